@@ -22,6 +22,7 @@
 #include "sy_cai_zone.h"
 #include "syco_map.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -409,7 +410,19 @@ void SY_CAI_CommanderAI_Data::RebuildFriendlyDistanceMap()
 
 void SY_CAI_CommanderAI_Data::ComputePerimeterPointDistances()
 {
-  CAI_GrowingArray<SY_CAI_GameUnit*> locUnits(64, 64);
+  // Position and path class of each collected unit, read once for the pair
+  // search; the tables are kept between ticks.
+  struct locEntry
+  {
+    SY_CAI_GameUnit* myUnit;
+    float myX;
+    float myZ;
+    int myPathClass;
+    bool myDone;
+  };
+  static thread_local std::vector<locEntry> ourUnits;
+  static thread_local CAI_GrowingArray<KC_Vector3f> ourPoints(20, 20);
+  ourUnits.clear();
   for (SY_CAI_Platoon* p : myPlatoons)
   {
     if (!p)
@@ -419,51 +432,62 @@ void SY_CAI_CommanderAI_Data::ComputePerimeterPointDistances()
       if (!u)
         continue;
       u->SetDistances(nullptr);
-      locUnits.Add(u);
+      ourUnits.push_back({u, u->GetPosition().x, u->GetPosition().z, u->GetPathClass(), false});
     }
   }
-  CAI_GrowingArray<KC_Vector3f> locPoints(20, 20);
+  ourPoints.RemoveAll();
   for (const SY_CAI_MiniZone* z : myVictoryLocationMiniZones)
-    locPoints.Add(z->myPosition);
+    ourPoints.Add(z->myPosition);
   const SY_CAI_DistanceRequest locRequest{myPathDistancesFlag};
-  // One flag per collected unit, however many there are.
-  std::vector<char> locDone((size_t)locUnits.Count(), 0);
-  for (int i = 0; i < locUnits.Count(); ++i)
+  const size_t n = ourUnits.size();
+  for (size_t i = 0; i < n; ++i)
   {
-    if (locDone[(size_t)i])
+    if (ourUnits[i].myDone)
       continue;
-    SY_CAI_GameUnit* u = locUnits[i];
-    u->ComputeTargetDistances(locPoints, locRequest);
-    for (int j = i + 1; j < locUnits.Count(); ++j)
+    const locEntry& u = ourUnits[i];
+    u.myUnit->ComputeTargetDistances(ourPoints, locRequest);
+    CAI_GrowingArray<float>* locDistances = u.myUnit->GetDistances();
+    for (size_t j = i + 1; j < n; ++j)
     {
-      SY_CAI_GameUnit* o = locUnits[j];
-      if (locDone[(size_t)j] || o->GetPathClass() != u->GetPathClass())
+      locEntry& o = ourUnits[j];
+      if (o.myDone || o.myPathClass != u.myPathClass)
         continue;
-      const float dx = o->GetPosition().x - u->GetPosition().x;
-      const float dz = o->GetPosition().z - u->GetPosition().z;
+      const float dx = o.myX - u.myX;
+      const float dz = o.myZ - u.myZ;
       if (dx * dx + dz * dz < 60.0f * 60.0f)
       {
-        o->SetDistances(u->GetDistances());
-        locDone[(size_t)j] = 1;
+        o.myUnit->SetDistances(locDistances);
+        o.myDone = true;
       }
     }
   }
-  for (const SY_CAI_GameUnit* u : locUnits)
-    CAI_ASSERT_TEXT(u->GetDistances() != nullptr, "unitsToCountDistanceFor[i]->GetUnitDistancesToPP()");
+  for (const locEntry& e : ourUnits)
+    CAI_ASSERT_TEXT(e.myUnit->GetDistances() != nullptr, "unitsToCountDistanceFor[i]->GetUnitDistancesToPP()");
 }
 
 void SY_CAI_CommanderAI_Data::RebuildFreeAgents()
 {
   myFreeAgents.RemoveAll();
   myReservedFreeAgents.RemoveAll();
+  // The ids the platoons hold (as their HasUnit reads them), sorted once for
+  // all the own units.
+  static thread_local std::vector<uint16_t> ourHeld;
+  ourHeld.clear();
+  for (const SY_CAI_Platoon* p : myPlatoons)
+  {
+    if (!p)
+      continue;
+    const int n = std::min(p->myUnits.Count(), p->myUnitIDs.Count());
+    for (int i = 0; i < n; ++i)
+      ourHeld.push_back(p->myUnitIDs[i]);
+  }
+  std::sort(ourHeld.begin(), ourHeld.end());
   for (SY_CAI_GameUnit* u : myUnits[STANDING_OWN])
   {
     if (!u || u->IsUnownableType())
       continue;
-    bool locHeld = false;
-    for (const SY_CAI_Platoon* p : myPlatoons)
-      locHeld = locHeld || (p && p->HasUnit(u));
-    if (locHeld)
+    const int locId = u->GetId();
+    if (locId >= 0 && locId <= 0xffff && std::binary_search(ourHeld.begin(), ourHeld.end(), (uint16_t)locId))
       continue;
     if (u->IsReserved())
       myReservedFreeAgents.Add(u);

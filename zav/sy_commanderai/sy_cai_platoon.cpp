@@ -500,7 +500,6 @@ void SY_CAI_Platoon::UpdateMyUnits()
 {
   CAI_ASSERT_TEXT(myUnitIDs.Count() == myUnits.Count(), "myUnitIDs.Count()==myUnits.Count()");
   CAI_GrowingArray<int> locSquads(5, 5);
-  CAI_GrowingArray<int> locRemoved(10, 10);
   for (int i = myUnitIDs.Count() - 1; i >= 0; --i)
   {
     const int locId = myUnitIDs[i];
@@ -527,7 +526,6 @@ void SY_CAI_Platoon::UpdateMyUnits()
                  "%i(old),%i(new), creation: %f(old), %f(new)",
                  locId, myUnitsSquadIds[i], u->GetSquadId(), myUnitsCreationTimestamp[i], u->GetCreationTime());
     }
-    locRemoved.Add(locId);
     const int locSquad = RemoveUnitRecord(locId);
     if (locSquads.Find(locSquad) == -1)
       locSquads.Add(locSquad);

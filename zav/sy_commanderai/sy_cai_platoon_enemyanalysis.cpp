@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 SY_CAI_BlockingCircles::SY_CAI_BlockingCircles()
   : myCentres(50, 50, false), myRadii(50, 50, false), myActiveFlags(50, 50, false), myTypeMasks(50, 50, false)
@@ -207,29 +208,82 @@ float locBaseStrength(const SY_CAI_GameUnit& aUnit)
   return aUnit.GetPathType() == 1 ? locStrength * (1.0f / 6.0f) : locStrength;
 }
 
-// One side rated against the other: the rating of each unit of aSide by its
-// own targetting type; someCounts the number of units rated above 0.
-void locRateSide(const SY_CAI_Platoon::UnitList& aSide, const SY_CAI_Platoon::UnitList& anOther,
-                 const float someOtherInverses[3], const std::function<float(const SY_CAI_GameUnit&)>& aFactor,
-                 float someRatings[3], int someCounts[3])
+// A unit of a rated side, its base strength, targetting type and the kinds
+// it can target read once per rating instead of once per pair.
+struct locRatedUnit
 {
+  const SY_CAI_GameUnit* myUnit;
+  float myBaseStrength;
+  int myKind;
+  int myTargetMask; // bit t: can target kind t (0..2)
+  int myTypeId;
+  int myHealth;
+  bool myInsideFlag; // in a building
+  // The unit's analyser, and whether it rates this very unit (then a pair's
+  // effectiveness is read from the table here).
+  const SY_CAI_BaseUnit_AnalyzerComponent* myAgent;
+  bool myOwnAgentFlag;
+};
+
+void locReadSide(const SY_CAI_Platoon::UnitList& aSide, std::vector<locRatedUnit>& someRated)
+{
+  someRated.clear();
   for (const SY_CAI_GameUnit* u : aSide)
   {
     if (!u)
       continue;
-    const int t = u->GetTargettingType();
+    int locMask = 0;
+    for (int t = 0; t < 3; ++t)
+      locMask |= u->CanTarget(t) ? 1 << t : 0;
+    const SY_CAI_BaseUnit_AnalyzerComponent* locAgent = u->GetAgent();
+    someRated.push_back({u, locBaseStrength(*u), u->GetTargettingType(), locMask, u->GetTypeId(), u->GetHealth(),
+                         u->GetBuildingId() != -1, locAgent, locAgent && locAgent->GetUnit() == u});
+  }
+}
+
+// The effectiveness of anAttacker against aTarget for a pair of the rating,
+// where each can target the other's kind; as the analyser's GetStrengthVs.
+float locPairEffectiveness(const locRatedUnit& anAttacker, const locRatedUnit& aTarget)
+{
+  if (!anAttacker.myAgent)
+    return 0.0f;
+  if (!anAttacker.myOwnAgentFlag)
+    return anAttacker.myAgent->GetStrengthVs(aTarget.myUnit);
+  const float d = SY_CAI_BaseUnit_AnalyzerComponent::GetUnitVsUnitStrength(aTarget.myTypeId, anAttacker.myTypeId,
+                                                                           aTarget.myInsideFlag);
+  const float e = SY_CAI_BaseUnit_AnalyzerComponent::GetUnitVsUnitStrength(anAttacker.myTypeId, aTarget.myTypeId,
+                                                                           anAttacker.myInsideFlag);
+  if (e != 0.0f)
+    return std::min((float)anAttacker.myHealth / std::max(e, 0.1f), 100.0f) * d;
+  return d * 100.0f;
+}
+
+bool locCanTarget(const locRatedUnit& aUnit, int aKind)
+{
+  return aKind >= 0 && aKind < 3 ? (aUnit.myTargetMask & (1 << aKind)) != 0 : aUnit.myUnit->CanTarget(aKind);
+}
+
+// One side rated against the other: the rating of each unit of aSide by its
+// own targetting type; someCounts the number of units rated above 0.
+void locRateSide(const std::vector<locRatedUnit>& aSide, const std::vector<locRatedUnit>& anOther,
+                 const float someOtherInverses[3], const std::function<float(const SY_CAI_GameUnit&)>& aFactor,
+                 float someRatings[3], int someCounts[3])
+{
+  for (const locRatedUnit& u : aSide)
+  {
+    const int t = u.myKind;
     if (t < 0 || t > 2)
       continue;
     float r = 0.0f;
     if (someOtherInverses[t] == 0.0f)
-      r = locBaseStrength(*u);
+      r = u.myBaseStrength;
     else
     {
-      for (const SY_CAI_GameUnit* o : anOther)
-        if (o && o->CanTarget(t) && u->CanTarget(o->GetTargettingType()))
-          r += locBaseStrength(*o) * someOtherInverses[t] * locEffectiveness(*u, *o);
+      for (const locRatedUnit& o : anOther)
+        if ((o.myTargetMask & (1 << t)) && locCanTarget(u, o.myKind))
+          r += o.myBaseStrength * someOtherInverses[t] * locPairEffectiveness(u, o);
     }
-    r *= aFactor(*u);
+    r *= aFactor(*u.myUnit);
     someRatings[t] += r;
     if (r > 0.0f)
       ++someCounts[t];
@@ -249,17 +303,22 @@ float SY_CAI_Platoon::GetTerrainFactor(const SY_CAI_GameUnit& aUnit)
 bool SY_CAI_Platoon::RateForces(const UnitList& someEnemies, const UnitList& someFriends, float someFriendlyRatings[3],
                                 float someEnemyRatings[3]) const
 {
+  // Kept between ratings so that the tables are not allocated every time.
+  static thread_local std::vector<locRatedUnit> ourEnemies;
+  static thread_local std::vector<locRatedUnit> ourFriends;
+  locReadSide(someEnemies, ourEnemies);
+  locReadSide(someFriends, ourFriends);
   float locEnemyInverse[3] = {0, 0, 0};
   float locFriendInverse[3] = {0, 0, 0};
   for (int t = 0; t < 3; ++t)
   {
     float locEnemySum = 0.0f, locFriendSum = 0.0f;
-    for (const SY_CAI_GameUnit* e : someEnemies)
-      if (e && e->CanTarget(t))
-        locEnemySum += locBaseStrength(*e);
-    for (const SY_CAI_GameUnit* f : someFriends)
-      if (f && f->CanTarget(t))
-        locFriendSum += locBaseStrength(*f);
+    for (const locRatedUnit& e : ourEnemies)
+      if (e.myTargetMask & (1 << t))
+        locEnemySum += e.myBaseStrength;
+    for (const locRatedUnit& f : ourFriends)
+      if (f.myTargetMask & (1 << t))
+        locFriendSum += f.myBaseStrength;
     locEnemyInverse[t] = locEnemySum != 0.0f ? 1.0f / locEnemySum : 0.0f;
     locFriendInverse[t] = locFriendSum != 0.0f ? 1.0f / locFriendSum : 0.0f;
     someFriendlyRatings[t] = 0.0f;
@@ -267,7 +326,7 @@ bool SY_CAI_Platoon::RateForces(const UnitList& someEnemies, const UnitList& som
   }
   int locFriendCounts[3] = {0, 0, 0};
   int locEnemyCounts[3] = {0, 0, 0};
-  locRateSide(someFriends, someEnemies, locEnemyInverse, &SY_CAI_Platoon::GetTerrainFactor, someFriendlyRatings,
+  locRateSide(ourFriends, ourEnemies, locEnemyInverse, &SY_CAI_Platoon::GetTerrainFactor, someFriendlyRatings,
               locFriendCounts);
   const SY_CAI_CommanderAI_Data* locData = myCommanderAiData;
   const SY_CAI_ScoutMap* locScoutMap = locData ? locData->GetScoutMap() : nullptr;
@@ -283,7 +342,7 @@ bool SY_CAI_Platoon::RateForces(const UnitList& someEnemies, const UnitList& som
     }
     return locFactor;
   };
-  locRateSide(someEnemies, someFriends, locFriendInverse, locEnemyFactor, someEnemyRatings, locEnemyCounts);
+  locRateSide(ourEnemies, ourFriends, locFriendInverse, locEnemyFactor, someEnemyRatings, locEnemyCounts);
   for (int t = 0; t < 3; ++t)
     someFriendlyRatings[t] *= (float)(locFriendCounts[t] + 1) / (float)(locEnemyCounts[t] + 1);
   return true;
@@ -527,6 +586,18 @@ void SY_CAI_Platoon::BlockAreasForEnemyGroups(CAI_GrowingArray<SY_CAI_BlockedAre
 
 // ---- Engageable enemies ------------------------------------------------------------------------
 
+namespace
+{
+  // An own unit's reach, read once per refresh instead of once per enemy.
+  struct locUnitReach
+  {
+    const SY_CAI_GameUnit* myUnit;
+    float myAttackReach; // 1.5 x attack range
+    float myMaxReach;    // 1.5 x greatest weapon range
+    float myMaxRange;
+  };
+}
+
 void SY_CAI_Platoon::UpdateEngageableEnemies()
 {
   myPreviousEngageableEnemyCount = myEngageableEnemies.Count();
@@ -535,10 +606,22 @@ void SY_CAI_Platoon::UpdateEngageableEnemies()
   if (!myCommanderAiData)
     return;
   auto locIsLoaded = [this](const SY_CAI_GameUnit& aUnit) { return myGame && myGame->IsLoaded(aUnit); };
-  auto locDistance = [](const SY_CAI_GameUnit& a, const SY_CAI_GameUnit& b) {
-    const KC_Vector3f d = a.GetPosition() - b.GetPosition();
+  auto locDistance = [](const KC_Vector3f& a, const KC_Vector3f& b) {
+    const KC_Vector3f d = a - b;
     return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
   };
+  const UnitList& locSeen = myCommanderAiData->GetUnits(SY_CAI_CommanderAI_Data::STANDING_ENEMY);
+  const UnitList& locHistory = myCommanderAiData->myEnemyHistory;
+  if (locSeen.Count() == 0 && locHistory.Count() == 0)
+    return;
+  // Kept between refreshes so that the table is not allocated every tick.
+  static thread_local std::vector<locUnitReach> ourReach;
+  ourReach.clear();
+  for (const SY_CAI_GameUnit* u : myUnits)
+  {
+    const float locMax = u->GetMaxRange();
+    ourReach.push_back({u, 1.5f * u->GetAttackRange(), 1.5f * locMax, locMax});
+  }
   // Seen enemies may also be close by the own unit's greatest weapon range;
   // remembered ones only by the attack ranges and the enemy's reach.
   auto locCollect = [&](const UnitList& someEnemies, bool aSeenFlag) {
@@ -546,12 +629,16 @@ void SY_CAI_Platoon::UpdateEngageableEnemies()
     {
       if (!e || locIsLoaded(*e))
         continue;
-      for (const SY_CAI_GameUnit* u : myUnits)
+      const KC_Vector3f& locAt = e->GetPosition();
+      const float locAttackReach = 1.5f * e->GetAttackRange();
+      const float locMaxReach = 1.1f * e->GetMaxRange();
+      const int locKind = e->GetTargettingType();
+      for (const locUnitReach& r : ourReach)
       {
-        const float d = locDistance(*e, *u);
-        const bool locClose = 1.5f * u->GetAttackRange() > d || (aSeenFlag && 1.5f * u->GetMaxRange() > d) ||
-                              1.5f * e->GetAttackRange() > d || 1.1f * e->GetMaxRange() > d;
-        if (locClose && u->CanTarget(e->GetTargettingType()))
+        const float d = locDistance(locAt, r.myUnit->GetPosition());
+        const bool locClose = r.myAttackReach > d || (aSeenFlag && r.myMaxReach > d) || locAttackReach > d ||
+                              locMaxReach > d;
+        if (locClose && r.myUnit->CanTarget(locKind))
         {
           myEngageableEnemies.Add(e);
           break;
@@ -559,19 +646,19 @@ void SY_CAI_Platoon::UpdateEngageableEnemies()
       }
     }
   };
-  const UnitList& locSeen = myCommanderAiData->GetUnits(SY_CAI_CommanderAI_Data::STANDING_ENEMY);
   locCollect(locSeen, true);
-  locCollect(myCommanderAiData->myEnemyHistory, false);
+  locCollect(locHistory, false);
   for (SY_CAI_GameUnit* e : locSeen)
   {
     if (!e || locIsLoaded(*e))
       continue;
     const KC_Vector3f locTarget = e->GetPosition() + KC_Vector3f(0.0f, 0.95f * 0.5f * e->GetRadius(), 0.0f);
-    for (const SY_CAI_GameUnit* u : myUnits)
+    const int locKind = e->GetTargettingType();
+    for (const locUnitReach& r : ourReach)
     {
-      if (!u->CanTarget(e->GetTargettingType()) || !(locDistance(*e, *u) < u->GetMaxRange()))
+      if (!(locDistance(e->GetPosition(), r.myUnit->GetPosition()) < r.myMaxRange) || !r.myUnit->CanTarget(locKind))
         continue;
-      const KC_Vector3f locEye = u->GetPosition() + KC_Vector3f(0.0f, 1.0f, 0.0f);
+      const KC_Vector3f locEye = r.myUnit->GetPosition() + KC_Vector3f(0.0f, 1.0f, 0.0f);
       if (!myGame || !myGame->IsSegmentBlocked(locEye, locTarget))
       {
         myEnemiesInFireRange.Add(e);
