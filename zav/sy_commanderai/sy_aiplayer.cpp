@@ -514,16 +514,22 @@ bool SY_AIPlayer::UnitCantStop(uint16_t aUnitId)
 
 bool SY_AIPlayer::ShooterIsAttacking_UnitList(uint16_t aUnitId)
 {
+  if (SY_CAI_GameUnit* locUnit = FindUnit(aUnitId))
+    locUnit->MarkAttack();
   return SetResponse(aUnitId, 0);
 }
 
 bool SY_AIPlayer::ShooterIsAttacking_Unit(uint16_t aUnitId)
 {
+  if (SY_CAI_GameUnit* locUnit = FindUnit(aUnitId))
+    locUnit->MarkAttack();
   return SetResponse(aUnitId, 0);
 }
 
 bool SY_AIPlayer::ShooterIsAttacking_Pos(uint16_t aUnitId)
 {
+  if (SY_CAI_GameUnit* locUnit = FindUnit(aUnitId))
+    locUnit->MarkAttack();
   return SetResponse(aUnitId, 0);
 }
 

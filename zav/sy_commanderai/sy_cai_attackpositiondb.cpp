@@ -522,6 +522,18 @@ void SY_CAI_AttackPositionRelationDBInterface::ClearSecondKindZones()
   }
 }
 
+int SY_CAI_AttackPositionRelationDBInterface::GetSecondKindZoneCount(int aSide) const
+{
+  return IsSide(aSide, "GetSecondKindZoneCount") ? mySecondKindCentres[aSide].Count() : 0;
+}
+
+float SY_CAI_AttackPositionRelationDBInterface::GetSecondKindExtra(int aSide, int anIndex) const
+{
+  if (!IsSide(aSide, "GetSecondKindExtra") || anIndex < 0 || anIndex >= mySecondKindExtras[aSide].Count())
+    return 0.0f;
+  return mySecondKindExtras[aSide][anIndex];
+}
+
 namespace
 {
   bool locInZone(const KC_Vector2f& aCentre, float aRadius, const KC_Vector2f& aPoint)

@@ -215,6 +215,9 @@ public:
   bool AddSecondKindZone(float aRadius, float anExtra, const KC_Vector2f& aCentre, int aSide);
   void ClearFirstKindZones();
   void ClearSecondKindZones();
+  int GetSecondKindZoneCount(int aSide) const;
+  // The extra value (for the avoid areas their expiry time) of zone i of a side.
+  float GetSecondKindExtra(int aSide, int anIndex) const;
   bool IsInFirstKindZone(int aSide, const KC_Vector2f& aPoint) const;
   bool IsInAnyZone(const KC_Vector2f& aPoint, int aSide) const;
   bool IsInSecondKindZoneOfSide1(const KC_Vector2f& aPoint) const;

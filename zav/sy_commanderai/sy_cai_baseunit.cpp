@@ -98,6 +98,11 @@ void SY_CAI_BaseUnit::MarkOrdinaryShot()
   myLastOrdinaryShotTime = Now();
 }
 
+void SY_CAI_BaseUnit::MarkAttack()
+{
+  myLastAttackTime = Now();
+}
+
 float SY_CAI_BaseUnit::GetDistance(int anIndex) const
 {
   if (!myDistancesInUse || anIndex < 0 || anIndex >= myDistancesInUse->Count())
@@ -121,6 +126,8 @@ void SY_CAI_BaseUnit::ReportFrame(const KC_Vector3f& aPosition, float aHeading, 
   myHeading = aHeading;
   myHealth = aHealth;
   myFiringFlag = aFiringFlag;
+  if (aFiringFlag)
+    myLastAttackTime = locNow;
 }
 
 // ---- The AI type's answers ------------------------------------------------------------------
@@ -177,6 +184,13 @@ bool SY_CAI_BaseUnit::IsThreat() const
 {
   const SY_CAI_Type* type = GetType();
   return type && type->IsThreat();
+}
+
+bool SY_CAI_BaseUnit::IsActiveThreat() const
+{
+  if (!IsThreat())
+    return false;
+  return Now() - myLastAttackTime <= GetFiringTime() + GetBurstTime() * (float)GetShotCount();
 }
 
 bool SY_CAI_BaseUnit::IsActivitySource() const

@@ -123,6 +123,10 @@ public:
   int GetDefensiveAbilityState() const { return myDefensiveAbilityState; }
   float GetAbilityFallbackTime() const { return myAbilityFallbackTime; }
   void MarkOrdinaryShot();
+  // The unit events say the unit attacks (a frame with a firing shooter,
+  // an accepted attack order).
+  void MarkAttack();
+  float GetLastAttackTime() const { return myLastAttackTime; }
   float GetLastOrdinaryShotTime() const { return myLastOrdinaryShotTime; }
   bool IsFortification() const { return myFortificationId != -1; }
   int GetFortificationId() const { return myFortificationId; }
@@ -180,6 +184,9 @@ public:
   bool CanEnterBuildings() const;
   bool CanAttack() const;
   bool IsThreat() const;
+  // A threat that attacked within one firing cycle of its strongest
+  // shooter (reload time + time between shots x magazine).
+  bool IsActiveThreat() const;
   // The type's activity and unownable flags.
   bool IsActivitySource() const;
   bool IsUnownableType() const;
@@ -258,6 +265,8 @@ protected:
   int myUnitValue;
   SYCO_MissionInfo* myMission;
   float myLastOrdinaryShotTime;
+  // Never attacked: lower than any game time.
+  float myLastAttackTime = -1e30f;
   bool myVisibleFlag;
   int myCreationLinkId = -1;
   float myHeading;

@@ -219,6 +219,8 @@ public:
   static bool IsGroupCandidate(const SY_CAI_GameUnit* aUnit, float aNow);
   // Drops the avoid areas whose expiry time is before aNow.
   void ExpireAvoidAreas(float aNow);
+  // Hands the remaining avoid areas to the attack-position database.
+  void PublishAvoidAreas();
   // One step of the influence cycle (0 to myInfluenceUpdateStep); true when
   // the slow pass is due: half-way through the cycle, and on the first update.
   bool AdvanceInfluenceCounter();

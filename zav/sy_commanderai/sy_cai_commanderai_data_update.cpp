@@ -10,6 +10,7 @@
 
 #include "ki_time.h"
 #include "sy_cai_analyser.h"
+#include "sy_cai_attackpositiondb.h"
 #include "sy_cai_baseunit_analyzercomponent.h"
 #include "sy_cai_enemyrecords.h"
 #include "sy_cai_gameunit.h"
@@ -58,6 +59,7 @@ void SY_CAI_CommanderAI_Data::Update()
 {
   const float locNow = KI_Time::ourCurrentTime;
   ExpireAvoidAreas(locNow);
+  PublishAvoidAreas();
   if (const SY_AIPlayerContainer* c = SY_AIPlayerContainer::GetInstance())
   {
     const int locTeam = myGameWrapper ? myGameWrapper->GetTeam() : -1;
@@ -509,6 +511,21 @@ void SY_CAI_CommanderAI_Data::ExpireAvoidAreas(float aNow)
       a.myRadii.RemoveCyclicAtIndex(i);
       a.myExpiryTimes.RemoveCyclicAtIndex(i);
     }
+  }
+}
+
+void SY_CAI_CommanderAI_Data::PublishAvoidAreas()
+{
+  // The attack-position database keeps the avoid areas as its second kind
+  // of zones, one side per unit category; they are rebuilt from ours.
+  if (!myAttackPositionDB)
+    return;
+  myAttackPositionDB->ClearSecondKindZones();
+  for (int c = 0; c < 3; ++c)
+  {
+    const AvoidAreas& a = myAvoidAreas[c];
+    for (int i = 0; i < a.myExpiryTimes.Count(); ++i)
+      myAttackPositionDB->AddSecondKindZone(a.myRadii[i], a.myExpiryTimes[i], a.myPositions[i], c);
   }
 }
 

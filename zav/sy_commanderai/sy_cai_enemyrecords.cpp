@@ -233,6 +233,16 @@ bool SY_CAI_EnemyGroup::HasAirUnit() const
   return false;
 }
 
+bool SY_CAI_EnemyGroup::HasActiveThreat() const
+{
+  for (const SY_CAI_GameUnit* u : myGroupMembers)
+  {
+    if (u->IsActiveThreat())
+      return true;
+  }
+  return false;
+}
+
 bool SY_CAI_EnemyGroup::WasSeenRecently(float aNow) const
 {
   for (const SY_CAI_GameUnit* u : myGroupMembers)

@@ -67,6 +67,8 @@ public:
   bool IsUnitNearGroup(const SY_CAI_GameUnit* aUnit);
   // Some member flies.
   bool HasAirUnit() const;
+  // Some member is a threat that attacked lately.
+  bool HasActiveThreat() const;
   // The summed strength of the members that can target the kind.
   float GetStrengthAgainst(int aTargettingType) const;
   // The members' unit ids, in member order.

@@ -208,12 +208,15 @@ bool SY_CAI_Platoon::Update()
 
   CAI_GrowingArray<KC_Vector2f> locTargets(4, 4);
   GetMissionTargetPositions(locTargets);
+  // Open: outside this platoon's blocked circles and the database's zones
+  // (the avoid areas among them) for the targetting type.
+  const SY_CAI_AttackPositionRelationDBInterface* locDB = myCommanderAiData ? myCommanderAiData->myAttackPositionDB : nullptr;
   for (int t = 0; t < 3; ++t)
   {
     bool locBlocked = false;
     if (locTargets.Count() > 0)
       locBlocked = locInsideAny(myBlockedCircles, locTargets[0].x, locTargets[0].y, t) ||
-                   locInsideAny(myThreatAreas, locTargets[0].x, locTargets[0].y, t);
+                   (locDB && locDB->IsInAnyZone(locTargets[0], t));
     myMissionTargetOpen[t] = !locBlocked;
     myPreviousMissionTargetOpen[t] = !locBlocked;
   }

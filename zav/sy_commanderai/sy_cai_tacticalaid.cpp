@@ -45,14 +45,6 @@ namespace
       s += u->GetSpeed();
     return s / static_cast<float>(aGroup.myGroupMembers.Count());
   }
-
-  bool HasActiveThreat(const SY_CAI_EnemyGroup& aGroup)
-  {
-    for (const SY_CAI_GameUnit* u : aGroup.myGroupMembers)
-      if (u->IsThreat())
-        return true;
-    return false;
-  }
 }
 
 float SY_CAI_MilitaryBrain::GetGroupScore(SY_CAI_EnemyGroup& aGroup)
@@ -63,7 +55,7 @@ float SY_CAI_MilitaryBrain::GetGroupScore(SY_CAI_EnemyGroup& aGroup)
   float x, z, r;
   aGroup.GetCentreAndRadius(x, z, r);
   const float k1 = n < 5 ? 1.0f : 1.5f;
-  const float k2 = HasActiveThreat(aGroup) ? 2.0f : 1.0f;
+  const float k2 = aGroup.HasActiveThreat() ? 2.0f : 1.0f;
   const float k3 = MeanSpeed(aGroup) <= 1.0f ? 2.0f : 1.0f;
   return k1 * k2 * k3 * (static_cast<float>(n) / (r > 0.0f ? r : 1.0f)) * aGroup.GetTotalStrength();
 }

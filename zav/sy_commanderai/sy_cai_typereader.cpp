@@ -137,6 +137,15 @@ SY_CAI_Type* SY_CAI_TypeReader::ReadType(const SYCO_UnitType& aUnitType)
     type->myAttackRange = std::max(type->myAttackRange, s.myMaxRange);
     type->myAttackFlag = type->myAttackFlag || s.DoesDamage();
   }
+  // Aircraft (aimed at as air) are kind 2; the ones that fight escort the
+  // team's aircraft, and every type with a weapon against aircraft fights
+  // them.
+  type->myAntiAirFlag = type->CanTarget(SY_CAI_TargettingType::METATYPE_AIR);
+  if (type->myTargettingTypeAsTarget == SY_CAI_TargettingType::METATYPE_AIR)
+  {
+    type->myKindValue = 2;
+    type->myEscortFlag = type->myAttackFlag;
+  }
   return type;
 }
 

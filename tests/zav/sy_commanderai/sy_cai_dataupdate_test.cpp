@@ -7,6 +7,7 @@
 
 #include "ki_time.h"
 #include "sy_cai_analyser.h"
+#include "sy_cai_attackpositiondb.h"
 #include "sy_cai_enemyrecords.h"
 #include "kc_stringutils.h"
 #include "sy_cai_platoon.h"
@@ -45,6 +46,47 @@ TEST(SY_CAI_DataUpdate, AvoidAreasLiveUntilTheirTimeHasPassed)
   f.myData.Update();
   EXPECT_EQ(f.myData.myAvoidAreas[1].myExpiryTimes.Count(), 1);
   EXPECT_FALSE(f.myData.myFirstUpdate);
+}
+
+// The avoid areas left after expiry are handed to the attack-position
+// database each update, category by category, with their expiry times; the
+// database's own earlier avoid zones go, its platoon circles stay.
+TEST(SY_CAI_DataUpdate, RemainingAvoidAreasReachTheAttackPositionDatabase)
+{
+  SY_CAI_UnitFixture f;
+  SY_CAI_AttackPositionRelationDBInterface db(SY_CAI_FineGridView(), nullptr, nullptr);
+  f.myData.myAttackPositionDB = &db;
+  db.AddSecondKindZone(5, 99.0f, KC_Vector2f(900, 900), 1);
+  db.AddFirstKindZone(5, KC_Vector2f(700, 700), 1);
+  KI_Time::ourCurrentTime = 50.0f;
+  f.myData.myAvoidAreas[0].myPositions.Add(KC_Vector2f(300, 300));
+  f.myData.myAvoidAreas[0].myRadii.Add(20.0f);
+  f.myData.myAvoidAreas[0].myExpiryTimes.Add(60.0f);
+  f.myData.AddTimedArea(KC_Vector2f(100, 100), 10, 49.0f);  // expired
+  f.myData.AddTimedArea(KC_Vector2f(200, 200), 10, 50.0f);  // lives this update
+  f.myData.Update();
+  EXPECT_EQ(db.GetSecondKindZoneCount(0), 1);
+  EXPECT_EQ(db.GetSecondKindExtra(0, 0), 60.0f);
+  for (int c : {1, 2})
+  {
+    SCOPED_TRACE(c);
+    ASSERT_EQ(db.GetSecondKindZoneCount(c), 1);
+    EXPECT_EQ(db.GetSecondKindExtra(c, 0), 50.0f);
+    EXPECT_TRUE(db.IsInAnyZone(KC_Vector2f(205, 205), c));  // 7.07 of 10
+    EXPECT_FALSE(db.IsInAnyZone(KC_Vector2f(100, 100), c));
+  }
+  EXPECT_FALSE(db.IsInAnyZone(KC_Vector2f(900, 900), 1));
+  EXPECT_TRUE(db.IsInFirstKindZone(1, KC_Vector2f(700, 700)));
+  // The tactical aid's test of the ground units' avoid areas.
+  EXPECT_TRUE(db.IsInSecondKindZoneOfSide1(KC_Vector2f(200, 209)));
+  EXPECT_FALSE(db.IsInSecondKindZoneOfSide1(KC_Vector2f(300, 300)));
+  KI_Time::ourCurrentTime = 50.5f;
+  f.myData.Update();
+  EXPECT_EQ(db.GetSecondKindZoneCount(1), 0);
+  EXPECT_EQ(db.GetSecondKindZoneCount(2), 0);
+  EXPECT_EQ(db.GetSecondKindZoneCount(0), 1);
+  EXPECT_FALSE(db.IsInSecondKindZoneOfSide1(KC_Vector2f(200, 200)));
+  f.myData.myAttackPositionDB = nullptr;
 }
 
 TEST(SY_CAI_DataUpdate, SlowPassHalfWayThroughTheCycleAndFirst)

@@ -1399,6 +1399,8 @@ TEST(SY_CAI_MilitaryBrain, SinglePlayerHoldOrdersGiveOneHoldMission)
   ASSERT_EQ(m.size(), 1u);
   EXPECT_EQ(m[0].myMissionType, SY_CAI_HOLD_SP_AREA);
   EXPECT_EQ(m[0].myTargetType, SY_CAI_SP_HOLDAREA);
+  // Only the order-driven holds carry a behaviour kind.
+  EXPECT_EQ(m[0].mySubMissionType, 0);
   ASSERT_EQ(m[0].myNrOfKillZones, 2);
   EXPECT_FLOAT_EQ(m[0].myKillZones[1].myX, 360.0f);
   EXPECT_FLOAT_EQ(m[0].myKillZones[1].myZ, 320.0f);
@@ -1425,6 +1427,7 @@ TEST(SY_CAI_MilitaryBrain, SinglePlayerHoldOrdersGiveOneHoldMission)
   ASSERT_EQ(m.size(), 1u);
   EXPECT_EQ(m[0].myMissionType, SY_CAI_HOLD_SP_LINE);
   EXPECT_EQ(m[0].myTargetType, SY_CAI_SP_HOLDAREA);
+  EXPECT_EQ(m[0].mySubMissionType, 0);
   EXPECT_EQ(m[0].myNrOfKillZones, 0);
   ASSERT_EQ(m[0].myNumberOfHoldAreaMoveAreaStripes, 29);
   EXPECT_FLOAT_EQ(m[0].myMoveAreaStripes[28].myX, 480.0f);

@@ -168,6 +168,43 @@ TEST(SY_CAI_PlatoonUpdate, HandOverKeepsTheStateUntilTheNextUpdate)
     EXPECT_TRUE(f.myPlatoon.myMissionTargetOpen[t]);
 }
 
+// The mission's first target position is closed for a targetting type when
+// an avoid area of that category, kept by the attack-position database,
+// covers it; the other types stay open.
+TEST(SY_CAI_PlatoonUpdate, AvoidAreasCloseTheTargetForTheirCategory)
+{
+  UpdateFixture f;
+  constexpr int N = SY_CAI_FineGridView::CELLS;
+  std::vector<uint8_t> locPass(N * N, 1);
+  std::vector<uint16_t> locIds(N * N, 1), locHeights(N * N, 0);
+  std::vector<int32_t> locBuildings(N * N, -1);
+  SY_CAI_FineGridView v;
+  for (int k = 0; k < 4; ++k)
+  {
+    v.myPassability[k] = locPass.data();
+    v.myTerrainIds[k] = locIds.data();
+  }
+  v.myBuildingMap = locBuildings.data();
+  v.myHeights = locHeights.data();
+  SY_CAI_AttackPositionRelationDBInterface locDB(v, nullptr, &f.myGame);
+  locDB.SetRandom([](void*) { return 0.25f; }, nullptr);
+  f.myData.myAttackPositionDB = &locDB;
+  f.myPlatoon.AddUnit(f.Unit(1, 600, 700));
+  f.myPlatoon.SetMission(UpdateFixture::Mission(SY_CAI_CAPTURE, SY_CAI_VICTORYLOCATION, 9));
+  f.myPlatoon.Update();
+  for (int t = 0; t < 3; ++t)
+    EXPECT_TRUE(f.myPlatoon.myMissionTargetOpen[t]) << t;
+  // Target (700, 800): an area of radius 30 at (720, 800) covers it for
+  // category 1; one at (740, 800) on category 2 misses it by 10.
+  locDB.AddSecondKindZone(30, 500.0f, KC_Vector2f(720, 800), 1);
+  locDB.AddSecondKindZone(30, 500.0f, KC_Vector2f(740, 800), 2);
+  f.myPlatoon.Update();
+  EXPECT_TRUE(f.myPlatoon.myMissionTargetOpen[0]);
+  EXPECT_FALSE(f.myPlatoon.myMissionTargetOpen[1]);
+  EXPECT_TRUE(f.myPlatoon.myMissionTargetOpen[2]);
+  f.myData.myAttackPositionDB = nullptr;
+}
+
 TEST(SY_CAI_PlatoonUpdate, SwitchEndsMissionsWhoseTargetIsGone)
 {
   struct Case

@@ -369,9 +369,13 @@ TEST(SY_CAI_TacticalAid, AHumanPlayersOrderIsAnsweredAboveScore10)
   float x, z, r;
   g->GetCentreAndRadius(x, z, r);
   EXPECT_FLOAT_EQ(r, 9.0f);
-  // k1 1 (under 5), k2 2 (a threat), k3 2 (slow), times n / r and the
-  // total strength, here set to 1.
+  // k1 1 (under 5), k2 2 (an active threat), k3 2 (slow), times n / r and
+  // the total strength, here set to 1. Threats that have not attacked
+  // lately count once.
   g->myTotalStrength = 1.0f;
+  EXPECT_FLOAT_EQ(SY_CAI_MilitaryBrain::GetGroupScore(*g), 2.0f * 2.0f / 9.0f);
+  for (SY_CAI_GameUnit* u : g->myGroupMembers)
+    u->MarkAttack();
   const float locUnitScore = SY_CAI_MilitaryBrain::GetGroupScore(*g);
   EXPECT_FLOAT_EQ(locUnitScore, 4.0f * 2.0f / 9.0f);
   ASSERT_TRUE(f.myData.StrategicMapCreateOrder(SY_CAI_StrategicMap_Order::REQ_TACAID, 44, 2, 10, -1,

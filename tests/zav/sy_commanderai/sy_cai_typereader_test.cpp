@@ -255,6 +255,26 @@ TEST_F(SY_CAI_TypeReaderTest, TypesComeFromTheUnitTypeData)
   EXPECT_EQ(myTypes.GetType(myTypes.GetTypeIdForString("copter"))->myTargettingTypeAsTarget, 0);
   EXPECT_EQ(myTypes.GetType(myTypes.GetTypeIdForString("copter"))->myPathType, (int)SY_CAI_Type::SY_CAI_PATH_NONE);
   const SY_CAI_Type* locTruck = myTypes.GetType(myTypes.GetTypeIdForString("truck"));
+  // Aircraft are kind 2 and, armed, escort; a weapon against aircraft makes
+  // a type anti-air, on the ground too.
+  const struct
+  {
+    const char* myName;
+    int myKind;
+    bool myEscort, myAntiAir;
+  } locFlags[] = {{"copter", 2, true, false}, {"flak", 0, false, true}, {"tank", 0, false, false},
+                  {"truck", 0, false, false}};
+  for (const auto& c : locFlags)
+  {
+    const SY_CAI_Type* t = myTypes.GetType(myTypes.GetTypeIdForString(c.myName));
+    ASSERT_NE(t, nullptr) << c.myName;
+    EXPECT_EQ(t->myKindValue, c.myKind) << c.myName;
+    EXPECT_EQ(t->myEscortFlag, c.myEscort) << c.myName;
+    EXPECT_EQ(t->myAntiAirFlag, c.myAntiAir) << c.myName;
+    SY_CAI_Type locCopy(*t);
+    EXPECT_EQ(locCopy.myKindValue, c.myKind) << c.myName;
+    EXPECT_EQ(locCopy.myEscortFlag, c.myEscort) << c.myName;
+  }
   EXPECT_TRUE(locTruck->CanTransport());
   EXPECT_EQ(locTruck->myTransportCapacity, 3);
   EXPECT_FALSE(locTruck->CanAttack());

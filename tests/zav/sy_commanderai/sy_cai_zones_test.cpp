@@ -513,6 +513,42 @@ TEST(SY_CAI_EnemyRecords, GroupsAndReports)
   EXPECT_EQ(r.myUnitId, 41);
 }
 
+// A group holds an active threat while a threat member's last attack lies
+// within one firing cycle of its strongest shooter: for the rifles reload
+// 2 s + 0.5 s x 4 shots = 4 s. Units that never attacked, frames without
+// fire and members that are no threat do not count.
+TEST(SY_CAI_EnemyRecords, ActiveThreatFollowsTheLastAttack)
+{
+  SY_CAI_UnitFixture f;
+  SY_CAI_GameUnit* r = f.Add(61, f.TYPE_RIFLES, 2, 2);
+  SY_CAI_GameUnit* t = f.Add(62, f.TYPE_TRUCK, 2, 2);
+  SY_CAI_EnemyGroup g(60);
+  g.AddMember(t);
+  g.AddMember(r);
+  f.myWorld.myTime = 10;
+  EXPECT_FALSE(g.HasActiveThreat());
+  t->ReportFrame(KC_Vector3f(0, 0, 0), 0, 100, true);
+  EXPECT_FALSE(g.HasActiveThreat());
+  r->ReportFrame(KC_Vector3f(0, 0, 0), 0, 100, true);
+  EXPECT_EQ(r->GetLastAttackTime(), 10.0f);
+  f.myWorld.myTime = 11;
+  r->ReportFrame(KC_Vector3f(1, 0, 0), 0, 100, false);
+  const struct
+  {
+    float myTime;
+    bool myActive;
+  } locCases[] = {{11, true}, {14, true}, {14.25f, false}, {30, false}};
+  for (const auto& c : locCases)
+  {
+    f.myWorld.myTime = c.myTime;
+    EXPECT_EQ(g.HasActiveThreat(), c.myActive) << c.myTime;
+    EXPECT_EQ(r->IsActiveThreat(), c.myActive) << c.myTime;
+  }
+  r->MarkAttack();
+  EXPECT_TRUE(g.HasActiveThreat());
+  EXPECT_FALSE(t->IsActiveThreat());
+}
+
 TEST(SY_CAI_EnemyRecords, GroupQueriesOfTheData)
 {
   SY_CAI_UnitFixture f;
