@@ -17,6 +17,7 @@ class SYCO_IGame;
 class SYCO_Map;
 class SY_CAI_TerrainData;
 class SY_CAI_GameUnit;
+class SY_CAI_PlatoonTargetAreaMapWrapper;
 
 // The grids the queries read, one byte or word per fine cell (row-major,
 // 513 x 513). The terrain analysis and the map give them in a match
@@ -154,6 +155,10 @@ public:
   // strictly between min x and max x.
   void SetWindow(int aMinX, int aMinZ, int aMaxX, int aMaxZ);
   void SetPresetPositions(const CAI_GrowingArray<KC_Vector2f>* somePositions) { myPresetPositions = somePositions; }
+  // The target-area map of the platoon being updated: each platoon points
+  // the database at its own view before its state runs (not owned).
+  void SetTargetAreaMap(const SY_CAI_PlatoonTargetAreaMapWrapper* aMap) { myTargetAreaMap = aMap; }
+  const SY_CAI_PlatoonTargetAreaMapWrapper* GetTargetAreaMap() const { return myTargetAreaMap; }
   // While switched on, the position searches give out only places within
   // the radius of the centre (ring cells, preset positions and buildings
   // alike).
@@ -236,6 +241,7 @@ public:
                         bool anAwayFromTargetFlag, KC_Vector2f& anOut) const;
 
 private:
+  const SY_CAI_PlatoonTargetAreaMapWrapper* myTargetAreaMap = nullptr;
   bool IsSide(int aSide, const char* anOperation) const;
   bool IsForestCell(int aCell) const;
   int TerrainIdOf(int aCell, int aPathType) const;

@@ -116,6 +116,10 @@ bool SY_CAI_Platoon::Update()
 {
   if (++myFastUpdateCounter > 4)
     myFastUpdateCounter = 0;
+  // The database's searches of this update see the target-area map
+  // through this platoon's view.
+  if (myCommanderAiData && myCommanderAiData->myAttackPositionDB)
+    myCommanderAiData->myAttackPositionDB->SetTargetAreaMap(myTargetAreaMapWrapper);
 
   // The circles of the previous platoon's update are dropped: the blocked
   // circles belong to one platoon's update at a time.

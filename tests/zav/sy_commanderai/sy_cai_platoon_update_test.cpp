@@ -19,6 +19,7 @@
 #include "sy_cai_platoon_state_hold_area_wrapper.h"
 #include "sy_cai_platoon_state_idle.h"
 #include "sy_cai_platoonarena.h"
+#include "sy_cai_platoontargetareamap.h"
 #include "sy_cai_unitfixture.h"
 #include "sy_cai_zone.h"
 #include "zav_debugcapture.h"
@@ -202,6 +203,43 @@ TEST(SY_CAI_PlatoonUpdate, AvoidAreasCloseTheTargetForTheirCategory)
   EXPECT_TRUE(f.myPlatoon.myMissionTargetOpen[0]);
   EXPECT_FALSE(f.myPlatoon.myMissionTargetOpen[1]);
   EXPECT_TRUE(f.myPlatoon.myMissionTargetOpen[2]);
+  f.myData.myAttackPositionDB = nullptr;
+}
+
+// Each platoon points the database at its own target-area view before its
+// state runs, so the searches of its update see the map through it.
+TEST(SY_CAI_PlatoonUpdate, TheDatabaseSeesTheTargetAreaMapOfThePlatoonBeingUpdated)
+{
+  UpdateFixture f;
+  constexpr int N = SY_CAI_FineGridView::CELLS;
+  std::vector<uint8_t> locPass(N * N, 1);
+  std::vector<uint16_t> locIds(N * N, 1), locHeights(N * N, 0);
+  std::vector<int32_t> locBuildings(N * N, -1);
+  SY_CAI_FineGridView v;
+  for (int k = 0; k < 4; ++k)
+  {
+    v.myPassability[k] = locPass.data();
+    v.myTerrainIds[k] = locIds.data();
+  }
+  v.myBuildingMap = locBuildings.data();
+  v.myHeights = locHeights.data();
+  SY_CAI_AttackPositionRelationDBInterface locDB(v, nullptr, &f.myGame);
+  f.myData.myAttackPositionDB = &locDB;
+  SY_CAI_Platoon locOther(&f.myBoard, &f.myWrapper);
+  locOther.myCommanderAiData = &f.myData;
+  locOther.SetGame(&f.myArena);
+  locOther.ResetToIdle();
+  f.myPlatoon.myTargetAreaMapWrapper = SY_CAI_PlatoonTargetAreaMapWrapper::Create(&f.myPlatoon, nullptr);
+  locOther.myTargetAreaMapWrapper = SY_CAI_PlatoonTargetAreaMapWrapper::Create(&locOther, nullptr);
+  ASSERT_NE(f.myPlatoon.myTargetAreaMapWrapper, nullptr);
+  ASSERT_NE(locOther.myTargetAreaMapWrapper, nullptr);
+  EXPECT_EQ(locDB.GetTargetAreaMap(), nullptr);
+  f.myPlatoon.Update();
+  EXPECT_EQ(locDB.GetTargetAreaMap(), f.myPlatoon.myTargetAreaMapWrapper);
+  locOther.Update();
+  EXPECT_EQ(locDB.GetTargetAreaMap(), locOther.myTargetAreaMapWrapper);
+  f.myPlatoon.Update();
+  EXPECT_EQ(locDB.GetTargetAreaMap(), f.myPlatoon.myTargetAreaMapWrapper);
   f.myData.myAttackPositionDB = nullptr;
 }
 
