@@ -472,6 +472,67 @@ TEST_F(PlayerGuiTest, TheStartViewOpensTheReplaysCameraStream)
   SYP_DemoRecorder::ourReplayFolder = locOldFolder;
 }
 
+TEST_F(PlayerGuiTest, EveryFrameHandsTheCameraToTheReplay)
+{
+  static std::string locFolder;
+  locFolder = myDir.File("replays");
+  std::filesystem::create_directories(locFolder);
+  const auto locOldFolder = SYP_DemoRecorder::ourReplayFolder;
+  SYP_DemoRecorder::ourReplayFolder = [] { return locFolder.c_str(); };
+  SYP_Player::ourHooks.myCreateDemoRecorder = &SYP_DemoRecorder::CreateForPlayer;
+  SYP_Player::ourHooks.myDeleteDemoRecorder = &SYP_DemoRecorder::DeleteForPlayer;
+  ASSERT_NE(Create(), nullptr);
+  SYP_DemoRecorder* locRecorder = myPlayer->GetDemoRecorder();
+  ASSERT_NE(locRecorder, nullptr);
+  const float locOldTime = KI_Time::ourCurrentTime;
+  KI_Time::ourCurrentTime = 100.0f;
+  myPlayer->SetStartCameraView();
+  // Eight frames 0.25 s apart: the camera is kept at most every 0.5 s, so
+  // the frames at 0.5, 1, 1.5 and 2 s after the start view write it.
+  for (int i = 1; i <= 8; ++i)
+  {
+    KI_Time::ourCurrentTime = 100.0f + 0.25f * (float)i;
+    EXPECT_EQ(myPlayer->Update(true), 0);
+  }
+  KI_Time::ourCurrentTime = locOldTime;
+  const int locFrames = 4;
+  // Where the camera stood after the last frame, read back from the player.
+  const KC_Vector3f p = myPlayer->GetCameraPosition();
+  float o[2];
+  myPlayer->GetCameraOrientation(o);
+  ASSERT_TRUE(locRecorder->Save(u"Tester", nullptr));
+  std::string locRead;
+  ASSERT_TRUE(SycoRunPython("../../tools/replay_check.py", "read '" + locFolder + "/demo01.zavdemo'", &locRead))
+    << locRead;
+  // The start view's pair, then one pair a frame.
+  EXPECT_NE(locRead.find("stream 1 events " + std::to_string(2 + 2 * locFrames) + "\n"), std::string::npos)
+    << locRead;
+  std::vector<std::string> locCamera;
+  for (size_t a = 0, b; a < locRead.size(); a = b + 1)
+  {
+    b = std::min(locRead.find('\n', a), locRead.size());
+    if (locRead.compare(a, 8, "event 1 ") == 0)
+      locCamera.push_back(locRead.substr(a, b - a));
+  }
+  ASSERT_EQ(locCamera.size(), (size_t)(2 + 2 * locFrames));
+  for (size_t i = 0; i < locCamera.size(); ++i)
+    EXPECT_NE(locCamera[i].find(i % 2 ? " CameraOrientation " : " CameraPosition "), std::string::npos)
+      << locCamera[i];
+  // The last pair is the camera of the last frame, (pitch, heading) in that order.
+  auto locValue = [](const std::string& aLine, const std::string& aName) {
+    const size_t locAt = aLine.find(aName + "=");
+    return locAt == std::string::npos ? -1.0e9 : std::stod(aLine.substr(locAt + aName.size() + 1));
+  };
+  const std::string& locPosition = locCamera[locCamera.size() - 2];
+  EXPECT_NEAR(locValue(locPosition, "aPosition.x"), p.x, 1e-3) << locPosition;
+  EXPECT_NEAR(locValue(locPosition, "aPosition.y"), p.y, 1e-3) << locPosition;
+  EXPECT_NEAR(locValue(locPosition, "aPosition.z"), p.z, 1e-3) << locPosition;
+  EXPECT_NEAR(locValue(locCamera.back(), "anOrientation.x"), o[1], 1e-5) << locCamera.back();
+  EXPECT_NEAR(locValue(locCamera.back(), "anOrientation.y"), o[0], 1e-5) << locCamera.back();
+  myPlayer.reset();
+  SYP_DemoRecorder::ourReplayFolder = locOldFolder;
+}
+
 TEST_F(PlayerGuiTest, WidgetFlashesAddUpStopAndGiveTheWidgetBack)
 {
   AddPages(locStartPages);
