@@ -1232,7 +1232,7 @@ bool SYP_Player::SpawnerDeployed(uint8_t aSlot, int aTeam, const KC_Vector3f& aP
   if (SYP_DemoRecorder* locRecorder = Record("SpawnerDeployed %u %d %g %g %g %d %g", aSlot, aTeam, aPosition.x,
                                               aPosition.y, aPosition.z, aCount, aTimeToDeployment))
   {
-    KC_GrowingArray<uint32_t> locPayload;
+    KC_GrowingArray<uint32_t> locPayload(aCount > 0 ? aCount : 1, 8);
     for (int i = 0; i < aCount; ++i)
       locPayload.Add(somePayload[i]);
     locRecorder->SpawnerDeployed(aSlot, (uint32_t)aTeam, aPosition, locPayload, aTimeToDeployment);
