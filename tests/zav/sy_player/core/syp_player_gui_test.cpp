@@ -45,6 +45,11 @@
 #include "kg_textlist.h"
 #include "syp_demorecorder.h"
 #include "zavp_tangibleui.h"
+#include "kc_imagefactory.h"
+#include "kr_testrender.h"
+#include "kr_texture.h"
+#include "syco_directory.h"
+#include "sycotest.h"
 
 #include <gtest/gtest.h>
 
@@ -439,6 +444,58 @@ TEST_F(PlayerGuiTest, WithDevTheMapDrawersFollowTheDebugMenusMode)
   ASSERT_NE(Create(false), nullptr);
   ASSERT_TRUE(myPlayer->CreateDebugTools());
   EXPECT_EQ(myPlayer->GetMapDrawers(), nullptr);
+}
+
+TEST_F(PlayerGuiTest, TheMapDrawersTakeTheForestBorderSurfaceOfTheGameData)
+{
+  // The recording renderer, and the texture beside the game data.
+  sycotest::WorkingFolder locHere(myDir.Path());
+  ASSERT_TRUE(KC_ImageFactory::Create());
+  auto locRender = std::make_unique<KR_TestEnvironment>();
+  ASSERT_TRUE(KR_WriteTga(myDir.File("forestedge.tga"), 4, 2, 32, std::vector<uint32_t>(8, 0x80FFFFFFu)));
+  KC_CommandLine::Destroy();
+  ASSERT_TRUE(KC_CommandLine::Create("zav -dev"));
+  for (const char* locTexture : {"forestedge.tga", "nosuchedge.tga"})
+  {
+    SCOPED_TRACE(locTexture);
+    ASSERT_FALSE(SYCO_Directory::Exists());
+    sycotest::CopyTypes(myDir.Path());
+    const std::string locGameData = sycotest::MakeGameData(
+      myDir.Path(), std::string("\tmyForestBorder\n\t{\n\t\tmyTexture ") + locTexture + "\n\t}\n");
+    ASSERT_FALSE(locGameData.empty());
+    ASSERT_TRUE(SYCO_Directory::Create(locGameData.c_str()));
+    myOwnDirectoryFlag = true;
+    sycotest::LogCapture locLog;
+    ASSERT_NE(Create(false), nullptr);
+    ASSERT_TRUE(myPlayer->CreateDebugTools());
+    SYP_MapDrawerContainer* locDrawers = myPlayer->GetMapDrawers();
+    ASSERT_NE(locDrawers, nullptr);
+    KR_SurfaceInstance* locSurface = locDrawers->GetForestBorderSurface();
+    if (locTexture[0] == 'f')
+    {
+      ASSERT_NE(locSurface, nullptr);
+      EXPECT_EQ(KR_TestGetSurface(locSurface)->mySurfaceName, "INTERNAL_ALPHA");
+      KR_Texture* locLoaded = KR_Texture::GetTexture(locTexture, 0, 0, nullptr);
+      ASSERT_NE(locLoaded, nullptr);
+      EXPECT_EQ(KR_TestGetSurface(locSurface)->myTexture, locLoaded);
+      EXPECT_EQ(locLoaded->GetSourceWidth(), 4);
+      locLoaded->Release();
+      EXPECT_EQ(locLog.CountErrors("forest border"), 0);
+    }
+    else
+    {
+      // Said once; the outline is drawn without a surface.
+      EXPECT_EQ(locSurface, nullptr);
+      EXPECT_EQ(locLog.CountErrors("forest border texture \"nosuchedge.tga\""), 1);
+    }
+    // The drawers own the surface: the player's end releases it with them.
+    myPlayer.reset();
+    SYCO_Directory::Destroy();
+    myOwnDirectoryFlag = false;
+  }
+  locRender.reset();
+  EXPECT_EQ(KR_Texture::GetNumTextures(), 0) << "the surface's texture went with it";
+  KC_ImageFactory::Destroy();
 }
 
 TEST_F(PlayerGuiTest, TheStartViewOpensTheReplaysCameraStream)
