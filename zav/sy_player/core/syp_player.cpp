@@ -617,6 +617,7 @@ int SYP_Player::Update(bool aHandleInputFlag)
       const float* locAngles = locCurrent->GetOrientation();
       myPhysics->SetCameraView(locPosition, locAngles[1], locAngles[0], locCurrent->GetFov());
     }
+    RecordCamera();
   }
   if (ZAVP_ScriptCamera* locScriptCamera = ZAVP_ScriptCamera::GetInstance())
     locScriptCamera->Update();

@@ -859,6 +859,7 @@ public:
   // (heading, pitch).
   void GetCameraOrientation(float anOut[2]) const;
   int UpdateCameraGlide();
+  void RecordCamera();
   void FlyCameraTo(const KC_Vector3f& aTarget, float aTime, bool aScaleByDistanceFlag);
   void FocusOnStartView(float aTime, bool aFlyFlag);
   void SetStartCameraView();

@@ -8,12 +8,14 @@
 #include "ki_input.h"
 #include "ki_inputdevice.h"
 #include "sy3d_render.h"
+#include "syco_directory.h"
 #include "syco_missioninfo.h"
 #include "syp_debugmenu.h"
 #include "syp_log.h"
 #include "syp_mapdrawercontainer.h"
 #include "zavp_camposdebuginfohandler.h"
 #include "zavp_soundusagedrawer.h"
+#include "zek.h"
 
 #include <cstring>
 #include <string>
@@ -40,6 +42,13 @@ bool SYP_Player::CreateMapDrawers()
   myMapDrawers = new SYP_MapDrawerContainer();
   if (!myMapDrawers->Init((locFolder + "map.tga").c_str()))
     return false;
+  // The forest outline's surface, as the in-world interface draws forest borders.
+  const Zek* locData = SYCO_Directory::Exists() ? SYCO_Directory::GetZavData() : nullptr;
+  const Zek* locBorder = locData ? locData->GetMember("myForestBorder", 0) : nullptr;
+  const char* locTexture =
+    locBorder && locBorder->GetMember("myTexture", 0) ? locBorder->GetMemberValue("myTexture", 0) : nullptr;
+  if (locTexture && locTexture[0])
+    myMapDrawers->MakeForestBorderSurface(locTexture);
   if (!SYP_Log::GetCurrent() && KG_GuiDrawer::GetInstance())
     myOwnLog = SYP_Log::Create("");
   return true;

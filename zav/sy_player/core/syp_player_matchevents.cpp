@@ -1174,7 +1174,14 @@ bool SYP_Player::SetScore(uint8_t aSlot, int aScore)
 
 bool SYP_Player::SetScoreAtGameEnd(const SYCO_GameEndScore& aScore)
 {
-  Record("SetScoreAtGameEnd %d %d %d", aScore.myPosition, aScore.myRole, aScore.myTotal);
+  if (SYP_DemoRecorder* locRecorder =
+        Record("SetScoreAtGameEnd %d %d %d", aScore.myPosition, aScore.myRole, aScore.myTotal))
+    locRecorder->SetScoreAtGameEnd(
+        (uint8_t)aScore.myPosition, aScore.myRole, aScore.myTotal, (uint32_t)aScore.myCapturing,
+        (uint32_t)aScore.myFortification, (uint32_t)aScore.myTransportation, (uint32_t)aScore.myRepair,
+        (uint32_t)aScore.myBridgeLaying, (uint32_t)aScore.myUnitDamage, (uint32_t)aScore.myTacticalAid,
+        (uint32_t)aScore.myRoleScores[0], (uint32_t)aScore.myRoleScores[1], (uint32_t)aScore.myRoleScores[2],
+        (uint32_t)aScore.myRoleScores[3]);
   if (myIsMultiplayerFlag && ourMatchHooks.myGameEndScore)
     ourMatchHooks.myGameEndScore(aScore);
   return true;
@@ -1222,8 +1229,14 @@ bool SYP_Player::SpawnerDeployed(uint8_t aSlot, int aTeam, const KC_Vector3f& aP
 {
   if (!somePayload || aCount < 0)
     aCount = 0;
-  Record("SpawnerDeployed %u %d %g %g %g %d %g", aSlot, aTeam, aPosition.x, aPosition.y, aPosition.z, aCount,
-         aTimeToDeployment);
+  if (SYP_DemoRecorder* locRecorder = Record("SpawnerDeployed %u %d %g %g %g %d %g", aSlot, aTeam, aPosition.x,
+                                              aPosition.y, aPosition.z, aCount, aTimeToDeployment))
+  {
+    KC_GrowingArray<uint32_t> locPayload(aCount > 0 ? aCount : 1, 8);
+    for (int i = 0; i < aCount; ++i)
+      locPayload.Add(somePayload[i]);
+    locRecorder->SpawnerDeployed(aSlot, (uint32_t)aTeam, aPosition, locPayload, aTimeToDeployment);
+  }
   // Slots 16 to 254 have no drop list: nothing of theirs arrives.
   if (aSlot >= MAX_PLAYERS && aSlot != SCRIPT_SLOT)
   {
@@ -1707,7 +1720,9 @@ bool SYP_Player::AddScriptEvent(const char* aName, int anInstance)
 
 bool SYP_Player::RequestSent(int aRequestType, int aFromSlot, float anX, float aZ, int aValue)
 {
-  Record("RequestSent %d %d %g %g %d", aRequestType, aFromSlot, anX, aZ, aValue);
+  if (SYP_DemoRecorder* locRecorder = Record("RequestSent %d %d %g %g %d", aRequestType, aFromSlot, anX, aZ, aValue))
+    locRecorder->RequestSent((uint32_t)aRequestType, (uint32_t)aValue, (uint8_t)aFromSlot, 0.0f, -1,
+                             KC_Vector2f(anX, aZ), 0, nullptr);
   if (aFromSlot < 0 || (aFromSlot >= MAX_PLAYERS && aFromSlot != SCRIPT_SLOT))
   {
     SYP_MATCH_TRACE(TRACE_ERROR, "RequestSent")("refused player slot %d", aFromSlot);

@@ -73,6 +73,11 @@ namespace
   constexpr float locHealthNumberShift = 15.0f;
   bool locHealthNumberShiftFlag = false;
 
+  // What a slot does not carry is recorded as no unit and the origin: the
+  // event's own id is what a replay can follow.
+  constexpr uint16_t locNoUnit = 0xFFFF;
+  const KC_Vector3f locNoPosition(0.0f, 0.0f, 0.0f);
+
   const char* locDirectionWord(int aDirection)
   {
     static const char* const locWords[] = {"FRONT", "LEFT", "RIGHT", "BACK", "TOP", "BOTTOM"};
@@ -413,7 +418,8 @@ bool SYP_Player::UnitHealth(uint16_t aUnitId, int aHealth, int anArgument)
 
 bool SYP_Player::UnitSetOwner(uint16_t aUnitId, const SYCO_PlayerInfo* anOwner)
 {
-  if (SYP_DemoRecorder* locRecorder = Record("UnitSetOwner %u", aUnitId))
+  if (SYP_DemoRecorder* locRecorder =
+        Record("UnitSetOwner %u %u", aUnitId, SYP_DemoRecorder::GetPlayerSlot(anOwner)))
     locRecorder->UnitSetOwner(aUnitId, anOwner);
   SYP_Unit* locUnit = myUnits.GetUnit(aUnitId);
   if (!locUnit)
@@ -518,14 +524,16 @@ bool SYP_Player::MoverIsMoving(uint16_t aMoverId, const KC_Vector3f& aPosition, 
 
 bool SYP_Player::MoverCantMove(uint16_t aUnitId)
 {
-  Record("MoverCantMove %u", aUnitId);
+  if (SYP_DemoRecorder* locRecorder = Record("MoverCantMove %u", aUnitId))
+    locRecorder->MoverCantMove(aUnitId, locNoPosition, 0.0f);
   PlayErrorVoice(aUnitId);
   return GenericUnitFeedback(aUnitId, false);
 }
 
 bool SYP_Player::MoverIsFollowing(uint16_t aUnitId)
 {
-  Record("MoverIsFollowing %u", aUnitId);
+  if (SYP_DemoRecorder* locRecorder = Record("MoverIsFollowing %u", aUnitId))
+    locRecorder->MoverIsFollowing(aUnitId, locNoUnit);
   SYP_Unit* locUnit = myUnits.GetUnit(aUnitId);
   if (!locUnit)
   {
@@ -543,7 +551,8 @@ bool SYP_Player::MoverIsFollowing(uint16_t aUnitId)
 
 bool SYP_Player::MoverCantFollow(uint16_t aUnitId)
 {
-  Record("MoverCantFollow %u", aUnitId);
+  if (SYP_DemoRecorder* locRecorder = Record("MoverCantFollow %u", aUnitId))
+    locRecorder->MoverCantFollow(aUnitId, locNoUnit);
   return GenericUnitFeedback(aUnitId, false);
 }
 
@@ -592,38 +601,44 @@ bool SYP_Player::UnitCantStop(uint16_t aUnitId)
 
 bool SYP_Player::ShooterIsAttacking_UnitList(uint16_t aUnitId)
 {
-  Record("ShooterIsAttacking_UnitList %u", aUnitId);
+  if (SYP_DemoRecorder* locRecorder = Record("ShooterIsAttacking_UnitList %u", aUnitId))
+    locRecorder->ShooterIsAttacking_UnitList(aUnitId, nullptr, 0);
   return GenericUnitFeedback(aUnitId, true);
 }
 
 bool SYP_Player::ShooterIsAttacking_Unit(uint16_t aUnitId)
 {
-  Record("ShooterIsAttacking_Unit %u", aUnitId);
+  if (SYP_DemoRecorder* locRecorder = Record("ShooterIsAttacking_Unit %u", aUnitId))
+    locRecorder->ShooterIsAttacking_Unit(aUnitId, locNoUnit);
   return GenericUnitFeedback(aUnitId, true);
 }
 
 bool SYP_Player::ShooterIsAttacking_Pos(uint16_t aUnitId)
 {
-  Record("ShooterIsAttacking_Pos %u", aUnitId);
+  if (SYP_DemoRecorder* locRecorder = Record("ShooterIsAttacking_Pos %u", aUnitId))
+    locRecorder->ShooterIsAttacking_Pos(aUnitId, locNoPosition);
   return GenericUnitFeedback(aUnitId, true);
 }
 
 bool SYP_Player::ShooterCantAttack_UnitList(uint16_t aUnitId)
 {
-  Record("ShooterCantAttack_UnitList %u", aUnitId);
+  if (SYP_DemoRecorder* locRecorder = Record("ShooterCantAttack_UnitList %u", aUnitId))
+    locRecorder->ShooterCantAttack_UnitList(aUnitId, nullptr, 0);
   return true;
 }
 
 bool SYP_Player::ShooterCantAttack_Unit(uint16_t aUnitId)
 {
-  Record("ShooterCantAttack_Unit %u", aUnitId);
+  if (SYP_DemoRecorder* locRecorder = Record("ShooterCantAttack_Unit %u", aUnitId))
+    locRecorder->ShooterCantAttack_Unit(aUnitId, locNoUnit);
   PlayErrorVoice(aUnitId);
   return true;
 }
 
 bool SYP_Player::ShooterCantAttack_Pos(uint16_t aUnitId)
 {
-  Record("ShooterCantAttack_Pos %u", aUnitId);
+  if (SYP_DemoRecorder* locRecorder = Record("ShooterCantAttack_Pos %u", aUnitId))
+    locRecorder->ShooterCantAttack_Pos(aUnitId, locNoPosition);
   return true;
 }
 
@@ -639,7 +654,8 @@ bool SYP_Player::SwitchShooter(uint16_t aUnitId, int aShooterIndex)
 
 bool SYP_Player::ContainerWillLoad(uint16_t aContainerId, int aSquadId)
 {
-  Record("ContainerWillLoad %u %d", aContainerId, aSquadId);
+  if (SYP_DemoRecorder* locRecorder = Record("ContainerWillLoad %u %d", aContainerId, aSquadId))
+    locRecorder->ContainerWillLoad(aContainerId, (uint16_t)aSquadId, locNoPosition);
   const SYP_PredefinedSquad* locSquad = mySquads.FindSquad(aSquadId);
   const SYP_Unit* locFirst = locSquad && locSquad->Count() > 0 ? locSquad->GetUnit(0) : nullptr;
   const SYP_Unit* locContainer = myUnits.GetUnit(aContainerId);
@@ -687,19 +703,22 @@ bool SYP_Player::ContainerWillUnloadAllQueued(uint16_t aContainerId)
 
 bool SYP_Player::ResidentWillEnterBuilding(uint16_t aUnitId)
 {
-  Record("ResidentWillEnterBuilding %u", aUnitId);
+  if (SYP_DemoRecorder* locRecorder = Record("ResidentWillEnterBuilding %u", aUnitId))
+    locRecorder->ResidentWillEnterBuilding(aUnitId, 0, locNoPosition);
   return GenericUnitFeedback(aUnitId, true);
 }
 
 bool SYP_Player::ResidentCantEnterBuilding(uint16_t aUnitId)
 {
-  Record("ResidentCantEnterBuilding %u", aUnitId);
+  if (SYP_DemoRecorder* locRecorder = Record("ResidentCantEnterBuilding %u", aUnitId))
+    locRecorder->ResidentCantEnterBuilding(aUnitId, 0);
   return GenericUnitFeedback(aUnitId, false);
 }
 
 bool SYP_Player::ResidentWillEnterBuildingQueued(uint16_t aUnitId)
 {
-  Record("ResidentWillEnterBuildingQueued %u", aUnitId);
+  if (SYP_DemoRecorder* locRecorder = Record("ResidentWillEnterBuildingQueued %u", aUnitId))
+    locRecorder->ResidentWillEnterBuildingQueued(aUnitId, 0);
   return GenericUnitFeedback(aUnitId, true);
 }
 

@@ -68,6 +68,20 @@ void SYP_Player::GetCameraOrientation(float anOut[2]) const
   anOut[1] = locAngles[0];
 }
 
+// The replay's camera stream: where the viewer stood and looked, every frame.
+void SYP_Player::RecordCamera()
+{
+  if (myIsReplayFlag || !myCamera || !myCamera->HasCurrentCamera())
+    return;
+  SYP_DemoRecorder* locRecorder = GetDemoRecorder();
+  if (!locRecorder)
+    return;
+  float locOrientation[2];
+  GetCameraOrientation(locOrientation);
+  locRecorder->CameraPosition(GetCameraPosition());
+  locRecorder->CameraOrientation(KC_Vector2f(locOrientation[1], locOrientation[0]));
+}
+
 int SYP_Player::UpdateCameraGlide()
 {
   CameraGlide& g = myCameraGlide;

@@ -232,7 +232,20 @@ bool SYP_Player::CreateSupportProjectile(const char* anEvent, int aKind, uint32_
                                          int aTargetUnit, int aLevel)
 {
   if (myIsMultiplayerFlag)
-    Record("%s %u %u %d", anEvent, aProjectileId, aSupportThing, aLevel);
+    if (SYP_DemoRecorder* locRecorder = Record("%s %u %u %d", anEvent, aProjectileId, aSupportThing, aLevel))
+    {
+      const uint32_t locLevel = aLevel < 0 ? 0u : (uint32_t)aLevel;
+      if (aKind == 0)
+        locRecorder->ProjectileStraightSupportCreate(aProjectileId, (int)aSupportThing, aPosition, aVector, locLevel);
+      else if (aKind == 1)
+        locRecorder->ProjectileBallisticSupportCreate(aProjectileId, (int)aSupportThing, aPosition, aVector, locLevel);
+      else if (aKind == 2)
+        locRecorder->ProjectileHomingSupportCreate_Position(aProjectileId, (int)aSupportThing, aPosition, aVector,
+                                                            aTrackFactor, aTarget, locLevel);
+      else
+        locRecorder->ProjectileHomingSupportCreate_Unit(aProjectileId, (int)aSupportThing, aPosition, aVector,
+                                                        aTrackFactor, (uint16_t)aTargetUnit, locLevel);
+    }
   const SYCO_SupportThing* locWeapon = ::locWeapon((int)aSupportThing);
   if (!locWeapon || !ourHooks.myCreateSupportProjectile)
     return false;
@@ -434,7 +447,8 @@ bool SYP_Player::RemoveLOSArea(int anAreaId, float aTimeLeft)
 
 bool SYP_Player::SupportThingUsed(int aWeaponId)
 {
-  Record("SupportThingUsed %d", aWeaponId);
+  if (SYP_DemoRecorder* locRecorder = Record("SupportThingUsed %d", aWeaponId))
+    locRecorder->SupportThingUsed((uint32_t)aWeaponId, KC_Vector3f(0.0f, 0.0f, 0.0f));
   if (const SYCO_SupportThing* locWeapon = ::locWeapon(aWeaponId))
     if (ourHooks.myPlayWeaponLine)
       ourHooks.myPlayWeaponLine(*locWeapon, "myDeployedFeedback");
@@ -472,8 +486,10 @@ bool SYP_Player::SupportThingSpawned(int aWeaponId, float anX, float aZ, int aTe
 bool SYP_Player::SupportThingSpawnedDelayed(int aWeaponId, float anX, float aZ, int aTeam, float aDirectionX,
                                             float aDirectionZ, float anElapsed)
 {
-  Record("SupportThingSpawnedDelayed %d %.3f %.3f %d %g %g %g", aWeaponId, anX, aZ, aTeam, aDirectionX, aDirectionZ,
-         anElapsed);
+  if (SYP_DemoRecorder* locRecorder = Record("SupportThingSpawnedDelayed %d %.3f %.3f %d %g %g %g", aWeaponId, anX,
+                                              aZ, aTeam, aDirectionX, aDirectionZ, anElapsed))
+    locRecorder->SupportThingSpawnedDelayed((uint32_t)aWeaponId, KC_Vector3f(anX, 0.0f, aZ), aTeam, 0,
+                                            KC_Vector3f(aDirectionX, 0.0f, aDirectionZ), anElapsed);
   const SYCO_SupportThing* locWeapon = ::locWeapon(aWeaponId);
   if (!locWeapon)
     return true;
@@ -719,9 +735,12 @@ bool SYP_Player::SpeedTreeStateChange(const SYCO_TreeStateChange& aChange)
 
 bool SYP_Player::NukeGroundEffectBeforeJoin(const SYCO_GroundEffect& aCrater)
 {
-  Record("NukeGroundEffectBeforeJoin %.3f %.3f %.3f %g %g %d %d", aCrater.myPosition.x, aCrater.myPosition.y,
-         aCrater.myPosition.z, aCrater.myRadius, aCrater.myOuterRadius, aCrater.myHitEffectIndex,
-         aCrater.myBrushIndex);
+  if (SYP_DemoRecorder* locRecorder =
+        Record("NukeGroundEffectBeforeJoin %.3f %.3f %.3f %g %g %d %d", aCrater.myPosition.x, aCrater.myPosition.y,
+               aCrater.myPosition.z, aCrater.myRadius, aCrater.myOuterRadius, aCrater.myHitEffectIndex,
+               aCrater.myBrushIndex))
+    locRecorder->NukeGroundEffectBeforeJoin(aCrater.myPosition, aCrater.myRadius, aCrater.myOuterRadius,
+                                            aCrater.myHitEffectIndex, aCrater.myBrushIndex);
   if (ourHooks.myAddCrater)
     ourHooks.myAddCrater(aCrater);
   SYCO_Map* locMap = SYCO_Map::GetInstance();
@@ -883,8 +902,13 @@ bool SYP_Player::AddCommandPoint(int aName, uint32_t aDefinition, const KC_Vecto
                                  bool aCapturableFlag)
 {
   // The replay names the definition as text; this event carries its hash only.
-  Record("AddCommandPoint %d %u %.3f %.3f %.3f %d %d", aName, aDefinition, aPosition.x, aPosition.y, aPosition.z, aTeam,
-         aCapturableFlag);
+  if (SYP_DemoRecorder* locRecorder = Record("AddCommandPoint %d %u %.3f %.3f %.3f %d %d", aName, aDefinition,
+                                              aPosition.x, aPosition.y, aPosition.z, aTeam, aCapturableFlag))
+  {
+    char locDefinition[16];
+    snprintf(locDefinition, sizeof(locDefinition), "%u", aDefinition);
+    locRecorder->AddCommandPoint(aName, locDefinition, aPosition, aTeam, aCapturableFlag);
+  }
   if (GetCommandPoint(aName))
     return true;
   const Zek* locDefinition = FindMissionRecord(MISSION_COMMAND_POINT, nullptr, aDefinition);

@@ -6,6 +6,8 @@
 #include "kc_imagefactory.h"
 #include "kc_vector3f.h"
 #include "kf_file.h"
+#include "kr_surfacehooks.h"
+#include "kr_texture.h"
 #include "sy3d_render.h"
 #include "syco_map.h"
 #include "syp_aimapdrawer.h"
@@ -33,6 +35,37 @@ SYP_MapDrawerContainer::~SYP_MapDrawerContainer()
     locDrawer = nullptr;
   }
   delete myAIMapDrawer;
+  SetForestBorderSurface(nullptr);
+}
+
+void SYP_MapDrawerContainer::SetForestBorderSurface(KR_SurfaceInstance* aSurface)
+{
+  if (myForestBorderSurface && myForestBorderSurface != aSurface && KR_SurfaceHooks::Get().myDestroyInstance)
+    KR_SurfaceHooks::Get().myDestroyInstance(myForestBorderSurface);
+  myForestBorderSurface = aSurface;
+}
+
+bool SYP_MapDrawerContainer::MakeForestBorderSurface(const char* aTextureName)
+{
+  SetForestBorderSurface(nullptr);
+  KR_SurfaceHooks& locHooks = KR_SurfaceHooks::Get();
+  if (!aTextureName || !aTextureName[0] || !locHooks.myGetInstanceWithTexture)
+    return false;
+  KR_Texture* locTexture = KR_Texture::GetTexture(aTextureName, 0, 0, nullptr);
+  if (!locTexture)
+  {
+    KC_ERROR("SYP_MapDrawerContainer: the forest border texture \"%s\" could not be loaded", aTextureName);
+    return false;
+  }
+  KR_SurfaceInstance* locSurface = locHooks.myGetInstanceWithTexture("INTERNAL_ALPHA", locTexture);
+  locTexture->Release();
+  if (!locSurface)
+  {
+    KC_ERROR("SYP_MapDrawerContainer: no forest border surface for the texture \"%s\"", aTextureName);
+    return false;
+  }
+  SetForestBorderSurface(locSurface);
+  return true;
 }
 
 bool SYP_MapDrawerContainer::Init(const char* aColorMapPath)

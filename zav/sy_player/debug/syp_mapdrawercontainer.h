@@ -61,8 +61,13 @@ public:
   // The forest map of the height-map drawer and the outline; the
   // navigation-mesh manager's unless one is given here.
   void SetForestMap(const uint8_t* someBytes, int aSize);
-  // The in-world interface's forest-border surface for the outline.
-  void SetForestBorderSurface(KR_SurfaceInstance* aSurface) { myForestBorderSurface = aSurface; }
+  // The forest-border surface of the outline; the container owns it and
+  // deletes the one it had. Null draws the outline without a surface.
+  void SetForestBorderSurface(KR_SurfaceInstance* aSurface);
+  // Makes that surface: "INTERNAL_ALPHA" with the named texture. A texture
+  // that does not load is logged, and the outline is drawn without one.
+  bool MakeForestBorderSurface(const char* aTextureName);
+  KR_SurfaceInstance* GetForestBorderSurface() const { return myForestBorderSurface; }
 
   const SYP_MapCell& GetCell() const { return myCell; }
   bool HasAIMapDrawer() const { return myAIMapDrawer != nullptr; }

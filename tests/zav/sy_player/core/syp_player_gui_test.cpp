@@ -45,6 +45,11 @@
 #include "kg_textlist.h"
 #include "syp_demorecorder.h"
 #include "zavp_tangibleui.h"
+#include "kc_imagefactory.h"
+#include "kr_testrender.h"
+#include "kr_texture.h"
+#include "syco_directory.h"
+#include "sycotest.h"
 
 #include <gtest/gtest.h>
 
@@ -441,6 +446,58 @@ TEST_F(PlayerGuiTest, WithDevTheMapDrawersFollowTheDebugMenusMode)
   EXPECT_EQ(myPlayer->GetMapDrawers(), nullptr);
 }
 
+TEST_F(PlayerGuiTest, TheMapDrawersTakeTheForestBorderSurfaceOfTheGameData)
+{
+  // The recording renderer, and the texture beside the game data.
+  sycotest::WorkingFolder locHere(myDir.Path());
+  ASSERT_TRUE(KC_ImageFactory::Create());
+  auto locRender = std::make_unique<KR_TestEnvironment>();
+  ASSERT_TRUE(KR_WriteTga(myDir.File("forestedge.tga"), 4, 2, 32, std::vector<uint32_t>(8, 0x80FFFFFFu)));
+  KC_CommandLine::Destroy();
+  ASSERT_TRUE(KC_CommandLine::Create("zav -dev"));
+  for (const char* locTexture : {"forestedge.tga", "nosuchedge.tga"})
+  {
+    SCOPED_TRACE(locTexture);
+    ASSERT_FALSE(SYCO_Directory::Exists());
+    sycotest::CopyTypes(myDir.Path());
+    const std::string locGameData = sycotest::MakeGameData(
+      myDir.Path(), std::string("\tmyForestBorder\n\t{\n\t\tmyTexture ") + locTexture + "\n\t}\n");
+    ASSERT_FALSE(locGameData.empty());
+    ASSERT_TRUE(SYCO_Directory::Create(locGameData.c_str()));
+    myOwnDirectoryFlag = true;
+    sycotest::LogCapture locLog;
+    ASSERT_NE(Create(false), nullptr);
+    ASSERT_TRUE(myPlayer->CreateDebugTools());
+    SYP_MapDrawerContainer* locDrawers = myPlayer->GetMapDrawers();
+    ASSERT_NE(locDrawers, nullptr);
+    KR_SurfaceInstance* locSurface = locDrawers->GetForestBorderSurface();
+    if (locTexture[0] == 'f')
+    {
+      ASSERT_NE(locSurface, nullptr);
+      EXPECT_EQ(KR_TestGetSurface(locSurface)->mySurfaceName, "INTERNAL_ALPHA");
+      KR_Texture* locLoaded = KR_Texture::GetTexture(locTexture, 0, 0, nullptr);
+      ASSERT_NE(locLoaded, nullptr);
+      EXPECT_EQ(KR_TestGetSurface(locSurface)->myTexture, locLoaded);
+      EXPECT_EQ(locLoaded->GetSourceWidth(), 4);
+      locLoaded->Release();
+      EXPECT_EQ(locLog.CountErrors("forest border"), 0);
+    }
+    else
+    {
+      // Said once; the outline is drawn without a surface.
+      EXPECT_EQ(locSurface, nullptr);
+      EXPECT_EQ(locLog.CountErrors("forest border texture \"nosuchedge.tga\""), 1);
+    }
+    // The drawers own the surface: the player's end releases it with them.
+    myPlayer.reset();
+    SYCO_Directory::Destroy();
+    myOwnDirectoryFlag = false;
+  }
+  locRender.reset();
+  EXPECT_EQ(KR_Texture::GetNumTextures(), 0) << "the surface's texture went with it";
+  KC_ImageFactory::Destroy();
+}
+
 TEST_F(PlayerGuiTest, TheStartViewOpensTheReplaysCameraStream)
 {
   static std::string locFolder;
@@ -468,6 +525,67 @@ TEST_F(PlayerGuiTest, TheStartViewOpensTheReplaysCameraStream)
   const std::regex locOrientation("CameraOrientation anOrientation.x=0.67474[0-9]* anOrientation.y=0.78539[0-9]*\n");
   EXPECT_TRUE(std::regex_search(locRead, locPosition)) << locRead;
   EXPECT_TRUE(std::regex_search(locRead, locOrientation)) << locRead;
+  myPlayer.reset();
+  SYP_DemoRecorder::ourReplayFolder = locOldFolder;
+}
+
+TEST_F(PlayerGuiTest, EveryFrameHandsTheCameraToTheReplay)
+{
+  static std::string locFolder;
+  locFolder = myDir.File("replays");
+  std::filesystem::create_directories(locFolder);
+  const auto locOldFolder = SYP_DemoRecorder::ourReplayFolder;
+  SYP_DemoRecorder::ourReplayFolder = [] { return locFolder.c_str(); };
+  SYP_Player::ourHooks.myCreateDemoRecorder = &SYP_DemoRecorder::CreateForPlayer;
+  SYP_Player::ourHooks.myDeleteDemoRecorder = &SYP_DemoRecorder::DeleteForPlayer;
+  ASSERT_NE(Create(), nullptr);
+  SYP_DemoRecorder* locRecorder = myPlayer->GetDemoRecorder();
+  ASSERT_NE(locRecorder, nullptr);
+  const float locOldTime = KI_Time::ourCurrentTime;
+  KI_Time::ourCurrentTime = 100.0f;
+  myPlayer->SetStartCameraView();
+  // Eight frames 0.25 s apart: the camera is kept at most every 0.5 s, so
+  // the frames at 0.5, 1, 1.5 and 2 s after the start view write it.
+  for (int i = 1; i <= 8; ++i)
+  {
+    KI_Time::ourCurrentTime = 100.0f + 0.25f * (float)i;
+    EXPECT_EQ(myPlayer->Update(true), 0);
+  }
+  KI_Time::ourCurrentTime = locOldTime;
+  const int locFrames = 4;
+  // Where the camera stood after the last frame, read back from the player.
+  const KC_Vector3f p = myPlayer->GetCameraPosition();
+  float o[2];
+  myPlayer->GetCameraOrientation(o);
+  ASSERT_TRUE(locRecorder->Save(u"Tester", nullptr));
+  std::string locRead;
+  ASSERT_TRUE(SycoRunPython("../../tools/replay_check.py", "read '" + locFolder + "/demo01.zavdemo'", &locRead))
+    << locRead;
+  // The start view's pair, then one pair a frame.
+  EXPECT_NE(locRead.find("stream 1 events " + std::to_string(2 + 2 * locFrames) + "\n"), std::string::npos)
+    << locRead;
+  std::vector<std::string> locCamera;
+  for (size_t a = 0, b; a < locRead.size(); a = b + 1)
+  {
+    b = std::min(locRead.find('\n', a), locRead.size());
+    if (locRead.compare(a, 8, "event 1 ") == 0)
+      locCamera.push_back(locRead.substr(a, b - a));
+  }
+  ASSERT_EQ(locCamera.size(), (size_t)(2 + 2 * locFrames));
+  for (size_t i = 0; i < locCamera.size(); ++i)
+    EXPECT_NE(locCamera[i].find(i % 2 ? " CameraOrientation " : " CameraPosition "), std::string::npos)
+      << locCamera[i];
+  // The last pair is the camera of the last frame, (pitch, heading) in that order.
+  auto locValue = [](const std::string& aLine, const std::string& aName) {
+    const size_t locAt = aLine.find(aName + "=");
+    return locAt == std::string::npos ? -1.0e9 : std::stod(aLine.substr(locAt + aName.size() + 1));
+  };
+  const std::string& locPosition = locCamera[locCamera.size() - 2];
+  EXPECT_NEAR(locValue(locPosition, "aPosition.x"), p.x, 1e-3) << locPosition;
+  EXPECT_NEAR(locValue(locPosition, "aPosition.y"), p.y, 1e-3) << locPosition;
+  EXPECT_NEAR(locValue(locPosition, "aPosition.z"), p.z, 1e-3) << locPosition;
+  EXPECT_NEAR(locValue(locCamera.back(), "anOrientation.x"), o[1], 1e-5) << locCamera.back();
+  EXPECT_NEAR(locValue(locCamera.back(), "anOrientation.y"), o[0], 1e-5) << locCamera.back();
   myPlayer.reset();
   SYP_DemoRecorder::ourReplayFolder = locOldFolder;
 }

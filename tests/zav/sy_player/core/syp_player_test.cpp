@@ -936,6 +936,113 @@ TEST_F(UnitEventTest, AMultiplayerMatchIsWrittenToTheReplayAndSinglePlayerWrites
   SYP_DemoRecorder::ourReplayFolder = locOldFolder;
 }
 
+TEST_F(UnitEventTest, UnitSupportAndMatchEventsReachTheReplayWithTheirFields)
+{
+  SYP_Player::ourHooks.myCreateDemoRecorder = &SYP_DemoRecorder::CreateForPlayer;
+  SYP_Player::ourHooks.myDeleteDemoRecorder = &SYP_DemoRecorder::DeleteForPlayer;
+  const char* (*locOldFolder)() = SYP_DemoRecorder::ourReplayFolder;
+  ourReplayFolder = myDir.File("replays");
+  ASSERT_TRUE(std::filesystem::create_directories(ourReplayFolder));
+  SYP_DemoRecorder::ourReplayFolder = &ReplayFolder;
+  myRecordingGame.SetSinglePlayer(false);
+  ASSERT_NE(Create(0, true, true), nullptr);
+  SYP_DemoRecorder* locRecorder = myPlayer->GetDemoRecorder();
+  ASSERT_NE(locRecorder, nullptr);
+  ASSERT_TRUE(Make(9, "jeep", 0.0f, 0.0f));
+
+  // Each event and the line the independent reader prints for it (lists as
+  // their little-endian bytes, Python struct.pack("<3I", 4, 8, 12)): the
+  // event's own values, and no unit (65535) and the origin for what the
+  // slot does not carry.
+  struct Case
+  {
+    const char* myLine;
+    std::function<void(SYP_Player&)> myEvent;
+  };
+  const std::vector<Case> locCases = {
+    {"MoverCantMove aMover=9 aPosition.x=0.0 aPosition.y=0.0 aPosition.z=0.0 aHeading=0.0",
+     [](SYP_Player& p) { p.MoverCantMove(9); }},
+    {"MoverIsFollowing aMover=9 aUnit=65535", [](SYP_Player& p) { p.MoverIsFollowing(9); }},
+    {"MoverCantFollow aMover=9 aUnit=65535", [](SYP_Player& p) { p.MoverCantFollow(9); }},
+    {"ShooterIsAttacking_Pos aShooter=9 aPosition.x=0.0 aPosition.y=0.0 aPosition.z=0.0",
+     [](SYP_Player& p) { p.ShooterIsAttacking_Pos(9); }},
+    {"ShooterCantAttack_Unit aShooter=9 aTargetUnit=65535", [](SYP_Player& p) { p.ShooterCantAttack_Unit(9); }},
+    {"ContainerWillLoad aContainer=9 aSquadId=3 aPosition.x=0.0 aPosition.y=0.0 aPosition.z=0.0",
+     [](SYP_Player& p) { p.ContainerWillLoad(9, 3); }},
+    {"ResidentCantEnterBuilding aResident=9 aBuilding=0", [](SYP_Player& p) { p.ResidentCantEnterBuilding(9); }},
+    {"UnitSetOwner aUnit=9 playerId=0", [](SYP_Player& p) { p.UnitSetOwner(9, p.GetPlayerInfo()); }},
+    {"SupportThingUsed anId=5 aPosition.x=0.0 aPosition.y=0.0 aPosition.z=0.0",
+     [](SYP_Player& p) { p.SupportThingUsed(5); }},
+    {"SupportThingSpawnedDelayed anId=5 aPosition.x=10.0 aPosition.y=0.0 aPosition.z=20.0 aTeam=1 "
+     "aSupportUppgradeLevel=0 aDirection.x=0.5 aDirection.y=0.0 aDirection.z=-0.5 aTimeSinceCreation=1.25",
+     [](SYP_Player& p) { p.SupportThingSpawnedDelayed(5, 10.0f, 20.0f, 1, 0.5f, -0.5f, 1.25f); }},
+    {"ProjectileHomingSupportCreate_Unit aProjectile=77 aSupportThing=5 aSource.x=1.0 aSource.y=2.0 aSource.z=3.0 "
+     "aVector.x=0.0 aVector.y=-4.0 aVector.z=0.5 aTrackFactor=0.75 aUnit=9 anUpgradeLevel=2",
+     [](SYP_Player& p) {
+       p.ProjectileHomingSupportCreate_Unit(77, 5, KC_Vector3f(1.0f, 2.0f, 3.0f), KC_Vector3f(0.0f, -4.0f, 0.5f),
+                                            0.75f, 9, 2);
+     }},
+    {"AddCommandPoint aName=12 aDefinition=3000000000 aPosition.x=4.0 aPosition.y=0.0 aPosition.z=8.0 aTeam=1 "
+     "anIsCapturable=1",
+     [](SYP_Player& p) { p.AddCommandPoint(12, 3000000000u, KC_Vector3f(4.0f, 0.0f, 8.0f), 1, true); }},
+    {"SetScoreAtGameEnd aPos=2 aRoleId=1 aTotalScore=900 aCapturingScore=10 aFortificationScore=20 "
+     "aTransportationScore=30 aRepairScore=40 aBridgeLayingScore=50 aUnitDamageScore=60 aTacticalAidScore=70 "
+     "aScoreRole0=1 aScoreRole1=2 aScoreRole2=3 aScoreRole3=4",
+     [](SYP_Player& p) {
+       const SYCO_GameEndScore locScore = {2, 1, 900, 10, 20, 30, 40, 50, 60, 70, {1, 2, 3, 4}};
+       p.SetScoreAtGameEnd(locScore);
+     }},
+    {"SpawnerDeployed aPlayerID=1 aTeam=2 aPosition.x=30.0 aPosition.y=0.0 aPosition.z=40.0 aPayload=04000000080000000c000000 "
+     "aTimeToDeployment=7.5",
+     [](SYP_Player& p) {
+       const uint32_t locPayload[] = {4, 8, 12};
+       p.SpawnerDeployed(1, 2, KC_Vector3f(30.0f, 0.0f, 40.0f), locPayload, 3, 7.5f, true);
+     }},
+    {"RequestSent aRequestType=2 anId=6 aCreator=1 aTimeToLive=0.0 anOptionalUnitId=-1 anOptionalPos.x=10.0 "
+     "anOptionalPos.y=20.0 anOptionalTacAidName=0",
+     [](SYP_Player& p) { p.RequestSent(2, 1, 10.0f, 20.0f, 6); }},
+  };
+  const size_t locStart = Trace::ourEvents.size();
+  for (const Case& c : locCases)
+    c.myEvent(*myPlayer);
+  // The text hook sees the owner's slot as well.
+  EXPECT_EQ(CountContaining(Since(locStart), "record UnitSetOwner 9 0"), 1);
+  ASSERT_TRUE(locRecorder->Save(u"Tester", nullptr));
+  const std::string locPath = ourReplayFolder + "/demo01.zavdemo";
+  std::string locText;
+  ASSERT_TRUE(SycoRunPython("../../tools/replay_check.py",
+                            "read '" + locPath +
+                              "' MoverCantMove,aMover,aHeading,MoverIsFollowing,MoverCantFollow,aUnit,"
+                              "ShooterIsAttacking_Pos,ShooterCantAttack_Unit,aTargetUnit,ContainerWillLoad,"
+                              "aContainer,aSquadId,ResidentCantEnterBuilding,aResident,aBuilding,UnitSetOwner,"
+                              "playerId,SupportThingUsed,anId,SupportThingSpawnedDelayed,aTeam,"
+                              "aSupportUppgradeLevel,aDirection.x,aDirection.y,aDirection.z,aTimeSinceCreation,"
+                              "ProjectileHomingSupportCreate_Unit,aProjectile,aSupportThing,aSource.x,aSource.y,"
+                              "aSource.z,aVector.x,aVector.y,aVector.z,aTrackFactor,anUpgradeLevel,"
+                              "AddCommandPoint,aName,aDefinition,anIsCapturable,SetScoreAtGameEnd,aPos,aRoleId,"
+                              "aTotalScore,aCapturingScore,aFortificationScore,aTransportationScore,aRepairScore,"
+                              "aBridgeLayingScore,aUnitDamageScore,aTacticalAidScore,aScoreRole0,aScoreRole1,"
+                              "aScoreRole2,aScoreRole3,SpawnerDeployed,aPlayerID,aPayload,aTimeToDeployment,"
+                              "RequestSent,aRequestType,aCreator,aTimeToLive,anOptionalUnitId,anOptionalPos.x,"
+                              "anOptionalPos.y,anOptionalTacAidName,UnitCreate",
+                            &locText))
+    << locText;
+  std::vector<std::string> locEvents;
+  for (size_t a = 0, b; a < locText.size(); a = b + 1)
+  {
+    b = std::min(locText.find('\n', a), locText.size());
+    if (locText.compare(a, 8, "event 0 ") == 0)
+      locEvents.push_back(locText.substr(a, b - a));
+  }
+  // The jeep's creation first, then one event each, in order.
+  ASSERT_EQ(locEvents.size(), locCases.size() + 1) << locText;
+  for (size_t i = 0; i < locCases.size(); ++i)
+    EXPECT_EQ(locEvents[i + 1], "event 0 " + std::to_string(i + 1) + " 0 " + locCases[i].myLine);
+  std::filesystem::remove(locPath);
+  myPlayer.reset();
+  SYP_DemoRecorder::ourReplayFolder = locOldFolder;
+}
+
 TEST_F(UnitEventTest, InfantryTakesTheGameDatasAnimationTableAndVehiclesNone)
 {
   ASSERT_NE(Create(), nullptr);
