@@ -851,8 +851,8 @@ bool SYP_Unit::TestLine(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, uint32
 int SYP_Unit::OnHit(const SYP_EffectSet* anEffectSet, const KC_Vector3f& aPosition, const KC_Vector3f& aFirstVector,
                     const KC_Vector3f& aSecondVector, uint32_t aMaterial, SYP_IEffectContainer* aContainer)
 {
-  // Dents on unit models come with the models' damage data.
-  return ZAVP_GameObject_Static::OnHit(anEffectSet, aPosition, aFirstVector, aSecondVector, aMaterial, aContainer);
+  return OnHitAndDent(myVisualRep ? myVisualRep->GetModel() : nullptr, anEffectSet, aPosition, aFirstVector,
+                      aSecondVector, aMaterial, aContainer);
 }
 
 void SYP_Unit::NoteAttacker(SYP_Unit* anAttacker)
