@@ -75,7 +75,8 @@ TEST_F(RepDentTest, VerticesWithinTheRadiusMoveTowardTheCentreByHalfTheirDepth)
   KR_Mesh* locShared = locRep->myMainObject->GetChildMesh(0);
   ASSERT_NE(locShared, nullptr);
   ASSERT_EQ(locShared, locOther->myMainObject->GetChildMesh(0));
-  ASSERT_EQ(Vertex(*locRep, 1, 1), KC_Vector3f(6, 0, 1));
+  // The fan's vertex (1, 0, 1) stands at (6, 0, 1), out of reach.
+  ASSERT_EQ(locRep->myMainObject->GetBoneMatrix(1).GetTranslation(), KC_Vector3f(5, 0, 0));
 
   // Hit at (0, 0, 0.5), radius 1.2: the push is along -z (toward the centre
   // at the origin) by 0.5 x (1.2 - distance). Expected values worked out in Python.
@@ -90,7 +91,7 @@ TEST_F(RepDentTest, VerticesWithinTheRadiusMoveTowardTheCentreByHalfTheirDepth)
     {0, 1, KC_Vector3f(1, 0, -0.0409830f)},     // distance sqrt(1.25)
     {0, 2, KC_Vector3f(1, 1, 0)},               // distance 1.5: outside
     {0, 3, KC_Vector3f(0, 1, -0.0409830f)},
-    {1, 0, KC_Vector3f(5, 0, 1)},               // the far bone stays
+    {1, 0, KC_Vector3f(0, 0, 1)},               // the far bone stays
   };
   for (const Case& locCase : locFirst)
   {

@@ -12,8 +12,11 @@
 #include "syco_wreckmap.h"
 #include "zavo_getyobject.h"
 #include "kr_mainobject.h"
+#include "kr_mesh.h"
 #include "kr_render.h"
 #include "kr_renderdummy.h"
+#include "kr_surface.h"
+#include "kr_surfaceinstance.h"
 #include "kr_testrender.h"
 #include "zav_testutil.h"
 #include "map.h"
@@ -42,6 +45,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -1423,6 +1428,61 @@ TEST_F(SYP_BuildingTest, HitsDentTheModelsOfBuildingsAndUnitsByHalfTheHitSize)
       locModel->myMainObject->GetChildMesh(0)->GetVertexPosition(0, locVertex);
       EXPECT_NEAR(locVertex.z, locCase.myZ, 1e-5f) << k << " " << locCase.mySize << " " << locCase.myModel;
     }
+  myContainer.reset();
+  KR_Render::Destroy();
+}
+
+TEST_F(SYP_BuildingTest, ThePlayerColourTextureGoesOnEveryMeshOfTheUnitsModel)
+{
+  KR_RenderSettings locSettings;
+  ASSERT_TRUE(KR_RenderDummy::Create(locSettings));
+  ZavTempDir locDir;
+  const std::string locPath = locDir.File("rigid2.krb");
+  const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
+  KR_RunPython("import sys\nsys.argv = ['w', '" + locPath + "', 'rigid2']\nexec(open('" +
+               std::string(locSource ? locSource : "tests") + "/framework/krender/model/krb_writer.py').read())\n");
+  // The player-colour surface, in the syntax the test renderer reads.
+  std::filesystem::create_directories(locDir.File("surfaces/game"));
+  std::ofstream(locDir.File("surfaces/game/unit_pcc.sur"), std::ios::binary)
+    << "VERSION 1\r\nNUM_DEFAULT_TEXTURES 1\r\nTEXTURE tex/white\r\nNUM_CONFIGS 1\r\nCONFIG a\r\n"
+       "NUM_PASSES 1\r\nFRAMEBUFFERBLENDING OFF\r\nALPHATEST OFF\r\nZWRITE ON\r\n"
+       "FOGCOLOR DEFAULT\r\nNUM_REMAP_ENTRIES 1\r\n0\r\nNUM_INSTRUCTIONS 1\r\n"
+       "MOV_CLAMP TEMP0.RGBA TEXTURE0.RGBA\r\n";
+  const std::filesystem::path locOldFolder = std::filesystem::current_path();
+  std::filesystem::current_path(locDir.Path());
+  {
+    SYP_Unit* locUnit = f.Make(73, "rifleman", 130.0f, 100.0f);
+    ASSERT_NE(locUnit, nullptr);
+    SY3D_Rep* locUnitModel = locUnit->GetVisualRep()->GetModel();
+    std::unique_ptr<SY3D_Rep> locModel(new SY3D_Rep());
+    locModel->myMainObject = KR_MainObject::Create(locPath.c_str());
+    ASSERT_NE(locModel->myMainObject, nullptr);
+    KR_MainObject& locObject = *locModel->myMainObject;
+    ASSERT_EQ(locObject.GetNumBones(), 2);
+    VisualRepAccess::SetModel(*locUnit->GetVisualRep(), locModel.get());
+    // No name: nothing changes.
+    locUnit->SetPCCTexture(nullptr);
+    EXPECT_EQ(locObject.GetChildSurface(0), nullptr);
+    EXPECT_EQ(locObject.GetChildSurface(1), nullptr);
+    // A name longer than any texture name still gives every mesh the surface.
+    const std::string locNames[] = {"units/pcc_red", std::string(300, 'p')};
+    for (const std::string& locName : locNames)
+    {
+      locUnit->SetPCCTexture(locName.c_str());
+      for (int b = 0; b < 2; ++b)
+      {
+        const KR_SurfaceInstance* locInstance = locObject.GetChildSurface(b);
+        ASSERT_NE(locInstance, nullptr) << b << " " << locName.size();
+        ASSERT_NE(locInstance->mySurface, nullptr);
+        EXPECT_STREQ(locInstance->mySurface->myName.GetString(), "SURFACES/GAME/UNIT_PCC.SUR");
+        EXPECT_EQ(locInstance->GetNumLists(), 1);
+      }
+    }
+    VisualRepAccess::SetModel(*locUnit->GetVisualRep(), locUnitModel);
+    // Without a model the call does nothing.
+    locUnit->SetPCCTexture("units/pcc_red");
+  }
+  std::filesystem::current_path(locOldFolder);
   myContainer.reset();
   KR_Render::Destroy();
 }
