@@ -11,12 +11,14 @@
 #include "syco_testsupport.h"
 #include "syco_wreckmap.h"
 #include "zavo_getyobject.h"
+#include "kc_imagefactory.h"
 #include "kr_mainobject.h"
 #include "kr_mesh.h"
 #include "kr_render.h"
 #include "kr_renderdummy.h"
 #include "kr_surface.h"
 #include "kr_surfaceinstance.h"
+#include "kr_texture.h"
 #include "kr_testrender.h"
 #include "zav_testutil.h"
 #include "map.h"
@@ -24,6 +26,7 @@
 #include "sy3d_rep.h"
 #include "syp_buildingcontainer.h"
 #include "syp_buildingrelation.h"
+#include "syp_hitservices.h"
 #include "syp_multipleshooter.h"
 #include "syp_predefinedsquad.h"
 #include "syp_squadcontainer.h"
@@ -1445,11 +1448,17 @@ TEST_F(SYP_BuildingTest, ThePlayerColourTextureGoesOnEveryMeshOfTheUnitsModel)
   std::filesystem::create_directories(locDir.File("surfaces/game"));
   std::ofstream(locDir.File("surfaces/game/unit_pcc.sur"), std::ios::binary)
     << "VERSION 1\r\nNUM_DEFAULT_TEXTURES 1\r\nTEXTURE tex/white\r\nNUM_CONFIGS 1\r\nCONFIG a\r\n"
-       "NUM_PASSES 1\r\nFRAMEBUFFERBLENDING OFF\r\nALPHATEST OFF\r\nZWRITE ON\r\n"
+       "CONFIG_FLAGS SORT\r\nNUM_PASSES 1\r\nFRAMEBUFFERBLENDING OFF\r\nALPHATEST OFF\r\nZWRITE ON\r\n"
        "FOGCOLOR DEFAULT\r\nNUM_REMAP_ENTRIES 1\r\n0\r\nNUM_INSTRUCTIONS 1\r\n"
        "MOV_CLAMP TEMP0.RGBA TEXTURE0.RGBA\r\n";
+  for (const char* locTexture : {"tex/white.tga", "units/pcc_red.tga"})
+  {
+    std::filesystem::create_directories(std::filesystem::path(locDir.File(locTexture)).parent_path());
+    ASSERT_TRUE(KR_WriteTga(locDir.File(locTexture), 4, 4, 32, std::vector<uint32_t>(16, 0xFFCC2211u)));
+  }
   const std::filesystem::path locOldFolder = std::filesystem::current_path();
   std::filesystem::current_path(locDir.Path());
+  ASSERT_TRUE(KC_ImageFactory::Create());
   {
     SYP_Unit* locUnit = f.Make(73, "rifleman", 130.0f, 100.0f);
     ASSERT_NE(locUnit, nullptr);
@@ -1464,20 +1473,26 @@ TEST_F(SYP_BuildingTest, ThePlayerColourTextureGoesOnEveryMeshOfTheUnitsModel)
     locUnit->SetPCCTexture(nullptr);
     EXPECT_EQ(locObject.GetChildSurface(0), nullptr);
     EXPECT_EQ(locObject.GetChildSurface(1), nullptr);
-    // A name longer than any texture name still gives every mesh the surface.
-    const std::string locNames[] = {"units/pcc_red", std::string(300, 'p')};
-    for (const std::string& locName : locNames)
+    // Every mesh gets its own instance of the surface with the unit's texture.
+    locUnit->SetPCCTexture("units/pcc_red");
+    const KR_SurfaceInstance* locGiven[2] = {locObject.GetChildSurface(0), locObject.GetChildSurface(1)};
+    for (int b = 0; b < 2; ++b)
     {
-      locUnit->SetPCCTexture(locName.c_str());
-      for (int b = 0; b < 2; ++b)
-      {
-        const KR_SurfaceInstance* locInstance = locObject.GetChildSurface(b);
-        ASSERT_NE(locInstance, nullptr) << b << " " << locName.size();
-        ASSERT_NE(locInstance->mySurface, nullptr);
-        EXPECT_STREQ(locInstance->mySurface->myName.GetString(), "SURFACES/GAME/UNIT_PCC.SUR");
-        EXPECT_EQ(locInstance->GetNumLists(), 1);
-      }
+      const KR_SurfaceInstance* locInstance = locGiven[b];
+      ASSERT_NE(locInstance, nullptr) << b;
+      ASSERT_NE(locInstance->mySurface, nullptr);
+      EXPECT_STREQ(locInstance->mySurface->myName.GetString(), "SURFACES/GAME/UNIT_PCC.SUR");
+      ASSERT_NE(locInstance->GetFirstTexture(0), nullptr);
+      EXPECT_STREQ(locInstance->GetFirstTexture(0)->GetName(), "UNITS/PCC_RED");
     }
+    EXPECT_NE(locGiven[0], locGiven[1]);
+    // A texture that cannot be loaded gives no instance: the meshes keep theirs.
+    {
+      ZavDebugCapture locQuiet;
+      locUnit->SetPCCTexture("units/missing");
+    }
+    EXPECT_EQ(locObject.GetChildSurface(0), locGiven[0]);
+    EXPECT_EQ(locObject.GetChildSurface(1), locGiven[1]);
     VisualRepAccess::SetModel(*locUnit->GetVisualRep(), locUnitModel);
     // Without a model the call does nothing.
     locUnit->SetPCCTexture("units/pcc_red");
@@ -1485,4 +1500,5 @@ TEST_F(SYP_BuildingTest, ThePlayerColourTextureGoesOnEveryMeshOfTheUnitsModel)
   std::filesystem::current_path(locOldFolder);
   myContainer.reset();
   KR_Render::Destroy();
+  KC_ImageFactory::Destroy();
 }
