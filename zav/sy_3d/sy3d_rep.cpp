@@ -11,6 +11,7 @@
 #include "kr_surface.h"
 #include "kr_surfaceinstance.h"
 #include "kr_templateobject.h"
+#include "kr_vertex.h"
 #include "kr_view.h"
 #include "sy3d_datablocklines.h"
 #include "sy3d_tracks.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -734,6 +736,97 @@ void SY3D_Rep::SetSlotState(int aSlot, const char* aName)
     locSlot->myCloseTime = KI_Time::ourCurrentTime;
     locSlot->myClosed = true;
   }
+}
+
+namespace
+{
+  struct DentedVertex
+  {
+    int myIndex;
+    KC_Vector3f myPosition;  // in the mesh's own space, after the dent
+  };
+
+  // The copy of a shared mesh that one model dents; null when the vertices
+  // cannot be copied or the copy cannot be placed for drawing.
+  KR_Mesh* locCopyForDent(KR_Mesh& aMesh)
+  {
+    static int ourDentCopies = 0;
+    char locName[KR_Mesh::MAX_NAME + 1];
+    snprintf(locName, sizeof(locName), "%.200s#DENT%d", (const char*)aMesh.myName, ++ourDentCopies);
+    KR_Mesh* locCopy = new KR_Mesh();
+    if (!locCopy->CopyFrom(aMesh, locName))
+    {
+      locCopy->Release();
+      return nullptr;
+    }
+    return locCopy;
+  }
+}
+
+bool SY3D_Rep::Dent(const KC_Vector3f& aPosition, float aRadius)
+{
+  if (!myMainObject || !(aRadius > 0.0f))
+    return false;
+  KC_Vector3f locInward = myMainObject->GetPosition() - aPosition;
+  const float locLength = locInward.Length();
+  // A hit at the very centre gives no direction to push in.
+  if (!(locLength > 0.0f))
+    return false;
+  locInward = locInward * (1.0f / locLength);
+  bool locMoved = false;
+  KC_GrowingArray<DentedVertex> locDented(0, 64, false);
+  for (int b = 0; b < myMainObject->GetNumBones(); ++b)
+  {
+    KR_Mesh* locMesh = myMainObject->GetChildMesh(b);
+    if (!locMesh || myMainObject->IsChildSkinned(b) || !KR_Vertex::HasPosition(locMesh->myVertexFormat))
+      continue;
+    const KC_Matrix44& locBone = myMainObject->GetBoneMatrix(b);
+    KC_Matrix44 locToMesh;
+    if (!locBone.GetInverse(locToMesh))
+      continue;
+    locDented.RemoveAll();
+    for (int i = 0; i < locMesh->myNumTotalVerts; ++i)
+    {
+      KC_Vector3f locLocal;
+      locMesh->GetVertexPosition(i, locLocal);
+      const float locDistance = (locBone.TransformPoint(locLocal) - aPosition).Length();
+      if (!(locDistance < aRadius))
+        continue;
+      const KC_Vector3f locPush = locInward * (DENT_DEPTH * (aRadius - locDistance));
+      locDented.Add(DentedVertex{i, locLocal + locToMesh.TransformVector(locPush)});
+    }
+    if (locDented.Count() == 0)
+      continue;
+    // The template and the other models hold the mesh too: dent a copy.
+    const bool locShared = locMesh->GetRefCount() > 1;
+    KR_Mesh* locTarget = locShared ? locCopyForDent(*locMesh) : locMesh;
+    if (!locTarget)
+      continue;
+    const bool locPlaced = locTarget->myVertexShader != nullptr;
+    if (!locShared && locPlaced)
+      locTarget->ReleaseBuffers();
+    uint8_t* locVerts = locTarget->GetVerts();
+    if (locVerts)
+      for (int i = 0; i < locDented.Count(); ++i)
+      {
+        const float locXyz[3] = {locDented[i].myPosition.x, locDented[i].myPosition.y, locDented[i].myPosition.z};
+        memcpy(locVerts + size_t(locDented[i].myIndex) * size_t(locTarget->myVertexSize), locXyz, sizeof(locXyz));
+      }
+    // A mesh that was drawn is placed again with its new vertices; a copy
+    // that cannot be placed is dropped and the model keeps its mesh.
+    const bool locReady = locVerts && (!locPlaced || locTarget->Prepare());
+    if (locShared)
+    {
+      if (!locReady)
+      {
+        locTarget->Release();
+        continue;
+      }
+      myMainObject->SetChildMesh(b, locTarget);
+    }
+    locMoved = locMoved || locReady;
+  }
+  return locMoved;
 }
 
 void SY3D_Rep::ApplyHit(const KC_Vector3f& aPosition, float aRadius)

@@ -1170,6 +1170,19 @@ bool KR_MainObject::SetChildSurface(int aChildId, KR_SurfaceInstance* aSurface)
   return true;
 }
 
+bool KR_MainObject::SetChildMesh(int aChildId, KR_Mesh* aMesh)
+{
+  if (aChildId < 0 || aChildId >= GetNumBones())
+    return false;
+  Bone& locBone = myBones[aChildId];
+  KR_Mesh* locOld = locBone.myMesh;
+  locBone.myMesh = aMesh;
+  if (locOld)
+    locOld->Release();
+  locBone.mySortKey = ComputeSortKey(locBone);
+  return true;
+}
+
 // ---- Child objects ------------------------------------------------------------------------------
 
 bool KR_MainObject::ChildObject_Add(const char* aFileName, const ChildObjectSetup& aSetupData, int aFlags)

@@ -266,6 +266,10 @@ public:
   // own instance, which is deleted; false for a bone that does not exist.
   bool SetChildSurface(int aChildId, KR_SurfaceInstance* aSurface);
   int GetChildSortKey(int aChildId) const { return myBones[aChildId].mySortKey; }
+  // Gives the bone aMesh in place of its own, taking over one reference of
+  // aMesh (may be null) and releasing the one held on the old mesh; false for
+  // a bone that does not exist (aMesh is then left alone).
+  bool SetChildMesh(int aChildId, KR_Mesh* aMesh);
 
   // ---- Child objects ---------------------------------------------------------------------------
   bool ChildObject_Add(const char* aFileName, const ChildObjectSetup& aSetupData, int aFlags);

@@ -147,6 +147,13 @@ SYP_Building::~SYP_Building()
   delete myDeathEffect;
 }
 
+int SYP_Building::OnHit(const SYP_EffectSet* anEffectSet, const KC_Vector3f& aPosition,
+                        const KC_Vector3f& aFirstVector, const KC_Vector3f& aSecondVector, uint32_t aMaterial,
+                        SYP_IEffectContainer* aContainer)
+{
+  return OnHitAndDent(myModel, anEffectSet, aPosition, aFirstVector, aSecondVector, aMaterial, aContainer);
+}
+
 KC_Matrix44 SYP_Building::GetBuildingTransform() const
 {
   return KC_Matrix44(myCollisionObject.GetOrientation(), myPosition);

@@ -219,6 +219,9 @@ public:
 
   // ---- ZAVP_GameObject -----------------------------------------------------------------------
   const char* GetClassName() const override { return "SYP_Building"; }
+  // The static hit, then the dent of the hit entry's size on the model.
+  int OnHit(const SYP_EffectSet* anEffectSet, const KC_Vector3f& aPosition, const KC_Vector3f& aFirstVector,
+            const KC_Vector3f& aSecondVector, uint32_t aMaterial, SYP_IEffectContainer* aContainer) override;
 
 private:
   void RemoveResidentAt(int anIndex, bool aTouchUnitFlag);

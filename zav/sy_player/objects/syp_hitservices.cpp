@@ -22,7 +22,8 @@ namespace
 }
 
 SYP_EffectType::SYP_EffectType()
-  : myExplosionEffects(0, 4), myPostEffects(0, 4), myPostEffectChance(0), mySoundIds(0, 4), myDecals(0, 4)
+  : myExplosionEffects(0, 4), myPostEffects(0, 4), myPostEffectChance(0), mySoundIds(0, 4), myDecals(0, 4),
+    mySize(0.0f)
 {
 }
 

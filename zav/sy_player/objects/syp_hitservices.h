@@ -54,6 +54,9 @@ public:
   KC_GrowingArray<uint32_t> mySoundIds;
   KC_GrowingArray<DecalInfo> myDecals;
   KC_String myScript;
+  // The size of the hit: a model hit there is dented with half of it as the
+  // radius; 0 (the default) dents nothing.
+  float mySize;
 };
 
 // An effect set: its table from material id to hit entry. Owns the entries.

@@ -1,10 +1,13 @@
 #include "syp_unit.h"
 
+#include "kc_assert.h"
 #include "kc_debug.h"
 #include "kc_matrix33.h"
 #include "kc_misc.h"
 #include "kc_stringutils.h"
 #include "ki_time.h"
+#include "kr_mainobject.h"
+#include "kr_surface.h"
 #include "ks2_sound.h"
 #include "sy3d_rep.h"
 #include "syco_persistencestream.h"
@@ -47,6 +50,7 @@
 #include "zek.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 SYCO_DEFINE_PERSISTENT(SYP_Unit)
@@ -851,8 +855,8 @@ bool SYP_Unit::TestLine(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, uint32
 int SYP_Unit::OnHit(const SYP_EffectSet* anEffectSet, const KC_Vector3f& aPosition, const KC_Vector3f& aFirstVector,
                     const KC_Vector3f& aSecondVector, uint32_t aMaterial, SYP_IEffectContainer* aContainer)
 {
-  // Dents on unit models come with the models' damage data.
-  return ZAVP_GameObject_Static::OnHit(anEffectSet, aPosition, aFirstVector, aSecondVector, aMaterial, aContainer);
+  return OnHitAndDent(myVisualRep ? myVisualRep->GetModel() : nullptr, anEffectSet, aPosition, aFirstVector,
+                      aSecondVector, aMaterial, aContainer);
 }
 
 void SYP_Unit::NoteAttacker(SYP_Unit* anAttacker)
@@ -1241,9 +1245,24 @@ void SYP_Unit::NotifyAttacked(SYP_Unit* anAttacker)
 
 void SYP_Unit::SetPCCTexture(const char* aTextureName)
 {
-  // The surface override of the model's main object comes with the unit
-  // models' surfaces.
-  (void)aTextureName;
+  SY3D_Rep* locModel = myVisualRep ? myVisualRep->GetModel() : nullptr;
+  if (!aTextureName || !locModel)
+    return;
+  KR_MainObject* mainObj = locModel->myMainObject;
+  KC_ASSERT(mainObj);
+  if (!mainObj)
+    return;
+  char locName[260];
+  snprintf(locName, sizeof(locName), "%s", aTextureName);
+  // Every bone that draws a mesh takes an instance of the player-colour
+  // surface with the texture; one that cannot get it keeps its own.
+  for (int b = 0; b < mainObj->GetNumBones(); ++b)
+  {
+    if (!mainObj->GetChildMesh(b))
+      continue;
+    if (KR_SurfaceInstance* locInstance = KR_Surface::GetInstanceWithTexture("surfaces/game/unit_pcc.sur", locName))
+      mainObj->SetChildSurface(b, locInstance);
+  }
 }
 
 void SYP_Unit::SetFeedbackSound(KS2_Sound* aSound)

@@ -7,6 +7,7 @@
 #include "kc_stringutils.h"
 #include "ki_time.h"
 #include "os_time.h"
+#include "sy3d_rep.h"
 #include "syp_hitservices.h"
 #include "zavo_collisionobject.h"
 
@@ -198,6 +199,20 @@ int ZAVP_GameObject_Static::OnHit(const SYP_EffectSet* anEffectSet, const KC_Vec
   SpawnImpactSound(*locEntry, aPosition);
   SpawnDecal(*locEntry, aPosition);
   return RunHitScript(*locEntry, aPosition) ? 1 : 0;
+}
+
+int ZAVP_GameObject_Static::OnHitAndDent(SY3D_Rep* aModel, const SYP_EffectSet* anEffectSet,
+                                         const KC_Vector3f& aPosition, const KC_Vector3f& aFirstVector,
+                                         const KC_Vector3f& aSecondVector, uint32_t aMaterial,
+                                         SYP_IEffectContainer* aContainer)
+{
+  const int locResult = ZAVP_GameObject_Static::OnHit(anEffectSet, aPosition, aFirstVector, aSecondVector, aMaterial,
+                                                      aContainer);
+  const SYP_EffectType* locEntry = anEffectSet ? anEffectSet->Find(aMaterial) : nullptr;
+  const float locRadius = locEntry ? locEntry->mySize * 0.5f : 0.0f;
+  if (!(locRadius > 0.0f))
+    return locResult;
+  return aModel && aModel->Dent(aPosition, locRadius) ? 1 : 0;
 }
 
 bool ZAVP_GameObject_Static::RunHitScript(const SYP_EffectType& anEntry, const KC_Vector3f& aPosition)

@@ -11,6 +11,7 @@
 class KC_Matrix44;
 class SYP_EffectType;
 class SYP_Explosion;
+class SY3D_Rep;
 class ZAVO_CollisionObject;
 
 class ZAVP_GameObject_Static : public ZAVP_GameObject
@@ -65,6 +66,12 @@ public:
   const SYCO_PlayerInfo* GetOwnerInfo() const override { return nullptr; }
 
   // ---- The hit's steps ------------------------------------------------------------------
+  // The hit above, then, when the entry's size x 0.5 is above 0, aModel
+  // dented at the hit position with that radius: the dent's result then
+  // (1 when a vertex moved, 0 without a model).
+  int OnHitAndDent(SY3D_Rep* aModel, const SYP_EffectSet* anEffectSet, const KC_Vector3f& aPosition,
+                   const KC_Vector3f& aFirstVector, const KC_Vector3f& aSecondVector, uint32_t aMaterial,
+                   SYP_IEffectContainer* aContainer);
   virtual bool RunHitScript(const SYP_EffectType& anEntry, const KC_Vector3f& aPosition);
   virtual bool SpawnHitExplosion(const SYP_EffectType& anEntry, const KC_Vector3f& aPosition,
                                  const KC_Vector3f& aFirstVector, const KC_Vector3f& aSecondVector,

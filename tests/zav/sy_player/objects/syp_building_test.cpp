@@ -11,14 +11,22 @@
 #include "syco_testsupport.h"
 #include "syco_wreckmap.h"
 #include "zavo_getyobject.h"
+#include "kc_imagefactory.h"
 #include "kr_mainobject.h"
+#include "kr_mesh.h"
 #include "kr_render.h"
 #include "kr_renderdummy.h"
+#include "kr_surface.h"
+#include "kr_surfaceinstance.h"
+#include "kr_texture.h"
+#include "kr_testrender.h"
+#include "zav_testutil.h"
 #include "map.h"
 #include "zek.h"
 #include "sy3d_rep.h"
 #include "syp_buildingcontainer.h"
 #include "syp_buildingrelation.h"
+#include "syp_hitservices.h"
 #include "syp_multipleshooter.h"
 #include "syp_predefinedsquad.h"
 #include "syp_squadcontainer.h"
@@ -40,6 +48,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -1341,4 +1351,154 @@ TEST_F(SYP_BuildingTest, InitMarksTheModelAsABuildingsForThe3DWorld)
   EXPECT_EQ(locModel.myObjectType, 0);
   ASSERT_TRUE(locBuilding.Init(KC_Vector3f(100.0f, 0.0f, 100.0f), KC_Vector3f(0.0f, 0.0f, 0.0f)));
   EXPECT_EQ(locModel.myObjectType, 9);
+}
+
+namespace
+{
+  // A hit entry of one material whose size dents a model hit by it.
+  SYP_EffectSet* locDentSet(uint32_t aMaterial, float aSize)
+  {
+    SYP_EffectType* locEntry = new SYP_EffectType();
+    locEntry->mySize = aSize;
+    SYP_EffectSet* locSet = new SYP_EffectSet();
+    locSet->Add(aMaterial, locEntry);
+    return locSet;
+  }
+}
+
+TEST_F(SYP_BuildingTest, HitsDentTheModelsOfBuildingsAndUnitsByHalfTheHitSize)
+{
+  KR_RenderSettings locSettings;
+  ASSERT_TRUE(KR_RenderDummy::Create(locSettings));
+  // Two rigid bones (krb_writer.py "rigid2"); bone 0 a quad (0,0,0) (1,0,0)
+  // (1,1,0) (0,1,0) about the model's centre at the origin.
+  ZavTempDir locDir;
+  const std::string locPath = locDir.File("rigid2.krb");
+  const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
+  KR_RunPython("import sys\nsys.argv = ['w', '" + locPath + "', 'rigid2']\nexec(open('" +
+               std::string(locSource ? locSource : "tests") + "/framework/krender/model/krb_writer.py').read())\n");
+  myContainer.reset(new SYP_BuildingContainer(&f.myBuildingRelations, nullptr, nullptr));
+  SYP_Building* locBuilding = Make(71);
+  SYP_Unit* locUnit = f.Make(72, "rifleman", 130.0f, 100.0f);
+  ASSERT_NE(locBuilding, nullptr);
+  ASSERT_NE(locUnit, nullptr);
+  ASSERT_NE(locUnit->GetVisualRep(), nullptr);
+  SY3D_Rep* locUnitModel = locUnit->GetVisualRep()->GetModel();
+  const uint32_t locMaterial = 5;
+  const KC_Vector3f locHit(0.0f, 0.0f, 0.5f);
+  const KC_Vector3f locUp(0.0f, 1.0f, 0.0f);
+  struct Case
+  {
+    float mySize;
+    uint32_t myMaterial;
+    bool myModel;
+    int myResult;
+    float myZ;  // of the quad's first vertex after the hit
+  };
+  // Size 2.4 gives radius 1.2: the vertex at distance 0.5 moves in by
+  // 0.5 x (1.2 - 0.5). Size 0 is the plain hit (1: the entry has no script);
+  // an unlisted material is no hit at all; without a model the dent gives 0.
+  const Case locCases[] = {{0.0f, locMaterial, true, 1, 0.0f},
+                           {2.4f, locMaterial, true, 1, -0.35f},
+                           {2.4f, locMaterial + 1, true, 0, 0.0f},
+                           {2.4f, locMaterial, false, 0, 0.0f}};
+  for (int k = 0; k < 2; ++k)
+    for (const Case& locCase : locCases)
+    {
+      std::unique_ptr<SY3D_Rep> locModel(new SY3D_Rep());
+      locModel->myMainObject = KR_MainObject::Create(locPath.c_str());
+      ASSERT_NE(locModel->myMainObject, nullptr);
+      ++KR_Render::ourFrameCount;
+      locModel->myMainObject->Update(0);
+      SY3D_Rep* locGiven = locCase.myModel ? locModel.get() : nullptr;
+      std::unique_ptr<SYP_EffectSet> locSet(locDentSet(locCase.myMaterial == locMaterial ? locMaterial : 99,
+                                                       locCase.mySize));
+      int locResult = -1;
+      if (k == 0)
+      {
+        locBuilding->SetModel(locGiven);
+        locResult = locBuilding->OnHit(locSet.get(), locHit, locUp, locUp, locMaterial, nullptr);
+        locBuilding->SetModel(nullptr);
+      }
+      else
+      {
+        VisualRepAccess::SetModel(*locUnit->GetVisualRep(), locGiven);
+        locResult = locUnit->OnHit(locSet.get(), locHit, locUp, locUp, locMaterial, nullptr);
+        VisualRepAccess::SetModel(*locUnit->GetVisualRep(), locUnitModel);
+      }
+      EXPECT_EQ(locResult, locCase.myResult) << k << " " << locCase.mySize << " " << locCase.myModel;
+      KC_Vector3f locVertex;
+      locModel->myMainObject->GetChildMesh(0)->GetVertexPosition(0, locVertex);
+      EXPECT_NEAR(locVertex.z, locCase.myZ, 1e-5f) << k << " " << locCase.mySize << " " << locCase.myModel;
+    }
+  myContainer.reset();
+  KR_Render::Destroy();
+}
+
+TEST_F(SYP_BuildingTest, ThePlayerColourTextureGoesOnEveryMeshOfTheUnitsModel)
+{
+  KR_RenderSettings locSettings;
+  ASSERT_TRUE(KR_RenderDummy::Create(locSettings));
+  ZavTempDir locDir;
+  const std::string locPath = locDir.File("rigid2.krb");
+  const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
+  KR_RunPython("import sys\nsys.argv = ['w', '" + locPath + "', 'rigid2']\nexec(open('" +
+               std::string(locSource ? locSource : "tests") + "/framework/krender/model/krb_writer.py').read())\n");
+  // The player-colour surface, in the syntax the test renderer reads.
+  std::filesystem::create_directories(locDir.File("surfaces/game"));
+  std::ofstream(locDir.File("surfaces/game/unit_pcc.sur"), std::ios::binary)
+    << "VERSION 1\r\nNUM_DEFAULT_TEXTURES 1\r\nTEXTURE tex/white\r\nNUM_CONFIGS 1\r\nCONFIG a\r\n"
+       "CONFIG_FLAGS SORT\r\nNUM_PASSES 1\r\nFRAMEBUFFERBLENDING OFF\r\nALPHATEST OFF\r\nZWRITE ON\r\n"
+       "FOGCOLOR DEFAULT\r\nNUM_REMAP_ENTRIES 1\r\n0\r\nNUM_INSTRUCTIONS 1\r\n"
+       "MOV_CLAMP TEMP0.RGBA TEXTURE0.RGBA\r\n";
+  for (const char* locTexture : {"tex/white.tga", "units/pcc_red.tga"})
+  {
+    std::filesystem::create_directories(std::filesystem::path(locDir.File(locTexture)).parent_path());
+    ASSERT_TRUE(KR_WriteTga(locDir.File(locTexture), 4, 4, 32, std::vector<uint32_t>(16, 0xFFCC2211u)));
+  }
+  const std::filesystem::path locOldFolder = std::filesystem::current_path();
+  std::filesystem::current_path(locDir.Path());
+  ASSERT_TRUE(KC_ImageFactory::Create());
+  {
+    SYP_Unit* locUnit = f.Make(73, "rifleman", 130.0f, 100.0f);
+    ASSERT_NE(locUnit, nullptr);
+    SY3D_Rep* locUnitModel = locUnit->GetVisualRep()->GetModel();
+    std::unique_ptr<SY3D_Rep> locModel(new SY3D_Rep());
+    locModel->myMainObject = KR_MainObject::Create(locPath.c_str());
+    ASSERT_NE(locModel->myMainObject, nullptr);
+    KR_MainObject& locObject = *locModel->myMainObject;
+    ASSERT_EQ(locObject.GetNumBones(), 2);
+    VisualRepAccess::SetModel(*locUnit->GetVisualRep(), locModel.get());
+    // No name: nothing changes.
+    locUnit->SetPCCTexture(nullptr);
+    EXPECT_EQ(locObject.GetChildSurface(0), nullptr);
+    EXPECT_EQ(locObject.GetChildSurface(1), nullptr);
+    // Every mesh gets its own instance of the surface with the unit's texture.
+    locUnit->SetPCCTexture("units/pcc_red");
+    const KR_SurfaceInstance* locGiven[2] = {locObject.GetChildSurface(0), locObject.GetChildSurface(1)};
+    for (int b = 0; b < 2; ++b)
+    {
+      const KR_SurfaceInstance* locInstance = locGiven[b];
+      ASSERT_NE(locInstance, nullptr) << b;
+      ASSERT_NE(locInstance->mySurface, nullptr);
+      EXPECT_STREQ(locInstance->mySurface->myName.GetString(), "SURFACES/GAME/UNIT_PCC.SUR");
+      ASSERT_NE(locInstance->GetFirstTexture(0), nullptr);
+      EXPECT_STREQ(locInstance->GetFirstTexture(0)->GetName(), "UNITS/PCC_RED");
+    }
+    EXPECT_NE(locGiven[0], locGiven[1]);
+    // A texture that cannot be loaded gives no instance: the meshes keep theirs.
+    {
+      ZavDebugCapture locQuiet;
+      locUnit->SetPCCTexture("units/missing");
+    }
+    EXPECT_EQ(locObject.GetChildSurface(0), locGiven[0]);
+    EXPECT_EQ(locObject.GetChildSurface(1), locGiven[1]);
+    VisualRepAccess::SetModel(*locUnit->GetVisualRep(), locUnitModel);
+    // Without a model the call does nothing.
+    locUnit->SetPCCTexture("units/pcc_red");
+  }
+  std::filesystem::current_path(locOldFolder);
+  myContainer.reset();
+  KR_Render::Destroy();
+  KC_ImageFactory::Destroy();
 }
