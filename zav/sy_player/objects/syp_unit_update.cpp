@@ -69,6 +69,15 @@ void SYP_Unit::Update()
     myParasites[i]->Update();
   if (IsFrozen())
     return;
+  if (myVisualRep)
+  {
+    // A halt asked for the base animation: the representation sets it at
+    // once. Nothing runs on other frames.
+    if (myBaseAnimationPendingFlag)
+      myVisualRep->UpdateAnimation();
+    if (myVisualRep->IsIdleDue(KI_Time::ourCurrentTime))
+      myVisualRep->PlayIdle();
+  }
   if (myBuildingId != -1)
     myBuildingChangedFlag = true;
   UpdateWaterTrail();

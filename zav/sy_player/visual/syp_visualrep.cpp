@@ -443,6 +443,21 @@ void SYP_VisualRep::ResetIdleTimer(float aNow)
     SetState(STATE_STND);
 }
 
+void SYP_VisualRep::PlayIdle()
+{
+  // Only from standing; any other state waits for the next idle time.
+  if (myStateIndex != STATE_STND || IsTimedStateRunning() || IsMoverMoving())
+  {
+    PushIdleTime();
+    return;
+  }
+  int locIdle = STATE_IDL0 + (int)(4.0f * SYCO_Random::GetFloat());
+  if (locIdle > STATE_IDL3)
+    locIdle = STATE_IDL3;
+  // A unit with a table keeps its animations: only the idle time moves on.
+  SetState(locIdle);
+}
+
 void SYP_VisualRep::PlayAnimationKind(int aKind)
 {
   myAnimationKind = aKind;
@@ -498,6 +513,13 @@ void SYP_VisualRep::Show(bool aShowFlag, float aFadeValue)
     myModel->myFlags |= SY3D_Rep::FLAG_SHOWN;
   else
     myModel->myFlags &= ~(uint32_t)SY3D_Rep::FLAG_SHOWN;
+}
+
+void SYP_VisualRep::ShowFaded(bool aShowFlag, float aFadeValue)
+{
+  myVisibleFlag = aShowFlag;
+  myFadeValue = aFadeValue;
+  SetVisibleFaded(aShowFlag, aFadeValue, true);
 }
 
 bool SYP_VisualRep::IsModelShown() const
