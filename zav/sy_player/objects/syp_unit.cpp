@@ -218,6 +218,7 @@ SYP_Unit::SYP_Unit(uint32_t aPersistenceKey, SYP_EffectContainer* anEffectContai
   , myBaseAnimationPendingFlag(false)
   , myStateDirtyFlag(false)
   , myEffectVisibleFlag(true)
+  , myIdleDueTime(0.0f)
   , myCoverPosition(nullptr)
   , myAAWarnedFlag(false)
   , myLastAttackerType(0)

@@ -67,6 +67,7 @@ SYP_VisualRep::SYP_VisualRep(SYP_Unit* aUnit, SY3D_Rep* aModel)
   , myContainedFlag(false)
   , myHasPhysRepFlag(false)
 {
+  NoteIdleDueTime();
 }
 
 SYP_VisualRep::~SYP_VisualRep()
@@ -189,6 +190,7 @@ bool SYP_VisualRep::Init(const Zek* aUnitTypeRecord)
   const float locNow = KI_Time::ourCurrentTime;
   myIdleAllowedTime = locNow + IDLE_ALLOWED_DELAY;
   myNextIdleTime = locNow + IDLE_DELAY + IDLE_DELAY_RANDOM * SYCO_Random::GetFloat();
+  NoteIdleDueTime();
   myModel->Hide();
 
   // 7.
@@ -314,6 +316,13 @@ const char* SYP_VisualRep::TableAnimation(const ZAVP_AnimationTable* aTable, int
 void SYP_VisualRep::PushIdleTime()
 {
   myNextIdleTime = KI_Time::ourCurrentTime + IDLE_DELAY + IDLE_DELAY_RANDOM * SYCO_Random::GetFloat();
+  NoteIdleDueTime();
+}
+
+void SYP_VisualRep::NoteIdleDueTime()
+{
+  if (myUnit)
+    myUnit->SetIdleDueTime(myNextIdleTime > myIdleAllowedTime ? myNextIdleTime : myIdleAllowedTime);
 }
 
 void SYP_VisualRep::SetState(int anIndex)
@@ -439,6 +448,7 @@ void SYP_VisualRep::ResetIdleTimer(float aNow)
 {
   myIdleResetFlag = true;
   myIdleAllowedTime = aNow + IDLE_ALLOWED_DELAY;
+  NoteIdleDueTime();
   if (myStateIndex >= STATE_IDLE && myStateIndex <= STATE_IDL3)
     SetState(STATE_STND);
 }

@@ -225,6 +225,9 @@ protected:
   bool IsMoverMoving() const;
   int BaseAction() const;
   void PushIdleTime();
+  // The unit's frame looks at its representation only once the later of
+  // the two idle times is past.
+  void NoteIdleDueTime();
 
   float myNextIdleTime;
   // The last state name: a short one (all the model states are four

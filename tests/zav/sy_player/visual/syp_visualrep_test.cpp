@@ -573,6 +573,8 @@ TEST_F(VisualRepTest, AStandingUnitIdlesOnceBothIdleTimesArePastAndANewPoseStand
   ASSERT_GE(r->GetNextIdleTime(), 120.0f);
   ASSERT_LT(r->GetNextIdleTime(), 130.0f);
   const std::set<std::string> locIdles = {"IDL0", "IDL1", "IDL2", "IDL3"};
+  // The unit's frame waits for the later of the two.
+  EXPECT_FLOAT_EQ(u->GetIdleDueTime(), 130.0f);
 
   KI_Time::ourCurrentTime = 129.9f;
   u->Update();
@@ -585,6 +587,7 @@ TEST_F(VisualRepTest, AStandingUnitIdlesOnceBothIdleTimesArePastAndANewPoseStand
   // The idle state pushed the next idle time: 20 to 30 s on.
   EXPECT_GE(r->GetNextIdleTime(), 150.0f);
   EXPECT_LT(r->GetNextIdleTime(), 160.0f);
+  EXPECT_FLOAT_EQ(u->GetIdleDueTime(), r->GetNextIdleTime());
 
   // Only from standing: a firing unit waits for the next idle time.
   r->SetState(SYP_VisualRep::STATE_FIRE);
