@@ -17,6 +17,7 @@
 #include "syco_persistent.h"
 #include "syp_buildingcontainer.h"
 #include "syp_buildingrelation.h"
+#include "syp_2daudio.h"
 #include "syp_effectcontainer.h"
 #include "syp_squadcontainer.h"
 #include "syp_unitcontainer.h"
@@ -63,6 +64,7 @@ public:
   enum
   {
     MAX_PLAYERS = 16,
+    NUM_OVERLAY_CHANNELS = 3,
     EXIT_NONE = 0,
     EXIT_LEAVE_MATCH = 1,
     EXIT_QUIT_APP = 3,
@@ -744,8 +746,9 @@ public:
     void (*myFadeOutMusic)(float aSeconds);
     void (*myStartFirstTrack)();
     void (*mySetAmbientTrack)(const TrackDefinition* aTrack, float aFadeSeconds);
-    // An overlay stream on channel 0 to 2.
-    void (*myPlayOverlaySound)(int aChannel, const char* aSound, const void* someData);
+    // An overlay stream on channel 0 to 2 was handed to its player: the
+    // replay's memory block and its size in bytes.
+    void (*myPlayOverlaySound)(int aChannel, const void* someData, uint32_t aSize);
     // The war filter's random draw in [0, 1) for a geiger tick (null: rand).
     float (*myGeigerRandom)();
     // The order palette's button of an order; the reinforcement menu's
@@ -845,7 +848,10 @@ public:
   void DestroyGeigerSounds();
   bool PlayPositionedSound(const PositionedSound* aRecord, const KC_Vector3f& aPosition);
   void PlayMusicEvent(const Zek* aNode);
-  void PlayOverlaySound(int aChannel, const char* aSound, const void* someData);
+  // A replay's overlay stream (channel 0 to 2, the overlay types of
+  // SYP_2DAudio) on the channel's own player; false when it cannot play.
+  bool PlayOverlaySound(int aChannel, const void* someData, uint32_t aSize);
+  const SYP_2DAudio& GetOverlayAudio(int aChannel) const { return myOverlayAudio[aChannel]; }
   void StartAmbientAndMusic();
   void UpdateGeiger();
   void FriendlyFireWarning();
@@ -892,6 +898,8 @@ public:
   bool myDominationBarShownFlag = false;
   KS2_Sound* myGeigerSound = nullptr;
   KS2_Sound* myGeigerLoopSound = nullptr;
+  // The overlay streams of a replay, one player per channel.
+  SYP_2DAudio myOverlayAudio[NUM_OVERLAY_CHANNELS];
   bool myGeigerLoopFlag = false;
   float myLastGeigerTime = -1.0e9f;
   float myLastFriendlyFireWarningTime = -1.0e9f;

@@ -230,21 +230,23 @@ void SYP_Player::PlayMusicEvent(const Zek* aNode)
     ourPresentationHooks.mySetMusicTrack(locTrack);
 }
 
-void SYP_Player::PlayOverlaySound(int aChannel, const char* aSound, const void* someData)
+bool SYP_Player::PlayOverlaySound(int aChannel, const void* someData, uint32_t aSize)
 {
   if (!myIsMultiplayerFlag)
-    return;
-  if (aChannel < 0 || aChannel > 2)
+    return true;
+  if (aChannel < 0 || aChannel >= NUM_OVERLAY_CHANNELS)
   {
     KC_Debug::InternalPosTracer(2, __FILE__, "SYP_Player::PlayOverlaySound", __LINE__)("overlay channel %d",
                                                                                        aChannel);
-    return;
+    return false;
   }
-  // Commentary takes the music's place.
+  // Channel 2 takes the match music's place: the music fades first.
   if (aChannel == 2 && ourPresentationHooks.myFadeOutMusic)
     ourPresentationHooks.myFadeOutMusic(1.0f);
+  const bool locPlayed = myOverlayAudio[aChannel].PlayOverlaySound(aChannel, someData, aSize);
   if (ourPresentationHooks.myPlayOverlaySound)
-    ourPresentationHooks.myPlayOverlaySound(aChannel, aSound, someData);
+    ourPresentationHooks.myPlayOverlaySound(aChannel, someData, aSize);
+  return locPlayed;
 }
 
 void SYP_Player::StartAmbientAndMusic()

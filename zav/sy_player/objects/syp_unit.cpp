@@ -222,6 +222,7 @@ SYP_Unit::SYP_Unit(uint32_t aPersistenceKey, SYP_EffectContainer* anEffectContai
   , myBaseAnimationPendingFlag(false)
   , myStateDirtyFlag(false)
   , myEffectVisibleFlag(true)
+  , myIdleDueTime(0.0f)
   , myCoverPosition(nullptr)
   , myAAWarnedFlag(false)
   , myLastAttackerType(0)
@@ -769,6 +770,9 @@ void SYP_Unit::SetState(ZAVO_State* aState, float aTransitionTime)
     myAnimationKind = locKind;
     if (locKind != locOldKind)
     {
+      // Something new to do: no idle animation for a while.
+      if (myVisualRep)
+        myVisualRep->ResetIdleTimer(KI_Time::ourCurrentTime);
       const char* locName = myAnimationTable ? ZAVP_AnimationTable::GetTransitionAnimation(locKind, locOldKind) : nullptr;
       if (myVisualRep && locName)
         myVisualRep->PlayAnimation(locName);
@@ -1136,7 +1140,7 @@ void SYP_Unit::SetActive(bool aFlag)
   }
   const bool locEffective = aFlag && !IsFrozen();
   if (myVisualRep)
-    myVisualRep->Show(locEffective, 1.0f);
+    myVisualRep->ShowFaded(locEffective, 1.0f);
   if (myEngineSoundSource)
     myEngineSoundSource->SetActive(locEffective);
   if (myAimerSoundSource)

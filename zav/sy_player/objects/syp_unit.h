@@ -310,6 +310,10 @@ public:
   bool GetAnimationDirtyFlag() const { return myAnimationDirtyFlag; }
   void SetAnimationDirtyFlag(bool aFlag) { myAnimationDirtyFlag = aFlag; }
   bool GetBaseAnimationPendingFlag() const { return myBaseAnimationPendingFlag; }
+  // The time from which the visual representation may start an idle
+  // animation (the representation keeps it).
+  void SetIdleDueTime(float aTime) { myIdleDueTime = aTime; }
+  float GetIdleDueTime() const { return myIdleDueTime; }
   void SetBaseAnimationPendingFlag(bool aFlag) { myBaseAnimationPendingFlag = aFlag; }
   bool GetStateDirtyFlag() const { return myStateDirtyFlag; }
   void SetStateDirtyFlag(bool aFlag) { myStateDirtyFlag = aFlag; }
@@ -544,6 +548,7 @@ protected:
   bool myBaseAnimationPendingFlag;
   bool myStateDirtyFlag;
   bool myEffectVisibleFlag;
+  float myIdleDueTime;
   ZAVP_CoverPosition* myCoverPosition;
   bool myAAWarnedFlag;
   int32_t myLastAttackerType;

@@ -71,6 +71,13 @@ void SYP_Unit::Update()
     myParasites[i]->Update();
   if (IsFrozen())
     return;
+  // A halt asked for the base animation: the representation sets it at
+  // once. Past the idle due time a standing unit idles. Other frames leave
+  // the representation alone.
+  if (myBaseAnimationPendingFlag && myVisualRep)
+    myVisualRep->UpdateAnimation();
+  if (KI_Time::ourCurrentTime >= myIdleDueTime && myVisualRep && myVisualRep->IsIdleDue(KI_Time::ourCurrentTime))
+    myVisualRep->PlayIdle();
   if (myBuildingId != -1)
     myBuildingChangedFlag = true;
   UpdateWaterTrail();

@@ -67,6 +67,7 @@ SYP_VisualRep::SYP_VisualRep(SYP_Unit* aUnit, SY3D_Rep* aModel)
   , myContainedFlag(false)
   , myHasPhysRepFlag(false)
 {
+  NoteIdleDueTime();
 }
 
 SYP_VisualRep::~SYP_VisualRep()
@@ -189,6 +190,7 @@ bool SYP_VisualRep::Init(const Zek* aUnitTypeRecord)
   const float locNow = KI_Time::ourCurrentTime;
   myIdleAllowedTime = locNow + IDLE_ALLOWED_DELAY;
   myNextIdleTime = locNow + IDLE_DELAY + IDLE_DELAY_RANDOM * SYCO_Random::GetFloat();
+  NoteIdleDueTime();
   myModel->Hide();
 
   // 7.
@@ -314,6 +316,13 @@ const char* SYP_VisualRep::TableAnimation(const ZAVP_AnimationTable* aTable, int
 void SYP_VisualRep::PushIdleTime()
 {
   myNextIdleTime = KI_Time::ourCurrentTime + IDLE_DELAY + IDLE_DELAY_RANDOM * SYCO_Random::GetFloat();
+  NoteIdleDueTime();
+}
+
+void SYP_VisualRep::NoteIdleDueTime()
+{
+  if (myUnit)
+    myUnit->SetIdleDueTime(myNextIdleTime > myIdleAllowedTime ? myNextIdleTime : myIdleAllowedTime);
 }
 
 void SYP_VisualRep::SetState(int anIndex)
@@ -439,8 +448,24 @@ void SYP_VisualRep::ResetIdleTimer(float aNow)
 {
   myIdleResetFlag = true;
   myIdleAllowedTime = aNow + IDLE_ALLOWED_DELAY;
+  NoteIdleDueTime();
   if (myStateIndex >= STATE_IDLE && myStateIndex <= STATE_IDL3)
     SetState(STATE_STND);
+}
+
+void SYP_VisualRep::PlayIdle()
+{
+  // Only from standing; any other state waits for the next idle time.
+  if (myStateIndex != STATE_STND || IsTimedStateRunning() || IsMoverMoving())
+  {
+    PushIdleTime();
+    return;
+  }
+  int locIdle = STATE_IDL0 + (int)(4.0f * SYCO_Random::GetFloat());
+  if (locIdle > STATE_IDL3)
+    locIdle = STATE_IDL3;
+  // A unit with a table keeps its animations: only the idle time moves on.
+  SetState(locIdle);
 }
 
 void SYP_VisualRep::PlayAnimationKind(int aKind)
@@ -498,6 +523,13 @@ void SYP_VisualRep::Show(bool aShowFlag, float aFadeValue)
     myModel->myFlags |= SY3D_Rep::FLAG_SHOWN;
   else
     myModel->myFlags &= ~(uint32_t)SY3D_Rep::FLAG_SHOWN;
+}
+
+void SYP_VisualRep::ShowFaded(bool aShowFlag, float aFadeValue)
+{
+  myVisibleFlag = aShowFlag;
+  myFadeValue = aFadeValue;
+  SetVisibleFaded(aShowFlag, aFadeValue, true);
 }
 
 bool SYP_VisualRep::IsModelShown() const

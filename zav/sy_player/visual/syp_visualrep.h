@@ -151,6 +151,13 @@ public:
   bool GetWantedVisibleFlag() const { return myWantedVisibleFlag; }
   // The unit layer's show and hide with its fade value.
   void Show(bool aShowFlag, float aFadeValue);
+  // The unit's own show and hide: the unit layer's flag as Show sets it,
+  // the model fading in or out over the fade value (its tracks go with it).
+  void ShowFaded(bool aShowFlag, float aFadeValue);
+  // A standing unit without a timed state turns to one of its four idle
+  // states once both the next idle time and the idle-allowed time are past.
+  bool IsIdleDue(float aNow) const { return aNow >= myNextIdleTime && aNow >= myIdleAllowedTime; }
+  void PlayIdle();
   bool IsVisible() const { return myVisibleFlag; }
   void SetContained(bool aFlag) { myContainedFlag = aFlag; }
   bool IsContained() const { return myContainedFlag; }
@@ -218,6 +225,9 @@ protected:
   bool IsMoverMoving() const;
   int BaseAction() const;
   void PushIdleTime();
+  // The unit's frame looks at its representation only once the later of
+  // the two idle times is past.
+  void NoteIdleDueTime();
 
   float myNextIdleTime;
   // The last state name: a short one (all the model states are four

@@ -39,6 +39,8 @@
 #include "syp_mapdrawercontainer.h"
 #include "zavp_camposdebuginfohandler.h"
 #include "syco_testsupport.h"
+#include "sycotest.h"
+#include "zav_testutil.h"
 #include "kg_button.h"
 #include "kg_checkbox.h"
 #include "kg_textlabel.h"
@@ -53,6 +55,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -134,8 +137,10 @@ namespace
       SYP_Player::ourPresentationHooks.myFadeOutMusic = [](float aSeconds) {
         Seen::Add("fade " + std::to_string(aSeconds).substr(0, 4));
       };
-      SYP_Player::ourPresentationHooks.myPlayOverlaySound = [](int aChannel, const char* aSound, const void*) {
-        Seen::Add("overlay " + std::to_string(aChannel) + " " + aSound);
+      SYP_Player::ourPresentationHooks.myPlayOverlaySound = [](int aChannel, const void* someData, uint32_t aSize) {
+        Seen::Add("overlay " + std::to_string(aChannel) + " " +
+                  std::string(static_cast<const char*>(someData), std::min<uint32_t>(aSize, 16)) + " " +
+                  std::to_string(aSize));
       };
       SYP_Player::ourPresentationHooks.myGeigerRandom = [] { return Seen::ourRandom; };
       SYP_Player::ourPresentationHooks.myPostGameEvent = [](uint32_t anId, int aField, const char* aText, int aPriority) {
@@ -793,15 +798,66 @@ TEST_F(PlayerGuiTest, FriendlyFireWarningsComeAtMostOnceInFiveSecondsAndOnlyInMu
 TEST_F(PlayerGuiTest, CommentaryInMultiplayerFadesTheMusicFirst)
 {
   ASSERT_NE(Create(true), nullptr);
-  myPlayer->PlayOverlaySound(2, "comment.ogg", nullptr);
-  myPlayer->PlayOverlaySound(0, "alarm.ogg", nullptr);
+  // Without a sound engine the streams play nothing and succeed; the hook
+  // still hears of each block with its size.
+  EXPECT_TRUE(myPlayer->PlayOverlaySound(2, "comment", 7));
+  EXPECT_TRUE(myPlayer->PlayOverlaySound(0, "alarm", 5));
   // An overlay channel past the three is refused.
-  myPlayer->PlayOverlaySound(3, "bad.ogg", nullptr);
-  EXPECT_EQ(Seen::ourCalls, (std::vector<std::string>{"fade 1.00", "overlay 2 comment.ogg", "overlay 0 alarm.ogg"}));
+  EXPECT_FALSE(myPlayer->PlayOverlaySound(3, "bad", 3));
+  EXPECT_FALSE(myPlayer->PlayOverlaySound(-1, "bad", 3));
+  EXPECT_EQ(Seen::ourCalls, (std::vector<std::string>{"fade 1.00", "overlay 2 comment 7", "overlay 0 alarm 5"}));
   ASSERT_NE(Create(false), nullptr);
   Seen::ourCalls.clear();
-  myPlayer->PlayOverlaySound(2, "comment.ogg", nullptr);
+  EXPECT_TRUE(myPlayer->PlayOverlaySound(2, "comment", 7));
   EXPECT_TRUE(Seen::ourCalls.empty());
+}
+
+TEST_F(PlayerGuiTest, EachOverlayChannelPlaysTheReplaysBlockOnItsOwnPlayer)
+{
+  ks2test::Engine locEngine;
+  ASSERT_TRUE(locEngine.IsUp());
+  ASSERT_NE(Create(true), nullptr);
+  // A replay's streams are MP3 blocks.
+  const std::string locWav = myDir.File("overlay.wav"), locMp3File = myDir.File("overlay.mp3");
+  ASSERT_TRUE(ks2test::WriteWav(locWav, 44100, 1, 0.5));
+  int locStatus = -1;
+  ZavRunCommand("/usr/bin/lame --quiet '" + locWav + "' '" + locMp3File + "'", &locStatus);
+  ASSERT_EQ(locStatus, 0);
+  const std::string locMp3 = sycotest::ReadFile(locMp3File);
+  ASSERT_FALSE(locMp3.empty());
+  const uint32_t locSize = uint32_t(locMp3.size());
+
+  // Channel 0 plays once; channel 2 (after the music's fade) loops; each
+  // channel keeps its own stream, so channel 0 plays on beside channel 2.
+  EXPECT_TRUE(myPlayer->PlayOverlaySound(0, locMp3.data(), locSize));
+  EXPECT_TRUE(myPlayer->PlayOverlaySound(2, locMp3.data(), locSize));
+  EXPECT_TRUE(myPlayer->PlayOverlaySound(1, locMp3.data(), locSize));
+  struct Row
+  {
+    int myChannel;
+    int myLoopCount;
+  } locRows[] = {{0, 1}, {1, 1}, {2, 0}};
+  for (const Row& locRow : locRows)
+  {
+    const KS2_Sound* locSound = myPlayer->GetOverlayAudio(locRow.myChannel).GetSound();
+    ASSERT_NE(locSound, nullptr) << locRow.myChannel;
+    EXPECT_TRUE(locSound->IsPlaying()) << locRow.myChannel;
+    EXPECT_EQ(locSound->myLoopCount, locRow.myLoopCount) << locRow.myChannel;
+  }
+  EXPECT_NE(myPlayer->GetOverlayAudio(0).GetSound(), myPlayer->GetOverlayAudio(2).GetSound());
+  // The music fades before channel 2 only; the hook hears each block.
+  EXPECT_EQ(Seen::ourCalls.size(), 4u);
+  ASSERT_GE(Seen::ourCalls.size(), 2u);
+  EXPECT_EQ(Seen::ourCalls[1], "fade 1.00");
+  EXPECT_EQ(Seen::ourCalls[0].substr(0, 10), "overlay 0 ");
+  EXPECT_EQ(Seen::ourCalls[0].substr(Seen::ourCalls[0].size() - std::to_string(locSize).size()),
+            std::to_string(locSize));
+  // A new block on a channel replaces that channel's stream only.
+  const KS2_Sound* locMusic = myPlayer->GetOverlayAudio(2).GetSound();
+  EXPECT_TRUE(myPlayer->PlayOverlaySound(0, locMp3.data(), locSize));
+  EXPECT_EQ(myPlayer->GetOverlayAudio(2).GetSound(), locMusic);
+  EXPECT_TRUE(locMusic->IsPlaying());
+  myPlayer.reset();
 }
 
 TEST_F(PlayerGuiTest, TrackDefinitionsReadTheirChannelLoopsAndActions)

@@ -239,6 +239,9 @@ CLASS MultipleShooter
     // matrices in the world.
     static KR_MainObject& Draw(SYP_Unit& aUnit)
     {
+      // The unit's one-second fade-in has run (a model at alpha 0 is not
+      // updated).
+      aUnit.GetVisualRep()->GetModel()->SetAlpha(255);
       KR_MainObject& locObject = *aUnit.GetVisualRep()->GetModel()->myMainObject;
       EXPECT_TRUE(locObject.SetState(locTag("STFR")));
       ++KR_Render::ourFrameCount;

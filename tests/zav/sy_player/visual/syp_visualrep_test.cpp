@@ -11,6 +11,7 @@
 #include "sy3d_worldtestsupport.h"
 #include "syco_random.h"
 #include "syco_testsupport.h"
+#include "sycotest.h"
 #include "syco_unittype.h"
 #include "syp_mover.h"
 #include "syp_unit.h"
@@ -30,6 +31,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -74,6 +76,8 @@ namespace
       return myTables.GetAnimationTable("AnimationTable");
     }
 
+    // Models given to the fixture's units outlive them.
+    std::vector<std::unique_ptr<SY3D_Rep>> myModels;
     ZAVP_ClientUnitFixture f{locExtras()};
     ZavTempDir myDir;
     ZAVP_AnimationManager myTables;
@@ -471,4 +475,146 @@ TEST_F(VisualRepWorldTest, TheRecordsModelIsMadeHiddenAndRegisteredOrTheCreation
   EXPECT_EQ(SYP_VisualRep::Create(u, Record("heavy")), nullptr);
   EXPECT_EQ(locLog.CountErrors("Failed to create physics for unit " + myEnv->myDir.Path() + "/unit.krb"), 1);
   EXPECT_EQ(myWorld->myUnits.Count(), 0);
+}
+
+namespace
+{
+  // Units whose representations carry a model of the test's.
+  SY3D_Rep* locFactoryModel = nullptr;
+  SYP_VisualRep* locRepWithModel(SYP_Unit* aUnit, const void*) { return new SYP_VisualRep(aUnit, locFactoryModel); }
+}
+
+TEST_F(VisualRepTest, TheUnitFadesItsModelInAndOutOverASecondAsItIsActivated)
+{
+  myModels.emplace_back(new SY3D_Rep(SY3D_Rep::KIND_UNIT));
+  SY3D_Rep* locModel = myModels.back().get();
+  locModel->Hide();
+  locFactoryModel = locModel;
+  SYP_VisualRep::ourFactory = &locRepWithModel;
+  // The fixture activates every unit it makes, as the first line-of-sight
+  // update does.
+  SYP_Unit* u = f.Make(1, "jeep", 100.0f, 100.0f);
+  SYP_VisualRep::ourFactory = nullptr;
+  ASSERT_NE(u, nullptr);
+  SYP_VisualRep* r = u->GetVisualRep();
+  ASSERT_EQ(r->GetModel(), locModel);
+  EXPECT_TRUE(locModel->IsShown());
+  EXPECT_TRUE(r->GetWantedVisibleFlag());
+  EXPECT_TRUE(u->IsVisible());
+  EXPECT_FLOAT_EQ(r->GetShowDelay(), -1.0f);
+  // Activated again: the fade ran once, so a model hidden meanwhile stays so.
+  locModel->Hide();
+  u->SetActive(true);
+  EXPECT_FALSE(locModel->IsShown());
+  locModel->Show(false);
+
+  // Out of sight: the model fades out over the second, not cut at once.
+  u->SetActive(false);
+  EXPECT_FALSE(u->IsVisible());
+  EXPECT_FALSE(r->GetWantedVisibleFlag());
+  EXPECT_TRUE(locModel->IsShown());
+  EXPECT_FLOAT_EQ(locModel->myFadeSpeed, -1.0f);
+  EXPECT_FLOAT_EQ(r->GetShowDelay(), 1.0f);
+  // Frozen, activation keeps it out.
+  locModel->myFadeSpeed = 0.0f;
+  u->Freeze(true);
+  u->SetActive(true);
+  EXPECT_FALSE(u->IsVisible());
+  EXPECT_FALSE(r->GetWantedVisibleFlag());
+  EXPECT_FLOAT_EQ(locModel->myFadeSpeed, 0.0f);
+  u->Freeze(false);
+  u->SetActive(true);
+  EXPECT_TRUE(u->IsVisible());
+  EXPECT_TRUE(r->GetWantedVisibleFlag());
+}
+
+TEST_F(VisualRepTest, AUnitsFrameSetsAPendingBaseAnimationAndNothingOtherwise)
+{
+  const ZAVP_AnimationTable* locTable = InfantryTable();
+  ASSERT_NE(locTable, nullptr);
+  SYP_Unit* u = f.Make(1, "rifleman", 100.0f, 100.0f);
+  ASSERT_NE(u, nullptr);
+  u->SetAnimationTable(locTable);
+  SYP_VisualRep* r = u->GetVisualRep();
+
+  // No flag: the frame leaves the animation shown alone.
+  r->PlayAnimation("STTC");
+  u->Update();
+  EXPECT_STREQ(r->GetAnimationName(), "STTC");
+  // A halt's pending base, with a shot to show: the standing base, then the
+  // standing fire, and the action falls back to none.
+  u->SetAction(ZAVP_AnimationTable::AM_FIRE);
+  u->SetBaseAnimationPendingFlag(true);
+  u->Update();
+  EXPECT_FALSE(u->GetBaseAnimationPendingFlag());
+  EXPECT_STREQ(r->GetAnimationName(), "STFR");
+  EXPECT_EQ(u->GetAction(), ZAVP_AnimationTable::AM_NO_ACTION);
+  // A frozen unit waits with it.
+  u->Freeze(true);
+  u->SetBaseAnimationPendingFlag(true);
+  u->Update();
+  EXPECT_TRUE(u->GetBaseAnimationPendingFlag());
+  u->Freeze(false);
+  u->Update();
+  EXPECT_FALSE(u->GetBaseAnimationPendingFlag());
+  EXPECT_STREQ(r->GetAnimationName(), "STND");
+  u->SetAnimationTable(nullptr);
+}
+
+TEST_F(VisualRepTest, AStandingUnitIdlesOnceBothIdleTimesArePastAndANewPoseStandsItUp)
+{
+  SYP_Unit* u = f.Make(1, "jeep", 100.0f, 100.0f);
+  ASSERT_NE(u, nullptr);
+  SYP_VisualRep* r = u->GetVisualRep();
+  // Made at 100: idle allowed from 130; standing then puts the next idle
+  // between 120 and 130.
+  EXPECT_FLOAT_EQ(r->GetIdleAllowedTime(), 130.0f);
+  r->SetState(SYP_VisualRep::STATE_STND);
+  ASSERT_GE(r->GetNextIdleTime(), 120.0f);
+  ASSERT_LT(r->GetNextIdleTime(), 130.0f);
+  const std::set<std::string> locIdles = {"IDL0", "IDL1", "IDL2", "IDL3"};
+  // The unit's frame waits for the later of the two.
+  EXPECT_FLOAT_EQ(u->GetIdleDueTime(), 130.0f);
+
+  KI_Time::ourCurrentTime = 129.9f;
+  u->Update();
+  EXPECT_EQ(r->GetStateIndex(), SYP_VisualRep::STATE_STND);
+  KI_Time::ourCurrentTime = 130.0f;
+  u->Update();
+  EXPECT_GE(r->GetStateIndex(), SYP_VisualRep::STATE_IDL0);
+  EXPECT_LE(r->GetStateIndex(), SYP_VisualRep::STATE_IDL3);
+  EXPECT_EQ(locIdles.count(r->GetAnimationName()), 1u) << r->GetAnimationName();
+  // The idle state pushed the next idle time: 20 to 30 s on.
+  EXPECT_GE(r->GetNextIdleTime(), 150.0f);
+  EXPECT_LT(r->GetNextIdleTime(), 160.0f);
+  EXPECT_FLOAT_EQ(u->GetIdleDueTime(), r->GetNextIdleTime());
+
+  // Only from standing: a firing unit waits for the next idle time.
+  r->SetState(SYP_VisualRep::STATE_FIRE);
+  KI_Time::ourCurrentTime = 200.0f;
+  u->Update();
+  EXPECT_EQ(r->GetStateIndex(), SYP_VisualRep::STATE_FIRE);
+  EXPECT_GE(r->GetNextIdleTime(), 220.0f);
+
+  // Idling again, then a state with a new pose: the idle timer restarts and
+  // the unit stands up.
+  r->SetState(SYP_VisualRep::STATE_IDL2);
+  const std::string locPath = sycotest::CompileText(f.myDir.Path(), "crouch",
+                                                    "INCLUDE types/states.velmtype\nState crouched\n{\n"
+                                                    "\tmyName Crouched\n\tmyModifiers\n\t{\n"
+                                                    "\t\tStateModifier_Animation pose\n\t\t{\n"
+                                                    "\t\t\tmyAnimationState CROUCH\n\t\t}\n\t}\n}\n");
+  ASSERT_FALSE(locPath.empty());
+  std::unique_ptr<Zek> locData(Zek::Create(locPath.c_str(), false));
+  ASSERT_TRUE(locData);
+  ZAVO_State locState;
+  ASSERT_TRUE(locState.Init(locData->GetMember("crouched")));
+  KI_Time::ourCurrentTime = 300.0f;
+  u->SetState(&locState, 0.0f);
+  EXPECT_EQ(r->GetStateIndex(), SYP_VisualRep::STATE_STND);
+  EXPECT_FLOAT_EQ(r->GetIdleAllowedTime(), 330.0f);
+  EXPECT_TRUE(r->GetIdleResetFlag());
+  KI_Time::ourCurrentTime = 329.0f;
+  u->Update();
+  EXPECT_EQ(r->GetStateIndex(), SYP_VisualRep::STATE_STND);
 }
