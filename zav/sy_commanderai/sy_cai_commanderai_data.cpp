@@ -939,9 +939,14 @@ bool SY_CAI_CommanderAI_Data::HasSupportWeapon(const char* aName) const
 
 SY_CAI_SupportWeapon* SY_CAI_CommanderAI_Data::FindSupportWeapon(const SYCO_SupportThing& aThing) const
 {
+  return FindSupportWeapon(aThing.GetId());
+}
+
+SY_CAI_SupportWeapon* SY_CAI_CommanderAI_Data::FindSupportWeapon(uint32_t aThingId) const
+{
   for (SY_CAI_SupportWeapon* w : mySupportWeapons)
   {
-    if (KC_Adler32Hash(w->myName.GetString()) == aThing.GetId())
+    if (KC_Adler32Hash(w->myName.GetString()) == aThingId)
       return w;
   }
   return nullptr;
@@ -949,23 +954,45 @@ SY_CAI_SupportWeapon* SY_CAI_CommanderAI_Data::FindSupportWeapon(const SYCO_Supp
 
 void SY_CAI_CommanderAI_Data::SupportThingUsed(const SYCO_SupportThing& aThing)
 {
-  if (SY_CAI_SupportWeapon* w = FindSupportWeapon(aThing))
-  {
-    w->myInUse = true;
-    w->myIsReady = false;
-  }
+  SupportThingUsed(aThing.GetId());
 }
 
 void SY_CAI_CommanderAI_Data::SupportThingReady(const SYCO_SupportThing& aThing)
 {
-  if (SY_CAI_SupportWeapon* w = FindSupportWeapon(aThing))
-    w->myIsReady = true;
+  SupportThingReady(aThing.GetId());
 }
 
 void SY_CAI_CommanderAI_Data::SupportThingNotUsed(const SYCO_SupportThing& aThing)
 {
-  if (SY_CAI_SupportWeapon* w = FindSupportWeapon(aThing))
-    w->myInUse = false;
+  SupportThingNotUsed(aThing.GetId());
+}
+
+bool SY_CAI_CommanderAI_Data::SupportThingUsed(uint32_t aThingId)
+{
+  SY_CAI_SupportWeapon* w = FindSupportWeapon(aThingId);
+  if (!w)
+    return false;
+  w->myInUse = true;
+  w->myIsReady = false;
+  return true;
+}
+
+bool SY_CAI_CommanderAI_Data::SupportThingReady(uint32_t aThingId)
+{
+  SY_CAI_SupportWeapon* w = FindSupportWeapon(aThingId);
+  if (!w)
+    return false;
+  w->myIsReady = true;
+  return true;
+}
+
+bool SY_CAI_CommanderAI_Data::SupportThingNotUsed(uint32_t aThingId)
+{
+  SY_CAI_SupportWeapon* w = FindSupportWeapon(aThingId);
+  if (!w)
+    return false;
+  w->myInUse = false;
+  return true;
 }
 
 void SY_CAI_CommanderAI_Data::RemoveOrderedType(unsigned int aTypeId)

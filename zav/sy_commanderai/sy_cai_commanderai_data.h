@@ -266,6 +266,10 @@ public:
   void SupportThingUsed(const SYCO_SupportThing& aThing);
   void SupportThingReady(const SYCO_SupportThing& aThing);
   void SupportThingNotUsed(const SYCO_SupportThing& aThing);
+  // The same by the thing's id; false when no record matches.
+  bool SupportThingUsed(uint32_t aThingId);
+  bool SupportThingReady(uint32_t aThingId);
+  bool SupportThingNotUsed(uint32_t aThingId);
   const CAI_GrowingArray<SY_CAI_SupportWeapon*>& GetSupportWeapons() const { return mySupportWeapons; }
   // Removes the first ordered unit type of that id.
   void RemoveOrderedType(unsigned int aTypeId);
@@ -589,6 +593,7 @@ private:
   void DeleteDecisionTrees();
 
   SY_CAI_SupportWeapon* FindSupportWeapon(const SYCO_SupportThing& aThing) const;
+  SY_CAI_SupportWeapon* FindSupportWeapon(uint32_t aThingId) const;
 
   CAI_GrowingArray<SY_CAI_PlatoonAttackPattern*> myAttackPatterns;
   CAI_GrowingArray<SY_CAI_SupportWeapon*> mySupportWeapons;
