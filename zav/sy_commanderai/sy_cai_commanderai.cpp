@@ -221,6 +221,7 @@ SY_CAI_CommanderAI* SY_CAI_CommanderAI::Create(const Setup& aSetup)
 
 bool SY_CAI_CommanderAI::Init(const Setup& aSetup)
 {
+  myData.mySharedBlackboard = aSetup.mySharedBlackboard;
   const char* locPath = aSetup.myAIDefinitionFile ? aSetup.myAIDefinitionFile : "";
   myDefinition = *locPath ? Zek::Create(locPath, false) : nullptr;
   if (!myDefinition)

@@ -38,6 +38,8 @@ public:
     const char* myAIDefinitionFile = nullptr;
     void* myFirstShared = nullptr;
     void* mySecondShared = nullptr;
+    // The board the bots of the match share (subjects 7, 8 and 9); may be null.
+    SY_CAI_Blackboard* mySharedBlackboard = nullptr;
     SY_CAI_TerrainData* myTerrain = nullptr;
     SYCO_MissionInfo* myMission = nullptr;
     const SY_CAI_BaseTypeContainer* myTypeTable = nullptr;
