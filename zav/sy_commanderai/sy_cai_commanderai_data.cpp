@@ -448,8 +448,9 @@ bool SY_CAI_CommanderAI_Data::InitFromDocuments(const Zek* anAIDefinition, const
   const Zek* d = anAIDefinition;
   const Zek* c = aConstants;
   myGameWrapper = aGameWrapper;
+  // The team's limit from the match settings, not the player's current share.
   if (aGameWrapper && aGameWrapper->GetPlayer())
-    myTeamMaxActionPoints = (float)aGameWrapper->GetPlayer()->GetMaxAP();
+    myTeamMaxActionPoints = (float)aGameWrapper->GetPlayer()->GetTeamMaxAP();
 
   myInfluenceMapResolution = c->GetMemberValueInt("Constants.myInfluenceMapResolution");
   const int locScoutResolution = c->GetMemberValueInt("Constants.myScoutMapResolution");
