@@ -66,6 +66,9 @@ SY_AIPlayerContainer::SY_AIPlayerContainer(SYCO_MissionInfo* aMission, SY_AIServ
 {
   myBots.Init(MAX_SLOTS, MAX_SLOTS);
   mySupportWeapons.Init(16, 16);
+  mySharedBlackboard.AddSubject(SY_CAI_INTER_AI_COMMUNICATION_POST);
+  mySharedBlackboard.AddSubject(SY_CAI_INTER_AI_MISSION_MESSAGE_POST);
+  mySharedBlackboard.AddSubject(SY_CAI_INTER_AI_PREFERRED_MISSION_MESSAGE_POST);
   for (int t = 0; t < 2; ++t)
     for (int p = 0; p < 4; ++p)
       myReachableTerrainIds[t][p].Init(16, 16);
@@ -520,6 +523,9 @@ void SY_AIPlayerContainer::ResetAIs()
     myServer->ClearBlackboardSubject(8);
     myServer->ClearBlackboardSubject(9);
   }
+  mySharedBlackboard.ClearSubject(SY_CAI_INTER_AI_COMMUNICATION_POST);
+  mySharedBlackboard.ClearSubject(SY_CAI_INTER_AI_MISSION_MESSAGE_POST);
+  mySharedBlackboard.ClearSubject(SY_CAI_INTER_AI_PREFERRED_MISSION_MESSAGE_POST);
   for (int i = 0; i < myBots.Count(); ++i)
     myBots[i]->CancelPlatoonMissions();
 }

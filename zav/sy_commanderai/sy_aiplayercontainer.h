@@ -8,6 +8,7 @@
 
 #include "cai_assert.h"
 #include "sy_ai_formation.h"
+#include "sy_cai_blackboard.h"
 #include "sy_aiplayer_ai.h"
 #include "sy_cai_terraindata.h"
 #include "syco_persistent.h"
@@ -121,6 +122,9 @@ public:
   // Takes the building-type set handed to every AI.
   void SetBuildingTypes(ZAVO_BuildingTypeSet* someTypes);
   const ZAVO_BuildingTypeSet* GetBuildingTypes() const { return myBuildingTypes; }
+  // The board every bot's commander shares (subjects 7, 8 and 9, there
+  // from the start); emptied when the bots restart.
+  SY_CAI_Blackboard& GetSharedBlackboard() { return mySharedBlackboard; }
   SY_CAI_BaseTypeContainer* GetTypeTable() const { return myTypeTable; }
   void SetBotOptions(const ZAVO_BotOptions& someOptions);
   void SetTeams(int aTeamA, int aTeamB) { myTeamA = aTeamA, myTeamB = aTeamB; }
@@ -248,6 +252,7 @@ private:
   CAI_GrowingArray<SY_AIPlayer*> myBots;
   SYCO_MissionInfo* myMission;
   ZAVO_BuildingTypeSet* myBuildingTypes;
+  SY_CAI_Blackboard mySharedBlackboard;
   SY_AIServer* myServer;
   SY_CAI_World* myWorld;
   float myHighestPlatoonValue;

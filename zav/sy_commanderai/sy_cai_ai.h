@@ -20,6 +20,7 @@ class SYCO_IPlayer;
 class SYCO_MissionInfo;
 class SYCO_PlayerInfo;
 class SY_CAI_BaseTypeContainer;
+class SY_CAI_Blackboard;
 class SY_CAI_CommanderAI;
 class SY_CAI_GameObjectContainer;
 class SY_CAI_Objective;
@@ -48,6 +49,8 @@ public:
     void* myFirstShared = nullptr;
     void* mySecondShared = nullptr;
     const ZAVO_BuildingTypeSet* myBuildingTypes = nullptr;
+    // The bots' shared board (the container's); may be null.
+    SY_CAI_Blackboard* mySharedBlackboard = nullptr;
   };
 
   struct Cloud
@@ -235,6 +238,7 @@ private:
   const SY_CAI_BaseTypeContainer* myTypeTable;
   SY_CAI_TerrainData* myTerrain;
   SY_CAI_World* myWorld;
+  SY_CAI_Blackboard* mySharedBlackboard;
   SY_CAI_UnitRelation myRelations;
   CAI_GrowingArray<Cloud> myClouds;
   CAI_GrowingArray<Cloud> mySecondClouds;

@@ -58,6 +58,7 @@ SY_AIPlayerAI* SY_CAI_BotRoot::Make(const Creation& aCreation)
     r.myTerrain = aCreation.myContainer->GetTerrainData();
     r.myWorld = aCreation.myContainer->GetWorld();
     r.myFirstShared = aCreation.myContainer;
+    r.mySharedBlackboard = &aCreation.myContainer->GetSharedBlackboard();
   }
   SY_CAI_AI* locAI = SY_CAI_AI::Create(aCreation.myKey, aCreation.myAIDefinitionFile, r, aCreation.mySlot,
                                        aCreation.myRole, aCreation.mySinglePlayerFlag);

@@ -184,7 +184,7 @@ void SY_CAI_CommanderAI_Data::RegisterTypeRecord(SY_CAI_TypeEntry* anEntry)
 SY_CAI_CommanderAI::SY_CAI_CommanderAI(const Setup& aSetup)
   : myBuildings(aSetup.myMission, &myData), myDefinition(nullptr), myMilitaryBrain(nullptr),
     myPathBlocker(nullptr), myKey(aSetup.myKey), myAINumber(aSetup.myAINumber), mySlot(aSetup.mySlot),
-    mySinglePlayerFlag(aSetup.mySinglePlayerFlag), myIncomingShots(0, 16), mySupportWeapons(0, 4), myCancelCount(0)
+    mySinglePlayerFlag(aSetup.mySinglePlayerFlag), myIncomingShots(0, 16), myCancelCount(0)
 {
   myData.SetTerrainData(aSetup.myTerrain);
   myData.SetBuildings(&myBuildings);
@@ -221,6 +221,7 @@ SY_CAI_CommanderAI* SY_CAI_CommanderAI::Create(const Setup& aSetup)
 
 bool SY_CAI_CommanderAI::Init(const Setup& aSetup)
 {
+  myData.mySharedBlackboard = aSetup.mySharedBlackboard;
   const char* locPath = aSetup.myAIDefinitionFile ? aSetup.myAIDefinitionFile : "";
   myDefinition = *locPath ? Zek::Create(locPath, false) : nullptr;
   if (!myDefinition)
@@ -396,49 +397,30 @@ void SY_CAI_CommanderAI::ReleaseAllPlatoonMissions()
       myMilitaryBrain->ReleaseMission(p->myCurrentMissionID, false);
 }
 
-SY_CAI_CommanderAI::SupportWeapon* SY_CAI_CommanderAI::FindSupportWeapon(int aSupportId)
+bool SY_CAI_CommanderAI::ChangedSupportWeapon(bool aMatchedFlag, int aSupportId, const char* anOperation) const
 {
-  for (SupportWeapon& w : mySupportWeapons)
-  {
-    if (w.myId == aSupportId)
-      return &w;
-  }
-  return nullptr;
+  // Support ids come from the game: one the AI has no record of is reported.
+  if (!aMatchedFlag)
+    KC_ERROR("SY_CAI_CommanderAI::%s(): no support weapon with id %d", anOperation, aSupportId);
+  return aMatchedFlag;
 }
 
 bool SY_CAI_CommanderAI::SupportWeaponReady(int aSupportId)
 {
-  SupportWeapon* w = FindSupportWeapon(aSupportId);
-  if (w)
-  {
-    w->myState = SUPPORT_READY;
-    return true;
-  }
-  SupportWeapon n = {aSupportId, SUPPORT_READY};
-  return mySupportWeapons.Add(n);
-}
-
-bool SY_CAI_CommanderAI::ChangeSupportWeapon(int aSupportId, int aState, const char* anOperation)
-{
-  SupportWeapon* w = FindSupportWeapon(aSupportId);
-  if (!w)
-  {
-    // Support ids come from the game: an unknown one is reported, not trusted.
-    KC_ERROR("SY_CAI_CommanderAI::%s(): no support weapon with id %d", anOperation, aSupportId);
-    return false;
-  }
-  w->myState = aState;
-  return true;
+  return ChangedSupportWeapon(myData.SupportThingReady(static_cast<uint32_t>(aSupportId)), aSupportId,
+                              "SupportWeaponReady");
 }
 
 bool SY_CAI_CommanderAI::SupportWeaponNotUsed(int aSupportId)
 {
-  return ChangeSupportWeapon(aSupportId, SUPPORT_NOT_USED, "SupportWeaponNotUsed");
+  return ChangedSupportWeapon(myData.SupportThingNotUsed(static_cast<uint32_t>(aSupportId)), aSupportId,
+                              "SupportWeaponNotUsed");
 }
 
 bool SY_CAI_CommanderAI::SupportWeaponUsed(int aSupportId)
 {
-  return ChangeSupportWeapon(aSupportId, SUPPORT_USED, "SupportWeaponUsed");
+  return ChangedSupportWeapon(myData.SupportThingUsed(static_cast<uint32_t>(aSupportId)), aSupportId,
+                              "SupportWeaponUsed");
 }
 
 int SY_CAI_CommanderAI::CancelPlatoonMissions()

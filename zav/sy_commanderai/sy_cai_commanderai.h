@@ -31,18 +31,6 @@ public:
     int mySecondValue;
     int myShooterId;
   };
-  enum SupportWeaponState
-  {
-    SUPPORT_READY = 0,
-    SUPPORT_NOT_USED = 1,
-    SUPPORT_USED = 2,
-  };
-  struct SupportWeapon
-  {
-    int myId;
-    int myState;
-  };
-
   struct Setup
   {
     uint32_t myKey = 0;
@@ -50,6 +38,8 @@ public:
     const char* myAIDefinitionFile = nullptr;
     void* myFirstShared = nullptr;
     void* mySecondShared = nullptr;
+    // The board the bots of the match share (subjects 7, 8 and 9); may be null.
+    SY_CAI_Blackboard* mySharedBlackboard = nullptr;
     SY_CAI_TerrainData* myTerrain = nullptr;
     SYCO_MissionInfo* myMission = nullptr;
     const SY_CAI_BaseTypeContainer* myTypeTable = nullptr;
@@ -148,12 +138,12 @@ public:
 
   // Stored in the script parameters of the data; logged.
   void SetAISpecialAbilityOffensiveFactor(float aFactor);
-  // The support weapon of that id becomes ready; a known one changes state.
+  // The game's notifications for a support weapon, kept on the data's
+  // support-weapon records (matched by the thing's id); an id no record
+  // matches is logged, false.
   bool SupportWeaponReady(int aSupportId);
-  // Only for a weapon that was reported ready; else logged, false.
   bool SupportWeaponNotUsed(int aSupportId);
   bool SupportWeaponUsed(int aSupportId);
-  const CAI_GrowingArray<SupportWeapon>& GetSupportWeapons() const { return mySupportWeapons; }
   // The number of platoons whose mission was called off.
   int CancelPlatoonMissions();
   int GetCancelCount() const { return myCancelCount; }
@@ -174,8 +164,7 @@ public:
 private:
   explicit SY_CAI_CommanderAI(const Setup& aSetup);
   bool Init(const Setup& aSetup);
-  SupportWeapon* FindSupportWeapon(int aSupportId);
-  bool ChangeSupportWeapon(int aSupportId, int aState, const char* anOperation);
+  bool ChangedSupportWeapon(bool aMatchedFlag, int aSupportId, const char* anOperation) const;
 
   SY_CAI_CommanderAI_Data myData;
   SY_CAI_BuildingContainer myBuildings;
@@ -188,6 +177,5 @@ private:
   int mySlot;
   bool mySinglePlayerFlag;
   CAI_GrowingArray<IncomingShot> myIncomingShots;
-  CAI_GrowingArray<SupportWeapon> mySupportWeapons;
   int myCancelCount;
 };

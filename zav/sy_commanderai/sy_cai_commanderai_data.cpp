@@ -41,7 +41,6 @@ SY_CAI_CommanderAI_Data::SY_CAI_CommanderAI_Data(uint32_t aKey)
     myDefensiveAbilitiesFlag(false),
     myRandomisedAbilityUseFlag(false),
     myPathDistancesFlag(false),
-    myDefensiveThreshold(0.5f),
     myFailedSquads(0, 8),
     myEndedTransports(0, 8),
     myMaxNrOfUnits(0),
@@ -449,8 +448,9 @@ bool SY_CAI_CommanderAI_Data::InitFromDocuments(const Zek* anAIDefinition, const
   const Zek* d = anAIDefinition;
   const Zek* c = aConstants;
   myGameWrapper = aGameWrapper;
+  // The team's limit from the match settings, not the player's current share.
   if (aGameWrapper && aGameWrapper->GetPlayer())
-    myTeamMaxActionPoints = (float)aGameWrapper->GetPlayer()->GetMaxAP();
+    myTeamMaxActionPoints = (float)aGameWrapper->GetPlayer()->GetTeamMaxAP();
 
   myInfluenceMapResolution = c->GetMemberValueInt("Constants.myInfluenceMapResolution");
   const int locScoutResolution = c->GetMemberValueInt("Constants.myScoutMapResolution");
@@ -940,9 +940,14 @@ bool SY_CAI_CommanderAI_Data::HasSupportWeapon(const char* aName) const
 
 SY_CAI_SupportWeapon* SY_CAI_CommanderAI_Data::FindSupportWeapon(const SYCO_SupportThing& aThing) const
 {
+  return FindSupportWeapon(aThing.GetId());
+}
+
+SY_CAI_SupportWeapon* SY_CAI_CommanderAI_Data::FindSupportWeapon(uint32_t aThingId) const
+{
   for (SY_CAI_SupportWeapon* w : mySupportWeapons)
   {
-    if (KC_Adler32Hash(w->myName.GetString()) == aThing.GetId())
+    if (KC_Adler32Hash(w->myName.GetString()) == aThingId)
       return w;
   }
   return nullptr;
@@ -950,23 +955,45 @@ SY_CAI_SupportWeapon* SY_CAI_CommanderAI_Data::FindSupportWeapon(const SYCO_Supp
 
 void SY_CAI_CommanderAI_Data::SupportThingUsed(const SYCO_SupportThing& aThing)
 {
-  if (SY_CAI_SupportWeapon* w = FindSupportWeapon(aThing))
-  {
-    w->myInUse = true;
-    w->myIsReady = false;
-  }
+  SupportThingUsed(aThing.GetId());
 }
 
 void SY_CAI_CommanderAI_Data::SupportThingReady(const SYCO_SupportThing& aThing)
 {
-  if (SY_CAI_SupportWeapon* w = FindSupportWeapon(aThing))
-    w->myIsReady = true;
+  SupportThingReady(aThing.GetId());
 }
 
 void SY_CAI_CommanderAI_Data::SupportThingNotUsed(const SYCO_SupportThing& aThing)
 {
-  if (SY_CAI_SupportWeapon* w = FindSupportWeapon(aThing))
-    w->myInUse = false;
+  SupportThingNotUsed(aThing.GetId());
+}
+
+bool SY_CAI_CommanderAI_Data::SupportThingUsed(uint32_t aThingId)
+{
+  SY_CAI_SupportWeapon* w = FindSupportWeapon(aThingId);
+  if (!w)
+    return false;
+  w->myInUse = true;
+  w->myIsReady = false;
+  return true;
+}
+
+bool SY_CAI_CommanderAI_Data::SupportThingReady(uint32_t aThingId)
+{
+  SY_CAI_SupportWeapon* w = FindSupportWeapon(aThingId);
+  if (!w)
+    return false;
+  w->myIsReady = true;
+  return true;
+}
+
+bool SY_CAI_CommanderAI_Data::SupportThingNotUsed(uint32_t aThingId)
+{
+  SY_CAI_SupportWeapon* w = FindSupportWeapon(aThingId);
+  if (!w)
+    return false;
+  w->myInUse = false;
+  return true;
 }
 
 void SY_CAI_CommanderAI_Data::RemoveOrderedType(unsigned int aTypeId)
@@ -1210,7 +1237,10 @@ SY_CAI_GameUnit* SY_CAI_CommanderAI_Data::GetUnitById(uint16_t anId) const
     if (SY_CAI_GameUnit* u = locFindById(myUnits[s], anId))
       return u;
   }
-  return nullptr;
+  // A fortification of a type that is no threat is only in its own list.
+  if (SY_CAI_GameUnit* u = locFindById(myAlliedFortifications, anId))
+    return u;
+  return locFindById(myEnemyFortifications, anId);
 }
 
 SY_CAI_GameUnit* SY_CAI_CommanderAI_Data::FindEnemyUnitById(uint16_t anId) const
@@ -1243,6 +1273,47 @@ SY_CAI_Platoon* SY_CAI_CommanderAI_Data::GetPlatoonById(int anId) const
       return p;
   }
   return nullptr;
+}
+
+SY_CAI_Platoon* SY_CAI_CommanderAI_Data::GetPlatoonOfUnit(const SY_CAI_GameUnit* aUnit) const
+{
+  if (!aUnit)
+    return nullptr;
+  for (SY_CAI_Platoon* p : myPlatoons)
+  {
+    if (p->HasUnit(aUnit->GetId()))
+      return p;
+  }
+  return nullptr;
+}
+
+bool SY_CAI_CommanderAI_Data::IsOwnForceNear(const KC_Vector3f& aPosition, float aRadius,
+                                             int anExcludedPlatoonId) const
+{
+  const float locRadius2 = aRadius * aRadius;
+  auto locNear = [&](const SY_CAI_GameUnit* aUnit) {
+    if (!aUnit || !aUnit->CanCapture())
+      return false;
+    const float dx = aUnit->GetPosition().x - aPosition.x;
+    const float dz = aUnit->GetPosition().z - aPosition.z;
+    return dx * dx + dz * dz <= locRadius2;
+  };
+  for (const SY_CAI_Platoon* p : myPlatoons)
+  {
+    if (p->GetPlatoonID() == anExcludedPlatoonId)
+      continue;
+    for (const SY_CAI_GameUnit* u : p->myUnitsToCommand)
+    {
+      if (locNear(u))
+        return true;
+    }
+  }
+  for (const SY_CAI_GameUnit* u : myUnits[STANDING_ALLY])
+  {
+    if (locNear(u))
+      return true;
+  }
+  return false;
 }
 
 void SY_CAI_CommanderAI_Data::GetAirEnemiesNear(float anX, float aZ, CAI_GrowingArray<SY_CAI_GameUnit*>& anOut) const

@@ -241,7 +241,8 @@ public:
   int SetAllowedTAZones(const CAI_GrowingArray<KC_Vector3f>& somePositions, const CAI_GrowingArray<float>& someRadii);
 
   // ---- Units and platoons by id ------------------------------------------------
-  // In own, enemy, neutral and allied units, in that order.
+  // In own, enemy, neutral and allied units, then the allied and the enemy
+  // fortifications, in that order.
   SY_CAI_GameUnit* GetUnitById(uint16_t anId) const;
   // In the visible enemies, then the remembered ones.
   SY_CAI_GameUnit* FindEnemyUnitById(uint16_t anId) const;
@@ -249,6 +250,12 @@ public:
   // Every own unit of the squad is set idle, whichever platoon holds it.
   void SetSquadIdle(int aSquadId) const;
   SY_CAI_Platoon* GetPlatoonById(int anId) const;
+  // The first platoon that holds the unit's id; null for none.
+  SY_CAI_Platoon* GetPlatoonOfUnit(const SY_CAI_GameUnit* aUnit) const;
+  // Whether a unit that can capture stands within the radius (x-z, the
+  // radius included): a commanded unit of a platoon other than the excluded
+  // one, or an allied unit.
+  bool IsOwnForceNear(const KC_Vector3f& aPosition, float aRadius, int anExcludedPlatoonId) const;
   // Enemies of targetting type 0 (air) within 150, visible then remembered.
   void GetAirEnemiesNear(float anX, float aZ, CAI_GrowingArray<SY_CAI_GameUnit*>& anOut) const;
 
@@ -261,6 +268,10 @@ public:
   void SupportThingUsed(const SYCO_SupportThing& aThing);
   void SupportThingReady(const SYCO_SupportThing& aThing);
   void SupportThingNotUsed(const SYCO_SupportThing& aThing);
+  // The same by the thing's id; false when no record matches.
+  bool SupportThingUsed(uint32_t aThingId);
+  bool SupportThingReady(uint32_t aThingId);
+  bool SupportThingNotUsed(uint32_t aThingId);
   const CAI_GrowingArray<SY_CAI_SupportWeapon*>& GetSupportWeapons() const { return mySupportWeapons; }
   // Removes the first ordered unit type of that id.
   void RemoveOrderedType(unsigned int aTypeId);
@@ -319,9 +330,9 @@ public:
   bool myDefensiveAbilitiesFlag;
   bool myRandomisedAbilityUseFlag;
   bool myPathDistancesFlag;
-  // The offensive factor of special-ability use is the script parameters'
-  // mySpecialAbilityOffensiveFactor.
-  float myDefensiveThreshold;
+  // The factors of special-ability use are the script parameters'
+  // mySpecialAbilityOffensiveFactor and mySpecialAbilityDefensiveFactor (the
+  // health ratio under which a hurt unit uses its defensive ability).
   // The share of the enemy's strength per targetting kind.
   float myStrengthFractions[3];
   CAI_GrowingArray<int> myFailedSquads;
@@ -379,6 +390,8 @@ public:
   // The AI buildings (not owned), looked up by id.
   void SetBuildings(SY_CAI_BuildingContainer* someBuildings) { myBuildings = someBuildings; }
   SY_CAI_Building* FindBuilding(int32_t anId) const;
+  SY_CAI_Building* GetBuilding(int32_t anId) const { return FindBuilding(anId); }
+  bool ReportBuildingState(int32_t anId, int aState) { return BuildingDamaged(anId, aState); }
 
   // The team factors every bot of the match shares: the obedience scale by
   // team index.
@@ -582,6 +595,7 @@ private:
   void DeleteDecisionTrees();
 
   SY_CAI_SupportWeapon* FindSupportWeapon(const SYCO_SupportThing& aThing) const;
+  SY_CAI_SupportWeapon* FindSupportWeapon(uint32_t aThingId) const;
 
   CAI_GrowingArray<SY_CAI_PlatoonAttackPattern*> myAttackPatterns;
   CAI_GrowingArray<SY_CAI_SupportWeapon*> mySupportWeapons;

@@ -347,7 +347,7 @@ bool SY_CAI_GameUnit::Update()
   const float locRatio = GetHealthRatio();
   if (myHealth < myRecordedHealth)
   {
-    if (locDefensive && myData && locRatio < myData->myDefensiveThreshold)
+    if (locDefensive && myData && locRatio < myData->myParameters.mySpecialAbilityDefensiveFactor)
       UseHurtAbility();
     myRecordedHealth = myHealth;
     myHurtFlag = true;

@@ -209,12 +209,26 @@ TEST(SY_AIPlayerContainer, KickRemoveAndDisableBots)
   ASSERT_NE(f.myContainer->CreatePlayer(4, 1, 0, locFile.c_str(), 0), nullptr);
   ASSERT_NE(f.myContainer->CreatePlayer(5, 2, 0, locFile.c_str(), 0), nullptr);
   f.myServer.myCalls.clear();
+  // The bots' shared board: its three subjects are emptied when the bots
+  // restart, and stay on the board.
+  SY_CAI_Blackboard& locShared = f.myContainer->GetSharedBlackboard();
+  for (int s : {7, 8, 9})
+  {
+    SY_CAI_BlackboardPost p{};
+    p.mySubject = s;
+    ASSERT_TRUE(locShared.AddPost(p)) << s;
+  }
   EXPECT_FALSE(f.myContainer->KickBot(7));
   EXPECT_TRUE(f.myContainer->KickBot(3));
   EXPECT_EQ(f.myContainer->GetBot(3), nullptr);
   EXPECT_EQ(f.myServer.myCalls,
             (std::vector<std::string>{"RemovePlayer 3 Kicking bot as bot options changed removing", "CheckPlayerStatus",
                                       "Clear 7", "Clear 8", "Clear 9", "Left 3"}));
+  for (int s : {7, 8, 9})
+  {
+    ASSERT_NE(locShared.FindSubject(s), nullptr) << s;
+    EXPECT_EQ(locShared.FindSubject(s)->myPosts.Count(), 0) << s;
+  }
   // The others' missions were reset.
   EXPECT_EQ(f.AIOf(4)->Count("CancelPlatoonMissions"), 1);
   EXPECT_EQ(f.AIOf(5)->Count("CancelPlatoonMissions"), 1);

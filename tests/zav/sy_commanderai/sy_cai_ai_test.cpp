@@ -4,14 +4,17 @@
 #include "sy_cai_ai.h"
 
 #include "kc_commandline.h"
+#include "kc_stringutils.h"
 #include "kf_file.h"
 #include "sy_cai_commanderai.h"
 #include "sy_cai_gameobjectcontainer.h"
 #include "sy_cai_strategicmap_order.h"
+#include "sy_cai_supportweapon.h"
 #include "sy_cai_terraindata.h"
 #include "sy_cai_unitfixture.h"
 #include "sy_cai_zone.h"
 #include "syco_persistencemanager.h"
+#include "syco_supportthing.h"
 #include "syco_testsupport.h"
 #include "sycotest.h"
 #include "zav_debugcapture.h"
@@ -497,15 +500,29 @@ TEST(SY_CAI_AI, ForwardsReachTheCommandersData)
     EXPECT_EQ(locLog.CountErrors("sender slot 200 is not a player slot"), 2);
   }
   EXPECT_EQ(d.myStrategicMapOrders.Count(), 0);
-  // Support ids come from the game: one never reported ready is refused.
+  // The game's support notifications land on the data's support-weapon
+  // records, which the support managers read; ids come from the game, and
+  // one no record matches is refused.
+  const uint32_t locBarrage = KC_Adler32Hash("barrage");
+  SYCO_SupportThing locThing(locBarrage);
+  locThing.myDeviationRadius = 5;
+  ASSERT_TRUE(d.AddSupportWeapon("barrage", locThing));
+  SY_CAI_SupportWeapon* w = d.GetSupportWeapons()[0];
   {
     ZavDebugCapture locCapture;
     EXPECT_FALSE(ai.SupportWeaponUsed(8));
-    EXPECT_EQ(locCapture.CountErrors("no support weapon with id 8"), 1);
+    EXPECT_FALSE(ai.SupportWeaponReady(8));
+    EXPECT_EQ(locCapture.CountErrors("no support weapon with id 8"), 2);
   }
-  EXPECT_TRUE(ai.SupportWeaponReady(8));
-  EXPECT_TRUE(ai.SupportWeaponUsed(8));
-  EXPECT_EQ(ai.GetCommander()->GetSupportWeapons()[0].myState, (int)SY_CAI_CommanderAI::SUPPORT_USED);
+  EXPECT_FALSE(w->myIsReady);
+  EXPECT_TRUE(ai.SupportWeaponReady((int)locBarrage));
+  EXPECT_TRUE(w->myIsReady);
+  EXPECT_FALSE(w->myInUse);
+  EXPECT_TRUE(ai.SupportWeaponUsed((int)locBarrage));
+  EXPECT_TRUE(w->myInUse);
+  EXPECT_FALSE(w->myIsReady);
+  EXPECT_TRUE(ai.SupportWeaponNotUsed((int)locBarrage));
+  EXPECT_FALSE(w->myInUse);
   EXPECT_FALSE(ai.SpecialAbilityPending(77, 1));
 }
 

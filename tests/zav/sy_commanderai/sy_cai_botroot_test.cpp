@@ -145,6 +145,13 @@ TEST(SY_CAI_BotRoot, TheContainersBotsOrderThroughACommanderAIRoot)
   ASSERT_NE(locRoot->GetData(), nullptr);
   EXPECT_EQ(locRoot->GetData(), &ai.GetCommander()->GetData());
   EXPECT_EQ(locRoot->GetGameWrapper(), &ai.GetGameWrapper());
+  // The commander posts to and reads from the board the container holds for
+  // all its bots, which carries the subjects 7, 8 and 9 from the start.
+  SY_CAI_Blackboard& locShared = f.myContainer->GetSharedBlackboard();
+  EXPECT_EQ(ai.GetCommander()->GetData().mySharedBlackboard, &locShared);
+  EXPECT_EQ(locShared.GetNumSubjects(), 3);
+  for (int s : {7, 8, 9})
+    EXPECT_NE(locShared.FindSubject(s), nullptr) << s;
 
   // Command points and their perimeter points, as the bot's bridges read them.
   ASSERT_TRUE(locRoot->AddCommandPoint(7, KC_Vector3f(100, 0, 100), 1, true));

@@ -17,6 +17,7 @@
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 #include "zavo_rolemanager.h"
+#include "zavo_teams.h"
 #include "zek.h"
 
 #include <gtest/gtest.h>
@@ -362,4 +363,25 @@ TEST_F(SY_CAI_DataInit, TheSlowPassFeedsTheActivityMapAndRebuildsTheFriendlyMap)
   }
   d.myEnemyVictoryLocations.RemoveAll();
   d.ClearUnitLists();
+}
+
+TEST_F(SY_CAI_DataInit, TheTeamsActionPointLimitComesFromTheMatchSettings)
+{
+  // Match limits 700 and 900 for the first and second team; the bot is on
+  // the second team and holds no action points yet.
+  SYCO_MissionStats locStats;
+  locStats.myMaxAP[0] = 700;
+  locStats.myMaxAP[1] = 900;
+  SYCO_MissionInfo locMission(&locStats);
+  ZAVO_Teams locTeams;
+  locMission.GetPlayerInfo(1)->SetTeam(2);
+  SYCO_TestPlayer locBot(&locMission, 1, &locTeams);
+  SY_CAI_RecordingGame locGame;
+  SY_CAI_GameWrapper locWrapper(&locMission, &locBot, &locGame);
+  std::unique_ptr<Zek> locDefinition(Zek::Create(myDocs.Definition({}).c_str(), true));
+  ASSERT_NE(locDefinition, nullptr);
+  SY_CAI_CommanderAI_Data d;
+  d.SetWorldSize(1539, 1539);
+  ASSERT_TRUE(d.Init(2, myArmorRole, locDefinition.get(), &locWrapper));
+  EXPECT_EQ(d.myTeamMaxActionPoints, 900.0f);
 }

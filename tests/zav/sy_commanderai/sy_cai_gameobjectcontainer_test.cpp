@@ -287,6 +287,38 @@ TEST(SY_CAI_GameUnit, AHurtUnitStopsHoldingForTenSeconds)
   EXPECT_EQ(u->GetCurrentOrder(), (int)GameUnit::ORDER_HOLDING);
 }
 
+TEST(SY_CAI_GameUnit, AHurtUnitUsesItsDefensiveAbilityUnderTheDefensiveFactor)
+{
+  // The script parameters' defensive factor (0.3 unless set) is the health
+  // ratio under which a hurt unit uses its defensive ability.
+  struct Case
+  {
+    float myFactor;  // below 0: the default
+    int myHealth;
+    bool myUsed;
+  } locCases[] = {{-1, 40, false}, {-1, 29, true}, {0.5f, 40, true}, {0.5f, 50, false}, {0, 1, false}};
+  for (const Case& c : locCases)
+  {
+    SY_CAI_UnitFixture f;
+    SY_CAI_Type* locTank = f.myTypes.GetType(f.TYPE_TANK);
+    locTank->myMaxHealth = 100;
+    locTank->mySpecialAbility.mySecondAlertFlag = true;
+    f.myData.myDefensiveAbilitiesFlag = true;
+    if (c.myFactor >= 0)
+      f.myData.myParameters.mySpecialAbilityDefensiveFactor = c.myFactor;
+    EXPECT_FLOAT_EQ(f.myData.myParameters.mySpecialAbilityDefensiveFactor, c.myFactor >= 0 ? c.myFactor : 0.3f);
+    GameUnit* u = f.Add(1, f.TYPE_TANK, 1, 1, 0, false, 100);
+    ASSERT_NE(u, nullptr);
+    u->SetAbilityReady(78);
+    u->Update();
+    f.myGame.ClearCalls();
+    u->SetHealth(c.myHealth);
+    u->Update();
+    EXPECT_EQ(f.myGame.CallsOf("UseSpecialAbility ").size(), c.myUsed ? 1u : 0u)
+        << "factor " << c.myFactor << " health " << c.myHealth;
+  }
+}
+
 TEST(SY_CAI_GameUnit, TheStepAnswersFalseForAUnitTheTableDoesNotHold)
 {
   SY_CAI_UnitFixture f;

@@ -469,6 +469,80 @@ TEST(SY_CAI_Zones, UnitsAndPlatoonsById)
   d.ClearUnitLists();
 }
 
+TEST(SY_CAI_Zones, FortificationsAreFoundByIdAfterTheUnitLists)
+{
+  SY_CAI_UnitFixture f;
+  SY_CAI_CommanderAI_Data& d = f.myData;
+  SY_CAI_GameUnit* allied = f.Add(35, f.TYPE_TRUCK, 2, 1);
+  SY_CAI_GameUnit* enemy = f.Add(36, f.TYPE_TRUCK, 3, 2);
+  ASSERT_TRUE(allied && enemy);
+  d.myAlliedFortifications.Add(allied);
+  d.myEnemyFortifications.Add(enemy);
+  EXPECT_EQ(d.GetUnitById(35), allied);
+  EXPECT_EQ(d.GetUnitById(36), enemy);
+  EXPECT_EQ(d.GetUnitById(37), nullptr);
+  d.myAlliedFortifications.RemoveAll();
+  d.myEnemyFortifications.RemoveAll();
+  d.ClearUnitLists();
+}
+
+TEST(SY_CAI_Zones, PlatoonOfAUnitAndOwnForceNear)
+{
+  SY_CAI_UnitFixture f;
+  SY_CAI_CommanderAI_Data& d = f.myData;
+  f.myTypes.GetType(f.TYPE_RIFLES)->myCanCaptureFlag = true;
+  // Platoon a: a rifle squad's commander at (100, 100) and a tank at (100,
+  // 110); platoon b: a tank at (200, 100); an allied rifle unit at (300, 100).
+  SY_CAI_GameUnit* rifles = f.Add(41, f.TYPE_RIFLES, 1, 1, 1);
+  SY_CAI_GameUnit* tankA = f.Add(42, f.TYPE_TANK, 1, 1, 2);
+  SY_CAI_GameUnit* tankB = f.Add(43, f.TYPE_TANK, 1, 1, 3);
+  SY_CAI_GameUnit* ally = f.Add(44, f.TYPE_RIFLES, 2, 1, 4);
+  SY_CAI_GameUnit* loose = f.Add(45, f.TYPE_RIFLES, 1, 1, 5);
+  ASSERT_TRUE(rifles && tankA && tankB && ally && loose);
+  rifles->SetPosition(KC_Vector3f(100, 0, 100));
+  tankA->SetPosition(KC_Vector3f(100, 0, 110));
+  tankB->SetPosition(KC_Vector3f(200, 0, 100));
+  ally->SetPosition(KC_Vector3f(300, 0, 100));
+  loose->SetPosition(KC_Vector3f(500, 0, 500));  // own, in no platoon
+  d.RegisterUnit(ally, SY_CAI_CommanderAI_Data::STANDING_ALLY);
+  SY_CAI_Platoon* a = new SY_CAI_Platoon(&d);
+  SY_CAI_Platoon* b = new SY_CAI_Platoon(&d);
+  d.AddPlatoon(a);
+  d.AddPlatoon(b);
+  ASSERT_TRUE(a->AddUnit(rifles, false) && a->AddUnit(tankA, false) && b->AddUnit(tankB, false));
+  ASSERT_EQ(a->GetNumberOfUnitsToCommand(), 2);
+
+  EXPECT_EQ(d.GetPlatoonOfUnit(rifles), a);
+  EXPECT_EQ(d.GetPlatoonOfUnit(tankA), a);
+  EXPECT_EQ(d.GetPlatoonOfUnit(tankB), b);
+  EXPECT_EQ(d.GetPlatoonOfUnit(loose), nullptr);
+  EXPECT_EQ(d.GetPlatoonOfUnit(nullptr), nullptr);
+
+  // Positions, radius, excluded platoon; distances are in x and z and the
+  // radius counts as near.
+  struct Case
+  {
+    float myX, myY, myZ, myRadius;
+    int myExcluded;
+    bool myNear;
+  } locCases[] = {
+      {100, 0, 130, 30, -1, true},          // the rifles, exactly on the radius
+      {100, 900, 130, 30, -1, true},        // height does not count
+      {100, 0, 130, 29.9f, -1, false},      // the tank of a is nearer but cannot capture
+      {100, 0, 130, 30, a->GetPlatoonID(), false},  // the rifles' platoon excluded
+      {200, 0, 100, 5, -1, false},          // b's tank cannot capture
+      {300, 0, 120, 20, a->GetPlatoonID(), true},   // the allied rifles
+      {300, 0, 120, 19.9f, -1, false},
+      {500, 0, 500, 10, -1, false},         // own units outside platoons do not count
+  };
+  for (const Case& c : locCases)
+  {
+    EXPECT_EQ(d.IsOwnForceNear(KC_Vector3f(c.myX, c.myY, c.myZ), c.myRadius, c.myExcluded), c.myNear)
+        << c.myX << " " << c.myZ << " r " << c.myRadius << " excluded " << c.myExcluded;
+  }
+  d.ClearUnitLists();
+}
+
 TEST(SY_CAI_Platoon, IdsSkipOneThousand)
 {
   // Platoons made in a row take consecutive ids: 0 to 999, then 1001.

@@ -93,6 +93,8 @@ public:
   bool IsAlly(const SYCO_IPlayer* anOther) const;
 
   int GetMaxAP() const { return myMaxAP; }
+  // The mission's maximum of the player's team (0 outside both teams).
+  int GetTeamMaxAP() const;
   int GetAPInUse() const { return myAPInUse; }
   unsigned GetCurrentAP() const { return myCurrentAP; }
   float GetTAPoints() const { return myTAPoints; }
@@ -495,7 +497,6 @@ public:
 protected:
   // Maximum AP = min(current + in use, the mission's maximum of the team).
   void RecomputeMaxAP();
-  int GetTeamMaxAP() const;
 
   SYCO_MissionInfo* myMissionInfo;
   uint8_t mySlot;
