@@ -897,6 +897,17 @@ bool SY_AIPlayerContainer::AddGroupMoveOrders(const CAI_GrowingArray<const SY_CA
   return true;
 }
 
+SY_AIFormation::Result SY_AIPlayerContainer::LayOutFormation(int aCount, const KC_Vector3f& aTarget,
+                                                             const KC_Vector2f& aDirection, float aSpacing,
+                                                             bool aLineFlag, const int* somePathTypes,
+                                                             KC_Vector3f* someOutPositions)
+{
+  return aLineFlag ? SY_AIFormation::PlaceLine(*myFormationGround, aCount, aTarget, aDirection, aSpacing,
+                                               somePathTypes, someOutPositions)
+                   : SY_AIFormation::PlaceBlock(*myFormationGround, aCount, aTarget, aDirection, aSpacing,
+                                                somePathTypes, someOutPositions);
+}
+
 bool SY_AIPlayerContainer::MoveGroup(const CAI_GrowingArray<const SY_CAI_BaseUnit*>& someUnits,
                                      const KC_Vector3f& aTarget, const KC_Vector2f& aDirection, float aSpacing,
                                      bool aLineFlag, bool aQueueFlag, bool aBackwardsFlag, SYCO_IPlayer* aPlayer,
@@ -913,12 +924,8 @@ bool SY_AIPlayerContainer::MoveGroup(const CAI_GrowingArray<const SY_CAI_BaseUni
   KC_Vector3f locPositions[SY_AIFormation::MAX_UNITS];
   for (int i = 0; i < n; ++i)
     locPathTypes[i] = someUnits[i]->GetPathType();
-  const SY_AIFormation::Result locResult =
-    aLineFlag ? SY_AIFormation::PlaceLine(*myFormationGround, n, aTarget, aDirection, aSpacing, locPathTypes,
-                                          locPositions)
-              : SY_AIFormation::PlaceBlock(*myFormationGround, n, aTarget, aDirection, aSpacing, locPathTypes,
-                                           locPositions);
-  if (locResult == SY_AIFormation::REFUSED)
+  if (LayOutFormation(n, aTarget, aDirection, aSpacing, aLineFlag, locPathTypes, locPositions) ==
+      SY_AIFormation::REFUSED)
     return false;
   CAI_GrowingArray<KC_Vector3f> locTargets(n, 16);
   for (int i = 0; i < n; ++i)

@@ -223,6 +223,14 @@ public:
   bool MoveGroup(const CAI_GrowingArray<const SY_CAI_BaseUnit*>& someUnits, const KC_Vector3f& aTarget,
                  const KC_Vector2f& aDirection, float aSpacing, bool aLineFlag, bool aQueueFlag, bool aBackwardsFlag,
                  SYCO_IPlayer* aPlayer, float aHeading, float anEarliestTime);
+  // The two formation layouts, positions only: aCount units (1 to 99) as a
+  // line when aLineFlag, else a block, of spacing aSpacing facing aDirection
+  // at the target, on the first centre that fits or spread over free ground
+  // (on the formation ground); the positions overwrite someOutPositions in
+  // unit order. REFUSED (nothing written) for a count the layouts do not take.
+  SY_AIFormation::Result LayOutFormation(int aCount, const KC_Vector3f& aTarget, const KC_Vector2f& aDirection,
+                                         float aSpacing, bool aLineFlag, const int* somePathTypes,
+                                         KC_Vector3f* someOutPositions);
   // The ground the formations are checked on: the match's play area and
   // navigation meshes unless another is set (not owned).
   void SetFormationGround(SY_AIFormationGround* aGround) { myFormationGround = aGround; }
