@@ -53,6 +53,7 @@ SY_AIPlayerContainer::SY_AIPlayerContainer(SYCO_MissionInfo* aMission, SY_AIServ
     myTypeTable(nullptr),
     myUnitValue(0),
     myBotOptionsValidFlag(false),
+    myDocument(nullptr),
     myTeamA(1),
     myTeamB(2),
     myLastCreationTime(0.0f),
@@ -92,8 +93,18 @@ SY_AIPlayerContainer::~SY_AIPlayerContainer()
   delete myTerrainData;
   delete myTypeTable;
   delete myBuildingTypes;
+  delete myDocument;
+  myDocument = nullptr;
   if (ourInstance == this)
     ourInstance = nullptr;
+}
+
+void SY_AIPlayerContainer::SetDocument(Zek* aDocument)
+{
+  if (aDocument == myDocument)
+    return;
+  delete myDocument;
+  myDocument = aDocument;
 }
 
 void SY_AIPlayerContainer::SetTerrainData(SY_CAI_TerrainData* aTerrainData)

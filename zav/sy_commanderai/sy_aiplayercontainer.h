@@ -24,6 +24,7 @@ class SYCO_IPlayer;
 class SYCO_MissionInfo;
 class ZAVO_BuildingTypeSet;
 class ZAVO_Teams;
+class Zek;
 
 // What the container needs of the server: its game, the players of the
 // slots, removing a player, the status check, adding a player to a slot
@@ -169,6 +170,11 @@ public:
   float GetLastCreationTime() const { return myLastCreationTime; }
 
   // ---- Shared data ------------------------------------------------------------------------------------
+  // The data document the bots share, kept until the container goes: the
+  // container takes it, and a new one releases the one before (the same
+  // one again changes nothing). Null until one is given.
+  void SetDocument(Zek* aDocument);
+  const Zek* GetDocument() const { return myDocument; }
   const ZAVO_BotOptions* GetBotOptions() const { return myBotOptionsValidFlag ? &myBotOptions : nullptr; }
   void RaiseHighestPlatoonValue(float aValue);
   float GetHighestPlatoonValue() const { return myHighestPlatoonValue; }
@@ -270,6 +276,7 @@ private:
   int myUnitValue;
   ZAVO_BotOptions myBotOptions;
   bool myBotOptionsValidFlag;
+  Zek* myDocument;
   int myTeamA;
   int myTeamB;
   CAI_GrowingArray<MoveOrder> myMoveOrders;
