@@ -228,13 +228,24 @@ PyObject* ZAVG_MoveUnits(PyObject*, PyObject* anArgs)
     KC_Vector2f locFlat(locDirection.x, locDirection.z);
     const float locLength = std::sqrt(locFlat.x * locFlat.x + locFlat.y * locFlat.y);
     locFlat = locLength > 1e-6f ? KC_Vector2f(locFlat.x / locLength, locFlat.y / locLength) : KC_Vector2f(0.0f, 1.0f);
-    ZAR_AIFormationGround locGround;
-    if (locMode == 1)
-      SY_AIFormation::PlaceBlock(locGround, (int)locIds.size(), locCentre, locFlat, locSpacing, locPathTypes.data(),
-                                 locPositions.data());
+    // The layouts are the bots' container's, on its ground; a match without
+    // bots lays them out on the server's ground that container would get.
+    ZAR_Game* locGame = ZAVG_PythonC::GetGame();
+    ZAR_AIServer* locServer = locGame ? dynamic_cast<ZAR_AIServer*>(locGame->GetPlayers().GetBotPlayers()) : nullptr;
+    SY_AIPlayerContainer* locBots = locServer ? locServer->GetBots() : nullptr;
+    if (locBots)
+      locBots->LayOutFormation((int)locIds.size(), locCentre, locFlat, locSpacing, locMode == 2, locPathTypes.data(),
+                               locPositions.data());
     else
-      SY_AIFormation::PlaceLine(locGround, (int)locIds.size(), locCentre, locFlat, locSpacing, locPathTypes.data(),
-                                locPositions.data());
+    {
+      ZAR_AIFormationGround locGround;
+      if (locMode == 1)
+        SY_AIFormation::PlaceBlock(locGround, (int)locIds.size(), locCentre, locFlat, locSpacing,
+                                   locPathTypes.data(), locPositions.data());
+      else
+        SY_AIFormation::PlaceLine(locGround, (int)locIds.size(), locCentre, locFlat, locSpacing,
+                                  locPathTypes.data(), locPositions.data());
+    }
   }
   return PositionList(locPositions.data(), locPositions.size());
 }

@@ -63,15 +63,18 @@ namespace
     {
       const int sx = Square(anX);
       const int sz = Square(aZ);
-      for (int dz = -1; dz <= 1; ++dz)
-        for (int dx = -1; dx <= 1; ++dx)
-          for (int j = myHeads[Bucket(sx + dx, sz + dz)]; j >= 0; j = myNext[j])
-          {
-            const float ex = anX - myX[j];
-            const float ez = aZ - myZ[j];
-            if (ex * ex + ez * ez < SPREAD_MIN_GAP * SPREAD_MIN_GAP)
-              return true;
-          }
+      // The candidate's own square first: in a crowd it mostly holds the
+      // point that refuses it.
+      static const int8_t locOrder[9][2] = {{0, 0},  {-1, 0}, {1, 0},  {0, -1}, {0, 1},
+                                            {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+      for (const int8_t* d : locOrder)
+        for (int j = myHeads[Bucket(sx + d[0], sz + d[1])]; j >= 0; j = myNext[j])
+        {
+          const float ex = anX - myX[j];
+          const float ez = aZ - myZ[j];
+          if (ex * ex + ez * ez < SPREAD_MIN_GAP * SPREAD_MIN_GAP)
+            return true;
+        }
       return false;
     }
 
@@ -80,7 +83,13 @@ namespace
     {
       // Far-off or broken values all land in one square; the distance test
       // still decides.
-      return aValue > -1.0e6f && aValue < 1.0e6f ? (int)std::floor(aValue / SPREAD_MIN_GAP) : 0;
+      if (!(aValue > -1.0e6f && aValue < 1.0e6f))
+        return 0;
+      // floor() without the library call: truncation, one down for a
+      // negative value with a fraction.
+      const float v = aValue / SPREAD_MIN_GAP;
+      const int i = (int)v;
+      return i - (v < (float)i ? 1 : 0);
     }
     static int Bucket(int anX, int aZ) { return (anX & 63) + 64 * (aZ & 63); }
 
@@ -390,15 +399,14 @@ void SY_AIFormation::SpreadPositions(SY_AIFormationGround& aGround, KC_Vector3f*
         bz = nz;
         const KC_Vector3f locCandidate(q.x + bx * locRadius, q.y, q.z + bz * locRadius);
         locLast = locCandidate;
-        bool locFree;
-        if (aColumnStart)
+        // The gap to the units placed so far is the cheapest test and, in a
+        // crowd, the one that refuses most: it goes first. The ground's tests
+        // only ask, so the order leaves every answer as it was.
+        bool locFree = aNrOfUnits < 2 || !locPlaced.IsNear(locCandidate.x, locCandidate.z);
+        if (locFree && aColumnStart)
           locFree = aGround.IsPassable(locCandidate, t) && !aGround.IsStraightWayBlocked(*aColumnStart, locCandidate, t);
-        else
+        else if (locFree)
           locFree = !aGround.IsInBlockingTriangle(locCandidate, t) && (locQInside || aGround.IsWayClear(r, locCandidate, t));
-        if (locFree && aNrOfUnits >= 2)
-        {
-          locFree = !locPlaced.IsNear(locCandidate.x, locCandidate.z);
-        }
         if (locFree)
         {
           somePositions[i] = locCandidate;

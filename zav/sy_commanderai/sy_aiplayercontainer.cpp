@@ -53,6 +53,7 @@ SY_AIPlayerContainer::SY_AIPlayerContainer(SYCO_MissionInfo* aMission, SY_AIServ
     myTypeTable(nullptr),
     myUnitValue(0),
     myBotOptionsValidFlag(false),
+    myDocument(nullptr),
     myTeamA(1),
     myTeamB(2),
     myLastCreationTime(0.0f),
@@ -95,8 +96,18 @@ SY_AIPlayerContainer::~SY_AIPlayerContainer()
   delete myTerrainData;
   delete myTypeTable;
   delete myBuildingTypes;
+  delete myDocument;
+  myDocument = nullptr;
   if (ourInstance == this)
     ourInstance = nullptr;
+}
+
+void SY_AIPlayerContainer::SetDocument(Zek* aDocument)
+{
+  if (aDocument == myDocument)
+    return;
+  delete myDocument;
+  myDocument = aDocument;
 }
 
 void SY_AIPlayerContainer::SetTerrainData(SY_CAI_TerrainData* aTerrainData)
@@ -903,6 +914,17 @@ bool SY_AIPlayerContainer::AddGroupMoveOrders(const CAI_GrowingArray<const SY_CA
   return true;
 }
 
+SY_AIFormation::Result SY_AIPlayerContainer::LayOutFormation(int aCount, const KC_Vector3f& aTarget,
+                                                             const KC_Vector2f& aDirection, float aSpacing,
+                                                             bool aLineFlag, const int* somePathTypes,
+                                                             KC_Vector3f* someOutPositions)
+{
+  return aLineFlag ? SY_AIFormation::PlaceLine(*myFormationGround, aCount, aTarget, aDirection, aSpacing,
+                                               somePathTypes, someOutPositions)
+                   : SY_AIFormation::PlaceBlock(*myFormationGround, aCount, aTarget, aDirection, aSpacing,
+                                                somePathTypes, someOutPositions);
+}
+
 bool SY_AIPlayerContainer::MoveGroup(const CAI_GrowingArray<const SY_CAI_BaseUnit*>& someUnits,
                                      const KC_Vector3f& aTarget, const KC_Vector2f& aDirection, float aSpacing,
                                      bool aLineFlag, bool aQueueFlag, bool aBackwardsFlag, SYCO_IPlayer* aPlayer,
@@ -919,12 +941,8 @@ bool SY_AIPlayerContainer::MoveGroup(const CAI_GrowingArray<const SY_CAI_BaseUni
   KC_Vector3f locPositions[SY_AIFormation::MAX_UNITS];
   for (int i = 0; i < n; ++i)
     locPathTypes[i] = someUnits[i]->GetPathType();
-  const SY_AIFormation::Result locResult =
-    aLineFlag ? SY_AIFormation::PlaceLine(*myFormationGround, n, aTarget, aDirection, aSpacing, locPathTypes,
-                                          locPositions)
-              : SY_AIFormation::PlaceBlock(*myFormationGround, n, aTarget, aDirection, aSpacing, locPathTypes,
-                                           locPositions);
-  if (locResult == SY_AIFormation::REFUSED)
+  if (LayOutFormation(n, aTarget, aDirection, aSpacing, aLineFlag, locPathTypes, locPositions) ==
+      SY_AIFormation::REFUSED)
     return false;
   CAI_GrowingArray<KC_Vector3f> locTargets(n, 16);
   for (int i = 0; i < n; ++i)

@@ -25,6 +25,7 @@ class SYCO_IPlayer;
 class SYCO_MissionInfo;
 class ZAVO_BuildingTypeSet;
 class ZAVO_Teams;
+class Zek;
 
 // What the container needs of the server: its game, the players of the
 // slots, removing a player, the status check, adding a player to a slot
@@ -173,6 +174,11 @@ public:
   float GetLastCreationTime() const { return myLastCreationTime; }
 
   // ---- Shared data ------------------------------------------------------------------------------------
+  // The data document the bots share, kept until the container goes: the
+  // container takes it, and a new one releases the one before (the same
+  // one again changes nothing). Null until one is given.
+  void SetDocument(Zek* aDocument);
+  const Zek* GetDocument() const { return myDocument; }
   const ZAVO_BotOptions* GetBotOptions() const { return myBotOptionsValidFlag ? &myBotOptions : nullptr; }
   void RaiseHighestPlatoonValue(float aValue);
   float GetHighestPlatoonValue() const { return myHighestPlatoonValue; }
@@ -227,6 +233,14 @@ public:
   bool MoveGroup(const CAI_GrowingArray<const SY_CAI_BaseUnit*>& someUnits, const KC_Vector3f& aTarget,
                  const KC_Vector2f& aDirection, float aSpacing, bool aLineFlag, bool aQueueFlag, bool aBackwardsFlag,
                  SYCO_IPlayer* aPlayer, float aHeading, float anEarliestTime);
+  // The two formation layouts, positions only: aCount units (1 to 99) as a
+  // line when aLineFlag, else a block, of spacing aSpacing facing aDirection
+  // at the target, on the first centre that fits or spread over free ground
+  // (on the formation ground); the positions overwrite someOutPositions in
+  // unit order. REFUSED (nothing written) for a count the layouts do not take.
+  SY_AIFormation::Result LayOutFormation(int aCount, const KC_Vector3f& aTarget, const KC_Vector2f& aDirection,
+                                         float aSpacing, bool aLineFlag, const int* somePathTypes,
+                                         KC_Vector3f* someOutPositions);
   // The ground the formations are checked on: the match's play area and
   // navigation meshes unless another is set (not owned).
   void SetFormationGround(SY_AIFormationGround* aGround) { myFormationGround = aGround; }
@@ -267,6 +281,7 @@ private:
   int myUnitValue;
   ZAVO_BotOptions myBotOptions;
   bool myBotOptionsValidFlag;
+  Zek* myDocument;
   int myTeamA;
   int myTeamB;
   CAI_GrowingArray<MoveOrder> myMoveOrders;

@@ -194,7 +194,9 @@ bool SY_CAI_AI::Init(const char* anAIDefinitionFile, void* aFirstShared, void* a
   myCommander = SY_CAI_CommanderAI::Create(s);
   if (!myCommander)
     return false;
-  myUnitTable = SY_CAI_GameObjectContainer::Create(&myGameWrapper, anAIDefinitionFile, &myCommander->GetData());
+  // The unit table reads the commander's copy of the definition.
+  myUnitTable =
+    SY_CAI_GameObjectContainer::Create(&myGameWrapper, myCommander->GetDefinition(), &myCommander->GetData());
   if (!myUnitTable)
     return false;
   myGameWrapper.SetGameObjectContainer(myUnitTable);

@@ -2,6 +2,7 @@
 
 #include "kc_debug.h"
 #include "syco_iplayer.h"
+#include "zavo_teams.h"
 #include "syco_igame.h"
 #include "sy_cai_type.h"
 
@@ -263,6 +264,42 @@ bool SY_CAI_BaseUnit::IsParkedType() const
 {
   const SY_CAI_Type* type = GetType();
   return type && type->myParkedFlag;
+}
+
+bool SY_CAI_BaseUnit::IsAnalysableType() const
+{
+  const SY_CAI_Type* type = GetType();
+  return type && type->myAnalysableFlag;
+}
+
+bool SY_CAI_BaseUnit::IsDirectDistanceType() const
+{
+  const SY_CAI_Type* type = GetType();
+  return type && type->myDirectDistanceFlag;
+}
+
+bool SY_CAI_BaseUnit::GetTypeFlagA() const
+{
+  const SY_CAI_Type* type = GetType();
+  return type && type->myFlagA;
+}
+
+bool SY_CAI_BaseUnit::GetTypeFlagC() const
+{
+  const SY_CAI_Type* type = GetType();
+  return type && type->myFlagC;
+}
+
+bool SY_CAI_BaseUnit::GetTypeFlagD() const
+{
+  const SY_CAI_Type* type = GetType();
+  return type && type->myFlagD;
+}
+
+int SY_CAI_BaseUnit::GetTeamIndex(int aTeam) const
+{
+  const ZAVO_Teams* locTeams = myOwner ? myOwner->GetTeamTable() : nullptr;
+  return locTeams ? locTeams->GetTeamIndex(aTeam) : 2;
 }
 
 bool SY_CAI_BaseUnit::IsSpecialAbilityWeapon(int anId) const

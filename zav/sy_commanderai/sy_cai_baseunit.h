@@ -201,7 +201,16 @@ public:
   float GetFiringTime() const;
   float GetBurstTime() const;
   bool IsParkedType() const;
+  bool IsAnalysableType() const;
+  bool IsDirectDistanceType() const;
+  // The type's three unnamed flag bytes beside its can-enter-buildings flag.
+  bool GetTypeFlagA() const;
+  bool GetTypeFlagC() const;
+  bool GetTypeFlagD() const;
   bool IsSpecialAbilityWeapon(int anId) const;
+  // The game's index of a team: 0 for the first side, 1 for the second, 2
+  // for any other team or without the owner's team table.
+  int GetTeamIndex(int aTeam) const;
 
   // x and z must not be negative (assertion).
   void SetLastOrderPosition(const KC_Vector3f& aPosition);

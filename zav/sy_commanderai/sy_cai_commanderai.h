@@ -159,6 +159,8 @@ public:
     myData.myDefensiveAbilitiesFlag = aDefensiveFlag;
   }
   void SetInfantryEnterBuildings(bool aFlag) { myData.myInfantryEnterBuildingsFlag = aFlag; }
+  // The AI definition document, loaded once by Init and owned here.
+  const Zek* GetDefinition() const { return myDefinition; }
   void SetBalanceFactor(float aFactor) { myData.myBalanceFactor = aFactor; }
 
 private:

@@ -245,6 +245,10 @@ bool SY_CAI_TerrainData::GetValidSpawnPosition(float anX, float aZ, KC_Vector2f&
         {
           if (c < 0 || c > DEPLOY_SIDE - 1 || c < locLast + SPACING)
             continue;
+          // Cells outside the zone (most of a ring) are refused here already,
+          // as IsSpawnCell's first test would.
+          if (locZones[r * DEPLOY_SIDE + c] == locEmpty)
+            continue;
           if (!IsSpawnCell(locZones, locEmpty, c, r, aPathType, locStartId, anAnyRegion, locBounds, aTeam, false))
             continue;
           SY_CAI_SpawnCandidate s = {c, r, (c > c0 ? c - c0 : c0 - c) + k};
@@ -266,6 +270,8 @@ bool SY_CAI_TerrainData::GetValidSpawnPosition(float anX, float aZ, KC_Vector2f&
         for (int r = r0 - k + 1; r <= r0 + k - 1; ++r)
         {
           if (r < 0 || r > DEPLOY_SIDE - 1 || r < locLast + SPACING)
+            continue;
+          if (locZones[r * DEPLOY_SIDE + c] == locEmpty)
             continue;
           if (!IsSpawnCell(locZones, locEmpty, c, r, aPathType, locStartId, anAnyRegion, locBounds, aTeam, false))
             continue;

@@ -7,6 +7,7 @@
 #include "syco_playerinfo.h"
 #include "syco_unittype.h"
 #include "syco_unittypeset.h"
+#include "zar_aiserver.h"
 #include "zar_player.h"
 #include "zar_unit.h"
 #include "zar_unitcontainer.h"
@@ -57,8 +58,39 @@ ZAR_Game::ZAR_Game(SYCO_MissionInfo* aMissionInfo, const ZAVO_Teams* someTeams, 
 
 ZAR_Game::~ZAR_Game()
 {
+  myAIServer.reset();
   if (ZAVG_PathManager::GetInstance() == &myPathManager)
     ZAVG_PathManager::SetInstance(nullptr);
+}
+
+SY_AIPlayerContainer* ZAR_Game::SetUpBots(SYCO_IGame* aBotGame, SY_CAI_World* aWorld, uint32_t aKey)
+{
+  if (myAIServer)
+    return myAIServer->GetBots();
+  if (!myMissionInfo)
+  {
+    KC_ERROR("ZAR_Game::SetUpBots(): the match has no mission");
+    return nullptr;
+  }
+  myAIServer.reset(new ZAR_AIServer(myPlayers, aBotGame));
+  SY_AIPlayerContainer* locBots = myAIServer->SetUpBots(myMissionInfo, aWorld, aKey);
+  if (!locBots)
+    myAIServer.reset();
+  return locBots;
+}
+
+SY_AIPlayerContainer* ZAR_Game::GetBots() const
+{
+  return myAIServer ? myAIServer->GetBots() : nullptr;
+}
+
+void ZAR_Game::Tick(float aTime)
+{
+  myTime = aTime;
+  if (myShuttingDownFlag || IsMatchOver())
+    return;
+  if (SY_AIPlayerContainer* locBots = GetBots())
+    locBots->Tick();
 }
 
 bool ZAR_Game::IsMatchOver() const

@@ -16,10 +16,15 @@
 #include "zavo_statsmanager.h"
 
 #include <bitset>
+#include <memory>
 #include <string>
 
+class SYCO_IGame;
 class SYCO_MissionInfo;
 class SYCO_UnitTypeSet;
+class SY_AIPlayerContainer;
+class SY_CAI_World;
+class ZAR_AIServer;
 class ZAVO_GameMode;
 class ZAVO_Teams;
 class ZAR_UnitContainer;
@@ -37,6 +42,21 @@ public:
 
   float GetTime() const { return myTime; }
   void SetTime(float aTime) { myTime = aTime; }
+
+  // ---- The match's bots ------------------------------------------------------------------------
+  // Once per match, when the match starts: the match's bot side is made over
+  // its player container, the bots order through aBotGame (not owned) and
+  // see aWorld; aKey is a save game's key while one is loading, else 0. A
+  // second call gives the bots' container already made; null without a
+  // mission. The bot side goes with the match.
+  SY_AIPlayerContainer* SetUpBots(SYCO_IGame* aBotGame, SY_CAI_World* aWorld, uint32_t aKey = 0);
+  // Null before the bots are set up.
+  ZAR_AIServer* GetAIServer() const { return myAIServer.get(); }
+  SY_AIPlayerContainer* GetBots() const;
+  // The match's tick: the game time becomes aTime, then every bot whose
+  // ticker is due steps its AI. The bots rest once the match is over or the
+  // game is shutting down.
+  void Tick(float aTime);
   // The game mode's answer; false without a game mode.
   bool IsMatchOver() const;
   bool IsSinglePlayer() const { return mySinglePlayerFlag; }
@@ -184,6 +204,8 @@ private:
   SYCO_UnitTypeSet* myUnitTypes;
   ZAR_Weather myWeather;
   ZAR_FormationKeeperContainer myFormationKeepers;
+  // Declared last: the bots leave the server's slots before the players go.
+  std::unique_ptr<ZAR_AIServer> myAIServer;
 
   bool SetRoleCost(const char* anOperation, bool aSinglePlayerRoleFlag, const char* aTypeName, int aCost,
                    int aRebate);

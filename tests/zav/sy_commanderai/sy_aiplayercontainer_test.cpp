@@ -19,6 +19,7 @@
 #include "zav_testutil.h"
 #include "zavo_rolemanager.h"
 #include "zavo_teams.h"
+#include "zek.h"
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,34 @@ TEST(SY_AIPlayerContainer, CreatePlayerFillsTheSlotNamesTheBotAndStartsItsTicker
   EXPECT_EQ(f.myServer.myCalls.back(), "AddPlayer 4 1");
   EXPECT_EQ(f.myMission.GetPlayerInfo(4)->GetRole(), 7);
   EXPECT_EQ(f.myContainer->GetNumBots(), 2);
+}
+
+// The container keeps the data document it is given until it goes; a new
+// one takes the place of the one before, and the same one given again stays
+// whole.
+TEST(SY_AIPlayerContainer, KeepsItsDocumentUntilItGoes)
+{
+  ContainerFixture f;
+  EXPECT_EQ(f.myContainer->GetDocument(), nullptr);
+  const std::string locFirst = f.Definition("First");
+  const std::string locSecond = f.Definition("Second");
+  ASSERT_FALSE(locFirst.empty());
+  ASSERT_FALSE(locSecond.empty());
+  Zek* a = Zek::Create(locFirst.c_str(), false);
+  Zek* b = Zek::Create(locSecond.c_str(), false);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  f.myContainer->SetDocument(a);
+  f.myContainer->SetDocument(a);
+  ASSERT_EQ(f.myContainer->GetDocument(), a);
+  EXPECT_NE(a->GetMember("Advanced.myUIName", 0), nullptr);
+  f.myContainer->SetDocument(b);
+  EXPECT_EQ(f.myContainer->GetDocument(), b);
+  f.myContainer->SetDocument(nullptr);
+  EXPECT_EQ(f.myContainer->GetDocument(), nullptr);
+  f.myContainer->SetDocument(Zek::Create(locFirst.c_str(), false));
+  EXPECT_NE(f.myContainer->GetDocument(), nullptr);
+  f.myContainer.reset();
 }
 
 TEST(SY_AIPlayerContainer, CreatePlayerFailuresLeaveNoBot)

@@ -19,6 +19,7 @@
 #include "sycotest.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
+#include "zek.h"
 #include "zavo_request.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +169,10 @@ TEST(SY_CAI_AI, CreationNeedsADefinitionAndSetsTheThirdTeamFactor)
   EXPECT_TRUE(a.myAI->IsConstructed());
   ASSERT_NE(a.myAI->GetCommander(), nullptr);
   ASSERT_NE(a.myAI->GetUnitTable(), nullptr);
+  // The definition is loaded once: the unit table reads the commander's copy.
+  ASSERT_NE(a.myAI->GetCommander()->GetDefinition(), nullptr);
+  EXPECT_EQ(a.myAI->GetUnitTable()->GetAIDefinition(), a.myAI->GetCommander()->GetDefinition());
+  EXPECT_FLOAT_EQ(a.myAI->GetUnitTable()->GetAIDefinition()->GetMemberValueFloat("Advanced.myInfluenceMovementFadeOutBase", 0), 0.5f);
 
   SY_CAI_CommanderAI_Data::ourTeamFactors[2] = 0.0f;
   ZavDebugCapture locCapture;

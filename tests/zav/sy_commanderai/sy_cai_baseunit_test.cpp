@@ -2,7 +2,10 @@
 // bot's own units; abilities, positions and distances.
 #include "sy_cai_baseunit.h"
 
+#include "sy_cai_type.h"
 #include "sy_cai_unitfixture.h"
+#include "syco_testplayer.h"
+#include "zavo_teams.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
@@ -150,4 +153,48 @@ TEST(SY_CAI_BaseUnit, FiringAndReloadingFollowTheStrongestShooter)
     EXPECT_EQ(u.FiredRecently(), c.myFired) << c.myTime;
     EXPECT_EQ(u.IsReloading(), c.myReloading) << c.myTime;
   }
+}
+
+// Each flag of the unit's type is answered as the type holds it, each alone.
+TEST(SY_CAI_BaseUnit, TypeFlagsAreTheTypesOwn)
+{
+  SY_CAI_UnitFixture f;
+  SY_CAI_Type* locType = f.myTypes.GetType(f.TYPE_TRUCK);
+  bool SY_CAI_Type::*const locFlags[] = {&SY_CAI_Type::myParkedFlag, &SY_CAI_Type::myAnalysableFlag,
+                                         &SY_CAI_Type::myDirectDistanceFlag, &SY_CAI_Type::myFlagA,
+                                         &SY_CAI_Type::myFlagC, &SY_CAI_Type::myFlagD};
+  const int locNumFlags = (int)(sizeof(locFlags) / sizeof(locFlags[0]));
+  for (int set = -1; set < locNumFlags; ++set)
+  {
+    for (int i = 0; i < locNumFlags; ++i)
+      locType->*locFlags[i] = i == set;
+    Unit u(f.Data(5, f.TYPE_TRUCK, 1, 1, 0, 50));
+    const bool locAnswers[] = {u.IsParkedType(),   u.IsAnalysableType(), u.IsDirectDistanceType(),
+                               u.GetTypeFlagA(),   u.GetTypeFlagC(),     u.GetTypeFlagD()};
+    for (int i = 0; i < locNumFlags; ++i)
+      EXPECT_EQ(locAnswers[i], i == set) << "flag " << i << " with flag " << set << " set";
+  }
+  // The can-enter-buildings byte between them stays its own answer.
+  locType->myCanEnterBuildingsFlag = 2;
+  Unit u(f.Data(6, f.TYPE_TRUCK, 1, 1, 0, 50));
+  EXPECT_TRUE(u.CanEnterBuildings());
+  EXPECT_FALSE(u.GetTypeFlagA() || u.GetTypeFlagC());
+}
+
+// The team index comes from the owner's team table: the first side 0, the
+// second 1, any other team 2; an owner without a table knows no side.
+TEST(SY_CAI_BaseUnit, TeamIndexFollowsTheOwnersTeamTable)
+{
+  SY_CAI_UnitFixture f;
+  ZAVO_Teams locTeams;
+  locTeams.SetTeams(2, 3);
+  SYCO_TestPlayer locOwner(&f.myMission, 1, &locTeams);
+  SY_CAI_BaseUnit::CreationData d = f.Data(5, f.TYPE_RIFLES, 1, 1, 0, 100);
+  d.myOwner = &locOwner;
+  Unit u(d);
+  const int locCases[][2] = {{2, 0}, {3, 1}, {1, 2}, {0, 2}, {-1, 2}, {4, 2}};
+  for (const auto& c : locCases)
+    EXPECT_EQ(u.GetTeamIndex(c[0]), c[1]) << "team " << c[0];
+  Unit locWithout(f.Data(6, f.TYPE_RIFLES, 1, 1, 0, 100));
+  EXPECT_EQ(locWithout.GetTeamIndex(2), 2);
 }

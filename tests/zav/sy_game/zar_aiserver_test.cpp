@@ -4,13 +4,16 @@
 // test is the formations' column test.
 #include "zar_aiserver.h"
 
+#include "ki_time.h"
 #include "navmesh_maps.h"
 #include "sy_aiplayer.h"
 #include "sy_cai_botroot.h"
+#include "sy_cai_recordingai.h"
 #include "sy_cai_recordinggame.h"
 #include "sy_cai_unitfixture.h"
 #include "syco_playerinfo.h"
 #include "syco_testsupport.h"
+#include "zar_game.h"
 #include "zar_player.h"
 #include "zar_serverharness.h"
 #include "zav_debugcapture.h"
@@ -122,4 +125,55 @@ TEST(ZAR_AIServer, TheColumnFormationAsksTheServersStraightWayTest)
   EXPECT_TRUE(g.IsStraightWayBlocked(KC_Vector3f(200, 0, 300), KC_Vector3f(400, 0, 300), 0));
   EXPECT_FALSE(g.IsStraightWayBlocked(KC_Vector3f(200, 0, 200), KC_Vector3f(400, 0, 200), 0));
   EXPECT_FALSE(g.IsStraightWayBlocked(KC_Vector3f(200, 0, 300), KC_Vector3f(400, 0, 300), 1));
+}
+
+// The match sets its bots up once and its tick steps each bot when the
+// bot's own ticker is due: slot 5 (AI 4, ticker 7) first at 1.25 + 0.2 s
+// after its creation, slot 7 (AI 6, ticker 9) at 1.875 + 0.2 s, each every
+// 0.2 s after that and at most once a tick; a match shutting down leaves
+// them resting.
+TEST(ZAR_AIServer, TheMatchTickStepsEachBotWhenItsTickerIsDue)
+{
+  BotMatch m;
+  ZAR_Game& locMatch = *m.myHarness.myGame;
+  EXPECT_EQ(locMatch.GetBots(), nullptr);
+  locMatch.Tick(1.0f);
+  EXPECT_EQ(locMatch.GetTime(), 1.0f);
+
+  SY_AIPlayerContainer* locBots = locMatch.SetUpBots(&m.myGame, &m.myWorld);
+  ASSERT_NE(locBots, nullptr);
+  EXPECT_EQ(locMatch.SetUpBots(&m.myGame, &m.myWorld), locBots);
+  ASSERT_NE(locMatch.GetAIServer(), nullptr);
+  EXPECT_EQ(locMatch.GetPlayers().GetBotPlayers(), static_cast<ZAR_BotPlayers*>(locMatch.GetAIServer()));
+  EXPECT_EQ(locMatch.GetAIServer()->GetGame(), &m.myGame);
+
+  SY_CAI_RecordingAI::Install();
+  KI_Time::ourCurrentTime = 10.0f;
+  ASSERT_NE(locBots->CreatePlayer(5, 1, 0, m.myDefinition.c_str(), 0), nullptr);
+  ASSERT_NE(locBots->CreatePlayer(7, 1, 0, m.myDefinition.c_str(), 0), nullptr);
+  auto* a = static_cast<SY_CAI_RecordingAI*>(locBots->GetBot(5)->GetAI());
+  auto* b = static_cast<SY_CAI_RecordingAI*>(locBots->GetBot(7)->GetAI());
+  ASSERT_EQ(a->GetAINumber(), 4);
+  ASSERT_EQ(b->GetAINumber(), 6);
+
+  struct Step
+  {
+    float myClock;
+    bool myShuttingDownFlag;
+    int myTicksA;
+    int myTicksB;
+  };
+  const Step locSteps[] = {{11.40f, false, 0, 0}, {11.50f, false, 1, 0}, {11.55f, false, 1, 0},
+                           {11.70f, false, 2, 0}, {12.10f, false, 3, 1}, {12.50f, true, 3, 1},
+                           {12.60f, false, 4, 2}};
+  for (const Step& s : locSteps)
+  {
+    KI_Time::ourCurrentTime = s.myClock;
+    locMatch.myShuttingDownFlag = s.myShuttingDownFlag;
+    locMatch.Tick(s.myClock - 10.0f);
+    EXPECT_EQ(locMatch.GetTime(), s.myClock - 10.0f);
+    EXPECT_EQ(a->Count("Tick"), s.myTicksA) << s.myClock;
+    EXPECT_EQ(b->Count("Tick"), s.myTicksB) << s.myClock;
+  }
+  locMatch.myShuttingDownFlag = false;
 }

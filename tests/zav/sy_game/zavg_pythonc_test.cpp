@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -860,6 +861,59 @@ TEST_F(ZavgPythonCTest, MoveUnitsGivesPlacesAndRefusesFormationsTooLargeForTheLa
             "OverflowError: a unit id must fit in 32 bits");
   EXPECT_EQ(Eval("zavg.MoveUnits(ids, P(600, 0, 600), P(0, 0, 1), 1, -1.0)"),
             "ValueError: The spacing of a formation must be above 0.");
+}
+
+namespace
+{
+  // Ground with no free place at all: no formation centre fits and no unit
+  // finds a place to spread to.
+  struct ClosedGround : SY_AIFormationGround
+  {
+    bool IsFreeInPlayArea(const KC_Vector3f&, int) override { ++myQuestions; return false; }
+    bool IsInBlockingTriangle(const KC_Vector3f&, int) override { ++myQuestions; return true; }
+    bool IsWayClear(const KC_Vector3f&, const KC_Vector3f&, int) override { return false; }
+    bool IsPassable(const KC_Vector3f&, int) override { return false; }
+    bool IsStraightWayBlocked(const KC_Vector3f&, const KC_Vector3f&, int) override { return true; }
+    int GetNumBlockingSets() override { return 8; }
+    int myQuestions = 0;
+  };
+}
+
+// With bots in the match, the formations are the bots' container's, laid
+// out on its ground: on ground without a free place a block of 3 (2 lines,
+// 2 a line) and a line of 3 facing +z at (600, 600) with spacing 10 fit at
+// no centre, so they lie around (600, 600) + 51 * (1, 0) with the layouts'
+// offsets, every unit keeping its place.
+TEST_F(ZavgPythonCTest, MoveUnitsLaysOutOnTheBotsContainer)
+{
+  Start({});
+  if (!Ready())
+    return;
+  std::string locIds = "[";
+  for (int i = 0; i < 3; ++i)
+  {
+    ZAR_Unit* u = Make("tank", 255, 200.0f + 30.0f * (float)i, 200.0f);
+    ASSERT_NE(u, nullptr);
+    locIds += std::to_string(u->GetId()) + ",";
+  }
+  EXPECT_EQ(Exec("ids = " + locIds + "]"), "");
+  ClosedGround locGround;
+  SY_CAI_RecordingGame locGame;
+  SY_CAI_TestWorld locWorld;
+  ZAR_AIServer locServer(h->Players(), &locGame);
+  SY_AIPlayerContainer* locBots = locServer.SetUpBots(&h->myMission, &locWorld);
+  ASSERT_NE(locBots, nullptr);
+  locBots->SetFormationGround(&locGround);
+  const char* locPlaces = "[(q._Position__x, q._Position__z) for q in zavg.MoveUnits(ids, P(600, 0, 600), P(0, 0, 1), %d, 10.0)]";
+  char locLine[200];
+  std::snprintf(locLine, sizeof(locLine), locPlaces, 1);
+  EXPECT_EQ(Eval(locLine), "[(651.0, 600.0), (641.0, 600.0), (651.0, 610.0)]");
+  std::snprintf(locLine, sizeof(locLine), locPlaces, 2);
+  EXPECT_EQ(Eval(locLine), "[(651.0, 600.0), (661.0, 600.0), (641.0, 600.0)]");
+  EXPECT_GT(locGround.myQuestions, 0);
+  // Still places only: nothing was ordered.
+  EXPECT_EQ(locBots->GetMoveOrders().Count(), 0);
+  SY_AIPlayerAI::SetFactory(nullptr);
 }
 
 TEST_F(ZavgPythonCTest, MatchSwitches)

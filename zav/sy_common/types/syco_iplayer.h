@@ -90,6 +90,8 @@ public:
   uint8_t GetSlot() const { return mySlot; }
   SYCO_MissionInfo* GetMissionInfo() const { return myMissionInfo; }
   bool IsTeam(int aTeam) const;
+  // The team table the player was made with (may be null).
+  const ZAVO_Teams* GetTeamTable() const { return myTeams; }
   bool IsAlly(const SYCO_IPlayer* anOther) const;
 
   int GetMaxAP() const { return myMaxAP; }
