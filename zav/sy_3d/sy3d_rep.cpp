@@ -661,8 +661,14 @@ bool SY3D_Rep::SetState(const char* aName, float aBlendTime, bool aStateFlag)
     ApplyDamageLevelOfState(aName);
   if (!myMainObject || !(aName[0] && aName[1] && aName[2] && aName[3]))
     return false;
-  (void)aBlendTime;
-  return myMainObject->SetStateAtTime(aName, 0.0f, -1, aStateFlag);
+  // A positive time starts the state as if it had run that long; otherwise
+  // the plain switch, which leaves a state already playing running (units
+  // set their table states every frame).
+  if (aBlendTime > 0.0f)
+    return myMainObject->SetStateAtTime(aName, aBlendTime, -1, aStateFlag);
+  const uint32_t locCode = uint32_t(uint8_t(aName[0])) | uint32_t(uint8_t(aName[1])) << 8 |
+                           uint32_t(uint8_t(aName[2])) << 16 | uint32_t(uint8_t(aName[3])) << 24;
+  return myMainObject->SetState(locCode, -1, false, aStateFlag);
 }
 
 void SY3D_Rep::ApplyDamageLevelOfState(const char* aName)
