@@ -32,6 +32,28 @@
 
 namespace
 {
+  // Open, passable ground of one terrain id without buildings, for an
+  // attack-position database of the tests' own.
+  struct OpenGround
+  {
+    static constexpr int N = SY_CAI_FineGridView::CELLS;
+    OpenGround()
+    {
+      for (int k = 0; k < 4; ++k)
+      {
+        myView.myPassability[k] = myPass.data();
+        myView.myTerrainIds[k] = myIds.data();
+      }
+      myView.myBuildingMap = myBuildings.data();
+      myView.myHeights = myHeights.data();
+    }
+    std::vector<uint8_t> myPass = std::vector<uint8_t>(N * N, 1);
+    std::vector<uint16_t> myIds = std::vector<uint16_t>(N * N, 1);
+    std::vector<uint16_t> myHeights = std::vector<uint16_t>(N * N, 0);
+    std::vector<int32_t> myBuildings = std::vector<int32_t>(N * N, -1);
+    SY_CAI_FineGridView myView;
+  };
+
   struct UpdateFixture : SY_CAI_UnitFixture
   {
     UpdateFixture() : myArena(&myData), myPlatoon(&myBoard, &myWrapper)
@@ -175,19 +197,8 @@ TEST(SY_CAI_PlatoonUpdate, HandOverKeepsTheStateUntilTheNextUpdate)
 TEST(SY_CAI_PlatoonUpdate, AvoidAreasCloseTheTargetForTheirCategory)
 {
   UpdateFixture f;
-  constexpr int N = SY_CAI_FineGridView::CELLS;
-  std::vector<uint8_t> locPass(N * N, 1);
-  std::vector<uint16_t> locIds(N * N, 1), locHeights(N * N, 0);
-  std::vector<int32_t> locBuildings(N * N, -1);
-  SY_CAI_FineGridView v;
-  for (int k = 0; k < 4; ++k)
-  {
-    v.myPassability[k] = locPass.data();
-    v.myTerrainIds[k] = locIds.data();
-  }
-  v.myBuildingMap = locBuildings.data();
-  v.myHeights = locHeights.data();
-  SY_CAI_AttackPositionRelationDBInterface locDB(v, nullptr, &f.myGame);
+  OpenGround g;
+  SY_CAI_AttackPositionRelationDBInterface locDB(g.myView, nullptr, &f.myGame);
   locDB.SetRandom([](void*) { return 0.25f; }, nullptr);
   f.myData.myAttackPositionDB = &locDB;
   f.myPlatoon.AddUnit(f.Unit(1, 600, 700));
@@ -211,19 +222,8 @@ TEST(SY_CAI_PlatoonUpdate, AvoidAreasCloseTheTargetForTheirCategory)
 TEST(SY_CAI_PlatoonUpdate, TheDatabaseSeesTheTargetAreaMapOfThePlatoonBeingUpdated)
 {
   UpdateFixture f;
-  constexpr int N = SY_CAI_FineGridView::CELLS;
-  std::vector<uint8_t> locPass(N * N, 1);
-  std::vector<uint16_t> locIds(N * N, 1), locHeights(N * N, 0);
-  std::vector<int32_t> locBuildings(N * N, -1);
-  SY_CAI_FineGridView v;
-  for (int k = 0; k < 4; ++k)
-  {
-    v.myPassability[k] = locPass.data();
-    v.myTerrainIds[k] = locIds.data();
-  }
-  v.myBuildingMap = locBuildings.data();
-  v.myHeights = locHeights.data();
-  SY_CAI_AttackPositionRelationDBInterface locDB(v, nullptr, &f.myGame);
+  OpenGround g;
+  SY_CAI_AttackPositionRelationDBInterface locDB(g.myView, nullptr, &f.myGame);
   f.myData.myAttackPositionDB = &locDB;
   SY_CAI_Platoon locOther(&f.myBoard, &f.myWrapper);
   locOther.myCommanderAiData = &f.myData;
