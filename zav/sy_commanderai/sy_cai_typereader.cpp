@@ -141,10 +141,12 @@ SY_CAI_Type* SY_CAI_TypeReader::ReadType(const SYCO_UnitType& aUnitType)
   // team's aircraft, and every type with a weapon against aircraft fights
   // them.
   type->myAntiAirFlag = type->CanTarget(SY_CAI_TargettingType::METATYPE_AIR);
+  // They fly: their distances are straight lines, not path lengths.
   if (type->myTargettingTypeAsTarget == SY_CAI_TargettingType::METATYPE_AIR)
   {
     type->myKindValue = 2;
     type->myEscortFlag = type->myAttackFlag;
+    type->myDirectDistanceFlag = true;
   }
   return type;
 }

@@ -255,8 +255,8 @@ TEST_F(SY_CAI_TypeReaderTest, TypesComeFromTheUnitTypeData)
   EXPECT_EQ(myTypes.GetType(myTypes.GetTypeIdForString("copter"))->myTargettingTypeAsTarget, 0);
   EXPECT_EQ(myTypes.GetType(myTypes.GetTypeIdForString("copter"))->myPathType, (int)SY_CAI_Type::SY_CAI_PATH_NONE);
   const SY_CAI_Type* locTruck = myTypes.GetType(myTypes.GetTypeIdForString("truck"));
-  // Aircraft are kind 2 and, armed, escort; a weapon against aircraft makes
-  // a type anti-air, on the ground too.
+  // Aircraft are kind 2, measure straight lines and, armed, escort; a
+  // weapon against aircraft makes a type anti-air, on the ground too.
   const struct
   {
     const char* myName;
@@ -271,6 +271,7 @@ TEST_F(SY_CAI_TypeReaderTest, TypesComeFromTheUnitTypeData)
     EXPECT_EQ(t->myKindValue, c.myKind) << c.myName;
     EXPECT_EQ(t->myEscortFlag, c.myEscort) << c.myName;
     EXPECT_EQ(t->myAntiAirFlag, c.myAntiAir) << c.myName;
+    EXPECT_EQ(t->myDirectDistanceFlag, c.myKind == 2) << c.myName;
     SY_CAI_Type locCopy(*t);
     EXPECT_EQ(locCopy.myKindValue, c.myKind) << c.myName;
     EXPECT_EQ(locCopy.myEscortFlag, c.myEscort) << c.myName;
