@@ -245,6 +245,12 @@ public:
 
   // ---- States and damage ----
   bool SetState(const char* aName, float aBlendTime = 0.0f, bool aStateFlag = true);
+  // Whether setting a state can change anything: only a rep with a main
+  // object, wreck effects, add-ons or slots takes one (a tree unit none).
+  bool TakesStates() const
+  {
+    return !IsTreeUnit() && (myMainObject || myWreckFxList || myAddonList || mySlotList);
+  }
   void SetSlotState(int aSlot, const char* aName);
   void ApplyHit(const KC_Vector3f& aPosition, float aRadius);
   // Dents the model at aPosition: every vertex of a rigid bone mesh within

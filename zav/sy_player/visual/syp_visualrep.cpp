@@ -270,11 +270,11 @@ void SYP_VisualRep::RememberAnimationName(const char* aName)
 void SYP_VisualRep::SetModelState(const char* aName)
 {
   // The remembered name changes only when it differs (the table sets its
-  // states every frame).
+  // states every frame); a model that takes no states is not called.
   const char* locName = aName ? aName : "";
   if (!IsAnimationName(locName))
     RememberAnimationName(locName);
-  if (myModel && locName[0])
+  if (myModel && locName[0] && myModel->TakesStates())
     myModel->SetState(locName, -1.0f, true);
 }
 
