@@ -618,3 +618,39 @@ TEST_F(VisualRepTest, AStandingUnitIdlesOnceBothIdleTimesArePastAndANewPoseStand
   u->Update();
   EXPECT_EQ(r->GetStateIndex(), SYP_VisualRep::STATE_STND);
 }
+
+TEST_F(VisualRepTest, AModelWithWreckEffectsTakesEveryDamageLookAndAPlainModelNone)
+{
+  // A model with nothing that takes a state is left alone; one with wreck
+  // effects draws them from the first hurt look on and follows each level.
+  myModels.emplace_back(new SY3D_Rep(SY3D_Rep::KIND_UNIT));
+  SY3D_Rep* locPlain = myModels.back().get();
+  EXPECT_FALSE(locPlain->TakesStates());
+  myModels.emplace_back(new SY3D_Rep(SY3D_Rep::KIND_UNIT));
+  SY3D_Rep* locModel = myModels.back().get();
+  locModel->myWreckFxList = new SY3D_RepWreckFxList;
+  EXPECT_TRUE(locModel->TakesStates());
+  locFactoryModel = locModel;
+  SYP_VisualRep::ourFactory = &locRepWithModel;
+  SYP_Unit* u = f.Make(1, "tank", 100.0f, 100.0f);
+  SYP_VisualRep::ourFactory = nullptr;
+  ASSERT_NE(u, nullptr);
+  ASSERT_EQ(u->GetVisualRep()->GetModel(), locModel);
+  ASSERT_EQ(u->GetUnitType()->GetHealth(), 200);
+  const SY3D_RepWreckFxList& locList = *locModel->myWreckFxList;
+  EXPECT_FALSE(locList.myDrawn);
+  // Damage levels: STND 0, HUR0 1, HUR1 2, HUR2 3, HUR3 4.
+  const struct
+  {
+    int myHealth;
+    int myLevel;
+  } locCases[] = {{150, 2}, {100, 3}, {0, 4}};
+  KI_Time::ourCurrentTime = 120.0f;
+  for (const auto& c : locCases)
+  {
+    u->SetHealth(c.myHealth, 0, false);
+    EXPECT_TRUE(locList.myDrawn) << c.myHealth;
+    EXPECT_EQ(locList.myLevel, c.myLevel) << c.myHealth;
+  }
+  EXPECT_FLOAT_EQ(locList.myLevel4Time, 120.0f);
+}
