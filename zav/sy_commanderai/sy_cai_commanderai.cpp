@@ -244,6 +244,7 @@ bool SY_CAI_CommanderAI::Init(const Setup& aSetup)
   }
   if (aSetup.myWorldSizeX > 0 && aSetup.myWorldSizeZ > 0)
     myData.SetWorldSize(aSetup.myWorldSizeX, aSetup.myWorldSizeZ);
+  myData.myTypeContainer = aSetup.myTypeTable;
   if (!myData.Init(aSetup.myAINumber, static_cast<uint32_t>(aSetup.myRole), myDefinition, aSetup.myGameWrapper))
     return false;
   if (!myData.BuildDecisionTrees(aSetup.myTypeTable, myDefinition, aSetup.myGameWrapper))

@@ -24,6 +24,7 @@
 #include "syco_persistentmember.h"
 #include "syco_random.h"
 #include "zavo_rolemanager.h"
+#include "zavo_teams.h"
 #include "zek.h"
 
 #include <cmath>
@@ -407,6 +408,12 @@ bool SY_CAI_CommanderAI_Data::Init(int anAINumber, uint32_t aRoleId, const Zek* 
     return false;
   }
   myAIRoleType = locRole->myAIRoleType;
+  // The strength figures over the unit types, before any unit is rated.
+  if (myTypeContainer && !SY_CAI_BaseUnit_AnalyzerComponent::BuildStatistics(*myTypeContainer))
+  {
+    KC_ERROR("AI %d: the strength figures over the unit types could not be built", anAINumber);
+    return false;
+  }
   if (!anAIDefinition)
   {
     KC_ERROR("AI %d: no AI definition", anAINumber);
@@ -448,9 +455,6 @@ bool SY_CAI_CommanderAI_Data::InitFromDocuments(const Zek* anAIDefinition, const
   const Zek* d = anAIDefinition;
   const Zek* c = aConstants;
   myGameWrapper = aGameWrapper;
-  // The team's limit from the match settings, not the player's current share.
-  if (aGameWrapper && aGameWrapper->GetPlayer())
-    myTeamMaxActionPoints = (float)aGameWrapper->GetPlayer()->GetTeamMaxAP();
 
   myInfluenceMapResolution = c->GetMemberValueInt("Constants.myInfluenceMapResolution");
   const int locScoutResolution = c->GetMemberValueInt("Constants.myScoutMapResolution");
@@ -557,6 +561,22 @@ bool SY_CAI_CommanderAI_Data::InitFromDocuments(const Zek* anAIDefinition, const
   myFriendlyDistanceMap = new uint16_t[locTiles];
   for (int i = 0; i < locTiles; ++i)
     myFriendlyDistanceMap[i] = 65535;
+
+  // The bot plays for one of the two teams; the team's limit comes from the
+  // match settings, not from the player's current share.
+  if (aGameWrapper && aGameWrapper->GetPlayer())
+  {
+    const SYCO_IPlayer* locPlayer = aGameWrapper->GetPlayer();
+    const ZAVO_Teams* locTeams = locPlayer->GetTeamTable();
+    const int locTeam = locTeams ? locTeams->GetTeamIndex(aGameWrapper->GetTeam()) : -1;
+    if (!(locTeam >= 0 && locTeam <= 1))
+    {
+      KC_ERROR("AI %d: team>=0 && team<=1 does not hold (team %d, index %d)", myAINumber, aGameWrapper->GetTeam(),
+               locTeam);
+      return false;
+    }
+    myTeamMaxActionPoints = (float)locPlayer->GetTeamMaxAP();
+  }
 
   DeleteAttackPatterns();
   if (!BuildAttackPatterns())

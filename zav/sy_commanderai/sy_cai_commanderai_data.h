@@ -558,7 +558,8 @@ public:
   // landing zones; 0 until there are zones that give points.
   float myAverageVLAPsPerSecond = 0;
   float myAverageLZAPsPerSecond = 0;
-  // Where spawned unit types are looked up (not owned).
+  // The unit-type database (not owned): where spawned unit types are looked
+  // up and over which Init prepares the strength figures.
   const SY_CAI_BaseTypeContainer* myTypeContainer = nullptr;
   // Where the platoon states ask for positions and the board the bots of a
   // match share (not owned).

@@ -1,5 +1,7 @@
 #include "sy_cai_platoon.h"
 
+#include "sy_cai_gridmapper.h"
+
 #include "kc_debug.h"
 #include "sy_cai_baseunit_analyzercomponent.h"
 #include "sy_cai_blackboard.h"
@@ -116,6 +118,7 @@ SY_CAI_Platoon::~SY_CAI_Platoon()
 {
   SetCurrentState(nullptr);
   delete myTargetAreaMapWrapper;
+  delete myInfluenceGridMapper;
 }
 
 bool SY_CAI_Platoon::Init(SY_CAI_CommanderAI_Data* aData, const Zek* anAIDefinition)

@@ -25,6 +25,7 @@ class SY_CAI_GameUnit;
 class SY_CAI_GameWrapper;
 class SY_CAI_Platoon_State;
 class SY_CAI_PlatoonTargetAreaMapWrapper;
+class SY_CAI_GridMapper;
 class SY_CAI_Zone;
 struct SY_CAI_MiniZone;
 class Zek;
@@ -162,6 +163,9 @@ public:
   // area blocking and the current state's orders. True when the platoon has
   // no units, else the state's result.
   bool Update();
+  // The link to the data's blocked-area holder; null while the data has no
+  // attack-position database.
+  SY_CAI_GridMapper* GetInfluenceGridMapper();
   // The state that carries out the held mission, or the end of the mission
   // when its target is gone or no longer of the expected kind.
   void SelectState();
@@ -383,6 +387,10 @@ public:
   bool myPreviousMissionTargetOpen[3];
   // This update's blocked circles (per targetting type) and threat areas.
   CAI_GrowingArray<SY_CAI_BlockedArea> myBlockedCircles;
+  // The link to the blocked-area holder (the attack-position database's
+  // blocked circles): emptied at the start of every update, refilled with
+  // this platoon's circles. Owned; made once the data has a database.
+  SY_CAI_GridMapper* myInfluenceGridMapper = nullptr;
   CAI_GrowingArray<SY_CAI_BlockedArea> myThreatAreas;
   // The hold positions of a single-player hold state while it lives (not
   // owned); null otherwise.

@@ -5,6 +5,8 @@
 // hand-over.
 #include "sy_cai_platoon.h"
 
+#include "sy_cai_gridmapper.h"
+
 #include "kc_debug.h"
 #include "sy_cai_attackpositiondb.h"
 #include "sy_cai_blackboard.h"
@@ -64,7 +66,10 @@ bool locStateLogged[NUM_MISSION_STATES] = {};
 // and into the platoon's own list, which its states test against.
 struct PlatoonBlockingSink : SY_CAI_BlockingCircles::Sink
 {
-  explicit PlatoonBlockingSink(CAI_GrowingArray<SY_CAI_BlockedArea>& someCircles) : myCircles(someCircles) {}
+  PlatoonBlockingSink(CAI_GrowingArray<SY_CAI_BlockedArea>& someCircles, SY_CAI_GridMapper* aMapper)
+    : myCircles(someCircles), myMapper(aMapper)
+  {
+  }
   void BlockPath(float aRadius, float anX, float aZ, int aPathType) override
   {
     SY_CAI_BlockingCircles::BlockInNavMeshes(aRadius, anX, aZ, aPathType);
@@ -77,8 +82,11 @@ struct PlatoonBlockingSink : SY_CAI_BlockingCircles::Sink
     a.myRadius = aRadius;
     a.myKey = aTargettingType;
     myCircles.Add(a);
+    if (myMapper)
+      myMapper->AddBlockedCircle(KC_Vector3f(anX, 0.0f, aZ), aTargettingType, aRadius);
   }
   CAI_GrowingArray<SY_CAI_BlockedArea>& myCircles;
+  SY_CAI_GridMapper* myMapper;
 };
 
 bool locInsideAny(const CAI_GrowingArray<SY_CAI_BlockedArea>& someAreas, float anX, float aZ, int aKey)
@@ -112,6 +120,23 @@ int SY_CAI_Platoon::CountStatesLoggedForTests()
 
 // ---- Tick ------------------------------------------------------------------------------------------
 
+SY_CAI_GridMapper* SY_CAI_Platoon::GetInfluenceGridMapper()
+{
+  SY_CAI_AttackPositionRelationDBInterface* locHolder =
+    myCommanderAiData ? myCommanderAiData->myAttackPositionDB : nullptr;
+  if (!locHolder)
+    return nullptr;
+  if (!myInfluenceGridMapper || myInfluenceGridMapper->GetHolder() != locHolder)
+  {
+    delete myInfluenceGridMapper;
+    float locWorld[2];
+    myCommanderAiData->GetWorldSize(locWorld);
+    myInfluenceGridMapper = SY_CAI_GridMapper::Create(locHolder, myInfluenceMapResolution > 0 ? myInfluenceMapResolution : 1,
+                                                      locWorld[0], locWorld[1]);
+  }
+  return myInfluenceGridMapper;
+}
+
 bool SY_CAI_Platoon::Update()
 {
   if (++myFastUpdateCounter > 4)
@@ -124,6 +149,8 @@ bool SY_CAI_Platoon::Update()
   // The circles of the previous platoon's update are dropped: the blocked
   // circles belong to one platoon's update at a time.
   myBlockedCircles.RemoveAll();
+  if (SY_CAI_GridMapper* locMapper = GetInfluenceGridMapper())
+    locMapper->ClearBlockedCircles();
   myThreatAreas.RemoveAll();
   if (ZAVO_NavMeshManager* locMeshes = ZAVO_NavMeshManager::GetInstance())
     locMeshes->ClearBlockingCircles();
@@ -262,7 +289,7 @@ void SY_CAI_Platoon::BlockEnemyGroupAreas()
         locAllied.Add(m.myUnitIds[i]);
     }
   }
-  PlatoonBlockingSink locSink(myBlockedCircles);
+  PlatoonBlockingSink locSink(myBlockedCircles, GetInfluenceGridMapper());
   BlockAreasForEnemyGroups(myThreatAreas, locAllied, &locSink);
   if (d->myAttackPositionDB && myThreatAreas.Count() > 0)
     d->myAttackPositionDB->SetBlockedAreas(myThreatAreas);

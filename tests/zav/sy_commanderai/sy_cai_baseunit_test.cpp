@@ -195,6 +195,9 @@ TEST(SY_CAI_BaseUnit, TeamIndexFollowsTheOwnersTeamTable)
   const int locCases[][2] = {{2, 0}, {3, 1}, {1, 2}, {0, 2}, {-1, 2}, {4, 2}};
   for (const auto& c : locCases)
     EXPECT_EQ(u.GetTeamIndex(c[0]), c[1]) << "team " << c[0];
-  Unit locWithout(f.Data(6, f.TYPE_RIFLES, 1, 1, 0, 100));
+  SYCO_TestPlayer locNoTable(&f.myMission, 1, nullptr);
+  SY_CAI_BaseUnit::CreationData e = f.Data(6, f.TYPE_RIFLES, 1, 1, 0, 100);
+  e.myOwner = &locNoTable;
+  Unit locWithout(e);
   EXPECT_EQ(locWithout.GetTeamIndex(2), 2);
 }

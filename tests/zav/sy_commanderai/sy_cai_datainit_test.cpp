@@ -5,6 +5,7 @@
 #include "sy_cai_commanderai_data.h"
 
 #include "kc_stringutils.h"
+#include "sy_cai_baseunit_analyzercomponent.h"
 #include "sy_cai_oppenentactivitymap.h"
 #include "ki_time.h"
 #include "sy_cai_gameunit.h"
@@ -367,21 +368,88 @@ TEST_F(SY_CAI_DataInit, TheSlowPassFeedsTheActivityMapAndRebuildsTheFriendlyMap)
 
 TEST_F(SY_CAI_DataInit, TheTeamsActionPointLimitComesFromTheMatchSettings)
 {
-  // Match limits 700 and 900 for the first and second team; the bot is on
-  // the second team and holds no action points yet.
-  SYCO_MissionStats locStats;
-  locStats.myMaxAP[0] = 700;
-  locStats.myMaxAP[1] = 900;
-  SYCO_MissionInfo locMission(&locStats);
-  ZAVO_Teams locTeams;
-  locMission.GetPlayerInfo(1)->SetTeam(2);
-  SYCO_TestPlayer locBot(&locMission, 1, &locTeams);
-  SY_CAI_RecordingGame locGame;
-  SY_CAI_GameWrapper locWrapper(&locMission, &locBot, &locGame);
+  // Match limits 700 and 900 for the first and second team (factions 1 and
+  // 2); the bot holds no action points yet. A bot on neither team fails
+  // Init with the invariant's line and the process goes on.
+  const struct
+  {
+    int myFaction;
+    bool myInitFlag;
+    float myLimit;
+  } locCases[] = {{1, true, 700.0f}, {2, true, 900.0f}, {3, false, 0.0f}, {0, false, 0.0f}};
+  for (const auto& c : locCases)
+  {
+    SYCO_MissionStats locStats;
+    locStats.myMaxAP[0] = 700;
+    locStats.myMaxAP[1] = 900;
+    SYCO_MissionInfo locMission(&locStats);
+    ZAVO_Teams locTeams;
+    locMission.GetPlayerInfo(1)->SetTeam(c.myFaction);
+    SYCO_TestPlayer locBot(&locMission, 1, &locTeams);
+    SY_CAI_RecordingGame locGame;
+    SY_CAI_GameWrapper locWrapper(&locMission, &locBot, &locGame);
+    std::unique_ptr<Zek> locDefinition(Zek::Create(myDocs.Definition({}).c_str(), true));
+    ASSERT_NE(locDefinition, nullptr);
+    ZavDebugCapture locLog;
+    SY_CAI_CommanderAI_Data d;
+    d.SetWorldSize(1539, 1539);
+    EXPECT_EQ(d.Init(2, myArmorRole, locDefinition.get(), &locWrapper), c.myInitFlag) << c.myFaction;
+    EXPECT_EQ(locLog.CountErrors("team>=0 && team<=1"), c.myInitFlag ? 0 : 1) << c.myFaction;
+    EXPECT_EQ(locLog.CountDebug("CAI DATA FINISHED"), c.myInitFlag ? 1 : 0) << c.myFaction;
+    if (c.myInitFlag)
+    {
+      EXPECT_EQ(d.myTeamMaxActionPoints, c.myLimit) << c.myFaction;
+    }
+  }
+  {
+    // A player without a team table cannot be placed on a team either.
+    SYCO_MissionStats locStats;
+    SYCO_MissionInfo locMission(&locStats);
+    locMission.GetPlayerInfo(1)->SetTeam(1);
+    SYCO_TestPlayer locBot(&locMission, 1, nullptr);
+    SY_CAI_RecordingGame locGame;
+    SY_CAI_GameWrapper locWrapper(&locMission, &locBot, &locGame);
+    std::unique_ptr<Zek> locDefinition(Zek::Create(myDocs.Definition({}).c_str(), true));
+    ZavDebugCapture locLog;
+    SY_CAI_CommanderAI_Data d;
+    d.SetWorldSize(1539, 1539);
+    EXPECT_FALSE(d.Init(2, myArmorRole, locDefinition.get(), &locWrapper));
+    EXPECT_EQ(locLog.CountErrors("team>=0 && team<=1"), 1);
+  }
+}
+
+TEST_F(SY_CAI_DataInit, InitPreparesTheStrengthFiguresOverTheUnitTypes)
+{
+  // Three types (rifles, tank, truck): one table entry per type id, each
+  // rating every type, ready before the first unit is rated.
+  SY_CAI_UnitFixture locUnits;
+  ASSERT_FALSE(SY_CAI_BaseUnit_AnalyzerComponent::AreStatisticsReady());
   std::unique_ptr<Zek> locDefinition(Zek::Create(myDocs.Definition({}).c_str(), true));
   ASSERT_NE(locDefinition, nullptr);
   SY_CAI_CommanderAI_Data d;
   d.SetWorldSize(1539, 1539);
-  ASSERT_TRUE(d.Init(2, myArmorRole, locDefinition.get(), &locWrapper));
-  EXPECT_EQ(d.myTeamMaxActionPoints, 900.0f);
+  d.myTypeContainer = &locUnits.myTypes;
+  ASSERT_TRUE(d.Init(2, myArmorRole, locDefinition.get(), nullptr));
+  ASSERT_TRUE(SY_CAI_BaseUnit_AnalyzerComponent::AreStatisticsReady());
+  const auto& locTable = SY_CAI_BaseUnit_AnalyzerComponent::GetTable();
+  ASSERT_EQ(locTable.Count(), 3);
+  for (int i = 0; i < 3; ++i)
+  {
+    EXPECT_EQ(locTable[i]->myId, i);
+    EXPECT_EQ(locTable[i]->myStrengths.Count(), 3);
+  }
+  // The truck cannot attack: it rates 0 against everything; the rifles
+  // rate above 0 against the rifles.
+  for (int j = 0; j < 3; ++j)
+    EXPECT_EQ(SY_CAI_BaseUnit_AnalyzerComponent::GetUnitVsUnitStrength(j, SY_CAI_UnitFixture::TYPE_TRUCK, false), 0.0f);
+  EXPECT_GT(SY_CAI_BaseUnit_AnalyzerComponent::GetUnitVsUnitStrength(SY_CAI_UnitFixture::TYPE_RIFLES,
+                                                                     SY_CAI_UnitFixture::TYPE_RIFLES, false),
+            0.0f);
+  SY_CAI_BaseUnit_AnalyzerComponent::ReleaseStatistics();
+
+  // Without a unit-type database Init leaves the figures to the first unit.
+  SY_CAI_CommanderAI_Data e;
+  e.SetWorldSize(1539, 1539);
+  ASSERT_TRUE(e.Init(2, myArmorRole, locDefinition.get(), nullptr));
+  EXPECT_FALSE(SY_CAI_BaseUnit_AnalyzerComponent::AreStatisticsReady());
 }

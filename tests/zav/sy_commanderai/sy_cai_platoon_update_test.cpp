@@ -7,6 +7,7 @@
 #include "sy_cai_blackboard.h"
 #include "sy_cai_enemyrecords.h"
 #include "sy_cai_gamewrapper.h"
+#include "sy_cai_gridmapper.h"
 #include "sy_cai_platoon_state.h"
 #include "sy_cai_platoon_state_aa_support.h"
 #include "sy_cai_platoon_state_attack_area.h"
@@ -28,6 +29,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace
@@ -214,6 +216,87 @@ TEST(SY_CAI_PlatoonUpdate, AvoidAreasCloseTheTargetForTheirCategory)
   EXPECT_TRUE(f.myPlatoon.myMissionTargetOpen[0]);
   EXPECT_FALSE(f.myPlatoon.myMissionTargetOpen[1]);
   EXPECT_TRUE(f.myPlatoon.myMissionTargetOpen[2]);
+  f.myData.myAttackPositionDB = nullptr;
+}
+
+// The blocked circles of the attack-position database belong to the platoon
+// being updated: its update empties those the previous platoon laid, keeps
+// the avoid areas, and lays its own around the enemy groups it cannot stand
+// up to, through its grid mapper at the influence resolution.
+TEST(SY_CAI_PlatoonUpdate, TheBlockedCirclesOfTheDatabaseAreThoseOfThePlatoonBeingUpdated)
+{
+  UpdateFixture f;
+  OpenGround g;
+  SY_CAI_AttackPositionRelationDBInterface locDB(g.myView, nullptr, &f.myGame);
+  locDB.SetRandom([](void*) { return 0.25f; }, nullptr);
+  f.myData.myAttackPositionDB = &locDB;
+  f.myData.SetWorldSize(1536, 1024);
+  f.myData.myInfluenceCellSize[0] = 16;
+  f.myPlatoon.myInfluenceMapResolution = 64;
+  SY_CAI_GameUnit* locOwn = f.Add(1, SY_CAI_UnitFixture::TYPE_RIFLES, 1, 1, 1);
+  ASSERT_NE(locOwn, nullptr);
+  locOwn->SetPosition(KC_Vector3f(600, 0, 700));
+  f.myData.RegisterUnit(locOwn, SY_CAI_CommanderAI_Data::STANDING_OWN);
+  f.myPlatoon.AddUnit(locOwn);
+  f.myPlatoon.SetMission(UpdateFixture::Mission(SY_CAI_CAPTURE, SY_CAI_VICTORYLOCATION, 9));
+  locDB.AddFirstKindZone(50, KC_Vector2f(100, 100), 0);
+  locDB.AddFirstKindZone(50, KC_Vector2f(100, 100), 2);
+  locDB.AddSecondKindZone(30, 500.0f, KC_Vector2f(300, 300), 1);
+  f.myPlatoon.Update();
+  for (int t = 0; t < 3; ++t)
+    EXPECT_FALSE(locDB.IsInFirstKindZone(t, KC_Vector2f(100, 100))) << t;
+  EXPECT_EQ(locDB.GetSecondKindZoneCount(1), 1);
+  const SY_CAI_GridMapper* locMapper = f.myPlatoon.GetInfluenceGridMapper();
+  ASSERT_NE(locMapper, nullptr);
+  EXPECT_EQ(locMapper->GetHolder(), &locDB);
+  EXPECT_EQ(locMapper->GetResolution(), 64);
+  EXPECT_FLOAT_EQ(locMapper->GetCellSize()[0], 24.0f);
+  EXPECT_FLOAT_EQ(locMapper->GetCellSize()[1], 16.0f);
+
+  // Twelve enemy tanks at (1000, 1000): the one tank of the platoon cannot
+  // stand up to them for the types they attack.
+  std::unique_ptr<SY_CAI_EnemyGroup> locGroup(new SY_CAI_EnemyGroup(50));
+  for (int i = 0; i < 12; ++i)
+  {
+    SY_CAI_GameUnit* e = f.Unit(200 + i, 1000, 1000, SY_CAI_CommanderAI_Data::STANDING_ENEMY);
+    locGroup->AddMember(e);
+  }
+  f.myData.myEnemyGroups.Add(locGroup.get());
+  f.myPlatoon.myPlatoonEngageSucessProbability = 1;
+  f.myPlatoon.myMission.myOrderPriority = 1;
+  f.myPlatoon.myMission.myDesperationFactor = 1;
+  f.myData.myParameters.myShouldBlock = true;
+  f.myPlatoon.Update();
+  f.myData.myEnemyGroups.RemoveAll();
+  ASSERT_GT(f.myPlatoon.myBlockedCircles.Count(), 0);
+  // Every circle the platoon hands its state is in the database too, with
+  // the same centre and radius; a category without one has none there.
+  int locLaid = 0;
+  for (int t = 0; t < 3; ++t)
+  {
+    const SY_CAI_BlockedArea* locOwnCircle = nullptr;
+    for (const SY_CAI_BlockedArea& c : f.myPlatoon.myBlockedCircles)
+      if (c.myKey == t)
+        locOwnCircle = &c;
+    KC_Vector2f locCentre;
+    float locRadius = 0;
+    const bool locFound = locDB.FindBestZone(KC_Vector2f(1000, 1000), t, locCentre, locRadius);
+    if (!locOwnCircle)
+    {
+      EXPECT_FALSE(locFound) << t;
+      continue;
+    }
+    ASSERT_TRUE(locFound) << t;
+    ++locLaid;
+    EXPECT_FLOAT_EQ(locCentre.x, 1000.0f);
+    EXPECT_FLOAT_EQ(locCentre.y, 1000.0f);
+    EXPECT_FLOAT_EQ(locRadius, locOwnCircle->myRadius) << t;
+    // The group's attack range plus two influence cells.
+    EXPECT_GE(locRadius, 32.0f) << t;
+    EXPECT_FALSE(locDB.IsInFirstKindZone(t, KC_Vector2f(1000, 1000 + locRadius + 0.5f))) << t;
+  }
+  EXPECT_GT(locLaid, 0);
+  EXPECT_EQ(locDB.GetSecondKindZoneCount(1), 1);
   f.myData.myAttackPositionDB = nullptr;
 }
 

@@ -21,9 +21,9 @@ namespace
 
 SY_CAI_UnitFixture::SY_CAI_UnitFixture()
   : myMission(&myStats),
-    myBot(&myMission, 1, nullptr),
-    myAlly(&myMission, 2, nullptr),
-    myEnemy(&myMission, 3, nullptr),
+    myBot(&myMission, 1, &myTeams),
+    myAlly(&myMission, 2, &myTeams),
+    myEnemy(&myMission, 3, &myTeams),
     myWrapper(&myMission, &myBot, &myGame)
 {
   myMission.GetPlayerInfo(1)->SetTeam(1);

@@ -15,6 +15,7 @@
 #include "syco_missioninfo.h"
 #include "syco_missionstats.h"
 #include "syco_testplayer.h"
+#include "zavo_teams.h"
 
 #include <memory>
 
@@ -64,6 +65,8 @@ struct SY_CAI_UnitFixture
 
   SYCO_MissionStats myStats;
   SYCO_MissionInfo myMission;
+  // Factions 1 and 2 are the two teams, as in a match.
+  ZAVO_Teams myTeams;
   SYCO_TestPlayer myBot;
   SYCO_TestPlayer myAlly;
   SYCO_TestPlayer myEnemy;
