@@ -58,9 +58,14 @@ ZAR_Game::ZAR_Game(SYCO_MissionInfo* aMissionInfo, const ZAVO_Teams* someTeams, 
 
 ZAR_Game::~ZAR_Game()
 {
-  myAIServer.reset();
+  RemoveBots();
   if (ZAVG_PathManager::GetInstance() == &myPathManager)
     ZAVG_PathManager::SetInstance(nullptr);
+}
+
+void ZAR_Game::RemoveBots()
+{
+  myAIServer.reset();
 }
 
 SY_AIPlayerContainer* ZAR_Game::SetUpBots(SYCO_IGame* aBotGame, SY_CAI_World* aWorld, uint32_t aKey)

@@ -53,6 +53,10 @@ public:
   // Null before the bots are set up.
   ZAR_AIServer* GetAIServer() const { return myAIServer.get(); }
   SY_AIPlayerContainer* GetBots() const;
+  // The bots leave their slots and the bot side goes; the match's units and
+  // players must still be there (the match does it at its end at the
+  // latest).
+  void RemoveBots();
   // The match's tick: the game time becomes aTime, then every bot whose
   // ticker is due steps its AI. The bots rest once the match is over or the
   // game is shutting down.

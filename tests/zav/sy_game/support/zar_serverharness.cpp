@@ -483,6 +483,9 @@ void ZAR_ServerHarness::ClearRecords()
 
 ZAR_ServerHarness::~ZAR_ServerHarness()
 {
+  // The bots leave while the units they own are still there.
+  if (myGame)
+    myGame->RemoveBots();
   ZAVO_NavMeshManager::Destroy();
   myClouds.reset();
   myMarkers.reset();

@@ -18,6 +18,7 @@
 #include "zavp_gl33picture.h"
 #include "zavp_navpathdrawer.h"
 #include "zav_testutil.h"
+#include "zav_gltest.h"
 
 #include <gtest/gtest.h>
 

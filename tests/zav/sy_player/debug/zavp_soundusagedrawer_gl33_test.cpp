@@ -19,6 +19,7 @@
 #include "zavp_gl33gui.h"
 #include "zavp_gl33picture.h"
 #include "zav_testutil.h"
+#include "zav_gltest.h"
 
 #include <gtest/gtest.h>
 

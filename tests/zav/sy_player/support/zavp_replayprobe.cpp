@@ -215,6 +215,8 @@ std::string ZAVP_ReplayProbe::Sound(int aFirstBudget, int aSecondBudget, int aFi
     for (KS2_Sound* s : locSounds)
       s->Stop();
     locSound->Update();
+    for (KS2_Sound* s : locSounds)
+      KS2_Sound::Destroy(s);
   }
   return locOut;
 }
