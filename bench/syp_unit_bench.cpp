@@ -204,26 +204,42 @@ namespace
     benchmark::ClobberMemory();
   }
 
+  // The infantry table on every unit of the scene, each rep shown; null
+  // (nothing changed) without the table.
+  ZAVP_AnimationTable* locGiveTable(Scene& aScene)
+  {
+    ZAVP_AnimationTable* locTable = locInfantryTable();
+    if (!locTable)
+      return nullptr;
+    for (SYP_Unit* locUnit : aScene.myUnits)
+    {
+      locUnit->SetAnimationTable(locTable);
+      locUnit->GetVisualRep()->SetVisible(true);
+    }
+    return locTable;
+  }
+
+  // The units let go of the table before it goes.
+  void locTakeTable(Scene& aScene)
+  {
+    for (SYP_Unit* locUnit : aScene.myUnits)
+      locUnit->SetAnimationTable(nullptr);
+  }
+
   void BM_SYP_Unit_FrameUpdateAndVisuals512(benchmark::State& aState)
   {
     Scene locScene;
-    std::unique_ptr<ZAVP_AnimationTable> locTable(locInfantryTable());
+    std::unique_ptr<ZAVP_AnimationTable> locTable(locGiveTable(locScene));
     if (!locTable)
     {
       aState.SkipWithError("no animation table");
       return;
     }
-    for (SYP_Unit* locUnit : locScene.myUnits)
-    {
-      locUnit->SetAnimationTable(locTable.get());
-      locUnit->GetVisualRep()->SetVisible(true);
-    }
     int locFrame = 0;
     float locStep = 0.0f;
     for (auto _ : aState)
       locStepUnits(locScene, ++locFrame, locStep, true);
-    for (SYP_Unit* locUnit : locScene.myUnits)
-      locUnit->SetAnimationTable(nullptr);
+    locTakeTable(locScene);
     aState.SetItemsProcessed(aState.iterations() * SYP_Unit::MAX_UNITS);
   }
 
@@ -275,16 +291,11 @@ namespace
   void BM_SYP_Unit_VisualsBesideFrame512(benchmark::State& aState)
   {
     Scene locScene;
-    std::unique_ptr<ZAVP_AnimationTable> locTable(locInfantryTable());
+    std::unique_ptr<ZAVP_AnimationTable> locTable(locGiveTable(locScene));
     if (!locTable)
     {
       aState.SkipWithError("no animation table");
       return;
-    }
-    for (SYP_Unit* locUnit : locScene.myUnits)
-    {
-      locUnit->SetAnimationTable(locTable.get());
-      locUnit->GetVisualRep()->SetVisible(true);
     }
     SceneWorld locWorld(locScene);
     ZAVP_UnitFeedbackManager locVoices(nullptr, &locWorld);
@@ -313,8 +324,7 @@ namespace
           aState.SetIterationTime(locSeconds);
       }
     }
-    for (SYP_Unit* locUnit : locScene.myUnits)
-      locUnit->SetAnimationTable(nullptr);
+    locTakeTable(locScene);
     const double locIterations = (double)aState.iterations();
     if (locIterations > 0.0 && locAlone > 0.0)
     {
