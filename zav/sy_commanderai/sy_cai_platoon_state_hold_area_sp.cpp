@@ -4,6 +4,7 @@
 #include "sy_cai_commanderai_data.h"
 #include "sy_cai_gameunit.h"
 #include "sy_cai_gamewrapper.h"
+#include "sy_cai_gridmapper.h"
 #include "sy_cai_platoon.h"
 #include "sy_cai_type.h"
 
@@ -552,7 +553,9 @@ void SY_CAI_Platoon_State_Hold_Area_SP::UpdateInPlace()
   locEnemies.RemoveAll();
   CollectEnemiesToEngage(locEnemies);
   // The units' places are kept clear of the other units until the next
-  // platoon update.
+  // platoon update: in the platoon's list and in the AI player's blocked
+  // circles, which the other platoons' moves read.
+  SY_CAI_GridMapper* locMapper = pl.GetInfluenceGridMapper();
   for (const SY_CAI_GameUnit* u : pl.myUnitsToCommand)
   {
     const int o = u->GetCurrentOrder();
@@ -560,6 +563,8 @@ void SY_CAI_Platoon_State_Hold_Area_SP::UpdateInPlace()
     {
       const KC_Vector3f& p = o == SY_CAI_GameUnit::ORDER_MOVING ? u->GetMoveTarget() : u->GetPosition();
       pl.myBlockedCircles.Add({p.x, 0.0f, p.z, 4.0f, 1, {0, 0, 0}});
+      if (locMapper)
+        locMapper->AddBlockedCircle(p, 1, 4.0f);
     }
   }
   if (myKillZones.Count() > 0 && myCommanderAiData)

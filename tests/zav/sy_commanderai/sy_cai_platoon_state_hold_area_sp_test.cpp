@@ -289,6 +289,37 @@ TEST_F(HoldFixture, TheAreaSubStateFollowsTheMoveAreaOrTheFirstKillZone)
   EXPECT_EQ(Make()->EvaluateSubState(), 0);
 }
 
+// In place, each held unit's spot (a mover's destination, a standing unit's
+// position) is a circle of radius 4 in category 1 of the AI player's blocked
+// circles, where the other platoons' moves see it, not only in the platoon's
+// own list.
+TEST_F(HoldFixture, InPlaceTheHeldSpotsBlockRadiusFourInTheAIPlayersCirclesOfCategoryOne)
+{
+  Area({500, 500, 60}, {});
+  Own(11, 540, 500);
+  SY_CAI_GameUnit* locMover = Own(12, 545, 520);
+  std::unique_ptr<SP> s = Make();
+  ASSERT_NE(s, nullptr);
+  s->Update();  // the set-up: every unit idle, the stored positions
+  locMover->Move(KC_Vector3f(520, 0, 480));
+  s->UpdateSubState();
+  ASSERT_EQ(s->myCurrentSubState, 2);
+  s->Update();
+  const struct
+  {
+    int myCategory;
+    float myX, myZ;
+    bool myInside;
+  } locCases[] = {
+    {1, 540, 500, true},  {1, 540, 504, true},  {1, 544, 500, true}, {1, 540, 504.5f, false},
+    {1, 520, 480, true},  {1, 520, 476, true},  {1, 545, 520, false},  // the mover's own place is free
+    {0, 540, 500, false}, {2, 540, 500, false}, {0, 520, 480, false},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(myDB->IsInFirstKindZone(c.myCategory, KC_Vector2f(c.myX, c.myZ)), c.myInside)
+      << c.myCategory << " " << c.myX << " " << c.myZ;
+}
+
 TEST_F(HoldFixture, ALineWithEveryStripCentreBlockedEvaluatesThreeWhateverTheUnitsDo)
 {
   Line({{0, 0}, {100, 0}, {100, 100}}, 20);
