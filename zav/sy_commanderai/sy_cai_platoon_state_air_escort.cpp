@@ -5,6 +5,7 @@
 #include "sy_cai_commanderai_data.h"
 #include "sy_cai_gameunit.h"
 #include "sy_cai_gamewrapper.h"
+#include "sy_cai_gridmapper.h"
 #include "sy_cai_platoon.h"
 #include "sy_cai_type.h"
 #include "sy_cai_zone.h"
@@ -257,11 +258,18 @@ void SY_CAI_Platoon_State_Air_Escort::AvoidAirThreats(SY_CAI_UnitList& someThrea
   if (someThreats.Count() == 0)
     return;
   // The circles count for every air test until the platoon's next update
-  // clears them.
+  // clears them: the platoon's own tests read its list, every other one the
+  // AI player's blocked circles.
   CAI_GrowingArray<SY_CAI_BlockedArea>* locCircles = &myOwningPlatoon->myBlockedCircles;
+  SY_CAI_GridMapper* locMapper = myOwningPlatoon->GetInfluenceGridMapper();
   for (const SY_CAI_GameUnit* t : someThreats)
-    locCircles->Add({t->GetPosition().x, 0.0f, t->GetPosition().z, 1.1f * t->GetMaxRange(),
-                     SY_CAI_TargettingType::METATYPE_AIR, {0, 0, 0}});
+  {
+    const float locRadius = 1.1f * t->GetMaxRange();
+    locCircles->Add({t->GetPosition().x, 0.0f, t->GetPosition().z, locRadius, SY_CAI_TargettingType::METATYPE_AIR,
+                     {0, 0, 0}});
+    if (locMapper)
+      locMapper->AddBlockedCircle(t->GetPosition(), SY_CAI_TargettingType::METATYPE_AIR, locRadius);
+  }
   if (!myBlockedAreas)
     SetBlockedAreas(locCircles);
   SY_CAI_UnitList locBlocked(4, 8);

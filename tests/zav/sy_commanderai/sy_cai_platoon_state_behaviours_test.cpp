@@ -941,6 +941,37 @@ TEST_F(BehaviourFixture, AnAircraftCoolsDownOnlyAboveTenSecondsOfShooterDelay)
   EXPECT_EQ(fx.myGame.CallsOf("SetUnitMode").size(), 2u);
 }
 
+// An escort's cooling aircraft keep clear of every anti-air threat by 1.1 x
+// its reach: the circle lands in the AI player's blocked circles of the air
+// category, where the other platoons' air tests see it, not only in the
+// escort's own list.
+TEST_F(BehaviourFixture, AnAirThreatBlocksOnePointOneTimesItsReachInTheAIPlayersAirCircles)
+{
+  Point(500, 500);
+  ZoneIsOwn();
+  myPlatoon.myMission.myMissionType = SY_CAI_AIR_ESCORT;
+  SY_CAI_GameUnit* u = Own(11, T_AIRCRAFT, 100, 100);
+  SY_CAI_GameUnit* locFlak = Enemy(50, T_FLAK, 800, 800);
+  ASSERT_FLOAT_EQ(locFlak->GetMaxRange(), 300.0f);
+  std::unique_ptr<SY_CAI_Platoon_State_Air_Escort> s = Make<SY_CAI_Platoon_State_Air_Escort>();
+  s->myCooldownUnits.Add(u);
+  SY_CAI_UnitList locThreats(4, 4);
+  locThreats.Add(locFlak);
+  s->AvoidAirThreats(locThreats);
+  const struct
+  {
+    int myCategory;
+    float myX, myZ;
+    bool myInside;
+  } locCases[] = {
+    {0, 800, 800, true},  {0, 1129.5f, 800, true}, {0, 800, 470.5f, true}, {0, 1130.5f, 800, false},
+    {1, 800, 800, false}, {2, 800, 800, false},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(myDB->IsInFirstKindZone(c.myCategory, KC_Vector2f(c.myX, c.myZ)), c.myInside)
+      << c.myCategory << " " << c.myX << " " << c.myZ;
+}
+
 TEST_F(BehaviourFixture, AnEscortTakesTheAircraftLeftFirstWhenGroundUnitsAreDropped)
 {
   // At the location: a tank, then two aircraft of equal strength. Dropping
