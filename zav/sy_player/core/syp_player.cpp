@@ -136,6 +136,7 @@ SYP_Player::SYP_Player(uint8_t aSlot, SYCO_UnitTypeSet* someUnitTypes, KG_Manage
     myUnits(&myEffects, &myUnitRelations, &myBuildingRelations, GetPlayerInfo(), SYCO_Map::GetInstance(), nullptr),
     myCreatorFlag(aCreatorFlag),
     myBuildingContainer(&myBuildingRelations, nullptr, someBuildingTypes),
+    myObjectives(ZAVP_Root::ourMission),
     myDefaultGuiSkinTexture(aDefaultGuiSkinTexture ? aDefaultGuiSkinTexture : ""),
     myControllerOptions(someControllerOptions),
     myGameOptions(someGameOptions),

@@ -19,6 +19,7 @@
 #include "syp_buildingrelation.h"
 #include "syp_2daudio.h"
 #include "syp_effectcontainer.h"
+#include "syp_objectives.h"
 #include "syp_squadcontainer.h"
 #include "syp_unitcontainer.h"
 #include "syp_unitrelation.h"
@@ -485,6 +486,8 @@ public:
   SYP_UnitContainer& GetUnits() { return myUnits; }
   SYP_EffectContainer& GetEffects() { return myEffects; }
   SYP_BuildingContainer& GetBuildingContainer() { return myBuildingContainer; }
+  // The mission objectives the game sets through the objective calls.
+  SYP_Objectives& GetObjectives() { return myObjectives; }
   SYP_SquadContainer& GetSquads() { return mySquads; }
   SYP_UnitRelation& GetUnitRelations() { return myUnitRelations; }
   SYP_BuildingRelation& GetBuildingRelations() { return myBuildingRelations; }
@@ -1051,7 +1054,8 @@ public:
     bool (*myRequestStartingUnits)(SYP_Player& aPlayer);
     // The game's faded start of the match (the combat GUI shows at once).
     bool (*myFadedStart)();
-    // Objectives, their timer and the game-events list.
+    // Objectives, their timer and the game-events list. The four objective
+    // calls, when set, answer in place of the player's own objectives.
     bool (*mySetObjective)(uint32_t aHash, int aCount, bool aNoPosFlag, int aUnitId, const KC_Vector3f& aPosition,
                            int aState, bool aType);
     bool (*myUpdateObjective)(uint32_t aHash, uint32_t aNewHash, int aCounter, bool aNoPosFlag, int aUnitId,
@@ -1240,6 +1244,7 @@ private:
   SYP_CameraManager* myCamera = nullptr;
   bool myCreatorFlag;
   SYP_BuildingContainer myBuildingContainer;
+  SYP_Objectives myObjectives;
   int myExitFlag = EXIT_NONE;
   float myConnectionLostTime = -1.0f;
   float myNextConnectionLostMessageTime = -1.0f;

@@ -1595,10 +1595,24 @@ bool SYP_Player::SetObjective(uint32_t anObjectiveHashName, int aTotalObjectiveC
                anOptionalVisualisationPos.z, anObjectiveState, anObjectiveType))
     locRecorder->SetObjective(anObjectiveHashName, aTotalObjectiveCount, aHasNoPosFlag, anOptionalVisualisationUnitId,
                               anOptionalVisualisationPos, anObjectiveState, anObjectiveType);
-  if (!ourMatchHooks.mySetObjective ||
-      !ourMatchHooks.mySetObjective(anObjectiveHashName, aTotalObjectiveCount, aHasNoPosFlag,
-                                    anOptionalVisualisationUnitId, anOptionalVisualisationPos, anObjectiveState,
-                                    anObjectiveType))
+  bool locSet;
+  if (ourMatchHooks.mySetObjective)
+    locSet = ourMatchHooks.mySetObjective(anObjectiveHashName, aTotalObjectiveCount, aHasNoPosFlag,
+                                          anOptionalVisualisationUnitId, anOptionalVisualisationPos, anObjectiveState,
+                                          anObjectiveType);
+  else
+  {
+    SYP_Objectives::Command locCommand;
+    locCommand.myId = anObjectiveHashName;
+    locCommand.myTotalCount = aTotalObjectiveCount;
+    locCommand.myHasNoPos = aHasNoPosFlag;
+    locCommand.myMarkerUnit = anOptionalVisualisationUnitId;
+    locCommand.myMarkerPosition = anOptionalVisualisationPos;
+    locCommand.myState = anObjectiveState;
+    locCommand.myType = anObjectiveType ? SYP_Objectives::TYPE_SECONDARY : SYP_Objectives::TYPE_PRIMARY;
+    locSet = myObjectives.SetObjective(locCommand);
+  }
+  if (!locSet)
   {
     SYP_MATCH_TRACE(TRACE_ERROR, "SetObjective")("Could not add objective %u", anObjectiveHashName);
     return true;
@@ -1621,9 +1635,12 @@ bool SYP_Player::UpdateObjective(uint32_t anObjectiveHashName, uint32_t aNewObje
                anOptionalVisualisationPos.y, anOptionalVisualisationPos.z, anObjectiveType))
     locRecorder->UpdateObjective(anObjectiveHashName, aNewObjectiveHashName, anObjectiveCounter, aHasNoPosFlag,
                                  anOptionalVisualisationUnitId, anOptionalVisualisationPos, anObjectiveType);
-  if (!ourMatchHooks.myUpdateObjective ||
-      !ourMatchHooks.myUpdateObjective(anObjectiveHashName, aNewObjectiveHashName, anObjectiveCounter, aHasNoPosFlag,
-                                       anOptionalVisualisationUnitId, anOptionalVisualisationPos, anObjectiveType))
+  const bool locUpdated =
+    ourMatchHooks.myUpdateObjective
+      ? ourMatchHooks.myUpdateObjective(anObjectiveHashName, aNewObjectiveHashName, anObjectiveCounter, aHasNoPosFlag,
+                                        anOptionalVisualisationUnitId, anOptionalVisualisationPos, anObjectiveType)
+      : myObjectives.UpdateObjective(anObjectiveHashName, aNewObjectiveHashName, anObjectiveCounter, anObjectiveType);
+  if (!locUpdated)
   {
     SYP_MATCH_TRACE(TRACE_ERROR, "UpdateObjective")("Could not update objective %u to objective %u",
                                                     anObjectiveHashName, aNewObjectiveHashName);
@@ -1649,7 +1666,8 @@ int SYP_Player::AddSubObjectiveMarker(uint32_t anObjectiveHashName, int anOption
   const int locId = ourMatchHooks.myAddSubObjectiveMarker
                       ? ourMatchHooks.myAddSubObjectiveMarker(anObjectiveHashName, anOptionalVisualisationUnitId,
                                                               anOptionalVisualisationPos)
-                      : -1;
+                      : myObjectives.AddSubObjectiveMarker(anObjectiveHashName, anOptionalVisualisationUnitId,
+                                                           anOptionalVisualisationPos);
   if (locId == -1)
     SYP_MATCH_TRACE(TRACE_ERROR, "AddSubObjectiveMarker")("Could not add objective marker to objective %u.",
                                                           anObjectiveHashName);
@@ -1661,8 +1679,11 @@ bool SYP_Player::RemoveSubObjectiveMarker(uint32_t anObjectiveHashName, int anSu
   if (SYP_DemoRecorder* locRecorder =
         Record("RemoveSubObjectiveMarker %u %d %d", anObjectiveHashName, anSubObjectiveId, anIsUnitPosFlag))
     locRecorder->RemoveSubObjectiveMarker(anObjectiveHashName, anSubObjectiveId, anIsUnitPosFlag);
-  if (!ourMatchHooks.myRemoveSubObjectiveMarker ||
-      !ourMatchHooks.myRemoveSubObjectiveMarker(anObjectiveHashName, anSubObjectiveId, anIsUnitPosFlag))
+  const bool locRemoved =
+    ourMatchHooks.myRemoveSubObjectiveMarker
+      ? ourMatchHooks.myRemoveSubObjectiveMarker(anObjectiveHashName, anSubObjectiveId, anIsUnitPosFlag)
+      : myObjectives.RemoveSubObjectiveMarker(anObjectiveHashName, anSubObjectiveId, anIsUnitPosFlag);
+  if (!locRemoved)
   {
     SYP_MATCH_TRACE(TRACE_ERROR, "RemoveSubObjectiveMarker")("Could not remove objective marker %d from objective %u.",
                                                              anSubObjectiveId, anObjectiveHashName);
