@@ -831,6 +831,10 @@ TEST_F(MatchEventTest, FailedObjectivesAreReportedAndTheRestPostTheirEvent)
                                      "Could not remove objective marker 3 from objective 11."};
   for (const char* m : locMessages)
     EXPECT_EQ(Seen::Containing(Seen::ourErrors, m), 1) << m;
+  // The player's own objectives answered: this mission has no objective lists.
+  EXPECT_EQ(Seen::Containing(Seen::ourErrors, "REZUVID: Failed to find primary objectives in map data"), 2);
+  EXPECT_EQ(Seen::Containing(Seen::ourErrors, "REZUVID: The specified objective 11 was not found"), 3);
+  EXPECT_EQ(myPlayer->GetObjectives().GetNumObjectives(), 0);
 
   SYP_Player::MatchHooks& h = SYP_Player::ourMatchHooks;
   h.mySetObjective = [](uint32_t, int, bool, int, const KC_Vector3f&, int, bool) { return true; };
