@@ -18,6 +18,7 @@
 #include "kg_widget.h"
 #include "ki_time.h"
 #include "sy3d_pausemode.h"
+#include "syp_objectivetimerhandler.h"
 #include "syp_uihandler.h"
 #include "zavp_camposdebuginfohandler.h"
 #include "zavp_root.h"
@@ -221,7 +222,15 @@ bool SYP_Player::SetUpGuis()
       }
       return locHandler != nullptr;
     }
-    return myGuiHandlers.Add(new SYP_PageHandler(myGuiManager, aName));
+    KG_Handler* locHandler = strcmp(aName, "Singleplayer_Timer") == 0
+                               ? static_cast<KG_Handler*>(new SYP_ObjectiveTimerHandler(0, myGuiManager, aName))
+                               : new SYP_PageHandler(myGuiManager, aName);
+    if (!myGuiHandlers.Add(locHandler))
+    {
+      delete locHandler;
+      return false;
+    }
+    return true;
   };
   for (const char* locName : locEarlyPages)
     if (!GetGuiHandler(locName) && !locMake(locName))

@@ -22,6 +22,7 @@
 #include "syco_unittypeset.h"
 #include "syp_cameramanager.h"
 #include "syp_demorecorder.h"
+#include "syp_objectivetimerhandler.h"
 #include "syp_physics.h"
 #include "syp_unit.h"
 #include "syp_unitselection.h"
@@ -1700,7 +1701,15 @@ bool SYP_Player::ShowTimer(int aTimer, const char* aLocTextIdentifier, float aTi
   const char* locText = ourMatchHooks.myLocalisedText ? ourMatchHooks.myLocalisedText(locIdentifier) : nullptr;
   if (!locText || !*locText)
     locText = locIdentifier;
-  return ourMatchHooks.myShowTimer && ourMatchHooks.myShowTimer(aTimer, locText, aTime);
+  if (ourMatchHooks.myShowTimer)
+    return ourMatchHooks.myShowTimer(aTimer, locText, aTime);
+  SYP_ObjectiveTimerHandler* locTimers =
+    dynamic_cast<SYP_ObjectiveTimerHandler*>(GetGuiHandler("Singleplayer_Timer"));
+  if (!locTimers)
+    return false;
+  KC_Str<KC_LocChar> locHeader;
+  locHeader = locText;
+  return locTimers->SetTimer(aTimer, locHeader.GetString(), aTime);
 }
 
 void SYP_Player::EnableSpawner(int anOnFlag)

@@ -21,6 +21,7 @@
 #include "sy3d_pausemode.h"
 #include "syco_missioninfo.h"
 #include "syco_missionstats.h"
+#include "syp_objectivetimerhandler.h"
 #include "syp_physics.h"
 #include "syp_uihandler.h"
 #include "za3d_springmanager.h"
@@ -221,8 +222,17 @@ namespace
     {
       for (const std::string& n : someNames)
       {
-        KG_Gui* g = KG_Gui::CreateForManager(n.c_str(), myManager.get(), 4);
+        KG_Gui* g = KG_Gui::CreateForManager(n.c_str(), myManager.get(), 8);
         ASSERT_NE(g, nullptr) << n;
+        // The objective clocks open only with their eight widgets.
+        if (n == "Singleplayer_Timer")
+          for (int i = 0; i < 2; ++i)
+            for (const char* f : {"myText_TimerHeader", "myText_TimerCounter", "myPlate_BG", "myPlate_Clock"})
+            {
+              const std::string w = f + std::to_string(i);
+              g->AddWidget(w.rfind("myText", 0) == 0 ? new KG_TextLabel(g, int(KC_Adler32Hash(w.c_str())))
+                                                     : new KG_Widget(g, int(KC_Adler32Hash(w.c_str()))));
+            }
         myManager->AddGui(g);
       }
     }
@@ -331,6 +341,25 @@ TEST_F(PlayerGuiTest, SetUpFailsWithItsTextWhenAPageIsTakenOrMissing)
   ASSERT_NE(Create(false), nullptr);
   EXPECT_FALSE(myPlayer->SetUpGuis());
   EXPECT_EQ(ErrorsContaining("InitGuis failed."), 1);
+}
+
+// The game's timer call reaches the objective clocks of the single-player
+// page; without that page there is nothing to show it.
+TEST_F(PlayerGuiTest, TheTimerCallStartsTheObjectiveClock)
+{
+  AddPages(locStartPages);
+  ASSERT_NE(Create(false), nullptr);
+  EXPECT_FALSE(myPlayer->ShowTimer(0, "Escape", 45.0f));
+  ASSERT_TRUE(myPlayer->SetUpGuis());
+  auto* locTimers = dynamic_cast<SYP_ObjectiveTimerHandler*>(myPlayer->GetGuiHandler("Singleplayer_Timer"));
+  ASSERT_NE(locTimers, nullptr);
+  myRecordingGame.SetSinglePlayer(true);
+  const float locNow = KI_Time::ourCurrentTime;
+  EXPECT_TRUE(myPlayer->ShowTimer(1, "Escape", 45.0f));
+  EXPECT_FLOAT_EQ(locTimers->GetEndTime(1), locNow + 45.0f);
+  const std::u16string locEscape = u"Escape";
+  EXPECT_EQ(std::u16string(locTimers->GetHeader(1)), locEscape);
+  EXPECT_EQ(locTimers->GetEndTime(0), -1.0f);
 }
 
 TEST_F(PlayerGuiTest, TheCameraReportsPageHasItsOwnHandlerWhoseFailureFailsTheSetUp)
