@@ -1160,8 +1160,10 @@ TEST_F(SYP_BuildingTest, ARuinWithoutAWreckMapLeavesTheGroundOfItsDeathEffect)
       EXPECT_EQ(locMap.GetNumGetYObjects(), c.myObjects) << c.myCase;
       EXPECT_EQ(b->GetGetYObject() != nullptr, c.myObjects == 1) << c.myCase;
       if (c.myObjects == 1)
+      {
         // The deck's fan (0.5 to 2 high about its origin) on the rise.
         EXPECT_GT(locMap.GetY(300.0f, 300.0f, false, true), 20.5f) << c.myCase;
+      }
     }
     // The ground of the ruin goes with the building.
     EXPECT_EQ(locMap.GetNumGetYObjects(), 0) << c.myCase;
