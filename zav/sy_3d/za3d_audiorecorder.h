@@ -20,7 +20,7 @@ public:
   class AudioCapture : public KS2_PostmixProcess
   {
   public:
-    explicit AudioCapture(ZA3D_AudioRecorder* aRecorder) : myRecorder(aRecorder) {}
+    explicit AudioCapture(ZA3D_AudioRecorder* aRecorder) : myRecorder(aRecorder), myWide(4096, 4096) {}
     ~AudioCapture() override;
     // The mix as 32-bit samples (the 16-bit mix << 11), on the mixing thread.
     virtual void Process(const int32_t* someSamples, uint32_t aCount);

@@ -293,6 +293,16 @@ ZA3D_CinematicCamera::ZA3D_CinematicCamera()
 {
   KC_ASSERT_TEXT(!ourInstance, "!ourInstance");
   ourInstance = this;
+  myKeys.Init(64, 64);
+  mySlots.Init(16, 16);
+  KC_GrowingArray<SplineKey*>* locLists[] = {&myPositions, &myLookats, &myUpvectors, &myFovs};
+  for (KC_GrowingArray<SplineKey*>* locList : locLists)
+    locList->Init(16, 16);
+  myExplosions.Init(4, 16);
+  myMoods.Init(4, 16);
+  myShakes.Init(4, 16);
+  myKnots.Init(32, 32);
+  myBasis.Init(512, 512);
   myVideoRecorder = new ZA3D_AVIRecorder();
   myAudioRecorder = new ZA3D_AudioRecorder();
   SY3D_Console::AddCommandWithUserData("CinCamLoad", &LoadCommand, this, 0, "Loads a camera path file");
