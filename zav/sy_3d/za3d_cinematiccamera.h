@@ -201,6 +201,11 @@ public:
 
   // ---- Playing and editing ------------------------------------------------------------------------
   void Play(bool anEditFlag);
+  // The client script module's "StartCinematicCamera": plays without edit
+  // mode, the interactive keys off; "StopCinematicCamera": clears the path,
+  // the keys on again.
+  void StartScripted();
+  void StopScripted();
   // Once per frame.
   void Update();
   // The two frame hooks: after the 3D world was drawn, and after the whole

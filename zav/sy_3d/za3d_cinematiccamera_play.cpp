@@ -42,6 +42,21 @@ void ZA3D_CinematicCamera::Play(bool anEditFlag)
   myEditFlag = anEditFlag;
 }
 
+void ZA3D_CinematicCamera::StartScripted()
+{
+  Play(false);
+  myInteractiveFlag = false;
+}
+
+void ZA3D_CinematicCamera::StopScripted()
+{
+  // Playing stops with the path: an empty path would put the camera at its
+  // default point and go looking for the next file of a series.
+  myPlayingFlag = false;
+  Clear();
+  myInteractiveFlag = true;
+}
+
 void ZA3D_CinematicCamera::StartRecorders(const char* aName, bool aVideoFlag, bool anAudioFlag)
 {
   if (aVideoFlag)

@@ -299,3 +299,107 @@ TEST(ZA3D_CinematicCamera, SeriesChainsToTheNextFileAndRestartsTheRecorders)
   EXPECT_STREQ("a/b_c_10.campath", locNext.GetString());
   EXPECT_FALSE(ZA3D_CinematicCamera::GetNextSeriesName("intro.campath", locNext));
 }
+
+TEST(ZA3D_CinematicCamera, AReplayStartsThePathAndItsAutomaticRecordings)
+{
+  ZavTempDir locFolder;
+  cintest::Host locHost;
+  cintest::SoundEngine locSound;
+  ZA3D_CinematicCamera locCamera;
+  const std::string locPath = locFolder.File("replay_1.campath");
+  std::ofstream(locPath) << "<campath><demooffset time=2 /><campos x=0 y=0 z=0 /><wait time=1 />"
+                            "<campos x=1 y=0 z=0 /></campath>";
+  ASSERT_TRUE(locCamera.Load(locPath.c_str()));
+  locCamera.myAutoRecordVideoFlag = true;
+  locCamera.myAutoRecordAudioFlag = true;
+  locHost.myReplayFlag = true;
+  locHost.myReplayStart = 10.0f;
+  KI_Time::ourElapsedTime = 0.25f;
+  // The moment (replay start + demo offset = 12) comes between two updates.
+  for (float locGameTime : {11.5f, 11.9f})
+  {
+    KI_Time::ourCurrentTime = locGameTime;
+    locCamera.Update();
+    EXPECT_FALSE(locCamera.myPlayingFlag) << locGameTime;
+  }
+  KI_Time::ourCurrentTime = 12.05f;
+  locCamera.Update();
+  EXPECT_TRUE(locCamera.myPlayingFlag);
+  EXPECT_TRUE(locCamera.GetVideoRecorder()->IsRecording());
+  EXPECT_TRUE(locCamera.GetAudioRecorder()->IsRecording());
+  EXPECT_EQ(locFolder.File("replay_1_0001.avi"), locCamera.GetVideoRecorder()->GetFileName().GetString());
+  // At the end without a next file, the automatic recordings stop with the path.
+  for (int i = 0; i < 8 && locCamera.myPlayingFlag; ++i)
+    locCamera.Update();
+  EXPECT_FALSE(locCamera.myPlayingFlag);
+  EXPECT_FALSE(locCamera.GetVideoRecorder()->IsRecording());
+  EXPECT_FALSE(locCamera.GetAudioRecorder()->IsRecording());
+  KI_Time::ourCurrentTime = 0.0f;
+}
+
+TEST(ZA3D_CinematicCamera, SlotEditorMovesRetimesAndDeletesTheSelectedSlot)
+{
+  cintest::Host locHost;
+  ZA3D_CinematicCamera locCamera;
+  char locText[] = "<campath><campos x=0 y=0 z=0 /><lookat x=0 y=0 z=10 /><wait time=1 />"
+                   "<campos x=10 y=0 z=0 /><lookat x=10 y=0 z=10 /><wait time=1 />"
+                   "<campos x=20 y=0 z=0 /><lookforward /></campath>";
+  ASSERT_TRUE(locCamera.Parse(locText, (int)sizeof(locText) - 1, "editor"));
+  locCamera.myEditFlag = false;
+  KI_Time::ourRealElapsedTime = 0.5;
+  locCamera.mySelectedSlot = 1;
+  ZA3D_CinematicCamera::TimeSlot* s = locCamera.mySlots[1];
+  // Numpad 8 moves up by 2 units a second along the path's up axis; with
+  // shift ten times as far.
+  locHost.Hold({ZA3D_CinematicCamera::KEY_NUMPAD8});
+  locCamera.Update();
+  EXPECT_NEAR(1.0f, s->myPosition->myY, 1e-5);
+  const KC_Vector3f locBefore(s->myPosition->myX, s->myPosition->myY, s->myPosition->myZ);
+  locHost.Hold({ZA3D_CinematicCamera::KEY_NUMPAD8, ZA3D_CinematicCamera::KEY_SHIFT});
+  locCamera.Update();
+  const KC_Vector3f locAfter(s->myPosition->myX, s->myPosition->myY, s->myPosition->myZ);
+  EXPECT_NEAR(10.0f, (locAfter - locBefore).Length(), 1e-4);
+  EXPECT_GT(locAfter.y - locBefore.y, 9.9f);
+  // Numpad + moves the slot later while it stays 0.1 s before the next one.
+  locHost.Hold({ZA3D_CinematicCamera::KEY_NUMPADPLUS, ZA3D_CinematicCamera::KEY_CTRL});
+  locCamera.Update();
+  EXPECT_NEAR(1.05f, s->myTime, 1e-5);
+  EXPECT_NEAR(1.05f, s->myLook->myTime, 1e-5);
+  locHost.Hold({ZA3D_CinematicCamera::KEY_NUMPADPLUS});
+  locCamera.Update();
+  EXPECT_NEAR(1.55f, s->myTime, 1e-5);
+  locHost.Hold({ZA3D_CinematicCamera::KEY_NUMPADPLUS});
+  locCamera.Update();
+  EXPECT_NEAR(1.55f, s->myTime, 1e-5);  // 2.05 would pass the next slot
+  // Numpad 5 cycles a position-facing look key to forward facing; the
+  // arrows then only turn position-facing keys.
+  locHost.Press(ZA3D_CinematicCamera::KEY_NUMPAD5);
+  locCamera.Update();
+  EXPECT_EQ("Changed lookat to forward facing", locHost.myMessages.back());
+  EXPECT_EQ(ZA3D_CinematicCamera::KIND_LOOKFORWARD, s->myLook->myKind);
+  locHost.Hold({ZA3D_CinematicCamera::KEY_RIGHT});
+  locCamera.Update();
+  EXPECT_EQ("Can only change camera rotation for position facing cameras", locHost.myMessages.back());
+  // Page up goes on from the last slot to the first.
+  locCamera.mySelectedSlot = 2;
+  locHost.Press(ZA3D_CinematicCamera::KEY_PAGEUP);
+  locCamera.Update();
+  EXPECT_EQ(0u, locCamera.mySelectedSlot);
+  EXPECT_EQ("Switched to keyframe 0", locHost.myMessages.back());
+  // Delete takes the slot's keys with it; the total ends at the last slot.
+  locCamera.mySelectedSlot = 2;
+  locHost.Press(ZA3D_CinematicCamera::KEY_DELETE);
+  locCamera.Update();
+  EXPECT_EQ(2, locCamera.mySlots.Count());
+  EXPECT_EQ(2, locCamera.myPositions.Count());
+  EXPECT_EQ(2, locCamera.myLookats.Count());
+  EXPECT_NEAR(1.55f, locCamera.myTotalTime, 1e-5);
+  // The script's start plays without the keys; its stop clears the path.
+  locCamera.StartScripted();
+  EXPECT_TRUE(locCamera.myPlayingFlag);
+  EXPECT_FALSE(locCamera.myInteractiveFlag);
+  locCamera.StopScripted();
+  EXPECT_FALSE(locCamera.myPlayingFlag);
+  EXPECT_TRUE(locCamera.myInteractiveFlag);
+  EXPECT_EQ(0, locCamera.mySlots.Count());
+}

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,11 @@ public:
   int GetSelectedUnitCount() override { return mySelectedUnits; }
   int GetFirstSelectedUnitId() override { return UNIT_ID; }
   const KI_InputDevice* GetKeyboard() override { return &myKeyboard; }
+  bool IsReplayPlaying(float* aStartOut) override
+  {
+    *aStartOut = myReplayStart;
+    return myReplayFlag;
+  }
   bool GetBackBufferSize(int* aWidthOut, int* aHeightOut) override
   {
     *aWidthOut = myWidth;
@@ -74,9 +80,20 @@ public:
   // The key is down this frame and was not before.
   void Press(int aKey)
   {
+    Release();
+    myKeyboard.myButtons[aKey].myIsDown = true;
+  }
+  // The keys are down and were down before.
+  void Hold(std::initializer_list<int> someKeys)
+  {
+    Release();
+    for (int locKey : someKeys)
+      myKeyboard.myButtons[locKey].myIsDown = myKeyboard.myButtons[locKey].myWasDown = true;
+  }
+  void Release()
+  {
     for (uint32_t i = 0; i < myKeyboard.myNumButtons; ++i)
       myKeyboard.myButtons[i].myIsDown = myKeyboard.myButtons[i].myWasDown = false;
-    myKeyboard.myButtons[aKey].myIsDown = true;
   }
 
   KI_InputDevice myKeyboard;
@@ -86,6 +103,8 @@ public:
   KC_Vector3f mySetPosition = KC_Vector3f(0, 0, 0);
   KC_Matrix33 mySetOrientation;
   int mySelectedUnits = 0;
+  bool myReplayFlag = false;
+  float myReplayStart = 0.0f;
   int myWidth = 8;
   int myHeight = 6;
   std::vector<std::vector<uint32_t>> myReads;
