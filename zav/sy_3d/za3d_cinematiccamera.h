@@ -272,6 +272,8 @@ private:
   void UpdatePicking();
   void EditSlot(const KI_InputDevice& aKeyboard);
   void UpdatePlayback();
+  // The path, its slots and their directions as debug lines (edit mode).
+  void DrawEdit();
   void ContinueSeries();
   void StartRecorders(const char* aName, bool aVideoFlag, bool anAudioFlag);
 

@@ -5,6 +5,7 @@
 
 #include "kc_matrix33.h"
 #include "kf_file.h"
+#include "sy3d_render.h"
 #include "ki_inputdevice.h"
 #include "ki_time.h"
 #include "za3d_audiorecorder.h"
@@ -90,6 +91,53 @@ void ZA3D_CinematicCamera::Update()
   }
   if (myPlayingFlag)
     UpdatePlayback();
+  if (myLoadedFlag && myEditFlag)
+    DrawEdit();
+}
+
+void ZA3D_CinematicCamera::DrawEdit()
+{
+  enum : uint32_t
+  {
+    COLOR_PATH = 0xFFFFFF00u,
+    COLOR_LOOK = 0xFF00FF00u,
+    COLOR_UP = 0xFF4080FFu,
+    COLOR_HOVERED = 0xFFFFFFFFu,
+    COLOR_SELECTED = 0xFFFF2020u,
+  };
+  constexpr float locStep = 0.1f;
+  constexpr float locWidth = 0.1f;
+  if (myPositions.Count() > 0 && myTotalTime > 0.0f)
+  {
+    KC_Vector3f locFrom = GetPosition(0.0f);
+    for (float t = locStep; t < myTotalTime + locStep; t += locStep)
+    {
+      const KC_Vector3f locTo = GetPosition(t < myTotalTime ? t : myTotalTime);
+      SY3D_Render::DrawLine(locFrom, locTo, COLOR_PATH, locWidth);
+      locFrom = locTo;
+    }
+  }
+  for (int i = 0; i < mySlots.Count(); ++i)
+  {
+    const float t = mySlots[i]->myTime;
+    const KC_Vector3f locPoint = GetPosition(t);
+    SY3D_Render::DrawLine(locPoint, locPoint + GetLookDirection(t) * 10.0f, COLOR_LOOK, locWidth);
+    SY3D_Render::DrawLine(locPoint, locPoint + GetUpVector(t) * 5.0f, COLOR_UP, locWidth);
+    if ((uint32_t)i == myHoveredSlot || (uint32_t)i == mySelectedSlot)
+    {
+      const uint32_t locColor = (uint32_t)i == mySelectedSlot ? COLOR_SELECTED : COLOR_HOVERED;
+      SY3D_Render::DrawLine(locPoint - KC_Vector3f(1, 0, 0), locPoint + KC_Vector3f(1, 0, 0), locColor, 0.3f);
+      SY3D_Render::DrawLine(locPoint - KC_Vector3f(0, 1, 0), locPoint + KC_Vector3f(0, 1, 0), locColor, 0.3f);
+      SY3D_Render::DrawLine(locPoint - KC_Vector3f(0, 0, 1), locPoint + KC_Vector3f(0, 0, 1), locColor, 0.3f);
+    }
+    if (myStartTime != 0.0f)
+    {
+      const int locHundredths = (int)(t * 100.0f);
+      KC_String locLabel;
+      locLabel.Format("%d:%02d.%02d", locHundredths / 6000, locHundredths / 100 % 60, locHundredths % 100);
+      ZA3D_CinematicHost::Get().DrawLabel(locPoint, locLabel.GetString());
+    }
+  }
 }
 
 void ZA3D_CinematicCamera::UpdateKeys(const KI_InputDevice& k, float aGameTime)

@@ -50,6 +50,8 @@ public:
   // 32-bit values, top row first).
   virtual bool GetBackBufferSize(int* aWidthOut, int* aHeightOut);
   virtual bool ReadBackBuffer(uint32_t* somePixels);
+  // A label at a world point, drawn at its screen position this frame.
+  virtual void DrawLabel(const KC_Vector3f& aPoint, const char* aText) {}
   // The render front end's capture flag (silences its video-memory warning).
   virtual void SetCaptureFlag(bool anOnFlag) {}
 

@@ -403,3 +403,19 @@ TEST(ZA3D_CinematicCamera, SlotEditorMovesRetimesAndDeletesTheSelectedSlot)
   EXPECT_TRUE(locCamera.myInteractiveFlag);
   EXPECT_EQ(0, locCamera.mySlots.Count());
 }
+
+TEST(ZA3D_CinematicCamera, EditModeLabelsSlotsWithTheirTimes)
+{
+  cintest::Host locHost;
+  ZA3D_CinematicCamera locCamera;
+  char locText[] = "<campath><starttime time=5 /><campos x=0 y=0 z=0 /><wait time=61.25 />"
+                   "<campos x=10 y=0 z=0 /></campath>";
+  ASSERT_TRUE(locCamera.Parse(locText, (int)sizeof(locText) - 1, "labels"));
+  locCamera.Update();
+  EXPECT_EQ((std::vector<std::string>{"0:00.00", "1:01.25"}), locHost.myLabels);
+  // Without a start time there are no labels.
+  locHost.myLabels.clear();
+  locCamera.myStartTime = 0.0f;
+  locCamera.Update();
+  EXPECT_TRUE(locHost.myLabels.empty());
+}

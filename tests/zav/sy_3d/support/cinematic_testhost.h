@@ -76,6 +76,7 @@ public:
     return true;
   }
   void SetCaptureFlag(bool anOnFlag) override { myCaptureFlag = anOnFlag; }
+  void DrawLabel(const KC_Vector3f&, const char* aText) override { myLabels.push_back(aText); }
 
   // The key is down this frame and was not before.
   void Press(int aKey)
@@ -98,6 +99,7 @@ public:
 
   KI_InputDevice myKeyboard;
   std::vector<std::string> myMessages;
+  std::vector<std::string> myLabels;
   KC_Vector3f myCameraPosition = KC_Vector3f(0, 0, 0);
   KC_Vector3f myCameraForward = KC_Vector3f(0, 0, 1);
   KC_Vector3f mySetPosition = KC_Vector3f(0, 0, 0);
