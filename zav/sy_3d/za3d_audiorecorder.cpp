@@ -2,6 +2,7 @@
 
 #include "kc_assert.h"
 #include "kc_debug.h"
+#include "kf_file.h"
 #include "ks2_engine.h"
 #include "ks2_milesengine.h"
 #include "sy3d_console.h"
@@ -143,7 +144,14 @@ bool ZA3D_AudioRecorder::Start(const char* aFileName)
     myRecordingFlag = true;
   }
   if (!myAudioCapture->Start())
-    KC_ERROR("ZA3D_AudioRecorder::Start(): the mix cannot be tapped; %s stays silent", locName.GetString());
+  {
+    // A recording that would stay silent does not start.
+    KC_ERROR("ZA3D_AudioRecorder::Start(): the mix cannot be tapped for %s", locName.GetString());
+    Stop();
+    KF_File::Delete(locName.GetString());
+    ZA3D_CinematicHost::Get().PostScreenMessage("Failed creating wave saver file");
+    return false;
+  }
   return true;
 }
 
