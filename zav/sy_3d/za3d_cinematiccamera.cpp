@@ -289,7 +289,7 @@ ZA3D_CinematicCamera::ZA3D_CinematicCamera()
     myPreviousGameTime(0), myLastAddTime(0), mySelectedSlot(NO_SLOT), myHoveredSlot(NO_SLOT), myEditFlag(true),
     myLoadedFlag(false), myInteractiveFlag(true), myPlayingFlag(false), myPausedFlag(false), myLoopFlag(false),
     myWaitModeFlag(true), myAutoRecordVideoFlag(false), myAutoRecordAudioFlag(false), myBasisDirtyFlag(true),
-    mySplineType(SPLINE_CATMULLROM), myVideoRecorder(nullptr), myAudioRecorder(nullptr)
+    mySplineType(SPLINE_CATMULLROM), myLastInterval(-1), myVideoRecorder(nullptr), myAudioRecorder(nullptr)
 {
   KC_ASSERT_TEXT(!ourInstance, "!ourInstance");
   ourInstance = this;

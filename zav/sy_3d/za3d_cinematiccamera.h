@@ -287,6 +287,7 @@ private:
   // first) of each of the four basis functions alive on it.
   KC_GrowingArray<double> myKnots;
   KC_GrowingArray<double> myBasis;  // interval * 16 + function * 4 + power
+  int myLastInterval;               // where the last evaluation fell; -1 none
 
   ZA3D_AVIRecorder* myVideoRecorder;
   ZA3D_AudioRecorder* myAudioRecorder;

@@ -128,6 +128,7 @@ void ZA3D_CinematicCamera::RebuildBasis()
 {
   myKnots.RemoveAll();
   myBasis.RemoveAll();
+  myLastInterval = -1;
   myBasisDirtyFlag = false;
   const int n = mySlots.Count();
   if (n == 0)
@@ -186,13 +187,30 @@ KC_Vector3f ZA3D_CinematicCamera::EvaluateNonUniform(const KC_GrowingArray<Splin
   if (myBasisDirtyFlag)
     RebuildBasis();
   const double t = aTime;
-  const int locIntervals = myKnots.Count() - 1;
-  int locInterval = 0;
-  while (locInterval < locIntervals && !(myKnots[locInterval] < t && t <= myKnots[locInterval + 1]))
-    ++locInterval;
+  // The knot interval with k < t <= k': playback asks for the one of the
+  // last call again and again, else below the first knot not under t.
+  const int locKnotCount = myKnots.Count();
+  const double* locKnots = myKnots.GetBuffer();
+  int locInterval = myLastInterval;
+  if (!(locInterval >= 0 && locInterval + 1 < locKnotCount && locKnots[locInterval] < t &&
+        t <= locKnots[locInterval + 1]))
+  {
+    int locLow = 0;
+    int locHigh = locKnotCount;
+    while (locLow < locHigh)
+    {
+      const int locMiddle = (locLow + locHigh) / 2;
+      if (locKnots[locMiddle] < t)
+        locLow = locMiddle + 1;
+      else
+        locHigh = locMiddle;
+    }
+    locInterval = locLow - 1;
+    if (locInterval < 0 || locLow >= locKnotCount)
+      return KC_Vector3f(0.0f, 0.0f, 0.0f);
+    myLastInterval = locInterval;
+  }
   KC_Vector3f locSum(0.0f, 0.0f, 0.0f);
-  if (locInterval >= locIntervals)
-    return locSum;
   for (int o = 0; o < 4; ++o)
   {
     const int j = locInterval - 3 + o;
