@@ -6,6 +6,13 @@
 
 #include "kc_stringutils.h"
 #include "sy3d_worldvariables.h"
+#include "syp_building.h"
+#include "syp_buildingcontainer.h"
+#include "syp_effectcontainer.h"
+#include "syp_unit.h"
+#include "syp_unitcontainer.h"
+#include "zavo_buildingtype.h"
+#include "zavp_clientunitfixture.h"
 #include "syco_map.h"
 #include "sycotest.h"
 #include "syp_hitservices.h"
@@ -448,6 +455,64 @@ TEST(ZavpGameObjectContainer, GroundAndWaterFromTheMapAndTheMaterials)
   EXPECT_NEAR(p.y, 7.0f, 1e-4f);
   EXPECT_TRUE(locContainer.IsSegmentBlocked(KC_Vector3f(300.0f, 20.0f, 300.0f), KC_Vector3f(300.0f, 0.0f, 300.0f),
                                             0, nullptr));
+}
+
+namespace
+{
+  class HouseType : public ZAVO_BuildingType
+  {
+  public:
+    HouseType() : ZAVO_BuildingType(4321)
+    {
+      myHealth = 100;
+      myHalfExtents = KC_Vector3f(5.0f, 4.0f, 3.0f);
+    }
+  };
+
+  bool locInRadius(const ZAVP_GameObjectContainer& aContainer, const ZAVP_GameObject* anObject, float anX, float aZ)
+  {
+    ZAVP_GameObjectContainer::ObjectList locList(0, 8);
+    aContainer.GetObjectsInRadius(KC_Vector3f(anX, 0.0f, aZ), 10.0f, locList);
+    return locList.Find(const_cast<ZAVP_GameObject*>(anObject)) >= 0;
+  }
+}
+
+TEST(ZavpGameObjectContainer, UnitsAndBuildingsEnterMoveInAndLeaveTheGridWithTheirContainers)
+{
+  ZAVP_ClientUnitFixture f;
+  ASSERT_TRUE(f.IsReady());
+  ZAVP_GameObjectContainer locObjects;
+  SYP_EffectContainer locEffects;
+  f.myUnits.reset(new SYP_UnitContainer(&locEffects, &f.myUnitRelations, &f.myBuildingRelations, f.LocalInfo(),
+                                        nullptr, &locObjects));
+  f.myUnits->SetInited();
+  ASSERT_TRUE(f.Make(1, "tank", 100, 100) && f.Make(2, "jeep", 400, 400));
+  SYP_Unit* u = f.myUnits->GetUnit(1);
+  EXPECT_TRUE(locInRadius(locObjects, u, 100, 100));
+  EXPECT_FALSE(locInRadius(locObjects, u, 400, 400));
+  EXPECT_TRUE(locInRadius(locObjects, f.myUnits->GetUnit(2), 400, 400));
+  // The frame step moves it with its position.
+  u->SetPosition(KC_Vector3f(900.0f, 0.0f, 700.0f));
+  f.myUnits->Update();
+  EXPECT_FALSE(locInRadius(locObjects, u, 100, 100));
+  EXPECT_TRUE(locInRadius(locObjects, u, 900, 700));
+  EXPECT_TRUE(f.myUnits->RemoveUnit(1));
+  ZAVP_GameObjectContainer::ObjectList locList(0, 8);
+  locObjects.GetObjectsInRadius(KC_Vector3f(900.0f, 0.0f, 700.0f), 3000.0f, locList);
+  ASSERT_EQ(locList.Count(), 1) << "only the jeep is left";
+  EXPECT_EQ(locList[0], f.myUnits->GetUnit(2));
+
+  HouseType locType;
+  {
+    SYP_BuildingContainer locBuildings(&f.myBuildingRelations, &locObjects, nullptr);
+    SYP_BuildingContainer::CreationRecord r{&locType, 77, "house", KC_Vector3f(200.0f, 0.0f, 100.0f),
+                                            KC_Vector3f(0.0f, 0.0f, 0.0f), 1.0f};
+    ASSERT_TRUE(locBuildings.CreateBuilding2(r));
+    EXPECT_TRUE(locInRadius(locObjects, locBuildings.FindBuilding(77), 200, 100));
+  }
+  locObjects.GetObjectsInRadius(KC_Vector3f(900.0f, 0.0f, 700.0f), 3000.0f, locList);
+  EXPECT_EQ(locList.Count(), 1) << "the building left with its container";
+  f.myUnits.reset();
 }
 
 namespace
