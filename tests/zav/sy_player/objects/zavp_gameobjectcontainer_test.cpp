@@ -294,6 +294,9 @@ TEST(ZavpGameObjectContainer, SegmentAndRadiusQueriesOnAFilledGridEqualTheBruteF
                     << locGot.size();
   }
   EXPECT_EQ(locRadiusMismatches, 0);
+  ::testing::Test::RecordProperty("ambiguous_segments", locAmbiguous);
+  ::testing::Test::RecordProperty("ambiguous_radii", locRadiusAmbiguous);
+  ::testing::Test::RecordProperty("ties", locTies);
   EXPECT_LT(locAmbiguous + locRadiusAmbiguous, 2 * locQueries / 50) << "too many queries too close to call";
   EXPECT_GT(locExtraOnly, 100);
 }
