@@ -142,11 +142,11 @@ bool ZAVP_ClientUnitFixture::Load()
   {
     const std::string locUnitPath = myDir.File("types/unittypes.velmtype");
     std::string locUnitText = sycotest::ReadFile(locUnitPath);
-    const std::string locClass = "CLASS UnitType\n{\n";
-    const size_t locClassAt = locUnitText.find(locClass);
+    const std::string locUnitClass = "CLASS UnitType\n{\n";
+    const size_t locClassAt = locUnitText.find(locUnitClass);
     if (locClassAt == std::string::npos)
       return false;
-    locUnitText.insert(locClassAt + locClass.size(), myExtras.myUnitTypeMembers);
+    locUnitText.insert(locClassAt + locUnitClass.size(), myExtras.myUnitTypeMembers);
     sycotest::WriteFile(locUnitPath, locUnitText);
   }
 
