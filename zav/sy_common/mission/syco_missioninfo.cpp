@@ -518,7 +518,9 @@ const Zek* SYCO_MissionInfo::GetScriptEvents() const
 
 const Zek* SYCO_MissionInfo::GetSpecMeshes() const
 {
-  KC_ASSERT(mySpecMeshes);
+  // A map without the list has no roads or surround meshes.
+  if (!mySpecMeshes)
+    KC_DEBUG("SYCO_MissionInfo::GetSpecMeshes(): the map has no mySpecMeshes");
   return mySpecMeshes;
 }
 

@@ -25,6 +25,7 @@
 #include "zavo_deployabletype.h"
 #include "zavp_root.h"
 #include "zavp_scriptcamera.h"
+#include "zavp_specmeshcontainer.h"
 #include "zek.h"
 
 #include <cstdio>
@@ -133,9 +134,10 @@ SYP_Player::SYP_Player(uint8_t aSlot, SYCO_UnitTypeSet* someUnitTypes, KG_Manage
     myClientTexts(someClientTexts),
     myDebugTool(aDebugTool),
     myUIHandlerValue(aUIHandlerValue),
-    myUnits(&myEffects, &myUnitRelations, &myBuildingRelations, GetPlayerInfo(), SYCO_Map::GetInstance(), nullptr),
+    myUnits(&myEffects, &myUnitRelations, &myBuildingRelations, GetPlayerInfo(), SYCO_Map::GetInstance(),
+            &myGameObjects),
     myCreatorFlag(aCreatorFlag),
-    myBuildingContainer(&myBuildingRelations, nullptr, someBuildingTypes),
+    myBuildingContainer(&myBuildingRelations, &myGameObjects, someBuildingTypes),
     myObjectives(ZAVP_Root::ourMission),
     myDefaultGuiSkinTexture(aDefaultGuiSkinTexture ? aDefaultGuiSkinTexture : ""),
     myControllerOptions(someControllerOptions),
@@ -194,6 +196,8 @@ SYP_Player::~SYP_Player()
 
   if (KS2_Engine* locSound = KS2_Engine::GetInstance())
     locSound->ResumeAll();
+  delete myRoads;
+  myRoads = nullptr;
   myBuildingContainer.Clear();
   // The groups point at units and the deployables at their types.
   if (myUnitGroupManager == myOwnUnitGroupManager.get())
@@ -402,6 +406,10 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
   if (myPhysics)
     myPhysics->SetPropContainer(nullptr);
   KC_DEBUG("Creating roads and scenery...");
+  delete myRoads;
+  myRoads = ZAVP_SpecMeshContainer::Create();
+  if (!myRoads)
+    return Fail("Failed to create roads and scenery!");
   Progress(60.0f);
 
   // 19.
@@ -475,6 +483,13 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
 
   // 25: the cover grids; the units mark their fights in the combat grid.
   LoadCoverGrids();
+  {
+    // The ground's file names come from a loaded mission only.
+    const SYCO_MissionInfo* locMission = GetMissionInfo();
+    myGameObjects.InitGroundAndWater(
+      SYCO_Directory::Exists() ? SYCO_Directory::GetZavData()->GetMember("myMaterials", 2) : nullptr,
+      SYCO_Map::GetInstance(), locMission && locMission->GetMapRoot() ? locMission : nullptr);
+  }
   SYP_UnitServices::ourCombatGrid = &myUnitGrid;
 
   // 27: the mission's buildings, where a save game left them.

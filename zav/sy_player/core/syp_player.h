@@ -26,6 +26,7 @@
 #include "zavp_animationtable.h"
 #include "zavp_combatgrid.h"
 #include "zavp_coverpositiongrid.h"
+#include "zavp_gameobjectcontainer.h"
 
 #include <cstdint>
 #include <memory>
@@ -40,6 +41,7 @@ class SYP_CameraManager;
 class SYP_DemoRecorder;
 class SYP_Cursor;
 class SYP_Physics;
+class ZAVP_SpecMeshContainer;
 class SYP_UnitSelection;
 class SYP_DeployableContainer;
 class SYP_UnitGroupManager;
@@ -486,6 +488,9 @@ public:
   SYP_UnitContainer& GetUnits() { return myUnits; }
   SYP_EffectContainer& GetEffects() { return myEffects; }
   SYP_BuildingContainer& GetBuildingContainer() { return myBuildingContainer; }
+  ZAVP_GameObjectContainer& GetGameObjects() { return myGameObjects; }
+  // The roads and surround meshes; null before Init or when they failed.
+  ZAVP_SpecMeshContainer* GetRoads() const { return myRoads; }
   // The mission objectives the game sets through the objective calls.
   SYP_Objectives& GetObjectives() { return myObjectives; }
   SYP_SquadContainer& GetSquads() { return mySquads; }
@@ -1239,12 +1244,16 @@ private:
   const Zek* myClientTexts;
   void* myDebugTool;
   void* myUIHandlerValue;
+  // Every game object of the world (units, buildings, props) for the
+  // shots' and the queries' grid; the units and buildings enter it.
+  ZAVP_GameObjectContainer myGameObjects;
   SYP_EffectContainer myEffects;
   SYP_UnitContainer myUnits;
   SYP_CameraManager* myCamera = nullptr;
   bool myCreatorFlag;
   SYP_BuildingContainer myBuildingContainer;
   SYP_Objectives myObjectives;
+  ZAVP_SpecMeshContainer* myRoads = nullptr;
   int myExitFlag = EXIT_NONE;
   float myConnectionLostTime = -1.0f;
   float myNextConnectionLostMessageTime = -1.0f;
