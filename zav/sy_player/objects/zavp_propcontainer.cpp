@@ -36,15 +36,6 @@ namespace
   {
     return someHalfExtents.x != 0.0f || someHalfExtents.y != 0.0f || someHalfExtents.z != 0.0f;
   }
-
-  KC_Vector3f locReadVector(const Zek* aNode, const char* aMember)
-  {
-    const Zek* v = aNode ? aNode->GetMember(aMember, 2) : nullptr;
-    if (!v)
-      return KC_Vector3f(0.0f, 0.0f, 0.0f);
-    return KC_Vector3f(v->GetMemberValueFloat("myX", 2), v->GetMemberValueFloat("myY", 2),
-                       v->GetMemberValueFloat("myZ", 2));
-  }
 }
 
 // ---- The grid ----------------------------------------------------------------------------------
@@ -257,8 +248,9 @@ bool ZAVP_PropContainer::ReloadProps()
       KC_Vector3f locPosition;
       KC_Vector3f locDegrees;
       SYCO_ReadPositionAndHPB(locInstance, locPosition, locDegrees);
-      const KC_Vector3f locTint = locReadVector(locInstance, "myAmbientColorTintRGB");
-      const uint8_t locRepBits = (uint8_t)locInstance->GetMemberValueInt("myRepBitfield", 2);
+      KC_Vector3f locTint;
+      uint8_t locRepBits = 0;
+      SYCO_ReadAmbientColorTint(locInstance, locTint, locRepBits);
       const KC_Vector3f locAngles(locDegrees.x * DEGREES_TO_PROP_ANGLE, locDegrees.y * DEGREES_TO_PROP_ANGLE,
                                   locDegrees.z * DEGREES_TO_PROP_ANGLE);
       if (locIsTreeModel(locType->GetVisualModel()))
