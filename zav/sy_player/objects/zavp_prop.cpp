@@ -216,7 +216,12 @@ void ZAVP_Prop::InitWires()
     const Zek* locWireList = locExports ? locExports->GetMember("myInternalWires", 2) : nullptr;
     const int locNumWires = locWireList ? locWireList->GetNumMembers() : 0;
     if (locNumWires > 0)
+    {
       myHasInternalWiresFlag = true;
+      // A new model has not placed its bones yet; the wires start at them.
+      if (KR_MainObject* locModel = GetMainObject())
+        locModel->Update(0);
+    }
     for (int i = 0; i < locNumWires; ++i)
       if (!BuildWire(locWireList->GetMember((unsigned)i)))
         return;  // BuildWire has re-attached the container's wires
