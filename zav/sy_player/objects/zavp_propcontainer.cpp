@@ -13,6 +13,7 @@
 #include "zavo_proptype.h"
 #include "zavo_proptypeset.h"
 #include "zavp_gameobjectcontainer.h"
+#include "za3d_speedtreeforest.h"
 #include "zavp_prop.h"
 #include "zek.h"
 
@@ -420,6 +421,8 @@ void ZAVP_PropContainer::Update()
 
 void ZAVP_PropContainer::Explosion(const KC_Vector3f& aPosition, float aRadius)
 {
+  if (ZA3D_SpeedTree* locForest = ZA3D_SpeedTree::GetInstance())
+    locForest->Explode(aPosition, aRadius);
   if (myFences)
     myFences->Explosion(aPosition, aRadius);
 }

@@ -12,6 +12,7 @@
 #include "sy3d_rep.h"
 #include "sy3d_world.h"
 #include "sy3d_worldtestsupport.h"
+#include "syp_unitservices.h"
 #include "za3d_verletintegrator.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
@@ -22,8 +23,10 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -93,6 +96,23 @@ WireExports myExports
 }
 )";
 
+  // The debug texts drawn.
+  class TextDrawer : public SYP_UnitDebugDrawer
+  {
+  public:
+    void DrawMarker(const KC_Vector3f&, float, uint32_t) override {}
+    void DrawCircle(const KC_Vector3f&, float, uint32_t) override {}
+    void DrawText(const KC_Vector3f& aPosition, const char* aText, uint32_t aColour) override
+    {
+      myTexts.push_back(aText);
+      myColours.push_back(aColour);
+      myPositions.push_back(aPosition);
+    }
+    std::vector<std::string> myTexts;
+    std::vector<uint32_t> myColours;
+    std::vector<KC_Vector3f> myPositions;
+  };
+
   uint32_t locTag(const char* aName)
   {
     uint32_t t = 0;
@@ -130,8 +150,12 @@ WireExports myExports
                       &locStatus);
       ASSERT_EQ(0, locStatus) << locOut;
       std::ofstream("pole.velmtype") << locTypes;
+      std::filesystem::create_directories("Props/Dummy");
+      std::filesystem::copy_file("pole.krb", "Props/Dummy/Pole.KRB");
       std::ofstream("record.velm") << "INCLUDE pole.velmtype\nPropRecord myPole\n{\n\tmyVisualModel \"" + myDir +
-                                          "/pole.krb\"\n\tmyShadowModel \"<empty>\"\n}\n";
+                                          "/pole.krb\"\n\tmyShadowModel \"<empty>\"\n}\n"
+                                          "PropRecord myDummy\n{\n\tmyVisualModel \"Props/Dummy/Pole.KRB\"\n"
+                                          "\tmyShadowModel \"<empty>\"\n}\n";
       std::ofstream("wires.velm") << locWires;
       myRecords.reset(Zek::Create("record.zek", true));
       ASSERT_NE(myRecords, nullptr);
@@ -154,9 +178,9 @@ WireExports myExports
       }
       myEnv.reset();
     }
-    ZAVP_Prop* Make(PoleType& aType, const KC_Vector3f& aPosition, int anId)
+    ZAVP_Prop* Make(PoleType& aType, const KC_Vector3f& aPosition, int anId, const char* aRecord = "myPole")
     {
-      ZAVP_Prop* p = ZAVP_Prop::Create(&aType, myRecords->GetMember("myPole", 2), aPosition, KC_Matrix33::Identity(),
+      ZAVP_Prop* p = ZAVP_Prop::Create(&aType, myRecords->GetMember(aRecord, 2), aPosition, KC_Matrix33::Identity(),
                                        KC_Vector3f(0.0f, 0.0f, 0.0f), 0, anId, "pole");
       if (p)
         myProps.emplace_back(p);
@@ -243,4 +267,29 @@ TEST_F(ZAVP_PropWorldTest, FallOverStatesGoOntoTheModel)
   EXPECT_EQ(p->GetMainObject()->GetCurrentStateTag(0), locTag("DIR1"));
   q->FallOver(200.0f, 0.0f, 110.0f);
   EXPECT_EQ(q->GetMainObject()->GetCurrentStateTag(0), locTag("DIR5"));
+}
+
+// The debug text is the model's file name in lower case at the prop: white
+// for the dummy props, orange for the others.
+TEST_F(ZAVP_PropWorldTest, DebugTextNamesTheModel)
+{
+  PoleType t;
+  ZAVP_Prop* p = Make(t, KC_Vector3f(100.0f, 0.0f, 100.0f), 1);
+  ZAVP_Prop* d = Make(t, KC_Vector3f(200.0f, 0.0f, 100.0f), 2, "myDummy");
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(d, nullptr);
+  TextDrawer locDrawer;
+  SYP_UnitServices::ourDebugDrawer = &locDrawer;
+  p->DrawDebugInfo();
+  d->DrawDebugInfo();
+  SYP_UnitServices::ourDebugDrawer = nullptr;
+  ASSERT_EQ(locDrawer.myTexts.size(), 2u);
+  std::string locLower = myDir + "/pole.krb";
+  for (char& c : locLower)
+    c = (char)std::tolower((unsigned char)c);
+  EXPECT_EQ(locDrawer.myTexts[0], locLower);
+  EXPECT_EQ(locDrawer.myColours[0], 0xff7f00u);
+  EXPECT_FLOAT_EQ(locDrawer.myPositions[0].x, 100.0f);
+  EXPECT_EQ(locDrawer.myTexts[1], "props/dummy/pole.krb");
+  EXPECT_EQ(locDrawer.myColours[1], 0xffffffu);
 }
