@@ -131,8 +131,9 @@ ZAVP_Prop::ZAVP_Prop(ZAVO_PropType* aType, int anId, const char* aName, const KC
 ZAVP_Prop::~ZAVP_Prop()
 {
   RemoveWires();
-  delete myVisual;
+  // The physics follows the visual's model: it goes first.
   delete myPhysRep;
+  delete myVisual;
   delete myDeathEffect;
 }
 
@@ -347,13 +348,17 @@ void ZAVP_Prop::Vanish()
 {
   RemoveWires();
   DetachPostEffects();
-  if (myVisual)
-  {
-    myVisual->FadeOut(1.0f, true);
-    myVisual = nullptr;  // the world deletes it once faded
-  }
   delete myPhysRep;
   myPhysRep = nullptr;
+  if (myVisual)
+  {
+    // The world deletes it once faded; without a world nobody would.
+    if (SY3D_World::GetInstance())
+      myVisual->FadeOut(1.0f, true);
+    else
+      delete myVisual;
+    myVisual = nullptr;
+  }
 }
 
 // ---- Falling over and following the ground -------------------------------------------------------

@@ -293,3 +293,26 @@ TEST_F(ZAVP_PropWorldTest, DebugTextNamesTheModel)
   EXPECT_EQ(locDrawer.myTexts[1], "props/dummy/pole.krb");
   EXPECT_EQ(locDrawer.myColours[1], 0xffffffu);
 }
+
+// A vanishing prop fades its visual out over a second and leaves it to the
+// world, which deletes it once faded; the prop no longer has one.
+TEST_F(ZAVP_PropWorldTest, AVanishingPropLeavesItsFadingVisualToTheWorld)
+{
+  PoleType t;
+  ZAVP_Prop* p = Make(t, KC_Vector3f(100.0f, 0.0f, 100.0f), 1);
+  ASSERT_NE(p, nullptr);
+  SY3D_Rep* locVisual = p->GetVisual();
+  p->Vanish();
+  EXPECT_EQ(p->GetVisual(), nullptr);
+  EXPECT_EQ(p->GetMainObject(), nullptr);
+  ASSERT_GE(myWorld->myUpdateRepsList.Find(locVisual), 0);
+  EXPECT_FLOAT_EQ(locVisual->myFadeSpeed, -1.0f);
+  EXPECT_NE(locVisual->myFlags & SY3D_Rep::FLAG_DELETE_WHEN_FADED, 0u);
+  // The faded visual goes with the world's update after the second.
+  KI_Time::ourCurrentTime += 2.0f;
+  const float locElapsed = KI_Time::ourElapsedTime;
+  KI_Time::ourElapsedTime = 2.0f;
+  EXPECT_FALSE(locVisual->Update());
+  KI_Time::ourElapsedTime = locElapsed;
+  EXPECT_EQ(myWorld->myUpdateRepsList.Find(locVisual), -1);
+}
