@@ -6,11 +6,21 @@
 #include "zavp_propcontainer.h"
 
 #include "kc_stringutils.h"
+#include "ki_time.h"
+#include "kp_engineworld.h"
+#include "kp_world.h"
+#include "kr_mainobject.h"
+#include "kr_render.h"
+#include "kr_renderdummy.h"
 #include "sy3d_modelparamlist.h"
 #include "sy3d_rep.h"
 #include "syco_directory.h"
 #include "syco_missioninfo.h"
 #include "syco_wreckmap.h"
+#include "syp_physics.h"
+#include "syp_physrep.h"
+#include "za3d_physicsdata.h"
+#include "za3d_springmanager.h"
 #include "sycotest.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
@@ -23,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -474,4 +485,135 @@ TEST_F(ZAVP_PropContainerTest, FinishedDeformationsMoveThePropsInReach)
   }
   EXPECT_FLOAT_EQ(Find("in")->GetPosition()->y, 1.0f);
   EXPECT_FLOAT_EQ(Find("out")->GetPosition()->y, 2.0f);
+}
+
+namespace
+{
+  const char* const locHullName = "props/testhull.zek";
+
+  // A dynamic box of half sizes (1, 1, 1) on the model's bone.
+  ZA3D_PhysicsData locHull()
+  {
+    ZA3D_PhysicsData d;
+    ZA3D_PhysicsRigidBody b;
+    b.myName = "quad";  // the bone of the test model
+    b.myFlags = ZA3D_PHYSBODY_DYNAMIC | ZA3D_PHYSBODY_OBJECT_IS_CG;
+    b.myMass = 10.0f;
+    b.myInteractionLayer = 2;
+    ZA3D_PhysicsElement e;
+    e.myType = 0;
+    e.myFlags = ZA3D_PHYSELEM_PHYSICS;
+    e.myExtents = KC_Vector3f(1.0f, 1.0f, 1.0f);
+    b.myElements.Add(e);
+    d.myRigidBodies.Add(b);
+    return d;
+  }
+
+  std::string ourModelPath;
+
+  // A visual with a model of its own, placed at the prop.
+  SY3D_Rep* locModelVisual(const SY3D_ModelParamList&, const KC_Vector3f& aPosition, const KC_Matrix33&, const Zek*)
+  {
+    SY3D_Rep* r = new SY3D_Rep();
+    r->myMainObject = KR_MainObject::Create(ourModelPath.c_str());
+    if (!r->myMainObject)
+      return r;
+    r->myMainObject->myMatrix(3, 0) = aPosition.x;
+    r->myMainObject->myMatrix(3, 1) = aPosition.y;
+    r->myMainObject->myMatrix(3, 2) = aPosition.z;
+    ++KR_Render::ourFrameCount;
+    r->myMainObject->Update(0);
+    return r;
+  }
+
+  class PhysicalPropType : public ZAVO_PropType
+  {
+  public:
+    explicit PhysicalPropType(const char* aPhysModel) : ZAVO_PropType(KC_Adler32Hash("box"))
+    {
+      myPhysModel = aPhysModel;
+      myHalfExtents = KC_Vector3f(1.0f, 1.0f, 1.0f);
+    }
+  };
+
+  class ZAVP_PropVanishTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      myOldElapsed = KI_Time::ourElapsedTime;
+      KR_RenderSettings locSettings;
+      ASSERT_TRUE(KR_RenderDummy::Create(locSettings));
+      ourModelPath = myDir.File("rigid2.krb");
+      const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
+      int locStatus = -1;
+      ZavRunCommand("python3 '" + std::string(locSource ? locSource : "tests") +
+                      "/framework/krender/model/krb_writer.py' '" + ourModelPath + "' rigid2",
+                    &locStatus);
+      ASSERT_EQ(locStatus, 0);
+      KI_Time::ourElapsedTime = 0.05f;
+      SYP_Physics::RegisterConsoleCommands();
+      SYP_Physics::ourThreadedThisFrame = 0;
+      KP_EngineWorld::Install();
+      myPhysics.reset(new SYP_Physics());
+      ASSERT_TRUE(myPhysics->Init(nullptr));
+      SYP_PhysRep::AddCacheEntry(locHullName, locHull());
+      ZAVP_PropServices::ourCreateVisual = &locModelVisual;
+      // The test model carries no physics block of its own.
+      ZAVP_PropServices::ourForcePhysics = true;
+      myContainer.reset(ZAVP_PropContainer::Create(nullptr, nullptr, nullptr, nullptr));
+      ASSERT_NE(myContainer, nullptr);
+    }
+    void TearDown() override
+    {
+      myContainer.reset();
+      myPhysics.reset();
+      KP_World::SetBackEnd(nullptr);
+      if (ZA3D_SpringManager::GetInstance())
+        ZA3D_SpringManager::Destroy();
+      SYP_Physics::ourThreadedThisFrame = SYP_Physics::ourThreadedUpdate;
+      KR_Render::Destroy();
+      KI_Time::ourElapsedTime = myOldElapsed;
+      ZAVP_PropServices::Reset();
+    }
+    ZAVP_Prop* Add(ZAVO_PropType& aType, float anX, int anId, bool aDestroyableFlag = false)
+    {
+      if (!myContainer->AddProp(&aType, nullptr, KC_Vector3f(anX, 10.0f, 100.0f), KC_Vector3f(0.0f, 0.0f, 0.0f), anId,
+                                "box", aDestroyableFlag, KC_Vector3f(0.0f, 0.0f, 0.0f), 0))
+        return nullptr;
+      return aDestroyableFlag ? myContainer->GetDestroyableProp(myContainer->GetNumDestroyableProps() - 1)
+                              : myContainer->GetFixedProp(myContainer->GetNumFixedProps() - 1);
+    }
+
+    ZavTempDir myDir;
+    float myOldElapsed = 0.0f;
+    std::unique_ptr<SYP_Physics> myPhysics;
+    std::unique_ptr<ZAVP_PropContainer> myContainer;
+  };
+}
+
+// Only shown fixed props whose one-part physics overlaps the sphere vanish:
+// not those outside it, without physics, hidden or destroyable.
+TEST_F(ZAVP_PropVanishTest, FixedPropsWithPhysicsInTheSphereVanish)
+{
+  PhysicalPropType locPhysical(locHullName);
+  PhysicalPropType locPlain("");
+  ZAVP_Prop* locIn = Add(locPhysical, 100.0f, 1);
+  ZAVP_Prop* locOut = Add(locPhysical, 120.0f, 2);
+  ZAVP_Prop* locNoPhysics = Add(locPlain, 101.0f, 3);
+  ZAVP_Prop* locHidden = Add(locPhysical, 99.0f, 4);
+  ZAVP_Prop* locDestroyable = Add(locPhysical, 100.5f, 5, true);
+  for (ZAVP_Prop* p : {locIn, locOut, locNoPhysics, locHidden, locDestroyable})
+    ASSERT_NE(p, nullptr);
+  ASSERT_NE(locIn->GetPhysRep(), nullptr);
+  ASSERT_EQ(locIn->GetPhysRep()->GetNumParts(), 1);
+  ASSERT_EQ(locNoPhysics->GetPhysRep(), nullptr);
+  locHidden->GetVisual()->Hide();
+  myContainer->VanishPropsInSphere(KC_Vector3f(100.0f, 10.0f, 100.0f), 5.0f);
+  EXPECT_EQ(locIn->GetVisual(), nullptr);
+  EXPECT_EQ(locIn->GetPhysRep(), nullptr);
+  EXPECT_NE(locOut->GetVisual(), nullptr);
+  EXPECT_NE(locNoPhysics->GetVisual(), nullptr);
+  EXPECT_NE(locHidden->GetVisual(), nullptr);
+  EXPECT_NE(locDestroyable->GetVisual(), nullptr);
 }
