@@ -37,6 +37,13 @@ public:
     // How far beyond the hit point the decal ray reaches.
     DECAL_RAY_EXTENSION = 25,
   };
+  // What GetObjectKind answers.
+  enum ObjectKind
+  {
+    KIND_OTHER = 0,
+    KIND_PROP = 4,
+    KIND_BRIDGE = 5,
+  };
   // Shots whose origin and hit point are closer than this (squared) make no
   // decal: the ray would have no direction.
   static constexpr float MIN_DECAL_RAY_LENGTH2 = 1e-5f;
@@ -56,6 +63,8 @@ public:
   virtual KR_MainObject* GetMainObject() const { return nullptr; }
   // The option flag handed to the decal manager with every decal.
   virtual bool GetDecalOption() const { return false; }
+  // Props and bridges say so; every other meshed object answers KIND_OTHER.
+  virtual int GetObjectKind() const { return KIND_OTHER; }
 
   // Decals on models are made by SpawnImpactDecal, which knows the shot;
   // nothing is placed on the ground.
