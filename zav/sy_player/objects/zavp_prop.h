@@ -65,11 +65,6 @@ public:
     STATE_DESTROYED = 3,
     NUM_STATE_NAMES = 8,
   };
-  enum
-  {
-    KIND_PROP = 4,
-    KIND_BRIDGE = 5,
-  };
   // The frames the static shadows wait after a prop followed the ground.
   enum { SHADOW_REFRESH_FRAMES = 6 };
   // sin 22.5 degrees: the fall-over sectors are 45 degrees wide.
@@ -105,8 +100,8 @@ public:
   void ApplyGroundDeformation(const SYCO_WreckMap* aMap);
   void DrawDebugInfo();
 
-  // 4 for a prop, 5 for a bridge.
-  virtual int GetObjectKind() const { return KIND_PROP; }
+  // A prop; bridges answer KIND_BRIDGE.
+  int GetObjectKind() const override { return KIND_PROP; }
   // The visual's main object, null without one; and its decal option.
   KR_MainObject* GetMainObject() const override;
   bool GetDecalOption() const override;
