@@ -162,10 +162,9 @@ bool ZAVP_Prop::Init(const Zek* aTypeRecord, const KC_Vector3f& aPosition, const
     return false;
   }
 
-  myVisual->myTagColor[0] = (unsigned char)(int)aColorTint.x;
-  myVisual->myTagColor[1] = (unsigned char)(int)aColorTint.y;
-  myVisual->myTagColor[2] = (unsigned char)(int)aColorTint.z;
-  myVisual->myTagFlags = aRepBits;
+  const unsigned char locTint[3] = {(unsigned char)(int)aColorTint.x, (unsigned char)(int)aColorTint.y,
+                                    (unsigned char)(int)aColorTint.z};
+  myVisual->SetTagColor(locTint, aRepBits);
   InitWires();
 
   if (!myPhysModel.IsEmpty() && myVisual->myMainObject)

@@ -247,7 +247,7 @@ WireExports myExports
     ZAVP_Prop* Make(TestPropType& aType, const KC_Vector3f& aPosition, float aHeading = 0.0f, int anId = 42)
     {
       ZAVP_Prop* p = ZAVP_Prop::Create(&aType, nullptr, aPosition, SY3D_Rep::MatrixFromAngles(aHeading, 0.0f, 0.0f),
-                                       KC_Vector3f(10.0f, 20.0f, 30.0f), 5, anId, "crate_1");
+                                       KC_Vector3f(10.9f, 20.0f, 30.0f), 5, anId, "crate_1");
       if (p)
         myProps.emplace_back(p);
       return p;
@@ -291,9 +291,13 @@ TEST_F(ZAVP_PropTest, DamageStatesGoOntoTheVisualByTheirNames)
   EXPECT_STREQ(p->GetName(), "crate_1");
   EXPECT_FLOAT_EQ(p->GetFallOverRadius(), 4.0f);
   // The tint is cut to bytes on the visual, with the rep bits.
-  EXPECT_EQ(p->GetVisual()->myTagColor[0], 10);
-  EXPECT_EQ(p->GetVisual()->myTagColor[2], 30);
-  EXPECT_EQ(p->GetVisual()->myTagFlags, 5u);
+  unsigned char locTint[3] = {0, 0, 0};
+  unsigned char locBits = 0;
+  p->GetVisual()->GetTagColor(locTint, locBits);
+  EXPECT_EQ(locTint[0], 10);
+  EXPECT_EQ(locTint[1], 20);
+  EXPECT_EQ(locTint[2], 30);
+  EXPECT_EQ(locBits, 5);
   p->SetDamageState(2, false);
   ASSERT_EQ(myRecorded.myStates.size(), 1u);
   EXPECT_EQ(myRecorded.myStates[0].myName, "HUR2");
