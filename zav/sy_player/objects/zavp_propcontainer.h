@@ -2,8 +2,9 @@
 // instance lists, kept in a fixed and a destroyable list with a grid each,
 // registered with the game-object container and the fences, and moved by
 // the game's orders (damage states), by explosions and by the ground they
-// stand on. Bridges, buildings and trees are other containers' business:
-// types with a slot file and ".spt" models are skipped here.
+// stand on. Buildings and trees are other containers' business: types with a
+// slot file and ".spt" models are skipped here. Bridges come from their own
+// factory (ourCreateBridge) and stay in the destroyable list.
 #pragma once
 
 #include "kc_growingarray.h"
