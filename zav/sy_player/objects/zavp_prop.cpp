@@ -96,8 +96,6 @@ namespace
     return locMap && locMap->GetWreckDepth(aMap, aPosition, aRadius, anOutDepth);
   }
 
-  bool locIsEmpty(const char* aText) { return !aText || !*aText; }
-
   bool locHasExtents(const KC_Vector3f& someHalfExtents)
   {
     return someHalfExtents.x != 0.0f || someHalfExtents.y != 0.0f || someHalfExtents.z != 0.0f;

@@ -498,7 +498,9 @@ TEST_F(ZAVP_PropTest, APropFollowsTheGroundByAQuarterUnitOrMore)
     EXPECT_EQ(myRecorded.myDepthCalls, r.myDepthCalls) << r.myDepth;
     // The box of the type is the footprint.
     if (r.myDepthCalls)
+    {
       EXPECT_EQ(myRecorded.myFootprint, &p->GetCollisionObject());
+    }
     myProps.clear();
   }
 
