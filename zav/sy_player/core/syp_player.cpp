@@ -23,6 +23,8 @@
 #include "syp_unitservices.h"
 #include "syp_zavcamera.h"
 #include "zavo_deployabletype.h"
+#include "zavo_proptypeset.h"
+#include "zavp_propcontainer.h"
 #include "zavp_root.h"
 #include "zavp_scriptcamera.h"
 #include "zavp_specmeshcontainer.h"
@@ -198,6 +200,12 @@ SYP_Player::~SYP_Player()
     locSound->ResumeAll();
   delete myRoads;
   myRoads = nullptr;
+  if (myPhysics)
+    myPhysics->SetPropContainer(nullptr);
+  delete myProps;
+  myProps = nullptr;
+  delete myPropTypes;
+  myPropTypes = nullptr;
   myBuildingContainer.Clear();
   // The groups point at units and the deployables at their types.
   if (myUnitGroupManager == myOwnUnitGroupManager.get())
@@ -403,8 +411,32 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
 
   // 16 to 18.
   KC_DEBUG("Creating props...");
-  if (myPhysics)
-    myPhysics->SetPropContainer(nullptr);
+  {
+    // A mission that was never loaded, or lists no props, needs no prop
+    // types (they need the building templates).
+    SYCO_MissionInfo* locMission = GetMissionInfo();
+    const bool locLoaded = locMission && locMission->GetMapRoot();
+    int locNumProps = 0;
+    for (int locSet = 0; locLoaded && locSet < SYCO_MissionInfo::NUM_SETS; ++locSet)
+      if (const Zek* locList = locMission->GetInstanceList(SYCO_MissionInfo::INSTANCE_PROP, locSet))
+        locNumProps += locList->GetNumMembers();
+    if (myPhysics)
+      myPhysics->SetPropContainer(nullptr);
+    delete myProps;
+    myProps = nullptr;
+    delete myPropTypes;
+    myPropTypes = locNumProps > 0 ? ZAVO_PropTypeSet::Create(locMission) : nullptr;
+    // Without the types (their templates missing from the game data) the
+    // map is played without its props, said in the log.
+    if (locNumProps > 0 && !myPropTypes)
+      KC_ERROR("SYP_Player::Init(): no prop types; the map's %d props are left out", locNumProps);
+    myProps =
+      ZAVP_PropContainer::Create(&myGameObjects, nullptr, myPropTypes ? locMission : nullptr, myPropTypes);
+    if (!myProps)
+      return Fail("Failed to create props!");
+    if (myPhysics)
+      myPhysics->SetPropContainer(myProps);
+  }
   KC_DEBUG("Creating roads and scenery...");
   delete myRoads;
   myRoads = ZAVP_SpecMeshContainer::Create();

@@ -41,6 +41,8 @@ class SYP_CameraManager;
 class SYP_DemoRecorder;
 class SYP_Cursor;
 class SYP_Physics;
+class ZAVO_PropTypeSet;
+class ZAVP_PropContainer;
 class ZAVP_SpecMeshContainer;
 class SYP_UnitSelection;
 class SYP_DeployableContainer;
@@ -491,6 +493,8 @@ public:
   ZAVP_GameObjectContainer& GetGameObjects() { return myGameObjects; }
   // The roads and surround meshes; null before Init or when they failed.
   ZAVP_SpecMeshContainer* GetRoads() const { return myRoads; }
+  // The mission's props; null before Init.
+  ZAVP_PropContainer* GetProps() const { return myProps; }
   // The mission objectives the game sets through the objective calls.
   SYP_Objectives& GetObjectives() { return myObjectives; }
   SYP_SquadContainer& GetSquads() { return mySquads; }
@@ -1254,6 +1258,8 @@ private:
   SYP_BuildingContainer myBuildingContainer;
   SYP_Objectives myObjectives;
   ZAVP_SpecMeshContainer* myRoads = nullptr;
+  ZAVO_PropTypeSet* myPropTypes = nullptr;
+  ZAVP_PropContainer* myProps = nullptr;
   int myExitFlag = EXIT_NONE;
   float myConnectionLostTime = -1.0f;
   float myNextConnectionLostMessageTime = -1.0f;
