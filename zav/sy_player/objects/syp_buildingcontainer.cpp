@@ -11,6 +11,7 @@
 #include "syp_unitservices.h"
 #include "zavo_buildingtype.h"
 #include "zavo_buildingtypeset.h"
+#include "zavp_gameobjectcontainer.h"
 #include "zek.h"
 
 #include <algorithm>
@@ -194,6 +195,8 @@ bool SYP_BuildingContainer::CreateBuilding2(const CreationRecord& aRecord)
     KC_ERROR("Building %d could not be listed; not created", aRecord.myId);
     return false;
   }
+  if (myGameObjects)
+    myGameObjects->Add(locBuilding);
   return true;
 }
 
@@ -205,6 +208,8 @@ bool SYP_BuildingContainer::RestorePlacements(const SYCO_MissionInfo& aMission)
     myGrid.Remove(myBuildings[i]);
     const bool locRestoredFlag = myBuildings[i]->RestorePlacement(aMission);
     myGrid.Add(myBuildings[i]);
+    if (myGameObjects)
+      myGameObjects->Move(myBuildings[i]);
     if (!locRestoredFlag)
       return false;
   }
@@ -358,6 +363,8 @@ void SYP_BuildingContainer::Clear()
   for (int i = 0; i < myBuildings.Count(); ++i)
   {
     myGrid.Remove(myBuildings[i]);
+    if (myGameObjects)
+      myGameObjects->Remove(myBuildings[i]);
     delete myBuildings[i];
   }
   myBuildings.RemoveAll();

@@ -25,6 +25,7 @@
 #include "zavo_statemanager.h"
 #include "kf_file.h"
 #include "syco_missioninfo.h"
+#include "zavp_gameobjectcontainer.h"
 #include "zavp_root.h"
 #include "zek.h"
 
@@ -254,6 +255,8 @@ SYP_Unit* SYP_UnitContainer::CreateUnit(const Creation& v)
     delete locUnit;
     return nullptr;
   }
+  if (myGameObjects)
+    myGameObjects->Add(locUnit);
   ++myCount;
   if (myTimeFrozenFlag && v.mySpawnSource != SPAWN_SOURCE_UNFROZEN)
     locUnit->Freeze(true);
@@ -285,6 +288,8 @@ SYP_PredefinedSquad* SYP_UnitContainer::GetSquadOfUnit(int anId)
 void SYP_UnitContainer::ForgetUnit(SYP_Unit& aUnit)
 {
   myGrid.Remove(&aUnit);
+  if (myGameObjects)
+    myGameObjects->Remove(&aUnit);
   if (myUnitRelations)
     myUnitRelations->DestroyRelationsOfUnit(&aUnit);
   if (myBuildingRelations)
@@ -385,6 +390,8 @@ void SYP_UnitContainer::Update()
       continue;
     locUnit->Update();
     myGrid.Move(locUnit);
+    if (myGameObjects)
+      myGameObjects->Move(locUnit);
   }
 }
 

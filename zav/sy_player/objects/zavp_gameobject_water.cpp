@@ -1,0 +1,3 @@
+#include "zavp_gameobject_water.h"
+
+ZAVP_GameObject_Water::~ZAVP_GameObject_Water() {}
