@@ -1,0 +1,436 @@
+// Fences and car wrecks in the 3D layer's test world on the recording
+// device: props of a model with a pivot bone and a turning bone, physics
+// data with fence elements in the physics cache, the container's grids,
+// explosions and knocks, frame by frame. There is no game map: the ground
+// is at height 0.
+#include "zavp_fencecontainer.h"
+
+#include "ki_time.h"
+#include "kr_mainobject.h"
+#include "kr_render.h"
+#include "sy3d_rep.h"
+#include "sy3d_world.h"
+#include "sy3d_worldtestsupport.h"
+#include "syp_physrep.h"
+#include "za3d_physicsdata.h"
+#include "zav_debugcapture.h"
+#include "zav_testutil.h"
+#include "zavo_collisionobject.h"
+#include "zavo_collisionobject_instance.h"
+#include "zavo_proptype.h"
+#include "zavp_carwreck.h"
+#include "zavp_prop.h"
+#include "zek.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace
+{
+  const char* const locTypes = R"(CLASS PropRecord
+{
+	TEXT myVisualModel
+	TEXT myShadowModel
+}
+)";
+
+  uint32_t locTag(const char* aName)
+  {
+    uint32_t t = 0;
+    std::memcpy(&t, aName, 4);
+    return t;
+  }
+
+  class FenceType : public ZAVO_PropType
+  {
+  public:
+    FenceType(const char* aPhysics, bool aWreckFlag = false, float aSecond = 0.0f, float aThird = 0.0f)
+      : ZAVO_PropType(KC_Adler32Hash(aPhysics))
+    {
+      myHalfExtents = KC_Vector3f(0.5f, 1.0f, 0.5f);
+      myVisualModel = "fence.krb";
+      myPhysModel = aPhysics;
+      myIsWreckableFlag = aWreckFlag;
+      myTimeToSecondHurtState = aSecond;
+      myTimeToThirdHurtState = aThird;
+    }
+  };
+
+  struct Element
+  {
+    int myKind;
+    uint32_t myFlags;
+    KC_Vector3f myExtents;
+  };
+
+  // One body per list of elements, each turning at "pivot" with "post".
+  void locAddPhysics(const char* aName, const std::vector<std::vector<Element>>& someBodies)
+  {
+    ZA3D_PhysicsData d;
+    for (const std::vector<Element>& locElements : someBodies)
+    {
+      ZA3D_PhysicsRigidBody b;
+      b.myName = "pivot";
+      b.myMeshBone = "post";
+      for (const Element& e : locElements)
+      {
+        ZA3D_PhysicsElement x;
+        x.myType = e.myKind;
+        x.myFlags = e.myFlags;
+        x.myExtents = e.myExtents;
+        b.myElements.Add(x);
+      }
+      d.myRigidBodies.Add(b);
+    }
+    ASSERT_NE(SYP_PhysRep::AddCacheEntry(aName, d), nullptr);
+  }
+
+  struct DamageEvent
+  {
+    uint32_t myId;
+    int myState;
+    bool myEffect;
+    float myTime;
+  };
+  std::vector<DamageEvent> locDamageEvents;
+  void locRecordDamage(uint32_t anId, int aState, bool anEffect)
+  {
+    locDamageEvents.push_back({anId, aState, anEffect, KI_Time::ourCurrentTime});
+  }
+
+  class ZAVP_FenceWorldTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      myEnv = std::make_unique<Sy3dWorldEnvironment>(true);
+      ASSERT_TRUE(myEnv->myMapLoaded);
+      myDir = myEnv->myDir.Path();
+      ASSERT_TRUE(getcwd(mySavedDir, sizeof(mySavedDir)) != nullptr);
+      ASSERT_EQ(0, chdir(myDir.c_str()));
+      myChangedDir = true;
+      const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
+      int locStatus = -1;
+      const std::string locOut =
+        ZavRunCommand("/usr/bin/python3 '" + std::string(locSource ? locSource : "tests") +
+                        "/zav/sy_player/objects/fence_fixtures.py' '" + myDir + "' 2>&1",
+                      &locStatus);
+      ASSERT_EQ(0, locStatus) << locOut;
+      std::ofstream("fence.velmtype") << locTypes;
+      std::ofstream("record.velm") << "INCLUDE fence.velmtype\nPropRecord myFence\n{\n\tmyVisualModel \"" + myDir +
+                                          "/fence.krb\"\n\tmyShadowModel \"<empty>\"\n}\n";
+      myRecords.reset(Zek::Create("record.zek", true));
+      ASSERT_NE(myRecords, nullptr);
+      myWorld = std::make_unique<SY3D_World>();
+      myWorld->SetGameMap(&myEnv->myMap);
+      myWorld->SetHooks(&myHooks);
+      const SY3D_World::WorldInitParams locParams = {0, false, nullptr, nullptr};
+      ASSERT_TRUE(myWorld->Init(locParams));
+      KI_Time::ourCurrentTime = 100.0f;
+      mySavedElapsed = KI_Time::ourElapsedTime;
+      locDamageEvents.clear();
+      ZAVP_CarWreckServices::ourPropDamaged = &locRecordDamage;
+      myFences = std::make_unique<ZAVP_FenceContainer>();
+    }
+    void TearDown() override
+    {
+      myFences.reset();
+      ZAVP_CarWreckServices::Reset();
+      KI_Time::ourElapsedTime = mySavedElapsed;
+      myProps.clear();
+      myWorld.reset();
+      if (myChangedDir)
+      {
+        EXPECT_EQ(0, chdir(mySavedDir));
+      }
+      myEnv.reset();
+    }
+    ZAVP_Prop* Make(FenceType& aType, const KC_Vector3f& aPosition, int anId)
+    {
+      ZAVP_Prop* p = ZAVP_Prop::Create(&aType, myRecords->GetMember("myFence", 2), aPosition, KC_Matrix33::Identity(),
+                                       KC_Vector3f(0.0f, 0.0f, 0.0f), 0, anId, "fence");
+      if (p)
+      {
+        p->GetMainObject()->Update(0);
+        myProps.emplace_back(p);
+      }
+      return p;
+    }
+    // One frame of the given length: the container's update, then the
+    // models place their bones.
+    void Frame(float aTime)
+    {
+      KI_Time::ourCurrentTime += aTime;
+      KI_Time::ourElapsedTime = aTime;
+      myFences->Update();
+      // A new render frame: the models place their bones again.
+      ++KR_Render::ourFrameCount;
+      for (const std::unique_ptr<ZAVP_Prop>& p : myProps)
+        if (p->GetMainObject())
+          p->GetMainObject()->Update(0);
+    }
+    ZAVP_Fence* Standing(int anIndex = 0)
+    {
+      KC_GrowingArray<ZAVP_Fence*> locAll(4, 4);
+      myFences->GetStandingGrid().Query(0.0f, 10000.0f, KC_Vector3f(0.0f, 0.0f, 0.0f), locAll);
+      return anIndex < locAll.Count() ? locAll[anIndex] : nullptr;
+    }
+
+    std::unique_ptr<Sy3dWorldEnvironment> myEnv;
+    Sy3dFakeHooks myHooks;
+    std::unique_ptr<SY3D_World> myWorld;
+    std::unique_ptr<Zek> myRecords;
+    std::vector<std::unique_ptr<ZAVP_Prop>> myProps;
+    std::unique_ptr<ZAVP_FenceContainer> myFences;
+    std::string myDir;
+    char mySavedDir[4096];
+    bool myChangedDir = false;
+    float mySavedElapsed = 0.0f;
+  };
+}
+
+// Each body gives the fence of its first flagged element of kind 0 or 2; a
+// flagged kind 1 before it is logged and passed over, unflagged elements
+// and bodies give nothing. The size is the half extent's length.
+TEST_F(ZAVP_FenceWorldTest, BodiesGiveOneFenceOfTheirFirstFlaggedBoxOrCapsule)
+{
+  locAddPhysics("fencephys_parse", {{{1, 8, {1, 0, 0}}, {0, 8, {3, 4, 0}}, {2, 8, {9, 0, 0}}},
+                                    {{0, 1, {2, 0, 0}}},
+                                    {{2, 9, {0, 2, 0}}}});
+  FenceType t("fencephys_parse");
+  ZavDebugCapture locLog;
+  ZAVP_Prop* p = Make(t, KC_Vector3f(100.0f, 0.0f, 100.0f), 1);
+  ASSERT_NE(p, nullptr);
+  myFences->AddProp(p);
+  EXPECT_EQ(locLog.CountDebug("Unknown element type 1, no collision object generated"), 1);
+  ASSERT_EQ(myFences->GetStandingGrid().CountAll(), 2);
+  std::vector<float> locSizes;
+  for (int i = 0; i < 2; ++i)
+    locSizes.push_back(Standing(i)->GetSize());
+  std::sort(locSizes.begin(), locSizes.end());
+  EXPECT_FLOAT_EQ(locSizes[0], 2.0f);
+  EXPECT_FLOAT_EQ(locSizes[1], 5.0f);
+  const ZAVP_Fence* f = Standing(0);
+  EXPECT_EQ(f->GetProp(), p);
+  EXPECT_GE(f->GetPivotBone(), 0);
+  EXPECT_GE(f->GetTurningBone(), 0);
+  EXPECT_NEAR(f->GetPivot().x, 100.0f, 1e-4f);
+  EXPECT_NEAR(f->GetPivot().z, 100.0f, 1e-4f);
+  EXPECT_FLOAT_EQ(f->GetGroundHeight(), 0.2f);
+  // The segment lies along the pivot's x axis, size each side.
+  EXPECT_NEAR(f->GetEndA().x - f->GetEndB().x, 2.0f * f->GetSize(), 1e-4f);
+}
+
+// An explosion reaches a fence exactly at its radius (not one beyond); the
+// blast wave of 30 units a second starts the fence 60 units away 2 seconds
+// later, and only then does it begin to turn.
+TEST_F(ZAVP_FenceWorldTest, AFenceSixtyAwayFromABlastFallsTwoSecondsLater)
+{
+  locAddPhysics("fencephys_blast", {{{0, 8, {10, 0, 0}}}});
+  FenceType t("fencephys_blast");
+  ZAVP_Prop* p = Make(t, KC_Vector3f(100.0f, 0.0f, 100.0f), 1);
+  ZAVP_Prop* q = Make(t, KC_Vector3f(100.0f, 0.0f, 220.5f), 2);
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(q, nullptr);
+  myFences->AddProp(p);
+  myFences->AddProp(q);
+  ASSERT_EQ(myFences->GetStandingGrid().CountAll(), 2);
+
+  myFences->Explosion(KC_Vector3f(100.0f, 0.0f, 100.0f + 60.0f), 60.0f);
+  ASSERT_EQ(myFences->GetNumFalling(), 1);
+  EXPECT_EQ(myFences->GetStandingGrid().CountAll(), 1);
+  ZAVP_Fence* f = myFences->GetFalling(0);
+  EXPECT_EQ(f->GetProp(), p);
+  EXPECT_NEAR(f->GetStartTime(), 102.0f, 1e-4f);
+  // The turning bone shows its knocked state at once.
+  EXPECT_EQ(p->GetMainObject()->GetCurrentStateTag(f->GetTurningBone()), locTag("HUR1"));
+
+  Frame(1.9f);
+  ASSERT_EQ(myFences->GetNumFalling(), 1);
+  EXPECT_FLOAT_EQ(f->GetAngularSpeed(), 1.0f);
+  EXPECT_FLOAT_EQ(f->GetPitch(), 0.0f);
+  EXPECT_FALSE(p->GetMainObject()->HasChildOrientationOverride(f->GetTurningBone()));
+  Frame(0.2f);
+  ASSERT_EQ(myFences->GetNumFalling(), 1);
+  EXPECT_NEAR(f->GetAngularSpeed(), 5.0f, 1e-4f);
+  // Blown from its front (+z): not forwards, the pitch goes up by 5 x 0.2.
+  EXPECT_FALSE(f->FallsForwards());
+  EXPECT_NEAR(f->GetPitch(), 1.0f, 1e-4f);
+  EXPECT_TRUE(p->GetMainObject()->HasChildOrientationOverride(f->GetTurningBone()));
+}
+
+// Knocked from its own pivot: the angular speed grows by 20 a second while
+// below 6 (1, 3, 5, 7, 7), the pitch and the roll grow by speed x time, the
+// roll only while below 0.5; once the tip nears the ground the fence lies
+// in the fallen grid and turns no more.
+TEST_F(ZAVP_FenceWorldTest, TheAngularSpeedGrowsByTwentyASecondUpToSix)
+{
+  locAddPhysics("fencephys_speed", {{{0, 8, {10, 0, 0}}}});
+  FenceType t("fencephys_speed");
+  ZAVP_Prop* p = Make(t, KC_Vector3f(100.0f, 0.0f, 100.0f), 1);
+  ASSERT_NE(p, nullptr);
+  myFences->AddProp(p);
+  myFences->Explosion(KC_Vector3f(100.0f, 0.0f, 100.0f), 5.0f);
+  ASSERT_EQ(myFences->GetNumFalling(), 1);
+  ZAVP_Fence* f = myFences->GetFalling(0);
+  EXPECT_FALSE(f->FallsForwards());
+  EXPECT_FALSE(f->FallsSideways());
+
+  // speed, pitch and roll after each frame of 0.1 s.
+  const std::vector<std::tuple<float, float, float>> locExpected = {
+    {3.0f, 0.3f, 0.3f}, {5.0f, 0.8f, 0.8f}, {7.0f, 1.5f, 0.8f}, {7.0f, 2.2f, 0.8f}};
+  for (size_t i = 0; i < locExpected.size(); ++i)
+  {
+    Frame(0.1f);
+    ASSERT_EQ(myFences->GetNumFalling(), 1) << "frame " << i;
+    EXPECT_NEAR(f->GetAngularSpeed(), std::get<0>(locExpected[i]), 1e-4f) << "frame " << i;
+    EXPECT_NEAR(f->GetPitch(), std::get<1>(locExpected[i]), 1e-4f) << "frame " << i;
+    EXPECT_NEAR(f->GetRoll(), std::get<2>(locExpected[i]), 1e-4f) << "frame " << i;
+  }
+  // Tipped past the horizontal, it lies down at the next frame.
+  Frame(0.1f);
+  EXPECT_EQ(myFences->GetNumFalling(), 0);
+  EXPECT_TRUE(myFences->GetFallenGrid().Contains(f));
+  EXPECT_NEAR(f->GetPitch(), 2.2f, 1e-4f);
+  EXPECT_FLOAT_EQ(f->GetPivot().y, 0.2f);
+}
+
+// A fence whose tip (three sizes up) is within 0.8 of the ground lies down
+// at its first update, without turning.
+TEST_F(ZAVP_FenceWorldTest, AFenceWhoseTipIsNearTheGroundGoesStraightToTheFallenGrid)
+{
+  locAddPhysics("fencephys_short", {{{0, 8, {0.25f, 0, 0}}}});
+  FenceType t("fencephys_short");
+  ZAVP_Prop* p = Make(t, KC_Vector3f(100.0f, 0.0f, 100.0f), 1);
+  ASSERT_NE(p, nullptr);
+  myFences->AddProp(p);
+  myFences->Explosion(KC_Vector3f(100.0f, 0.0f, 100.0f), 1.0f);
+  ASSERT_EQ(myFences->GetNumFalling(), 1);
+  ZAVP_Fence* f = myFences->GetFalling(0);
+  Frame(0.016f);
+  EXPECT_EQ(myFences->GetNumFalling(), 0);
+  EXPECT_TRUE(myFences->GetFallenGrid().Contains(f));
+  EXPECT_FLOAT_EQ(f->GetAngularSpeed(), 1.0f);
+  EXPECT_FALSE(p->GetMainObject()->HasChildOrientationOverride(f->GetTurningBone()));
+}
+
+// A wreck needs a prop with a visual: none is made without, and no part.
+TEST_F(ZAVP_FenceWorldTest, NoVisualNoWreck)
+{
+  locAddPhysics("carphys_novisual", {{{0, 8, {1, 0, 0}}}});
+  FenceType t("carphys_novisual", true, 5.0f, 10.0f);
+  EXPECT_EQ(ZAVP_CarWreck::Create(nullptr), nullptr);
+  ZAVP_Prop locBare(&t, 7, "car", KC_Vector3f(100.0f, 0.0f, 100.0f));
+  ASSERT_EQ(locBare.GetVisual(), nullptr);
+  EXPECT_EQ(ZAVP_CarWreck::Create(&locBare), nullptr);
+  myFences->AddProp(&locBare);
+  EXPECT_EQ(myFences->GetNumCarWrecks(), 0);
+  EXPECT_EQ(myFences->GetStandingGrid().CountAll(), 0);
+}
+
+// Times 5 and 10: a part knocked at t = 0 gives state 2 at the first update
+// after 5 and state 3 at the first update after 10, with the effect, and
+// the wreck goes; a second knock while active does not restart the timer.
+// The knocked parts move to the fallen grid without turning.
+TEST_F(ZAVP_FenceWorldTest, WreckStatesTwoAndThreeComeOnTime)
+{
+  locAddPhysics("carphys_timer", {{{0, 8, {1, 0, 0}}}, {{0, 8, {2, 0, 0}}}, {{0, 8, {3, 0, 0}}}});
+  FenceType t("carphys_timer", true, 5.0f, 10.0f);
+  ZAVP_Prop* p = Make(t, KC_Vector3f(100.0f, 0.0f, 100.0f), 42);
+  ASSERT_NE(p, nullptr);
+  myFences->AddProp(p);
+  ASSERT_EQ(myFences->GetNumCarWrecks(), 1);
+  ZAVP_CarWreck* w = myFences->GetCarWreck(0);
+  ASSERT_EQ(w->GetNumParts(), 3);
+  EXPECT_EQ(myFences->GetStandingGrid().CountAll(), 3);
+  ZAVP_CarWreckPart* a = w->GetPart(0);
+  ZAVP_CarWreckPart* b = w->GetPart(1);
+  EXPECT_EQ(a->GetProp(), p);
+  EXPECT_EQ(a->GetWreck(), w);
+
+  myFences->KnockStanding(a, KC_Vector3f(90.0f, 0.0f, 100.0f));
+  EXPECT_TRUE(w->IsActive());
+  EXPECT_FLOAT_EQ(w->GetStartTime(), 100.0f);
+  EXPECT_EQ(w->GetNumParts(), 2);
+  Frame(0.5f);
+  EXPECT_TRUE(myFences->GetFallenGrid().Contains(a));
+  EXPECT_FLOAT_EQ(a->GetPitch(), 0.0f);
+  Frame(2.5f);  // t = 3
+  myFences->KnockStanding(b, KC_Vector3f(90.0f, 0.0f, 100.0f));
+  EXPECT_FLOAT_EQ(w->GetStartTime(), 100.0f);
+  Frame(1.9f);  // t = 4.9
+  EXPECT_TRUE(locDamageEvents.empty());
+  Frame(0.2f);  // t = 5.1
+  ASSERT_EQ(locDamageEvents.size(), 1u);
+  EXPECT_EQ(locDamageEvents[0].myId, 42u);
+  EXPECT_EQ(locDamageEvents[0].myState, 2);
+  EXPECT_TRUE(locDamageEvents[0].myEffect);
+  Frame(4.7f);  // t = 9.8
+  EXPECT_EQ(locDamageEvents.size(), 1u);
+  EXPECT_EQ(myFences->GetNumCarWrecks(), 1);
+  Frame(0.3f);  // t = 10.1
+  ASSERT_EQ(locDamageEvents.size(), 2u);
+  EXPECT_EQ(locDamageEvents[1].myState, 3);
+  EXPECT_TRUE(locDamageEvents[1].myEffect);
+  // The ended wreck and its last standing part are gone; the knocked parts stay fallen.
+  EXPECT_EQ(myFences->GetNumCarWrecks(), 0);
+  EXPECT_EQ(myFences->GetStandingGrid().CountAll(), 0);
+  EXPECT_EQ(myFences->GetFallenGrid().CountAll(), 2);
+  Frame(5.0f);
+  EXPECT_EQ(locDamageEvents.size(), 2u);
+}
+
+// Infantry never knocks a car-wreck part; a vehicle does when its shape
+// crosses the vertical segment 5 units up and down through the pivot.
+TEST_F(ZAVP_FenceWorldTest, InfantryNeverKnocksAWreckPart)
+{
+  locAddPhysics("carphys_units", {{{0, 8, {1, 0, 0}}}});
+  FenceType t("carphys_units", true, 5.0f, 10.0f);
+  ZAVP_Prop* p = Make(t, KC_Vector3f(100.0f, 0.0f, 100.0f), 3);
+  ASSERT_NE(p, nullptr);
+  myFences->AddProp(p);
+  ASSERT_EQ(myFences->GetNumCarWrecks(), 1);
+  const ZAVP_CarWreckPart* a = myFences->GetCarWreck(0)->GetPart(0);
+  const KC_Vector3f c = a->GetPivot();
+  struct Case
+  {
+    int myCategory;
+    KC_Vector3f myCentre;
+    float myRadius;
+    bool myHit;
+  };
+  const Case locCases[] = {
+    {0, c, 2.0f, false},                                        // infantry on the pivot
+    {0, c + KC_Vector3f(0.0f, 3.0f, 0.0f), 2.0f, false},        // infantry just above
+    {1, c, 2.0f, true},                                         // a vehicle on the pivot
+    {2, c + KC_Vector3f(0.0f, 6.0f, 0.0f), 1.5f, true},         // reaches down to 4.5 above
+    {2, c + KC_Vector3f(0.0f, 7.0f, 0.0f), 1.0f, false},        // stays above 5
+    {1, c + KC_Vector3f(3.0f, 0.0f, 0.0f), 2.0f, false},        // beside the pivot
+  };
+  for (const Case& k : locCases)
+  {
+    ZAVO_CollisionObject_Instance locShape(new ZAVO_CollisionObject_Sphere(KC_Vector3f(0, 0, 0), k.myRadius, 0));
+    locShape.SetPosition(k.myCentre);
+    EXPECT_EQ(a->TestCategoryAndShape(k.myCategory, locShape), k.myHit)
+      << "category " << k.myCategory << " at y " << k.myCentre.y - c.y;
+  }
+  EXPECT_FALSE(a->TestCategoryAndShape(1, ZAVO_CollisionObject_Instance()));
+}
+
+// The grey of a value: its byte in all three channels, fully opaque.
+TEST(ZAVP_CarWreckPartTest, GreyColourRepeatsTheByteInEveryChannel)
+{
+  EXPECT_EQ(ZAVP_CarWreckPart::GreyColour(0.0f), 0xFF000000u);
+  EXPECT_EQ(ZAVP_CarWreckPart::GreyColour(1.0f), 0xFFFFFFFFu);
+  EXPECT_EQ(ZAVP_CarWreckPart::GreyColour(0.5f), 0xFF7F7F7Fu);
+}
