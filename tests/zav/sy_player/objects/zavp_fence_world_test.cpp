@@ -1,4 +1,4 @@
-// Fences and car wrecks in the 3D layer's test world on the recording
+// Fences, car wrecks and bridges in the 3D layer's test world on the recording
 // device: props of a model with a pivot bone and a turning bone, physics
 // data with fence elements in the physics cache, the container's grids,
 // explosions and knocks, frame by frame. There is no game map: the ground
@@ -18,6 +18,9 @@
 #include "zavo_collisionobject.h"
 #include "zavo_collisionobject_instance.h"
 #include "zavo_proptype.h"
+#include "zavo_proptypeset.h"
+#include "zavp_bridge.h"
+#include "zavp_bridgerepairbar.h"
 #include "zavp_carwreck.h"
 #include "zavp_prop.h"
 #include "zek.h"
@@ -41,6 +44,7 @@ namespace
 {
 	TEXT myVisualModel
 	TEXT myShadowModel
+	NUMBER myHealth 0
 }
 )";
 
@@ -128,7 +132,9 @@ namespace
       ASSERT_EQ(0, locStatus) << locOut;
       std::ofstream("fence.velmtype") << locTypes;
       std::ofstream("record.velm") << "INCLUDE fence.velmtype\nPropRecord myFence\n{\n\tmyVisualModel \"" + myDir +
-                                          "/fence.krb\"\n\tmyShadowModel \"<empty>\"\n}\n";
+                                          "/fence.krb\"\n\tmyShadowModel \"<empty>\"\n}\n"
+                                          "PropRecord repair_a\n{\n\tmyVisualModel \"" + myDir +
+                                          "/fence.krb\"\n\tmyShadowModel \"<empty>\"\n\tmyHealth 80\n}\n";
       myRecords.reset(Zek::Create("record.zek", true));
       ASSERT_NE(myRecords, nullptr);
       myWorld = std::make_unique<SY3D_World>();
@@ -433,4 +439,219 @@ TEST(ZAVP_CarWreckPartTest, GreyColourRepeatsTheByteInEveryChannel)
   EXPECT_EQ(ZAVP_CarWreckPart::GreyColour(0.0f), 0xFF000000u);
   EXPECT_EQ(ZAVP_CarWreckPart::GreyColour(1.0f), 0xFFFFFFFFu);
   EXPECT_EQ(ZAVP_CarWreckPart::GreyColour(0.5f), 0xFF7F7F7Fu);
+}
+
+namespace
+{
+  // A bridge type whose links name the repair props given.
+  class BridgeType : public ZAVO_PropType
+  {
+  public:
+    BridgeType(std::initializer_list<std::pair<int, const char*>> someLinks) : ZAVO_PropType(KC_Adler32Hash("bridge"))
+    {
+      myHalfExtents = KC_Vector3f(4.0f, 1.0f, 4.0f);
+      myVisualModel = "fence.krb";
+      for (const std::pair<int, const char*>& l : someLinks)
+        myRepairLinks.Add(RepairLink{l.first, KC_Adler32Hash(l.second)});
+    }
+  };
+
+  std::vector<std::pair<const SY3D_Rep*, std::string>> locStates;
+  void locRecordState(SY3D_Rep& aVisual, const char* aName, float aBlend, bool aFlag)
+  {
+    locStates.push_back({&aVisual, aName});
+    aVisual.SetState(aName, aBlend, aFlag);
+  }
+
+  struct Bar
+  {
+    bool myHealth;
+    float myFraction;
+  };
+  std::vector<Bar> locBars;
+  bool locRecordBar(const KC_Vector3f&, bool aHealthFlag, float aFraction, uint32_t)
+  {
+    locBars.push_back({aHealthFlag, aFraction});
+    return true;
+  }
+
+  class ZAVP_BridgeWorldTest : public ZAVP_FenceWorldTest
+  {
+  protected:
+    void SetUp() override
+    {
+      ZAVP_FenceWorldTest::SetUp();
+      if (HasFatalFailure())
+        return;
+      myTypes = std::make_unique<ZAVO_PropTypeSet>(nullptr);
+      const ZAVO_PropType::Template locTemplate = {0, 0, 80};
+      ASSERT_NE(myTypes->AddType(myRecords->GetMember("repair_a", 2), locTemplate, ZAVO_PropTypeSet::TemplateList()),
+                nullptr);
+      ZAVP_Bridge::InstallFactory(myTypes.get());
+      locStates.clear();
+      locBars.clear();
+      ZAVP_PropServices::ourSetState = &locRecordState;
+      SYP_UnitWorldIcons::ourBarDrawer = &locRecordBar;
+    }
+    void TearDown() override
+    {
+      myBridges.clear();
+      SYP_UnitWorldIcons::ourBarDrawer = nullptr;
+      ZAVP_PropServices::Reset();
+      ZAVP_Bridge::UninstallFactory();
+      ZAVP_FenceWorldTest::TearDown();
+      myTypes.reset();
+    }
+    ZAVP_Bridge* MakeBridge(BridgeType& aType)
+    {
+      ZAVP_Bridge* b = ZAVP_Bridge::Create(&aType, myRecords->GetMember("myFence", 2), KC_Vector3f(100.0f, 0.0f, 100.0f),
+                                           KC_Matrix33::Identity(), KC_Vector3f(0.0f, 0.0f, 0.0f), 0, 9, "bridge");
+      if (b)
+        myBridges.emplace_back(b);
+      return b;
+    }
+    int CountStates(const SY3D_Rep* aVisual, const char* aName) const
+    {
+      int n = 0;
+      for (const auto& s : locStates)
+        n += s.first == aVisual && s.second == aName ? 1 : 0;
+      return n;
+    }
+    std::unique_ptr<ZAVO_PropTypeSet> myTypes;
+    std::vector<std::unique_ptr<ZAVP_Bridge>> myBridges;
+  };
+}
+
+// A link to a repair prop the set does not know still gives a bridge, with
+// one record of faction -1 and no visual; the bridge starts in state 3
+// without a faction, showing its own visual.
+TEST_F(ZAVP_BridgeWorldTest, AnUnknownRepairPropGivesARecordOfFactionMinusOne)
+{
+  BridgeType t({{1, "nowhere"}});
+  ZAVP_Bridge* b = MakeBridge(t);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->GetObjectKind(), 5);
+  ASSERT_EQ(b->GetNumRepairProperties(), 1);
+  EXPECT_EQ(b->GetRepairProperty(0).myFaction, -1);
+  EXPECT_EQ(b->GetRepairProperty(0).myRepairPropType, nullptr);
+  EXPECT_EQ(b->GetRepairProperty(0).myVisual, nullptr);
+  EXPECT_EQ(b->GetBridgeState(), 3);
+  EXPECT_EQ(b->GetCurrentFaction(), -1);
+  EXPECT_EQ(b->GetCurrentVisual(), b->GetVisual());
+  // Without links a type makes no bridge.
+  BridgeType locPlain({});
+  EXPECT_EQ(MakeBridge(locPlain), nullptr);
+}
+
+// The game's orders: repaired by faction 1 the bridge shows that faction's
+// model, which the set's type gave (hidden at first, its health the total);
+// destroyed twice shows "HUR3" once; state 1 after 0 changes only the state
+// name; an unknown faction is logged and takes the first record.
+TEST_F(ZAVP_BridgeWorldTest, ChangeStateSwapsModelsAndRepeatsNothing)
+{
+  BridgeType t({{1, "repair_a"}, {2, "nowhere"}});
+  ZAVP_Bridge* b = MakeBridge(t);
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(b->GetNumRepairProperties(), 2);
+  const ZAVP_Bridge::RepairProperty& r = b->GetRepairProperty(0);
+  EXPECT_EQ(r.myFaction, 1);
+  ASSERT_NE(r.myVisual, nullptr);
+  EXPECT_FALSE(r.myVisual->IsShown());
+  EXPECT_EQ(b->GetRepairTotal(), 80);
+  EXPECT_EQ(b->GetRepairProperty(1).myFaction, -1);
+
+  // The bridge is in state 3 already: a first (3) for a faction is no change.
+  b->ChangeState(3, 0, 1, true);
+  EXPECT_EQ(b->GetCurrentFaction(), -1);
+  b->ChangeState(0, 40, 1, false);
+  EXPECT_EQ(b->GetCurrentFaction(), 1);
+  EXPECT_EQ(b->GetCurrentVisual(), r.myVisual);
+  EXPECT_TRUE(r.myVisual->IsShown());
+  EXPECT_FALSE(b->GetVisual()->IsShown());
+  EXPECT_EQ(b->GetMainObject(), r.myVisual->myMainObject);
+  EXPECT_EQ(CountStates(r.myVisual, "STND"), 1);
+  EXPECT_EQ(b->GetDamageState(), 0);
+  EXPECT_EQ(b->GetRepairValue(), 40);
+  EXPECT_TRUE(b->HasRepairStarted());
+
+  b->ChangeState(3, 0, 1, false);
+  b->ChangeState(3, 0, 1, false);
+  EXPECT_EQ(CountStates(r.myVisual, "HUR3"), 1);
+  EXPECT_EQ(r.myVisual->myMainObject->GetCurrentStateTag(0), locTag("HUR3"));
+  EXPECT_EQ(b->GetBridgeState(), 3);
+
+  b->ChangeState(0, 80, 1, false);
+  b->ChangeState(1, 70, 1, false);
+  EXPECT_EQ(CountStates(r.myVisual, "HUR1"), 1);
+  EXPECT_EQ(b->GetDamageState(), 1);
+  EXPECT_EQ(b->GetCurrentVisual(), r.myVisual);
+  EXPECT_EQ(b->GetRepairValue(), 70);
+
+  ZavDebugCapture locLog;
+  b->ChangeState(0, 10, 7, false);
+  EXPECT_EQ(locLog.CountErrors("Tried to repair bridge with a unknown faction (7)"), 1);
+  EXPECT_EQ(b->GetCurrentFaction(), 1);
+}
+
+// A bridge blocks lines in every damage state, a plain prop not in state 3;
+// faction -1 changes the damage state as a prop's would.
+TEST_F(ZAVP_BridgeWorldTest, ABridgeBlocksLinesWhenDestroyed)
+{
+  BridgeType t({{1, "nowhere"}});
+  ZAVP_Bridge* b = MakeBridge(t);
+  ASSERT_NE(b, nullptr);
+  FenceType locPlainType("fencephys_lines");
+  ZAVP_Prop* p = Make(locPlainType, KC_Vector3f(100.0f, 0.0f, 100.0f), 2);
+  ASSERT_NE(p, nullptr);
+  const KC_Vector3f a(90.0f, 0.5f, 100.0f), e(110.0f, 0.5f, 100.0f);
+  EXPECT_TRUE(b->TestLine(a, e, 0, 0));
+  EXPECT_TRUE(p->TestLine(a, e, 0, 0));
+  b->ChangeState(3, 0, -1, false);
+  p->SetDamageState(3, false);
+  EXPECT_EQ(b->GetDamageState(), 3);
+  EXPECT_EQ(CountStates(b->GetVisual(), "HUR3"), 1);
+  EXPECT_TRUE(b->TestLine(a, e, 0, 0));
+  KC_Vector3f locPoint, locNormal;
+  EXPECT_TRUE(b->IntersectLine(a, e, locPoint, locNormal));
+  EXPECT_FALSE(p->TestLine(a, e, 0, 0));
+}
+
+// Repair ticks every 0.1 s show the bar from the first tick 0.15 s after the
+// first one; between ticks it stays; a pause over 0.2 s hides it and the
+// 0.15 s wait starts again with the next tick. The bar is a health bar of
+// the repair value over the total.
+TEST_F(ZAVP_BridgeWorldTest, TheRepairBarFollowsTheTicks)
+{
+  BridgeType t({{1, "repair_a"}});
+  ZAVP_Bridge* b = MakeBridge(t);
+  ASSERT_NE(b, nullptr);
+  b->ChangeState(0, 40, 1, false);
+  struct Step
+  {
+    float myTime;
+    bool myTick;
+    bool myShown;
+  };
+  const Step locSteps[] = {
+    {100.00f, true, false}, {100.05f, false, false}, {100.10f, true, false}, {100.12f, false, false},
+    {100.20f, true, true},  {100.25f, false, true},  {100.30f, true, true},  {100.45f, false, true},
+    {100.55f, false, false}, {100.60f, true, false}, {100.70f, true, false}, {100.80f, true, true},
+  };
+  for (const Step& s : locSteps)
+  {
+    KI_Time::ourCurrentTime = s.myTime;
+    if (s.myTick)
+      b->RepairTick();
+    locBars.clear();
+    EXPECT_EQ(b->DrawRepairBar(), s.myShown) << "at " << s.myTime;
+    ASSERT_EQ(locBars.size(), s.myShown ? 1u : 0u);
+    if (s.myShown)
+    {
+      EXPECT_TRUE(locBars[0].myHealth);
+      EXPECT_FLOAT_EQ(locBars[0].myFraction, 0.5f);
+    }
+  }
+  b->StopRepairTicks();
+  KI_Time::ourCurrentTime = 100.85f;
+  EXPECT_FALSE(b->IsRepairing());
 }
