@@ -655,3 +655,123 @@ TEST_F(ZAVP_BridgeWorldTest, TheRepairBarFollowsTheTicks)
   KI_Time::ourCurrentTime = 100.85f;
   EXPECT_FALSE(b->IsRepairing());
 }
+
+#include "syp_unit.h"
+#include "zavp_clientunitfixture.h"
+
+namespace
+{
+  // The fence world beside the client's unit world.
+  class ZAVP_FenceUnitTest : public ZAVP_FenceWorldTest
+  {
+  protected:
+    // The units come first: the client makes units without the 3D world.
+    void SetUp() override
+    {
+      myUnitWorld = std::make_unique<ZAVP_ClientUnitFixture>();
+      ASSERT_TRUE(myUnitWorld->IsReady());
+      myRifleman = myUnitWorld->Make(1, "rifleman", 100.0f, 100.0f);
+      myTank = myUnitWorld->Make(2, "tank", 100.0f, 100.0f);
+      myWalker = myUnitWorld->Make(3, "rifleman", 300.0f, 300.0f);
+      ZAVP_FenceWorldTest::SetUp();
+    }
+    void TearDown() override
+    {
+      ZAVP_FenceWorldTest::TearDown();
+      myUnitWorld.reset();
+    }
+    std::unique_ptr<ZAVP_ClientUnitFixture> myUnitWorld;
+    SYP_Unit* myRifleman = nullptr;
+    SYP_Unit* myTank = nullptr;
+    SYP_Unit* myWalker = nullptr;
+  };
+}
+
+// A rifleman standing on a car-wreck part knocks nothing, a tank there
+// knocks it and starts the wreck's timer; a plain fence whose segment the
+// rifleman's shape crosses falls.
+TEST_F(ZAVP_FenceUnitTest, InfantryNeverKnocksWreckPartsVehiclesDo)
+{
+  locAddPhysics("carphys_realunits", {{{0, 8, {1, 0, 0}}}});
+  locAddPhysics("fencephys_realunits", {{{0, 8, {3, 0, 0}}}});
+  FenceType locCar("carphys_realunits", true, 5.0f, 10.0f);
+  FenceType locFence("fencephys_realunits");
+  ZAVP_Prop* c = Make(locCar, KC_Vector3f(100.0f, 0.0f, 100.0f), 1);
+  ZAVP_Prop* f = Make(locFence, KC_Vector3f(300.0f, 0.0f, 300.0f), 2);
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(f, nullptr);
+  myFences->AddProp(c);
+  myFences->AddProp(f);
+  ASSERT_EQ(myFences->GetNumCarWrecks(), 1);
+  ASSERT_EQ(myFences->GetStandingGrid().CountAll(), 2);
+
+  SYP_Unit* locRifleman = myRifleman;
+  ASSERT_NE(locRifleman, nullptr);
+  ASSERT_NE(locRifleman->GetCollisionObject().GetObject(), nullptr);
+  myFences->UnitTouches(*locRifleman);
+  EXPECT_EQ(myFences->GetNumFalling(), 0);
+  EXPECT_FALSE(myFences->GetCarWreck(0)->IsActive());
+
+  SYP_Unit* locTank = myTank;
+  ASSERT_NE(locTank, nullptr);
+  myFences->UnitTouches(*locTank);
+  EXPECT_EQ(myFences->GetNumFalling(), 1);
+  EXPECT_TRUE(myFences->GetCarWreck(0)->IsActive());
+
+  SYP_Unit* locWalker = myWalker;
+  ASSERT_NE(locWalker, nullptr);
+  myFences->UnitTouches(*locWalker);
+  ASSERT_EQ(myFences->GetNumFalling(), 2);
+  EXPECT_EQ(myFences->GetFalling(1)->GetProp(), f);
+  EXPECT_EQ(myFences->GetStandingGrid().CountAll(), 0);
+}
+
+// The standing fences' debug lines run from end A to end B, 0.1 wide, in
+// the two colours; fallen fences draw none.
+TEST_F(ZAVP_FenceWorldTest, DebugLinesShowTheStandingFences)
+{
+  locAddPhysics("fencephys_debug", {{{0, 8, {2, 0, 0}}}});
+  FenceType t("fencephys_debug");
+  ZAVP_Prop* p = Make(t, KC_Vector3f(100.0f, 0.0f, 100.0f), 1);
+  ZAVP_Prop* q = Make(t, KC_Vector3f(400.0f, 0.0f, 400.0f), 2);
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(q, nullptr);
+  myFences->AddProp(p);
+  myFences->AddProp(q);
+  myFences->Explosion(KC_Vector3f(400.0f, 0.0f, 400.0f), 1.0f);
+  static std::vector<std::tuple<KC_Vector3f, KC_Vector3f, float, uint32_t, uint32_t>> locLines;
+  locLines.clear();
+  ZAVP_FenceContainer::ourDrawLine = [](const KC_Vector3f& a, const KC_Vector3f& b, float w, uint32_t c0,
+                                        uint32_t c1) { locLines.emplace_back(a, b, w, c0, c1); };
+  myFences->DrawDebugInfo();
+  ZAVP_FenceContainer::ourDrawLine = nullptr;
+  ASSERT_EQ(locLines.size(), 1u);
+  const ZAVP_Fence* f = Standing(0);
+  EXPECT_EQ(std::get<0>(locLines[0]).x, f->GetEndA().x);
+  EXPECT_EQ(std::get<1>(locLines[0]).x, f->GetEndB().x);
+  EXPECT_NEAR(std::get<0>(locLines[0]).x, 102.0f, 1e-4f);
+  EXPECT_NEAR(std::get<1>(locLines[0]).x, 98.0f, 1e-4f);
+  EXPECT_FLOAT_EQ(std::get<2>(locLines[0]), 0.1f);
+  EXPECT_EQ(std::get<3>(locLines[0]), 0x2f0f0f00u);
+  EXPECT_EQ(std::get<4>(locLines[0]), 0x2f0f0fffu);
+}
+
+// A physics notification reaching a wreck whose prop has no physics is the
+// programmers' error, logged; the wreck goes on as before.
+TEST_F(ZAVP_FenceWorldTest, ANotificationWithoutPhysicsIsLogged)
+{
+  locAddPhysics("carphys_notify", {{{0, 8, {1, 0, 0}}}});
+  FenceType t("carphys_notify", true, 5.0f, 10.0f);
+  ZAVP_Prop* p = Make(t, KC_Vector3f(100.0f, 0.0f, 100.0f), 1);
+  ASSERT_NE(p, nullptr);
+  myFences->AddProp(p);
+  ASSERT_EQ(myFences->GetNumCarWrecks(), 1);
+  ZAVP_CarWreck* w = myFences->GetCarWreck(0);
+  ZavDebugCapture locLog;
+  w->Notify(nullptr);
+  EXPECT_EQ(locLog.CountErrors("TECHTEAM: something has gone oh so wrong with car wrecks, tell tech!"), 1);
+  EXPECT_FALSE(w->IsEnded());
+  EXPECT_TRUE(locDamageEvents.empty());
+  Frame(1.0f);
+  EXPECT_EQ(myFences->GetNumCarWrecks(), 1);
+}
