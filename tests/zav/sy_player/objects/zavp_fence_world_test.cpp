@@ -151,6 +151,8 @@ namespace
     void TearDown() override
     {
       myFences.reset();
+      // The physics data the test put into the process-wide cache goes.
+      SYP_PhysRep::ClearCache();
       ZAVP_CarWreckServices::Reset();
       KI_Time::ourElapsedTime = mySavedElapsed;
       myProps.clear();
