@@ -24,6 +24,8 @@
 #include "syp_zavcamera.h"
 #include "zavo_deployabletype.h"
 #include "zavo_proptypeset.h"
+#include "zavp_bridge.h"
+#include "zavp_fencecontainer.h"
 #include "zavp_propcontainer.h"
 #include "zavp_root.h"
 #include "zavp_scriptcamera.h"
@@ -202,8 +204,12 @@ SYP_Player::~SYP_Player()
   myRoads = nullptr;
   if (myPhysics)
     myPhysics->SetPropContainer(nullptr);
+  myUnits.SetFences(nullptr);
+  delete myFences;
+  myFences = nullptr;
   delete myProps;
   myProps = nullptr;
+  ZAVP_Bridge::UninstallFactory();
   delete myPropTypes;
   myPropTypes = nullptr;
   myBuildingContainer.Clear();
@@ -422,16 +428,22 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
         locNumProps += locList->GetNumMembers();
     if (myPhysics)
       myPhysics->SetPropContainer(nullptr);
+    // The fences and car wrecks read their props: they go first.
+    myUnits.SetFences(nullptr);
+    delete myFences;
+    myFences = new ZAVP_FenceContainer();
+    myUnits.SetFences(myFences);
     delete myProps;
     myProps = nullptr;
     delete myPropTypes;
     myPropTypes = locNumProps > 0 ? ZAVO_PropTypeSet::Create(locMission) : nullptr;
+    ZAVP_Bridge::InstallFactory(myPropTypes);
     // Without the types (their templates missing from the game data) the
     // map is played without its props, said in the log.
     if (locNumProps > 0 && !myPropTypes)
       KC_ERROR("SYP_Player::Init(): no prop types; the map's %d props are left out", locNumProps);
     myProps =
-      ZAVP_PropContainer::Create(&myGameObjects, nullptr, myPropTypes ? locMission : nullptr, myPropTypes);
+      ZAVP_PropContainer::Create(&myGameObjects, myFences, myPropTypes ? locMission : nullptr, myPropTypes);
     if (!myProps)
       return Fail("Failed to create props!");
     if (myPhysics)
@@ -678,6 +690,8 @@ int SYP_Player::Update(bool aHandleInputFlag)
   if (!myPausedFlag)
   {
     myUnits.Update();
+    if (myFences)
+      myFences->Update();
     if (!locEnded)
       myElapsedTimeOnMap += KI_Time::ourElapsedTime;
   }

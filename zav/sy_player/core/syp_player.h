@@ -42,6 +42,7 @@ class SYP_DemoRecorder;
 class SYP_Cursor;
 class SYP_Physics;
 class ZAVO_PropTypeSet;
+class ZAVP_FenceContainer;
 class ZAVP_PropContainer;
 class ZAVP_SpecMeshContainer;
 class SYP_UnitSelection;
@@ -495,6 +496,7 @@ public:
   ZAVP_SpecMeshContainer* GetRoads() const { return myRoads; }
   // The mission's props; null before Init.
   ZAVP_PropContainer* GetProps() const { return myProps; }
+  ZAVP_FenceContainer* GetFences() const { return myFences; }
   // The mission objectives the game sets through the objective calls.
   SYP_Objectives& GetObjectives() { return myObjectives; }
   SYP_SquadContainer& GetSquads() { return mySquads; }
@@ -1260,6 +1262,7 @@ private:
   ZAVP_SpecMeshContainer* myRoads = nullptr;
   ZAVO_PropTypeSet* myPropTypes = nullptr;
   ZAVP_PropContainer* myProps = nullptr;
+  ZAVP_FenceContainer* myFences = nullptr;
   int myExitFlag = EXIT_NONE;
   float myConnectionLostTime = -1.0f;
   float myNextConnectionLostMessageTime = -1.0f;

@@ -25,6 +25,7 @@
 #include "zavo_statemanager.h"
 #include "kf_file.h"
 #include "syco_missioninfo.h"
+#include "zavp_fencecontainer.h"
 #include "zavp_gameobjectcontainer.h"
 #include "zavp_root.h"
 #include "zek.h"
@@ -392,6 +393,8 @@ void SYP_UnitContainer::Update()
     myGrid.Move(locUnit);
     if (myGameObjects)
       myGameObjects->Move(locUnit);
+    if (myFences)
+      myFences->UnitTouches(*locUnit);
   }
 }
 

@@ -30,6 +30,7 @@ class SYP_UnitRelation;
 class ZAVO_CollisionObject;
 class ZAVO_GameObject;
 class ZAVP_AnimationTable;
+class ZAVP_FenceContainer;
 class ZAVP_GameObjectContainer;
 class ZAVP_PropContainer;
 class ZAVP_UnitFeedbackManager;
@@ -164,6 +165,8 @@ public:
 
   // ---- Every frame ------------------------------------------------------------------------------
   void Update();
+  // The fences each unit is checked against after its step (null: none).
+  void SetFences(ZAVP_FenceContainer* someFences) { myFences = someFences; }
   // someVisibleBits: 512 bits, one per unit id.
   void UpdateLOS(const uint32_t* someVisibleBits);
   void DrawDebug();
@@ -229,6 +232,7 @@ private:
   int GetLocalTeam() const;
 
   ZAVP_GameObjectContainer* myGameObjects;
+  ZAVP_FenceContainer* myFences = nullptr;
   SYP_EffectContainer* myEffects;
   SYP_UnitRelation* myUnitRelations;
   SYP_BuildingRelation* myBuildingRelations;

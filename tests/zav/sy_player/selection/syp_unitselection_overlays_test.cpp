@@ -280,9 +280,9 @@ TEST_F(SYP_OverlayTest, NoBarForAMaximumOfZeroOffTheScreenOrBehindTheHill)
       {
         const float dx = (x - 256) * 3.0f, dz = (z - 256) * 3.0f;
         const float v = 100.0f * std::exp(-(dx * dx + dz * dz) / (2.0f * 200.0f * 200.0f));
-        const uint16_t q = (uint16_t)std::lround(v * 512.0f);
-        locBytes[(z * 513 + x) * 2] = (uint8_t)(q & 0xFF);
-        locBytes[(z * 513 + x) * 2 + 1] = (uint8_t)(q >> 8);
+        const uint16_t locHeight = (uint16_t)std::lround(v * 512.0f);
+        locBytes[(z * 513 + x) * 2] = (uint8_t)(locHeight & 0xFF);
+        locBytes[(z * 513 + x) * 2 + 1] = (uint8_t)(locHeight >> 8);
       }
     std::ofstream(locFile, std::ios::binary).write((const char*)locBytes.data(), (std::streamsize)locBytes.size());
   }
@@ -777,8 +777,10 @@ PlayerData data
   EXPECT_NEAR(locMiddles[2], 0.5f, 1e-5f);
   for (int k = 0; k < Queue().Count(); ++k)
     if (std::fabs((Queue()[k].myRect[0] + Queue()[k].myRect[2]) / 2.0f - 0.2f) < 1e-5f)
+    {
       // The hovered unit's colour, opaque: its model does not fade.
       EXPECT_EQ(Queue()[k].myColor, (e1->GetColour(1) & 0x00FFFFFFu) | 0xFF000000u);
+    }
   myDrawer->DiscardQueued();
   SYP_UnitSelection::ourShowUnitOverlaysFlag = false;
   mySelection->DrawExperienceIcons(myDrawer, e1);
@@ -1316,16 +1318,16 @@ TEST_F(SYP_UnitIconTest, TheOutlineTextureBecomesAnAlphaSurfaceThatEveryOutlineL
 
   // A texture that does not load: said so, and plain lines; no texture named:
   // plain lines, nothing said.
-  for (const char* locTexture : {"nosuch.tga", "\"\""})
+  for (const char* locFile : {"nosuch.tga", "\"\""})
   {
-    SCOPED_TRACE(locTexture);
-    std::unique_ptr<Zek> r = locRecord(std::string("plain") + (locTexture[0] == 'n' ? "1" : "2"), locTexture);
+    SCOPED_TRACE(locFile);
+    std::unique_ptr<Zek> r = locRecord(std::string("plain") + (locFile[0] == 'n' ? "1" : "2"), locFile);
     ASSERT_TRUE(r);
     ZavDebugCapture locLog;
     s.reset(SYP_UnitSelection::Create(*r->GetMember("setup", 0)));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->GetOutlineSurface(), nullptr);
-    EXPECT_EQ(locLog.CountErrors("selection outline texture \"nosuch.tga\""), locTexture[0] == 'n' ? 1 : 0);
+    EXPECT_EQ(locLog.CountErrors("selection outline texture \"nosuch.tga\""), locFile[0] == 'n' ? 1 : 0);
     ourOutlineSurfaces.clear();
     s->DrawSquadOutline(*f.mySquads->FindSquad(6));
     ASSERT_EQ(ourOutlineSurfaces.size(), 16u);
