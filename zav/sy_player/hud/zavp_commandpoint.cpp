@@ -44,7 +44,12 @@ namespace
   {
   public:
     explicit RepModel(SY3D_Rep* aRep) : myRep(aRep) {}
-    ~RepModel() override { myRep->FadeOut(0.0f, true); }
+    // The world deletes a faded rep; a world already gone took its reps along.
+    ~RepModel() override
+    {
+      if (SY3D_World::GetInstance())
+        myRep->FadeOut(0.0f, true);
+    }
     void SetSurface(const char* aName) override
     {
       if (aName && aName[0])
