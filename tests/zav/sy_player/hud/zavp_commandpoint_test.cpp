@@ -2,6 +2,8 @@
 // perimeter points' order and front-line anchors, the tug-of-war front line,
 // the perimeter points' colours per frame, the pick test, the markers of an
 // enemy taking a neutral point, the blink colour and the screen projection.
+// The geometry and colour values come from zavp_commandpoint_frontline.py
+// (numpy).
 #include "zavp_commandpoint.h"
 
 #include "kc_matrix44.h"
