@@ -20,13 +20,18 @@
 #include "syp_unitformation.h"
 #include "syp_unitgroupmanager.h"
 #include "syp_unitselection.h"
+#include "syp_uihandler.h"
 #include "syp_unitservices.h"
 #include "syp_zavcamera.h"
 #include "zavo_deployabletype.h"
+<<<<<<< HEAD
 #include "zavo_proptypeset.h"
 #include "zavp_bridge.h"
 #include "zavp_fencecontainer.h"
 #include "zavp_propcontainer.h"
+=======
+#include "zavp_perimeterpoint.h"
+>>>>>>> cp96
 #include "zavp_root.h"
 #include "zavp_scriptcamera.h"
 #include "zavp_specmeshcontainer.h"
@@ -697,6 +702,8 @@ int SYP_Player::Update(bool aHandleInputFlag)
   }
   // 19.
   myBuildingContainer.Update();
+  UpdateCommandPointMatch();
+  myCommandPointContainer.Update();
   // 20.
   if (ourHooks.myHudUpdate && !ourHooks.myHudUpdate())
   {
@@ -737,4 +744,56 @@ void SYP_Player::PreRender()
     myUnitGroupManager->Rebuild(false);
   // The debug overlays and the debug menu ("dev").
   DrawDebugTools();
+}
+
+// ---- Client command points --------------------------------------------------------------------------
+
+void SYP_Player::UpdateCommandPointMatch()
+{
+  ZAVP_CommandPoint::Match& m = ZAVP_CommandPoint::ourMatch;
+  const SYCO_PlayerInfo* locOwn = GetPlayerInfo();
+  m.myLocalTeam = locOwn ? locOwn->GetTeam() : 0;
+  m.myReplayFlag = myIsReplayFlag;
+  m.myHudDrawingFlag = !(ZAVP_Root::ourUIHandler && ZAVP_Root::ourUIHandler->GetHideFlag());
+  if (ZAVP_Root::ourMission)
+    m.myTeam1DeploymentDirection = ZAVP_Root::ourMission->GetTeam1DeploymentDirection();
+}
+
+void SYP_Player::AddClientCommandPoint(const CommandPoint& aPoint, const Zek& aDefinition, const Zek& anInstance)
+{
+  static const char* const locSounds[ZAVP_CommandPoint::NUM_SOUNDS] = {
+      "myTeam1LostSound", "myTeam1CaptureSound", "myTeam1EnemyCapturedSound", "myTeam2LostSound",
+      "myTeam2CaptureSound", "myTeam2EnemyCapturedSound", "myAssaultRound2Team1LostSound",
+      "myAssaultRound2Team1CaptureSound", "myAssaultRound2Team1EnemyCapturedSound", "myAssaultRound2Team2LostSound",
+      "myAssaultRound2Team2CaptureSound", "myAssaultRound2Team2EnemyCapturedSound"};
+  UpdateCommandPointMatch();
+  ZAVP_CommandPoint::Setup locSetup;
+  locSetup.myPosition = aPoint.myPosition;
+  for (int i = 0; i < ZAVP_CommandPoint::NUM_SOUNDS; ++i)
+    locSetup.mySounds[i] = aDefinition.GetMemberValue(locSounds[i], 0);
+  KC_Str<KC_LocChar> locTexts[ZAVP_CommandPoint::NUM_TEXTS];
+  for (int i = 0; i < ZAVP_CommandPoint::NUM_TEXTS; ++i)
+  {
+    locTexts[i] = aPoint.myTexts[i].GetString();
+    locSetup.myTexts[i] = locTexts[i].GetString();
+  }
+  locSetup.myOwner = aPoint.myOwner;
+  // The record holds the hash of the instance's "myCommandPointType".
+  locSetup.myType = ZAVP_Root::ourMission ? ZAVP_Root::ourMission->GetPropType(aPoint.myType) : nullptr;
+  locSetup.myNode = &aDefinition;
+  const char* locMask = aDefinition.GetMemberValue("myDeploymentAreaMask", 0);
+  locSetup.myDeploymentAreaMask = locMask ? locMask : anInstance.GetMemberValue("myDeploymentAreaMask", 0);
+  locSetup.myCaptureOrder = aPoint.myCaptureOrder;
+  myCommandPointContainer.Add(aPoint.myName, locSetup);
+}
+
+void SYP_Player::AddClientPerimeterPoint(const PerimeterPoint& aPoint)
+{
+  ZAVP_CommandPoint* locParent = myCommandPointContainer.FindById(aPoint.myParent);
+  if (!locParent || locParent->FindPerimeterPoint(aPoint.myName))
+    return;
+  ZAVP_PerimeterPoint* locPoint =
+      new ZAVP_PerimeterPoint(aPoint.myPosition, aPoint.myRadius, aPoint.myName, aPoint.myOwner, locParent);
+  if (!locParent->AddPerimeterPoint(locPoint))
+    delete locPoint;
 }

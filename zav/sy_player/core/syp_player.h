@@ -25,6 +25,7 @@
 #include "syp_unitrelation.h"
 #include "zavp_animationtable.h"
 #include "zavp_combatgrid.h"
+#include "zavp_commandpointcontainer.h"
 #include "zavp_coverpositiongrid.h"
 #include "zavp_gameobjectcontainer.h"
 
@@ -499,6 +500,9 @@ public:
   ZAVP_FenceContainer* GetFences() const { return myFences; }
   // The mission objectives the game sets through the objective calls.
   SYP_Objectives& GetObjectives() { return myObjectives; }
+  // The client's command points (flag models, perimeter points, capture
+  // feedback), fed by the command-point events.
+  ZAVP_CommandPointContainer& GetCommandPointContainer() { return myCommandPointContainer; }
   SYP_SquadContainer& GetSquads() { return mySquads; }
   SYP_UnitRelation& GetUnitRelations() { return myUnitRelations; }
   SYP_BuildingRelation& GetBuildingRelations() { return myBuildingRelations; }
@@ -1263,6 +1267,9 @@ private:
   ZAVO_PropTypeSet* myPropTypes = nullptr;
   ZAVP_PropContainer* myProps = nullptr;
   ZAVP_FenceContainer* myFences = nullptr;
+  // The command points' capture and loss sounds play on their own player.
+  SYP_2DAudio myCommandPointAudio;
+  ZAVP_CommandPointContainer myCommandPointContainer{&myCommandPointAudio};
   int myExitFlag = EXIT_NONE;
   float myConnectionLostTime = -1.0f;
   float myNextConnectionLostMessageTime = -1.0f;
@@ -1395,6 +1402,11 @@ public:
   int CountCommandPointsOfTeam(int aTeam) const;
   // Once a frame from the HUD: the value to every command point.
   void UpdateCommandPoints(float aValue);
+  // The client command points follow the events' records: a new command
+  // point with its data, a new perimeter point; the match they see.
+  void AddClientCommandPoint(const CommandPoint& aPoint, const Zek& aDefinition, const Zek& anInstance);
+  void AddClientPerimeterPoint(const PerimeterPoint& aPoint);
+  void UpdateCommandPointMatch();
   float GetDestructionCell(int anIndex) const;
   // The mean of the destruction grid.
   float GetGlobalDestruction() const;

@@ -413,6 +413,9 @@ bool SYP_Player::PlayerJoinedTeam(uint8_t aSlot, int aTeam, int aNumRemainingCha
     }
   }
   Ask(REQUEST_COMMAND_POINT_COLOURS);
+  // The local team decides what counts as an enemy on the command points.
+  UpdateCommandPointMatch();
+  myCommandPointContainer.UpdateEnemyTaking();
   Ask(REQUEST_REINFORCEMENT_MENU);
   KC_Debug::DebugMessage("Player joined no role");
   if (myMatchOptions.myPresetTeamsFlag)
@@ -446,6 +449,9 @@ bool SYP_Player::SpectatorJoinedTeam(uint8_t aSlot, int aTeam, int aSpectatorLos
     ourMatchHooks.myRemoveDropZoneMarker(SCRIPT_SLOT);
   }
   Ask(REQUEST_COMMAND_POINT_COLOURS);
+  // The local team decides what counts as an enemy on the command points.
+  UpdateCommandPointMatch();
+  myCommandPointContainer.UpdateEnemyTaking();
   Ask(REQUEST_REINFORCEMENT_MENU);
   KC_Debug::DebugMessage("Spec joined");
   if (ourMatchHooks.myRebuildDeploymentZones && !ourMatchHooks.myRebuildDeploymentZones(TeamIndex(aTeam)))
@@ -666,6 +672,9 @@ bool SYP_Player::PlayerSetRole(int aSlot, int aRole)
     }
   }
   Ask(REQUEST_COMMAND_POINT_COLOURS);
+  // The local team decides what counts as an enemy on the command points.
+  UpdateCommandPointMatch();
+  myCommandPointContainer.UpdateEnemyTaking();
   if (ourMatchHooks.myPlaceDropZoneMarker)
     ourMatchHooks.myPlaceDropZoneMarker((uint8_t)aSlot, myPlayerMarkerModel.c_str());
   return true;

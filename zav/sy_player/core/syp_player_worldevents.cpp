@@ -39,6 +39,7 @@
 #include "zavo_splinepath.h"
 #include "syp_deployablecontainer.h"
 #include "zavo_supportmanager.h"
+#include "zavp_perimeterpoint.h"
 #include "zavp_root.h"
 #include "zek.h"
 
@@ -956,6 +957,7 @@ bool SYP_Player::AddCommandPoint(int aName, uint32_t aDefinition, const KC_Vecto
     SYP_EVENT_TRACE(TRACE_ERROR, "AddCommandPoint")("Failed to create command point '%d'", aName);
     return false;
   }
+  AddClientCommandPoint(*locPoint, *locDefinition, *locInstance);
   return ourHooks.myAddCommandPointZone ? ourHooks.myAddCommandPointZone(aName) : true;
 }
 
@@ -1036,6 +1038,7 @@ bool SYP_Player::AddPerimeterPoint(int aName, int aParent, const KC_Vector3f& aP
     delete locPoint;
     return false;
   }
+  AddClientPerimeterPoint(*locPoint);
   return true;
 }
 
@@ -1062,6 +1065,8 @@ bool SYP_Player::SetCommandPointOwner(int aName, int aTeam)
   const bool locQuietFlag = ourHooks.myIsHudQuiet && ourHooks.myIsHudQuiet();
   if (!locQuietFlag && ourHooks.myOwnerFeedback)
     ourHooks.myOwnerFeedback(aName, 0, locOld, aTeam);
+  // The feedback hook, when set, speaks in place of the command point's own.
+  myCommandPointContainer.SetOwner(aName, aTeam, !locQuietFlag && !ourHooks.myOwnerFeedback);
   if ((uint8_t)locOld != (uint8_t)aTeam)
     myLastEventPosition = locPoint->myPosition;
   return true;
@@ -1082,6 +1087,8 @@ bool SYP_Player::SetPerimeterPointOwner(int aName, int aTeam)
   const bool locQuietFlag = ourHooks.myIsHudQuiet && ourHooks.myIsHudQuiet();
   if (!locQuietFlag && ourHooks.myOwnerFeedback)
     ourHooks.myOwnerFeedback(locPoint->myParent, aName, locOld, aTeam);
+  if (ZAVP_PerimeterPoint* locClient = myCommandPointContainer.FindPerimeterPoint(aName))
+    locClient->SetOwner(aTeam);
   return true;
 }
 
@@ -1094,6 +1101,8 @@ bool SYP_Player::SetCommandPointActive(int aName, bool anActiveFlag)
     locPoint->myCapturableFlag = anActiveFlag;
     locPoint->myActiveFlag = anActiveFlag;
   }
+  if (ZAVP_CommandPoint* locClient = myCommandPointContainer.FindById(aName))
+    locClient->SetActive(anActiveFlag);
   return true;
 }
 

@@ -1,0 +1,131 @@
+// The client player's command-point events reach its command-point
+// container: a whole player over the client unit fixture, the mission's
+// records from a compiled document, the flag models and sounds recorded.
+#include "zavp_commandpointcontainer.h"
+
+#include "kc_stringutils.h"
+#include "syco_testsupport.h"
+#include "syp_player.h"
+#include "zavp_clientunitfixture.h"
+#include "zavp_commandpoint_fixture.h"
+#include "zavp_perimeterpoint.h"
+#include "zavp_playerprobe.h"
+#include "zek.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+  const char* const locRecordTypes = R"(CLASS CommandPointInstance
+{
+TEXT myCommandPointType
+NUMBER myAssaultCaptureOrder 0
+}
+CLASS ZavedPerimeterpointInstance
+{
+TEXT myPerimeterPointType
+}
+CLASS CommandPointDefinition
+{
+TEXT myUiName
+TEXT myWeCapturedText
+TEXT myTeam1CaptureSound
+TEXT myTeam1LostSound
+TEXT myDeploymentAreaMask
+}
+)";
+
+  const Zek* ourRecords = nullptr;
+
+  class CommandPointPlayerTest : public CommandPointWorld
+  {
+  protected:
+    void SetUp() override
+    {
+      CommandPointWorld::SetUp();
+      ASSERT_TRUE(myKit.IsReady());
+      std::string locOut;
+      ASSERT_TRUE(myProbe.Run("player start", locOut));
+      ASSERT_NE(std::string::npos, locOut.find("player ready")) << locOut;
+      myPlayer = myProbe.GetPlayer();
+      const std::string locTypes = myKit.myDir.File("cprecords.velmtype");
+      ASSERT_TRUE(SycoWriteTextFile(locTypes, locRecordTypes));
+      const std::string locZek = SycoMakeZek(
+          myKit.myDir.Path(), "cprecords",
+          "INCLUDE " + locTypes +
+              "\nCommandPointInstance cp_alpha\n{\n\tmyCommandPointType bunker\n\tmyAssaultCaptureOrder 4\n}\n"
+              "ZavedPerimeterpointInstance pp_one\n{\n\tmyPerimeterPointType ring\n}\n"
+              "CommandPointDefinition bunker\n{\n\tmyUiName Bunker\n\tmyWeCapturedText Ours\n"
+              "\tmyTeam1CaptureSound capture.wav\n\tmyTeam1LostSound lost.wav\n\tmyDeploymentAreaMask north\n}\n");
+      ASSERT_FALSE(locZek.empty());
+      myRecords.reset(Zek::Create(locZek.c_str(), false));
+      ASSERT_TRUE(myRecords);
+      ourRecords = myRecords.get();
+      SYP_Player::ourHooks.myFindMissionRecord = [](int, const char* aName, uint32_t aHash) -> const Zek* {
+        return aName ? ourRecords->GetMember(aName, 0) : ourRecords->GetMemberHashed(aHash);
+      };
+    }
+    void TearDown() override
+    {
+      std::string locOut;
+      myProbe.Run("player end", locOut);
+      ourRecords = nullptr;
+      CommandPointWorld::TearDown();
+    }
+    static int Id(const char* aName) { return (int)KC_Adler32Hash(aName); }
+
+    ZAVP_ClientUnitFixture myKit;
+    ZAVP_PlayerProbe myProbe{myKit};
+    SYP_Player* myPlayer = nullptr;
+    std::unique_ptr<Zek> myRecords;
+  };
+
+  TEST_F(CommandPointPlayerTest, CommandPointEventsReachTheContainer)
+  {
+    ZAVP_CommandPointContainer& locContainer = myPlayer->GetCommandPointContainer();
+    const KC_Vector3f locAt(20.0f, 0.0f, 30.0f);
+    ASSERT_TRUE(myPlayer->AddCommandPoint(Id("cp_alpha"), (uint32_t)Id("bunker"), locAt, 0, true));
+    ASSERT_TRUE(myPlayer->AddCommandPoint(Id("cp_alpha"), (uint32_t)Id("bunker"), KC_Vector3f(), 2, false));
+    ASSERT_EQ(1, locContainer.GetCount());
+    EXPECT_EQ(1, ourCreated);
+    ZAVP_CommandPoint* locPoint = locContainer.FindById(Id("cp_alpha"));
+    ASSERT_TRUE(locPoint);
+    EXPECT_EQ(20.0f, locPoint->GetPosition().x);
+    EXPECT_EQ(4, locPoint->GetCaptureOrder());
+    EXPECT_STREQ("north", locPoint->GetDeploymentAreaMask());
+    EXPECT_STREQ("capture.wav", locPoint->GetSoundName(ZAVP_CommandPoint::SOUND_CAPTURED));
+    EXPECT_EQ(KC_Str<KC_LocChar>("Bunker"), locPoint->GetUiName());
+
+    ASSERT_TRUE(myPlayer->AddPerimeterPoint(Id("pp_one"), Id("cp_alpha"), KC_Vector3f(40.0f, 0.0f, 30.0f), 6.0f, 0));
+    ASSERT_EQ(1, locPoint->GetNumPerimeterPoints());
+    ZAVP_PerimeterPoint* locPerimeter = locContainer.FindPerimeterPoint(Id("pp_one"));
+    ASSERT_TRUE(locPerimeter);
+    EXPECT_EQ(36.0f, locPerimeter->GetRadiusSquared());
+    EXPECT_EQ(locPoint, locContainer.FindContaining(KC_Vector3f(43.0f, 0.0f, 30.0f)));
+
+    const int locLocal = myPlayer->GetPlayerInfo()->GetTeam();
+    ASSERT_GT(locLocal, 0);
+    EXPECT_TRUE(myPlayer->SetPerimeterPointOwner(Id("pp_one"), locLocal));
+    EXPECT_EQ(locLocal, locPerimeter->GetOwner());
+
+    // Without the owner-feedback hook the command point speaks itself.
+    EXPECT_TRUE(myPlayer->SetCommandPointOwner(Id("cp_alpha"), locLocal));
+    EXPECT_EQ(locLocal, locPoint->GetOwner());
+    EXPECT_EQ(1u, ourSounds.size());
+    // With it, the hook speaks in its place.
+    static int ourHookCalls;
+    ourHookCalls = 0;
+    SYP_Player::ourHooks.myOwnerFeedback = [](int, int, int, int) { ++ourHookCalls; };
+    ourSounds.clear();
+    EXPECT_TRUE(myPlayer->SetCommandPointOwner(Id("cp_alpha"), 0));
+    EXPECT_EQ(0, locPoint->GetOwner());
+    EXPECT_EQ(1, ourHookCalls);
+    EXPECT_TRUE(ourSounds.empty());
+
+    EXPECT_TRUE(myPlayer->SetCommandPointActive(Id("cp_alpha"), false));
+    EXPECT_FALSE(locPoint->IsActive());
+    EXPECT_EQ(nullptr, locContainer.FindContaining(KC_Vector3f(43.0f, 0.0f, 30.0f)));
+  }
+}
