@@ -24,14 +24,11 @@
 #include "syp_unitservices.h"
 #include "syp_zavcamera.h"
 #include "zavo_deployabletype.h"
-<<<<<<< HEAD
 #include "zavo_proptypeset.h"
 #include "zavp_bridge.h"
 #include "zavp_fencecontainer.h"
-#include "zavp_propcontainer.h"
-=======
 #include "zavp_perimeterpoint.h"
->>>>>>> cp96
+#include "zavp_propcontainer.h"
 #include "zavp_root.h"
 #include "zavp_scriptcamera.h"
 #include "zavp_specmeshcontainer.h"
