@@ -5,6 +5,9 @@
 #include "syp_projectile.h"
 
 #include "ki_time.h"
+#include "ks2_sound.h"
+#include "ks2_testsupport.h"
+#include "ks2_utility.h"
 #include "sy3d_rep.h"
 #include "sy3d_world.h"
 #include "sy3d_worldtestsupport.h"
@@ -17,6 +20,7 @@
 #include "syp_effecttype.h"
 #include "syp_explosion.h"
 #include "syp_hitservices.h"
+#include "syp_homingprojectilemover.h"
 #include "syp_player.h"
 #include "syp_projectileeffect.h"
 #include "syp_unit.h"
@@ -83,11 +87,19 @@ CLASS HitEffectDocument
 {
 	HitEffectSetList myHitEffects
 }
+CLASS SoundSource
+{
+	TEXT mySound
+	NUMBER myBaseFrequency 0
+	NUMBER mySpeedShiftFlag 0
+	NUMBER myDopplerShiftFlag 0
+}
 CLASS Projectile
 {
 	TEXT myModelFile
 	DECIMAL myPostHitTimeToLive 0
 	TEXT myHitEffect
+	SoundSource mySoundSource
 }
 CLASS PP_Cloud
 {
@@ -162,6 +174,18 @@ Projectile shell
 	myModelFile unit.krb
 	myPostHitTimeToLive 2
 	myHitEffect shell
+}
+Projectile loud
+{
+	myModelFile unit.krb
+	myPostHitTimeToLive 1
+	myHitEffect shell
+	mySoundSource
+	{
+		mySound Whine
+		myBaseFrequency 11025
+		myDopplerShiftFlag 1
+	}
 }
 Ammunition ammo
 {
@@ -324,6 +348,19 @@ Ammunition ammo
     std::vector<std::string> myFlashes;
   };
 
+  // A world collision test that reports a hit on the ground object with
+  // the normal the test gives.
+  ZAVP_GameObject* ourHitObject = nullptr;
+  KC_Vector3f ourHitNormal(0.0f, 1.0f, 0.0f);
+  bool locFixedHit(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, int, SYP_Projectile::Hit& anOut)
+  {
+    anOut.myObject = ourHitObject;
+    anOut.myPosition = (aFrom + aTo) * 0.5f;
+    anOut.myNormal = ourHitNormal;
+    anOut.myMaterial = 0;
+    return true;
+  }
+
   std::vector<SYCO_GroundEffect> ourCraters;
   void locRecordCrater(const SYCO_GroundEffect& aCrater)
   {
@@ -378,6 +415,8 @@ Ammunition ammo
       SYP_Player::ourHooks.myAddCrater = nullptr;
       SYP_Projectile::ourFogOfWarFlag = true;
       SYP_Projectile::ourPlaybackReplayVersion = -1;
+      SYP_Projectile::ourCollisionTest = &SYP_Projectile::DefaultCollisionTest;
+      ourHitObject = nullptr;
       if (myKit && myKit->myUnits)
         myKit->myUnits->DeleteAllUnits();
       myGround.reset();
@@ -721,4 +760,138 @@ TEST_F(SYP_ProjectileTest, TheShooterIsNotInTheWayOfItsOwnShot)
   // Stopped at the near side of the target's sphere of radius 3.
   EXPECT_NEAR(p->GetRep()->GetPosition().x, c.x + 40.0f - 3.0f, 0.5f);
   EXPECT_EQ(locShooter->GetExcludeStack(), 0);
+}
+
+TEST_F(SYP_ProjectileTest, AHitWhoseNormalIsNoNormalIsRefused)
+{
+  ASSERT_NO_FATAL_FAILURE(StartWorld());
+  ourHitObject = myGround.get();
+  SYP_Projectile::ourCollisionTest = &locFixedHit;
+  struct Case
+  {
+    KC_Vector3f myNormal;
+    bool myHandedFlag;
+  };
+  const Case locCases[] = {
+    {KC_Vector3f(0.0f, 1.0f, 0.0f), true},
+    {KC_Vector3f(0.0f, 100000.0f, -100000.0f), true},
+    {KC_Vector3f(100000.5f, 0.0f, 0.0f), false},
+    {KC_Vector3f(0.0f, -2e5f, 0.0f), false},
+    {KC_Vector3f(0.0f, 0.0f, std::nanf("")), false},
+    // What a hit reports before a shape fills it in.
+    {KC_Vector3f(-666666688.0f, -666666688.0f, -666666688.0f), false},
+  };
+  for (const Case& c : locCases)
+  {
+    myGround->myExplosions.clear();
+    myDecals.myDecals.clear();
+    ourHitNormal = c.myNormal;
+    ZavDebugCapture locLog;
+    std::unique_ptr<SYP_Projectile> p(SYP_Projectile::CreateStraight(
+      9, &myContainer, nullptr, SYP_Projectile::NO_SHOOTER, myEffect.get(), 0.0f, 0.0f, nullptr,
+      &myKit->myMission, KC_Vector3f(300.0f, 200.0f, 300.0f), KC_Vector3f(10.0f, 0.0f, 0.0f)));
+    ASSERT_NE(p, nullptr);
+    Fly(*p, 5);
+    EXPECT_EQ(p->GetState(), SYP_Projectile::STATE_DONE) << c.myNormal.x << " " << c.myNormal.y;
+    EXPECT_EQ(myGround->myExplosions.size(), c.myHandedFlag ? 1u : 0u) << c.myNormal.x << " " << c.myNormal.y;
+    EXPECT_EQ(myDecals.myDecals.size(), c.myHandedFlag ? 1u : 0u);
+    EXPECT_EQ(locLog.CountErrors("out of range, hit ignored"), c.myHandedFlag ? 0 : 1);
+  }
+}
+
+TEST_F(SYP_ProjectileTest, TheFlyingSoundPlaysWhileTheModelIsSeen)
+{
+  ks2test::Engine locEngine;
+  ASSERT_TRUE(locEngine.IsUp());
+  const std::string locWav = myKit->myDir.File("whine.wav");
+  ASSERT_TRUE(ks2test::WriteWav(locWav, 22050, 1, 0.5));
+  ks2test::Spec locSpec;
+  locSpec.myName = "File";
+  locSpec.myFile = locWav;
+  locSpec.myEnvelope = {{0, 1}, {500, 0}};
+  std::unique_ptr<Zek> locSounds(
+    ks2test::MakeSoundList(myKit->myDir.Path(), "whines", ks2test::SoundRecord("Whine", 4, {locSpec})));
+  ASSERT_NE(locSounds, nullptr);
+  ASSERT_TRUE(KS2_Utility::AddManagedSound(ks2test::SoundTypes(locSounds.get())->GetMember("Whine"), 0));
+
+  ASSERT_NE(myKit->Make(20, "tank", 400.0f, 400.0f, 0, myKit->OtherInfo(), 2), nullptr);
+  SYP_Unit* locWatcher = myKit->Make(21, "watcher", 100.0f, 400.0f);
+  ASSERT_NE(locWatcher, nullptr);
+  ASSERT_NO_FATAL_FAILURE(StartWorld());
+  std::unique_ptr<SYP_ProjectileEffect> locLoud(
+    SYP_ProjectileEffect::Create(myData->GetMember("loud"), myData->GetMember("hits")));
+  ASSERT_NE(locLoud, nullptr);
+
+  // A support weapon's shot is heard from its first update; one without a
+  // sound has none.
+  {
+    std::unique_ptr<SYP_Projectile> p(SYP_Projectile::CreateBallistic(
+      1, &myContainer, nullptr, SYP_Projectile::NO_SHOOTER, locLoud.get(), 0.0f, 0.0f, nullptr, &myKit->myMission,
+      KC_Vector3f(400.0f, 1000.0f, 400.0f), KC_Vector3f(30.0f, 0.0f, 0.0f)));
+    ASSERT_NE(p, nullptr);
+    KS2_Sound* s = p->GetFlyingSound();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->myDopplerFlag);
+    EXPECT_FALSE(s->myPitchBySpeedFlag);
+    EXPECT_FALSE(s->IsPlaying());
+    ASSERT_TRUE(p->Update());
+    EXPECT_TRUE(s->IsPlaying());
+    ASSERT_TRUE(p->Update());
+    EXPECT_FLOAT_EQ(s->myPosition.x, p->GetPosition().x);
+    EXPECT_FLOAT_EQ(s->myPosition.y, p->GetPosition().y);
+    EXPECT_FLOAT_EQ(s->mySpeedValue, p->GetMover()->GetSpeed());
+    std::unique_ptr<SYP_Projectile> q(Ballistic(SYP_Projectile::NO_SHOOTER, KC_Vector3f(400.0f, 1000.0f, 400.0f),
+                                                KC_Vector3f(30.0f, 0.0f, 0.0f)));
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->GetFlyingSound(), nullptr);
+  }
+
+  // An unseen enemy's shot is silent until the watcher sees it, and again
+  // when it no longer does.
+  std::unique_ptr<SYP_Projectile> p(SYP_Projectile::CreateBallistic(
+    2, &myContainer, nullptr, 20, locLoud.get(), 0.0f, 0.0f, nullptr, &myKit->myMission,
+    KC_Vector3f(400.0f, 1000.0f, 400.0f), KC_Vector3f(1.0f, 0.0f, 0.0f)));
+  ASSERT_NE(p, nullptr);
+  KS2_Sound* s = p->GetFlyingSound();
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(p->Update());
+  ASSERT_TRUE(p->Update());
+  EXPECT_FALSE(s->IsPlaying());
+  locWatcher->SetPosition(KC_Vector3f(p->GetPosition().x - 40.0f, 0.0f, 400.0f));
+  myKit->myUnits->RefileUnits();
+  ASSERT_TRUE(p->Update());
+  EXPECT_TRUE(s->IsPlaying());
+  locWatcher->SetPosition(KC_Vector3f(p->GetPosition().x - 60.0f, 0.0f, 400.0f));
+  myKit->myUnits->RefileUnits();
+  ASSERT_TRUE(p->Update());
+  EXPECT_FALSE(s->IsPlaying());
+  p.reset();
+  myKit->myUnits->DeleteAllUnits();
+}
+
+TEST_F(SYP_ProjectileTest, AHomingShotAtAUnitFollowsItAndHitsIt)
+{
+  SYP_Unit* locTarget = myKit->Make(43, "tank", 400.0f, 300.0f, 0, myKit->OtherInfo(), 2);
+  ASSERT_NE(locTarget, nullptr);
+  ASSERT_NO_FATAL_FAILURE(StartWorld());
+  const KC_Vector3f locCentre = locTarget->GetWorldCollisionCenter();
+  KC_GrowingArray<SYP_Unit*> locSeen(0, 4);
+  locSeen.Add(locTarget);
+  // Fired a little off to the side; it turns onto the target and ends on
+  // its sphere.
+  std::unique_ptr<SYP_Projectile> p(SYP_Projectile::CreateHomingToUnit(
+    10, &myContainer, nullptr, SYP_Projectile::NO_SHOOTER, myEffect.get(), 0.0f, 0.0f, nullptr, &myKit->myMission,
+    KC_Vector3f(300.0f, locCentre.y, 300.0f), KC_Vector3f(40.0f, 0.0f, 8.0f), 90.0f,
+    myKit->myUnits.get(), 43, &locSeen));
+  ASSERT_NE(p, nullptr);
+  EXPECT_FALSE(p->HasVisibilityCheck());
+  KC_Vector3f locAim(0.0f, 0.0f, 0.0f);
+  ASSERT_TRUE(static_cast<SYP_HomingProjectileMover*>(p->GetMover())->GetTargetPosition(locAim));
+  EXPECT_FLOAT_EQ(locAim.x, locCentre.x);
+  Fly(*p, 1000);
+  EXPECT_EQ(p->GetState(), SYP_Projectile::STATE_DONE);
+  // It ended on the sphere of radius 3, not on the ground.
+  const KC_Vector3f locEnd = p->GetRep()->GetPosition();
+  EXPECT_NEAR((locEnd - locCentre).Length(), 3.0f, 0.05f);
+  EXPECT_TRUE(myGround->myExplosions.empty());
 }
