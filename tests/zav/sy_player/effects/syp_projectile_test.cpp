@@ -21,6 +21,8 @@
 #include "syp_explosion.h"
 #include "syp_hitservices.h"
 #include "syp_homingprojectilemover.h"
+#include "syp_multipleshooter.h"
+#include "syp_shooterhooks.h"
 #include "syp_player.h"
 #include "syp_projectileeffect.h"
 #include "syp_unit.h"
@@ -29,6 +31,7 @@
 #include "zav_testutil.h"
 #include "zavp_clientunitfixture.h"
 #include "zavp_gameobject_ground.h"
+#include "zavp_shooterclasses.h"
 #include "zek.h"
 
 #include <gtest/gtest.h>
@@ -214,13 +217,24 @@ Ammunition ammo
 }
 )";
 
-  // A seeing unit type beside the kit's: "watcher", infantry that sees 50.
+  // Unit types beside the kit's: "watcher", infantry that sees 50, and
+  // "gunner", a vehicle with one gun on a multiple shooter.
   ZAVP_ClientUnitFixture::Extras locExtras()
   {
     ZAVP_ClientUnitFixture::Extras e;
     e.myClasses = "CLASS Seer\n{\n\tDECIMAL myViewRange 0\n\tDECIMAL myPerceptionRange 0\n\tDECIMAL myEyeHeight 0\n}\n";
-    e.myParasiteNames = "\tSeer\n";
-    e.myTypes = "\tUnitType watcher\n\t{\n\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n"
+    e.myClasses += zavptest::ourBallisticShooterClasses;
+    e.myParasiteNames = "\tSeer\n\tMultipleShooter\n";
+    e.myTypes += "\tUnitType gunner\n\t{\n\t\tmyType GROUND\n\t\tmyUnitCategory VEHICLES\n\t\tmyHealth 80\n"
+                 "\t\tmyExperienceLevels\n\t\t{\n\t\t\tExperienceLevel l0\n\t\t\t{\n"
+                 "\t\t\t\tmyExperienceLimit 10\n\t\t\t}\n\t\t}\n\t\tmyParasites\n\t\t{\n"
+                 "\t\t\tMultipleShooter weapons\n\t\t\t{\n\t\t\t\tmyPrimaryShooter\n\t\t\t\t{\n"
+                 "\t\t\t\t\tBallisticShooter gun\n\t\t\t\t\t{\n\t\t\t\t\t\tmyAmmoTypes\n\t\t\t\t\t\t{\n"
+                 "\t\t\t\t\t\t\tAmmoType shell\n\t\t\t\t\t\t\t{\n\t\t\t\t\t\t\t\tmyMaxRange 200\n"
+                 "\t\t\t\t\t\t\t\tmyProjectile\n\t\t\t\t\t\t\t\t{\n\t\t\t\t\t\t\t\t\tmyModelFile unit.krb\n"
+                 "\t\t\t\t\t\t\t\t}\n\t\t\t\t\t\t\t}\n\t\t\t\t\t\t}\n\t\t\t\t\t}\n\t\t\t\t}\n"
+                 "\t\t\t}\n\t\t}\n\t}\n";
+    e.myTypes += "\tUnitType watcher\n\t{\n\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n"
                 "\t\tmyRadius 1\n\t\tmyExperienceLevels\n\t\t{\n\t\t\tExperienceLevel l0\n\t\t\t{\n"
                 "\t\t\t\tmyExperienceLimit 10\n\t\t\t}\n\t\t}\n\t\tmyParasites\n\t\t{\n"
                 "\t\t\tSeer eyes\n\t\t\t{\n\t\t\t\tmyViewRange 50\n\t\t\t}\n\t\t}\n\t}\n";
@@ -360,6 +374,32 @@ Ammunition ammo
     anOut.myMaterial = 0;
     return true;
   }
+
+  // The effects layer's projectile table, counting the shots it is asked for.
+  struct CountingShots : SYP_ShooterEffects
+  {
+    bool CreateStraightProjectile(SYP_EffectContainer*, uint32_t, SYP_Shooter&, const KC_Vector3f&,
+                                  const KC_Vector3f&) override
+    {
+      return ++myShots > 0;
+    }
+    bool CreateBallisticProjectile(SYP_EffectContainer*, uint32_t, SYP_Shooter&, const KC_Vector3f&,
+                                   const KC_Vector3f&) override
+    {
+      return ++myShots > 0;
+    }
+    bool CreateHomingProjectileAtPosition(SYP_EffectContainer*, uint32_t, SYP_Shooter&, const KC_Vector3f&,
+                                          const KC_Vector3f&, float, const KC_Vector3f&) override
+    {
+      return ++myShots > 0;
+    }
+    bool CreateHomingProjectileAtUnit(SYP_EffectContainer*, uint32_t, SYP_Shooter&, const KC_Vector3f&,
+                                      const KC_Vector3f&, float, int) override
+    {
+      return ++myShots > 0;
+    }
+    int myShots = 0;
+  };
 
   std::vector<SYCO_GroundEffect> ourCraters;
   void locRecordCrater(const SYCO_GroundEffect& aCrater)
@@ -894,4 +934,38 @@ TEST_F(SYP_ProjectileTest, AHomingShotAtAUnitFollowsItAndHitsIt)
   const KC_Vector3f locEnd = p->GetRep()->GetPosition();
   EXPECT_NEAR((locEnd - locCentre).Length(), 3.0f, 0.05f);
   EXPECT_TRUE(myGround->myExplosions.empty());
+}
+
+TEST_F(SYP_ProjectileTest, AShotFromAShooterSlotTheUnitLacksIsLoggedAndRefused)
+{
+  SYP_Unit* u = myKit->Make(44, "gunner", 300.0f, 300.0f);
+  ASSERT_NE(u, nullptr);
+  SYP_MultipleShooter* m = u->GetShooter();
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(m->GetNumShooters(), 1);
+  CountingShots locShots;
+  SYP_ShooterEffects* locSaved = SYP_ShooterEffects::ourInstalled;
+  SYP_ShooterEffects::ourInstalled = &locShots;
+  const KC_Vector3f a(300.0f, 5.0f, 300.0f), v(0.0f, 0.0f, 10.0f);
+  for (int locSlot : {-1, 1, 7, 255})
+  {
+    ZavDebugCapture locLog;
+    EXPECT_FALSE(m->FireStraight(1, a, v, locSlot)) << locSlot;
+    EXPECT_FALSE(m->FireBallistic(2, a, v, locSlot)) << locSlot;
+    EXPECT_FALSE(m->FireHomingAtPosition(3, a, v, locSlot, 0.5f, a)) << locSlot;
+    EXPECT_FALSE(m->FireHomingAtUnit(4, a, v, locSlot, 0.5f, 44)) << locSlot;
+    EXPECT_EQ(locLog.CountErrors("has no shooter"), 4) << locSlot;
+  }
+  EXPECT_EQ(locShots.myShots, 0);
+  // The unit's one shooter fires each kind.
+  {
+    ZavDebugCapture locLog;
+    EXPECT_TRUE(m->FireStraight(1, a, v, 0));
+    EXPECT_TRUE(m->FireBallistic(2, a, v, 0));
+    EXPECT_TRUE(m->FireHomingAtPosition(3, a, v, 0, 0.5f, a));
+    EXPECT_TRUE(m->FireHomingAtUnit(4, a, v, 0, 0.5f, 44));
+    EXPECT_EQ(locLog.CountErrors("has no shooter"), 0);
+  }
+  EXPECT_EQ(locShots.myShots, 4);
+  SYP_ShooterEffects::ourInstalled = locSaved;
 }
