@@ -186,7 +186,9 @@ bool SYP_SupportWeaponMarker::Update()
   if (myPath && (mySound || myPathFollowingFlag))
   {
     KC_Vector3f locPosition = GetPathPosition(t);
-    if (const SYCO_Map* locMap = SYCO_Map::GetInstance())
+    // The map the 3D world stands on (the process's map unless it was given another).
+    const SY3D_World* locWorld = SY3D_World::GetInstance();
+    if (const SYCO_Map* locMap = locWorld ? locWorld->GetGameMap() : SYCO_Map::GetInstance())
     {
       const float locGround = locMap->GetY(locPosition.x, locPosition.z, true, true);
       if (locPosition.y < locGround)
