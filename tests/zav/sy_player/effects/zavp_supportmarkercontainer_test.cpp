@@ -5,7 +5,11 @@
 // and the colour blend, and the approach direction of each side.
 #include "zavp_supportmarkercontainer.h"
 
+#include "kc_imagefactory.h"
+#include "kg_cachedata.h"
+#include "kg_guidrawer.h"
 #include "ki_time.h"
+#include "kr_testrender.h"
 #include "sy3d_rep.h"
 #include "syco_missioninfo.h"
 #include "syco_playerinfo.h"
@@ -20,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -448,4 +453,199 @@ TEST_F(SupportMarkerTest, WithoutBuildingsTheApproachIsTheSidesBaseHeading)
   f.myMission.GetPlayerInfo(ZAVP_ClientUnitFixture::LOCAL_SLOT)->SetTeam(2);
   EXPECT_TRUE(myMarkers->FindFreeApproachDirection(KC_Vector3f(300, 0, 300), 100.0f, d));
   ExpectNear(d, KC_Vector3f(0, 0, 1), "team 2, north");
+}
+
+namespace
+{
+  // The view of the drawing tests: world (x, y, z) shows at (x / 1000,
+  // z / 1000) at depth 50; the cursor, the look-at point and the strategic
+  // map are the test's; measured texts are recorded and fill the rectangle.
+  struct TestView
+  {
+    static bool Project(const KC_Vector3f& p, float* x, float* y, float* d)
+    {
+      *x = p.x / 1000.0f;
+      *y = p.z / 1000.0f;
+      *d = ourDepth;
+      return true;
+    }
+    static KC_Vector3f LookAt() { return ourLookAt; }
+    static void Cursor(float* x, float* y)
+    {
+      *x = ourCursor[0];
+      *y = ourCursor[1];
+    }
+    static bool MegaMapOpen() { return ourMegaMapOpen; }
+    static bool Filter(const char* aName) { return std::string(aName) == "FILTER_SHOW_TAS" ? ourShowTas : false; }
+    static bool Measure(const KC_LocChar* aText, const float (&aRect)[4], int anAlignment, float aSpacing,
+                        float (&aBox)[4])
+    {
+      ourTexts.emplace_back(aText);
+      ourAlignments.push_back(anAlignment);
+      ourSpacings.push_back(aSpacing);
+      for (int k = 0; k < 4; ++k)
+        aBox[k] = aRect[k];
+      return false;
+    }
+    static float ourDepth;
+    static KC_Vector3f ourLookAt;
+    static float ourCursor[2];
+    static bool ourMegaMapOpen;
+    static bool ourShowTas;
+    static std::vector<std::u16string> ourTexts;
+    static std::vector<int> ourAlignments;
+    static std::vector<float> ourSpacings;
+  };
+  float TestView::ourDepth = 50.0f;
+  KC_Vector3f TestView::ourLookAt(0.0f, 0.0f, 0.0f);
+  float TestView::ourCursor[2] = {-1.0f, -1.0f};
+  bool TestView::ourMegaMapOpen = false;
+  bool TestView::ourShowTas = false;
+  std::vector<std::u16string> TestView::ourTexts;
+  std::vector<int> TestView::ourAlignments;
+  std::vector<float> TestView::ourSpacings;
+
+  class SupportMarkerDrawTest : public SupportMarkerTest
+  {
+  protected:
+    void SetUp() override
+    {
+      SupportMarkerTest::SetUp();
+      myOldFolder = std::filesystem::current_path();
+      std::filesystem::current_path(f.myDir.Path());
+      ASSERT_TRUE(KC_ImageFactory::Create());
+      KR_RenderSettings locSettings;
+      locSettings.myWidth = 1024;
+      locSettings.myHeight = 768;
+      myEnvironment.reset(new KR_TestEnvironment(&locSettings));
+      myDrawer = KG_GuiDrawer::CreateBare();
+      ASSERT_NE(myDrawer, nullptr);
+      std::filesystem::create_directories(f.myDir.File("gui"));
+      ASSERT_TRUE(KR_WriteTga(f.myDir.File("gui/airmarker.tga"), 32, 16, 32, std::vector<uint32_t>(512, 0xFFFFFFFFu)));
+      myWeapon.myMarker.myAirMarker = "gui/airmarker.tga";
+      myWeapon.myMarker.myAirMarkerHeightOffset = 5.0f;
+      myWeapon.myMarker.myVisibleDistance = 100.0f;
+      myWeapon.myMarker.myAirMarkerDiscreteColor = 0x80204060u;
+      myWeapon.myMarker.myAirMarkerHighlightColor = 0xFFFFFFFFu;
+      ZAVP_SupportMarkerContainer::ourView = {TestView::Project, TestView::LookAt, TestView::Cursor,
+                                              TestView::MegaMapOpen, TestView::Filter, TestView::Measure, 0};
+      TestView::ourDepth = 50.0f;
+      TestView::ourCursor[0] = TestView::ourCursor[1] = -1.0f;
+      TestView::ourMegaMapOpen = false;
+      TestView::ourShowTas = false;
+      TestView::ourTexts.clear();
+      TestView::ourAlignments.clear();
+      TestView::ourSpacings.clear();
+    }
+    void TearDown() override
+    {
+      ZAVP_SupportMarkerContainer::ourView = ZAVP_SupportMarkerContainer::View();
+      KG_GuiDrawer::Destroy();
+      myEnvironment.reset();
+      KC_ImageFactory::Destroy();
+      std::filesystem::current_path(myOldFolder);
+      SupportMarkerTest::TearDown();
+    }
+    // The bitmap commands of the frame, the queue emptied.
+    std::vector<KG_CacheData> TakeBitmaps()
+    {
+      std::vector<KG_CacheData> locOut;
+      for (const KG_CacheData& c : myDrawer->GetQueue())
+        if (c.myType == KG_CacheData::BITMAP)
+          locOut.push_back(c);
+      myDrawer->DiscardQueued();
+      return locOut;
+    }
+    std::filesystem::path myOldFolder;
+    std::unique_ptr<KR_TestEnvironment> myEnvironment;
+    KG_GuiDrawer* myDrawer = nullptr;
+  };
+}
+
+TEST_F(SupportMarkerDrawTest, AHoveredMarkerShowsItsIconCountdownAndOwnerText)
+{
+  f.myMission.GetPlayerInfo(ZAVP_ClientUnitFixture::LOCAL_SLOT)->SetName(u"Captain Alderweide");
+  // Placed at (500, 0, 300) facing +z: the model stands at z 310 facing -z,
+  // the icon's point is 5 up and half the target area (5) ahead: (500, 305).
+  ASSERT_TRUE(myMarkers->AddNewMarker(&myWeapon, ZAVP_ClientUnitFixture::LOCAL_SLOT, KC_Vector3f(500, 0, 300),
+                                      KC_Vector3f(0, 0, 1), 75.0f, -1.0f));
+  // The icon is the bitmap's size (32 x 16 of 1024 x 768) on each side.
+  const float w = 32.0f / 1024.0f, h = 16.0f / 768.0f;
+  TestView::ourCursor[0] = 0.5f;
+  TestView::ourCursor[1] = 0.305f;
+  myMarkers->Draw(myDrawer);
+  std::vector<KG_CacheData> b = TakeBitmaps();
+  ASSERT_EQ(b.size(), 1u);
+  // The queue keeps the corner and the size; no highlight yet.
+  EXPECT_NEAR(b[0].myRect[0], 0.5f - w, 1e-5f);
+  EXPECT_NEAR(b[0].myRect[1], 0.305f - h, 1e-5f);
+  EXPECT_NEAR(b[0].myRect[2], 2.0f * w, 1e-5f);
+  EXPECT_NEAR(b[0].myRect[3], 2.0f * h, 1e-5f);
+  EXPECT_EQ(b[0].myColor, 0x80204060u);
+  EXPECT_FLOAT_EQ(myMarkers->GetMarker(0).myHoverStartTime, 100.0f);
+  // The countdown (alignment 3) and the typewriter's empty start.
+  ASSERT_EQ(TestView::ourTexts.size(), 2u);
+  EXPECT_EQ(TestView::ourTexts[0], u"15");
+  EXPECT_EQ(TestView::ourAlignments[0], 3);
+  EXPECT_EQ(TestView::ourTexts[1], u"");
+  EXPECT_EQ(TestView::ourAlignments[1], 0);
+  EXPECT_FLOAT_EQ(TestView::ourSpacings[1], 0.0075f);
+
+  // A quarter second on: fully highlighted, 25 characters typed.
+  TestView::ourTexts.clear();
+  KI_Time::ourCurrentTime = 100.25f;
+  myMarkers->Draw(myDrawer);
+  b = TakeBitmaps();
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_EQ(b[0].myColor, 0xFFFFFFFFu);
+  ASSERT_EQ(TestView::ourTexts.size(), 2u);
+  EXPECT_EQ(TestView::ourTexts[0], u"14");
+  EXPECT_EQ(TestView::ourTexts[1], std::u16string(u"Captain Alderweide - Artillery").substr(0, 25));
+
+  // Too deep for the weapon's visible distance: nothing.
+  TestView::ourTexts.clear();
+  TestView::ourDepth = 150.0f;
+  myMarkers->Draw(myDrawer);
+  EXPECT_TRUE(TakeBitmaps().empty());
+  EXPECT_TRUE(TestView::ourTexts.empty());
+  // The open strategic map draws at any depth, but only with its filter on.
+  TestView::ourMegaMapOpen = true;
+  myMarkers->Draw(myDrawer);
+  EXPECT_TRUE(TakeBitmaps().empty());
+  TestView::ourShowTas = true;
+  myMarkers->Draw(myDrawer);
+  EXPECT_EQ(TakeBitmaps().size(), 1u);
+  // Hidden markers draw nothing.
+  myMarkers->HideMarkers();
+  myMarkers->Draw(myDrawer);
+  EXPECT_TRUE(TakeBitmaps().empty());
+}
+
+TEST_F(SupportMarkerDrawTest, AnotherPlayersMarkerShowsUnderTheCursorAndFadesWhenLeft)
+{
+  ASSERT_TRUE(myMarkers->AddNewMarker(&myWeapon, ZAVP_ClientUnitFixture::LOCAL_SLOT + 1, KC_Vector3f(500, 0, 300),
+                                      KC_Vector3f(0, 0, 1), 30.0f, -1.0f));
+  SYP_GenericModel* m = myMarkers->GetMarker(0).myModel.myModel;
+  ASSERT_FALSE(m->IsShown());
+  // Far from the camera's look-at point and away from the cursor: hidden.
+  myMarkers->Draw(myDrawer);
+  EXPECT_FALSE(m->IsShown());
+  EXPECT_FLOAT_EQ(myMarkers->GetMarker(0).myHoverStartTime, -1.0f);
+  // Under the cursor: shown, hovered.
+  TestView::ourCursor[0] = 0.5f;
+  TestView::ourCursor[1] = 0.305f;
+  myMarkers->Draw(myDrawer);
+  EXPECT_TRUE(m->IsShown());
+  EXPECT_FLOAT_EQ(myMarkers->GetMarker(0).myHoverStartTime, 100.0f);
+  // The cursor leaves: the hover ends now and the model fades over 0.25 s.
+  KI_Time::ourCurrentTime = 101.0f;
+  TestView::ourCursor[0] = 0.9f;
+  myMarkers->Draw(myDrawer);
+  EXPECT_FLOAT_EQ(myMarkers->GetMarker(0).myHoverStartTime, -1.0f);
+  EXPECT_FLOAT_EQ(myMarkers->GetMarker(0).myHoverEndTime, 101.0f);
+  EXPECT_FLOAT_EQ(m->GetFadeTime(), 0.25f);
+  // Near the look-at point it counts as hovered without the cursor.
+  TestView::ourLookAt = KC_Vector3f(500.0f, 0.0f, 310.0f);
+  myMarkers->Draw(myDrawer);
+  EXPECT_FLOAT_EQ(myMarkers->GetMarker(0).myHoverStartTime, 101.0f);
 }
