@@ -11,12 +11,14 @@
 #include "ki_time.h"
 #include "kr_testrender.h"
 #include "sy3d_rep.h"
+#include "syco_directory.h"
 #include "syco_missioninfo.h"
 #include "syco_playerinfo.h"
 #include "syco_supportthing.h"
 #include "syp_effectcontainer.h"
 #include "syp_unit.h"
 #include "syp_visualrep.h"
+#include "sycotest.h"
 #include "zav_debugcapture.h"
 #include "zavp_clientunitfixture.h"
 #include "zavp_root.h"
@@ -648,4 +650,87 @@ TEST_F(SupportMarkerDrawTest, AnotherPlayersMarkerShowsUnderTheCursorAndFadesWhe
   TestView::ourLookAt = KC_Vector3f(500.0f, 0.0f, 310.0f);
   myMarkers->Draw(myDrawer);
   EXPECT_FLOAT_EQ(myMarkers->GetMarker(0).myHoverStartTime, 101.0f);
+}
+
+namespace
+{
+  // Game data of its own with the placement record and the support-weapon
+  // database (or a missing database), made the process's directory.
+  class SupportMarkerDataTest : public SupportMarkerTest
+  {
+  protected:
+    bool UseGameData(const std::string& aPlacement, const std::string& aDatabasePath)
+    {
+      const std::string d = f.myDir.Path();
+      const std::string locTypes = "CLASS Placement\n{\n\tDECIMAL myPreviewLerpFactor 12\n"
+                                   "\tDECIMAL myPreviewDeadZoneSlowDistance 0\n\tDECIMAL myPreviewDeadZoneStopDistance 0\n}\n"
+                                   "CLASS TangibleUIData\n{\n\tPlacement mySupportThingPlacement\n}\n"
+                                   "CLASS PlayerData\n{\n\tTangibleUIData myTangibleUI\n}\n"
+                                   "CLASS PlayStateData\n{\n\tPlayerData myPlayer\n\tTEXT mySpawnerConfigFile\n"
+                                   "\tTEXT myTeamConfigFile\n\tTEXT myGameModeFile\n\tTEXT myGlobalScriptEventsFile\n"
+                                   "\tTEXT myGenericUnitFeedbackFile\n}\n"
+                                   "CLASS MarkerGameData\n{\n\tPlayStateData myPlayState\n\tTEXT mySupportWeaponDatabase\n}\n"
+                                   "CLASS MarkerDatabase\n{\n\tDECIMAL myShowAlliedSupportWeaponDistance 0\n}\n";
+      sycotest::WriteFile(d + "/markers.velmtype", locTypes);
+      if (sycotest::CompileText(d, "markerdatabase",
+                                "INCLUDE markers.velmtype\nMarkerDatabase SupportWeaponDatabase\n{\n"
+                                "\tmyShowAlliedSupportWeaponDistance 30\n}\n")
+            .empty())
+        return false;
+      const std::string locData = sycotest::CompileText(
+        d, "markergamedata",
+        "INCLUDE markers.velmtype\nMarkerGameData ZavData\n{\n\tmyPlayState\n\t{\n"
+        "\t\tmySpawnerConfigFile spawners.zek\n\t\tmyTeamConfigFile teams.zek\n\t\tmyGameModeFile gamemodes.zek\n"
+        "\t\tmyGlobalScriptEventsFile scriptevents.zek\n\t\tmyGenericUnitFeedbackFile unitfeedback.zek\n"
+        "\t\tmyPlayer\n\t\t{\n\t\t\tmyTangibleUI\n\t\t\t{\n\t\t\t\tmySupportThingPlacement\n\t\t\t\t{\n" +
+          aPlacement + "\t\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n\tmySupportWeaponDatabase " + aDatabasePath + "\n}\n");
+      if (locData.empty())
+        return false;
+      SYCO_Directory::Destroy();
+      return SYCO_Directory::Create(locData.c_str());
+    }
+  };
+}
+
+TEST_F(SupportMarkerDataTest, InitReadsThePlacementAndTheAlliedDistance)
+{
+  // A slow distance below the stop distance is raised to it.
+  ASSERT_TRUE(UseGameData("\t\t\t\t\tmyPreviewLerpFactor 8\n\t\t\t\t\tmyPreviewDeadZoneSlowDistance 5\n"
+                          "\t\t\t\t\tmyPreviewDeadZoneStopDistance 10\n",
+                          "markerdatabase.zek"));
+  std::unique_ptr<ZAVP_SupportMarkerContainer> m(ZAVP_SupportMarkerContainer::Create(&myEffects));
+  ASSERT_NE(m, nullptr);
+  EXPECT_FLOAT_EQ(m->GetPreviewLerpFactor(), 8.0f);
+  EXPECT_FLOAT_EQ(m->GetDeadZoneStopDistance(), 10.0f);
+  EXPECT_FLOAT_EQ(m->GetDeadZoneSlowDistance(), 10.0f);
+  EXPECT_FLOAT_EQ(m->GetAlliedMarkerDistanceSquared(), 900.0f);
+
+  // A database that cannot be loaded fails the creation.
+  ASSERT_TRUE(UseGameData("", "nothing_here.zek"));
+  ZavDebugCapture locLog;
+  EXPECT_EQ(ZAVP_SupportMarkerContainer::Create(&myEffects), nullptr);
+  EXPECT_EQ(locLog.CountErrors("could not load the support-weapon database 'nothing_here.zek'"), 1);
+}
+
+TEST_F(SupportMarkerDataTest, TheAimingPreviewSlowsInsideTheDeadZoneAndStopsWithinIt)
+{
+  ASSERT_TRUE(UseGameData("\t\t\t\t\tmyPreviewDeadZoneSlowDistance 20\n\t\t\t\t\tmyPreviewDeadZoneStopDistance 10\n",
+                          "markerdatabase.zek"));
+  struct Row
+  {
+    float myDistance;
+    float myTurn;
+  };
+  // Factor 12 and frames of 0.05 s: 0.6 beyond the slow distance, 12 x
+  // (15 - 10) / (20 - 10) x 0.05 = 0.3 between, nothing within the stop.
+  const Row locRows[] = {{5.0f, 0.0f}, {10.0f, 0.0f}, {15.0f, 0.3f}, {25.0f, 0.6f}};
+  for (const Row& r : locRows)
+  {
+    std::unique_ptr<ZAVP_SupportMarkerContainer> m(ZAVP_SupportMarkerContainer::Create(&myEffects));
+    ASSERT_NE(m, nullptr);
+    KC_Vector3f d;
+    ASSERT_TRUE(m->PreviewMarker(&myWeapon, true, false, KC_Vector3f(100.0f + r.myDistance, 0, 100), d, true,
+                                 KC_Vector3f(100, 0, 100)));
+    EXPECT_NEAR(std::atan2(d.x, d.z), r.myTurn, 1e-4f) << r.myDistance;
+  }
 }
