@@ -127,12 +127,16 @@ void SYP_SupportWeaponMarker::StartSound()
     return;
   mySound->myDopplerFlag = mySoundDescription->myDopplerShiftFlag;
   mySound->myPitchBySpeedFlag = mySoundDescription->mySpeedShiftFlag;
-  mySound->SetRate(mySoundDescription->myBaseFrequency);
   mySound->myPosition = myCurrentPosition;
+  // The speed the speed shift reads (units a second), not the playback
+  // rate: a path's sound starts at rest.
   if (myPath)
-    mySound->SetSpeed(0.0f);
-  mySound->SetPlayPosition(myPathStartOffset, false);
+    mySound->mySpeedValue = 0.0f;
+  // Starting takes the template's rates: the base frequency and the path's
+  // start offset are applied to the playing sound.
   mySound->Play(true, locSoundFadeIn, 0);
+  mySound->SetRate(mySoundDescription->myBaseFrequency);
+  mySound->SetPlayPosition(myPathStartOffset, false);
 }
 
 float SYP_SupportWeaponMarker::PathHeading() const
@@ -197,7 +201,7 @@ bool SYP_SupportWeaponMarker::Update()
     const float d = (locPosition - myCurrentPosition).Length();
     if (mySound)
     {
-      mySound->SetSpeed(dt > 0.0f ? d / dt : d);
+      mySound->mySpeedValue = dt > 0.0f ? d / dt : d;
       mySound->myPosition = locPosition;
     }
     if (myPathFollowingFlag && myModel)

@@ -1,11 +1,16 @@
 // The support-weapon visual on the 3D layer's test world: no visual without
 // a model or with a slot of no player, the fade-in and facing of a visual
 // without a path that never moves, a path followed over the terrain with the
-// turn towards the stored direction, the owner's leaving that shortens the
+// turn towards the stored direction, the looped sound that stays or travels,
+// the owner's leaving that shortens the
 // life to at most 4 seconds, and the end time that never moves back.
 #include "syp_supportweaponmarker.h"
 
 #include "ki_time.h"
+#include "ks2_engine.h"
+#include "ks2_sound.h"
+#include "ks2_testsupport.h"
+#include "ks2_utility.h"
 #include "sy3d_rep.h"
 #include "sy3d_world.h"
 #include "sy3d_worldtestsupport.h"
@@ -13,10 +18,12 @@
 #include "syco_missioninfo.h"
 #include "syco_missionstats.h"
 #include "syco_playerinfo.h"
+#include "syco_soundinfo.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 #include "zavo_splinepath.h"
 #include "zavp_root.h"
+#include "zek.h"
 
 #include <gtest/gtest.h>
 
@@ -296,5 +303,82 @@ TEST_F(SupportWeaponMarkerTest, AFollowedPathIsLiftedOntoTheTerrainAndTurnsTowar
   EXPECT_NEAR(std::sin(locModel->GetHeading()), std::sin(locHeading), 1e-4f);
   EXPECT_NEAR(std::cos(locModel->GetHeading()), std::cos(locHeading), 1e-4f);
   EXPECT_NEAR(v->GetCurrentPosition().x, 350.0f, 1e-3f);
+  v.reset();
+}
+
+TEST_F(SupportWeaponMarkerTest, TheLoopedSoundStaysWithoutAPathAndTravelsAlongOne)
+{
+  ks2test::Engine locEngine;
+  ASSERT_TRUE(locEngine.IsUp());
+  const std::string locWav = myDir + "/engine.wav";
+  ASSERT_TRUE(ks2test::WriteWav(locWav, 22050, 1, 1.0));
+  ks2test::Spec locSpec;
+  locSpec.myName = "File";
+  locSpec.myFile = locWav;
+  locSpec.myEnvelope = {{0, 1}, {200, 0}};
+  std::unique_ptr<Zek> locList(
+    ks2test::MakeSoundList(myDir, "planes", ks2test::SoundRecord("PlaneEngine", 2, {locSpec})));
+  ASSERT_NE(locList, nullptr);
+  ASSERT_TRUE(KS2_Utility::AddManagedSound(ks2test::SoundTypes(locList.get())->GetMember("PlaneEngine", 0), 0));
+  SYCO_SoundInfo locSound;
+  locSound.myBaseFrequency = 11025;
+  locSound.mySound = uint32_t(ks2test::PythonAdler32("PlaneEngine"));
+  locSound.mySpeedShiftFlag = true;
+  locSound.myDopplerShiftFlag = false;
+  // The engine starts its own clock.
+  KI_Time::ourCurrentTime = 100.0f;
+
+  // Without a path: the sound loops where the visual stands.
+  const KC_Vector3f locBase(300.0f, 10.0f, 400.0f);
+  std::unique_ptr<SYP_SupportWeaponMarker> v(SYP_SupportWeaponMarker::Create(
+    Model().c_str(), locBase, 20.0f, locAhead, &locSound, nullptr, 16, 0.0f, false));
+  ASSERT_NE(v, nullptr);
+  KS2_Sound* s = v->GetSound();
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(s->IsPlaying());
+  EXPECT_EQ(s->myLoopCount, 0);
+  EXPECT_TRUE(s->myPitchBySpeedFlag);
+  EXPECT_FALSE(s->myDopplerFlag);
+  // At the base frequency, not the template's rate.
+  ASSERT_GE(s->myTemplate->myNumFiles, 1u);
+  EXPECT_EQ(s->myFileParams[0].myRate, 11025);
+  EXPECT_FLOAT_EQ(s->myPosition.x, locBase.x);
+  KI_Time::ourCurrentTime = 105.0f;
+  ASSERT_TRUE(v->Update());
+  EXPECT_FLOAT_EQ(s->myPosition.x, locBase.x);
+  EXPECT_FLOAT_EQ(s->myPosition.z, locBase.z);
+  // Over: the sound stops with the visual.
+  KI_Time::ourCurrentTime = 121.0f;
+  EXPECT_FALSE(v->Update());
+  EXPECT_FALSE(s->IsPlaying());
+  v.reset();
+  FinishFades();
+
+  // Along a path (the model stays, not following it): x from 0 to 100
+  // over 10 s, turned to -x by the +z direction; the sound's speed is the
+  // distance over the frame's path time.
+  const std::string locPath = myDir + "/pass.lwm";
+  {
+    std::ofstream locOut(locPath, std::ios::binary | std::ios::trunc);
+    locOut << LinearMotion({{{0.0f, 0.0f}, {100.0f, 10.0f}}, {{20.0f, 0.0f}}, {{0.0f, 0.0f}}});
+  }
+  std::unique_ptr<ZAVO_SplinePath> locSpline(ZAVO_SplinePath::Create(locPath.c_str()));
+  ASSERT_NE(locSpline, nullptr);
+  KI_Time::ourCurrentTime = 200.0f;
+  v.reset(SYP_SupportWeaponMarker::Create(Model().c_str(), locBase, 10.0f, locAhead, &locSound, locSpline.get(), 16,
+                                          0.0f, false));
+  ASSERT_NE(v, nullptr);
+  s = v->GetSound();
+  ASSERT_NE(s, nullptr);
+  EXPECT_FLOAT_EQ(s->mySpeedValue, 0.0f);
+  EXPECT_NEAR(s->myPosition.y, locBase.y + 20.0f, 1e-3f);
+  KI_Time::ourCurrentTime = 202.0f;
+  ASSERT_TRUE(v->Update());
+  EXPECT_NEAR(s->myPosition.x, locBase.x - 20.0f, 1e-3f);
+  EXPECT_NEAR(s->mySpeedValue, 10.0f, 1e-3f);
+  // The playback rate stays the base frequency.
+  EXPECT_EQ(s->myFileParams[0].myRate, 11025);
+  const KC_Vector3f m = v->GetModel()->GetPosition();
+  EXPECT_FLOAT_EQ(m.x, locBase.x);
   v.reset();
 }
