@@ -6,82 +6,20 @@
 #pragma once
 
 #include "kc_growingarray.h"
-#include "kc_hashmap.h"
-#include "kc_matrix44.h"
-#include "kc_string.h"
 #include "kc_vector3f.h"
+#include "syp_effecttype.h"
+#include "syp_explosion.h"
 
 #include <cstdint>
-
-class ZAVP_GameObject_Static;
-
-// One explosion effect in the world: free-standing or attached to the object
-// that owns it, placed by its 4 x 4 placement rows.
-class SYP_Explosion
-{
-public:
-  SYP_Explosion() : myOwner(nullptr), myDetachTime(0.0f), myPlacement(KC_Matrix44::Identity()) {}
-  virtual ~SYP_Explosion() {}
-
-  ZAVP_GameObject_Static* myOwner;
-  float myDetachTime;
-  KC_Matrix44 myPlacement;
-};
-
-// The per-material hit entry of an effect set. Each list offers one random
-// item.
-class SYP_EffectType
-{
-public:
-  struct DecalInfo
-  {
-    uint32_t myDecalId;
-    float myMinSize;
-    float myMaxSize;
-  };
-
-  SYP_EffectType();
-
-  // Null (0 for the ids) when the list is empty.
-  bool GetRandomExplosionEffect(uint32_t& anOut) const;
-  bool GetRandomPostEffect(uint32_t& anOut) const;
-  bool GetRandomSoundId(uint32_t& anOut) const;
-  const DecalInfo* GetRandomDecalInfo() const;
-
-  KC_GrowingArray<uint32_t> myExplosionEffects;
-  KC_GrowingArray<uint32_t> myPostEffects;
-  int myPostEffectChance;  // percent
-  KC_GrowingArray<uint32_t> mySoundIds;
-  KC_GrowingArray<DecalInfo> myDecals;
-  KC_String myScript;
-  // The size of the hit: a model hit there is dented with half of it as the
-  // radius; 0 (the default) dents nothing.
-  float mySize;
-};
-
-// An effect set: its table from material id to hit entry. Owns the entries.
-class SYP_EffectSet
-{
-public:
-  SYP_EffectSet() {}
-  ~SYP_EffectSet();
-  SYP_EffectSet(const SYP_EffectSet&) = delete;
-  SYP_EffectSet& operator=(const SYP_EffectSet&) = delete;
-
-  // Takes over anEntry; replaces an earlier entry of the material.
-  void Add(uint32_t aMaterial, SYP_EffectType* anEntry);
-  const SYP_EffectType* Find(uint32_t aMaterial) const;
-
-private:
-  KC_HashMap<uint32_t, SYP_EffectType*> myEntries;
-};
 
 // The effect container's part in a hit: making explosions and keeping them.
 class SYP_IEffectContainer
 {
 public:
   virtual ~SYP_IEffectContainer() {}
-  // A new explosion of the effect at the position, or null.
+  // A new explosion of the model effect of that id (see
+  // SYP_EffectType::FindModelEffect) at the position, or null; an attached
+  // one is a post effect, which fades.
   virtual SYP_Explosion* CreateExplosion(const KC_Vector3f& aPosition, const KC_Vector3f& aFirstVector,
                                          const KC_Vector3f& aSecondVector, uint32_t anEffect, bool anAttachedFlag) = 0;
   // Adds the explosion to the container's list of effects.
