@@ -14,6 +14,16 @@
 #include "syco_unittype.h"
 #include "syco_unittypeset.h"
 #include "syp_clientlayer.h"
+#include "syp_effect.h"
+#include "syp_explosion.h"
+#include "syp_projectile.h"
+#include "syp_projectileeffect.h"
+#include "syp_shooter.h"
+#include "syp_shooterhooks.h"
+#include "syp_supportweaponmarker.h"
+#include "syp_unit.h"
+#include "syp_unitcontainer.h"
+#include "zavp_root.h"
 #include "zavo_getyobject.h"
 #include "zavo_splinepath.h"
 #include "zavo_supportmanager.h"
@@ -80,6 +90,75 @@ namespace
     return true;
   }
 
+  // A support visual in the general effects, which it leaves with.
+  class locSupportVisualEffect : public SYP_Effect
+  {
+  public:
+    explicit locSupportVisualEffect(SYP_SupportWeaponMarker* aVisual) : myVisual(aVisual) {}
+    ~locSupportVisualEffect() override { delete myVisual; }
+    bool Update() override { return myVisual->Update(); }
+    void Draw() override { myVisual->Draw(); }
+    SYP_SupportWeaponMarker* myVisual;
+  };
+
+  // The shooters' projectiles go to the shooter's own container.
+  class locShooterEffects : public SYP_ShooterEffects
+  {
+  public:
+    bool CreateStraightProjectile(SYP_EffectContainer* aContainer, uint32_t anId, SYP_Shooter& aShooter,
+                                  const KC_Vector3f& aPosition, const KC_Vector3f& aVector) override
+    {
+      return aContainer && aContainer->CreateStraightProjectile(anId, aShooter, aPosition, aVector);
+    }
+    bool CreateBallisticProjectile(SYP_EffectContainer* aContainer, uint32_t anId, SYP_Shooter& aShooter,
+                                   const KC_Vector3f& aPosition, const KC_Vector3f& aVector) override
+    {
+      return aContainer && aContainer->CreateBallisticProjectile(anId, aShooter, aPosition, aVector);
+    }
+    bool CreateHomingProjectileAtPosition(SYP_EffectContainer* aContainer, uint32_t anId, SYP_Shooter& aShooter,
+                                          const KC_Vector3f& aPosition, const KC_Vector3f& aVector,
+                                          float aTrackFactor, const KC_Vector3f& aTarget) override
+    {
+      return aContainer && aContainer->CreateHomingProjectile(anId, aShooter, aPosition, aVector, aTrackFactor, aTarget);
+    }
+    bool CreateHomingProjectileAtUnit(SYP_EffectContainer* aContainer, uint32_t anId, SYP_Shooter& aShooter,
+                                      const KC_Vector3f& aPosition, const KC_Vector3f& aVector, float aTrackFactor,
+                                      int aTargetId) override
+    {
+      if (aTargetId < 0 || aTargetId > 0xFFFF)
+      {
+        KC_ERROR("SYP_EffectContainer: no unit %d to home on", aTargetId);
+        return false;
+      }
+      return aContainer && aContainer->CreateHomingUnitProjectile(anId, aShooter, aPosition, aVector, aTrackFactor,
+                                                                  (uint16_t)aTargetId);
+    }
+  };
+
+  // What a shooter's shot takes from its current ammunition.
+  struct locShot
+  {
+    const Zek* myProjectile = nullptr;
+    const Zek* myPostHitEffects = nullptr;
+    float myFirstValue = 0.0f;
+    float mySecondValue = 0.0f;
+    uint16_t myShooterId = SYP_Projectile::NO_SHOOTER;
+  };
+
+  bool locShotOf(const SYP_Shooter& aShooter, locShot& anOut)
+  {
+    const SYP_Shooter::AmmoType* locAmmo = aShooter.GetCurrentAmmoType();
+    if (!locAmmo)
+      return false;
+    anOut.myProjectile = locAmmo->myProjectile;
+    anOut.myPostHitEffects = locAmmo->myParasites;
+    anOut.myFirstValue = locAmmo->myBlastRadius;
+    anOut.mySecondValue = locAmmo->myExplosionForce;
+    const SYP_Unit* locUnit = aShooter.GetUnit();
+    anOut.myShooterId = locUnit ? locUnit->GetUnitId() : (uint16_t)SYP_Projectile::NO_SHOOTER;
+    return true;
+  }
+
   bool locIsFactionInGame(int aFaction)
   {
     if (aFaction == 0)
@@ -91,8 +170,11 @@ namespace
 
 SYP_EffectContainer::SYP_EffectContainer(SYCO_Map* aMap, void* aValue, uint32_t aKey)
   : SYCO_Persistent<SYP_EffectContainer>(aKey)
+  , myProjectiles(100, 50)
   , myMap(aMap)
+  , myEffects(100, 50)
   , myGenericModels(20, 10)
+  , myOwnedSupportVisuals(20, 20)
   , myValue(aValue)
   , myUnitDeathRecords(4, 4)
 {
@@ -104,6 +186,8 @@ SYP_EffectContainer::SYP_EffectContainer(SYCO_Map* aMap, void* aValue, uint32_t 
 SYP_EffectContainer::~SYP_EffectContainer()
 {
   Clear();
+  if (SYP_ShooterEffects::ourInstalled == &GetShooterEffects() && myNumProjectileEffects > 0)
+    SYP_ShooterEffects::ourInstalled = nullptr;
   DeleteProjectileEffects();
   DeleteDeathEffects();
   delete myGuiDrawer;
@@ -113,8 +197,9 @@ SYP_EffectContainer::~SYP_EffectContainer()
 // ---- Set-up -------------------------------------------------------------------------------------
 
 bool SYP_EffectContainer::Init(const char* aGuiDrawerFile, const SYCO_CloudTypeSet* someCloudTypes,
-                               SYCO_UnitTypeSet* someUnitTypes, void* aValue)
+                               SYCO_UnitTypeSet* someUnitTypes, void* aValue, const Zek* aHitEffects)
 {
+  myHitEffects = aHitEffects;
   if (!myGuiDrawer)
     myGuiDrawer = KG_GuiDrawer::Create(aGuiDrawerFile ? aGuiDrawerFile : "");
   if (!myGuiDrawer)
@@ -130,7 +215,14 @@ bool SYP_EffectContainer::Init(const char* aGuiDrawerFile, const SYCO_CloudTypeS
   if (!CreateDeathEffects(*someUnitTypes))
     return false;
   myInitValue = aValue;
+  SYP_ShooterEffects::ourInstalled = &GetShooterEffects();
   return true;
+}
+
+SYP_ShooterEffects& SYP_EffectContainer::GetShooterEffects()
+{
+  static locShooterEffects locEffects;
+  return locEffects;
 }
 
 bool SYP_EffectContainer::InitCloudEffects(const SYCO_CloudTypeSet* someCloudTypes)
@@ -186,7 +278,7 @@ bool SYP_EffectContainer::InitProjectileEffects(SYCO_UnitTypeSet& someUnitTypes)
     return false;
   }
   myNumProjectileEffects = locCount;
-  myProjectileEffects = new void*[locCount];
+  myProjectileEffects = new SYP_ProjectileEffect*[locCount];
   for (int i = 0; i < locCount; ++i)
     myProjectileEffects[i] = nullptr;
   return CreateProjectileEffects(someUnitTypes);
@@ -205,7 +297,13 @@ bool SYP_EffectContainer::CreateShooterProjectileEffects(const SYCO_UnitType& aT
                  anIndex, aType.GetIndex());
         return false;
       }
-      (void)aKind;
+      if (!CreateProjectileEffect(someAmmo.GetMember((unsigned)a), anIndex))
+      {
+        static const char* const locKinds[4] = {"primary MultipleShooter", "secondary MultipleShooter",
+                                                "special ability MultipleShooter", "shooter"};
+        KC_ERROR("Failed to create projectile effect for %s of unit type %d", locKinds[aKind], aType.GetIndex());
+        return false;
+      }
       ++anIndex;
     }
     return true;
@@ -238,8 +336,22 @@ bool SYP_EffectContainer::CreateProjectileEffects(SYCO_UnitTypeSet& someUnitType
                (int)locWeapon->GetId());
       continue;
     }
+    if (!CreateProjectileEffect(locWeapon->myProjectile, locIndex))
+      KC_DEBUG("Failed to create projectile effect for support weapon %d (look up this number in "
+               "supportweapons.hash)",
+               (int)locWeapon->GetId());
   }
   return true;
+}
+
+bool SYP_EffectContainer::CreateProjectileEffect(const Zek* anAmmo, int anIndex)
+{
+  // A shooter's entry is the ammunition (its projectile inside), a support
+  // weapon's the projectile itself.
+  const Zek* locProjectile = anAmmo && anAmmo->GetMember("myProjectile", 2) ? anAmmo->GetMember("myProjectile", 2)
+                                                                             : anAmmo;
+  myProjectileEffects[anIndex] = SYP_ProjectileEffect::Create(locProjectile, myHitEffects);
+  return myProjectileEffects[anIndex] != nullptr;
 }
 
 bool SYP_EffectContainer::CreateDeathEffects(SYCO_UnitTypeSet& someUnitTypes)
@@ -268,6 +380,8 @@ bool SYP_EffectContainer::CreateDeathEffects(SYCO_UnitTypeSet& someUnitTypes)
 
 void SYP_EffectContainer::DeleteProjectileEffects()
 {
+  for (int i = 0; i < myNumProjectileEffects; ++i)
+    delete myProjectileEffects[i];
   delete[] myProjectileEffects;
   myProjectileEffects = nullptr;
   myNumProjectileEffects = 0;
@@ -300,18 +414,318 @@ void SYP_EffectContainer::UpdateList(KC_GrowingArray<T*>& aList)
 
 void SYP_EffectContainer::Update()
 {
+  UpdateList(myEffects);
+  UpdateList(myOwnedSupportVisuals);
   UpdateList(myGenericModels);
+  UpdateList(myProjectiles);
 }
 
 void SYP_EffectContainer::Draw()
 {
+  for (SYP_Effect* locEffect : myEffects)
+    locEffect->Draw();
+  for (SYP_SupportWeaponMarker* locVisual : myOwnedSupportVisuals)
+    locVisual->Draw();
+  for (SYP_Projectile* locProjectile : myProjectiles)
+    locProjectile->Draw();
   for (SYP_GenericModel* locModel : myGenericModels)
     locModel->Draw();
 }
 
 void SYP_EffectContainer::Clear()
 {
+  myEffects.DeleteAll();
+  myOwnedSupportVisuals.DeleteAll();
   myGenericModels.DeleteAll();
+  myProjectiles.DeleteAll();
+}
+
+// ---- Projectiles --------------------------------------------------------------------------------
+
+const SYP_ProjectileEffect* SYP_EffectContainer::GetProjectileEffect(const Zek* aProjectileData) const
+{
+  if (!aProjectileData)
+    return nullptr;
+  const char* locModel = aProjectileData->GetMemberValue("myModelFile", 2);
+  const int locId = (int)KC_Adler32Hash(locModel ? locModel : "");
+  for (int i = 0; i < myNumProjectileEffects; ++i)
+    if (myProjectileEffects[i] && myProjectileEffects[i]->GetId() == locId)
+      return myProjectileEffects[i];
+  return nullptr;
+}
+
+const SYP_ProjectileEffect* SYP_EffectContainer::GetProjectileEffectAt(int anIndex) const
+{
+  return anIndex >= 0 && anIndex < myNumProjectileEffects ? myProjectileEffects[anIndex] : nullptr;
+}
+
+bool SYP_EffectContainer::AddProjectile(SYP_Projectile* aProjectile)
+{
+  if (!aProjectile)
+    return false;
+  if (!myProjectiles.Add(aProjectile))
+  {
+    delete aProjectile;
+    return false;
+  }
+  return true;
+}
+
+bool SYP_EffectContainer::CreateStraightProjectile(uint32_t anId, const SYP_Shooter& aShooter,
+                                                   const KC_Vector3f& aStart, const KC_Vector3f& aVelocity)
+{
+  locShot s;
+  const SYP_ProjectileEffect* locEffect = locShotOf(aShooter, s) ? GetProjectileEffect(s.myProjectile) : nullptr;
+  if (!locEffect)
+  {
+    KC_ERROR("SYP_EffectContainer::CreateStraightProjectile() - Failed to GetProjectileEffect()");
+    return false;
+  }
+  SYP_Projectile* locProjectile =
+    SYP_Projectile::CreateStraight(anId, this, myValue, s.myShooterId, locEffect, s.myFirstValue, s.mySecondValue,
+                                   s.myPostHitEffects, ZAVP_Root::ourMission, aStart, aVelocity);
+  if (!locProjectile)
+  {
+    KC_ERROR("SYP_EffectContainer::CreateStraightProjectile() - SYP_Projectile::CreateStraight() failed");
+    return false;
+  }
+  return AddProjectile(locProjectile);
+}
+
+bool SYP_EffectContainer::CreateBallisticProjectile(uint32_t anId, const SYP_Shooter& aShooter,
+                                                    const KC_Vector3f& aStart, const KC_Vector3f& aVelocity)
+{
+  locShot s;
+  const SYP_ProjectileEffect* locEffect = locShotOf(aShooter, s) ? GetProjectileEffect(s.myProjectile) : nullptr;
+  if (!locEffect)
+    return false;
+  return AddProjectile(SYP_Projectile::CreateBallistic(anId, this, myValue, s.myShooterId, locEffect, s.myFirstValue,
+                                                       s.mySecondValue, s.myPostHitEffects, ZAVP_Root::ourMission,
+                                                       aStart, aVelocity));
+}
+
+bool SYP_EffectContainer::CreateHomingProjectile(uint32_t anId, const SYP_Shooter& aShooter,
+                                                 const KC_Vector3f& aStart, const KC_Vector3f& aVelocity,
+                                                 float aTurnRate, const KC_Vector3f& aTarget)
+{
+  locShot s;
+  const SYP_ProjectileEffect* locEffect = locShotOf(aShooter, s) ? GetProjectileEffect(s.myProjectile) : nullptr;
+  if (!locEffect)
+    return false;
+  return AddProjectile(SYP_Projectile::CreateHomingToPosition(
+    anId, this, myValue, s.myShooterId, locEffect, s.myFirstValue, s.mySecondValue, s.myPostHitEffects,
+    ZAVP_Root::ourMission, aStart, aVelocity, aTurnRate, aTarget));
+}
+
+bool SYP_EffectContainer::CreateHomingUnitProjectile(uint32_t anId, const SYP_Shooter& aShooter,
+                                                     const KC_Vector3f& aStart, const KC_Vector3f& aVelocity,
+                                                     float aTurnRate, uint16_t aTargetId)
+{
+  locShot s;
+  const SYP_ProjectileEffect* locEffect = locShotOf(aShooter, s) ? GetProjectileEffect(s.myProjectile) : nullptr;
+  if (!locEffect)
+    return false;
+  return AddProjectile(SYP_Projectile::CreateHomingToUnit(
+    anId, this, myValue, s.myShooterId, locEffect, s.myFirstValue, s.mySecondValue, s.myPostHitEffects,
+    ZAVP_Root::ourMission, aStart, aVelocity, aTurnRate, SYP_UnitContainer::ourUnitContainer, aTargetId, nullptr));
+}
+
+bool SYP_EffectContainer::CreateStraightSupportProjectile(uint32_t anId, const SYCO_SupportThing& aWeapon,
+                                                          const KC_Vector3f& aStart, const KC_Vector3f& aVelocity)
+{
+  const SYP_ProjectileEffect* locEffect = GetProjectileEffect(aWeapon.myProjectile);
+  if (!locEffect)
+    return false;
+  return AddProjectile(SYP_Projectile::CreateStraight(anId, this, myValue, SYP_Projectile::NO_SHOOTER, locEffect,
+                                                      0.0f, 0.0f, aWeapon.GetParasites(), ZAVP_Root::ourMission,
+                                                      aStart, aVelocity));
+}
+
+bool SYP_EffectContainer::CreateBallisticSupportProjectile(uint32_t anId, const SYCO_SupportThing& aWeapon,
+                                                           const KC_Vector3f& aStart, const KC_Vector3f& aVelocity)
+{
+  const SYP_ProjectileEffect* locEffect = GetProjectileEffect(aWeapon.myProjectile);
+  if (!locEffect)
+    return false;
+  if (!AddProjectile(SYP_Projectile::CreateBallistic(anId, this, myValue, SYP_Projectile::NO_SHOOTER, locEffect, 0.0f,
+                                                     0.0f, aWeapon.GetParasites(), ZAVP_Root::ourMission, aStart,
+                                                     aVelocity)))
+    return false;
+  KC_DEBUG("SYP_EffectContainer::CreateBallisticSupportProjectile(): created projectile using support named '%d'",
+           (int)aWeapon.GetId());
+  return true;
+}
+
+bool SYP_EffectContainer::CreateHomingSupportProjectile(uint32_t anId, const SYCO_SupportThing& aWeapon,
+                                                        const KC_Vector3f& aStart, const KC_Vector3f& aVelocity,
+                                                        float aTurnRate, uint16_t aTargetId)
+{
+  const SYP_ProjectileEffect* locEffect = GetProjectileEffect(aWeapon.myProjectile);
+  if (!locEffect)
+    return false;
+  if (!AddProjectile(SYP_Projectile::CreateHomingToUnit(anId, this, myValue, SYP_Projectile::NO_SHOOTER, locEffect,
+                                                        0.0f, 0.0f, aWeapon.GetParasites(), ZAVP_Root::ourMission,
+                                                        aStart, aVelocity, aTurnRate,
+                                                        SYP_UnitContainer::ourUnitContainer, aTargetId, nullptr)))
+    return false;
+  KC_DEBUG("SYP_EffectContainer::CreateHomingSupportProjectile(): created projectile using support named '%d'",
+           (int)aWeapon.GetId());
+  return true;
+}
+
+bool SYP_EffectContainer::CreateHomingSupportProjectile(uint32_t anId, const SYCO_SupportThing& aWeapon,
+                                                        const KC_Vector3f& aStart, const KC_Vector3f& aVelocity,
+                                                        float aTurnRate, const KC_Vector3f& aTarget)
+{
+  const SYP_ProjectileEffect* locEffect = GetProjectileEffect(aWeapon.myProjectile);
+  if (!locEffect)
+    return false;
+  if (!AddProjectile(SYP_Projectile::CreateHomingToPosition(anId, this, myValue, SYP_Projectile::NO_SHOOTER,
+                                                            locEffect, 0.0f, 0.0f, aWeapon.GetParasites(),
+                                                            ZAVP_Root::ourMission, aStart, aVelocity, aTurnRate,
+                                                            aTarget)))
+    return false;
+  KC_DEBUG("SYP_EffectContainer::CreateHomingSupportProjectile(): created projectile using support named '%d'",
+           (int)aWeapon.GetId());
+  return true;
+}
+
+void SYP_EffectContainer::RemoveProjectile(uint32_t anId)
+{
+  for (int i = 0; i < myProjectiles.Count(); ++i)
+    if (myProjectiles[i]->GetId() == anId)
+    {
+      if (myProjectiles[i]->MayRemove())
+      {
+        delete myProjectiles[i];
+        myProjectiles.RemoveCyclicAtIndex(i);
+      }
+      return;
+    }
+}
+
+// ---- Explosions, clouds and support visuals -----------------------------------------------------
+
+SYP_Explosion* SYP_EffectContainer::CreateExplosion(const KC_Vector3f& aPosition, const KC_Vector3f& aDirection,
+                                                    const KC_Vector3f& aNormal, uint32_t anEffect,
+                                                    bool anAttachedFlag)
+{
+  return SYP_Explosion::CreateFromEffectId(myGuiDrawer, aPosition, aDirection, aNormal, anEffect, anAttachedFlag);
+}
+
+bool SYP_EffectContainer::AddEffect(SYP_Explosion* anExplosion) { return AddGeneralEffect(anExplosion); }
+
+bool SYP_EffectContainer::AddGeneralEffect(SYP_Effect* anEffect)
+{
+  if (!anEffect)
+    return false;
+  if (!myEffects.Add(anEffect))
+  {
+    delete anEffect;
+    return false;
+  }
+  return true;
+}
+
+bool SYP_EffectContainer::CreateCloud(const SYCO_CloudType& aType, const KC_Vector3f& aPosition, float,
+                                      float aTimeToLive)
+{
+  if (aType.myModelFile.GetLength() == 0)
+    return true;
+  SYP_Explosion* locCloud =
+    SYP_Explosion::CreateCloud(myGuiDrawer, aType.myModelFile.GetString(), aPosition, aTimeToLive, 0.0f);
+  if (!locCloud || !AddGeneralEffect(locCloud))
+  {
+    KC_ERROR("SYP_EffectContainer::CreateCloud() - failed to create effect.");
+    return false;
+  }
+  return true;
+}
+
+SYP_SupportWeaponMarker* SYP_EffectContainer::MakeSupportVisual(const SYCO_SupportThing& aWeapon,
+                                                                const KC_Vector3f& aPosition,
+                                                                const KC_Vector3f& aDirection, float aStartOffset,
+                                                                uint8_t aSlot)
+{
+  return SYP_SupportWeaponMarker::Create(aWeapon.mySupportAnimation.GetString(), aPosition,
+                                         aWeapon.mySupportAnimationTimeToLive, aDirection, &aWeapon.myAnimationSound,
+                                         aWeapon.mySplinePath, aSlot, aStartOffset, aWeapon.mySplinePath != nullptr);
+}
+
+bool SYP_EffectContainer::CreateSupportVisual(const SYCO_SupportThing& aWeapon, const KC_Vector3f& aPosition,
+                                              const KC_Vector3f& aDirection, float aStartOffset)
+{
+  SYP_SupportWeaponMarker* locVisual = MakeSupportVisual(aWeapon, aPosition, aDirection, aStartOffset, NO_SLOT);
+  return locVisual && AddGeneralEffect(new locSupportVisualEffect(locVisual));
+}
+
+bool SYP_EffectContainer::CreateOwnedSupportVisual(uint8_t aPlayerSlot, const SYCO_SupportThing& aWeapon,
+                                                   const KC_Vector3f& aPosition, const KC_Vector3f& aDirection,
+                                                   float aStartOffset)
+{
+  if (aPlayerSlot >= NUM_SLOTS)
+  {
+    KC_ERROR("SYP_EffectContainer::CreateOwnedSupportVisual() - no player slot %d", (int)aPlayerSlot);
+    return false;
+  }
+  SYP_SupportWeaponMarker* locVisual = MakeSupportVisual(aWeapon, aPosition, aDirection, aStartOffset, aPlayerSlot);
+  if (!locVisual)
+    return false;
+  if (!myOwnedSupportVisuals.Add(locVisual))
+  {
+    delete locVisual;
+    return false;
+  }
+  return true;
+}
+
+SYP_SupportWeaponMarker* SYP_EffectContainer::CreateSupportSmoke(const char* aSmokeModel, float aScale,
+                                                                 const KC_Vector3f& aPosition,
+                                                                 const KC_Vector3f& aDirection, float aTimeToLive)
+{
+  SYP_SupportWeaponMarker* locVisual =
+    SYP_SupportWeaponMarker::Create(aSmokeModel, aPosition + aDirection * aScale * 0.5f, aTimeToLive, aDirection,
+                                    nullptr, nullptr, NO_SLOT, 0.0f, false);
+  if (!locVisual || !AddGeneralEffect(new locSupportVisualEffect(locVisual)))
+    return nullptr;
+  return locVisual;
+}
+
+void SYP_EffectContainer::RemoveOwnedSupportVisuals(uint8_t aPlayerSlot)
+{
+  for (int i = myOwnedSupportVisuals.Count() - 1; i >= 0; --i)
+    if (myOwnedSupportVisuals[i]->GetPlayerSlot() == aPlayerSlot)
+    {
+      delete myOwnedSupportVisuals[i];
+      myOwnedSupportVisuals.RemoveCyclicAtIndex(i);
+    }
+}
+
+void SYP_EffectContainer::EndOwnedSupportVisuals()
+{
+  for (SYP_SupportWeaponMarker* locVisual : myOwnedSupportVisuals)
+    locVisual->SetEndTime(KI_Time::ourCurrentTime);
+}
+
+void SYP_EffectContainer::RemoveEffect(SYP_Effect* anEffect)
+{
+  const int locIndex = anEffect ? myEffects.Find(anEffect) : -1;
+  if (locIndex < 0)
+    return;
+  delete anEffect;
+  myEffects.RemoveCyclicAtIndex(locIndex);
+}
+
+void SYP_EffectContainer::RemoveSupportVisual(SYP_SupportWeaponMarker* aVisual)
+{
+  for (int i = 0; aVisual && i < myEffects.Count(); ++i)
+    if (locSupportVisualEffect* locWrapper = dynamic_cast<locSupportVisualEffect*>(myEffects[i]))
+      if (locWrapper->myVisual == aVisual)
+      {
+        delete locWrapper;
+        myEffects.RemoveCyclicAtIndex(i);
+        return;
+      }
 }
 
 // ---- Death effects ------------------------------------------------------------------------------

@@ -16,11 +16,19 @@
 #include "kc_vector3f.h"
 #include "syco_persistent.h"
 #include "syp_genericmodel.h"
+#include "syp_hitservices.h"
 
 #include <cstdint>
 
 class KG_GuiDrawer;
 class SYCO_CloudType;
+class SYCO_SupportThing;
+class SYP_Effect;
+class SYP_Projectile;
+class SYP_ProjectileEffect;
+class SYP_Shooter;
+class SYP_ShooterEffects;
+class SYP_SupportWeaponMarker;
 class SYCO_CloudTypeSet;
 class SYCO_Map;
 class SYCO_UnitType;
@@ -52,7 +60,7 @@ struct SYP_UnitDeathRecord
 class SYP_EffectContainer;
 SYCO_DECLARE_PERSISTENT(SYP_EffectContainer)
 
-class SYP_EffectContainer : public SYCO_Persistent<SYP_EffectContainer>
+class SYP_EffectContainer : public SYCO_Persistent<SYP_EffectContainer>, public SYP_IEffectContainer
 {
 public:
   enum
@@ -78,8 +86,11 @@ public:
   // or a death effect cannot be made, or when there is no ammunition and no
   // support weapon at all; a support weapon whose projectile effect fails is
   // only left without one.
+  // aHitEffects: the hit-effect document the projectile effects take their
+  // effect sets from. A successful Init installs the container's
+  // projectile creation for the shooters.
   bool Init(const char* aGuiDrawerFile, const SYCO_CloudTypeSet* someCloudTypes, SYCO_UnitTypeSet* someUnitTypes,
-            void* aValue);
+            void* aValue, const Zek* aHitEffects = nullptr);
   // Steps the general effects, the owned support visuals, the generic
   // models and the projectiles, each list from its last entry to its first,
   // deleting those that end; then gives the drop-zone markers their switch.
@@ -89,6 +100,73 @@ public:
   void Draw();
   // Deletes every effect of every list and empties the drop-zone slots.
   void Clear();
+
+  // ---- Projectiles ----
+  // A projectile of the shooter's current ammunition from aStart with the
+  // velocity aVelocity; false (and no projectile) without a projectile
+  // effect for the ammunition's projectile or when it cannot be made.
+  bool CreateStraightProjectile(uint32_t anId, const SYP_Shooter& aShooter, const KC_Vector3f& aStart,
+                                const KC_Vector3f& aVelocity);
+  bool CreateBallisticProjectile(uint32_t anId, const SYP_Shooter& aShooter, const KC_Vector3f& aStart,
+                                 const KC_Vector3f& aVelocity);
+  // Homing to a position or to a unit; aTurnRate in degrees per second.
+  bool CreateHomingProjectile(uint32_t anId, const SYP_Shooter& aShooter, const KC_Vector3f& aStart,
+                              const KC_Vector3f& aVelocity, float aTurnRate, const KC_Vector3f& aTarget);
+  bool CreateHomingUnitProjectile(uint32_t anId, const SYP_Shooter& aShooter, const KC_Vector3f& aStart,
+                                  const KC_Vector3f& aVelocity, float aTurnRate, uint16_t aTargetId);
+  // A support weapon's projectile: no shooter (512), the weapon's
+  // post-hit list.
+  bool CreateStraightSupportProjectile(uint32_t anId, const SYCO_SupportThing& aWeapon, const KC_Vector3f& aStart,
+                                       const KC_Vector3f& aVelocity);
+  bool CreateBallisticSupportProjectile(uint32_t anId, const SYCO_SupportThing& aWeapon, const KC_Vector3f& aStart,
+                                        const KC_Vector3f& aVelocity);
+  bool CreateHomingSupportProjectile(uint32_t anId, const SYCO_SupportThing& aWeapon, const KC_Vector3f& aStart,
+                                     const KC_Vector3f& aVelocity, float aTurnRate, uint16_t aTargetId);
+  bool CreateHomingSupportProjectile(uint32_t anId, const SYCO_SupportThing& aWeapon, const KC_Vector3f& aStart,
+                                     const KC_Vector3f& aVelocity, float aTurnRate, const KC_Vector3f& aTarget);
+  // Deletes the first projectile with the id when it may go now.
+  void RemoveProjectile(uint32_t anId);
+  int GetNumProjectiles() const { return myProjectiles.Count(); }
+  SYP_Projectile* GetProjectile(int anIndex) const { return myProjectiles[anIndex]; }
+  // The first projectile effect made for the model file the projectile
+  // data names, or null.
+  const SYP_ProjectileEffect* GetProjectileEffect(const Zek* aProjectileData) const;
+  const SYP_ProjectileEffect* GetProjectileEffectAt(int anIndex) const;
+  // The shooters' way to the container's projectile creation.
+  static SYP_ShooterEffects& GetShooterEffects();
+
+  // ---- Explosions, clouds and other effects ----
+  // SYP_IEffectContainer: an explosion of the model effect (an attached one
+  // is a post effect and fades), and adding one to the general effects.
+  SYP_Explosion* CreateExplosion(const KC_Vector3f& aPosition, const KC_Vector3f& aDirection,
+                                 const KC_Vector3f& aNormal, uint32_t anEffect, bool anAttachedFlag) override;
+  bool AddEffect(SYP_Explosion* anExplosion) override;
+  // Takes over any effect; false (and deleted) when the list cannot grow.
+  bool AddGeneralEffect(SYP_Effect* anEffect);
+  // Nothing to do (and true) for a cloud type without a model.
+  bool CreateCloud(const SYCO_CloudType& aType, const KC_Vector3f& aPosition, float anUnused, float aTimeToLive);
+  // The weapon's support animation with its time to live, its sound and its
+  // path, belonging to no player.
+  bool CreateSupportVisual(const SYCO_SupportThing& aWeapon, const KC_Vector3f& aPosition,
+                           const KC_Vector3f& aDirection, float aStartOffset);
+  // The same, of a player slot, into the owned support visuals.
+  bool CreateOwnedSupportVisual(uint8_t aPlayerSlot, const SYCO_SupportThing& aWeapon, const KC_Vector3f& aPosition,
+                                const KC_Vector3f& aDirection, float aStartOffset);
+  // The weapon type's smoke model, half its scale along the direction from
+  // the position, living aTimeToLive; the visual, or null.
+  SYP_SupportWeaponMarker* CreateSupportSmoke(const char* aSmokeModel, float aScale, const KC_Vector3f& aPosition,
+                                              const KC_Vector3f& aDirection, float aTimeToLive);
+  // Deletes every owned support visual of the slot.
+  void RemoveOwnedSupportVisuals(uint8_t aPlayerSlot);
+  // Every owned support visual ends at its next update.
+  void EndOwnedSupportVisuals();
+  int GetNumOwnedSupportVisuals() const { return myOwnedSupportVisuals.Count(); }
+  // Removes the effect from the general effects and deletes it.
+  void RemoveEffect(SYP_Effect* anEffect);
+  // The same for a support visual (a smoke) of the general effects.
+  void RemoveSupportVisual(SYP_SupportWeaponMarker* aVisual);
+  int GetNumEffects() const { return myEffects.Count(); }
+  SYP_Effect* GetEffect(int anIndex) const { return myEffects[anIndex]; }
 
   // ---- Projectile effects and death effects ----
   // The ammunition types the shooter parasites of one unit type (or all
@@ -155,6 +233,11 @@ public:
 
 private:
   bool InitCloudEffects(const SYCO_CloudTypeSet* someCloudTypes);
+  bool CreateProjectileEffect(const Zek* aProjectile, int anIndex);
+  // Takes over the projectile (null: false).
+  bool AddProjectile(SYP_Projectile* aProjectile);
+  SYP_SupportWeaponMarker* MakeSupportVisual(const SYCO_SupportThing& aWeapon, const KC_Vector3f& aPosition,
+                                             const KC_Vector3f& aDirection, float aStartOffset, uint8_t aSlot);
   bool InitProjectileEffects(SYCO_UnitTypeSet& someUnitTypes);
   bool CreateProjectileEffects(SYCO_UnitTypeSet& someUnitTypes);
   bool CreateShooterProjectileEffects(const SYCO_UnitType& aType, int& anIndex);
@@ -169,17 +252,21 @@ private:
   template <class T>
   static void UpdateList(KC_GrowingArray<T*>& aList);
 
+  KC_GrowingArray<SYP_Projectile*> myProjectiles;
   SYCO_Map* myMap;
   KG_GuiDrawer* myGuiDrawer = nullptr;
+  KC_GrowingArray<SYP_Effect*> myEffects;
   KC_GrowingArray<SYP_GenericModel*> myGenericModels;
+  KC_GrowingArray<SYP_SupportWeaponMarker*> myOwnedSupportVisuals;
   // One entry per ammunition type and support weapon, null where none
   // could be made.
   int myNumProjectileEffects = 0;
-  void** myProjectileEffects = nullptr;
+  SYP_ProjectileEffect** myProjectileEffects = nullptr;
   int myNumDeathEffects = 0;
   ZAVP_DeathEffect** myDeathEffects = nullptr;
   void* myValue;
   void* myInitValue = nullptr;
+  const Zek* myHitEffects = nullptr;
   uint8_t myDropZoneEnabledFlags[NUM_SLOTS];
   KC_GrowingArray<SYP_UnitDeathRecord> myUnitDeathRecords;
 };

@@ -87,6 +87,18 @@ SYP_GenericModel::SYP_GenericModel(float aLifeTime, const SoundDescription* aSou
   SetLifeTime(aLifeTime);
 }
 
+SYP_GenericModel::SYP_GenericModel(const char* aModelFile, const KC_Vector3f& aPosition, const KC_Vector3f& aDirection,
+                                   float aScale, void*, int anId)
+  : myId(anId), myPath(nullptr), myDirection(aDirection)
+{
+  SetLifeTime(0.0f);
+  if (SY3D_World::GetInstance())
+    Init(aModelFile, aPosition, aDirection);
+  else
+    InitWithoutVisual(aModelFile, aPosition, aDirection);
+  SetScale(aScale);
+}
+
 SYP_GenericModel::~SYP_GenericModel()
 {
   if (mySound)

@@ -11,6 +11,7 @@
 
 #include "kc_string.h"
 #include "kc_vector3f.h"
+#include "syp_effect.h"
 
 #include <cstdint>
 
@@ -18,7 +19,7 @@ class KS2_Sound;
 class SY3D_Rep;
 class ZAVO_SplinePath;
 
-class SYP_GenericModel
+class SYP_GenericModel : public SYP_Effect
 {
 public:
   // The sound a model plays: the rate (applied to every channel when not
@@ -41,10 +42,15 @@ public:
 
   SYP_GenericModel(float aLifeTime, const SoundDescription* aSound, ZAVO_SplinePath* aPath,
                    const KC_Vector3f& aDirection, int anId);
+  // A model kept until it is deleted, without sound, scaled by aScale; its
+  // visual is made at once when there is a 3D world (and the file loads).
+  // The owner is not read.
+  SYP_GenericModel(const char* aModelFile, const KC_Vector3f& aPosition, const KC_Vector3f& aDirection, float aScale,
+                   void* anOwner, int anId);
   // Destroys the sound, gives the path back and lets the visual die: state
   // "DEAD" and a fade with removal over the fade time (one second), unless
   // it is already fading out with removal.
-  virtual ~SYP_GenericModel();
+  ~SYP_GenericModel() override;
   SYP_GenericModel(const SYP_GenericModel&) = delete;
   SYP_GenericModel& operator=(const SYP_GenericModel&) = delete;
 
@@ -55,8 +61,8 @@ public:
   // False when the model is stopped or its life time is over (the visual
   // then fades out at once and the sound stops); otherwise the sound moves
   // along the path.
-  virtual bool Update();
-  virtual void Draw() {}
+  bool Update() override;
+  void Draw() override {}
 
   // The next update removes the model.
   void Stop() { myStoppedFlag = true; }
