@@ -5,7 +5,7 @@
 #include "ki_time.h"
 #include "sy3d_rep.h"
 #include "syp_building.h"
-#include "syp_effectcontainer.h"
+#include "syp_genericmodel.h"
 #include "syp_uihandler.h"
 #include "syp_unit.h"
 #include "syp_visualrep.h"
@@ -22,13 +22,9 @@ namespace
   // container, at the origin facing +z, without sound and id -1.
   SYP_GenericModel* locCreateModel(const char* aFileName)
   {
-    if (!aFileName || !aFileName[0])
-      return nullptr;
-    return new SYP_GenericModel(aFileName, KC_Vector3f(0.0f, 0.0f, 0.0f), KC_Vector3f(0.0f, 0.0f, 1.0f), 1.0f, nullptr,
-                                -1);
+    return SYP_GenericModel::Create(aFileName, KC_Vector3f(0.0f, 0.0f, 0.0f), 0.0f, KC_Vector3f(0.0f, 0.0f, 1.0f),
+                                    nullptr, nullptr, -1);
   }
-
-  bool locIsVisible(const SYP_GenericModel& aModel) { return aModel.IsShown(); }
 
   // 0xAARRGGBB from the record's "myA", "myR", "myG", "myB"; the default
   // without the record.
@@ -67,8 +63,6 @@ ZAVP_FeedbackMarkerHandler::ZAVP_FeedbackMarkerHandler()
   , myBlinkFrequency(0.0f)
   , myBlinkAlpha(1.0f)
   , myFadeEndTime(0.0f)
-  , myMarkerColors(6, 6)
-  , myMegaMapMarkerColors(6, 6)
 {
 }
 
@@ -98,16 +92,16 @@ bool ZAVP_FeedbackMarkerHandler::AddMarkerPair()
   SYP_GenericModel* locModel = locCreateModel(myMarkerZOD);
   if (!locModel)
     return false;
-  locModel->Show(false);
+  locModel->Hide();
   ourMarkers.Add(locModel);
-  myMarkerColors.Add(myColor);
   const char* locMegaMapFile = myMarkerZODMegaMap[0] ? myMarkerZODMegaMap.GetString() : myMarkerZOD.GetString();
   SYP_GenericModel* locMegaMapModel = locCreateModel(locMegaMapFile);
   if (!locMegaMapModel)
     return false;
-  locMegaMapModel->Show(false);
+  if (SY3D_Rep* locVisual = locMegaMapModel->GetVisual())
+    locVisual->myFlags |= SY3D_Rep::FLAG_MEGAMAP;
+  locMegaMapModel->Hide();
   ourMarkersMegaMap.Add(locMegaMapModel);
-  myMegaMapMarkerColors.Add(myColor);
   return true;
 }
 
@@ -128,7 +122,7 @@ int ZAVP_FeedbackMarkerHandler::FindFreeMarker() const
 {
   const KC_GrowingArray<SYP_GenericModel*>& locList = CurrentList();
   for (int i = 0; i < locList.Count(); ++i)
-    if (!locIsVisible(*locList[i]))
+    if (!locList[i]->IsVisible())
       return i;
   return locList.Count();
 }
@@ -155,9 +149,8 @@ void ZAVP_FeedbackMarkerHandler::PlaceMarker(int anIndex, const KC_Vector3f& aPo
   m.SetDirection(KC_Vector3f(std::sin(aHeading), 0.0f, std::cos(aHeading)));
   m.SetScale(myRadiusOffset + aRadius);
   m.FadeOut(myFadeOutTime, false);
-  const uint32_t locColor = aCoverFlag && !locMegaMapFlag ? myCoverColor : myColor;
-  (locMegaMapFlag ? myMegaMapMarkerColors : myMarkerColors)[anIndex] = locColor;
-  m.Show(true);
+  m.SetColor(aCoverFlag && !locMegaMapFlag ? myCoverColor : myColor);
+  m.Show();
 }
 
 void ZAVP_FeedbackMarkerHandler::ShowMarker(const KC_Vector3f& aPosition, float aRadius, float aHeading,
@@ -191,9 +184,9 @@ void ZAVP_FeedbackMarkerHandler::HideAll()
 {
   myFadeEndTime = 0.0f;
   for (SYP_GenericModel* m : ourMarkers)
-    m->Show(false);
+    m->Hide();
   for (SYP_GenericModel* m : ourMarkersMegaMap)
-    m->Show(false);
+    m->Hide();
 }
 
 bool ZAVP_FeedbackMarkerHandler::IsActive() const { return myFadeEndTime >= KI_Time::ourCurrentTime; }
@@ -211,18 +204,10 @@ void ZAVP_FeedbackMarkerHandler::BlinkUnit(SYP_Unit& aUnit)
 
 void ZAVP_FeedbackMarkerHandler::BlinkBuilding(SYP_Building& aBuilding) { Blink(aBuilding.GetModel()); }
 
-uint32_t ZAVP_FeedbackMarkerHandler::GetMarkerColor(bool aMegaMapFlag, int anIndex) const
-{
-  const KC_GrowingArray<uint32_t>& locColors = aMegaMapFlag ? myMegaMapMarkerColors : myMarkerColors;
-  return anIndex >= 0 && anIndex < locColors.Count() ? locColors[anIndex] : 0;
-}
-
 void ZAVP_FeedbackMarkerHandler::DeleteAll()
 {
   ourMarkers.DeleteAll();
   ourMarkersMegaMap.DeleteAll();
   ourMarkers.Realloc(0);
   ourMarkersMegaMap.Realloc(0);
-  myMarkerColors.RemoveAll();
-  myMegaMapMarkerColors.RemoveAll();
 }

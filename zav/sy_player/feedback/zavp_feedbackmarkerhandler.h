@@ -60,10 +60,6 @@ public:
   float GetBlinkAlpha() const { return myBlinkAlpha; }
   const KC_GrowingArray<SYP_GenericModel*>& GetMarkers() const { return ourMarkers; }
   const KC_GrowingArray<SYP_GenericModel*>& GetMegaMapMarkers() const { return ourMarkersMegaMap; }
-  // The colour each marker was last given (the model's own colour once it
-  // has a visual), by list and index.
-  uint32_t GetMarkerColor(bool aMegaMapFlag, int anIndex) const;
-
   // Whether the strategic map is open: its markers are used meanwhile.
   static bool IsMegaMapOpen();
 
@@ -90,6 +86,4 @@ private:
   float myBlinkFrequency;
   float myBlinkAlpha;
   float myFadeEndTime;
-  KC_GrowingArray<uint32_t> myMarkerColors;
-  KC_GrowingArray<uint32_t> myMegaMapMarkerColors;
 };
