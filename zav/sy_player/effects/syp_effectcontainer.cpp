@@ -90,17 +90,6 @@ namespace
     return true;
   }
 
-  // A support visual in the general effects, which it leaves with.
-  class locSupportVisualEffect : public SYP_Effect
-  {
-  public:
-    explicit locSupportVisualEffect(SYP_SupportWeaponMarker* aVisual) : myVisual(aVisual) {}
-    ~locSupportVisualEffect() override { delete myVisual; }
-    bool Update() override { return myVisual->Update(); }
-    void Draw() override { myVisual->Draw(); }
-    SYP_SupportWeaponMarker* myVisual;
-  };
-
   // The shooters' projectiles go to the shooter's own container.
   class locShooterEffects : public SYP_ShooterEffects
   {
@@ -653,7 +642,7 @@ bool SYP_EffectContainer::CreateSupportVisual(const SYCO_SupportThing& aWeapon, 
                                               const KC_Vector3f& aDirection, float aStartOffset)
 {
   SYP_SupportWeaponMarker* locVisual = MakeSupportVisual(aWeapon, aPosition, aDirection, aStartOffset, NO_SLOT);
-  return locVisual && AddGeneralEffect(new locSupportVisualEffect(locVisual));
+  return locVisual && AddGeneralEffect(locVisual);
 }
 
 bool SYP_EffectContainer::CreateOwnedSupportVisual(uint8_t aPlayerSlot, const SYCO_SupportThing& aWeapon,
@@ -683,7 +672,7 @@ SYP_SupportWeaponMarker* SYP_EffectContainer::CreateSupportSmoke(const char* aSm
   SYP_SupportWeaponMarker* locVisual =
     SYP_SupportWeaponMarker::Create(aSmokeModel, aPosition + aDirection * aScale * 0.5f, aTimeToLive, aDirection,
                                     nullptr, nullptr, NO_SLOT, 0.0f, false);
-  if (!locVisual || !AddGeneralEffect(new locSupportVisualEffect(locVisual)))
+  if (!locVisual || !AddGeneralEffect(locVisual))
     return nullptr;
   return locVisual;
 }
@@ -713,17 +702,7 @@ void SYP_EffectContainer::RemoveEffect(SYP_Effect* anEffect)
   myEffects.RemoveCyclicAtIndex(locIndex);
 }
 
-void SYP_EffectContainer::RemoveSupportVisual(SYP_SupportWeaponMarker* aVisual)
-{
-  for (int i = 0; aVisual && i < myEffects.Count(); ++i)
-    if (locSupportVisualEffect* locWrapper = dynamic_cast<locSupportVisualEffect*>(myEffects[i]))
-      if (locWrapper->myVisual == aVisual)
-      {
-        delete locWrapper;
-        myEffects.RemoveCyclicAtIndex(i);
-        return;
-      }
-}
+void SYP_EffectContainer::RemoveSupportVisual(SYP_SupportWeaponMarker* aVisual) { RemoveEffect(aVisual); }
 
 // ---- Death effects ------------------------------------------------------------------------------
 

@@ -271,6 +271,7 @@ void SYP_GenericModel::SetPosition(const KC_Vector3f& aPosition)
 
 void SYP_GenericModel::QuickFadeOut()
 {
+  myLastFadeTime = 0.5f;
   if (myVisual)
     myVisual->FadeOut(0.5f, false);
 }
@@ -289,7 +290,7 @@ void SYP_GenericModel::SetColor(unsigned anRgb)
 
 void SYP_GenericModel::FadeOut(float aSeconds, bool aRemoveFlag)
 {
-  myFadeTime = aSeconds;
+  myLastFadeTime = aSeconds;
   if (aRemoveFlag)
   {
     const float locEnd = KI_Time::ourCurrentTime + (aSeconds > 0.0f ? aSeconds : 0.0f);

@@ -120,7 +120,8 @@ public:
   ZAVO_SplinePath* GetPath() const { return myPath; }
   // Where the sound is: the path's point of the last update.
   const KC_Vector3f& GetSoundPosition() const { return myCurrentPosition; }
-  float GetFadeTime() const { return myFadeTime; }
+  // The seconds of the last fade out asked for (0: none yet).
+  float GetFadeTime() const { return myLastFadeTime; }
   // The end of a fade with removal (-1: none).
   float GetRemovalTime() const { return myRemovalTime; }
 
@@ -160,5 +161,6 @@ private:
   KC_Vector3f myPosition = KC_Vector3f(0.0f, 0.0f, 0.0f);
   float myOpacity = 1.0f;
   float myRemovalTime = -1.0f;
+  float myLastFadeTime = 0.0f;
   bool myShownFlag = true;
 };
