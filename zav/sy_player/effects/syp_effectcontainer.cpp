@@ -199,7 +199,12 @@ bool SYP_EffectContainer::Init(const char* aGuiDrawerFile, const SYCO_CloudTypeS
   }
   if (!InitCloudEffects(someCloudTypes))
     return false;
-  if (!someUnitTypes || !InitProjectileEffects(*someUnitTypes))
+  if (!someUnitTypes)
+  {
+    KC_ERROR("SYP_EffectContainer::Init() - no unit types");
+    return false;
+  }
+  if (!InitProjectileEffects(*someUnitTypes))
     return false;
   if (!CreateDeathEffects(*someUnitTypes))
     return false;
@@ -216,13 +221,14 @@ SYP_ShooterEffects& SYP_EffectContainer::GetShooterEffects()
 
 bool SYP_EffectContainer::InitCloudEffects(const SYCO_CloudTypeSet* someCloudTypes)
 {
+  // Without a 3D world there is nothing to load into, and nothing fails.
   SY3D_World* locWorld = SY3D_World::GetInstance();
-  const int locCount = someCloudTypes ? someCloudTypes->Count() : 0;
+  const int locCount = locWorld && someCloudTypes ? someCloudTypes->Count() : 0;
   for (int i = 0; i < locCount; ++i)
   {
     const SYCO_CloudType* locType = (*someCloudTypes)[i];
     const char* locFile = locType ? locType->myModelFile.GetString() : "";
-    if (!locWorld || !locWorld->PrecacheKRB(locFile, true, true))
+    if (!locWorld->PrecacheKRB(locFile, true, true))
     {
       KC_ERROR("Failed to precache cloud effect from file: %.512s", locFile);
       return false;
