@@ -459,6 +459,7 @@ Ammunition ammo
       ourHitObject = nullptr;
       if (myKit && myKit->myUnits)
         myKit->myUnits->DeleteAllUnits();
+      myContainerOwner.reset();
       myGround.reset();
       myEffect.reset();
       myWorld.reset();
@@ -484,7 +485,7 @@ Ammunition ammo
     SYP_Projectile* Ballistic(uint16_t aShooter, const KC_Vector3f& aStart, const KC_Vector3f& aVelocity,
                               const Zek* somePostHits = nullptr)
     {
-      return SYP_Projectile::CreateBallistic(7, &myContainer, nullptr, aShooter, myEffect.get(), 0.5f, 0.25f,
+      return SYP_Projectile::CreateBallistic(7, myContainer, nullptr, aShooter, myEffect.get(), 0.5f, 0.25f,
                                              somePostHits, &myKit->myMission, aStart, aVelocity);
     }
     // Steps the projectile until it is done (at most aMaxSteps frames);
@@ -505,7 +506,9 @@ Ammunition ammo
     std::unique_ptr<Zek> myData;
     std::unique_ptr<SYP_ProjectileEffect> myEffect;
     std::unique_ptr<RecordingGround> myGround;
-    SYP_EffectContainer myContainer;
+    // Its explosions go before the world that holds their models.
+    std::unique_ptr<SYP_EffectContainer> myContainerOwner = std::make_unique<SYP_EffectContainer>();
+    SYP_EffectContainer* myContainer = myContainerOwner.get();
     RecordingDecals myDecals;
     RecordingSounds mySounds;
     RecordingWarFilter myWarFilter;
@@ -519,7 +522,7 @@ TEST_F(SYP_ProjectileTest, CreationIsRefusedWithoutMoverOrWithAShooterThatIsNoUn
   const int locBefore = myWorld->myProjectiles.Count();
   {
     ZavDebugCapture locLog;
-    EXPECT_EQ(SYP_Projectile::CreateProjectile(1, &myContainer, nullptr, 3, nullptr, myEffect.get(), 0.0f, 0.0f,
+    EXPECT_EQ(SYP_Projectile::CreateProjectile(1, myContainer, nullptr, 3, nullptr, myEffect.get(), 0.0f, 0.0f,
                                                false, nullptr),
               nullptr);
     EXPECT_EQ(locLog.CountErrors("SYP_Projectile::CreateProjectile() - aMover == NULL"), 1);
@@ -531,7 +534,7 @@ TEST_F(SYP_ProjectileTest, CreationIsRefusedWithoutMoverOrWithAShooterThatIsNoUn
     ZavDebugCapture locLog;
     SYCO_ProjectileMover* locMover = new SYCO_StraightProjectileMover(
       &myKit->myMission, KC_Vector3f(100.0f, 150.0f, 100.0f), KC_Vector3f(10.0f, 0.0f, 0.0f));
-    EXPECT_EQ(SYP_Projectile::CreateProjectile(1, &myContainer, nullptr, (uint16_t)locShooter, locMover,
+    EXPECT_EQ(SYP_Projectile::CreateProjectile(1, myContainer, nullptr, (uint16_t)locShooter, locMover,
                                                myEffect.get(), 0.0f, 0.0f, false, nullptr),
               nullptr)
       << locShooter;
@@ -558,11 +561,11 @@ TEST_F(SYP_ProjectileTest, TheMoversAndWhoseSightDecides)
   ASSERT_NO_FATAL_FAILURE(StartWorld());
   const KC_Vector3f s(100.0f, 150.0f, 100.0f), v(10.0f, 0.0f, 0.0f);
   std::unique_ptr<SYP_Projectile> locStraight(SYP_Projectile::CreateStraight(
-    1, &myContainer, nullptr, 3, myEffect.get(), 0.0f, 0.0f, nullptr, &myKit->myMission, s, v));
+    1, myContainer, nullptr, 3, myEffect.get(), 0.0f, 0.0f, nullptr, &myKit->myMission, s, v));
   std::unique_ptr<SYP_Projectile> locBallistic(Ballistic(3, s, v));
   std::unique_ptr<SYP_Projectile> locSupport(Ballistic(SYP_Projectile::NO_SHOOTER, s, v));
   std::unique_ptr<SYP_Projectile> locHoming(SYP_Projectile::CreateHomingToPosition(
-    1, &myContainer, nullptr, 3, myEffect.get(), 0.0f, 0.0f, nullptr, &myKit->myMission, s, v, 90.0f,
+    1, myContainer, nullptr, 3, myEffect.get(), 0.0f, 0.0f, nullptr, &myKit->myMission, s, v, 90.0f,
     KC_Vector3f(300.0f, 0.0f, 100.0f)));
   ASSERT_TRUE(locStraight && locBallistic && locSupport && locHoming);
   EXPECT_NE(dynamic_cast<SYCO_StraightProjectileMover*>(locStraight->GetMover()), nullptr);
@@ -684,7 +687,7 @@ TEST_F(SYP_ProjectileTest, ABallisticShotOnTheHillHitsTheGroundWithItsEffects)
 {
   ASSERT_NO_FATAL_FAILURE(StartWorld());
   std::unique_ptr<SYP_Projectile> p(SYP_Projectile::CreateBallistic(
-    7, &myContainer, nullptr, SYP_Projectile::NO_SHOOTER, myEffect.get(), 0.0f, 0.0f,
+    7, myContainer, nullptr, SYP_Projectile::NO_SHOOTER, myEffect.get(), 0.0f, 0.0f,
     myData->GetMember("ammo.myPostHitEffects"), &myKit->myMission, KC_Vector3f(468.0f, 120.0f, 768.0f),
     KC_Vector3f(60.0f, 0.0f, 0.0f)));
   ASSERT_NE(p, nullptr);
@@ -759,7 +762,7 @@ TEST_F(SYP_ProjectileTest, OnlyGroundHitsOfOldReplaysAddCraters)
                                                 : KC_Vector3f(330.0f, locGroundY + 20.0f, 300.0f);
     const KC_Vector3f locVelocity = c.myOnUnitFlag ? KC_Vector3f(100.0f, 0.0f, 0.0f) : KC_Vector3f(0, -100.0f, 0);
     std::unique_ptr<SYP_Projectile> p(SYP_Projectile::CreateStraight(
-      8, &myContainer, nullptr, SYP_Projectile::NO_SHOOTER, myEffect.get(), 0.0f, 0.0f, nullptr,
+      8, myContainer, nullptr, SYP_Projectile::NO_SHOOTER, myEffect.get(), 0.0f, 0.0f, nullptr,
       &myKit->myMission, locStart, locVelocity));
     ASSERT_NE(p, nullptr) << c.myWhat;
     Fly(*p);
@@ -792,7 +795,7 @@ TEST_F(SYP_ProjectileTest, TheShooterIsNotInTheWayOfItsOwnShot)
   KC_Vector3f c(0.0f, 0.0f, 0.0f);
   c = locShooter->GetWorldCollisionCenter();
   std::unique_ptr<SYP_Projectile> p(SYP_Projectile::CreateStraight(
-    9, &myContainer, nullptr, 41, myEffect.get(), 0.0f, 0.0f, nullptr, &myKit->myMission, c,
+    9, myContainer, nullptr, 41, myEffect.get(), 0.0f, 0.0f, nullptr, &myKit->myMission, c,
     KC_Vector3f(100.0f, 0.0f, 0.0f)));
   ASSERT_NE(p, nullptr);
   Fly(*p);
@@ -828,7 +831,7 @@ TEST_F(SYP_ProjectileTest, AHitWhoseNormalIsNoNormalIsRefused)
     ourHitNormal = c.myNormal;
     ZavDebugCapture locLog;
     std::unique_ptr<SYP_Projectile> p(SYP_Projectile::CreateStraight(
-      9, &myContainer, nullptr, SYP_Projectile::NO_SHOOTER, myEffect.get(), 0.0f, 0.0f, nullptr,
+      9, myContainer, nullptr, SYP_Projectile::NO_SHOOTER, myEffect.get(), 0.0f, 0.0f, nullptr,
       &myKit->myMission, KC_Vector3f(300.0f, 200.0f, 300.0f), KC_Vector3f(10.0f, 0.0f, 0.0f)));
     ASSERT_NE(p, nullptr);
     Fly(*p, 5);
@@ -866,7 +869,7 @@ TEST_F(SYP_ProjectileTest, TheFlyingSoundPlaysWhileTheModelIsSeen)
   // sound has none.
   {
     std::unique_ptr<SYP_Projectile> p(SYP_Projectile::CreateBallistic(
-      1, &myContainer, nullptr, SYP_Projectile::NO_SHOOTER, locLoud.get(), 0.0f, 0.0f, nullptr, &myKit->myMission,
+      1, myContainer, nullptr, SYP_Projectile::NO_SHOOTER, locLoud.get(), 0.0f, 0.0f, nullptr, &myKit->myMission,
       KC_Vector3f(400.0f, 1000.0f, 400.0f), KC_Vector3f(30.0f, 0.0f, 0.0f)));
     ASSERT_NE(p, nullptr);
     KS2_Sound* s = p->GetFlyingSound();
@@ -889,7 +892,7 @@ TEST_F(SYP_ProjectileTest, TheFlyingSoundPlaysWhileTheModelIsSeen)
   // An unseen enemy's shot is silent until the watcher sees it, and again
   // when it no longer does.
   std::unique_ptr<SYP_Projectile> p(SYP_Projectile::CreateBallistic(
-    2, &myContainer, nullptr, 20, locLoud.get(), 0.0f, 0.0f, nullptr, &myKit->myMission,
+    2, myContainer, nullptr, 20, locLoud.get(), 0.0f, 0.0f, nullptr, &myKit->myMission,
     KC_Vector3f(400.0f, 1000.0f, 400.0f), KC_Vector3f(1.0f, 0.0f, 0.0f)));
   ASSERT_NE(p, nullptr);
   KS2_Sound* s = p->GetFlyingSound();
@@ -920,7 +923,7 @@ TEST_F(SYP_ProjectileTest, AHomingShotAtAUnitFollowsItAndHitsIt)
   // Fired a little off to the side; it turns onto the target and ends on
   // its sphere.
   std::unique_ptr<SYP_Projectile> p(SYP_Projectile::CreateHomingToUnit(
-    10, &myContainer, nullptr, SYP_Projectile::NO_SHOOTER, myEffect.get(), 0.0f, 0.0f, nullptr, &myKit->myMission,
+    10, myContainer, nullptr, SYP_Projectile::NO_SHOOTER, myEffect.get(), 0.0f, 0.0f, nullptr, &myKit->myMission,
     KC_Vector3f(300.0f, locCentre.y, 300.0f), KC_Vector3f(40.0f, 0.0f, 8.0f), 90.0f,
     myKit->myUnits.get(), 43, &locSeen));
   ASSERT_NE(p, nullptr);
