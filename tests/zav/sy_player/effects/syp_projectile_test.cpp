@@ -288,8 +288,7 @@ Ammunition ammo
     }
   };
 
-  // The ground object, with the hits it is handed and the explosion each
-  // one's effect type makes.
+  // The ground object, with the explosions of the hits it is handed.
   class RecordingGround : public ZAVP_GameObject_Ground
   {
   public:
@@ -299,21 +298,13 @@ Ammunition ammo
       KC_Vector3f myPosition;
       KC_Vector3f myDirection;
       KC_Vector3f myNormal;
-      bool myMadeFlag;
+      SYP_IEffectContainer* myContainer;
     };
     bool SpawnHitExplosion(const SYP_EffectType& anEntry, const KC_Vector3f& aPosition,
                            const KC_Vector3f& aFirstVector, const KC_Vector3f& aSecondVector,
                            SYP_IEffectContainer* aContainer) override
     {
-      uint32_t locId = 0;
-      bool locMadeFlag = false;
-      if (anEntry.GetRandomExplosionEffect(locId))
-      {
-        std::unique_ptr<SYP_Explosion> locExplosion(
-          SYP_Explosion::CreateFromEffectId(nullptr, aPosition, aFirstVector, aSecondVector, locId, false));
-        locMadeFlag = locExplosion && locExplosion->GetModel();
-      }
-      myExplosions.push_back({aPosition, aFirstVector, aSecondVector, locMadeFlag});
+      myExplosions.push_back({aPosition, aFirstVector, aSecondVector, aContainer});
       return ZAVP_GameObject_Ground::SpawnHitExplosion(anEntry, aPosition, aFirstVector, aSecondVector, aContainer);
     }
     std::vector<Explosion> myExplosions;
@@ -707,8 +698,16 @@ TEST_F(SYP_ProjectileTest, ABallisticShotOnTheHillHitsTheGroundWithItsEffects)
   EXPECT_NEAR(e.myNormal.x, -0.2550f, 0.01f);
   EXPECT_NEAR(e.myNormal.y, 0.9670f, 0.01f);
   EXPECT_NEAR(e.myNormal.z, 0.0f, 0.01f);
-  // The explosion of the material's effect type is made in the world.
-  EXPECT_TRUE(e.myMadeFlag);
+  // The explosion of the material's effect type, its model at the hit, is
+  // the projectile's effect container's.
+  EXPECT_EQ(e.myContainer, static_cast<SYP_IEffectContainer*>(myContainer));
+  ASSERT_EQ(myContainer->GetNumEffects(), 1);
+  const SYP_Explosion* locExplosion = dynamic_cast<const SYP_Explosion*>(myContainer->GetEffect(0));
+  ASSERT_NE(locExplosion, nullptr);
+  ASSERT_NE(locExplosion->GetModel(), nullptr);
+  EXPECT_NEAR(locExplosion->GetModel()->GetPosition().x, e.myPosition.x, 1e-3f);
+  EXPECT_NEAR(locExplosion->GetModel()->GetPosition().y, e.myPosition.y, 1e-3f);
+  EXPECT_FLOAT_EQ(locExplosion->GetEndTime(), KI_Time::ourCurrentTime + 2.0f);
   // Its decal, sized within 2 to 5, and its sound at the hit.
   ASSERT_EQ(myDecals.myDecals.size(), 1u);
   EXPECT_EQ(myDecals.myDecals[0].myId, KC_Adler32Hash("scorch.tga"));
@@ -765,8 +764,11 @@ TEST_F(SYP_ProjectileTest, OnlyGroundHitsOfOldReplaysAddCraters)
       8, myContainer, nullptr, SYP_Projectile::NO_SHOOTER, myEffect.get(), 0.0f, 0.0f, nullptr,
       &myKit->myMission, locStart, locVelocity));
     ASSERT_NE(p, nullptr) << c.myWhat;
+    const int locEffectsBefore = myContainer->GetNumEffects();
     Fly(*p);
     EXPECT_EQ(p->GetState(), SYP_Projectile::STATE_DONE) << c.myWhat;
+    // Either hit makes its material's explosion in the container.
+    EXPECT_EQ(myContainer->GetNumEffects(), locEffectsBefore + 1) << c.myWhat;
     // A unit hit is the unit's; the ground hears nothing of it.
     EXPECT_EQ(myGround->myExplosions.size(), c.myOnUnitFlag ? 0u : 1u) << c.myWhat;
     if (c.myOnUnitFlag)
