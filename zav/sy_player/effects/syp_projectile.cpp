@@ -71,11 +71,10 @@ namespace
     return locLocal && aUnit.GetTeam() == locLocal->GetTeam();
   }
 
-  // The effect container as the hit objects reach it: the container's
-  // explosion side, when it has one.
+  // The effect container as the hit objects reach it: its explosion side.
   SYP_IEffectContainer* locHitContainer(SYP_EffectContainer* aContainer)
   {
-    return dynamic_cast<SYP_IEffectContainer*>(aContainer);
+    return aContainer;
   }
 
   SYP_Player* locClientPlayer()

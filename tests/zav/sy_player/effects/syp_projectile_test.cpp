@@ -288,8 +288,7 @@ Ammunition ammo
     }
   };
 
-  // The ground object, with the hits it is handed and the explosion each
-  // one's effect type makes.
+  // The ground object, with the explosions of the hits it is handed.
   class RecordingGround : public ZAVP_GameObject_Ground
   {
   public:
@@ -299,21 +298,13 @@ Ammunition ammo
       KC_Vector3f myPosition;
       KC_Vector3f myDirection;
       KC_Vector3f myNormal;
-      bool myMadeFlag;
+      SYP_IEffectContainer* myContainer;
     };
     bool SpawnHitExplosion(const SYP_EffectType& anEntry, const KC_Vector3f& aPosition,
                            const KC_Vector3f& aFirstVector, const KC_Vector3f& aSecondVector,
                            SYP_IEffectContainer* aContainer) override
     {
-      uint32_t locId = 0;
-      bool locMadeFlag = false;
-      if (anEntry.GetRandomExplosionEffect(locId))
-      {
-        std::unique_ptr<SYP_Explosion> locExplosion(
-          SYP_Explosion::CreateFromEffectId(nullptr, aPosition, aFirstVector, aSecondVector, locId, false));
-        locMadeFlag = locExplosion && locExplosion->GetModel();
-      }
-      myExplosions.push_back({aPosition, aFirstVector, aSecondVector, locMadeFlag});
+      myExplosions.push_back({aPosition, aFirstVector, aSecondVector, aContainer});
       return ZAVP_GameObject_Ground::SpawnHitExplosion(anEntry, aPosition, aFirstVector, aSecondVector, aContainer);
     }
     std::vector<Explosion> myExplosions;
@@ -459,6 +450,7 @@ Ammunition ammo
       ourHitObject = nullptr;
       if (myKit && myKit->myUnits)
         myKit->myUnits->DeleteAllUnits();
+      myContainerOwner.reset();
       myGround.reset();
       myEffect.reset();
       myWorld.reset();
@@ -484,7 +476,7 @@ Ammunition ammo
     SYP_Projectile* Ballistic(uint16_t aShooter, const KC_Vector3f& aStart, const KC_Vector3f& aVelocity,
                               const Zek* somePostHits = nullptr)
     {
-      return SYP_Projectile::CreateBallistic(7, &myContainer, nullptr, aShooter, myEffect.get(), 0.5f, 0.25f,
+      return SYP_Projectile::CreateBallistic(7, myContainer, nullptr, aShooter, myEffect.get(), 0.5f, 0.25f,
                                              somePostHits, &myKit->myMission, aStart, aVelocity);
     }
     // Steps the projectile until it is done (at most aMaxSteps frames);
@@ -505,7 +497,9 @@ Ammunition ammo
     std::unique_ptr<Zek> myData;
     std::unique_ptr<SYP_ProjectileEffect> myEffect;
     std::unique_ptr<RecordingGround> myGround;
-    SYP_EffectContainer myContainer;
+    // Its explosions go before the world that holds their models.
+    std::unique_ptr<SYP_EffectContainer> myContainerOwner = std::make_unique<SYP_EffectContainer>();
+    SYP_EffectContainer* myContainer = myContainerOwner.get();
     RecordingDecals myDecals;
     RecordingSounds mySounds;
     RecordingWarFilter myWarFilter;
@@ -519,7 +513,7 @@ TEST_F(SYP_ProjectileTest, CreationIsRefusedWithoutMoverOrWithAShooterThatIsNoUn
   const int locBefore = myWorld->myProjectiles.Count();
   {
     ZavDebugCapture locLog;
-    EXPECT_EQ(SYP_Projectile::CreateProjectile(1, &myContainer, nullptr, 3, nullptr, myEffect.get(), 0.0f, 0.0f,
+    EXPECT_EQ(SYP_Projectile::CreateProjectile(1, myContainer, nullptr, 3, nullptr, myEffect.get(), 0.0f, 0.0f,
                                                false, nullptr),
               nullptr);
     EXPECT_EQ(locLog.CountErrors("SYP_Projectile::CreateProjectile() - aMover == NULL"), 1);
@@ -531,7 +525,7 @@ TEST_F(SYP_ProjectileTest, CreationIsRefusedWithoutMoverOrWithAShooterThatIsNoUn
     ZavDebugCapture locLog;
     SYCO_ProjectileMover* locMover = new SYCO_StraightProjectileMover(
       &myKit->myMission, KC_Vector3f(100.0f, 150.0f, 100.0f), KC_Vector3f(10.0f, 0.0f, 0.0f));
-    EXPECT_EQ(SYP_Projectile::CreateProjectile(1, &myContainer, nullptr, (uint16_t)locShooter, locMover,
+    EXPECT_EQ(SYP_Projectile::CreateProjectile(1, myContainer, nullptr, (uint16_t)locShooter, locMover,
                                                myEffect.get(), 0.0f, 0.0f, false, nullptr),
               nullptr)
       << locShooter;
@@ -558,11 +552,11 @@ TEST_F(SYP_ProjectileTest, TheMoversAndWhoseSightDecides)
   ASSERT_NO_FATAL_FAILURE(StartWorld());
   const KC_Vector3f s(100.0f, 150.0f, 100.0f), v(10.0f, 0.0f, 0.0f);
   std::unique_ptr<SYP_Projectile> locStraight(SYP_Projectile::CreateStraight(
-    1, &myContainer, nullptr, 3, myEffect.get(), 0.0f, 0.0f, nullptr, &myKit->myMission, s, v));
+    1, myContainer, nullptr, 3, myEffect.get(), 0.0f, 0.0f, nullptr, &myKit->myMission, s, v));
   std::unique_ptr<SYP_Projectile> locBallistic(Ballistic(3, s, v));
   std::unique_ptr<SYP_Projectile> locSupport(Ballistic(SYP_Projectile::NO_SHOOTER, s, v));
   std::unique_ptr<SYP_Projectile> locHoming(SYP_Projectile::CreateHomingToPosition(
-    1, &myContainer, nullptr, 3, myEffect.get(), 0.0f, 0.0f, nullptr, &myKit->myMission, s, v, 90.0f,
+    1, myContainer, nullptr, 3, myEffect.get(), 0.0f, 0.0f, nullptr, &myKit->myMission, s, v, 90.0f,
     KC_Vector3f(300.0f, 0.0f, 100.0f)));
   ASSERT_TRUE(locStraight && locBallistic && locSupport && locHoming);
   EXPECT_NE(dynamic_cast<SYCO_StraightProjectileMover*>(locStraight->GetMover()), nullptr);
@@ -684,7 +678,7 @@ TEST_F(SYP_ProjectileTest, ABallisticShotOnTheHillHitsTheGroundWithItsEffects)
 {
   ASSERT_NO_FATAL_FAILURE(StartWorld());
   std::unique_ptr<SYP_Projectile> p(SYP_Projectile::CreateBallistic(
-    7, &myContainer, nullptr, SYP_Projectile::NO_SHOOTER, myEffect.get(), 0.0f, 0.0f,
+    7, myContainer, nullptr, SYP_Projectile::NO_SHOOTER, myEffect.get(), 0.0f, 0.0f,
     myData->GetMember("ammo.myPostHitEffects"), &myKit->myMission, KC_Vector3f(468.0f, 120.0f, 768.0f),
     KC_Vector3f(60.0f, 0.0f, 0.0f)));
   ASSERT_NE(p, nullptr);
@@ -704,8 +698,16 @@ TEST_F(SYP_ProjectileTest, ABallisticShotOnTheHillHitsTheGroundWithItsEffects)
   EXPECT_NEAR(e.myNormal.x, -0.2550f, 0.01f);
   EXPECT_NEAR(e.myNormal.y, 0.9670f, 0.01f);
   EXPECT_NEAR(e.myNormal.z, 0.0f, 0.01f);
-  // The explosion of the material's effect type is made in the world.
-  EXPECT_TRUE(e.myMadeFlag);
+  // The explosion of the material's effect type, its model at the hit, is
+  // the projectile's effect container's.
+  EXPECT_EQ(e.myContainer, static_cast<SYP_IEffectContainer*>(myContainer));
+  ASSERT_EQ(myContainer->GetNumEffects(), 1);
+  const SYP_Explosion* locExplosion = dynamic_cast<const SYP_Explosion*>(myContainer->GetEffect(0));
+  ASSERT_NE(locExplosion, nullptr);
+  ASSERT_NE(locExplosion->GetModel(), nullptr);
+  EXPECT_NEAR(locExplosion->GetModel()->GetPosition().x, e.myPosition.x, 1e-3f);
+  EXPECT_NEAR(locExplosion->GetModel()->GetPosition().y, e.myPosition.y, 1e-3f);
+  EXPECT_FLOAT_EQ(locExplosion->GetEndTime(), KI_Time::ourCurrentTime + 2.0f);
   // Its decal, sized within 2 to 5, and its sound at the hit.
   ASSERT_EQ(myDecals.myDecals.size(), 1u);
   EXPECT_EQ(myDecals.myDecals[0].myId, KC_Adler32Hash("scorch.tga"));
@@ -759,11 +761,14 @@ TEST_F(SYP_ProjectileTest, OnlyGroundHitsOfOldReplaysAddCraters)
                                                 : KC_Vector3f(330.0f, locGroundY + 20.0f, 300.0f);
     const KC_Vector3f locVelocity = c.myOnUnitFlag ? KC_Vector3f(100.0f, 0.0f, 0.0f) : KC_Vector3f(0, -100.0f, 0);
     std::unique_ptr<SYP_Projectile> p(SYP_Projectile::CreateStraight(
-      8, &myContainer, nullptr, SYP_Projectile::NO_SHOOTER, myEffect.get(), 0.0f, 0.0f, nullptr,
+      8, myContainer, nullptr, SYP_Projectile::NO_SHOOTER, myEffect.get(), 0.0f, 0.0f, nullptr,
       &myKit->myMission, locStart, locVelocity));
     ASSERT_NE(p, nullptr) << c.myWhat;
+    const int locEffectsBefore = myContainer->GetNumEffects();
     Fly(*p);
     EXPECT_EQ(p->GetState(), SYP_Projectile::STATE_DONE) << c.myWhat;
+    // Either hit makes its material's explosion in the container.
+    EXPECT_EQ(myContainer->GetNumEffects(), locEffectsBefore + 1) << c.myWhat;
     // A unit hit is the unit's; the ground hears nothing of it.
     EXPECT_EQ(myGround->myExplosions.size(), c.myOnUnitFlag ? 0u : 1u) << c.myWhat;
     if (c.myOnUnitFlag)
@@ -792,7 +797,7 @@ TEST_F(SYP_ProjectileTest, TheShooterIsNotInTheWayOfItsOwnShot)
   KC_Vector3f c(0.0f, 0.0f, 0.0f);
   c = locShooter->GetWorldCollisionCenter();
   std::unique_ptr<SYP_Projectile> p(SYP_Projectile::CreateStraight(
-    9, &myContainer, nullptr, 41, myEffect.get(), 0.0f, 0.0f, nullptr, &myKit->myMission, c,
+    9, myContainer, nullptr, 41, myEffect.get(), 0.0f, 0.0f, nullptr, &myKit->myMission, c,
     KC_Vector3f(100.0f, 0.0f, 0.0f)));
   ASSERT_NE(p, nullptr);
   Fly(*p);
@@ -828,7 +833,7 @@ TEST_F(SYP_ProjectileTest, AHitWhoseNormalIsNoNormalIsRefused)
     ourHitNormal = c.myNormal;
     ZavDebugCapture locLog;
     std::unique_ptr<SYP_Projectile> p(SYP_Projectile::CreateStraight(
-      9, &myContainer, nullptr, SYP_Projectile::NO_SHOOTER, myEffect.get(), 0.0f, 0.0f, nullptr,
+      9, myContainer, nullptr, SYP_Projectile::NO_SHOOTER, myEffect.get(), 0.0f, 0.0f, nullptr,
       &myKit->myMission, KC_Vector3f(300.0f, 200.0f, 300.0f), KC_Vector3f(10.0f, 0.0f, 0.0f)));
     ASSERT_NE(p, nullptr);
     Fly(*p, 5);
@@ -866,7 +871,7 @@ TEST_F(SYP_ProjectileTest, TheFlyingSoundPlaysWhileTheModelIsSeen)
   // sound has none.
   {
     std::unique_ptr<SYP_Projectile> p(SYP_Projectile::CreateBallistic(
-      1, &myContainer, nullptr, SYP_Projectile::NO_SHOOTER, locLoud.get(), 0.0f, 0.0f, nullptr, &myKit->myMission,
+      1, myContainer, nullptr, SYP_Projectile::NO_SHOOTER, locLoud.get(), 0.0f, 0.0f, nullptr, &myKit->myMission,
       KC_Vector3f(400.0f, 1000.0f, 400.0f), KC_Vector3f(30.0f, 0.0f, 0.0f)));
     ASSERT_NE(p, nullptr);
     KS2_Sound* s = p->GetFlyingSound();
@@ -889,7 +894,7 @@ TEST_F(SYP_ProjectileTest, TheFlyingSoundPlaysWhileTheModelIsSeen)
   // An unseen enemy's shot is silent until the watcher sees it, and again
   // when it no longer does.
   std::unique_ptr<SYP_Projectile> p(SYP_Projectile::CreateBallistic(
-    2, &myContainer, nullptr, 20, locLoud.get(), 0.0f, 0.0f, nullptr, &myKit->myMission,
+    2, myContainer, nullptr, 20, locLoud.get(), 0.0f, 0.0f, nullptr, &myKit->myMission,
     KC_Vector3f(400.0f, 1000.0f, 400.0f), KC_Vector3f(1.0f, 0.0f, 0.0f)));
   ASSERT_NE(p, nullptr);
   KS2_Sound* s = p->GetFlyingSound();
@@ -920,7 +925,7 @@ TEST_F(SYP_ProjectileTest, AHomingShotAtAUnitFollowsItAndHitsIt)
   // Fired a little off to the side; it turns onto the target and ends on
   // its sphere.
   std::unique_ptr<SYP_Projectile> p(SYP_Projectile::CreateHomingToUnit(
-    10, &myContainer, nullptr, SYP_Projectile::NO_SHOOTER, myEffect.get(), 0.0f, 0.0f, nullptr, &myKit->myMission,
+    10, myContainer, nullptr, SYP_Projectile::NO_SHOOTER, myEffect.get(), 0.0f, 0.0f, nullptr, &myKit->myMission,
     KC_Vector3f(300.0f, locCentre.y, 300.0f), KC_Vector3f(40.0f, 0.0f, 8.0f), 90.0f,
     myKit->myUnits.get(), 43, &locSeen));
   ASSERT_NE(p, nullptr);
