@@ -809,3 +809,25 @@ TEST_F(SupportMarkerWorldTest, TheColoursAndTheStrategicMapFlagReachTheVisuals)
   EXPECT_EQ(locVisualColor(a), locLethalColor & 0x00FFFFFFu);
   EXPECT_EQ(a->GetVisual()->myFlags & SY3D_Rep::FLAG_MEGAMAP, 0u);
 }
+
+TEST_F(SupportMarkerDrawTest, ThePreviewDrawsFullyHighlightedWithTheWeaponsMarkerTime)
+{
+  // Placing at (500, 0, 300): the preview's model faces +z, so the icon's
+  // point is half the target area ahead, at z 305.
+  KC_Vector3f d;
+  ASSERT_TRUE(myMarkers->PreviewMarker(&myWeapon, false, true, KC_Vector3f(500, 0, 300), d, false, KC_Vector3f()));
+  myMarkers->Draw(myDrawer);
+  std::vector<KG_CacheData> b = TakeBitmaps();
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_NEAR(b[0].myRect[1], 0.305f - 16.0f / 768.0f, 1e-5f);
+  EXPECT_EQ(b[0].myColor, 0xFFFFFFFFu);
+  // The countdown shows the marker time (5 s) and a tenth; no owner text.
+  ASSERT_EQ(TestView::ourTexts.size(), 1u);
+  EXPECT_EQ(TestView::ourTexts[0], u"5");
+  EXPECT_EQ(myMarkers->GetPreview().myOwner, ZAVP_ClientUnitFixture::LOCAL_SLOT);
+  // The open strategic map without its filter still shows the preview.
+  TestView::ourTexts.clear();
+  TestView::ourMegaMapOpen = true;
+  myMarkers->Draw(myDrawer);
+  EXPECT_EQ(TakeBitmaps().size(), 1u);
+}
