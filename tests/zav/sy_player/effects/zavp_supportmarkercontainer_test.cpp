@@ -19,6 +19,8 @@
 #include "syco_missioninfo.h"
 #include "syco_playerinfo.h"
 #include "syco_supportthing.h"
+#include "syp_building.h"
+#include "syp_buildingcontainer.h"
 #include "syp_effectcontainer.h"
 #include "syp_genericmodel.h"
 #include "syp_unit.h"
@@ -27,6 +29,8 @@
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 #include "zavp_clientunitfixture.h"
+#include "zavo_buildingtype.h"
+#include "zavo_collisionobject.h"
 #include "zavp_root.h"
 
 #include <gtest/gtest.h>
@@ -830,4 +834,43 @@ TEST_F(SupportMarkerDrawTest, ThePreviewDrawsFullyHighlightedWithTheWeaponsMarke
   TestView::ourMegaMapOpen = true;
   myMarkers->Draw(myDrawer);
   EXPECT_EQ(TakeBitmaps().size(), 1u);
+}
+
+namespace
+{
+  // A building type whose collision object is a sphere of radius 6 about
+  // the building's position.
+  class DomeType : public ZAVO_BuildingType
+  {
+  public:
+    DomeType() : ZAVO_BuildingType(4321)
+    {
+      myHealth = 100;
+      myHalfExtents = KC_Vector3f(6.0f, 6.0f, 6.0f);
+      SetCollisionObject(new ZAVO_CollisionObject_Sphere(KC_Vector3f(0.0f, 0.0f, 0.0f), 6.0f, 1));
+    }
+  };
+}
+
+TEST_F(SupportMarkerTest, TheApproachTurnsFromTheBaseHeadingPastABuilding)
+{
+  DomeType locType;
+  std::unique_ptr<SYP_BuildingContainer> locBuildings(
+    new SYP_BuildingContainer(&f.myBuildingRelations, nullptr, nullptr));
+  SYP_BuildingContainer::CreationRecord r{&locType, 1, "dome", KC_Vector3f(700.0f, 0.0f, 700.0f),
+                                          KC_Vector3f(0.0f, 0.0f, 0.0f), 1.0f};
+  ASSERT_TRUE(locBuildings->CreateBuilding2(r));
+  // From (700, 3, 690) the line at heading pi + 0.2 k passes the dome's
+  // centre at sqrt((10 sin)^2 + 3^2): 3, 3.6 and 4.9 for k = 0 to 2 (inside
+  // its radius 6), 6.4 for k = 3: the first free heading is pi + 0.6.
+  KC_Vector3f d;
+  EXPECT_TRUE(myMarkers->FindFreeApproachDirection(KC_Vector3f(700.0f, 3.0f, 690.0f), 30.0f, d));
+  ExpectNear(d, KC_Vector3f(std::sin(3.14159265f + 0.6f), 0, std::cos(3.14159265f + 0.6f)), "past the dome");
+  // Too short to reach it: the base heading at once.
+  EXPECT_TRUE(myMarkers->FindFreeApproachDirection(KC_Vector3f(700.0f, 3.0f, 660.0f), 20.0f, d));
+  ExpectNear(d, KC_Vector3f(std::sin(3.14159265f), 0, std::cos(3.14159265f)), "out of reach");
+  // From inside the dome every heading is blocked: the base one, false.
+  EXPECT_FALSE(myMarkers->FindFreeApproachDirection(KC_Vector3f(700.0f, 3.0f, 700.0f), 30.0f, d));
+  ExpectNear(d, KC_Vector3f(std::sin(3.14159265f), 0, std::cos(3.14159265f)), "all blocked");
+  locBuildings->FindBuilding(1)->SetModel(nullptr);
 }
