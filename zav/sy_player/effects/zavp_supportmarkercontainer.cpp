@@ -4,6 +4,7 @@
 #include "kg_guidrawer.h"
 #include "ki_time.h"
 #include "km_angleutils.h"
+#include "sy3d_rep.h"
 #include "syco_directory.h"
 #include "syco_iplayer.h"
 #include "syco_missioninfo.h"
@@ -13,6 +14,7 @@
 #include "syp_building.h"
 #include "syp_buildingcontainer.h"
 #include "syp_effectcontainer.h"
+#include "syp_genericmodel.h"
 #include "syp_unit.h"
 #include "syp_unitservices.h"
 #include "zavp_root.h"
@@ -24,6 +26,9 @@
 #include <memory>
 
 ZAVP_SupportMarkerContainer::View ZAVP_SupportMarkerContainer::ourView;
+
+static_assert((uint32_t)ZAVP_SupportMarkerContainer::RENDER_FLAG_MEGAMAP == (uint32_t)SY3D_Rep::FLAG_MEGAMAP,
+              "the markers' render flag is the visual's strategic-map flag");
 
 namespace
 {
@@ -157,6 +162,28 @@ SYP_GenericModel* ZAVP_SupportMarkerContainer::CreateModel(const char* aFileName
   return myEffects->CreateGenericModel(aFileName, aPosition, aDirection, 1.0f, this, -1);
 }
 
+void ZAVP_SupportMarkerContainer::SetColor(MarkerModel& aModel, uint32_t aColor)
+{
+  aModel.myColor = aColor;
+  if (aModel.myModel)
+    aModel.myModel->SetColor(aColor);
+}
+
+void ZAVP_SupportMarkerContainer::SetMegaMapFlag(MarkerModel& aModel, bool anOnFlag)
+{
+  if (anOnFlag)
+    aModel.myRenderFlags |= RENDER_FLAG_MEGAMAP;
+  else
+    aModel.myRenderFlags &= ~(uint32_t)RENDER_FLAG_MEGAMAP;
+  if (SY3D_Rep* locVisual = aModel.myModel ? aModel.myModel->GetVisual() : nullptr)
+  {
+    if (anOnFlag)
+      locVisual->myFlags |= SY3D_Rep::FLAG_MEGAMAP;
+    else
+      locVisual->myFlags &= ~(uint32_t)SY3D_Rep::FLAG_MEGAMAP;
+  }
+}
+
 void ZAVP_SupportMarkerContainer::ReleaseModel(MarkerModel& aModel, float aTime)
 {
   if (aModel.myModel && myEffects && myEffects->IsAlive(aModel.myModel))
@@ -219,8 +246,8 @@ bool ZAVP_SupportMarkerContainer::PreviewMarker(const SYCO_SupportThing* aWeapon
     }
     locModel->SetScale(locData.myGroundMarkerScale);
     myPreview.myModel.myModel = locModel;
-    myPreview.myModel.myColor = locData.myGroundMarkerColor;
-    myPreview.myModel.myRenderFlags |= RENDER_FLAG_MEGAMAP;
+    SetColor(myPreview.myModel, locData.myGroundMarkerColor);
+    SetMegaMapFlag(myPreview.myModel, true);
     myPreview.myWeapon = aWeapon;
   }
   SYP_GenericModel* locModel = myPreview.myModel.myModel;
@@ -300,8 +327,8 @@ bool ZAVP_SupportMarkerContainer::AddNewMarker(const SYCO_SupportThing* aWeapon,
 
   Marker locMarker;
   locMarker.myModel.myModel = locModel;
-  locMarker.myModel.myColor = locData.myGroundMarkerColor;
-  locMarker.myModel.myRenderFlags |= RENDER_FLAG_MEGAMAP;
+  SetColor(locMarker.myModel, locData.myGroundMarkerColor);
+  SetMegaMapFlag(locMarker.myModel, true);
   locMarker.myEndTime = KI_Time::ourCurrentTime + aDelay;
   locMarker.myOwner = (uint8_t)anOwnerSlot;
   locMarker.myWeapon = aWeapon;
@@ -414,14 +441,14 @@ void ZAVP_SupportMarkerContainer::UpdateAirTargetMarkers(Marker& aMarker, const 
       locModel->SetScale(locData.myMarkerScale);
       MarkerModel locEntry;
       locEntry.myModel = locModel;
-      locEntry.myRenderFlags &= ~(uint32_t)RENDER_FLAG_MEGAMAP;
+      SetMegaMapFlag(locEntry, false);
       aMarker.myAirTargetMarkers.Add(locEntry);
     }
     MarkerModel& locEntry = aMarker.myAirTargetMarkers[n];
     const KC_Vector3f locUnitPosition = locUnit->GetPositionCopy();
     locEntry.myModel->SetPosition(locUnitPosition);
-    locEntry.myColor =
-      locDistanceXZ(locUnitPosition, aPosition) < locDeviation ? locData.myLethalColor : locData.myWarningColor;
+    SetColor(locEntry,
+             locDistanceXZ(locUnitPosition, aPosition) < locDeviation ? locData.myLethalColor : locData.myWarningColor);
     ++n;
   }
   for (int i = aMarker.myAirTargetMarkers.Count() - 1; i >= n; --i)

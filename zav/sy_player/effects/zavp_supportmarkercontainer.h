@@ -25,7 +25,8 @@ public:
   {
     // The owner slots of players; the owner text names the slot's player.
     NUM_PLAYER_SLOTS = 16,
-    // The render flag of the markers' ground models: drawn on the strategic map.
+    // The render flag of the markers' ground models (the visual's strategic-map
+    // flag): drawn on the strategic map.
     RENDER_FLAG_MEGAMAP = 8,
   };
   enum PreviewMode
@@ -35,7 +36,7 @@ public:
   };
 
   // One model of the markers: the effect container's generic model with the
-  // colour and render flags the markers give it.
+  // colour and render flags the markers gave it (its visual has them too).
   struct MarkerModel
   {
     SYP_GenericModel* myModel = nullptr;
@@ -142,6 +143,9 @@ private:
   // release and forgets them.
   void ReleaseModels(Marker& aMarker, float aTime);
   void ReleaseModel(MarkerModel& aModel, float aTime);
+  // Kept in the record and given to the model's visual.
+  static void SetColor(MarkerModel& aModel, uint32_t aColor);
+  static void SetMegaMapFlag(MarkerModel& aModel, bool anOnFlag);
   void DrawAirMarkerIcon(KG_GuiDrawer* aDrawer, Marker& aMarker, const float (&aRect)[4]);
   void DrawCountdown(KG_GuiDrawer* aDrawer, Marker& aMarker, const float (&aRect)[4]);
   void DrawOwnerText(KG_GuiDrawer* aDrawer, Marker& aMarker, const float (&aRect)[4]);

@@ -2,7 +2,8 @@
 // the pending marker through expiry's reordering, the preview's turning,
 // mode switch and fade when no longer asked for, the warning models over
 // enemy aircraft, the countdown, the owner text's typewriter, the highlight
-// and the colour blend, and the approach direction of each side.
+// and the colour blend, the approach direction of each side, the drawing,
+// the placement data, and the colours on the 3D world's visuals.
 #include "zavp_supportmarkercontainer.h"
 
 #include "kc_imagefactory.h"
@@ -10,22 +11,32 @@
 #include "kg_guidrawer.h"
 #include "ki_time.h"
 #include "kr_testrender.h"
+#include "kr_mainobject.h"
 #include "sy3d_rep.h"
+#include "sy3d_world.h"
+#include "sy3d_worldtestsupport.h"
 #include "syco_directory.h"
 #include "syco_missioninfo.h"
 #include "syco_playerinfo.h"
 #include "syco_supportthing.h"
+#include "syp_building.h"
+#include "syp_buildingcontainer.h"
 #include "syp_effectcontainer.h"
+#include "syp_genericmodel.h"
 #include "syp_unit.h"
 #include "syp_visualrep.h"
 #include "sycotest.h"
 #include "zav_debugcapture.h"
+#include "zav_testutil.h"
 #include "zavp_clientunitfixture.h"
+#include "zavo_buildingtype.h"
+#include "zavo_collisionobject.h"
 #include "zavp_root.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -249,15 +260,17 @@ TEST_F(SupportMarkerTest, AnUnrequestedPreviewFadesOutOverAQuarterSecond)
   myMarkers->Update();
   EXPECT_EQ(myMarkers->GetPreview().myModel.myModel, locModel);
   EXPECT_FALSE(myMarkers->IsPreviewActive());
-  EXPECT_FLOAT_EQ(locModel->GetFadeTime(), 0.0f);
+  KI_Time::ourCurrentTime = 101.0f;
+  myEffects.Update();
+  EXPECT_TRUE(myEffects.IsAlive(locModel));
   // Not requested since: faded out over 0.25 s and forgotten.
   myMarkers->Update();
   EXPECT_EQ(myMarkers->GetPreview().myModel.myModel, nullptr);
   EXPECT_FLOAT_EQ(locModel->GetFadeTime(), 0.25f);
-  KI_Time::ourCurrentTime = 100.2f;
+  KI_Time::ourCurrentTime = 101.2f;
   myEffects.Update();
   EXPECT_TRUE(myEffects.IsAlive(locModel));
-  KI_Time::ourCurrentTime = 100.25f;
+  KI_Time::ourCurrentTime = 101.25f;
   myEffects.Update();
   EXPECT_FALSE(myEffects.IsAlive(locModel));
 }
@@ -733,4 +746,131 @@ TEST_F(SupportMarkerDataTest, TheAimingPreviewSlowsInsideTheDeadZoneAndStopsWith
                                  KC_Vector3f(100, 0, 100)));
     EXPECT_NEAR(std::atan2(d.x, d.z), r.myTurn, 1e-4f) << r.myDistance;
   }
+}
+
+namespace
+{
+  // The markers' models made in the 3D layer's test world.
+  class SupportMarkerWorldTest : public SupportMarkerTest
+  {
+  protected:
+    void SetUp() override
+    {
+      SupportMarkerTest::SetUp();
+      myEnv = std::make_unique<Sy3dWorldEnvironment>(true);
+      ASSERT_TRUE(myEnv->myMapLoaded);
+      const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
+      int locStatus = -1;
+      const std::string locOut =
+        ZavRunCommand("/usr/bin/python3 '" + std::string(locSource ? locSource : "tests") +
+                        "/zav/sy_3d/rep_fixtures.py' '" + myEnv->myDir.Path() + "' 2>&1",
+                      &locStatus);
+      ASSERT_EQ(0, locStatus) << locOut;
+      myWorld = std::make_unique<SY3D_World>();
+      myWorld->SetGameMap(&myEnv->myMap);
+      myWorld->SetHooks(&myHooks);
+      const SY3D_World::WorldInitParams locParams = {0, false, nullptr, nullptr};
+      ASSERT_TRUE(myWorld->Init(locParams));
+      myModel = myEnv->myDir.Path() + "/unit.krb";
+      myWeapon.myMarkerModel = myModel.c_str();
+      myWeapon.myMarker.myAirTargetMarker.myMarker = myModel.c_str();
+    }
+    void TearDown() override
+    {
+      myMarkers.reset();
+      myEffects.Update();
+      myWorld.reset();
+      myEnv.reset();
+      SupportMarkerTest::TearDown();
+    }
+    std::unique_ptr<Sy3dWorldEnvironment> myEnv;
+    Sy3dFakeHooks myHooks;
+    std::unique_ptr<SY3D_World> myWorld;
+    std::string myModel;
+  };
+
+  uint32_t locVisualColor(const SYP_GenericModel* aModel)
+  {
+    const SY3D_Rep* locVisual = aModel ? aModel->GetVisual() : nullptr;
+    return locVisual && locVisual->myMainObject ? locVisual->myMainObject->myColor & 0x00FFFFFFu : 0xDEADu;
+  }
+}
+
+TEST_F(SupportMarkerWorldTest, TheColoursAndTheStrategicMapFlagReachTheVisuals)
+{
+  const float x = 500.0f, z = 500.0f;
+  myWeapon.myTargetAreaLength = 0.0f;
+  ASSERT_NE(Enemy(10, "gunship", x + 5.0f, z), nullptr);
+  ASSERT_TRUE(myMarkers->AddNewMarker(&myWeapon, 3, KC_Vector3f(x, 0, z), KC_Vector3f(0, 0, 1), 10.0f, -1.0f));
+  myMarkers->Update();
+  ZAVP_SupportMarkerContainer::Marker& m = myMarkers->GetMarker(0);
+  ASSERT_NE(m.myModel.myModel->GetVisual(), nullptr);
+  EXPECT_EQ(locVisualColor(m.myModel.myModel), locGroundColor & 0x00FFFFFFu);
+  EXPECT_NE(m.myModel.myModel->GetVisual()->myFlags & SY3D_Rep::FLAG_MEGAMAP, 0u);
+  ASSERT_EQ(m.myAirTargetMarkers.Count(), 1);
+  SYP_GenericModel* a = m.myAirTargetMarkers[0].myModel;
+  ASSERT_NE(a->GetVisual(), nullptr);
+  EXPECT_EQ(locVisualColor(a), locLethalColor & 0x00FFFFFFu);
+  EXPECT_EQ(a->GetVisual()->myFlags & SY3D_Rep::FLAG_MEGAMAP, 0u);
+}
+
+TEST_F(SupportMarkerDrawTest, ThePreviewDrawsFullyHighlightedWithTheWeaponsMarkerTime)
+{
+  // Placing at (500, 0, 300): the preview's model faces +z, so the icon's
+  // point is half the target area ahead, at z 305.
+  KC_Vector3f d;
+  ASSERT_TRUE(myMarkers->PreviewMarker(&myWeapon, false, true, KC_Vector3f(500, 0, 300), d, false, KC_Vector3f()));
+  myMarkers->Draw(myDrawer);
+  std::vector<KG_CacheData> b = TakeBitmaps();
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_NEAR(b[0].myRect[1], 0.305f - 16.0f / 768.0f, 1e-5f);
+  EXPECT_EQ(b[0].myColor, 0xFFFFFFFFu);
+  // The countdown shows the marker time (5 s) and a tenth; no owner text.
+  ASSERT_EQ(TestView::ourTexts.size(), 1u);
+  EXPECT_EQ(TestView::ourTexts[0], u"5");
+  EXPECT_EQ(myMarkers->GetPreview().myOwner, ZAVP_ClientUnitFixture::LOCAL_SLOT);
+  // The open strategic map without its filter still shows the preview.
+  TestView::ourTexts.clear();
+  TestView::ourMegaMapOpen = true;
+  myMarkers->Draw(myDrawer);
+  EXPECT_EQ(TakeBitmaps().size(), 1u);
+}
+
+namespace
+{
+  // A building type whose collision object is a sphere of radius 6 about
+  // the building's position.
+  class DomeType : public ZAVO_BuildingType
+  {
+  public:
+    DomeType() : ZAVO_BuildingType(4321)
+    {
+      myHealth = 100;
+      myHalfExtents = KC_Vector3f(6.0f, 6.0f, 6.0f);
+      SetCollisionObject(new ZAVO_CollisionObject_Sphere(KC_Vector3f(0.0f, 0.0f, 0.0f), 6.0f, 1));
+    }
+  };
+}
+
+TEST_F(SupportMarkerTest, TheApproachTurnsFromTheBaseHeadingPastABuilding)
+{
+  DomeType locType;
+  std::unique_ptr<SYP_BuildingContainer> locBuildings(
+    new SYP_BuildingContainer(&f.myBuildingRelations, nullptr, nullptr));
+  SYP_BuildingContainer::CreationRecord r{&locType, 1, "dome", KC_Vector3f(700.0f, 0.0f, 700.0f),
+                                          KC_Vector3f(0.0f, 0.0f, 0.0f), 1.0f};
+  ASSERT_TRUE(locBuildings->CreateBuilding2(r));
+  // From (700, 3, 690) the line at heading pi + 0.2 k passes the dome's
+  // centre at sqrt((10 sin)^2 + 3^2): 3, 3.6 and 4.9 for k = 0 to 2 (inside
+  // its radius 6), 6.4 for k = 3: the first free heading is pi + 0.6.
+  KC_Vector3f d;
+  EXPECT_TRUE(myMarkers->FindFreeApproachDirection(KC_Vector3f(700.0f, 3.0f, 690.0f), 30.0f, d));
+  ExpectNear(d, KC_Vector3f(std::sin(3.14159265f + 0.6f), 0, std::cos(3.14159265f + 0.6f)), "past the dome");
+  // Too short to reach it: the base heading at once.
+  EXPECT_TRUE(myMarkers->FindFreeApproachDirection(KC_Vector3f(700.0f, 3.0f, 660.0f), 20.0f, d));
+  ExpectNear(d, KC_Vector3f(std::sin(3.14159265f), 0, std::cos(3.14159265f)), "out of reach");
+  // From inside the dome every heading is blocked: the base one, false.
+  EXPECT_FALSE(myMarkers->FindFreeApproachDirection(KC_Vector3f(700.0f, 3.0f, 700.0f), 30.0f, d));
+  ExpectNear(d, KC_Vector3f(std::sin(3.14159265f), 0, std::cos(3.14159265f)), "all blocked");
+  locBuildings->FindBuilding(1)->SetModel(nullptr);
 }
