@@ -190,7 +190,7 @@ SYP_EffectContainer::~SYP_EffectContainer()
     SYP_ShooterEffects::ourInstalled = nullptr;
   DeleteProjectileEffects();
   DeleteDeathEffects();
-  delete myGuiDrawer;
+  // The GUI drawer is the process's one; it stays.
   myGuiDrawer = nullptr;
 }
 
@@ -297,7 +297,8 @@ bool SYP_EffectContainer::CreateShooterProjectileEffects(const SYCO_UnitType& aT
                  anIndex, aType.GetIndex());
         return false;
       }
-      if (!CreateProjectileEffect(someAmmo.GetMember((unsigned)a), anIndex))
+      const Zek* locAmmo = someAmmo.GetMember((unsigned)a);
+      if (!CreateProjectileEffect(locAmmo ? locAmmo->GetMember("myProjectile", 2) : nullptr, anIndex))
       {
         static const char* const locKinds[4] = {"primary MultipleShooter", "secondary MultipleShooter",
                                                 "special ability MultipleShooter", "shooter"};
@@ -344,13 +345,9 @@ bool SYP_EffectContainer::CreateProjectileEffects(SYCO_UnitTypeSet& someUnitType
   return true;
 }
 
-bool SYP_EffectContainer::CreateProjectileEffect(const Zek* anAmmo, int anIndex)
+bool SYP_EffectContainer::CreateProjectileEffect(const Zek* aProjectile, int anIndex)
 {
-  // A shooter's entry is the ammunition (its projectile inside), a support
-  // weapon's the projectile itself.
-  const Zek* locProjectile = anAmmo && anAmmo->GetMember("myProjectile", 2) ? anAmmo->GetMember("myProjectile", 2)
-                                                                             : anAmmo;
-  myProjectileEffects[anIndex] = SYP_ProjectileEffect::Create(locProjectile, myHitEffects);
+  myProjectileEffects[anIndex] = SYP_ProjectileEffect::Create(aProjectile, myHitEffects);
   return myProjectileEffects[anIndex] != nullptr;
 }
 

@@ -44,6 +44,8 @@ namespace
   // The units a segment may hit stand within its half length plus this of
   // its middle.
   const float locUnitSearchMargin = 30.0f;
+  // A fade short enough to end at the 3D world's next step.
+  const float locInstantFade = 1e-6f;
 
   bool locIsNormal(const KC_Vector3f& aNormal)
   {
@@ -411,9 +413,13 @@ bool SYP_Projectile::UpdateVisual(const KC_Vector3f& aPosition, bool aSkipOrient
       if (!myVisibleFlag && locSeenFlag)
       {
         myRep->Show(false);
-        // A fade still running from an earlier loss of sight ends now.
+        // A fade still running from an earlier loss of sight ends now: the
+        // fade turns round at once and the model is solid again.
         if (myRep->GetAlpha() < 255)
-          myRep->FadeIn(0.0f);
+        {
+          myRep->FadeIn(locInstantFade);
+          myRep->SetAlpha(255);
+        }
         myVisibleFlag = true;
       }
       else if (myVisibleFlag && !locSeenFlag)

@@ -127,12 +127,16 @@ void SYP_SupportWeaponMarker::StartSound()
     return;
   mySound->myDopplerFlag = mySoundDescription->myDopplerShiftFlag;
   mySound->myPitchBySpeedFlag = mySoundDescription->mySpeedShiftFlag;
-  mySound->SetRate(mySoundDescription->myBaseFrequency);
   mySound->myPosition = myCurrentPosition;
+  // The speed the speed shift reads (units a second), not the playback
+  // rate: a path's sound starts at rest.
   if (myPath)
-    mySound->SetSpeed(0.0f);
-  mySound->SetPlayPosition(myPathStartOffset, false);
+    mySound->mySpeedValue = 0.0f;
+  // Starting takes the template's rates: the base frequency and the path's
+  // start offset are applied to the playing sound.
   mySound->Play(true, locSoundFadeIn, 0);
+  mySound->SetRate(mySoundDescription->myBaseFrequency);
+  mySound->SetPlayPosition(myPathStartOffset, false);
 }
 
 float SYP_SupportWeaponMarker::PathHeading() const
@@ -186,7 +190,9 @@ bool SYP_SupportWeaponMarker::Update()
   if (myPath && (mySound || myPathFollowingFlag))
   {
     KC_Vector3f locPosition = GetPathPosition(t);
-    if (const SYCO_Map* locMap = SYCO_Map::GetInstance())
+    // The map the 3D world stands on (the process's map unless it was given another).
+    const SY3D_World* locWorld = SY3D_World::GetInstance();
+    if (const SYCO_Map* locMap = locWorld ? locWorld->GetGameMap() : SYCO_Map::GetInstance())
     {
       const float locGround = locMap->GetY(locPosition.x, locPosition.z, true, true);
       if (locPosition.y < locGround)
@@ -195,7 +201,7 @@ bool SYP_SupportWeaponMarker::Update()
     const float d = (locPosition - myCurrentPosition).Length();
     if (mySound)
     {
-      mySound->SetSpeed(dt > 0.0f ? d / dt : d);
+      mySound->mySpeedValue = dt > 0.0f ? d / dt : d;
       mySound->myPosition = locPosition;
     }
     if (myPathFollowingFlag && myModel)

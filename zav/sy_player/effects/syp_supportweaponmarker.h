@@ -6,6 +6,7 @@
 #pragma once
 
 #include "kc_vector3f.h"
+#include "syp_effect.h"
 
 #include <cstdint>
 
@@ -14,7 +15,7 @@ class SY3D_Rep;
 class ZAVO_SplinePath;
 struct SYCO_SoundInfo;
 
-class SYP_SupportWeaponMarker
+class SYP_SupportWeaponMarker : public SYP_Effect
 {
 public:
   enum
@@ -35,14 +36,14 @@ public:
                                          ZAVO_SplinePath* aPath, uint8_t aPlayerSlot, float aPathStartOffset,
                                          bool aPathFollowingFlag);
   // Releases the sound and deletes the model at once.
-  virtual ~SYP_SupportWeaponMarker();
+  ~SYP_SupportWeaponMarker() override;
   SYP_SupportWeaponMarker(const SYP_SupportWeaponMarker&) = delete;
   SYP_SupportWeaponMarker& operator=(const SYP_SupportWeaponMarker&) = delete;
 
   // False when the visual's life is over.
-  virtual bool Update();
+  bool Update() override;
   // Draws nothing: the 3D world draws the model.
-  virtual void Draw() {}
+  void Draw() override {}
 
   // Takes the time only when it is not earlier than now.
   void SetEndTime(float aTime);

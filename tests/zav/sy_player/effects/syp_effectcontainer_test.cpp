@@ -1,0 +1,440 @@
+// The effect container over the client unit fixture's types: Init's walk of
+// the shooters' ammunition into the projectile-effect table and its
+// failures, the last-into-place removal of its lists, clouds without a
+// model, the drop-zone switches through a save game, the refused model
+// paths of scripts and the death effects of types without entries.
+#include "syp_effectcontainer.h"
+
+#include "kg_guidrawer.h"
+#include "kf_file.h"
+#include "ki_time.h"
+#include "syco_cloudtype.h"
+#include "syco_persistencemanager.h"
+#include "syco_testsupport.h"
+#include "syco_unittype.h"
+#include "syco_unittypeset.h"
+#include "syp_effect.h"
+#include "syp_projectileeffect.h"
+#include "syp_shooterhooks.h"
+#include "sy3d_world.h"
+#include "zavp_deatheffect.h"
+#include "zav_debugcapture.h"
+#include "zav_testutil.h"
+#include "zavo_splinepath.h"
+#include "zavp_clientunitfixture.h"
+#include "zek.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+  // A multiple shooter's gun and a simple shooter, with the projectile
+  // record naming its model and its hit-effect set.
+  const char* const locShooterClasses = R"(CLASS ProjectileRecord
+{
+	TEXT myModelFile
+	TEXT myHitEffect
+}
+CLASS AmmoType
+{
+	DECIMAL myMaxRange 0
+	ProjectileRecord myProjectile
+}
+SCRIPTCLASS AmmoTypeList
+{
+	AmmoType
+}
+CLASS BallisticShooter
+{
+	AmmoTypeList myAmmoTypes
+}
+SCRIPTCLASS ShooterDefinitionList
+{
+	BallisticShooter
+}
+CLASS MultipleShooter
+{
+	ShooterDefinitionList myPrimaryShooter
+	ShooterDefinitionList mySecondaryShooter
+}
+CLASS RandomShooter
+{
+	AmmoTypeList myAmmoTypes
+}
+)";
+
+  std::string locAmmo(const char* aName, const char* aModel, const char* aHitEffect)
+  {
+    return std::string("\t\t\t\t\t\t\tAmmoType ") + aName + "\n\t\t\t\t\t\t\t{\n\t\t\t\t\t\t\t\tmyProjectile\n" +
+           "\t\t\t\t\t\t\t\t{\n\t\t\t\t\t\t\t\t\tmyModelFile " + aModel + "\n\t\t\t\t\t\t\t\t\tmyHitEffect " +
+           aHitEffect + "\n\t\t\t\t\t\t\t\t}\n\t\t\t\t\t\t\t}\n";
+  }
+
+  std::string locUnitType(const std::string& aName, const std::string& someParasites)
+  {
+    return "\tUnitType " + aName +
+           "\n\t{\n\t\tmyType GROUND\n\t\tmyUnitCategory VEHICLES\n\t\tmyHealth 80\n"
+           "\t\tmyExperienceLevels\n\t\t{\n\t\t\tExperienceLevel l0\n\t\t\t{\n\t\t\t\tmyExperienceLimit 10\n"
+           "\t\t\t}\n\t\t}\n\t\tmyParasites\n\t\t{\n" +
+           someParasites + "\t\t}\n\t}\n";
+  }
+
+  // "gunner": a multiple shooter whose gun has two ammunition types of one
+  // model (primary) and one of another (secondary), and a simple shooter
+  // with one more.
+  ZAVP_ClientUnitFixture::Extras locGunnerTypes(const char* aHitEffect)
+  {
+    ZAVP_ClientUnitFixture::Extras e;
+    e.myClasses = locShooterClasses;
+    e.myParasiteNames = "\tMultipleShooter\n\tRandomShooter\n";
+    const std::string locGun =
+      "\t\t\tMultipleShooter weapons\n\t\t\t{\n\t\t\t\tmyPrimaryShooter\n\t\t\t\t{\n"
+      "\t\t\t\t\tBallisticShooter gun\n\t\t\t\t\t{\n\t\t\t\t\t\tmyAmmoTypes\n\t\t\t\t\t\t{\n" +
+      locAmmo("shell", "shell.krb", aHitEffect) + locAmmo("heat", "shell.krb", aHitEffect) +
+      "\t\t\t\t\t\t}\n\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t\tmySecondaryShooter\n\t\t\t\t{\n"
+      "\t\t\t\t\tBallisticShooter mortar\n\t\t\t\t\t{\n\t\t\t\t\t\tmyAmmoTypes\n\t\t\t\t\t\t{\n" +
+      locAmmo("bomb", "bomb.krb", aHitEffect) + "\t\t\t\t\t\t}\n\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t}\n" +
+      "\t\t\tRandomShooter bow\n\t\t\t{\n\t\t\t\tmyAmmoTypes\n\t\t\t\t{\n" + locAmmo("bolt", "bolt.krb", aHitEffect) +
+      "\t\t\t\t}\n\t\t\t}\n";
+    e.myTypes = locUnitType("gunner", locGun);
+    return e;
+  }
+
+  // An effect that records its steps and ends at a given one.
+  class RecordingEffect : public SYP_Effect
+  {
+  public:
+    RecordingEffect(int aName, std::vector<int>& aLog, int* aDeleted) : myName(aName), myLog(aLog), myDeleted(aDeleted)
+    {
+    }
+    ~RecordingEffect() override
+    {
+      if (myDeleted)
+        ++*myDeleted;
+    }
+    bool Update() override
+    {
+      myLog.push_back(myName);
+      return !myEndFlag;
+    }
+    void Draw() override { myLog.push_back(100 + myName); }
+    int myName;
+    bool myEndFlag = false;
+    std::vector<int>& myLog;
+    int* myDeleted;
+  };
+
+  class SYP_EffectContainerTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      mySavedTime = KI_Time::ourCurrentTime;
+      KI_Time::ourCurrentTime = 50.0f;
+      ASSERT_NE(KG_GuiDrawer::CreateBare(), nullptr);
+    }
+    void TearDown() override
+    {
+      KG_GuiDrawer::Destroy();
+      KI_Time::ourCurrentTime = mySavedTime;
+    }
+    // The hit-effect document with one empty set named "fx".
+    const Zek* HitEffects(const std::string& aFolder)
+    {
+      const std::string locTypes = aFolder + "/hiteffects.velmtype";
+      EXPECT_TRUE(SycoWriteTextFile(locTypes, "CLASS NoEffect\n{\n\tNUMBER myUnused 0\n}\n"
+                                              "SCRIPTCLASS HitEffectTypeList\n{\n\tNoEffect\n}\n"
+                                              "CLASS HitEffectSet\n{\n\tTEXT myName\n"
+                                              "\tHitEffectTypeList myHitEffects\n}\n"
+                                              "SCRIPTCLASS HitEffectSetList\n{\n\tHitEffectSet\n}\n"
+                                              "CLASS HitEffectDocument\n{\n\tHitEffectSetList myHitEffects\n}\n"));
+      const std::string locZek =
+        SycoMakeZek(aFolder, "hiteffects",
+                    "INCLUDE " + locTypes +
+                      "\nHitEffectDocument hits\n{\n\tmyHitEffects\n\t{\n\t\tHitEffectSet fx\n\t\t{\n"
+                      "\t\t\tmyName fx\n\t\t}\n\t}\n}\n");
+      EXPECT_FALSE(locZek.empty());
+      myHitEffects.reset(Zek::Create(locZek.c_str(), false));
+      return myHitEffects ? myHitEffects->GetMember("hits", 0) : nullptr;
+    }
+    std::unique_ptr<Zek> myHitEffects;
+    float mySavedTime = 0.0f;
+  };
+}
+
+TEST_F(SYP_EffectContainerTest, WithoutAmmunitionAndSupportWeaponsInitFails)
+{
+  ZAVP_ClientUnitFixture locUnits;
+  ASSERT_TRUE(locUnits.IsReady());
+  ASSERT_EQ(SYP_EffectContainer::CountProjectileEffects(*locUnits.myTypes), 0);
+  ASSERT_EQ(SYP_EffectContainer::CountSupportWeapons(), 0);
+  SYP_EffectContainer locEffects;
+  ZavDebugCapture locCapture;
+  EXPECT_FALSE(locEffects.Init("gui.zek", nullptr, locUnits.myTypes, nullptr, HitEffects(locUnits.myDir.Path())));
+  EXPECT_EQ(locCapture.CountErrors("no ammunition and no support weapons"), 1);
+  EXPECT_EQ(locEffects.GetNumProjectileEffects(), 0);
+}
+
+TEST_F(SYP_EffectContainerTest, InitMakesAProjectileEffectForEveryAmmunitionInTheShootersOrder)
+{
+  ZAVP_ClientUnitFixture locUnits(locGunnerTypes("fx"));
+  ASSERT_TRUE(locUnits.IsReady());
+  const SYCO_UnitType* locGunner = locUnits.Type("gunner");
+  ASSERT_NE(locGunner, nullptr);
+  // Primary (two), secondary (one), then the simple shooter (one).
+  EXPECT_EQ(SYP_EffectContainer::CountUnitTypeProjectileEffects(*locGunner), 4);
+  EXPECT_EQ(SYP_EffectContainer::CountProjectileEffects(*locUnits.myTypes), 4);
+
+  SYP_ShooterEffects* locInstalled = SYP_ShooterEffects::ourInstalled;
+  {
+    SYP_EffectContainer locEffects;
+    int locValue = 7;
+    ASSERT_TRUE(locEffects.Init("gui.zek", nullptr, locUnits.myTypes, &locValue, HitEffects(locUnits.myDir.Path())));
+    EXPECT_EQ(locEffects.GetInitValue(), &locValue);
+    ASSERT_EQ(locEffects.GetNumProjectileEffects(), 4);
+    const char* const locModels[4] = {"shell.krb", "shell.krb", "bomb.krb", "bolt.krb"};
+    for (int i = 0; i < 4; ++i)
+    {
+      ASSERT_NE(locEffects.GetProjectileEffectAt(i), nullptr) << i;
+      EXPECT_STREQ(locEffects.GetProjectileEffectAt(i)->GetModelFile(), locModels[i]) << i;
+    }
+    // Two effects of one model: the look-up always finds the first.
+    const Zek* locHeat = locEffects.GetProjectileEffectAt(1)->GetData();
+    EXPECT_EQ(locEffects.GetProjectileEffect(locHeat), locEffects.GetProjectileEffectAt(0));
+    EXPECT_EQ(locEffects.GetProjectileEffect(locEffects.GetProjectileEffectAt(3)->GetData()),
+              locEffects.GetProjectileEffectAt(3));
+    // One death effect per unit type, found by the type's id.
+    EXPECT_EQ(locEffects.GetNumDeathEffects(), locUnits.myTypes->GetNumTypes());
+    ASSERT_NE(locEffects.FindDeathEffect(*locGunner), nullptr);
+    EXPECT_EQ(locEffects.FindDeathEffect(*locGunner)->GetId(), locGunner->GetIndex());
+    // The shooters' shots now reach the container.
+    EXPECT_EQ(SYP_ShooterEffects::ourInstalled, &SYP_EffectContainer::GetShooterEffects());
+  }
+  EXPECT_EQ(SYP_ShooterEffects::ourInstalled, locInstalled);
+}
+
+TEST_F(SYP_EffectContainerTest, AShootersProjectileEffectThatCannotBeMadeFailsInit)
+{
+  // The ammunition names a hit-effect set the document does not have.
+  ZAVP_ClientUnitFixture locUnits(locGunnerTypes("nosuchset"));
+  ASSERT_TRUE(locUnits.IsReady());
+  SYP_EffectContainer locEffects;
+  ZavDebugCapture locCapture;
+  EXPECT_FALSE(locEffects.Init("gui.zek", nullptr, locUnits.myTypes, nullptr, HitEffects(locUnits.myDir.Path())));
+  EXPECT_EQ(locCapture.CountErrors("Failed to create projectile effect for primary MultipleShooter of unit type " +
+                                   std::to_string(locUnits.Type("gunner")->GetIndex())),
+            1);
+}
+
+TEST_F(SYP_EffectContainerTest, AFinishedEffectsPlaceGoesToTheLastEntry)
+{
+  SYP_EffectContainer locEffects;
+  std::vector<int> locLog;
+  int locDeleted = 0;
+  RecordingEffect* e[5];
+  for (int i = 0; i < 5; ++i)
+  {
+    e[i] = new RecordingEffect(i, locLog, &locDeleted);
+    ASSERT_TRUE(locEffects.AddGeneralEffect(e[i]));
+  }
+  // Each list is stepped from its last entry to its first.
+  e[1]->myEndFlag = true;
+  locEffects.Update();
+  EXPECT_EQ(locLog, std::vector<int>({4, 3, 2, 1, 0}));
+  EXPECT_EQ(locDeleted, 1);
+  // The last entry took the place of the finished one: 0 4 2 3.
+  ASSERT_EQ(locEffects.GetNumEffects(), 4);
+  const int locOrder[4] = {0, 4, 2, 3};
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(static_cast<RecordingEffect*>(locEffects.GetEffect(i))->myName, locOrder[i]) << i;
+  locLog.clear();
+  e[3]->myEndFlag = true;
+  locEffects.Update();
+  // 3 was the last entry: nothing moves.
+  EXPECT_EQ(locLog, std::vector<int>({3, 2, 4, 0}));
+  locLog.clear();
+  locEffects.Update();
+  EXPECT_EQ(locLog, std::vector<int>({2, 4, 0}));
+  // Drawn from first to last.
+  locLog.clear();
+  locEffects.Draw();
+  EXPECT_EQ(locLog, std::vector<int>({100, 104, 102}));
+  // Removing one by hand works the same way; a stranger is ignored.
+  RecordingEffect locStranger(9, locLog, nullptr);
+  locEffects.RemoveEffect(&locStranger);
+  locEffects.RemoveEffect(e[0]);
+  EXPECT_EQ(locDeleted, 3);
+  ASSERT_EQ(locEffects.GetNumEffects(), 2);
+  EXPECT_EQ(locEffects.GetEffect(0), e[2]);
+  EXPECT_EQ(locEffects.GetEffect(1), e[4]);
+  locEffects.Clear();
+  EXPECT_EQ(locDeleted, 5);
+  EXPECT_EQ(locEffects.GetNumEffects(), 0);
+}
+
+TEST_F(SYP_EffectContainerTest, GenericModelsLeaveTheirListTheSameWay)
+{
+  ASSERT_EQ(SY3D_World::GetInstance(), nullptr);
+  SYP_EffectContainer locEffects;
+  const KC_Vector3f locAhead(0.0f, 0.0f, 1.0f);
+  // Ids 0 to 3; 1 lives one second, the others until they are removed.
+  for (int i = 0; i < 4; ++i)
+    ASSERT_NE(locEffects.CreateGenericModel("models/m.krb", KC_Vector3f((float)i, 0, 0), i == 1 ? 1.0f : 0.0f,
+                                            locAhead, nullptr, nullptr, i),
+              nullptr);
+  KI_Time::ourCurrentTime = 51.5f;
+  locEffects.Update();
+  ASSERT_EQ(locEffects.GetNumGenericModels(), 3);
+  const int locOrder[3] = {0, 3, 2};
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(locEffects.GetGenericModel(i)->GetId(), locOrder[i]) << i;
+
+  // Removing by id takes the first of that id; a script's delete takes all.
+  ASSERT_NE(locEffects.CreateGenericModel("models/m.krb", KC_Vector3f(), 0.0f, locAhead, nullptr, nullptr, 3),
+            nullptr);
+  SYP_GenericModel* locFirstThree = locEffects.GetGenericModel(1);
+  locEffects.RemoveGenericModel(3);
+  EXPECT_EQ(locEffects.GetNumGenericModels(), 3);
+  EXPECT_FALSE(locEffects.IsAlive(locFirstThree));
+  EXPECT_NE(locEffects.FindGenericModel(3), nullptr);
+  ASSERT_NE(locEffects.CreateGenericModel("models/m.krb", KC_Vector3f(), 0.0f, locAhead, nullptr, nullptr, 3),
+            nullptr);
+  locEffects.DeleteGenericModels(3);
+  EXPECT_EQ(locEffects.FindGenericModel(3), nullptr);
+  EXPECT_EQ(locEffects.GetNumGenericModels(), 2);
+  // Without a 3D world the models have no visual, so none is active.
+  EXPECT_FALSE(locEffects.IsGenericModelActive(locEffects.GetGenericModel(0)));
+  EXPECT_TRUE(locEffects.IsAlive(locEffects.GetGenericModel(0)));
+}
+
+TEST_F(SYP_EffectContainerTest, ACloudTypeWithoutAModelCreatesNothing)
+{
+  SYCO_CloudType::Values locValues{};
+  locValues.myTimeToLive = 30.0f;
+  locValues.myRadius = 20.0f;
+  locValues.myModelFile = "";
+  const SYCO_CloudType locEmpty(1, nullptr, locValues);
+  locValues.myModelFile = "clouds/nosuch.krb";
+  const SYCO_CloudType locMissing(2, nullptr, locValues);
+  SYP_EffectContainer locEffects;
+  ZavDebugCapture locCapture;
+  EXPECT_TRUE(locEffects.CreateCloud(locEmpty, KC_Vector3f(10, 0, 10), 0.0f, 30.0f));
+  EXPECT_EQ(locEffects.GetNumEffects(), 0);
+  EXPECT_EQ(locCapture.Errors().size(), 0u);
+  // A model that cannot be made is an error and adds nothing either.
+  EXPECT_FALSE(locEffects.CreateCloud(locMissing, KC_Vector3f(10, 0, 10), 0.0f, 30.0f));
+  EXPECT_EQ(locEffects.GetNumEffects(), 0);
+  EXPECT_EQ(locCapture.CountErrors("SYP_EffectContainer::CreateCloud() - failed to create effect."), 1);
+}
+
+TEST_F(SYP_EffectContainerTest, TheDropZoneSwitchesSurviveASaveAndLoad)
+{
+  ZavTempDir locDir;
+  std::unique_ptr<SYP_EffectContainer> locEffects(new SYP_EffectContainer());
+  EXPECT_STREQ(locEffects->GetTypeName(), "SYP_EffectContainer");
+  for (int i = 0; i < SYP_EffectContainer::NUM_SLOTS; ++i)
+    EXPECT_TRUE(locEffects->IsDropZoneEnabled(i)) << i;
+  locEffects->SetDropZoneEnabled(3, false);
+  locEffects->SetDropZoneEnabled(15, false);
+  {
+    ZavDebugCapture locCapture;
+    // Outside the 16 slots: logged, nothing changes.
+    locEffects->SetDropZoneEnabled(16, false);
+    locEffects->SetDropZoneEnabled(-1, false);
+    EXPECT_EQ(locCapture.CountErrors("no player slot"), 2);
+    EXPECT_FALSE(locEffects->IsDropZoneEnabled(16));
+  }
+  const uint32_t locKey = locEffects->GetKey();
+  const std::string locPath = locDir.File("effects.sav");
+  {
+    KF_File locFile;
+    ASSERT_TRUE(locFile.Open(locPath.c_str(), KF_File::OPEN_WRITE));
+    ASSERT_TRUE(SYCO_PersistenceManager::Save("effects.sav", locFile));
+    ASSERT_TRUE(locFile.Close());
+  }
+  locEffects.reset();
+  // A container made outside a load starts with every zone on.
+  EXPECT_TRUE(SYP_EffectContainer().IsDropZoneEnabled(3));
+  KF_File locFile;
+  ASSERT_TRUE(locFile.Open(locPath.c_str(), KF_File::OPEN_READ));
+  ASSERT_TRUE(SYCO_PersistenceManager::StartLoad("effects.sav", locFile));
+  locEffects.reset(new SYP_EffectContainer(nullptr, nullptr, locKey));
+  ASSERT_TRUE(SYCO_PersistenceManager::FinishLoad());
+  for (int i = 0; i < SYP_EffectContainer::NUM_SLOTS; ++i)
+    EXPECT_EQ(locEffects->IsDropZoneEnabled(i), i != 3 && i != 15) << i;
+}
+
+TEST_F(SYP_EffectContainerTest, ScriptModelsOutsideTheDataSetAreRefusedAndTheirPathGivenBack)
+{
+  ZavTempDir locDir;
+  const std::string locMotion =
+    "LWMO\r\n3\r\n\r\nNumChannels 3\r\n"
+    "Channel 0\r\n{ Envelope\r\n  1\r\n  Key 0 0 3 0.5 0 0 0 0\r\n  Behaviors 1 1\r\n}\r\n"
+    "Channel 1\r\n{ Envelope\r\n  1\r\n  Key 0 0 3 0.5 0 0 0 0\r\n  Behaviors 1 1\r\n}\r\n"
+    "Channel 2\r\n{ Envelope\r\n  1\r\n  Key 0 0 3 0.5 0 0 0 0\r\n  Behaviors 1 1\r\n}\r\n";
+  const struct
+  {
+    const char* myFile;
+    bool myMade;
+  } locCases[] = {
+    {"models/crate.krb", true},
+    {"crate", true},
+    {"../crate.krb", false},
+    {"models/../../crate.krb", false},
+    {"models\\..\\..\\crate.krb", false},
+    {"/etc/crate.krb", false},
+    {"\\\\server\\crate.krb", false},
+    {"c:/crate.krb", false},
+    {"", false},
+    {nullptr, false},
+  };
+  SYP_EffectContainer locEffects;
+  int locMade = 0;
+  for (const auto& c : locCases)
+  {
+    const std::string locName = c.myFile ? c.myFile : "(null)";
+    // A path file of its own for each: the shared paths count the held ones.
+    const std::string locPathFile = locDir.File("hum" + std::to_string(&c - locCases) + ".mot");
+    ASSERT_TRUE(SycoWriteTextFile(locPathFile, locMotion));
+    ZAVO_SplinePath* locPath = ZAVO_SplinePath::GetSplinePath(locPathFile.c_str());
+    ASSERT_NE(locPath, nullptr);
+    ZavDebugCapture locCapture;
+    SYP_GenericModel* locModel = locEffects.CreateGenericModel(c.myFile, KC_Vector3f(1, 2, 3), 5.0f,
+                                                               KC_Vector3f(0, 0, 1), nullptr, locPath, 40);
+    EXPECT_EQ(locModel != nullptr, c.myMade) << locName;
+    EXPECT_EQ(locCapture.CountErrors("refused the model file"), c.myMade ? 0 : 1) << locName;
+    locMade += c.myMade;
+    EXPECT_EQ(locEffects.GetNumGenericModels(), locMade) << locName;
+    // A refused model leaves no path behind.
+    EXPECT_EQ(ZAVO_SplinePath::GetNumSharedPaths(), locMade) << locName;
+  }
+  locEffects.Clear();
+  EXPECT_EQ(ZAVO_SplinePath::GetNumSharedPaths(), 0);
+}
+
+TEST_F(SYP_EffectContainerTest, ATypeWithoutDeathEntriesGetsNoDeathEffect)
+{
+  ZAVP_ClientUnitFixture locUnits(locGunnerTypes("fx"));
+  ASSERT_TRUE(locUnits.IsReady());
+  SYP_EffectContainer locEffects;
+  ASSERT_TRUE(locEffects.Init("gui.zek", nullptr, locUnits.myTypes, nullptr, HitEffects(locUnits.myDir.Path())));
+  const SYCO_UnitType* locTank = locUnits.Type("tank");
+  ASSERT_NE(locTank, nullptr);
+  ASSERT_NE(locEffects.FindDeathEffect(*locTank), nullptr);
+  EXPECT_EQ(locEffects.FindDeathEffect(*locTank)->GetNumInfos(), 0);
+  SYP_UnitDeathRecord locRecord;
+  locRecord.myUnitType = locTank;
+  locRecord.myVelocity = KC_Vector3f(1, 2, 3);
+  EXPECT_FALSE(locEffects.CreateDeathEffect(*locTank, locRecord));
+  EXPECT_EQ(locRecord.myDeathEffectData, nullptr);
+  EXPECT_EQ(locRecord.myVelocity, KC_Vector3f(1, 2, 3));
+  // The unit container's records are still kept.
+  locEffects.CreateUnitDeathEffect(locRecord);
+  EXPECT_EQ(locEffects.GetNumUnitDeathRecords(), 1);
+}
