@@ -14,12 +14,15 @@
 #include "syco_unittype.h"
 #include "syco_unittypeset.h"
 #include "syp_clientlayer.h"
+#include "syp_dropzonemarker.h"
 #include "syp_effect.h"
 #include "syp_explosion.h"
+#include "syp_mark.h"
 #include "syp_projectile.h"
 #include "syp_projectileeffect.h"
 #include "syp_shooter.h"
 #include "syp_shooterhooks.h"
+#include "syp_string.h"
 #include "syp_supportweaponmarker.h"
 #include "syp_unit.h"
 #include "syp_unitcontainer.h"
@@ -167,6 +170,8 @@ SYP_EffectContainer::SYP_EffectContainer(SYCO_Map* aMap, void* aValue, uint32_t 
   , myValue(aValue)
   , myUnitDeathRecords(4, 4)
 {
+  for (SYP_DropZoneMarker*& locMarker : myDropZoneMarkers)
+    locMarker = nullptr;
   memset(myDropZoneEnabledFlags, 1, sizeof(myDropZoneEnabledFlags));
   AddMemoryMember("myDropZoneEnabledFlags", myDropZoneEnabledFlags, sizeof(myDropZoneEnabledFlags));
   LoadMembers();
@@ -406,10 +411,21 @@ void SYP_EffectContainer::UpdateList(KC_GrowingArray<T*>& aList)
 
 void SYP_EffectContainer::Update()
 {
-  UpdateList(myEffects);
+  for (int i = myEffects.Count() - 1; i >= 0; --i)
+  {
+    SYP_Effect* locEffect = myEffects[i];
+    if (locEffect->Update())
+      continue;
+    ForgetDropZoneMarker(locEffect);
+    delete locEffect;
+    myEffects.RemoveCyclicAtIndex(i);
+  }
   UpdateList(myOwnedSupportVisuals);
   UpdateList(myGenericModels);
   UpdateList(myProjectiles);
+  for (int s = 0; s < NUM_SLOTS; ++s)
+    if (myDropZoneMarkers[s])
+      myDropZoneMarkers[s]->SetEnabled(myDropZoneEnabledFlags[s] != 0);
 }
 
 void SYP_EffectContainer::Draw()
@@ -426,10 +442,13 @@ void SYP_EffectContainer::Draw()
 
 void SYP_EffectContainer::Clear()
 {
+  // The drop-zone markers go with the general effects.
   myEffects.DeleteAll();
   myOwnedSupportVisuals.DeleteAll();
   myGenericModels.DeleteAll();
   myProjectiles.DeleteAll();
+  for (SYP_DropZoneMarker*& locMarker : myDropZoneMarkers)
+    locMarker = nullptr;
 }
 
 // ---- Projectiles --------------------------------------------------------------------------------
@@ -704,8 +723,19 @@ void SYP_EffectContainer::RemoveEffect(SYP_Effect* anEffect)
   const int locIndex = anEffect ? myEffects.Find(anEffect) : -1;
   if (locIndex < 0)
     return;
+  ForgetDropZoneMarker(anEffect);
   delete anEffect;
   myEffects.RemoveCyclicAtIndex(locIndex);
+}
+
+bool SYP_EffectContainer::CreateString(const char* aText, const KC_Vector3f& aPosition, uint32_t aColor)
+{
+  return AddGeneralEffect(SYP_String::Create(myGuiDrawer, aText, aPosition, aColor));
+}
+
+bool SYP_EffectContainer::CreateMark(const KC_Vector3f& aPosition, uint32_t aColor)
+{
+  return AddGeneralEffect(new SYP_Mark(aPosition, aColor));
 }
 
 void SYP_EffectContainer::RemoveSupportVisual(SYP_SupportWeaponMarker* aVisual) { RemoveEffect(aVisual); }
@@ -882,6 +912,55 @@ SYP_GenericModel* SYP_EffectContainer::FindGenericModel(int anId) const
 }
 
 // ---- Drop zones ---------------------------------------------------------------------------------
+
+bool SYP_EffectContainer::CreateDropZoneMarker(int aSlot, const char* aModelFile)
+{
+  if (aSlot < 0 || aSlot >= NUM_SLOTS)
+  {
+    KC_ERROR("SYP_EffectContainer::CreateDropZoneMarker() - no player slot %d", aSlot);
+    return false;
+  }
+  RemoveDropZoneMarker(aSlot);
+  SYP_DropZoneMarker* locMarker = SYP_DropZoneMarker::Create(aSlot, aModelFile);
+  if (!locMarker || !AddGeneralEffect(locMarker))
+    return false;
+  myDropZoneMarkers[aSlot] = locMarker;
+  return true;
+}
+
+void SYP_EffectContainer::RemoveDropZoneMarker(int aSlot)
+{
+  if (aSlot < 0 || aSlot >= NUM_SLOTS || !myDropZoneMarkers[aSlot])
+    return;
+  RemoveEffect(myDropZoneMarkers[aSlot]);
+  myDropZoneMarkers[aSlot] = nullptr;
+}
+
+void SYP_EffectContainer::RemoveAllDropZoneMarkers()
+{
+  for (int s = 0; s < NUM_SLOTS; ++s)
+    RemoveDropZoneMarker(s);
+}
+
+SYP_DropZoneMarker* SYP_EffectContainer::GetDropZoneMarker(int aSlot) const
+{
+  return aSlot >= 0 && aSlot < NUM_SLOTS ? myDropZoneMarkers[aSlot] : nullptr;
+}
+
+int SYP_EffectContainer::FindDropZoneAt(const KC_Vector3f& aPosition)
+{
+  for (int s = 0; s < NUM_SLOTS; ++s)
+    if (myDropZoneMarkers[s] && myDropZoneMarkers[s]->Contains(aPosition))
+      return s;
+  return -1;
+}
+
+void SYP_EffectContainer::ForgetDropZoneMarker(const SYP_Effect* anEffect)
+{
+  for (SYP_DropZoneMarker*& locMarker : myDropZoneMarkers)
+    if (locMarker && static_cast<const SYP_Effect*>(locMarker) == anEffect)
+      locMarker = nullptr;
+}
 
 void SYP_EffectContainer::SetDropZoneEnabled(int aSlot, bool anOnFlag)
 {

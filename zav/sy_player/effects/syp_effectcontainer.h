@@ -23,6 +23,7 @@
 class KG_GuiDrawer;
 class SYCO_CloudType;
 class SYCO_SupportThing;
+class SYP_DropZoneMarker;
 class SYP_Effect;
 class SYP_Projectile;
 class SYP_ProjectileEffect;
@@ -224,7 +225,24 @@ public:
   int GetNumGenericModels() const { return myGenericModels.Count(); }
   SYP_GenericModel* GetGenericModel(int anIndex) const { return myGenericModels[anIndex]; }
 
+  // ---- World texts and marks ----
+  // A rising text in the colour (0xAARRGGBB) drawn with the GUI drawer.
+  bool CreateString(const char* aText, const KC_Vector3f& aPosition, uint32_t aColor);
+  // A debug sphere in the colour.
+  bool CreateMark(const KC_Vector3f& aPosition, uint32_t aColor);
+
   // ---- Drop zones ----
+  // The slot's drop-zone model (its old one deleted first), also in the
+  // general effects; false for a slot outside 0 to 15 (logged) or a model
+  // that cannot be made.
+  bool CreateDropZoneMarker(int aSlot, const char* aModelFile);
+  void RemoveDropZoneMarker(int aSlot);
+  void RemoveAllDropZoneMarkers();
+  SYP_DropZoneMarker* GetDropZoneMarker(int aSlot) const;
+  // The first slot whose marker holds the position, or -1.
+  int FindDropZoneAt(const KC_Vector3f& aPosition);
+  // Whether the slot's marker shows; kept in save games and given to the
+  // markers at every update.
   void SetDropZoneEnabled(int aSlot, bool anOnFlag);
   bool IsDropZoneEnabled(int aSlot) const;
 
@@ -249,6 +267,8 @@ private:
   SYP_GenericModel* MakeGenericModel(const char* aModelFile, const KC_Vector3f& aPosition, float aLifeTime,
                                      const KC_Vector3f& aDirection, const SYP_GenericModel::SoundDescription* aSound,
                                      ZAVO_SplinePath* aPath, int anId);
+  // Empties the drop-zone slot of a general effect about to be deleted.
+  void ForgetDropZoneMarker(const SYP_Effect* anEffect);
   template <class T>
   static void UpdateList(KC_GrowingArray<T*>& aList);
 
@@ -267,6 +287,7 @@ private:
   void* myValue;
   void* myInitValue = nullptr;
   const Zek* myHitEffects = nullptr;
+  SYP_DropZoneMarker* myDropZoneMarkers[NUM_SLOTS];
   uint8_t myDropZoneEnabledFlags[NUM_SLOTS];
   KC_GrowingArray<SYP_UnitDeathRecord> myUnitDeathRecords;
 };

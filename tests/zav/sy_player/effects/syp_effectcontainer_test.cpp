@@ -2,7 +2,8 @@
 // the shooters' ammunition into the projectile-effect table and its
 // failures, the last-into-place removal of its lists, clouds without a
 // model, the drop-zone switches through a save game, the refused model
-// paths of scripts and the death effects of types without entries.
+// paths of scripts and the death effects of types without entries; on the
+// test world the drop-zone slots, world texts and marks.
 #include "syp_effectcontainer.h"
 
 #include "kg_guidrawer.h"
@@ -13,7 +14,17 @@
 #include "syco_testsupport.h"
 #include "syco_unittype.h"
 #include "syco_unittypeset.h"
+#include "syco_missioninfo.h"
+#include "syco_missionstats.h"
+#include "syco_playerinfo.h"
+#include "sy3d_rep.h"
+#include "sy3d_worldtestsupport.h"
+#include "syp_clientlayer.h"
+#include "syp_dropzonemarker.h"
 #include "syp_effect.h"
+#include "syp_string.h"
+#include "zavo_teams.h"
+#include "zavp_root.h"
 #include "syp_projectileeffect.h"
 #include "syp_shooterhooks.h"
 #include "sy3d_world.h"
@@ -437,4 +448,180 @@ TEST_F(SYP_EffectContainerTest, ATypeWithoutDeathEntriesGetsNoDeathEffect)
   // The unit container's records are still kept.
   locEffects.CreateUnitDeathEffect(locRecord);
   EXPECT_EQ(locEffects.GetNumUnitDeathRecords(), 1);
+}
+
+// ---- Drop zones on the test world ----------------------------------------------------------------
+
+namespace
+{
+  // The first side's drop zones: slot 0 at (10, 20), slot 1 at (300, 400).
+  const char* const locZoneTypes = "CLASS Pos\n{\nDECIMAL myX 0\nDECIMAL myY 0\nDECIMAL myZ 0\n}\n"
+                                   "CLASS DropZone\n{\nPos myPosition\n}\n"
+                                   "SCRIPTCLASS DropZoneList\n{\nDropZone\n}\n"
+                                   "CLASS DropZones\n{\nDropZoneList team1StartingDropZones\n"
+                                   "DropZoneList team2StartingDropZones\n}\n";
+  std::string locZone(const char* aName, float anX, float aZ)
+  {
+    return std::string("\t\tDropZone ") + aName + "\n\t\t{\n\t\t\tmyPosition\n\t\t\t{\n\t\t\t\tmyX " +
+           std::to_string(anX) + "\n\t\t\t\tmyZ " + std::to_string(aZ) + "\n\t\t\t}\n\t\t}\n";
+  }
+
+  class SYP_EffectContainerZoneTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      myEnv = std::make_unique<Sy3dWorldEnvironment>(true);
+      ASSERT_TRUE(myEnv->myMapLoaded);
+      myDir = myEnv->myDir.Path();
+      ASSERT_TRUE(getcwd(mySavedDir, sizeof(mySavedDir)) != nullptr);
+      ASSERT_EQ(0, chdir(myDir.c_str()));
+      myChangedDir = true;
+      const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
+      const std::string locRoot = locSource ? locSource : "tests";
+      int locStatus = -1;
+      const std::string locOut =
+        ZavRunCommand("/usr/bin/python3 '" + locRoot + "/zav/sy_player/effects/zone_fixtures.py' '" + myDir + "' 2>&1",
+                      &locStatus);
+      ASSERT_EQ(0, locStatus) << locOut;
+      myWorld = std::make_unique<SY3D_World>();
+      myWorld->SetGameMap(&myEnv->myMap);
+      myWorld->SetHooks(&myHooks);
+      const SY3D_World::WorldInitParams locParams = {0, false, nullptr, nullptr};
+      ASSERT_TRUE(myWorld->Init(locParams));
+      mySavedTime = KI_Time::ourCurrentTime;
+      KI_Time::ourCurrentTime = 100.0f;
+      const std::string locTypes = myDir + "/zones.velmtype";
+      ASSERT_TRUE(SycoWriteTextFile(locTypes, locZoneTypes));
+      const std::string locZek =
+        SycoMakeZek(myDir, "zones",
+                    "INCLUDE " + locTypes + "\nDropZones myZones\n{\n\tteam1StartingDropZones\n\t{\n" +
+                      locZone("a", 10, 20) + locZone("b", 300, 400) + "\t}\n}\n");
+      ASSERT_FALSE(locZek.empty());
+      myZones.reset(Zek::Create(locZek.c_str(), false));
+      ASSERT_TRUE(myZones);
+      ASSERT_TRUE(myMission.InitStartingUnitPositions(myZones->GetMember("myZones")));
+      ASSERT_TRUE(SYP_ClientLayer::Create());
+      for (uint8_t s = 0; s < 2; ++s)
+        myMission.GetPlayerInfo(s)->SetTeam(SYP_ClientLayer::GetTeams()->GetFirstTeam());
+      ZAVP_Root::ourMission = &myMission;
+      myEffects = std::make_unique<SYP_EffectContainer>();
+    }
+    void TearDown() override
+    {
+      myEffects.reset();
+      ZAVP_Root::ourMission = nullptr;
+      SYP_ClientLayer::Destroy();
+      myWorld.reset();
+      if (myChangedDir)
+      {
+        EXPECT_EQ(0, chdir(mySavedDir));
+      }
+      myEnv.reset();
+      KI_Time::ourCurrentTime = mySavedTime;
+    }
+
+    std::unique_ptr<Sy3dWorldEnvironment> myEnv;
+    Sy3dFakeHooks myHooks;
+    std::unique_ptr<SY3D_World> myWorld;
+    std::unique_ptr<Zek> myZones;
+    SYCO_MissionStats myStats;
+    SYCO_MissionInfo myMission{&myStats};
+    std::unique_ptr<SYP_EffectContainer> myEffects;
+    std::string myDir;
+    char mySavedDir[4096];
+    bool myChangedDir = false;
+    float mySavedTime = 0.0f;
+  };
+}
+
+TEST_F(SYP_EffectContainerZoneTest, EachSlotHasOneMarkerThatTheSwitchShowsOrHides)
+{
+  SYP_EffectContainer& e = *myEffects;
+  ASSERT_TRUE(e.CreateDropZoneMarker(0, "zone.krb"));
+  ASSERT_TRUE(e.CreateDropZoneMarker(1, "zone.krb"));
+  EXPECT_EQ(e.GetNumEffects(), 2);
+  // A new marker of a slot replaces the old one.
+  ASSERT_TRUE(e.CreateDropZoneMarker(1, "zone.krb"));
+  EXPECT_EQ(e.GetNumEffects(), 2);
+  {
+    ZavDebugCapture locLog;
+    EXPECT_FALSE(e.CreateDropZoneMarker(16, "zone.krb"));
+    EXPECT_FALSE(e.CreateDropZoneMarker(-1, "zone.krb"));
+    EXPECT_EQ(locLog.CountErrors("no player slot"), 2);
+    // A model that does not load leaves the slot empty.
+    EXPECT_FALSE(e.CreateDropZoneMarker(5, "missing.krb"));
+    EXPECT_EQ(e.GetDropZoneMarker(5), nullptr);
+    EXPECT_EQ(e.GetNumEffects(), 2);
+  }
+  // The position inside the marker's radius (5) finds its slot.
+  EXPECT_EQ(e.FindDropZoneAt(KC_Vector3f(12, 0, 21)), 0);
+  EXPECT_EQ(e.FindDropZoneAt(KC_Vector3f(300, 0, 403)), 1);
+  EXPECT_EQ(e.FindDropZoneAt(KC_Vector3f(100, 0, 100)), -1);
+
+  SY3D_Rep* locModel = e.GetDropZoneMarker(1)->GetModel();
+  ASSERT_NE(locModel, nullptr);
+  e.SetDropZoneEnabled(1, false);
+  e.Update();
+  EXPECT_FALSE(locModel->IsShown());
+  EXPECT_TRUE(e.GetDropZoneMarker(0)->GetModel()->IsShown());
+  e.SetDropZoneEnabled(1, true);
+  e.Update();
+  EXPECT_TRUE(locModel->IsShown());
+
+  // Removing a slot's marker takes it out of the general effects too.
+  e.RemoveDropZoneMarker(0);
+  EXPECT_EQ(e.GetDropZoneMarker(0), nullptr);
+  EXPECT_EQ(e.GetNumEffects(), 1);
+  EXPECT_EQ(e.FindDropZoneAt(KC_Vector3f(12, 0, 21)), -1);
+  // So does removing it as an effect: the slot forgets it.
+  e.RemoveEffect(e.GetDropZoneMarker(1));
+  EXPECT_EQ(e.GetDropZoneMarker(1), nullptr);
+  EXPECT_EQ(e.GetNumEffects(), 0);
+  ASSERT_TRUE(e.CreateDropZoneMarker(0, "zone.krb"));
+  e.Clear();
+  EXPECT_EQ(e.GetDropZoneMarker(0), nullptr);
+  EXPECT_EQ(e.FindDropZoneAt(KC_Vector3f(12, 0, 21)), -1);
+}
+
+TEST_F(SYP_EffectContainerZoneTest, WorldTextsAndMarksLiveInTheGeneralEffects)
+{
+  SYP_EffectContainer& e = *myEffects;
+  ASSERT_TRUE(e.CreateString("+50", KC_Vector3f(10, 0, 10), 0xFFFF0000u));
+  ASSERT_TRUE(e.CreateMark(KC_Vector3f(20, 0, 20), 0xFF00FF00u));
+  EXPECT_EQ(e.GetNumEffects(), 2);
+  // The text lives 5 s, the mark 2 s.
+  KI_Time::ourCurrentTime = 102.5f;
+  e.Update();
+  ASSERT_EQ(e.GetNumEffects(), 1);
+  EXPECT_NE(dynamic_cast<SYP_String*>(e.GetEffect(0)), nullptr);
+  KI_Time::ourCurrentTime = 105.5f;
+  e.Update();
+  EXPECT_EQ(e.GetNumEffects(), 0);
+}
+
+TEST_F(SYP_EffectContainerZoneTest, AZoneSwitchedOffBeforeASaveStaysHiddenAfterTheLoad)
+{
+  myEffects->SetDropZoneEnabled(1, false);
+  const uint32_t locKey = myEffects->GetKey();
+  const std::string locPath = myDir + "/zones.sav";
+  {
+    KF_File locFile;
+    ASSERT_TRUE(locFile.Open(locPath.c_str(), KF_File::OPEN_WRITE));
+    ASSERT_TRUE(SYCO_PersistenceManager::Save("zones.sav", locFile));
+    ASSERT_TRUE(locFile.Close());
+  }
+  myEffects.reset();
+  KF_File locFile;
+  ASSERT_TRUE(locFile.Open(locPath.c_str(), KF_File::OPEN_READ));
+  ASSERT_TRUE(SYCO_PersistenceManager::StartLoad("zones.sav", locFile));
+  myEffects = std::make_unique<SYP_EffectContainer>(nullptr, nullptr, locKey);
+  ASSERT_TRUE(SYCO_PersistenceManager::FinishLoad());
+  // The markers are made again after the load; the first update hides the
+  // switched-off one.
+  ASSERT_TRUE(myEffects->CreateDropZoneMarker(0, "zone.krb"));
+  ASSERT_TRUE(myEffects->CreateDropZoneMarker(1, "zone.krb"));
+  myEffects->Update();
+  EXPECT_TRUE(myEffects->GetDropZoneMarker(0)->GetModel()->IsShown());
+  EXPECT_FALSE(myEffects->GetDropZoneMarker(1)->GetModel()->IsShown());
 }
