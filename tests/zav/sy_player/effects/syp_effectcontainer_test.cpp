@@ -3,7 +3,8 @@
 // failures, the last-into-place removal of its lists, clouds without a
 // model, the drop-zone switches through a save game, the refused model
 // paths of scripts and the death effects of types without entries; on the
-// test world the drop-zone slots, world texts and marks.
+// test world the drop-zone slots, world texts and marks, and the shots of a
+// gun and a support weapon.
 #include "syp_effectcontainer.h"
 
 #include "kg_guidrawer.h"
@@ -21,7 +22,12 @@
 #include "sy3d_worldtestsupport.h"
 #include "syp_clientlayer.h"
 #include "syp_dropzonemarker.h"
+#include "syco_supportthing.h"
 #include "syp_effect.h"
+#include "syp_multipleshooter.h"
+#include "syp_projectile.h"
+#include "syp_shooter.h"
+#include "syp_unit.h"
 #include "syp_string.h"
 #include "zavo_teams.h"
 #include "zavp_root.h"
@@ -39,6 +45,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,7 +54,16 @@ namespace
 {
   // A multiple shooter's gun and a simple shooter, with the projectile
   // record naming its model and its hit-effect set.
-  const char* const locShooterClasses = R"(CLASS ProjectileRecord
+  const char* const locShooterClasses = R"(CLASS PP_BlastDamage
+{
+	DECIMAL myBlastRadius 0
+	DECIMAL myExplosionForce 0
+}
+SCRIPTCLASS ProjectileParasiteList
+{
+	PP_BlastDamage
+}
+CLASS ProjectileRecord
 {
 	TEXT myModelFile
 	TEXT myHitEffect
@@ -55,6 +71,9 @@ namespace
 CLASS AmmoType
 {
 	DECIMAL myMaxRange 0
+	NUMBER myMagazineCapacity 1
+	DECIMAL myReloadTime 1
+	ProjectileParasiteList myParasites
 	ProjectileRecord myProjectile
 }
 SCRIPTCLASS AmmoTypeList
@@ -80,9 +99,13 @@ CLASS RandomShooter
 }
 )";
 
+  // Each with a blast of radius 4 and force 9.
   std::string locAmmo(const char* aName, const char* aModel, const char* aHitEffect)
   {
-    return std::string("\t\t\t\t\t\t\tAmmoType ") + aName + "\n\t\t\t\t\t\t\t{\n\t\t\t\t\t\t\t\tmyProjectile\n" +
+    return std::string("\t\t\t\t\t\t\tAmmoType ") + aName + "\n\t\t\t\t\t\t\t{\n" +
+           "\t\t\t\t\t\t\t\tmyParasites\n\t\t\t\t\t\t\t\t{\n\t\t\t\t\t\t\t\t\tPP_BlastDamage blast\n" +
+           "\t\t\t\t\t\t\t\t\t{\n\t\t\t\t\t\t\t\t\t\tmyBlastRadius 4\n\t\t\t\t\t\t\t\t\t\tmyExplosionForce 9\n" +
+           "\t\t\t\t\t\t\t\t\t}\n\t\t\t\t\t\t\t\t}\n\t\t\t\t\t\t\t\tmyProjectile\n" +
            "\t\t\t\t\t\t\t\t{\n\t\t\t\t\t\t\t\t\tmyModelFile " + aModel + "\n\t\t\t\t\t\t\t\t\tmyHitEffect " +
            aHitEffect + "\n\t\t\t\t\t\t\t\t}\n\t\t\t\t\t\t\t}\n";
   }
@@ -624,4 +647,139 @@ TEST_F(SYP_EffectContainerZoneTest, AZoneSwitchedOffBeforeASaveStaysHiddenAfterT
   myEffects->Update();
   EXPECT_TRUE(myEffects->GetDropZoneMarker(0)->GetModel()->IsShown());
   EXPECT_FALSE(myEffects->GetDropZoneMarker(1)->GetModel()->IsShown());
+}
+
+// ---- Projectiles on the test world ---------------------------------------------------------------
+
+namespace
+{
+  class SYP_EffectContainerProjectileTest : public SYP_EffectContainerTest
+  {
+  protected:
+    void SetUp() override
+    {
+      SYP_EffectContainerTest::SetUp();
+      // The kit's folder is the working folder: the models load from there.
+      myKit = std::make_unique<ZAVP_ClientUnitFixture>(locGunnerTypes("fx"));
+      ASSERT_TRUE(myKit->IsReady());
+      myEnv = std::make_unique<Sy3dWorldEnvironment>(true);
+      ASSERT_TRUE(myEnv->myMapLoaded);
+      const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
+      int locStatus = -1;
+      const std::string locOut = ZavRunCommand("/usr/bin/python3 '" + std::string(locSource ? locSource : "tests") +
+                                                 "/zav/sy_3d/rep_fixtures.py' '" + myKit->myDir.Path() + "' 2>&1",
+                                               &locStatus);
+      ASSERT_EQ(0, locStatus) << locOut;
+      // The gunner's projectile models are the fixture's box.
+      for (const char* locName : {"shell.krb", "bomb.krb", "bolt.krb"})
+        std::filesystem::copy_file(myKit->myDir.File("unit.krb"), myKit->myDir.File(locName));
+      // The shooting unit is made before the 3D world: it needs no model.
+      myUnit = myKit->Make(5, "gunner", 100.0f, 100.0f);
+      ASSERT_NE(myUnit, nullptr);
+      myWorld = std::make_unique<SY3D_World>();
+      myWorld->SetGameMap(&myEnv->myMap);
+      myWorld->SetHooks(&myHooks);
+      const SY3D_World::WorldInitParams locParams = {0, false, nullptr, nullptr};
+      ASSERT_TRUE(myWorld->Init(locParams));
+      myEffects = std::make_unique<SYP_EffectContainer>();
+      ASSERT_TRUE(myEffects->Init("gui.zek", nullptr, myKit->myTypes, nullptr, HitEffects(myKit->myDir.Path())));
+    }
+    void TearDown() override
+    {
+      // The effects go before the 3D world that holds their models.
+      myEffects.reset();
+      myWorld.reset();
+      myEnv.reset();
+      myKit.reset();
+      SYP_EffectContainerTest::TearDown();
+    }
+    // The gunner's primary gun (of the unit's own multiple shooter).
+    SYP_Shooter* Gun(SYP_Unit& aUnit)
+    {
+      return aUnit.GetShooter() ? aUnit.GetShooter()->GetShooterAt(0) : nullptr;
+    }
+
+    std::unique_ptr<ZAVP_ClientUnitFixture> myKit;
+    std::unique_ptr<Sy3dWorldEnvironment> myEnv;
+    Sy3dFakeHooks myHooks;
+    std::unique_ptr<SY3D_World> myWorld;
+    std::unique_ptr<SYP_EffectContainer> myEffects;
+    SYP_Unit* myUnit = nullptr;
+  };
+}
+
+TEST_F(SYP_EffectContainerProjectileTest, AShotOfTheGunBecomesAProjectileOfItsAmmunitionsEffect)
+{
+  SYP_Unit* locUnit = myUnit;
+  ASSERT_NE(locUnit, nullptr);
+  SYP_Shooter* locGun = Gun(*locUnit);
+  ASSERT_NE(locGun, nullptr);
+  ASSERT_EQ(locGun->GetCurrentAmmoIndex(), 0);
+  // Through the shooters' table that Init installed.
+  ASSERT_EQ(SYP_ShooterEffects::ourInstalled, &SYP_EffectContainer::GetShooterEffects());
+  EXPECT_TRUE(SYP_ShooterEffects::ourInstalled->CreateStraightProjectile(
+    myEffects.get(), 11, *locGun, KC_Vector3f(100, 12, 100), KC_Vector3f(0, 0, 50)));
+  ASSERT_EQ(myEffects->GetNumProjectiles(), 1);
+  const SYP_Projectile* p = myEffects->GetProjectile(0);
+  EXPECT_EQ(p->GetId(), 11u);
+  EXPECT_EQ(p->GetShooterId(), 5);
+  EXPECT_EQ(p->GetProjectileEffect(), myEffects->GetProjectileEffectAt(0));
+  EXPECT_EQ(p->GetContainer(), myEffects.get());
+  // The ammunition's blast and its post-hit list.
+  EXPECT_FLOAT_EQ(p->GetFirstAmmoValue(), 4.0f);
+  EXPECT_FLOAT_EQ(p->GetSecondAmmoValue(), 9.0f);
+  ASSERT_NE(p->GetPostHitEffects(), nullptr);
+  EXPECT_EQ(p->GetPostHitEffects()->GetNumMembers(), 1);
+  EXPECT_NE(p->GetRep(), nullptr);
+  EXPECT_TRUE(myEffects->CreateBallisticProjectile(12, *locGun, KC_Vector3f(100, 12, 100), KC_Vector3f(0, 20, 50)));
+  EXPECT_TRUE(myEffects->CreateHomingProjectile(13, *locGun, KC_Vector3f(100, 12, 100), KC_Vector3f(0, 0, 50), 90.0f,
+                                                KC_Vector3f(100, 0, 300)));
+  EXPECT_EQ(myEffects->GetNumProjectiles(), 3);
+
+  // A support weapon's shot has no shooter; the weapon's projectile record
+  // is the bolt's.
+  SYCO_SupportThing locWeapon(77);
+  locWeapon.myProjectile = myEffects->GetProjectileEffectAt(3)->GetData();
+  locWeapon.myParasites = nullptr;
+  {
+    ZavDebugCapture locLog;
+    EXPECT_TRUE(myEffects->CreateBallisticSupportProjectile(20, locWeapon, KC_Vector3f(0, 100, 0),
+                                                            KC_Vector3f(10, 0, 10)));
+    EXPECT_EQ(locLog.CountDebug("created projectile using support named '77'"), 1);
+  }
+  ASSERT_EQ(myEffects->GetNumProjectiles(), 4);
+  EXPECT_EQ(myEffects->GetProjectile(3)->GetShooterId(), SYP_Projectile::NO_SHOOTER);
+  EXPECT_EQ(myEffects->GetProjectile(3)->GetProjectileEffect(), myEffects->GetProjectileEffectAt(3));
+
+  // A projectile record no effect was made for: refused.
+  SYCO_SupportThing locUnknown(78);
+  locUnknown.myProjectile = nullptr;
+  EXPECT_FALSE(myEffects->CreateStraightSupportProjectile(21, locUnknown, KC_Vector3f(), KC_Vector3f(1, 0, 0)));
+  EXPECT_EQ(myEffects->GetNumProjectiles(), 4);
+
+  // Removing by id takes the first of that id; an unknown id does nothing.
+  myEffects->RemoveProjectile(999);
+  EXPECT_EQ(myEffects->GetNumProjectiles(), 4);
+  myEffects->RemoveProjectile(12);
+  EXPECT_EQ(myEffects->GetNumProjectiles(), 3);
+  for (int i = 0; i < myEffects->GetNumProjectiles(); ++i)
+    EXPECT_NE(myEffects->GetProjectile(i)->GetId(), 12u);
+}
+
+TEST_F(SYP_EffectContainerProjectileTest, AShotAtAUnitIdBeyondTheIdsIsRefusedWithAnError)
+{
+  SYP_Unit* locUnit = myUnit;
+  ASSERT_NE(locUnit, nullptr);
+  SYP_Shooter* locGun = Gun(*locUnit);
+  ASSERT_NE(locGun, nullptr);
+  ZavDebugCapture locLog;
+  EXPECT_FALSE(SYP_EffectContainer::GetShooterEffects().CreateHomingProjectileAtUnit(
+    myEffects.get(), 30, *locGun, KC_Vector3f(100, 12, 100), KC_Vector3f(0, 0, 50), 90.0f, 70000));
+  EXPECT_FALSE(SYP_EffectContainer::GetShooterEffects().CreateHomingProjectileAtUnit(
+    myEffects.get(), 31, *locGun, KC_Vector3f(100, 12, 100), KC_Vector3f(0, 0, 50), 90.0f, -1));
+  EXPECT_EQ(locLog.CountErrors("no unit"), 2);
+  EXPECT_EQ(myEffects->GetNumProjectiles(), 0);
+  // Without a container nothing is made.
+  EXPECT_FALSE(SYP_EffectContainer::GetShooterEffects().CreateStraightProjectile(
+    nullptr, 32, *locGun, KC_Vector3f(100, 12, 100), KC_Vector3f(0, 0, 50)));
 }
