@@ -111,7 +111,8 @@ namespace
                                           const KC_Vector3f& aPosition, const KC_Vector3f& aVector,
                                           float aTrackFactor, const KC_Vector3f& aTarget) override
     {
-      return aContainer && aContainer->CreateHomingProjectile(anId, aShooter, aPosition, aVector, aTrackFactor, aTarget);
+      return aContainer &&
+             aContainer->CreateHomingProjectile(anId, aShooter, aPosition, aVector, aTrackFactor, aTarget);
     }
     bool CreateHomingProjectileAtUnit(SYP_EffectContainer* aContainer, uint32_t anId, SYP_Shooter& aShooter,
                                       const KC_Vector3f& aPosition, const KC_Vector3f& aVector, float aTrackFactor,
@@ -329,7 +330,8 @@ bool SYP_EffectContainer::CreateProjectileEffects(SYCO_UnitTypeSet& someUnitType
       KC_ERROR("SYP_EffectContainer::CreateProjectileEffects() - support weapon %d has no place in the table", w);
       return false;
     }
-    const char* locModel = locWeapon->myProjectile ? locWeapon->myProjectile->GetMemberValue("myModelFile", 2) : nullptr;
+    const Zek* locProjectile = locWeapon->myProjectile;
+    const char* locModel = locProjectile ? locProjectile->GetMemberValue("myModelFile", 2) : nullptr;
     if (!locModel || !locModel[0])
     {
       KC_ERROR("ARTTEAM: myModelFile in projectile not set for support weapon %d (look up this number in "

@@ -209,12 +209,13 @@ TEST_F(SYP_GenericModelTest, DeletingALiveModelLetsItsVisualDieButLeavesADyingOn
 TEST_F(SYP_GenericModelTest, WithoutASoundThePathChangesNothing)
 {
   // x from 0 to 10 over the first second.
-  ASSERT_TRUE(SycoWriteTextFile(myDir + "/hum.mot",
-                                "LWMO\r\n3\r\n\r\nNumChannels 3\r\n"
-                                "Channel 0\r\n{ Envelope\r\n  2\r\n  Key 0 0 3 0.5 0 0 0 0\r\n"
-                                "  Key 10 1 3 0.5 0 0 0 0\r\n  Behaviors 1 1\r\n}\r\n"
-                                "Channel 1\r\n{ Envelope\r\n  1\r\n  Key 0 0 3 0.5 0 0 0 0\r\n  Behaviors 1 1\r\n}\r\n"
-                                "Channel 2\r\n{ Envelope\r\n  1\r\n  Key 0 0 3 0.5 0 0 0 0\r\n  Behaviors 1 1\r\n}\r\n"));
+  ASSERT_TRUE(SycoWriteTextFile(
+    myDir + "/hum.mot",
+    "LWMO\r\n3\r\n\r\nNumChannels 3\r\n"
+    "Channel 0\r\n{ Envelope\r\n  2\r\n  Key 0 0 3 0.5 0 0 0 0\r\n"
+    "  Key 10 1 3 0.5 0 0 0 0\r\n  Behaviors 1 1\r\n}\r\n"
+    "Channel 1\r\n{ Envelope\r\n  1\r\n  Key 0 0 3 0.5 0 0 0 0\r\n  Behaviors 1 1\r\n}\r\n"
+    "Channel 2\r\n{ Envelope\r\n  1\r\n  Key 0 0 3 0.5 0 0 0 0\r\n  Behaviors 1 1\r\n}\r\n"));
   ZAVO_SplinePath* locPath = ZAVO_SplinePath::GetSplinePath("hum.mot");
   ASSERT_NE(locPath, nullptr);
   const KC_Vector3f locStart(100, 10, 50);
