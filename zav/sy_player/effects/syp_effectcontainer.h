@@ -125,6 +125,9 @@ public:
                                      const KC_Vector3f& aVelocity, float aTurnRate, uint16_t aTargetId);
   bool CreateHomingSupportProjectile(uint32_t anId, const SYCO_SupportThing& aWeapon, const KC_Vector3f& aStart,
                                      const KC_Vector3f& aVelocity, float aTurnRate, const KC_Vector3f& aTarget);
+  // Takes over a projectile made elsewhere (null: false; deleted when the
+  // list cannot grow).
+  bool AddProjectile(SYP_Projectile* aProjectile);
   // Deletes the first projectile with the id when it may go now.
   void RemoveProjectile(uint32_t anId);
   int GetNumProjectiles() const { return myProjectiles.Count(); }
@@ -252,8 +255,6 @@ public:
 private:
   bool InitCloudEffects(const SYCO_CloudTypeSet* someCloudTypes);
   bool CreateProjectileEffect(const Zek* aProjectile, int anIndex);
-  // Takes over the projectile (null: false).
-  bool AddProjectile(SYP_Projectile* aProjectile);
   SYP_SupportWeaponMarker* MakeSupportVisual(const SYCO_SupportThing& aWeapon, const KC_Vector3f& aPosition,
                                              const KC_Vector3f& aDirection, float aStartOffset, uint8_t aSlot);
   bool InitProjectileEffects(SYCO_UnitTypeSet& someUnitTypes);
