@@ -38,6 +38,8 @@
 
 SYCO_DEFINE_PERSISTENT(SYP_EffectContainer)
 
+int SYP_EffectContainer::ourNumReady = 0;
+
 namespace
 {
   // The shooters of a parasite list, in order: of a "MultipleShooter" each
@@ -181,7 +183,7 @@ SYP_EffectContainer::SYP_EffectContainer(SYCO_Map* aMap, void* aValue, uint32_t 
 SYP_EffectContainer::~SYP_EffectContainer()
 {
   Clear();
-  if (SYP_ShooterEffects::ourInstalled == &GetShooterEffects() && myNumProjectileEffects > 0)
+  if (myShotsInstalledFlag && --ourNumReady == 0 && SYP_ShooterEffects::ourInstalled == &GetShooterEffects())
     SYP_ShooterEffects::ourInstalled = nullptr;
   DeleteProjectileEffects();
   DeleteDeathEffects();
@@ -215,6 +217,11 @@ bool SYP_EffectContainer::Init(const char* aGuiDrawerFile, const SYCO_CloudTypeS
   if (!CreateDeathEffects(*someUnitTypes))
     return false;
   myInitValue = aValue;
+  if (!myShotsInstalledFlag)
+  {
+    myShotsInstalledFlag = true;
+    ++ourNumReady;
+  }
   SYP_ShooterEffects::ourInstalled = &GetShooterEffects();
   return true;
 }

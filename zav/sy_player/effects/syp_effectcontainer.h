@@ -86,10 +86,9 @@ public:
   // logged) when the drawer, a cloud model, a shooter's projectile effect
   // or a death effect cannot be made, or when there is no ammunition and no
   // support weapon at all; a support weapon whose projectile effect fails is
-  // only left without one.
-  // aHitEffects: the hit-effect document the projectile effects take their
-  // effect sets from. A successful Init installs the container's
-  // projectile creation for the shooters.
+  // only left without one. aHitEffects is the hit-effect document the
+  // projectile effects take their effect sets from. While a container that
+  // Init made ready lives, the shooters' shots reach their containers.
   bool Init(const char* aGuiDrawerFile, const SYCO_CloudTypeSet* someCloudTypes, SYCO_UnitTypeSet* someUnitTypes,
             void* aValue, const Zek* aHitEffects = nullptr);
   // Steps the general effects, the owned support visuals, the generic
@@ -288,6 +287,9 @@ private:
   void* myValue;
   void* myInitValue = nullptr;
   const Zek* myHitEffects = nullptr;
+  bool myShotsInstalledFlag = false;
+  // The ready containers, which keep the shooters' table installed.
+  static int ourNumReady;
   SYP_DropZoneMarker* myDropZoneMarkers[NUM_SLOTS];
   uint8_t myDropZoneEnabledFlags[NUM_SLOTS];
   KC_GrowingArray<SYP_UnitDeathRecord> myUnitDeathRecords;
