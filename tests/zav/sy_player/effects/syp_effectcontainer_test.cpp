@@ -18,6 +18,7 @@
 #include "syco_missioninfo.h"
 #include "syco_missionstats.h"
 #include "syco_playerinfo.h"
+#include "sy3d_deatheffect.h"
 #include "sy3d_rep.h"
 #include "sy3d_worldtestsupport.h"
 #include "syp_clientlayer.h"
@@ -660,7 +661,18 @@ namespace
     {
       SYP_EffectContainerTest::SetUp();
       // The kit's folder is the working folder: the models load from there.
-      myKit = std::make_unique<ZAVP_ClientUnitFixture>(locGunnerTypes("fx"));
+      // Beside the gunner a type whose wreck is the box, thrown at twice
+      // the unit's speed.
+      ZAVP_ClientUnitFixture::Extras locTypes = locGunnerTypes("fx");
+      locTypes.myClasses += "CLASS DeathEntry\n{\n\tTEXT myFileName\n\tDECIMAL myVelocityScale 0\n}\n"
+                            "SCRIPTCLASS DeathEntryList\n{\n\tDeathEntry\n}\n"
+                            "CLASS DeathData\n{\n\tDeathEntryList myDeathEffects\n}\n";
+      locTypes.myUnitTypeMembers = "\tDeathData myDeathEffects\n";
+      locTypes.myTypes += "\tUnitType wreck\n\t{\n\t\tmyType GROUND\n\t\tmyHealth 80\n"
+                          "\t\tmyDeathEffects\n\t\t{\n\t\t\tmyDeathEffects\n\t\t\t{\n"
+                          "\t\t\t\tDeathEntry box\n\t\t\t\t{\n\t\t\t\t\tmyFileName unit.krb\n"
+                          "\t\t\t\t\tmyVelocityScale 2\n\t\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n";
+      myKit = std::make_unique<ZAVP_ClientUnitFixture>(locTypes);
       ASSERT_TRUE(myKit->IsReady());
       myEnv = std::make_unique<Sy3dWorldEnvironment>(true);
       ASSERT_TRUE(myEnv->myMapLoaded);
@@ -782,4 +794,37 @@ TEST_F(SYP_EffectContainerProjectileTest, AShotAtAUnitIdBeyondTheIdsIsRefusedWit
   // Without a container nothing is made.
   EXPECT_FALSE(SYP_EffectContainer::GetShooterEffects().CreateStraightProjectile(
     nullptr, 32, *locGun, KC_Vector3f(100, 12, 100), KC_Vector3f(0, 0, 50)));
+}
+
+TEST_F(SYP_EffectContainerProjectileTest, ADeathEffectTakesAnEntryOfItsTypeAndQueuesTheWreck)
+{
+  const SYCO_UnitType* locWreck = myKit->Type("wreck");
+  ASSERT_NE(locWreck, nullptr);
+  const ZAVP_DeathEffect* locEffect = myEffects->FindDeathEffect(*locWreck);
+  ASSERT_NE(locEffect, nullptr);
+  ASSERT_EQ(locEffect->GetNumInfos(), 1);
+  const int locQueued = myWorld->myQueuedDeathEffects.Count();
+  SYP_UnitDeathRecord locRecord;
+  locRecord.myUnitType = locWreck;
+  locRecord.myPosition = KC_Vector3f(200, 0, 300);
+  locRecord.myVelocity = KC_Vector3f(1, 2, 3);
+  ASSERT_TRUE(myEffects->CreateDeathEffect(*locWreck, locRecord));
+  EXPECT_EQ(locRecord.myDeathEffectData, &locEffect->GetInfo(0));
+  EXPECT_EQ(locRecord.myVelocity, KC_Vector3f(2, 4, 6));
+  ASSERT_EQ(myWorld->myQueuedDeathEffects.Count(), locQueued + 1);
+  const SY3D_CreateInstanceData& locRequest = *myWorld->myQueuedDeathEffects[locQueued];
+  EXPECT_EQ(locRequest.myDeathInfo, &locEffect->GetInfo(0));
+  EXPECT_FLOAT_EQ(locRequest.myMatrix(3, 0), 200.0f);
+  EXPECT_FLOAT_EQ(locRequest.myMatrix(3, 2), 300.0f);
+  // A record that has its entry already is refused with an error.
+  ZavDebugCapture locLog;
+  EXPECT_FALSE(myEffects->CreateDeathEffect(*locWreck, locRecord));
+  EXPECT_EQ(locLog.CountErrors("has its death effect already"), 1);
+  EXPECT_EQ(myWorld->myQueuedDeathEffects.Count(), locQueued + 1);
+  // The unit container's call keeps the record and makes the wreck.
+  SYP_UnitDeathRecord locFromUnits;
+  locFromUnits.myUnitType = locWreck;
+  myEffects->CreateUnitDeathEffect(locFromUnits);
+  EXPECT_EQ(myEffects->GetNumUnitDeathRecords(), 1);
+  EXPECT_EQ(myWorld->myQueuedDeathEffects.Count(), locQueued + 2);
 }
