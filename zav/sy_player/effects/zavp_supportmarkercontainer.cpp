@@ -22,7 +22,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <string>
 #include <memory>
 
 ZAVP_SupportMarkerContainer::View ZAVP_SupportMarkerContainer::ourView;
@@ -643,8 +642,10 @@ void ZAVP_SupportMarkerContainer::DrawCountdown(KG_GuiDrawer* aDrawer, Marker& a
 {
   if (!ourView.myMeasureTextBox)
     return;
+  KC_String locNumber;
+  locNumber.Format("%d", GetCountdownSeconds(aMarker));
   KC_Str<KC_LocChar> locText;
-  locText += std::to_string(GetCountdownSeconds(aMarker)).c_str();
+  locText += locNumber.GetString();
   float locBox[4];
   if (!ourView.myMeasureTextBox(locText.GetString(), aRect, locCountdownAlignment, 0.0f, locBox))
     return;
