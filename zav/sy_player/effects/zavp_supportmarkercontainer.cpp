@@ -22,7 +22,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <string>
 #include <memory>
 
 ZAVP_SupportMarkerContainer::View ZAVP_SupportMarkerContainer::ourView;
@@ -186,11 +185,12 @@ void ZAVP_SupportMarkerContainer::SetMegaMapFlag(MarkerModel& aModel, bool anOnF
 
 void ZAVP_SupportMarkerContainer::ReleaseModel(MarkerModel& aModel, float aTime)
 {
+  // The visual fades with removal; a model gone at once is also finished,
+  // so that the container deletes it at its next update.
   if (aModel.myModel && myEffects && myEffects->IsAlive(aModel.myModel))
   {
-    if (aTime > 0.0f)
-      aModel.myModel->FadeOut(aTime, true);
-    else
+    aModel.myModel->FadeOut(aTime > 0.0f ? aTime : 0.0f, true);
+    if (aTime <= 0.0f)
       aModel.myModel->MarkFinished();
   }
   aModel = MarkerModel();
@@ -249,6 +249,7 @@ bool ZAVP_SupportMarkerContainer::PreviewMarker(const SYCO_SupportThing* aWeapon
     SetColor(myPreview.myModel, locData.myGroundMarkerColor);
     SetMegaMapFlag(myPreview.myModel, true);
     myPreview.myWeapon = aWeapon;
+    myPreview.myOwner = LocalSlot();
   }
   SYP_GenericModel* locModel = myPreview.myModel.myModel;
   if (aHasFirstPointFlag)
@@ -641,8 +642,10 @@ void ZAVP_SupportMarkerContainer::DrawCountdown(KG_GuiDrawer* aDrawer, Marker& a
 {
   if (!ourView.myMeasureTextBox)
     return;
+  KC_String locNumber;
+  locNumber.Format("%d", GetCountdownSeconds(aMarker));
   KC_Str<KC_LocChar> locText;
-  locText += std::to_string(GetCountdownSeconds(aMarker)).c_str();
+  locText += locNumber.GetString();
   float locBox[4];
   if (!ourView.myMeasureTextBox(locText.GetString(), aRect, locCountdownAlignment, 0.0f, locBox))
     return;
