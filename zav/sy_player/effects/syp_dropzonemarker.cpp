@@ -55,7 +55,8 @@ bool SYP_DropZoneMarker::Init(int aSlot, const char* aModelFile)
     return false;
   }
   mySlot = aSlot;
-  const SYCO_PlayerInfo* locInfo = ZAVP_Root::ourMission ? ZAVP_Root::ourMission->GetPlayerInfo((uint8_t)aSlot) : nullptr;
+  const SYCO_PlayerInfo* locInfo =
+    ZAVP_Root::ourMission ? ZAVP_Root::ourMission->GetPlayerInfo((uint8_t)aSlot) : nullptr;
   myTeam = locInfo ? locInfo->GetTeam() : 0;
   float locHeading = 0.0f;
   const KC_Vector3f locPosition = GetPlacement(mySlot, myTeam, locHeading);

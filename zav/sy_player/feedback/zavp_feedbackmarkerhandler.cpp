@@ -167,7 +167,8 @@ void ZAVP_FeedbackMarkerHandler::ShowMarker(const KC_Vector3f& aPosition, float 
     PlaceMarker(FindFreeMarker(), aPosition, aRadius, aHeading, aCoverFlag);
 }
 
-void ZAVP_FeedbackMarkerHandler::ShowMarkers(const KC_GrowingArray<SYP_OrderPosition>& somePlacements, bool anExclusiveFlag)
+void ZAVP_FeedbackMarkerHandler::ShowMarkers(const KC_GrowingArray<SYP_OrderPosition>& somePlacements,
+                                             bool anExclusiveFlag)
 {
   if (!myEnabledFlag)
     return;
