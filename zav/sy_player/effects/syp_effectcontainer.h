@@ -1,23 +1,48 @@
-// The player's effects: here its generic models, the small animated models
-// that effects and units place in the world (the drop models that hover down
-// with a unit). The container owns its models; a model marked finished, or
-// faded out with the release flag, is removed at the container's next
-// update, and asking whether a model is alive is safe for removed ones.
+// The client's factory and owner of everything short-lived in the world.
+// When the client player starts it makes the projectile effect of every
+// ammunition type and support weapon and the death effects of every unit
+// type; then it makes on request projectiles, clouds, explosions, support
+// visuals, drop-zone markers, world texts, marks, generic models and death
+// effects, steps them every frame, draws them and deletes those that end.
+//
+// Lists keep their entries in a growing array: an entry that ends is
+// deleted and the list's last entry takes its place, so the order of the
+// others changes. The drop-zone switches of the 16 player slots go into
+// save games.
 #pragma once
 
 #include "kc_growingarray.h"
 #include "kc_string.h"
 #include "kc_vector3f.h"
+#include "syco_persistent.h"
+#include "syp_genericmodel.h"
+#include "syp_hitservices.h"
 
 #include <cstdint>
 
-class KS2_Sound;
+class KG_GuiDrawer;
+class SYCO_CloudType;
+class SYCO_SupportThing;
+class SYP_DropZoneMarker;
+class SYP_Effect;
+class SYP_Projectile;
+class SYP_ProjectileEffect;
+class SYP_Shooter;
+class SYP_ShooterEffects;
+class SYP_SupportWeaponMarker;
+class SYCO_CloudTypeSet;
+class SYCO_Map;
 class SYCO_UnitType;
+class SYCO_UnitTypeSet;
 class ZAVO_SplinePath;
+class ZAVP_DeathEffect;
+class Zek;
+struct SY3D_DeathEffectInfo;
 
 // What the wreck or body of a destroyed unit is made from: its type, the
 // rotation rows of its model, a soldier's animation state, where it was,
-// how it was killed and how fast it moved.
+// how it was killed and how fast it moved. The container fills in the
+// death-effect entry it picks.
 struct SYP_UnitDeathRecord
 {
   const SYCO_UnitType* myUnitType = nullptr;
@@ -30,125 +55,242 @@ struct SYP_UnitDeathRecord
   // 512 when nothing killed it.
   uint16_t myKillerId = 512;
   KC_Vector3f myVelocity = KC_Vector3f(0.0f, 0.0f, 0.0f);
+  const SY3D_DeathEffectInfo* myDeathEffectData = nullptr;
 };
 
-class SYP_GenericModel
+class SYP_EffectContainer;
+SYCO_DECLARE_PERSISTENT(SYP_EffectContainer)
+
+class SYP_EffectContainer : public SYCO_Persistent<SYP_EffectContainer>, public SYP_IEffectContainer
 {
 public:
-  // The sound a model plays: the rate (applied when not 0), the managed
-  // sound's id (0: none) and its speed-shift and Doppler option bytes.
-  struct SoundDescription
+  enum
   {
-    int myChannelValue = 0;
-    uint32_t mySoundId = 0;
-    uint8_t myOptions[2] = {0, 0};
+    NUM_SLOTS = 16,
+    // The player slot of a visual that belongs to none.
+    NO_SLOT = 16,
   };
 
-  SYP_GenericModel(const char* aFileName, const KC_Vector3f& aPosition, const KC_Vector3f& aDirection, float aScale,
-                   void* anOwner, int anId);
-  // Stops its sound and gives back its path.
-  ~SYP_GenericModel();
-  SYP_GenericModel(const SYP_GenericModel&) = delete;
-  SYP_GenericModel& operator=(const SYP_GenericModel&) = delete;
-
-  // The model ends aTime seconds from now; 0 keeps it until it is deleted.
-  void SetLifeTime(float aTime);
-  float GetStartTime() const { return myStartTime; }
-  float GetEndTime() const { return myEndTime; }
-  // The model's sound, started at once when the managed sound is there;
-  // the path (a shared one, released with the model) moves that sound.
-  void SetSound(const SoundDescription& aSound);
-  void SetPath(ZAVO_SplinePath* aPath);
-  const SoundDescription& GetSoundDescription() const { return mySoundDescription; }
-  KS2_Sound* GetSound() const { return mySound; }
-  ZAVO_SplinePath* GetPath() const { return myPath; }
-  // Where its sound is: along the path from the model's position.
-  const KC_Vector3f& GetSoundPosition() const { return mySoundPosition; }
-  // The frame's step: false when the life time is over.
-  bool Step();
-
-  void SetPosition(const KC_Vector3f& aPosition) { myPosition = aPosition; }
-  const KC_Vector3f& GetPosition() const { return myPosition; }
-  void SetDirection(const KC_Vector3f& aDirection) { myDirection = aDirection; }
-  const KC_Vector3f& GetDirection() const { return myDirection; }
-  void SetScale(float aScale) { myScale = aScale; }
-  void PlayAnimation(const char* aName) { myAnimation = aName ? aName : ""; }
-  const char* GetAnimation() const { return myAnimation.GetString(); }
-  void Show(bool aFlag) { myShownFlag = aFlag; }
-  bool IsShown() const { return myShownFlag; }
-  // How opaque the model is drawn: 1 solid, 0 invisible.
-  void SetOpacity(float anOpacity) { myOpacity = anOpacity < 0.0f ? 0.0f : (anOpacity > 1.0f ? 1.0f : anOpacity); }
-  float GetOpacity() const { return myOpacity; }
-  void MarkFinished() { myFinishedFlag = true; }
-  bool IsFinished() const { return myFinishedFlag; }
-  // Fades the model out over aSeconds; with aReleaseFlag it is finished at
-  // the end of the fade.
-  void FadeOut(float aSeconds, bool aReleaseFlag);
-  float GetFadeTime() const { return myFadeTime; }
-  const char* GetFileName() const { return myFileName.GetString(); }
-  int GetId() const { return myId; }
-
-private:
-  KC_String myFileName;
-  KC_String myAnimation;
-  KC_Vector3f myPosition;
-  KC_Vector3f myDirection;
-  float myScale;
-  float myFadeTime;
-  float myFadeEnd;
-  float myOpacity;
-  void* myOwner;
-  int myId;
-  bool myShownFlag;
-  bool myFinishedFlag;
-  bool myReleaseFlag;
-  float myStartTime = 0.0f;
-  float myEndTime = 0.0f;
-  float myLastElapsed = 0.0f;
-  SoundDescription mySoundDescription;
-  KS2_Sound* mySound = nullptr;
-  ZAVO_SplinePath* myPath = nullptr;
-  KC_Vector3f mySoundPosition;
-
-  KC_Vector3f PathPoint(float aTime) const;
-
-  friend class SYP_EffectContainer;
-};
-
-class SYP_EffectContainer
-{
-public:
-  SYP_EffectContainer();
-  virtual ~SYP_EffectContainer();
+  // Empty, with every drop zone enabled; restored from the save game being
+  // loaded. aMap takes the ground-height objects of wrecks (null: none);
+  // aValue is handed to every projectile.
+  explicit SYP_EffectContainer(SYCO_Map* aMap = nullptr, void* aValue = nullptr, uint32_t aKey = 0);
+  ~SYP_EffectContainer() override;
   SYP_EffectContainer(const SYP_EffectContainer&) = delete;
   SYP_EffectContainer& operator=(const SYP_EffectContainer&) = delete;
 
-  // Null when the model cannot be made (no file name).
-  virtual SYP_GenericModel* CreateGenericModel(const char* aFileName, const KC_Vector3f& aPosition,
-                                               const KC_Vector3f& aDirection, float aScale, void* anOwner, int anId);
-  // A script's model: its life time (0: until deleted), its sound (null:
-  // none) and the shared path that moves the sound (null: none; the model
-  // releases it, also when it cannot be made).
-  SYP_GenericModel* CreateGenericModel(const char* aFileName, const KC_Vector3f& aPosition, float aLifeTime,
-                                       const KC_Vector3f& aDirection, const SYP_GenericModel::SoundDescription* aSound,
-                                       ZAVO_SplinePath* aPath, void* anOwner, int anId);
-  // The model is still one of the container's and not finished.
-  bool IsAlive(const SYP_GenericModel* aModel) const;
-  void DeleteGenericModel(int anId);
-  // The first model with the id, or null.
-  SYP_GenericModel* FindGenericModel(int anId) const;
-  // Drops the finished models and those whose release fade has ended.
+  // ---- Set-up and frame ----
+  // The GUI drawer from its file, the cloud models precached, a projectile
+  // effect for every ammunition type of the unit types' shooters and for
+  // every support weapon, a death effect for every unit type. False (and
+  // logged) when the drawer, a cloud model, a shooter's projectile effect
+  // or a death effect cannot be made, or when there is no ammunition and no
+  // support weapon at all; a support weapon whose projectile effect fails is
+  // only left without one. aHitEffects is the hit-effect document the
+  // projectile effects take their effect sets from. While a container that
+  // Init made ready lives, the shooters' shots reach their containers.
+  bool Init(const char* aGuiDrawerFile, const SYCO_CloudTypeSet* someCloudTypes, SYCO_UnitTypeSet* someUnitTypes,
+            void* aValue, const Zek* aHitEffects = nullptr);
+  // Steps the general effects, the owned support visuals, the generic
+  // models and the projectiles, each list from its last entry to its first,
+  // deleting those that end; then gives the drop-zone markers their switch.
   void Update();
-  int GetNumGenericModels() const { return myGenericModels.Count(); }
+  // Debug drawing of every effect: general, owned support visuals,
+  // projectiles, generic models, each list from first to last.
+  void Draw();
+  // Deletes every effect of every list and empties the drop-zone slots.
+  void Clear();
 
-  // A destroyed unit's death effect; the 3D world takes the waiting records
-  // and makes the type's wreck or body of each.
+  // ---- Projectiles ----
+  // A projectile of the shooter's current ammunition from aStart with the
+  // velocity aVelocity; false (and no projectile) without a projectile
+  // effect for the ammunition's projectile or when it cannot be made.
+  bool CreateStraightProjectile(uint32_t anId, const SYP_Shooter& aShooter, const KC_Vector3f& aStart,
+                                const KC_Vector3f& aVelocity);
+  bool CreateBallisticProjectile(uint32_t anId, const SYP_Shooter& aShooter, const KC_Vector3f& aStart,
+                                 const KC_Vector3f& aVelocity);
+  // Homing to a position or to a unit; aTurnRate in degrees per second.
+  bool CreateHomingProjectile(uint32_t anId, const SYP_Shooter& aShooter, const KC_Vector3f& aStart,
+                              const KC_Vector3f& aVelocity, float aTurnRate, const KC_Vector3f& aTarget);
+  bool CreateHomingUnitProjectile(uint32_t anId, const SYP_Shooter& aShooter, const KC_Vector3f& aStart,
+                                  const KC_Vector3f& aVelocity, float aTurnRate, uint16_t aTargetId);
+  // A support weapon's projectile: no shooter (512), the weapon's
+  // post-hit list.
+  bool CreateStraightSupportProjectile(uint32_t anId, const SYCO_SupportThing& aWeapon, const KC_Vector3f& aStart,
+                                       const KC_Vector3f& aVelocity);
+  bool CreateBallisticSupportProjectile(uint32_t anId, const SYCO_SupportThing& aWeapon, const KC_Vector3f& aStart,
+                                        const KC_Vector3f& aVelocity);
+  bool CreateHomingSupportProjectile(uint32_t anId, const SYCO_SupportThing& aWeapon, const KC_Vector3f& aStart,
+                                     const KC_Vector3f& aVelocity, float aTurnRate, uint16_t aTargetId);
+  bool CreateHomingSupportProjectile(uint32_t anId, const SYCO_SupportThing& aWeapon, const KC_Vector3f& aStart,
+                                     const KC_Vector3f& aVelocity, float aTurnRate, const KC_Vector3f& aTarget);
+  // Takes over a projectile made elsewhere (null: false; deleted when the
+  // list cannot grow).
+  bool AddProjectile(SYP_Projectile* aProjectile);
+  // Deletes the first projectile with the id when it may go now.
+  void RemoveProjectile(uint32_t anId);
+  int GetNumProjectiles() const { return myProjectiles.Count(); }
+  SYP_Projectile* GetProjectile(int anIndex) const { return myProjectiles[anIndex]; }
+  // The first projectile effect made for the model file the projectile
+  // data names, or null.
+  const SYP_ProjectileEffect* GetProjectileEffect(const Zek* aProjectileData) const;
+  const SYP_ProjectileEffect* GetProjectileEffectAt(int anIndex) const;
+  // The shooters' way to the container's projectile creation.
+  static SYP_ShooterEffects& GetShooterEffects();
+
+  // ---- Explosions, clouds and other effects ----
+  // SYP_IEffectContainer: an explosion of the model effect (an attached one
+  // is a post effect and fades), and adding one to the general effects.
+  SYP_Explosion* CreateExplosion(const KC_Vector3f& aPosition, const KC_Vector3f& aDirection,
+                                 const KC_Vector3f& aNormal, uint32_t anEffect, bool anAttachedFlag) override;
+  bool AddEffect(SYP_Explosion* anExplosion) override;
+  // Takes over any effect; false (and deleted) when the list cannot grow.
+  bool AddGeneralEffect(SYP_Effect* anEffect);
+  // Nothing to do (and true) for a cloud type without a model.
+  bool CreateCloud(const SYCO_CloudType& aType, const KC_Vector3f& aPosition, float anUnused, float aTimeToLive);
+  // The weapon's support animation with its time to live, its sound and its
+  // path, belonging to no player.
+  bool CreateSupportVisual(const SYCO_SupportThing& aWeapon, const KC_Vector3f& aPosition,
+                           const KC_Vector3f& aDirection, float aStartOffset);
+  // The same, of a player slot, into the owned support visuals.
+  bool CreateOwnedSupportVisual(uint8_t aPlayerSlot, const SYCO_SupportThing& aWeapon, const KC_Vector3f& aPosition,
+                                const KC_Vector3f& aDirection, float aStartOffset);
+  // The weapon type's smoke model, half its scale along the direction from
+  // the position, living aTimeToLive; the visual, or null.
+  SYP_SupportWeaponMarker* CreateSupportSmoke(const char* aSmokeModel, float aScale, const KC_Vector3f& aPosition,
+                                              const KC_Vector3f& aDirection, float aTimeToLive);
+  // Deletes every owned support visual of the slot.
+  void RemoveOwnedSupportVisuals(uint8_t aPlayerSlot);
+  // Every owned support visual ends at its next update.
+  void EndOwnedSupportVisuals();
+  int GetNumOwnedSupportVisuals() const { return myOwnedSupportVisuals.Count(); }
+  // Removes the effect from the general effects and deletes it.
+  void RemoveEffect(SYP_Effect* anEffect);
+  // The same for a support visual (a smoke) of the general effects.
+  void RemoveSupportVisual(SYP_SupportWeaponMarker* aVisual);
+  int GetNumEffects() const { return myEffects.Count(); }
+  SYP_Effect* GetEffect(int anIndex) const { return myEffects[anIndex]; }
+
+  // ---- Projectile effects and death effects ----
+  // The ammunition types the shooter parasites of one unit type (or all
+  // types) name, and the support weapons of the support-weapon manager.
+  static int CountUnitTypeProjectileEffects(const SYCO_UnitType& aType);
+  static int CountProjectileEffects(SYCO_UnitTypeSet& someUnitTypes);
+  static int CountSupportWeapons();
+  int GetNumProjectileEffects() const { return myNumProjectileEffects; }
+  int GetNumDeathEffects() const { return myNumDeathEffects; }
+  // The death effect of the unit type's id, or null.
+  ZAVP_DeathEffect* FindDeathEffect(const SYCO_UnitType& aType) const;
+  // A wreck or body for the record: a random entry of the type's death
+  // effect (stored in the record, its velocity scaled), the ground-height
+  // object of the entry and a random death sound. False when the type has
+  // no entry or the 3D world cannot make it.
+  bool CreateDeathEffect(const SYCO_UnitType& aType, SYP_UnitDeathRecord& aRecord);
+  // What the unit container calls: the record is kept for the tests and
+  // the debug view, and made into a death effect once Init made them.
   virtual void CreateUnitDeathEffect(const SYP_UnitDeathRecord& aRecord);
   int GetNumUnitDeathRecords() const { return myUnitDeathRecords.Count(); }
   const SYP_UnitDeathRecord& GetUnitDeathRecord(int anIndex) const { return myUnitDeathRecords[anIndex]; }
   void ClearUnitDeathRecords() { myUnitDeathRecords.RemoveAll(); }
 
+  // ---- Generic models ----
+  // A script's model, the file a relative path of the data set (refused
+  // and logged otherwise): its life time (0: until removed), its sound
+  // (null: none) and the path that moves the sound (null: none; the model
+  // gives it back, or the container when no model is made). Null when the
+  // model cannot be made. Without a 3D world (tests, tools without a view)
+  // the model exists without a visual.
+  SYP_GenericModel* CreateGenericModel(const char* aModelFile, const KC_Vector3f& aPosition, float aLifeTime,
+                                       const KC_Vector3f& aDirection, const SYP_GenericModel::SoundDescription* aSound,
+                                       ZAVO_SplinePath* aPath, int anId);
+  // The same with the owner the older callers give (not read).
+  SYP_GenericModel* CreateGenericModel(const char* aModelFile, const KC_Vector3f& aPosition, float aLifeTime,
+                                       const KC_Vector3f& aDirection, const SYP_GenericModel::SoundDescription* aSound,
+                                       ZAVO_SplinePath* aPath, void* anOwner, int anId);
+  // A marker or preview model of the client's own data, kept until it is
+  // removed, scaled by aScale; without a 3D world, without a visual.
+  virtual SYP_GenericModel* CreateGenericModel(const char* aModelFile, const KC_Vector3f& aPosition,
+                                               const KC_Vector3f& aDirection, float aScale, void* anOwner, int anId);
+  // Deletes the first generic model with the id.
+  void RemoveGenericModel(int anId);
+  // Deletes every generic model with the id (a script's delete).
+  void DeleteGenericModels(int anId);
+  void DeleteGenericModel(int anId) { DeleteGenericModels(anId); }
+  // False when the model is not one of the container's, else whether it
+  // is still active (not stopped, with a visual).
+  bool IsGenericModelActive(const SYP_GenericModel* aModel) const;
+  // The model is still one of the container's and not stopped; safe for
+  // models already removed.
+  bool IsAlive(const SYP_GenericModel* aModel) const;
+  // The first model with the id, or null.
+  SYP_GenericModel* FindGenericModel(int anId) const;
+  int GetNumGenericModels() const { return myGenericModels.Count(); }
+  SYP_GenericModel* GetGenericModel(int anIndex) const { return myGenericModels[anIndex]; }
+
+  // ---- World texts and marks ----
+  // A rising text in the colour (0xAARRGGBB) drawn with the GUI drawer.
+  bool CreateString(const char* aText, const KC_Vector3f& aPosition, uint32_t aColor);
+  // A debug sphere in the colour.
+  bool CreateMark(const KC_Vector3f& aPosition, uint32_t aColor);
+
+  // ---- Drop zones ----
+  // The slot's drop-zone model (its old one deleted first), also in the
+  // general effects; false for a slot outside 0 to 15 (logged) or a model
+  // that cannot be made.
+  bool CreateDropZoneMarker(int aSlot, const char* aModelFile);
+  void RemoveDropZoneMarker(int aSlot);
+  void RemoveAllDropZoneMarkers();
+  SYP_DropZoneMarker* GetDropZoneMarker(int aSlot) const;
+  // The first slot whose marker holds the position, or -1.
+  int FindDropZoneAt(const KC_Vector3f& aPosition);
+  // Whether the slot's marker shows; kept in save games and given to the
+  // markers at every update.
+  void SetDropZoneEnabled(int aSlot, bool anOnFlag);
+  bool IsDropZoneEnabled(int aSlot) const;
+
+  KG_GuiDrawer* GetGuiDrawer() const { return myGuiDrawer; }
+  void* GetInitValue() const { return myInitValue; }
+
 private:
+  bool InitCloudEffects(const SYCO_CloudTypeSet* someCloudTypes);
+  bool CreateProjectileEffect(const Zek* aProjectile, int anIndex);
+  SYP_SupportWeaponMarker* MakeSupportVisual(const SYCO_SupportThing& aWeapon, const KC_Vector3f& aPosition,
+                                             const KC_Vector3f& aDirection, float aStartOffset, uint8_t aSlot);
+  bool InitProjectileEffects(SYCO_UnitTypeSet& someUnitTypes);
+  bool CreateProjectileEffects(SYCO_UnitTypeSet& someUnitTypes);
+  bool CreateShooterProjectileEffects(const SYCO_UnitType& aType, int& anIndex);
+  bool CreateDeathEffects(SYCO_UnitTypeSet& someUnitTypes);
+  void DeleteProjectileEffects();
+  void DeleteDeathEffects();
+  // A visual only with a 3D world; the path is given back when no model is
+  // made.
+  SYP_GenericModel* MakeGenericModel(const char* aModelFile, const KC_Vector3f& aPosition, float aLifeTime,
+                                     const KC_Vector3f& aDirection, const SYP_GenericModel::SoundDescription* aSound,
+                                     ZAVO_SplinePath* aPath, int anId);
+  // Empties the drop-zone slot of a general effect about to be deleted.
+  void ForgetDropZoneMarker(const SYP_Effect* anEffect);
+  template <class T>
+  static void UpdateList(KC_GrowingArray<T*>& aList);
+
+  KC_GrowingArray<SYP_Projectile*> myProjectiles;
+  SYCO_Map* myMap;
+  KG_GuiDrawer* myGuiDrawer = nullptr;
+  KC_GrowingArray<SYP_Effect*> myEffects;
   KC_GrowingArray<SYP_GenericModel*> myGenericModels;
+  KC_GrowingArray<SYP_SupportWeaponMarker*> myOwnedSupportVisuals;
+  // One entry per ammunition type and support weapon, null where none
+  // could be made.
+  int myNumProjectileEffects = 0;
+  SYP_ProjectileEffect** myProjectileEffects = nullptr;
+  int myNumDeathEffects = 0;
+  ZAVP_DeathEffect** myDeathEffects = nullptr;
+  void* myValue;
+  void* myInitValue = nullptr;
+  const Zek* myHitEffects = nullptr;
+  bool myShotsInstalledFlag = false;
+  // The ready containers, which keep the shooters' table installed.
+  static int ourNumReady;
+  SYP_DropZoneMarker* myDropZoneMarkers[NUM_SLOTS];
+  uint8_t myDropZoneEnabledFlags[NUM_SLOTS];
   KC_GrowingArray<SYP_UnitDeathRecord> myUnitDeathRecords;
 };

@@ -1,8 +1,35 @@
 #include "zavp_feedbackmarkercontainer.h"
 
+#include "kc_debug.h"
+#include "syp_buildingcontainer.h"
+#include "syp_unitcontainer.h"
+#include "zek.h"
+
+namespace
+{
+  const char* const locKindMembers[ZAVP_FeedbackMarkerContainer::NUM_KINDS] = {
+    "myMoveMarker",         "myMoveDirectionMarker",  "myMoveFollowMarker", "myMoveQueueMarker",
+    "myDeniedMarker",       "myAttackMarker",         "myAttackPositionMarker",
+    "myAttackBuildingMarker", "myEnterUnitMarker",    "myEnterBuildingMarker",
+    "myTAPlacedMarker",     "myRepairMarker",         "myLaybridgeMarker",  "myLoadPickupSpotMarker",
+    "myVisualCoverPositionPreviewMarker",
+  };
+}
+
+const char* ZAVP_FeedbackMarkerContainer::GetKindMemberName(int aKind)
+{
+  return IsKind(aKind) ? locKindMembers[aKind] : "";
+}
+
 ZAVP_FeedbackMarkerContainer* ZAVP_FeedbackMarkerContainer::Create(const Zek* aVisualComponents)
 {
-  return aVisualComponents ? new ZAVP_FeedbackMarkerContainer : nullptr;
+  ZAVP_FeedbackMarkerContainer* locContainer = new ZAVP_FeedbackMarkerContainer;
+  if (!locContainer->Init(aVisualComponents))
+  {
+    delete locContainer;
+    return nullptr;
+  }
+  return locContainer;
 }
 
 ZAVP_FeedbackMarkerContainer::ZAVP_FeedbackMarkerContainer()
@@ -11,10 +38,62 @@ ZAVP_FeedbackMarkerContainer::ZAVP_FeedbackMarkerContainer()
     locGroup.Init(8, 8, true);
 }
 
-void ZAVP_FeedbackMarkerContainer::Clear(int aKind)
+bool ZAVP_FeedbackMarkerContainer::Init(const Zek* aVisualComponents)
+{
+  if (!aVisualComponents)
+  {
+    KC_ERROR("Cannot initialize feedback markers.");
+    return false;
+  }
+  for (int i = 0; i < NUM_KINDS; ++i)
+  {
+    const Zek* locMember = aVisualComponents->GetMember(locKindMembers[i], 0);
+    if (!locMember || !myHandlers[i].Init(*locMember))
+      return false;
+  }
+  return true;
+}
+
+void ZAVP_FeedbackMarkerContainer::ShowMarker(int aKind, const KC_Vector3f& aPosition, float aRadius, float aHeading,
+                                              bool aCoverFlag, bool anExclusiveFlag)
 {
   if (IsKind(aKind))
-    myGroups[aKind].RemoveAll();
+    myHandlers[aKind].ShowMarker(aPosition, aRadius, aHeading, aCoverFlag, anExclusiveFlag);
+}
+
+void ZAVP_FeedbackMarkerContainer::ShowMarkers(int aKind, const KC_GrowingArray<SYP_OrderPosition>& somePlacements,
+                                               bool anExclusiveFlag)
+{
+  if (IsKind(aKind))
+    myHandlers[aKind].ShowMarkers(somePlacements, anExclusiveFlag);
+}
+
+void ZAVP_FeedbackMarkerContainer::HideMarkers(int aKind)
+{
+  if (IsKind(aKind))
+    myHandlers[aKind].HideAll();
+}
+
+bool ZAVP_FeedbackMarkerContainer::IsActive(int aKind) const { return IsKind(aKind) && myHandlers[aKind].IsActive(); }
+
+void ZAVP_FeedbackMarkerContainer::BlinkUnit(int aKind, SYP_Unit& aUnit)
+{
+  if (IsKind(aKind))
+    myHandlers[aKind].BlinkUnit(aUnit);
+}
+
+void ZAVP_FeedbackMarkerContainer::BlinkBuilding(int aKind, SYP_Building& aBuilding)
+{
+  if (IsKind(aKind))
+    myHandlers[aKind].BlinkBuilding(aBuilding);
+}
+
+void ZAVP_FeedbackMarkerContainer::Clear(int aKind)
+{
+  if (!IsKind(aKind))
+    return;
+  myGroups[aKind].RemoveAll();
+  myHandlers[aKind].HideAll();
 }
 
 void ZAVP_FeedbackMarkerContainer::Add(int aKind, const KC_Vector3f& aPosition, float aRadius, float aHeading,
@@ -24,18 +103,26 @@ void ZAVP_FeedbackMarkerContainer::Add(int aKind, const KC_Vector3f& aPosition, 
     return;
   Marker m{aPosition, aRadius, aHeading, aValue, aSecondValue, aFlag, -1, -1};
   myGroups[aKind].Add(m);
+  myHandlers[aKind].ShowMarker(aPosition, aRadius, aHeading, aFlag, false);
 }
 
 void ZAVP_FeedbackMarkerContainer::AttachToUnit(int aKind, int aUnitId)
 {
-  if (HasMarkers(aKind))
-    myGroups[aKind][myGroups[aKind].Count() - 1].myUnitId = aUnitId;
+  if (!HasMarkers(aKind))
+    return;
+  myGroups[aKind][myGroups[aKind].Count() - 1].myUnitId = aUnitId;
+  if (SYP_Unit* locUnit = SYP_UnitContainer::LookupUnit(aUnitId))
+    myHandlers[aKind].BlinkUnit(*locUnit);
 }
 
 void ZAVP_FeedbackMarkerContainer::AttachToBuilding(int aKind, int aBuildingId)
 {
-  if (HasMarkers(aKind))
-    myGroups[aKind][myGroups[aKind].Count() - 1].myBuildingId = aBuildingId;
+  if (!HasMarkers(aKind))
+    return;
+  myGroups[aKind][myGroups[aKind].Count() - 1].myBuildingId = aBuildingId;
+  SYP_BuildingContainer* locBuildings = SYP_BuildingContainer::ourBuildingContainer;
+  if (SYP_Building* locBuilding = locBuildings ? locBuildings->FindBuilding(aBuildingId) : nullptr)
+    myHandlers[aKind].BlinkBuilding(*locBuilding);
 }
 
 void ZAVP_FeedbackMarkerContainer::Replace(int aKind, const KC_GrowingArray<SYP_OrderPosition>& somePoints)
@@ -59,4 +146,5 @@ void ZAVP_FeedbackMarkerContainer::Replace(int aKind, const KC_GrowingArray<SYP_
     }
     myGroups[aKind].Add(m);
   }
+  myHandlers[aKind].ShowMarkers(somePoints, true);
 }

@@ -122,6 +122,15 @@ SYP_Shooter* SYP_MultipleShooter::GetShooterAt(int anIndex) const
   return anIndex >= 0 && anIndex < myShooters.Count() ? myShooters[anIndex] : nullptr;
 }
 
+SYP_Shooter* SYP_MultipleShooter::GetFiringShooter(int anIndex, const char* aShot) const
+{
+  SYP_Shooter* s = GetShooterAt(anIndex);
+  if (!s)
+    KC_ERROR("SYP_MultipleShooter::%s(): unit %u has no shooter %d (%d shooters); shot refused", aShot,
+             myUnit ? (unsigned)myUnit->GetUnitId() : 0u, anIndex, myShooters.Count());
+  return s;
+}
+
 SYP_Shooter* SYP_MultipleShooter::GetCurrentPrimaryShooter() const
 {
   if (!(myNumPrimaryShooters > myCurrentPrimaryShooter))
@@ -290,7 +299,7 @@ bool SYP_MultipleShooter::SetAimAll(uint8_t aNumShooters, const SYCO_ShooterFram
 bool SYP_MultipleShooter::FireStraight(uint32_t aProjectileId, const KC_Vector3f& aPosition,
                                        const KC_Vector3f& aVector, int aShooterIndex)
 {
-  SYP_Shooter* s = GetShooterAt(aShooterIndex);
+  SYP_Shooter* s = GetFiringShooter(aShooterIndex, "FireStraight");
   if (!s)
     return false;
   myUnit->SetMotionMode(1);
@@ -300,7 +309,7 @@ bool SYP_MultipleShooter::FireStraight(uint32_t aProjectileId, const KC_Vector3f
 bool SYP_MultipleShooter::FireBallistic(uint32_t aProjectileId, const KC_Vector3f& aPosition,
                                         const KC_Vector3f& aVector, int aShooterIndex)
 {
-  SYP_Shooter* s = GetShooterAt(aShooterIndex);
+  SYP_Shooter* s = GetFiringShooter(aShooterIndex, "FireBallistic");
   if (!s)
     return false;
   myUnit->SetMotionMode(1);
@@ -311,7 +320,7 @@ bool SYP_MultipleShooter::FireHomingAtPosition(uint32_t aProjectileId, const KC_
                                                const KC_Vector3f& aVector, int aShooterIndex, float aTrackFactor,
                                                const KC_Vector3f& aTarget)
 {
-  SYP_Shooter* s = GetShooterAt(aShooterIndex);
+  SYP_Shooter* s = GetFiringShooter(aShooterIndex, "FireHomingAtPosition");
   if (!s)
     return false;
   myUnit->SetMotionMode(1);
@@ -322,7 +331,7 @@ bool SYP_MultipleShooter::FireHomingAtUnit(uint32_t aProjectileId, const KC_Vect
                                            const KC_Vector3f& aVector, int aShooterIndex, float aTrackFactor,
                                            int aTargetId)
 {
-  SYP_Shooter* s = GetShooterAt(aShooterIndex);
+  SYP_Shooter* s = GetFiringShooter(aShooterIndex, "FireHomingAtUnit");
   if (!s)
     return false;
   myUnit->SetMotionMode(1);

@@ -87,6 +87,8 @@ public:
   virtual void UpdateReloadProgress();
 
 private:
+  // The shooter of a shot's slot; a slot out of range is logged and null.
+  SYP_Shooter* GetFiringShooter(int anIndex, const char* aShot) const;
   // aFireFormat: "FIR%d", "SEF%d" or "SFI%d"; aFailure: "primary" or
   // "secondary", the message that a failed shooter logs.
   int AddShooters(SYP_EffectContainer* anEffectContainer, ZAVP_UnitFeedbackManager* aFeedback, const Zek* aList,

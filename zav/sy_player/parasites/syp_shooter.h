@@ -100,6 +100,10 @@ public:
   float GetBlastRadius() const;
   int GetNumAmmoTypes() const { return myAmmoTypes.Count(); }
   int GetCurrentAmmoIndex() const { return myCurrentAmmoIndex; }
+  const AmmoType* GetCurrentAmmoType() const
+  {
+    return myCurrentAmmoIndex >= 0 ? &myAmmoTypes[myCurrentAmmoIndex] : nullptr;
+  }
 
   // ---- Questions -------------------------------------------------------------------------------
   // A copter's shooter has no minimum range.

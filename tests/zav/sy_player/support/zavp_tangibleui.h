@@ -2,9 +2,19 @@
 // read: the order markers and the experience icons the selection needs.
 #pragma once
 
+// The order confirmations of every kind, none with a model.
+#define ZAVP_FEEDBACK_MARKER_MEMBERS                                                                        \
+  "FeedbackMarker myMoveMarker\nFeedbackMarker myMoveDirectionMarker\nFeedbackMarker myMoveFollowMarker\n"  \
+  "FeedbackMarker myMoveQueueMarker\nFeedbackMarker myDeniedMarker\nFeedbackMarker myAttackMarker\n"        \
+  "FeedbackMarker myAttackPositionMarker\nFeedbackMarker myAttackBuildingMarker\n"                         \
+  "FeedbackMarker myEnterUnitMarker\nFeedbackMarker myEnterBuildingMarker\nFeedbackMarker myTAPlacedMarker\n" \
+  "FeedbackMarker myRepairMarker\nFeedbackMarker myLaybridgeMarker\nFeedbackMarker myLoadPickupSpotMarker\n" \
+  "FeedbackMarker myVisualCoverPositionPreviewMarker\n"
+
 #define ZAVP_TANGIBLE_UI_TYPES                                                                              \
+  "CLASS FeedbackMarker\n{\nTEXT myMarkerZOD\n}\n"                                                            \
   "CLASS VisualComponents\n{\nTEXT myOrderBuoy\nTEXT myOrderBuoyDirection\nTEXT myOrderDeniedBouy\n"        \
-  "DECIMAL myBuoyFadeoutTime 0\nDECIMAL myBuoyHeight 0\n}\n"                                               \
+  "DECIMAL myBuoyFadeoutTime 0\nDECIMAL myBuoyHeight 0\n" ZAVP_FEEDBACK_MARKER_MEMBERS "}\n"               \
   "CLASS VisualExperience\n{\nDECIMAL myMaxSize 0\nDECIMAL myOffset 0\nTEXT myLevel_01\nTEXT myLevel_02\n" \
   "TEXT myLevel_03\nTEXT myLevel_04\nTEXT myLevel_05\n}\n"                                                 \
   "CLASS TangibleUISetup\n{\nDECIMAL myScale 0\nVisualComponents myVisualComponents\n"                    \
