@@ -282,13 +282,14 @@ void ZAVP_SceneExport::QuadToTriangles(uint16_t* someIndicesOut, int a, int b, i
 
 KC_String ZAVP_SceneExport::ModelBaseName(const char* aModelFile)
 {
+  // The folders first: a dot in a folder's name does not end the file's.
   std::string locName = aModelFile ? aModelFile : "";
-  const size_t locCut = locName.find_first_of(":.");
-  if (locCut != std::string::npos)
-    locName.resize(locCut);
   const size_t locSlash = locName.find_last_of("/\\");
   if (locSlash != std::string::npos)
     locName = locName.substr(locSlash + 1);
+  const size_t locCut = locName.find_first_of(":.");
+  if (locCut != std::string::npos)
+    locName.resize(locCut);
   return KC_String(locName.c_str());
 }
 

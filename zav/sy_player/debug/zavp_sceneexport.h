@@ -87,8 +87,8 @@ public:
                                const KC_Vector3f& aMax);
   // Quad a, b, c, d: (a, b, c) and (a, c, d), each moved by anOffset.
   static void QuadToTriangles(uint16_t* someIndicesOut, int a, int b, int c, int d, int anOffset);
-  // The file name part of a model: cut at the first ':' or '.', after the
-  // last '/' or '\'.
+  // The file name part of a model: after the last '/' or '\', cut at its
+  // first ':' or '.'.
   static KC_String ModelBaseName(const char* aModelFile);
   // The running number of the object files, one for every export.
   static int ourObjectCounter;
