@@ -226,7 +226,7 @@ ZAVP_SceneExport::ZAVP_SceneExport(const char* aName)
     Fail("Bad directory!");
   else
     for (const char* locSub : locSubFolders)
-      if (!KF_File::CreatePath((locFolder + locSub).c_str()))
+      if (!KF_File::CreatePath((locFolder + locSub + "/").c_str()))
         Fail("Bad directory!");
   SY3D_Console::AddIntVariable("ExportScene_CubeMapSize", &myCubeMapSize, 0);
   SY3D_Console::AddFloatVariable("ExportScene_CubeMapGroundHeight", &myCubeMapGroundHeight, 0);

@@ -4,10 +4,11 @@ reader: the FORM's size, then per layer the points (PNTS) and the polygons
 
   lwo_chunks.py FILE
       prints "layers L points P faces F triangles T" over all layers.
-  lwo_chunks.py FILE HEIGHTS.raw WIDTH C0 R0 N M CX CY CZ
+  lwo_chunks.py FILE HEIGHT C0 R0 N M CX CY CZ
       also checks the single layer against a terrain grid: vertex (c, r) is
-      (3c - cx, h(c, r) / 512 - cy, 3r - cz) for the 16-bit little-endian
-      samples of the raw file, rows outer; the triangles of each cell are
+      (3c - cx, h(c, r) / 512 - cy, 3r - cz) with h the expression HEIGHT of
+      the map column c and row r (numpy arrays), rows outer; the triangles of
+      each cell are
       (a, a + n, a + 1) and (a + 1, a + n, a + n + 1). Prints "grid ok" or the
       first mismatch.
 """
@@ -60,17 +61,17 @@ def main():
     faces = sum(len(l['faces']) for l in layers)
     triangles = sum(1 for l in layers for f in l['faces'] if len(f) == 3)
     print('layers %d points %d faces %d triangles %d' % (len(layers), points, faces, triangles))
-    if len(sys.argv) < 4:
+    if len(sys.argv) < 3:
         return
-    raw, width = sys.argv[2], int(sys.argv[3])
-    c0, r0, n, m = (int(v) for v in sys.argv[4:8])
-    cx, cy, cz = (float(v) for v in sys.argv[8:11])
-    heights = np.fromfile(raw, dtype='<u2').reshape(-1, width).astype(np.float64)
+    expression = sys.argv[2]
+    c0, r0, n, m = (int(v) for v in sys.argv[3:7])
+    cx, cy, cz = (float(v) for v in sys.argv[7:10])
     if len(layers) != 1:
         print('grid: %d layers' % len(layers))
         return
     r, c = np.meshgrid(np.arange(r0, r0 + m), np.arange(c0, c0 + n), indexing='ij')
-    want = np.stack([3.0 * c - cx, heights[r, c] / 512.0 - cy, 3.0 * r - cz], axis=-1).reshape(-1, 3)
+    h = eval(expression, {'np': np}, {'c': c, 'r': r}).astype(np.float64)
+    want = np.stack([3.0 * c - cx, h / 512.0 - cy, 3.0 * r - cz], axis=-1).reshape(-1, 3)
     got = layers[0]['points']
     if got.shape != want.shape:
         print('grid: %s points, want %s' % (got.shape, want.shape))
