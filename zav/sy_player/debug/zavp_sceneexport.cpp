@@ -4,6 +4,7 @@
 #include "kc_systempaths.h"
 #include "kf_file.h"
 #include "ki_time.h"
+#include "kr_consolevariable.h"
 #include "kr_mainobject.h"
 #include "kr_mesh.h"
 #include "kr_savelwo.h"
@@ -228,8 +229,9 @@ ZAVP_SceneExport::ZAVP_SceneExport(const char* aName)
     for (const char* locSub : locSubFolders)
       if (!KF_File::CreatePath((locFolder + locSub + "/").c_str()))
         Fail("Bad directory!");
-  SY3D_Console::AddIntVariable("ExportScene_CubeMapSize", &myCubeMapSize, 0);
-  SY3D_Console::AddFloatVariable("ExportScene_CubeMapGroundHeight", &myCubeMapGroundHeight, 0);
+  const int locReadWrite = KR_ConsoleVariable::FLAG_READABLE | KR_ConsoleVariable::FLAG_WRITABLE;
+  SY3D_Console::AddIntVariable("ExportScene_CubeMapSize", &myCubeMapSize, locReadWrite);
+  SY3D_Console::AddFloatVariable("ExportScene_CubeMapGroundHeight", &myCubeMapGroundHeight, locReadWrite);
 }
 
 ZAVP_SceneExport::~ZAVP_SceneExport()
@@ -598,10 +600,15 @@ void ZAVP_SceneExport::ExportRoads()
   const ZAVP_SpecMeshContainer* locRoads = ourSources.myRoads;
   KC_Matrix44 locTransform = KC_Matrix44::Identity();
   locTransform.SetTranslation(KC_Vector3f(-myCentre.x, -myCentre.y, -myCentre.z));
-  for (int i = 0; locRoads && i < locRoads->GetNumVisuals(); ++i)
+  // The special meshes are the world's roads and surround meshes: the roads
+  // only, numbered among themselves.
+  for (int k = 0, i = -1; locRoads && k < locRoads->GetNumVisuals(); ++k)
   {
-    const SY3D_Rep* locRoad = locRoads->GetVisual(i);
-    if (!locRoad || !locRoad->myMainObject)
+    const SY3D_Rep* locRoad = locRoads->GetVisual(k);
+    if (!locRoad || locRoad->myKind != SY3D_Rep::KIND_ROAD)
+      continue;
+    ++i;
+    if (!locRoad->myMainObject)
       continue;
     const float locRadius = locRoad->GetBoundingRadius();
     const KC_Vector3f d = locRoad->GetPosition() - myCentre;

@@ -11,11 +11,13 @@
 // writes no terrain.
 #include "zavp_sceneexport.h"
 
+#include "kc_image.h"
 #include "kc_imagefactory.h"
 #include "kc_systempaths.h"
 #include "kc_vector3f.h"
 #include "kf_lwoobject.h"
 #include "ki_time.h"
+#include "kr_console.h"
 #include "kr_expvariabletable.h"
 #include "kr_mainobject.h"
 #include "kr_render.h"
@@ -39,6 +41,9 @@
 #include "zavp_clientunitfixture.h"
 #include "zavp_prop.h"
 #include "zavp_propcontainer.h"
+#include "zavp_specmeshcontainer.h"
+#include "sycotest.h"
+#include "zek.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +158,64 @@ namespace
   SY3D_Rep* locPropVisual(const SY3D_ModelParamList&, const KC_Vector3f& aPosition, const KC_Matrix33&, const Zek*)
   {
     return locModelAt(aPosition);
+  }
+
+  // The special meshes with the test's model: roads and surround meshes.
+  class ModelSpecMeshes : public ZAVP_SpecMeshContainer
+  {
+  public:
+    ModelSpecMeshes() : ZAVP_SpecMeshContainer(nullptr, nullptr) {}
+
+  protected:
+    SY3D_Rep* CreateRoad(const SY3D_ModelParamList&, const KC_Vector3f& aPosition, const KC_Matrix33&) override
+    {
+      SY3D_Rep* r = locModelAt(aPosition);
+      r->myKind = SY3D_Rep::KIND_ROAD;
+      return r;
+    }
+    SY3D_Rep* CreateSurroundMesh(const char*, const KC_Vector3f& aPosition, const KC_Matrix33&) override
+    {
+      SY3D_Rep* r = locModelAt(aPosition);
+      r->myKind = SY3D_Rep::KIND_SURROUNDMESH;
+      return r;
+    }
+  };
+
+  const char* const locSpecMeshTypes = R"(CLASS XYZ
+{
+	DECIMAL myX 0
+	DECIMAL myY 0
+	DECIMAL myZ 0
+}
+CLASS XZ
+{
+	DECIMAL x 0
+	DECIMAL z 0
+}
+CLASS SpecMesh
+{
+	XYZ myPosition
+	XZ myDirection
+	TEXT myModel
+	TEXT myType
+	NUMBER mySpecData 0
+}
+SCRIPTCLASS SpecMeshList
+{
+	SpecMesh
+}
+CLASS Map
+{
+	SpecMeshList mySpecMeshes
+}
+)";
+
+  std::string locSpecMesh(const char* aName, const char* aType, float anX, float aZ)
+  {
+    return std::string("\t\tSpecMesh ") + aName + "\n\t\t{\n\t\t\tmyPosition\n\t\t\t{\n\t\t\t\tmyX " +
+           std::to_string(anX) + "\n\t\t\t\tmyY 10\n\t\t\t\tmyZ " + std::to_string(aZ) +
+           "\n\t\t\t}\n\t\t\tmyDirection\n\t\t\t{\n\t\t\t\tx 1\n\t\t\t}\n\t\t\tmyModel \"road.krb\"\n"
+           "\t\t\tmyType \"" + aType + "\"\n\t\t}\n";
   }
 
   // One frame of the scripted mouse: where it is (pixels) and the clicks.
@@ -426,6 +489,10 @@ TEST_F(SceneExportTest, TwoClicksWriteTheAreaAsObjectsSkyFacesAndAScene)
   }
   EXPECT_EQ(locFaces, 6);
   EXPECT_EQ(locDds, 0);
+  std::unique_ptr<KC_Image> locFace(KC_Image::Load((d + "Exportscene/Skybox/skybox_PZ.tga").c_str()));
+  ASSERT_NE(locFace, nullptr);
+  EXPECT_EQ(locFace->GetWidth(), 32u);
+  EXPECT_EQ(locFace->GetHeight(), 32u);
 
   // The scene: header, five null objects, one layer line per written layer
   // (terrain 1, building 2, props 2 + 2) under the null of its folder.
@@ -546,4 +613,48 @@ TEST(SceneExportShapes, OverlapCircleAndQuadTests)
   EXPECT_STREQ(ZAVP_SceneExport::ModelBaseName("models/props/crate.krb").GetString(), "crate");
   EXPECT_STREQ(ZAVP_SceneExport::ModelBaseName("a/b/wall:broken.krb").GetString(), "wall");
   EXPECT_STREQ(ZAVP_SceneExport::ModelBaseName("plain").GetString(), "plain");
+}
+
+TEST_F(SceneExportTest, RoadsThatReachTheAreaAreWrittenUnderTheRoadsNull)
+{
+  // Roads 0 (at the centre) and 2 (beside the area) reach it, road 1 is far
+  // away; the surround mesh at the centre is no road.
+  sycotest::WriteFile(myDir.File("specmesh.velmtype"), locSpecMeshTypes);
+  const std::string locPath = sycotest::CompileText(
+    myDir.Path(), "roads",
+    "INCLUDE specmesh.velmtype\nMap TheMap\n{\n\tmySpecMeshes\n\t{\n" +
+      locSpecMesh("a", "ZAV_ROAD", 100.0f, 120.0f) + locSpecMesh("b", "ZAV_ROAD", 900.0f, 900.0f) +
+      locSpecMesh("c", "ZAV_SURROUND", 100.0f, 120.0f) + locSpecMesh("d", "ZAV_ROAD", 125.0f, 150.0f) + "\t}\n}\n");
+  ASSERT_FALSE(locPath.empty());
+  std::unique_ptr<Zek> locDocument(Zek::Create(locPath.c_str(), false));
+  ASSERT_NE(locDocument, nullptr);
+  ModelSpecMeshes locRoads;
+  ASSERT_TRUE(locRoads.ReloadSpecMeshes(locDocument->GetMember("TheMap.mySpecMeshes")));
+  ASSERT_EQ(locRoads.GetNumVisuals(), 4);
+  ZAVP_SceneExport::ourSources.myRoads = &locRoads;
+
+  ourFrames = {{100, 120, true, false}, {130, 160, true, false}};
+  ASSERT_TRUE(ZAVP_SceneExport::StartForPlayer("roads"));
+  ASSERT_NE(SY3D_Console::GetConsole()->FindVariable("ExportScene_CubeMapGroundHeight"), nullptr);
+  ASSERT_TRUE(Run(3.0f));
+  const std::string d = myExportRoot + "roads/";
+  EXPECT_TRUE(std::filesystem::exists(d + "Exportscene/Roads/Road_000.lwo"));
+  EXPECT_FALSE(std::filesystem::exists(d + "Exportscene/Roads/Road_001.lwo"));
+  EXPECT_TRUE(std::filesystem::exists(d + "Exportscene/Roads/Road_002.lwo"));
+  EXPECT_FALSE(std::filesystem::exists(d + "Exportscene/Roads/Road_003.lwo"));
+  int locStatus = -1;
+  const std::string locChunks = LwoInfo(d + "Exportscene/Roads/Road_000.lwo", &locStatus);
+  EXPECT_EQ(locStatus, 0) << locChunks;
+  EXPECT_NE(locChunks.find("layers 2 points 10"), std::string::npos) << locChunks;
+  // A road is recorded with one layer.
+  const std::string locScene = locRead(d + "roads.lws");
+  EXPECT_EQ(locCount(locScene, "LoadObjectLayer 1 Exportscene/Roads/Road_000.lwo\r\n"), 1);
+  EXPECT_EQ(locCount(locScene, "LoadObjectLayer 1 Exportscene/Roads/Road_002.lwo\r\n"), 1);
+  EXPECT_EQ(locCount(locScene, "Roads/"), 2);
+  EXPECT_EQ(locCount(locScene, "ParentItem 10000003\r\n"), 2);
+  ZAVP_SceneExport::ourSources.myRoads = nullptr;
+  // The console variables went with the exporter.
+  ASSERT_NE(SY3D_Console::GetConsole(), nullptr);
+  EXPECT_EQ(SY3D_Console::GetConsole()->FindVariable("ExportScene_CubeMapSize"), nullptr);
+  EXPECT_EQ(SY3D_Console::GetConsole()->FindVariable("ExportScene_CubeMapGroundHeight"), nullptr);
 }
