@@ -18,6 +18,8 @@
 #include "syp_cameramanager.h"
 #include "syp_cursor.h"
 #include "syp_player.h"
+#include "za3d_speedtreeforest.h"
+#include "za3d_speedtreewrapper.h"
 #include "zavp_prop.h"
 #include "zavp_propcontainer.h"
 #include "zavp_root.h"
@@ -626,9 +628,24 @@ void ZAVP_SceneExport::ExportRoads()
 
 void ZAVP_SceneExport::CollectTrees()
 {
-  // The client's forest is not reachable from here yet: the scene keeps its
-  // "Trees" null object with no trees under it.
   myTreePositions.RemoveAll();
+  const ZA3D_SpeedTree* locTrees = ZA3D_SpeedTree::GetInstance();
+  for (int f = 0; locTrees && f < locTrees->myForests.Count(); ++f)
+  {
+    const ZA3D_SpeedTreeForest* locForest = locTrees->myForests[f];
+    for (int i = 0; locForest && i < locForest->GetObjectCount(); ++i)
+    {
+      // Each type's master comes before its instances: the instances only.
+      const ZA3D_SpeedTreeObject* locTree = locForest->GetObject(i);
+      if (!locTree || !locTree->myInstanceFlag)
+        continue;
+      KC_Vector3f p;
+      locTree->GetPosition(p, false);
+      p = p - myCentre;
+      if (std::fabs(p.x) < myHalfExtents.x && std::fabs(p.z) < myHalfExtents.z)
+        myTreePositions.Add(p);
+    }
+  }
 }
 
 bool ZAVP_SceneExport::WriteScene()
