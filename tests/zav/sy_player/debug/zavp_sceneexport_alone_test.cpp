@@ -42,6 +42,8 @@
 #include "zavp_prop.h"
 #include "zavp_propcontainer.h"
 #include "zavp_specmeshcontainer.h"
+#include "za3d_speedtreeforest.h"
+#include "za3d_speedtreewrapper.h"
 #include "sycotest.h"
 #include "zek.h"
 
@@ -657,4 +659,55 @@ TEST_F(SceneExportTest, RoadsThatReachTheAreaAreWrittenUnderTheRoadsNull)
   ASSERT_NE(SY3D_Console::GetConsole(), nullptr);
   EXPECT_EQ(SY3D_Console::GetConsole()->FindVariable("ExportScene_CubeMapSize"), nullptr);
   EXPECT_EQ(SY3D_Console::GetConsole()->FindVariable("ExportScene_CubeMapGroundHeight"), nullptr);
+}
+
+TEST_F(SceneExportTest, TreeInstancesInTheAreaAreKeyedAtTheirPlaceUnderTheTreesNull)
+{
+  ASSERT_TRUE(ZA3D_SpeedTree::Create());
+  ZA3D_SpeedTree* locTrees = ZA3D_SpeedTree::GetInstance();
+  ZA3D_SpeedTreeForest* locForest = new ZA3D_SpeedTreeForest();
+  locTrees->myForests.Add(locForest);
+  // A master and four instances: two inside, one just outside in x (31 of
+  // 30), one exactly on the z edge (40 of 40, not strictly inside).
+  struct Tree
+  {
+    bool myInstance;
+    float myX, myY, myZ;
+  };
+  for (const Tree& t : {Tree{false, 101, 5, 121}, Tree{true, 110, 7, 130}, Tree{true, 90, 6, 100},
+                        Tree{true, 131, 5, 120}, Tree{true, 100, 5, 160}})
+  {
+    ZA3D_SpeedTreeObject* o = new ZA3D_SpeedTreeObject();
+    o->myInstanceFlag = t.myInstance;
+    o->SetPosition(t.myX, t.myY, t.myZ, nullptr);
+    locForest->myTrees.Add(o);
+  }
+  ourFrames = {{100, 120, true, false}, {130, 160, true, false}};
+  ASSERT_TRUE(ZAVP_SceneExport::StartForPlayer("trees"));
+  ASSERT_TRUE(Run(3.0f));
+  ZA3D_SpeedTree::Destroy();
+
+  const std::string d = myExportRoot + "trees/";
+  const std::string locScene = locRead(d + "trees.lws");
+  float cx = 0, cy = 0, cz = 0;
+  ASSERT_EQ(sscanf(locRead(d + "information.txt").c_str(), "Position: %f %f %f", &cx, &cy, &cz), 3);
+  EXPECT_EQ(locCount(locScene, "LoadObjectLayer 1 tree.lwo\r\n"), 2);
+  EXPECT_EQ(locCount(locScene, "ParentItem 10000004\r\n"), 2);
+  EXPECT_FALSE(std::filesystem::exists(d + "tree.lwo"));
+  // The first tree's channels 0 to 2 at its place relative to the centre.
+  const size_t locFirst = locScene.find("LoadObjectLayer 1 tree.lwo");
+  ASSERT_NE(locFirst, std::string::npos);
+  const float locWant[3] = {110.0f - cx, 7.0f - cy, 130.0f - cz};
+  for (int c = 0; c < 3; ++c)
+  {
+    const std::string locChannel = "Channel " + std::to_string(c) + "\r\n{ Envelope\r\n  1\r\n  Key ";
+    const size_t locAt = locScene.find(locChannel, locFirst);
+    ASSERT_NE(locAt, std::string::npos) << c;
+    float locKey = 0.0f;
+    char locRest[64] = {};
+    ASSERT_EQ(sscanf(locScene.c_str() + locAt + locChannel.size(), "%f %63[0 ]", &locKey, locRest), 2) << c;
+    EXPECT_NEAR(locKey, locWant[c], 1e-4) << c;
+    EXPECT_STREQ(locRest, "0 0 0 0 0 0 0 0") << c;
+  }
+  EXPECT_NE(locScene.find("  Key 1 0 0 0 0 0 0 0 0\r\n", locFirst), std::string::npos);
 }
