@@ -1,5 +1,6 @@
 #include "zavp_sceneexport.h"
 
+#include "kc_debug.h"
 #include "kc_matrix44.h"
 #include "kc_systempaths.h"
 #include "kf_file.h"
@@ -246,6 +247,9 @@ ZAVP_SceneExport::~ZAVP_SceneExport()
 
 void ZAVP_SceneExport::Fail(const char* aStatus)
 {
+  if (strcmp(aStatus, "Cancelled by user.") != 0)
+    KC_ERROR("ZAVP_SceneExport: export \"%s\" to %s failed: %s", myName.GetString(), myExportFolder.GetString(),
+             aStatus);
   myFailedFlag = true;
   myStatusText = aStatus;
 }
@@ -382,9 +386,6 @@ void ZAVP_SceneExport::Update()
 {
   myTextRow = 0;
   DrawPanel();
-  SY3D_Render* locRender = SY3D_Render::GetInstance();
-  const float locNow = KI_Time::ourCurrentTime;
-  char locText[512];
   if (myFailedFlag)
   {
     myCentreChosenFlag = myAreaChosenFlag = true;
@@ -393,79 +394,91 @@ void ZAVP_SceneExport::Update()
     DrawLine(0xFFFF0000u, "Error");
   }
   if (!myCentreChosenFlag)
-  {
-    DrawLine(0xFFFFFFFFu, "Select center point:");
-    DrawLine(0xFFFFFFFFu, "Click with the mouse anywhere in the world.");
-    DrawLine(0xFFFFFFFFu, "Right-click to cancel.");
-    bool locLeft = false, locRight = false;
-    PickGroundPoint(locLeft, locRight);
-    myCentre = myPicked;
-    if (locRender)
-    {
-      SY3D_Render::DrawLine(myCentre, myCentre + KC_Vector3f(0, 25, 0), 0xFFFFFFFFu, 1.0f);
-      locRender->DrawCircle(myCentre.x, myCentre.y + std::fabs(std::sin(locNow)) * 25.0f, myCentre.z, 5.0f, 0.5f,
-                            0xFFFFFFFFu, 16, true);
-    }
-    snprintf(locText, sizeof(locText), "%f, %f, %f", myCentre.x, myCentre.y, myCentre.z);
-    myStatusText = locText;
-    if (locLeft)
-      myCentreChosenFlag = true;
-    else if (locRight)
-      Fail("Cancelled by user.");
-  }
+    UpdateChoosingCentre();
   else if (!myAreaChosenFlag)
-  {
-    DrawLine(0xFFFFFFFFu, "Select area by clicking the mouse.");
-    DrawLine(0xFFFFFFFFu, "Right-click to reselect center point.");
-    bool locLeft = false, locRight = false;
-    PickGroundPoint(locLeft, locRight);
-    myHalfExtents = KC_Vector3f(std::fabs(myPicked.x - myCentre.x), AREA_HALF_HEIGHT, std::fabs(myPicked.z - myCentre.z));
-    myMinimum = myCentre - myHalfExtents;
-    myMaximum = myCentre + myHalfExtents;
-    snprintf(locText, sizeof(locText), "(%f, %f, %f) - (%f, %f)", myCentre.x, myCentre.y, myCentre.z, myHalfExtents.x,
-             myHalfExtents.z);
-    myStatusText = locText;
-    if (locRender)
-    {
-      SY3D_Render::DrawLine(myCentre, myCentre + KC_Vector3f(0, 25, 0), 0xFFFFFFFFu, 1.0f);
-      locRender->DrawAABox(myMinimum, myMaximum, 0xffff7f00u, true);
-    }
-    SelectBuildings();
-    if (locLeft)
-    {
-      myAreaChosenFlag = true;
-      myExportTime = -1.0f;
-    }
-    else if (locRight)
-      myCentreChosenFlag = false;
-  }
+    UpdateChoosingArea();
   else
+    UpdateExporting();
+  DrawLine(0xFFFFFF00u, myStatusText.GetString());
+}
+
+void ZAVP_SceneExport::DrawCentreMark(bool aCircleFlag)
+{
+  SY3D_Render* locRender = SY3D_Render::GetInstance();
+  if (!locRender)
+    return;
+  SY3D_Render::DrawLine(myCentre, myCentre + KC_Vector3f(0, 25, 0), 0xFFFFFFFFu, 1.0f);
+  if (aCircleFlag)
+    locRender->DrawCircle(myCentre.x, myCentre.y + std::fabs(std::sin(KI_Time::ourCurrentTime)) * 25.0f, myCentre.z,
+                          5.0f, 0.5f, 0xFFFFFFFFu, 16, true);
+}
+
+void ZAVP_SceneExport::UpdateChoosingCentre()
+{
+  DrawLine(0xFFFFFFFFu, "Select center point:");
+  DrawLine(0xFFFFFFFFu, "Click with the mouse anywhere in the world.");
+  DrawLine(0xFFFFFFFFu, "Right-click to cancel.");
+  bool locLeft = false, locRight = false;
+  PickGroundPoint(locLeft, locRight);
+  myCentre = myPicked;
+  DrawCentreMark(true);
+  myStatusText.Format("%f, %f, %f", myCentre.x, myCentre.y, myCentre.z);
+  if (locLeft)
+    myCentreChosenFlag = true;
+  else if (locRight)
+    Fail("Cancelled by user.");
+}
+
+void ZAVP_SceneExport::UpdateChoosingArea()
+{
+  DrawLine(0xFFFFFFFFu, "Select area by clicking the mouse.");
+  DrawLine(0xFFFFFFFFu, "Right-click to reselect center point.");
+  bool locLeft = false, locRight = false;
+  PickGroundPoint(locLeft, locRight);
+  myHalfExtents = KC_Vector3f(std::fabs(myPicked.x - myCentre.x), AREA_HALF_HEIGHT, std::fabs(myPicked.z - myCentre.z));
+  myMinimum = myCentre - myHalfExtents;
+  myMaximum = myCentre + myHalfExtents;
+  myStatusText.Format("(%f, %f, %f) - (%f, %f)", myCentre.x, myCentre.y, myCentre.z, myHalfExtents.x, myHalfExtents.z);
+  DrawCentreMark(false);
+  if (SY3D_Render* locRender = SY3D_Render::GetInstance())
+    locRender->DrawAABox(myMinimum, myMaximum, 0xffff7f00u, true);
+  SelectBuildings();
+  if (locLeft)
+  {
+    myAreaChosenFlag = true;
+    myExportTime = -1.0f;
+  }
+  else if (locRight)
+    myCentreChosenFlag = false;
+}
+
+void ZAVP_SceneExport::UpdateExporting()
+{
+  if (!myFailedFlag)
+  {
+    myStatusText = myExportFolder;
+    DrawLine(0xFFFFFFFFu, "Exporting to");
+    DrawLine(0xFFFFFFFFu, myExportFolder.GetString());
+  }
+  const float locNow = KI_Time::ourCurrentTime;
+  // One more panel frame before the export, which holds up the frame.
+  if (myExportTime < 0.0f)
+    myExportTime = 0.001f;
+  else if (myExportTime < 0.01f)
   {
     if (!myFailedFlag)
-    {
-      myStatusText = myExportFolder;
-      DrawLine(0xFFFFFFFFu, "Exporting to");
-      DrawLine(0xFFFFFFFFu, myExportFolder.GetString());
-    }
-    if (myExportTime < 0.0f)
-      myExportTime = 0.001f;
-    else if (myExportTime < 0.01f)
-    {
-      if (!myFailedFlag)
-        Export();
-      myExportTime = locNow;
-    }
-    else if (locNow > myExportTime + DONE_DELAY)
-      myDoneFlag = true;
-    else if (locRender)
-    {
-      static const uint32_t locBar = 0x7f00ff00u;
-      const float locLeft = 0.3f + 0.4f * 0.05f;
-      const float locRight = 0.3f + 0.4f * (0.05f + 0.45f * (locNow - myExportTime));
-      locRender->AddScreenBitmap({&locBar, 1, 1}, {locLeft, 0.8f + 0.06f * 0.9f, locRight, 0.8f + 0.06f * 0.95f});
-    }
+      Export();
+    myExportTime = locNow;
   }
-  DrawLine(0xFFFFFF00u, myStatusText.GetString());
+  else if (locNow > myExportTime + DONE_DELAY)
+    myDoneFlag = true;
+  else if (SY3D_Render* locRender = SY3D_Render::GetInstance())
+  {
+    static const uint32_t locBar = 0x7f00ff00u;
+    const float locLeft = 0.3f + 0.4f * 0.05f;
+    const float locRight = 0.3f + 0.4f * (0.05f + 0.45f * (locNow - myExportTime));
+    locRender->AddScreenBitmap({&locBar, 1, 1}, {locLeft, 0.8f + 0.06f * 0.9f, locRight, 0.8f + 0.06f * 0.95f});
+  }
 }
 
 // ---- The export -------------------------------------------------------------------------------
@@ -559,8 +572,14 @@ void ZAVP_SceneExport::ExportLandscape()
   const int r1 = locClamp(int(std::floor(myMaximum.z / SYCO_Map::SAMPLE_SPACING)), locSize.z);
   const int n = c1 - c0 + 1, m = r1 - r0 + 1;
   // 16-bit indices: a larger area is refused rather than wrapped.
-  if (locSize.x <= 0 || locSize.z <= 0 || n < 2 || m < 2 || n * m > MAX_LANDSCAPE_SAMPLES)
+  if (locSize.x <= 0 || locSize.z <= 0 || n < 2 || m < 2)
     return;
+  if (n * m > MAX_LANDSCAPE_SAMPLES)
+  {
+    KC_ERROR("ZAVP_SceneExport: the area holds %d x %d height samples, more than %d; no landscape written", n, m,
+             MAX_LANDSCAPE_SAMPLES);
+    return;
+  }
   uint8_t* locVerts = new uint8_t[size_t(n) * size_t(m) * 12];
   float* locOut = reinterpret_cast<float*>(locVerts);
   for (int r = 0; r < m; ++r)
@@ -614,7 +633,8 @@ void ZAVP_SceneExport::ExportRoads()
       continue;
     const float locRadius = locRoad->GetBoundingRadius();
     const KC_Vector3f d = locRoad->GetPosition() - myCentre;
-    const float locReach = locRadius * locRadius + myHalfExtents.x * myHalfExtents.x + myHalfExtents.z * myHalfExtents.z;
+    const float locReach =
+      locRadius * locRadius + myHalfExtents.x * myHalfExtents.x + myHalfExtents.z * myHalfExtents.z;
     if (locReach <= d.x * d.x + d.y * d.y + d.z * d.z)
       continue;
     char locFile[64];

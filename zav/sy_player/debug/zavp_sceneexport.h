@@ -101,6 +101,10 @@ private:
   };
 
   void DrawPanel();
+  void DrawCentreMark(bool aCircleFlag);
+  void UpdateChoosingCentre();
+  void UpdateChoosingArea();
+  void UpdateExporting();
   void DrawLine(uint32_t aColor, const char* aText);
   bool PickGroundPoint(bool& aLeftClickOut, bool& aRightClickOut);
   void SelectBuildings();

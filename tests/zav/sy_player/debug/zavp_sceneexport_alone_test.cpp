@@ -35,6 +35,7 @@
 #include "syp_building.h"
 #include "syp_buildingcontainer.h"
 #include "syp_player.h"
+#include "zav_debugcapture.h"
 #include "zav_testutil.h"
 #include "zavo_buildingtype.h"
 #include "zavo_proptype.h"
@@ -70,6 +71,9 @@ namespace
     const char* s = getenv("ZAV_TEST_SOURCE_DIR");
     return s ? s : "tests";
   }
+
+  // The chunk walker on the system's Python, the one with numpy.
+  std::string locWalker() { return "/usr/bin/python3 '" + locSource() + "/zav/sy_player/debug/lwo_chunks.py'"; }
 
   std::string locRead(const std::string& aPath)
   {
@@ -369,7 +373,7 @@ CLASS Map
 
     std::string LwoInfo(const std::string& aPath, int* aStatus)
     {
-      return ZavRunCommand("/usr/bin/python3 '" + locSource() + "/zav/sy_player/debug/lwo_chunks.py' '" + aPath + "' 2>&1",
+      return ZavRunCommand(locWalker() + " '" + aPath + "' 2>&1",
                            aStatus);
     }
 
@@ -430,7 +434,7 @@ TEST_F(SceneExportTest, TwoClicksWriteTheAreaAsObjectsSkyFacesAndAScene)
   // The terrain: columns 23..43, rows 26..53 of samples 3 apart.
   const int n = 21, m = 28;
   int locStatus = -1;
-  const std::string locGrid = ZavRunCommand("/usr/bin/python3 '" + locSource() + "/zav/sy_player/debug/lwo_chunks.py' '" + d +
+  const std::string locGrid = ZavRunCommand(locWalker() + " '" + d +
                                               "Exportscene/Landscape.lwo' '" + locHeightExpression + "' 23 26 21 28 " +
                                               std::to_string(cx) + " " + std::to_string(cy) + " " +
                                               std::to_string(cz) + " 2>&1",
@@ -442,7 +446,8 @@ TEST_F(SceneExportTest, TwoClicksWriteTheAreaAsObjectsSkyFacesAndAScene)
 
   // The building first, then the two fixed props in the area: 000, 001, 002;
   // the destroyable prop and the far ones are not written.
-  const std::vector<std::string> locObjects = {"Exportscene/Buildings/RIGID2_000.lwo", "Exportscene/Props/RIGID2_001.lwo",
+  const std::vector<std::string> locObjects = {"Exportscene/Buildings/RIGID2_000.lwo",
+                                               "Exportscene/Props/RIGID2_001.lwo",
                                                "Exportscene/Props/RIGID2_002.lwo"};
   for (const std::string& o : locObjects)
   {
@@ -581,7 +586,9 @@ TEST_F(SceneExportTest, AFolderThatCannotBeMadeFailsAsABadDirectory)
 {
   std::filesystem::create_directories(myExportRoot);
   std::ofstream(myExportRoot + "taken") << "a file";
+  ZavDebugCapture locCapture;
   ZAVP_SceneExport e("taken");
+  EXPECT_EQ(1, locCapture.CountErrors("failed: Bad directory!"));
   EXPECT_TRUE(e.HasFailed());
   EXPECT_STREQ(e.GetStatusText(), "Bad directory!");
   EXPECT_EQ(locRead(myExportRoot + "taken"), "a file");
@@ -592,7 +599,11 @@ TEST_F(SceneExportTest, AnAreaBeyondSixteenBitIndicesWritesNoTerrain)
   // 800 x 800 units: 268 x 268 samples, more than 65536.
   ourFrames = {{768, 768, true, false}, {1168, 1168, true, false}};
   ASSERT_TRUE(ZAVP_SceneExport::StartForPlayer("big"));
-  ASSERT_TRUE(Run(3.0f));
+  {
+    ZavDebugCapture locCapture;
+    ASSERT_TRUE(Run(3.0f));
+    EXPECT_EQ(1, locCapture.CountErrors("268 x 268 height samples, more than 65536"));
+  }
   EXPECT_TRUE(std::filesystem::exists(myExportRoot + "big/big.lws"));
   EXPECT_FALSE(std::filesystem::exists(myExportRoot + "big/Exportscene/Landscape.lwo"));
   EXPECT_EQ(locCount(locRead(myExportRoot + "big/big.lws"), "Landscape.lwo"), 0);
