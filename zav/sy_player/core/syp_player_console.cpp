@@ -20,6 +20,7 @@
 #include "zavo_deploymentzonemanager.h"
 #include "zavo_teams.h"
 #include "zavp_root.h"
+#include "zavp_sceneexport.h"
 #include "zavp_visualconfig.h"
 
 #include <cctype>
@@ -32,8 +33,9 @@ int SYP_Player::ourNetMessageCalls[SYP_Player::NUM_NET_MESSAGES] = {};
 int SYP_Player::ourNetMessageBytes[SYP_Player::NUM_NET_MESSAGES] = {};
 float SYP_Player::ourLastNetDumpTime = 0.0f;
 void (*SYP_Player::ourHideInWorldUIHook)(float aFadeTime) = nullptr;
-bool (*SYP_Player::ourStartSceneExportHook)(const char* aFolderName) = nullptr;
-bool (*SYP_Player::ourStepSceneExportHook)(const char* aFolderName) = nullptr;
+// The scene exporter does the export; the console entry checks the name.
+bool (*SYP_Player::ourStartSceneExportHook)(const char* aFolderName) = &ZAVP_SceneExport::StartForPlayer;
+bool (*SYP_Player::ourStepSceneExportHook)(const char* aFolderName) = &ZAVP_SceneExport::StepForPlayer;
 
 namespace
 {
