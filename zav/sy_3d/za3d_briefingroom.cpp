@@ -121,7 +121,7 @@ bool ZA3D_BriefingRoom::LoadKMovie(const char* aMovieFile)
     if (!locModel || !locModel->GetTemplate())
       continue;
     const KC_String locShadow = ShadowFileName(locModel->GetTemplate()->myName);
-    if (!KF_File::Exists(locShadow))
+    if (!KF_File::FileExists(locShadow))
       continue;
     locObject->myShadow = locHost.LoadStencilShadow(locShadow, locModel);
     if (!locObject->myShadow)
