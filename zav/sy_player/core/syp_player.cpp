@@ -22,6 +22,7 @@
 #include "syp_unitselection.h"
 #include "syp_unitservices.h"
 #include "syp_zavcamera.h"
+#include "za3d_cinematiccamera.h"
 #include "zavo_deployabletype.h"
 #include "zavp_root.h"
 #include "zavp_scriptcamera.h"
@@ -622,6 +623,10 @@ int SYP_Player::Update(bool aHandleInputFlag)
   }
   if (ZAVP_ScriptCamera* locScriptCamera = ZAVP_ScriptCamera::GetInstance())
     locScriptCamera->Update();
+  // The cinematic camera's keys, editor and playback, after the client's
+  // own cameras so that a playing path has the last word.
+  if (ZA3D_CinematicCamera* locCinematic = ZA3D_CinematicCamera::GetInstance())
+    locCinematic->Update();
   // 14.
   UpdateGeiger();
   // 16.
