@@ -104,6 +104,7 @@ TEST_F(PlayerCinematicTest, ThePlayersFrameUpdatesTheCinematicCamera)
   ZA3D_CinematicCamera locCamera;
   ZavTempDir locFolder;
   ASSERT_TRUE(locCamera.New(locFolder.File("client_1.campath").c_str()));
+  locCamera.myWaitModeFlag = false;  // 2 s between added keys: a slot each
   const int locSlots = locCamera.mySlots.Count();
   locHost.Press(ZA3D_CinematicCamera::KEY_U);
   EXPECT_EQ(myPlayer->Update(true), 0);
