@@ -183,7 +183,10 @@ void ZA3D_BriefingRoom::SetFade(float aRed, float aGreen, float aBlue, float anA
 
 void ZA3D_BriefingRoom::ComputeSideLight()
 {
-  KR_View* locView = myKMovie->GetView();
+  // The main view's camera; a room without a world looks through its movie's.
+  KR_View* locView = ZA3D_KMoviePlayer::GetHost().GetMainView();
+  if (!locView)
+    locView = myKMovie->GetView();
   if (!locView)
     return;
   const KC_Matrix44& locCamera = locView->myCamera.myMatrix;
