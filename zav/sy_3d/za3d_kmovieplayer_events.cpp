@@ -44,9 +44,13 @@ void ZA3D_KMoviePlayer::CheckEvents(int aPage, float aFrom, float aTo)
   // By index: an event may add to the list (a preload) or end the presentation.
   for (int i = 0; myMovie && i < myMovie->myPresentation[aPage].myEvents.Count(); ++i)
   {
-    KMovieEvent locEvent = myMovie->myPresentation[aPage].myEvents[i];
-    if (aFrom <= locEvent.myTimeOffset && locEvent.myTimeOffset < aTo)
+    const float locTime = myMovie->myPresentation[aPage].myEvents[i].myTimeOffset;
+    if (aFrom <= locTime && locTime < aTo)
+    {
+      // A copy: the event may grow the list it lives in.
+      KMovieEvent locEvent = myMovie->myPresentation[aPage].myEvents[i];
       RunEvent(locEvent);
+    }
   }
 }
 

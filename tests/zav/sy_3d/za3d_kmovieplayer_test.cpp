@@ -15,6 +15,7 @@
 #include "velmcompiler.h"
 #include "velmnamespace.h"
 #include "velmtozek.h"
+#include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
@@ -324,10 +325,15 @@ TEST_F(KMoviePlayerTest, MissingDocumentInstanceOrRecordFailsTheLoad)
   PageText locBad;
   locBad.myName = "bad";
   locBad.myType = "KMoviePageWithoutOutOfMap";
+  locBad.myMovie = "movies/bad.kmb";
   const std::string locDoc =
     Document(Presentation("broken", {locGood, locBad}) + Presentation("fine", {locGood}));
   ZA3D_KMoviePlayer locPlayer;
-  EXPECT_FALSE(locPlayer.LoadPresentation(locDoc.c_str(), "broken"));
+  {
+    ZavDebugCapture locCapture;
+    EXPECT_FALSE(locPlayer.LoadPresentation(locDoc.c_str(), "broken"));
+    EXPECT_EQ(locCapture.CountErrors("page 1 (movies/bad.kmb) has no myOutOfMapData record"), 1);
+  }
   EXPECT_EQ(locPlayer.GetMovie(), nullptr);
   EXPECT_FALSE(locPlayer.Play(locDoc.c_str(), "nosuch"));
   EXPECT_FALSE(locPlayer.Play(myDir.File("none.zek").c_str(), "fine"));
@@ -520,6 +526,16 @@ TEST_F(KMoviePlayerTest, SubtitleEventsCentreTheirLines)
   locEmpty.myParams = "1 4";
   locEmpty.myLocalizedText = u"";
   locPlayer.RunEvent(locEmpty);
+  EXPECT_EQ(locLines.Count(), 2);
+
+  // An unknown kind is reported and changes nothing.
+  ZavDebugCapture locCapture;
+  KMovieEvent locUnknown;
+  locUnknown.myType = "subtitle";
+  locUnknown.myParams = "1 4";
+  locUnknown.myLocalizedText = u"x";
+  locPlayer.RunEvent(locUnknown);
+  EXPECT_EQ(locCapture.CountErrors("KMovie: Unknown event type 'subtitle'"), 1);
   EXPECT_EQ(locLines.Count(), 2);
 }
 
