@@ -696,3 +696,54 @@ TEST_F(KMoviePlayerTest, APreloadIsFoundWithoutCase)
   }
   KT_ThreadPool::DestroyDefaultInstance();
 }
+
+TEST_F(KMoviePlayerTest, FrameTimeFollowsThePageSound)
+{
+  cintest::SoundEngine locSound;
+  const std::string locScene = myDir.File("page.lws");
+  // A scene text without items (its lines end in CR LF).
+  std::ofstream(locScene, std::ios::binary) << "LWSC\r\n3\r\n\r\nFirstFrame 0\r\nLastFrame 600\r\n"
+                                                  "FramesPerSecond 30\r\n";
+  const std::string locVoice = myDir.File("voice.wav");
+  WriteWav(locVoice, 22050 * 20);
+  PageText locPage;
+  locPage.myName = "p0";
+  locPage.myTime = 30.0f;
+  locPage.myMovie = locScene;
+  locPage.myBody = "\t\t\tmySoundFile \"" + locVoice + "\"\n";
+  const std::string locDoc = Document(Presentation("synced", {locPage}));
+  ZA3D_KMoviePlayer locPlayer;
+  ASSERT_TRUE(locPlayer.Play(locDoc.c_str(), "synced"));
+  ASSERT_NE(locPlayer.GetMovie()->myMovie, nullptr);
+  KS2_Sound* locVoiceSound = locPlayer.GetPageSound().mySound;
+  ASSERT_NE(locVoiceSound, nullptr);
+  // Before two updates of the page the frame time stays.
+  EXPECT_DOUBLE_EQ(locPlayer.FilterFrameTime(0.05), 0.05);
+  KI_Time::ourCurrentTime = 100.5f;
+  locPlayer.Update();
+  EXPECT_TRUE(locVoiceSound->IsPlaying());
+  KI_Time::ourCurrentTime = 101.0f;
+  locPlayer.Update();
+  // The page movie started at 101. drift = sound time - (now - 101) - 0.1.
+  struct Case
+  {
+    float mySoundAt;
+    float myNow;
+    double myExpected;
+  };
+  const Case locCases[] = {
+    {2.0f, 102.85f, 0.05 * (1.0 + 0.3 * 0.05)},  // drift 0.05: scaled by 1 + 0.3 drift
+    {2.0f, 102.95f, 0.05 * (1.0 - 0.3 * 0.05)},  // drift -0.05: scaled down
+    {2.0f, 103.05f, 0.05 - 0.15},                // drift -0.15: added, then not below 0
+    {3.0f, 102.0f, 0.1},                         // drift 0.9: added, at most 0.1
+    {2.0f, 102.75f, 0.05 + 0.15},                // drift 0.15: added, at most 0.1
+  };
+  for (const Case& locCase : locCases)
+  {
+    locVoiceSound->SetPlayPosition(locCase.mySoundAt, false);
+    KI_Time::ourCurrentTime = locCase.myNow;
+    locPlayer.Update();
+    const double locExpected = std::min(0.1, std::max(0.0, locCase.myExpected));
+    EXPECT_NEAR(locPlayer.FilterFrameTime(0.05), locExpected, 1e-4) << locCase.mySoundAt << " " << locCase.myNow;
+  }
+}
