@@ -94,8 +94,15 @@ ZA3D_KMoviePlayer::~ZA3D_KMoviePlayer()
   WaitForPreload();
   if (myMovie)
     Unload(false);
-  if (myPageSound.mySound && !myPageSound.mySound->IsPlaying())
-    DestroySound(myPageSound);
+  // A page sound still playing plays out: the engine frees it when it
+  // stops, or when the engine goes first.
+  if (myPageSound.mySound && myPageSound.mySound->IsPlaying())
+  {
+    myPageSound.mySound->myDestroyWhenStoppedFlag = true;
+    myPageSound.mySound->myReleaseAtFadeEndFlag = true;
+    myPageSound.mySound = nullptr;
+  }
+  DestroySound(myPageSound);
   DestroySound(myMusicSound);
   DestroySound(myPreviousPageSound);
   for (int i = 0; i < myEventSounds.Count(); ++i)
