@@ -747,3 +747,54 @@ TEST_F(KMoviePlayerTest, FrameTimeFollowsThePageSound)
     EXPECT_NEAR(locPlayer.FilterFrameTime(0.05), locExpected, 1e-4) << locCase.mySoundAt << " " << locCase.myNow;
   }
 }
+
+TEST_F(KMoviePlayerTest, PageSoundsAcrossAPageChange)
+{
+  cintest::SoundEngine locSound;
+  const std::string locVoice = myDir.File("voice.wav"), locMusic = myDir.File("music.wav");
+  WriteWav(locVoice, 22050 * 20);
+  WriteWav(locMusic, 22050 * 20);
+  PageText locFirst;
+  locFirst.myName = "p0";
+  locFirst.myTime = 2.0f;
+  locFirst.myBody = "\t\t\tmySoundFile \"" + locVoice + "\"\n\t\t\tmyMusicSoundFile \"" + locMusic +
+                    "\"\n\t\t\tmyMusicSoundVolume 0.25\n\t\t\tmyEvents\n\t\t\t{\n" +
+                    Event("k", "KillSound", 1.0f, "", locMusic) + "\t\t\t}\n";
+  PageText locSecond;
+  locSecond.myName = "p1";
+  locSecond.myTime = 5.0f;
+  locSecond.myBody = "\t\t\tmySoundStartTimeOffset 1.5\n";
+  const std::string locDoc = Document(Presentation("talk", {locFirst, locSecond}));
+  ZA3D_KMoviePlayer locPlayer;
+  ASSERT_TRUE(locPlayer.Play(locDoc.c_str(), "talk"));
+  KS2_Sound* locVoiceSound = locPlayer.GetPageSound().mySound;
+  ASSERT_NE(locVoiceSound, nullptr);
+  ASSERT_NE(locPlayer.GetMusicSound().mySound, nullptr);
+  EXPECT_FLOAT_EQ(locPlayer.GetMusicSound().mySound->myVolume, 0.25f);
+  // Made without starting; the first update starts both.
+  EXPECT_FALSE(locVoiceSound->IsPlaying());
+  KI_Time::ourCurrentTime = 100.1f;
+  locPlayer.Update();
+  EXPECT_TRUE(locVoiceSound->IsPlaying());
+  EXPECT_TRUE(locPlayer.GetMusicSound().mySound->IsPlaying());
+  // "KillSound" of the music file ends the music; its slot keeps the name.
+  KI_Time::ourCurrentTime = 101.5f;
+  locPlayer.Update();
+  EXPECT_EQ(locPlayer.GetMusicSound().mySound, nullptr);
+  EXPECT_STREQ(locPlayer.GetMusicSound().myFile, locMusic.c_str());
+  EXPECT_EQ(locPlayer.GetPageSound().mySound, locVoiceSound);
+  // The page changes; the old page's sound goes on and, as the new page has
+  // none of its own, is moved to the new page's sound start.
+  KI_Time::ourCurrentTime = 102.2f;
+  locPlayer.Update();
+  ASSERT_EQ(locPlayer.GetCurrentPage(), 1);
+  EXPECT_EQ(locPlayer.GetPageSound().mySound, nullptr);
+  EXPECT_TRUE(locVoiceSound->IsPlaying());
+  KI_Time::ourCurrentTime = 102.3f;
+  locPlayer.Update();
+  EXPECT_NEAR(locVoiceSound->GetPlayPosition(), 1.5f, 0.05f);
+  // Unloading ends every sound of the presentation.
+  locPlayer.Unload(true);
+  EXPECT_FALSE(locPlayer.IsPlaying());
+  EXPECT_EQ(locPlayer.GetPageSound().mySound, nullptr);
+}
