@@ -10,6 +10,9 @@
 
 namespace
 {
+  // The console's readable and writable flags.
+  const int locReadWrite = 3;
+
   const char* const locVariables[] = {"MovieFovTweaker", "MovieWorldPos.x", "MovieWorldPos.y", "MovieWorldPos.z",
                                       "MovieWorldRot", "MovTime", "MovRealTime", "SoundTime", "SoundBufferDelay",
                                       "MovieCompensateTime", "SoundDiff"};
@@ -39,19 +42,19 @@ void ZA3D_KMoviePlayer::RegisterConsole()
   SY3D_Console::AddCommandWithUserData("MovieReleaseCam", &ReleaseCamCommand, this, 0, "Movie releases the camera");
   SY3D_Console::AddCommandWithUserData("MovieSetGetY", &SetGetYCommand, this, 0, "Puts a movie object on the ground");
   SY3D_Console::AddCommandWithUserData("MovieSaveBinary", &SaveBinaryCommand, this, 0, "Saves the movie binary");
-  SY3D_Console::AddFloatVariable("MovieFovTweaker", &myFovTweaker, 0);
+  SY3D_Console::AddFloatVariable("MovieFovTweaker", &myFovTweaker, locReadWrite);
   SY3D_Console::AddCommandWithUserData("MoviePreload", &PreloadCommand, this, 0, "Preloads a movie");
   SY3D_Console::AddCommandWithUserData("MovieUnload", &UnloadCommand, this, 0, "Unloads the presentation");
-  SY3D_Console::AddFloatVariable("MovieWorldPos.x", &myWorldPosition.x, 0);
-  SY3D_Console::AddFloatVariable("MovieWorldPos.y", &myWorldPosition.y, 0);
-  SY3D_Console::AddFloatVariable("MovieWorldPos.z", &myWorldPosition.z, 0);
-  SY3D_Console::AddFloatVariable("MovieWorldRot", &myWorldRotation, 0);
-  SY3D_Console::AddFloatVariable("MovTime", &myMovieTime, 0);
-  SY3D_Console::AddDoubleVariable("MovRealTime", &myMovieRealTime, 0);
-  SY3D_Console::AddDoubleVariable("SoundTime", &mySoundTime, 0);
-  SY3D_Console::AddFloatVariable("SoundBufferDelay", &mySoundBufferDelay, 0);
-  SY3D_Console::AddBoolVariable("MovieCompensateTime", &myCompensateTimeFlag, 0);
-  SY3D_Console::AddFloatVariable("SoundDiff", &mySoundDiff, 0);
+  SY3D_Console::AddFloatVariable("MovieWorldPos.x", &myWorldPosition.x, locReadWrite);
+  SY3D_Console::AddFloatVariable("MovieWorldPos.y", &myWorldPosition.y, locReadWrite);
+  SY3D_Console::AddFloatVariable("MovieWorldPos.z", &myWorldPosition.z, locReadWrite);
+  SY3D_Console::AddFloatVariable("MovieWorldRot", &myWorldRotation, locReadWrite);
+  SY3D_Console::AddFloatVariable("MovTime", &myMovieTime, locReadWrite);
+  SY3D_Console::AddDoubleVariable("MovRealTime", &myMovieRealTime, locReadWrite);
+  SY3D_Console::AddDoubleVariable("SoundTime", &mySoundTime, locReadWrite);
+  SY3D_Console::AddFloatVariable("SoundBufferDelay", &mySoundBufferDelay, locReadWrite);
+  SY3D_Console::AddBoolVariable("MovieCompensateTime", &myCompensateTimeFlag, locReadWrite);
+  SY3D_Console::AddFloatVariable("SoundDiff", &mySoundDiff, locReadWrite);
   SY3D_Console::AddCommandWithUserData("DelayMovie", &DelayCommand, this, 0, "Busy work for testing");
 }
 

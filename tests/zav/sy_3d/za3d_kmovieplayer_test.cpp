@@ -11,6 +11,7 @@
 #include "ks2_engine.h"
 #include "ks2_sound.h"
 #include "kt_threadpool.h"
+#include "sy3d_console.h"
 #include "syco_random.h"
 #include "velmcompiler.h"
 #include "velmnamespace.h"
@@ -797,4 +798,48 @@ TEST_F(KMoviePlayerTest, PageSoundsAcrossAPageChange)
   locPlayer.Unload(true);
   EXPECT_FALSE(locPlayer.IsPlaying());
   EXPECT_EQ(locPlayer.GetPageSound().mySound, nullptr);
+}
+
+TEST_F(KMoviePlayerTest, ConsoleCommandsAndTheWorldPlacement)
+{
+  ASSERT_TRUE(SY3D_Console::Create("", "", nullptr));
+  {
+    PageText locPage;
+    locPage.myName = "p0";
+    locPage.myTime = 10.0f;
+    locPage.myBody = "\t\t\tmyInMapData\n\t\t\t{\n\t\t\t\tmyPosition\n\t\t\t\t{\n\t\t\t\t\tmyX 10\n\t\t\t\t\tmyY 2\n"
+                     "\t\t\t\t\tmyZ -4\n\t\t\t\t}\n\t\t\t\tmyRotation 90\n\t\t\t}\n";
+    const std::string locDoc = Document(Presentation("placed", {locPage}));
+    ZA3D_KMoviePlayer locPlayer;
+    ASSERT_TRUE(locPlayer.Init());
+    KC_String locReply;
+    EXPECT_FALSE(SY3D_Console::RunCommand("PlayKMovie", locDoc.c_str(), &locReply));
+    EXPECT_STREQ(locReply, "Usage: PlayKMovie filename.zek classname");
+    EXPECT_TRUE(SY3D_Console::RunCommand("PlayKMovie", (locDoc + " placed").c_str(), &locReply));
+    ASSERT_TRUE(locPlayer.IsPlaying());
+    // Rotated 90 degrees about the vertical axis, then moved.
+    const float locPlaced[4][3] = {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}, {10, 2, -4}};
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(locPlayer.GetWorldMatrix()(r, c), locPlaced[r][c], 1e-6) << r << " " << c;
+    // The console variables move the movie on the next update.
+    EXPECT_TRUE(SY3D_Console::ExecCommand("MovieWorldRot 0", false));
+    EXPECT_TRUE(SY3D_Console::ExecCommand("MovieWorldPos.x 3", false));
+    KI_Time::ourCurrentTime = 100.1f;
+    locPlayer.Update();
+    const float locMoved[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {3, 2, -4}};
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(locPlayer.GetWorldMatrix()(r, c), locMoved[r][c], 1e-6) << r << " " << c;
+    EXPECT_TRUE(SY3D_Console::RunCommand("MovieReleaseCam", "", &locReply));
+    EXPECT_FALSE(locPlayer.HasCameraControl());
+    EXPECT_TRUE(SY3D_Console::RunCommand("MovieControlCam", "", &locReply));
+    EXPECT_TRUE(locPlayer.HasCameraControl());
+    EXPECT_TRUE(SY3D_Console::RunCommand("MovieUnload", "", &locReply));
+    EXPECT_FALSE(locPlayer.IsPlaying());
+  }
+  // The player takes its names with it.
+  KC_String locReply;
+  EXPECT_FALSE(SY3D_Console::RunCommand("PlayKMovie", "a b", &locReply));
+  SY3D_Console::Destroy();
 }
