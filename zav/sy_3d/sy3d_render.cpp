@@ -31,6 +31,7 @@
 #include "sy3d_console.h"
 #include "sy3d_customshaders.h"
 #include "sy3d_decalmanager.h"
+#include "za3d_cinematiccamera.h"
 #include "za3d_fowmanager.h"
 #include "sy3d_environmentworldhooks.h"
 #include "sy3d_gfxoptions.h"
@@ -701,8 +702,14 @@ void SY3D_Render::Render(bool aRenderWorldFlag, bool aClearOnlyFlag)
       myWorld->ClearFrameLists();
     else
       myWorld->Render();
+    // The cinematic recorders' moment for world-only frames.
+    if (ZA3D_CinematicCamera* locCinematic = ZA3D_CinematicCamera::GetInstance())
+      locCinematic->AfterWorldDrawn();
   }
   RenderFrameTop(locWorldDrawn);
+  // And for whole frames, the GUI included, before the frame is shown.
+  if (ZA3D_CinematicCamera* locCinematic = ZA3D_CinematicCamera::GetInstance())
+    locCinematic->AfterFrameDrawn();
   locRender->EndDraw();
   CheckVideoMemory();
 }

@@ -68,6 +68,26 @@ int KR_RenderLock::GetThreadRecursionCount()
   return locThreadLocalRecursionCount;
 }
 
+int KR_RenderLock::ReleaseAllHolds()
+{
+  const int locCount = locThreadLocalRecursionCount;
+  if (locCount > 0)
+  {
+    locThreadLocalRecursionCount = 0;
+    locRenderMutex().Unlock();
+  }
+  return locCount;
+}
+
+void KR_RenderLock::RestoreHolds(int aCount)
+{
+  if (aCount <= 0 || locThreadLocalRecursionCount > 0)
+    return;
+  locTake(locRenderMutex());
+  locThreadLocalRecursionCount = aCount;
+  KC_ASSERT(locLoadThreadLocalRecursionCount == 0);
+}
+
 KR_RenderTryLock::KR_RenderTryLock() : myLockedFlag(false)
 {
   if (locThreadLocalRecursionCount > 0)

@@ -29,6 +29,10 @@ public:
 
   // How deep the calling thread holds the render lock.
   static int GetThreadRecursionCount();
+  // For a thread that must wait on work needing the lock: lets go of all its
+  // holds and answers how many it had; RestoreHolds takes that many again.
+  static int ReleaseAllHolds();
+  static void RestoreHolds(int aCount);
 
   // The render lock's waiter; null (the default): a thread blocks on the lock.
   static void SetContendedWaiter(KR_LockWaiter aWaiter);

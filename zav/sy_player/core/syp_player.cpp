@@ -23,6 +23,7 @@
 #include "syp_uihandler.h"
 #include "syp_unitservices.h"
 #include "syp_zavcamera.h"
+#include "za3d_cinematiccamera.h"
 #include "zavo_deployabletype.h"
 #include "zavo_proptypeset.h"
 #include "zavp_bridge.h"
@@ -683,6 +684,10 @@ int SYP_Player::Update(bool aHandleInputFlag)
   }
   if (ZAVP_ScriptCamera* locScriptCamera = ZAVP_ScriptCamera::GetInstance())
     locScriptCamera->Update();
+  // The cinematic camera's keys, editor and playback, after the client's
+  // own cameras so that a playing path has the last word.
+  if (ZA3D_CinematicCamera* locCinematic = ZA3D_CinematicCamera::GetInstance())
+    locCinematic->Update();
   // 14.
   UpdateGeiger();
   // 16.

@@ -1,0 +1,127 @@
+// The briefing room: its side-light text, the shadow file beside a model,
+// and one frame on the recording renderer: the ambient pass, a pass per
+// light of the view and the final pass, with the side light worked out by
+// hand from the view's camera.
+#include "za3d_briefingroom.h"
+
+#include "kc_commandline.h"
+#include "km_movie.h"
+#include "kr_light.h"
+#include "kr_render.h"
+#include "kr_scene.h"
+#include "kr_view.h"
+#include "sy3d_gfxoptions.h"
+#include "sy3d_hardwaretests.h"
+#include "sy3d_render.h"
+#include "za3d_kmovieplayer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+TEST(BriefingRoom, SideLightTextKeepsDefaultsAndScalesByteColours)
+{
+  struct Case
+  {
+    const char* myText;
+    float myValues[5];
+  };
+  const Case locCases[] = {
+    {"", {1, 1, 1, 1, 0}},                           // all defaults
+    {"0.5 0.25", {0.5f, 0.25f, 1, 1, 0}},            // missing values keep theirs
+    {"1 1 1 3 45", {1, 1, 1, 3, 45}},                // 1 is still a fraction
+    {"255 128 0 2 90", {1.0f, 128 / 255.0f, 0, 2, 90}},  // above 1: a byte
+    {"oops", {1, 1, 1, 1, 0}},                       // nothing readable
+  };
+  for (const Case& locCase : locCases)
+  {
+    ZA3D_BriefingRoom locRoom;
+    locRoom.SetSideLight(locCase.myText);
+    for (int i = 0; i < 5; ++i)
+      EXPECT_NEAR(locRoom.GetSideLight()[i], locCase.myValues[i], 1e-5) << locCase.myText << " value " << i;
+  }
+}
+
+TEST(BriefingRoom, ShadowFileBesideTheModel)
+{
+  EXPECT_STREQ(ZA3D_BriefingRoom::ShadowFileName("models/tank.krb"), "models/tank.sdw");
+  EXPECT_STREQ(ZA3D_BriefingRoom::ShadowFileName("models/tank.KRB"), "models/tank.sdw");
+  EXPECT_STREQ(ZA3D_BriefingRoom::ShadowFileName("models/tank"), "models/tank.sdw");
+  EXPECT_STREQ(ZA3D_BriefingRoom::ShadowFileName("krb"), "krb.sdw");
+}
+
+namespace
+{
+  struct CommandLine
+  {
+    explicit CommandLine(const char* aText) { KC_CommandLine::Create(aText); }
+    ~CommandLine() { KC_CommandLine::Destroy(); }
+  };
+}
+
+TEST(BriefingRoom, PassesInOrderAndTheSideLightOfTheView)
+{
+  CommandLine locLine("zaved");
+  SY3D_GfxOptions locOptions;
+  const SY3D_HardwareProfile& locProfile = SY3D_GetHardwareProfile();
+  locOptions.myGraphicsCardId[0] = locProfile.myDeviceId;
+  locOptions.myGraphicsCardId[1] = locProfile.myVendorId;
+  SY3D_Render* locFront = new SY3D_Render();
+  ASSERT_TRUE(locFront->InitEngine(&locOptions, reinterpret_cast<void*>(uintptr_t(1)), "", "", 0));
+  {
+    KM_Movie* locMovie = new KM_Movie();
+    KR_View* locView = locMovie->GetView();
+    ASSERT_NE(locView, nullptr);
+    locView->myCamera.myFov = 3.14159265f / 2.0f;
+    KR_Light locSun, locMoon;
+    locSun.myType = KR_LIGHTTYPE_DIRECTIONAL;
+    locSun.myColor = KC_Vector3f(1, 1, 1);
+    locSun.myLightMask = 0x5;
+    locMoon = locSun;
+    locMoon.myLightMask = 0x9;
+    // The movie's scene hands its lights to the view each frame.
+    ASSERT_TRUE(locMovie->myScene->AddLight(&locSun));
+    ASSERT_TRUE(locMovie->myScene->AddLight(&locMoon));
+
+    ZA3D_BriefingRoom locRoom;
+    ASSERT_TRUE(locRoom.SetKMovie(locMovie));
+    locRoom.SetSideLight("1 0.5 0.25 2 90");
+    locRoom.Render();
+    const KC_GrowingArray<ZA3D_BriefingRoom::Pass>& locPasses = locRoom.GetPasses();
+    ASSERT_EQ(locPasses.Count(), 4);
+    EXPECT_EQ(locPasses[0].myIndex, ZA3D_BriefingRoom::PASS_AMBIENT);
+    EXPECT_EQ(locPasses[0].myDrawFlags, 9);
+    EXPECT_EQ(locPasses[0].myLightMask, 0u);
+    EXPECT_EQ(locPasses[1].myIndex, ZA3D_BriefingRoom::PASS_LIGHT);
+    EXPECT_EQ(locPasses[1].myDrawFlags, 1);
+    // One pass each, in the view's order.
+    EXPECT_TRUE((locPasses[1].myLight == &locSun && locPasses[2].myLight == &locMoon) ||
+                (locPasses[1].myLight == &locMoon && locPasses[2].myLight == &locSun));
+    EXPECT_EQ(locPasses[2].myIndex, ZA3D_BriefingRoom::PASS_LIGHT);
+    // No movie object owns these lights: mask 0.
+    EXPECT_EQ(locPasses[2].myLightMask, 0u);
+    EXPECT_EQ(locPasses[3].myIndex, ZA3D_BriefingRoom::PASS_FINAL);
+    EXPECT_EQ(locPasses[3].myDrawFlags, 6);
+    EXPECT_EQ(locPasses[3].myLightMask, 0xFFFFFFFFu);
+    // Each light's own mask comes back after its pass.
+    EXPECT_EQ(locSun.myLightMask, 0x5u);
+    EXPECT_EQ(locMoon.myLightMask, 0x9u);
+
+    // The view looks along +z: the light comes from behind, turned 90
+    // degrees to (-1, 0, 0), then 45 degrees either way for a 90-degree view.
+    const KC_Vector4f* locSide = locRoom.GetSideLightParams();
+    const float h = std::sqrt(0.5f);
+    const float locExpected[3][4] = {{-h, 0, -h, 1}, {-h, 0, h, 1}, {1, 0.5f, 0.25f, 32}};
+    for (int k = 0; k < 3; ++k)
+    {
+      EXPECT_NEAR(locSide[k].x, locExpected[k][0], 1e-5) << k;
+      EXPECT_NEAR(locSide[k].y, locExpected[k][1], 1e-5) << k;
+      EXPECT_NEAR(locSide[k].z, locExpected[k][2], 1e-5) << k;
+      EXPECT_NEAR(locSide[k].w, locExpected[k][3], 1e-5) << k;
+    }
+    locMovie->myScene->RemoveLight(&locSun);
+    locMovie->myScene->RemoveLight(&locMoon);
+  }
+  delete locFront;
+}
