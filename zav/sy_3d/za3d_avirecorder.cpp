@@ -41,10 +41,10 @@ ZA3D_AVIRecorder::ZA3D_AVIRecorder()
     myTgaFlag(false), myFrameRate(30), mySavedLodFudge(1.0f), myFrameIndex(0), myWidth(0), myHeight(0),
     myTgaCounter(0), myAvi(nullptr), myPixels(nullptr)
 {
-  SY3D_Console::AddBoolVariable("VideoRecordOnlyWorld", &myOnlyWorldFlag, 0);
-  SY3D_Console::AddBoolVariable("VideoRecordChooseCompressor", &myChooseCompressorFlag, 0);
-  SY3D_Console::AddBoolVariable("VideoRecordToTGA", &myTgaFlag, 0);
-  SY3D_Console::AddIntVariable("VideoRecordingFps", &myFrameRate, 0);
+  SY3D_Console::AddBoolVariable("VideoRecordOnlyWorld", &myOnlyWorldFlag, 3);
+  SY3D_Console::AddBoolVariable("VideoRecordChooseCompressor", &myChooseCompressorFlag, 3);
+  SY3D_Console::AddBoolVariable("VideoRecordToTGA", &myTgaFlag, 3);
+  SY3D_Console::AddIntVariable("VideoRecordingFps", &myFrameRate, 3);
   SY3D_Console::AddCommandWithUserData("VideoRecordingStart", &StartCommand, this, 0, "Records video to a file");
   SY3D_Console::AddCommandWithUserData("VideoRecordingStop", &StopCommand, this, 0, "Stops the video recording");
 }

@@ -311,9 +311,9 @@ ZA3D_CinematicCamera::ZA3D_CinematicCamera()
   SY3D_Console::AddCommandWithUserData("CinCamDisable", &DisableCommand, this, 0, "Drops the camera path");
   SY3D_Console::AddCommandWithUserData("GetSelectedUnitId", &SelectedUnitCommand, this, 0,
                                        "The id of the first selected unit");
-  SY3D_Console::AddFloatVariable("gametime", &KI_Time::ourCurrentTime, 0);
-  SY3D_Console::AddBoolVariable("CinAutoRecordVideo", &myAutoRecordVideoFlag, 0);
-  SY3D_Console::AddBoolVariable("CinAutoRecordAudio", &myAutoRecordAudioFlag, 0);
+  SY3D_Console::AddFloatVariable("gametime", &KI_Time::ourCurrentTime, 3);
+  SY3D_Console::AddBoolVariable("CinAutoRecordVideo", &myAutoRecordVideoFlag, 3);
+  SY3D_Console::AddBoolVariable("CinAutoRecordAudio", &myAutoRecordAudioFlag, 3);
 }
 
 ZA3D_CinematicCamera::~ZA3D_CinematicCamera()

@@ -9,6 +9,7 @@
 #include "kc_imagefactory.h"
 #include "kf_file.h"
 #include "ki_time.h"
+#include "sy3d_console.h"
 #include "za3d_audiorecorder.h"
 #include "zav_testutil.h"
 
@@ -104,6 +105,25 @@ TEST(ZA3D_AVIRecorder, TgaFramesCountInTheRecordingsName)
   locRecorder.Stop();
   if (locOwnFactory)
     KC_ImageFactory::Destroy();
+}
+
+// The recorder's switches are set from the console: each is readable and
+// writable there.
+TEST(ZA3D_AVIRecorder, TheConsoleSetsTheRecordersSwitches)
+{
+  const bool locOwnConsole = !SY3D_Console::Exists();
+  if (locOwnConsole)
+    ASSERT_TRUE(SY3D_Console::Create("", "", nullptr));
+  {
+    ZA3D_AVIRecorder locRecorder;
+    ASSERT_FALSE(locRecorder.myTgaFlag);
+    EXPECT_TRUE(SY3D_Console::ExecCommand("VideoRecordToTGA 1", false));
+    EXPECT_TRUE(SY3D_Console::ExecCommand("VideoRecordingFps 25", false));
+    EXPECT_TRUE(locRecorder.myTgaFlag);
+    EXPECT_EQ(locRecorder.myFrameRate, 25);
+  }
+  if (locOwnConsole)
+    SY3D_Console::Destroy();
 }
 
 TEST(ZA3D_AVIRecorder, NamesPastTheLastNumberFailTheStart)
