@@ -29,7 +29,12 @@ def models(source, outdir):
         rec = k['mesh_record'](17, fmt, verts, idx, [(len(verts), 0, len(idx), 0, 100000.0)])
         out = b'KRB' + bytes([17]) + f32(100.0) + f32(0) + f32(0) + f32(0) + u32(1)
         mesh = u32(1) + cstr(name) + u32(len(rec)) + rec
-        out += k['bone'](17, 'root', -1, [k['state'](17, 'STND', -1, k['constant_spline']())], mesh)
+        bone = k['bone'](17, 'root', -1, [k['state'](17, 'STND', -1, k['constant_spline']())], mesh)
+        # The bone's fade distance (squared) far beyond the coin's 900: the
+        # writer's 1000 would fade the coin out at the view's LOD scale.
+        head = cstr('root') + f32(1e6)
+        assert bone.startswith(head)
+        out += cstr('root') + f32(1e12) + bone[len(head):]
         out += u32(0) * 5 + u32(4) + u32(0) + u32(0)
         open(path, 'wb').write(out)
 

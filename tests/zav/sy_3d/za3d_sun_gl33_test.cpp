@@ -4,13 +4,9 @@
 // queries are read back a frame pair late), and a box over part of it leaves
 // the share of the coin's pixels numpy finds uncovered (sun_gl33_check.py).
 // Skipped when no GL 3.3 device exists.
-//
-// Disabled for now: on this device the immediately drawn models (the coin and
-// the box) come out at their model origin although their bone matrices hold
-// the placement (the box at x 3.3, z 50 fills the right half of the view, the
-// coin edge-on through the camera draws nothing), so every count is 0. The
-// placement is lost between the bone matrices and the vertex constants of
-// the immediate draw.
+// Both models draw at once (immediate draws of rigid meshes, placed by their
+// bone), and the occlusion pass draws with colour writes off, so without a
+// pixel shader on the device.
 #include "za3d_sun.h"
 
 #include "kr_mainobject.h"
@@ -77,7 +73,7 @@ CLASS SunData
   }
 }
 
-TEST(SunGl33, DISABLED_ABoxInFrontOfTheCoinTakesTheVisibilityToZeroTwoFramesLater)
+TEST(SunGl33, ABoxInFrontOfTheCoinTakesTheVisibilityToZeroTwoFramesLater)
 {
   Sy3dGl33Front locGl33;
   SY3D_START_GL33(locGl33, locSize, locSize, true);
@@ -135,14 +131,15 @@ TEST(SunGl33, DISABLED_ABoxInFrontOfTheCoinTakesTheVisibilityToZeroTwoFramesLate
       locBox->myMatrix = KC_Matrix44::Identity();
       locBox->myMatrix.SetTranslation(KC_Vector3f(locLeft, 0.0f, locBoxNear));
       ASSERT_TRUE(locRender->BeginDraw(true));
-      locView.MakeCurrent();
-      locRender->Clear(nullptr, 7, 0xFF000000u, 1.0f, 0);
       ++KR_Render::ourFrameCount;
+      locView.MakeCurrent();
+      locView.BeginFrame(true, 0xFF000000u);
       locBox->Update(0);
       locSun->RenderSkyPass(0.02f);
       if (f > 3)
         locBox->Render(-1);
       locSun->RenderOcclusionPass(0.02f);
+      locView.EndFrame(false);
       locRender->EndDraw();
       locFrames.push_back({locSun->myVisibilityFactor, locSun->myFullVisibilityPixelCount,
                            locSun->myOccludedVisibilityPixelCount});
