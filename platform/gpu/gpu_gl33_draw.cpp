@@ -291,15 +291,19 @@ void GPU_Gl33Device::ClearDepthStencilView(GPU_Handle aView, uint32_t aClearFlag
 locProgram* GPU_Gl33Device::Program()
 {
   const locObject* locVertex = Find(myVertexShader, KIND_VERTEX_SHADER);
-  const locObject* locPixel = Find(myPixelShader, KIND_PIXEL_SHADER);
-  if (!locVertex || !locPixel)
+  // No pixel shader is a draw for depth, stencil and sample counts only (the
+  // renderer's colour-masked passes): the vertex stage links alone, and what
+  // would reach the colour targets is masked off.
+  const locObject* locPixel = myPixelShader ? Find(myPixelShader, KIND_PIXEL_SHADER) : nullptr;
+  if (!locVertex || (myPixelShader && !locPixel))
     return nullptr;
   locProgram& locEntry = myPrograms[{myVertexShader, myPixelShader}];
   if (locEntry.myName)
     return locEntry.myLinked ? &locEntry : nullptr;
   locEntry.myName = glCreateProgram();
   glAttachShader(locEntry.myName, locVertex->myName);
-  glAttachShader(locEntry.myName, locPixel->myName);
+  if (locPixel)
+    glAttachShader(locEntry.myName, locPixel->myName);
   glLinkProgram(locEntry.myName);
   GLint locOk = GL_FALSE;
   glGetProgramiv(locEntry.myName, GL_LINK_STATUS, &locOk);

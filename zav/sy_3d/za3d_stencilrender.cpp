@@ -14,8 +14,11 @@
 #include "kr_rendertypes.h"
 #include "kr_surface.h"
 #include "kr_surfaceinstance.h"
+#include "kr_vertex.h"
+#include "kr_vertexshader.h"
 #include "kr_view.h"
 #include "sy3d_worldvariables.h"
+#include "za3d_screenpass.h"
 
 #include <algorithm>
 #include <cstring>
@@ -95,10 +98,21 @@ ZA3D_ShadowStencilRenderer::ZA3D_ShadowStencilRenderer(const char* aSurfaceName)
   };
   mySurface = locLoad(aSurfaceName);
   mySoftSurface = locLoad("surfaces/game/stencil_softshad2.sur");
+  // Renderers that draw through vertex programs need one for the volumes'
+  // bare positions and one for the quad's screen positions and colours.
+  if (KR_Render::GetInstance())
+  {
+    myVolumeShader = ZA3D_MakeScreenShader(KR_VERTEXFLAG_XYZ, 0);
+    myQuadShader = ZA3D_MakeScreenShader(KR_VERTEXFLAG_XYZRHW | KR_VERTEXFLAG_DIFFUSE, 0);
+  }
 }
 
 ZA3D_ShadowStencilRenderer::~ZA3D_ShadowStencilRenderer()
 {
+  if (KR_VertexShader* locShader = KR_VertexShader::GetDefaultShader())
+    for (KR_VertexShaderVariant* v : {myVolumeShader, myQuadShader})
+      if (v)
+        locShader->ReleaseVariant(v);
   delete mySurface;
   delete mySoftSurface;
   delete[] myVertices;
@@ -111,6 +125,26 @@ void ZA3D_ShadowStencilRenderer::Begin(int aPass)
   if (KR_Render* r = KR_Render::GetInstance())
     r->SetSurface(myOverdrawFlag ? mySoftSurface : nullptr, 0xff000000u, -1.0f, -1);
   myBatchVertices = myBatchIndices = 0;
+}
+
+void ZA3D_ShadowStencilRenderer::SelectVolumeShader()
+{
+  KR_VertexShader* locShader = KR_VertexShader::GetDefaultShader();
+  const KR_View* locView = KR_View::ourCurrentView;
+  if (!locShader || !myVolumeShader)
+    return;
+  // The batched vertices are in world space: the view's matrix takes them
+  // to the camera.
+  locShader->SelectVariant(myVolumeShader);
+  KR_VertexShader::ourNumBones = 0;
+  KR_VertexShader::ourCurrentTransform = locView ? &locView->myViewMatrix : nullptr;
+  KR_VertexShader::ourCurrentObject = nullptr;
+  locShader->Prepare(nullptr);
+}
+
+void ZA3D_ShadowStencilRenderer::SelectQuadShader()
+{
+  ZA3D_SelectScreenShader(myQuadShader, false);
 }
 
 void ZA3D_ShadowStencilRenderer::AddVolume(const ZA3D_ShadowStencilBoneVolume& aRecord, const KC_Vector3f& aPosition,
@@ -166,6 +200,7 @@ void ZA3D_ShadowStencilRenderer::Flush()
   }
   const bool locZAlways = myPassType == ZA3D_ShadowStencilInstance::PASS_ZALWAYS;
   KR_RenderStates s = locCountingStates(myOverdrawFlag);
+  SelectVolumeShader();
   auto locDraw = [&](uint32_t aMask) {
     r->ApplyRenderStates(s, aMask);
     r->DrawDynamicIndexedVertexBuffer(KR_DRAWTYPES_TRIANGLELIST, locVertices, locTriangles, locVertices);
@@ -233,6 +268,7 @@ void ZA3D_ShadowStencilRenderer::DrawShadowQuad(uint32_t aColor, bool anAlphaWri
   s.myColorWriteMask = (anAlphaWriteFlag ? WRITE_ALPHA : 0) | (aColorWriteFlag ? WRITE_RGB : 0);
   r->ApplyRenderStates(s, 0xffffffffu);
   r->SetSurface(locSurface, 0xff000000u, -1.0f, -1);
+  SelectQuadShader();
 
   float locStart = 0.0f, locStop = 0.0f;
   if (aMode == QUAD_HARD)

@@ -227,6 +227,12 @@ public:
   class KR_SurfaceInstance* mySoftSurface = nullptr;
 
 private:
+  // The default shader's variants for the world-space volumes and the
+  // pre-transformed quad (null where the renderer has no such shader).
+  void SelectVolumeShader();
+  void SelectQuadShader();
+  class KR_VertexShaderVariant* myVolumeShader = nullptr;
+  class KR_VertexShaderVariant* myQuadShader = nullptr;
   KC_Vector3f* myVertices;
   uint16_t* myIndices;
   int myBatchVertices = 0;

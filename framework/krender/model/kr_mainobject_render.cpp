@@ -111,6 +111,16 @@ namespace
     }
     locShader->SelectVariant(aMesh.myCompiledVertexShader);
     KR_VertexShader::ourNumBones = locNumMatrices;
+    // A rigid mesh draws with its one matrix as the current transform (object
+    // to camera), as the view's own draws give it; without it the shader
+    // would place the mesh by whatever transform an earlier draw left.
+    const KC_Matrix44* locPreviousTransform = KR_VertexShader::ourCurrentTransform;
+    KC_Matrix44 locObjectView;
+    if (aRunLength == 0)
+    {
+      locObjectView = aView ? someMatrices[0] * aView->myViewMatrix : someMatrices[0];
+      KR_VertexShader::ourCurrentTransform = &locObjectView;
+    }
     KR_VertexShader::ourCurrentObject = someMatrices;
     KR_VertexShader::ourCurrentLightSetup = aDraw.myLights;
     KR_VertexShader::ourAnimationTime = aDraw.myTimeInState;
@@ -128,6 +138,8 @@ namespace
     locShader->Prepare(nullptr);
     locShader->DrawMesh(&aMesh, aDraw.myLod, aDraw.myDistanceSquared);
     KR_VertexShader::ourNumBones = 0;
+    if (aRunLength == 0)
+      KR_VertexShader::ourCurrentTransform = locPreviousTransform;
     if (locBiased)
       *locCamera = locSaved;
     return true;

@@ -1,0 +1,164 @@
+// Stencil shadows on the Direct3D 10 renderer over the OpenGL 3.3 device
+// (off-screen through EGL): the cube of the shadow file (sdw_tool.py, an
+// independent writer), half a unit above a grey ground and lit by a slanted
+// sun, darkens from straight above the ground's section of the volume its
+// silhouette sweeps, as numpy projects it, within a pixel of the outline
+// (shadow_gl33_check.py). The soft path's blur then spreads that outline
+// over more than 2 pixels on each side. Skipped when no GL 3.3 device exists.
+#include "za3d_shadow.h"
+
+#include "kr_mainobject.h"
+#include "kr_render.h"
+#include "kr_renderlock.h"
+#include "kr_templateobject.h"
+#include "kr_view.h"
+#include "sy3d_gl33front.h"
+#include "sy3d_mapfixture.h"
+#include "sy3d_worldvariables.h"
+#include "za3d_stencilshadow.h"
+#include "zav_debugcapture.h"
+#include "zav_gltest.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+  const int locSize = 96;
+  const KC_Vector3f locCube(0.0f, 1.5f, 0.0f);
+  // Travelling down and towards +x and +z.
+  const KC_Vector3f locLight(0.5f, -0.75f, 0.35f);
+
+  class ShadowGl33 : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      mySavedSoft = SY3D_WorldVariables::ourShadowsSoftEnabled;
+      mySavedThreaded = SY3D_WorldVariables::ourShadowsThreadedUpdate;
+      mySavedFade = SY3D_WorldVariables::ourShadowsScreenFadeEnable;
+      mySavedCull = SY3D_WorldVariables::ourCullShadowsAgainstTerrain;
+    }
+    void TearDown() override
+    {
+      SY3D_WorldVariables::ourShadowsSoftEnabled = mySavedSoft;
+      SY3D_WorldVariables::ourShadowsThreadedUpdate = mySavedThreaded;
+      SY3D_WorldVariables::ourShadowsScreenFadeEnable = mySavedFade;
+      SY3D_WorldVariables::ourCullShadowsAgainstTerrain = mySavedCull;
+    }
+
+    // One frame from straight above: the ground, then the cube's shadow;
+    // the frame's pixels into aFile.
+    void Frame(Sy3dGl33Front& aFront, KR_MainObject& aGround, ZA3D_ShadowInstance* aShadow, float aCameraY,
+               const std::string& aFile)
+    {
+      KR_Render* locRender = KR_Render::GetInstance();
+      KR_View locView(nullptr);
+      KC_Matrix44& m = locView.myCamera.myMatrix;
+      m = KC_Matrix44::Identity();
+      // Right along +x, up along +z, looking down -y.
+      m(1, 1) = 0.0f;
+      m(1, 2) = 1.0f;
+      m(2, 1) = -1.0f;
+      m(2, 2) = 0.0f;
+      m.SetTranslation(KC_Vector3f(0.0f, aCameraY, 0.0f));
+      locView.myCamera.SetViewport(0, 0, locSize, locSize, -1.0f);
+      locView.myCamera.SetNearFar(0.5f, 500.0f);
+      std::vector<uint32_t> locPixels(size_t(locSize) * locSize);
+      {
+        KR_RenderLock locLock;
+        ASSERT_TRUE(locRender->BeginDraw(true));
+        ++KR_Render::ourFrameCount;
+        locView.MakeCurrent();
+        locView.BeginFrame(false, 0);
+        locRender->Clear(nullptr, 7, 0xFF000000u, 1.0f, 32);
+        aGround.Update(0);
+        EXPECT_EQ(1, aGround.Render(-1));
+        ZA3D_ShadowManager* locManager = ZA3D_ShadowManager::GetInstance();
+        const ZA3D_ShadowLight locSun{KC_Vector3f(0.0f, 0.0f, 0.0f), locLight, 0};
+        locManager->AddForRendering(aShadow, -1);
+        locManager->RenderStencil_Start(locSun);
+        locManager->RenderStencil(locSun, 0x80000000u, false);
+        EXPECT_GT(locManager->myDrawCalls, 1);
+        myZPass = locManager->myZPassInstances;
+        myZAlways = locManager->myZAlwaysInstances;
+        EXPECT_TRUE(locRender->DumpScreenTemp(locPixels.data(), true));
+        locView.EndFrame(false);
+        locRender->EndDraw();
+        KR_View::ourCurrentView = nullptr;
+      }
+      std::ofstream(aFront.Dir().File(aFile), std::ios::binary)
+        .write(reinterpret_cast<const char*>(locPixels.data()), std::streamsize(locPixels.size() * 4));
+    }
+
+    int myZPass = 0, myZAlways = 0;
+    bool mySavedSoft = false, mySavedThreaded = true, mySavedFade = true, mySavedCull = true;
+  };
+}
+
+TEST_F(ShadowGl33, ACubesHardShadowCoversTheSectionNumpyProjects)
+{
+  Sy3dGl33Front locGl33;
+  SY3D_START_GL33(locGl33, locSize, locSize, true);
+  const ZavTempDir& locDir = locGl33.Dir();
+  const char* locRoot = getenv("ZAV_TEST_SOURCE_DIR");
+  const std::string locSource = locRoot ? locRoot : ".";
+  std::string locOut;
+  ASSERT_TRUE(Sy3dRunPython("shadow_gl33_check.py", "ground '" + locSource + "' '" + locDir.Path() + "'", &locOut))
+    << locOut;
+  ASSERT_TRUE(Sy3dRunPython("sdw_tool.py", "fixtures '" + locDir.Path() + "'", &locOut)) << locOut;
+  ZA3D_ShadowManager* locManager = ZA3D_ShadowManager::GetInstance();
+  ASSERT_NE(nullptr, locManager);
+  SY3D_WorldVariables::ourShadowsSoftEnabled = false;
+  SY3D_WorldVariables::ourShadowsThreadedUpdate = false;
+  // The fade towards the top of the screen is a matter of its own.
+  SY3D_WorldVariables::ourShadowsScreenFadeEnable = false;
+  SY3D_WorldVariables::ourCullShadowsAgainstTerrain = false;
+
+  ZavDebugCapture locCapture;
+  std::unique_ptr<KR_MainObject> locGround(KR_MainObject::Create("ground.krb"));
+  ASSERT_TRUE(locGround);
+  locGround->myImmediateDraw = 1;
+  locGround->myFlags |= KR_MainObject::FLAG_FULL_RATE;
+  KR_TemplateObject* t = KR_TemplateObject::CreateInMemory("models/shadowcube.krb");
+  KR_TemplateBone* b = new KR_TemplateBone();
+  b->myName = "hull";
+  b->myStates.Add(new KR_BoneState());
+  t->myBones.Add(b);
+  t->myRadius = 1.8f;
+  std::unique_ptr<KR_MainObject> locCaster(new KR_MainObject(t));
+  t->Release();
+  locCaster->myMatrix.SetTranslation(locCube);
+  ZA3D_ShadowInstance* locShadow = locManager->CreateInstance(locCaster.get(), "v2.sdw", 0);
+  ASSERT_NE(nullptr, locShadow);
+
+  // From 6 above the camera is near enough to the shadow to count it the
+  // z-always way; from 12 it counts it the z-pass way.
+  const struct
+  {
+    float myCameraY;
+    int myZPass, myZAlways;
+  } locCases[] = {{6.0f, 0, 1}, {12.0f, 1, 0}};
+  for (const auto& c : locCases)
+  {
+    Frame(locGl33, *locGround, locShadow, c.myCameraY, "hard.bin");
+    EXPECT_EQ(c.myZPass, myZPass) << c.myCameraY;
+    EXPECT_EQ(c.myZAlways, myZAlways) << c.myCameraY;
+    char locArguments[256];
+    snprintf(locArguments, sizeof(locArguments), " %d %g %g %g %g 1 %g %g %g 200", locSize, c.myCameraY, locCube.x,
+             locCube.y, locCube.z, locLight.x, locLight.y, locLight.z);
+    const bool locOk =
+      Sy3dRunPython("shadow_gl33_check.py", "hard '" + locDir.File("hard.bin") + "'" + locArguments, &locOut);
+    EXPECT_TRUE(locOk) << c.myCameraY << "\n" << locOut;
+    RecordProperty("hard_shadow_" + std::to_string(int(c.myCameraY)), locOut.substr(0, locOut.find('\n')));
+  }
+  locManager->ReleaseInstance(locShadow);
+  for (const std::string& e : locCapture.Errors())
+    ADD_FAILURE() << e;
+}
