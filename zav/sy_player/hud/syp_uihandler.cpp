@@ -96,12 +96,11 @@ SYP_UIHandler::SYP_UIHandler(KG_Manager* aGuiManager, SYCO_UnitTypeSet* someUnit
 {
   AddMemoryMember("myHasSetDZFlag", &myHasSetDZFlag, sizeof(myHasSetDZFlag));
   LoadMembers();
-  if (myPlayer && !myPlayer->IsMultiplayer())
+  if ((myPlayer || ourServices.myIsMultiplayer) && !IsMultiplayerGame())
   {
     // A single-player game always has the player on a team; a restored game
     // whose player has none cannot be played and is refused.
-    const SYCO_PlayerInfo* locInfo = myPlayer->GetPlayerInfo();
-    if (!locInfo || locInfo->GetTeam() == 0)
+    if (GetPlayerTeam() == 0)
     {
       KC_ERROR("SYP_UIHandler: the single-player game's player has no team");
       myTeamFaultFlag = true;
@@ -203,7 +202,7 @@ bool SYP_UIHandler::Init(const Zek* aTangibleUiData)
   myPlayerDropZoneText = locLocText(myClientData, "myTUIText.myPlayerDropZoneText");
   myPlayerDropTimeText = locLocText(myClientData, "myTUIText.myPlayerDropTimeText");
   myGamePausedText = locLocText(myClientData, "myTUIText.myGamePaused");
-  if (myPlayer && myPlayer->IsMultiplayer())
+  if ((myPlayer || ourServices.myIsMultiplayer) && IsMultiplayerGame())
     myPreGameDropZone = true;
   const Zek* locPopups = myClientData ? myClientData->GetMember("myPopupBoxes", 0) : nullptr;
   if (const Zek* locPopup = locPopups ? locPopups->GetMember("myNoChangeTeamLeft", 0) : nullptr)
@@ -313,6 +312,21 @@ void SYP_UIHandler::ShowDominationDisplay(bool aShowFlag)
     snprintf(locName, sizeof(locName), "DominationRight%d", i);
     myPlayer->SetWidgetStatus(locName, aShowFlag ? 0 : 2);
   }
+}
+
+bool SYP_UIHandler::IsMultiplayerGame() const
+{
+  if (ourServices.myIsMultiplayer)
+    return ourServices.myIsMultiplayer();
+  return myPlayer && myPlayer->IsMultiplayer();
+}
+
+int SYP_UIHandler::GetPlayerTeam() const
+{
+  if (ourServices.myPlayerTeam)
+    return ourServices.myPlayerTeam();
+  const SYCO_PlayerInfo* locInfo = myPlayer ? myPlayer->GetPlayerInfo() : nullptr;
+  return locInfo ? locInfo->GetTeam() : 0;
 }
 
 bool SYP_UIHandler::IsTangibleUiBusy() const { return myTangibleUI && myTangibleUI->IsBusy(); }

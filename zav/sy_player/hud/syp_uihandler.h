@@ -102,8 +102,11 @@ public:
     void (*myDrawTeamRequests)() = nullptr;
     void (*myDrawUnitGroups)() = nullptr;
     void (*myUnitsHudStep)() = nullptr;
-    // The objectives the HUD marks (null: the player's).
+    // The objectives the HUD marks, whether the game is multiplayer and the
+    // local player's team (0 none); null: the player's.
     SYP_Objectives* (*myObjectives)() = nullptr;
+    bool (*myIsMultiplayer)() = nullptr;
+    int (*myPlayerTeam)() = nullptr;
   };
   static Services ourServices;
 
@@ -265,6 +268,8 @@ private:
   bool IsGuiActive(const char* aPage) const;
   bool IsHudShutDown() const;
   SYP_Objectives* GetObjectives() const;
+  bool IsMultiplayerGame() const;
+  int GetPlayerTeam() const;
   bool IsInGameMenuOpen() const { return myHudFlags && myHudFlags[2] != 0; }
   void DrawDropZoneInfo();
   void DrawDominationBar();

@@ -189,7 +189,7 @@ void SYP_UIHandler::DrawPausedText()
   const bool locPaused = ourServices.myIsPaused ? ourServices.myIsPaused() : myPlayer && myPlayer->IsPaused();
   if (!locPaused || IsHudShutDown() || !myDrawer)
     return;
-  const bool locMultiplayer = myPlayer && myPlayer->IsMultiplayer();
+  const bool locMultiplayer = IsMultiplayerGame();
   if (locMultiplayer && !KC_CommandLine::IsPresent("multipause"))
     return;
   if (ourServices.myIsPauseStillShown && ourServices.myIsPauseStillShown())
