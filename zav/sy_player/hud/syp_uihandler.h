@@ -15,7 +15,6 @@ class KG_Gui;
 class KG_Manager;
 class KI_InputDevice;
 class SYCO_ControllerOptions;
-class SYCO_PlayerInfo;
 class SYCO_UnitType;
 class SYP_Building;
 class SYP_PredefinedSquad;
@@ -177,7 +176,6 @@ public:
     virtual bool IsResupplyDisabled() const { return false; }
     virtual int GetActionPoints() const { return 0; }
     virtual uint32_t GetRole() const { return 0; }
-    virtual bool IsLocalPlayer(const SYCO_PlayerInfo* anOwner) const { return anOwner != nullptr; }
     // The command-line option "forcefire".
     virtual bool IsForceFireOption() const { return false; }
     virtual KC_Vector3f GetStartingPosition() const { return KC_Vector3f(0.0f, 0.0f, 0.0f); }
@@ -286,7 +284,7 @@ private:
   Link myDefaultLink;
   Link* myLink = &myDefaultLink;
   // The action ids of the names this step reads, looked up once.
-  KC_GrowingArray<int> myActionIds;
+  KC_GrowingArray<int> myActionIds{64, 16};
   int mySwitchToGui = SWITCHTOGUI_NONE;
   int myOrderMode = ORDERMODE_NONE;
   int myCurrentGroup = 0;

@@ -192,7 +192,7 @@ void SYP_UIHandler::NotifyPlayerAction(int anAction) const
 
 bool SYP_UIHandler::IsLocalUnit(const SYP_Unit* aUnit) const
 {
-  return aUnit && myLink->IsLocalPlayer(aUnit->GetOwnerInfo());
+  return aUnit && aUnit->GetOwnerInfo() && aUnit->GetOwnerInfo() == aUnit->GetLocalPlayerInfo();
 }
 
 // ---- Order modes -------------------------------------------------------------------------------------
