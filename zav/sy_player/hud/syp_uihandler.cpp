@@ -84,15 +84,15 @@ SYP_UIHandler::SYP_UIHandler(KG_Manager* aGuiManager, SYCO_UnitTypeSet* someUnit
                              SYP_UnitSelection* aUnitSelection, SYP_BuildingContainer* someBuildings,
                              SYP_Cursor* aCursor, SYCO_ControllerOptions* someInputOptions, uint8_t* someHudFlags,
                              const Zek* someClientData)
-  : myGuiManager(aGuiManager),
-    myUnitTypes(someUnitTypes),
+  : myUnitTypes(someUnitTypes),
     myPlayer(aPlayer),
-    myUnitSelection(aUnitSelection),
     myBuildings(someBuildings),
     myCursor(aCursor),
+    myPlayerHudFlags(someHudFlags),
+    myClientData(someClientData),
+    myGuiManager(aGuiManager),
     myControllerOptions(someInputOptions),
-    myHudFlags(someHudFlags),
-    myClientData(someClientData)
+    myUnitSelection(aUnitSelection)
 {
   AddMemoryMember("myHasSetDZFlag", &myHasSetDZFlag, sizeof(myHasSetDZFlag));
   LoadMembers();
@@ -113,8 +113,8 @@ SYP_UIHandler::SYP_UIHandler(KG_Manager* aGuiManager, SYCO_UnitTypeSet* someUnit
 
 SYP_UIHandler::~SYP_UIHandler()
 {
-  if (myHudFlags)
-    myHudFlags[0] = 1;
+  if (myPlayerHudFlags)
+    myPlayerHudFlags[0] = 1;
   if (ZAVP_Root::ourUIHandler == this)
     ZAVP_Root::ourUIHandler = nullptr;
   if (myConsoleCommandFlag && SY3D_Console::Exists())
@@ -124,7 +124,6 @@ SYP_UIHandler::~SYP_UIHandler()
   delete myUnitWorldIcons;
   if (mySupportMarkers && ourServices.myDeleteSupportMarkers)
     ourServices.myDeleteSupportMarkers(mySupportMarkers);
-  mySentPayload.RemoveAll();
 }
 
 bool SYP_UIHandler::Init(const Zek* aTangibleUiData)
@@ -182,7 +181,7 @@ bool SYP_UIHandler::Init(const Zek* aTangibleUiData)
   locSettings.myGroupSelectMarkerFile = myGroupSelectMarkerFile.GetString();
   locSettings.myBuildingSelectionModelFile = myBuildingSelectionModelFile.GetString();
   myTangibleUI = SYP_TangibleUI::Create(myGuiManager, myCursor, myUnitSelection, myBuildings, aTangibleUiData,
-                                        &myOrderMode, &myQueueOrders, myDrawer, myControllerOptions, locSettings);
+                                        &myOrderMode, &myQueueOrdersFlag, myDrawer, myControllerOptions, locSettings);
   if (!myTangibleUI)
     return false;
   myUnitWorldIcons = SYP_UnitWorldIcons::Create(myDrawer, myCursor, myControllerOptions);
@@ -274,21 +273,18 @@ void SYP_UIHandler::PostScreenMessage(const KC_LocChar* aText, int aType, float 
     ourServices.myPostGameEvent(aText, aType, aSeconds);
     return;
   }
-  SYP_UIHandler* locHandler = ZAVP_Root::ourUIHandler;
-  if (!locHandler)
-    return;
   ScreenMessage locMessage;
   locMessage.myText = aText;
   locMessage.myType = aType;
   locMessage.mySeconds = aSeconds;
-  locHandler->myScreenMessages.Add(locMessage);
+  myScreenMessages.Add(locMessage);
 }
 
-bool SYP_UIHandler::OnPostScreenMessage(char* aBuffer, void*)
+bool SYP_UIHandler::OnPostScreenMessage(char* aBuffer, void* aUserData)
 {
   KC_Str<KC_LocChar> locText;
   locText = aBuffer ? aBuffer : "";
-  PostScreenMessage(locText.GetString(), 8, 10.0f);
+  static_cast<SYP_UIHandler*>(aUserData)->PostScreenMessage(locText.GetString(), 8, 10.0f);
   if (aBuffer)
     aBuffer[0] = 0;
   return true;

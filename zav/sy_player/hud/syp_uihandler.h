@@ -11,16 +11,18 @@
 #pragma once
 
 #include "kc_growingarray.h"
-#include "kc_list.h"
 #include "kc_string.h"
 #include "kc_vector3f.h"
 #include "syco_persistent.h"
 
 #include <cstdint>
 
+class KG_Gui;
 class KG_GuiDrawer;
 class KG_Manager;
+class KI_InputDevice;
 class SYCO_ControllerOptions;
+class SYCO_PlayerInfo;
 class SYCO_UnitType;
 class SYCO_UnitTypeSet;
 class SYP_Building;
@@ -28,7 +30,9 @@ class SYP_BuildingContainer;
 class SYP_Cursor;
 class SYP_Objectives;
 class SYP_Player;
+class SYP_PredefinedSquad;
 class SYP_TangibleUI;
+class SYP_Unit;
 class SYP_UnitBar;
 class SYP_UnitSelection;
 class SYP_UnitWorldIcons;
@@ -43,7 +47,6 @@ class SYP_UIHandler : public SYCO_Persistent<SYP_UIHandler>
 public:
   enum
   {
-    ORDER_MODE_NONE = 19,
     // Payload entries a save may restore.
     MAX_PAYLOAD = 256,
   };
@@ -134,8 +137,9 @@ public:
   void Render();
 
   // To the local player's game-events output (kept here while none is
-  // connected). The console command "PostScreenMessage" posts type 8 for 10 s.
-  static void PostScreenMessage(const KC_LocChar* aText, int aType, float aSeconds);
+  // connected); callers elsewhere reach it through ZAVP_Root::ourUIHandler.
+  // The console command "PostScreenMessage" posts type 8 for 10 s.
+  void PostScreenMessage(const KC_LocChar* aText, int aType, float aSeconds);
   const KC_GrowingArray<ScreenMessage>& GetScreenMessages() const { return myScreenMessages; }
 
   // The domination display: the clock plates and the domination flags.
@@ -162,11 +166,13 @@ public:
   void SetReinforcementsCost(int aCost) { myReinforcementsCost = aCost; }
   int GetChatState() const { return myChatState; }
   void SetChatState(int aState) { myChatState = aState; }
-  int GetOrderMode() const { return myOrderMode; }
-  bool GetQueueOrders() const { return myQueueOrders; }
   bool IsDropZoneOrderMode() const { return myOrderMode == 13 || myOrderMode == 14; }
-  bool IsSupportWeaponMode() const { return mySupportWeaponIndex >= 0; }
-  void ClearSupportWeaponMode() { mySupportWeaponIndex = -1; }
+  bool IsSupportWeaponMode() const { return mySupportWeaponMode; }
+  void ClearSupportWeaponMode()
+  {
+    mySupportWeaponMode = false;
+    mySupportWeaponIndex = -1;
+  }
   int GetSupportWeaponIndex() const { return mySupportWeaponIndex; }
   void SetExplicitPointMode() { myExplicitPointMode = true; }
   void ClearExplicitPointMode() { myExplicitPointMode = false; }
@@ -179,12 +185,9 @@ public:
   bool IsTangibleUiHidden() const;
   void HandleMapPoint(float anX, float aZ);
   void SetUnitUnderCursor(int aUnit) { myUnitUnderCursor = aUnit; }
-  bool GetHudDrawingFlag() const { return myHudFlags ? myHudFlags[0] != 0 : true; }
-  void SetHudDrawingFlag(bool aFlag)
-  {
-    if (myHudFlags)
-      myHudFlags[0] = aFlag ? 1 : 0;
-  }
+  // Byte [0] of the player's HUD flag bytes (the handler's own without them).
+  bool GetHudDrawingFlag() const { return (myPlayerHudFlags ? myPlayerHudFlags : myHudFlags)[0] != 0; }
+  void SetHudDrawingFlag(bool aFlag) { (myPlayerHudFlags ? myPlayerHudFlags : myHudFlags)[0] = aFlag ? 1 : 0; }
   void SetDropZoneInfoSlot(int aSlot) { myDropZoneInfoSlot = aSlot; }
   int GetSelectionCategory() const { return 3; }
   bool GetDefaultTrue() const { return true; }
@@ -192,9 +195,8 @@ public:
   bool HasJoinedTeam() const { return myHasJoinedTeam; }
   bool IsTeamChosen() const { return myTeamChosen; }
   bool GetHasSetDZFlag() const { return myHasSetDZFlag; }
-  void SetHasSetDZFlag(bool aFlag) { myHasSetDZFlag = aFlag ? 1 : 0; }
+  void SetHasSetDZFlag(bool aFlag) { myHasSetDZFlag = aFlag; }
   bool IsPreGameDropZone() const { return myPreGameDropZone; }
-  const KC_GrowingArray<SYCO_UnitType*>& GetPayload() const { return myPayload; }
   void AddToPayload(SYCO_UnitType* aType) { myPayload.Add(aType); }
 
   SYP_TangibleUI* GetTangibleUI() const { return myTangibleUI; }
@@ -266,11 +268,10 @@ private:
 
   void ReadSettings(const Zek* aTangibleUiData);
   bool IsGuiActive(const char* aPage) const;
-  bool IsHudShutDown() const;
   SYP_Objectives* GetObjectives() const;
   bool IsMultiplayerGame() const;
   int GetPlayerTeam() const;
-  bool IsInGameMenuOpen() const { return myHudFlags && myHudFlags[2] != 0; }
+  bool IsInGameMenuOpen() const { return (myPlayerHudFlags ? myPlayerHudFlags : myHudFlags)[2] != 0; }
   void DrawDropZoneInfo();
   void DrawDominationBar();
   void DrawPausedText();
@@ -280,15 +281,13 @@ private:
   void MeasureTextBox(const KC_LocChar* aText, int aSide, const float (&aBox)[4], float aGap, float (&aRectOut)[4]);
   static bool OnPostScreenMessage(char* aBuffer, void* aUserData);
 
-  // References (none owned).
-  KG_Manager* myGuiManager = nullptr;
   SYCO_UnitTypeSet* myUnitTypes = nullptr;
   SYP_Player* myPlayer = nullptr;
-  SYP_UnitSelection* myUnitSelection = nullptr;
+  // References (none owned; the GUI manager, the selection and the controller
+  // options are the input step's).
   SYP_BuildingContainer* myBuildings = nullptr;
   SYP_Cursor* myCursor = nullptr;
-  SYCO_ControllerOptions* myControllerOptions = nullptr;
-  uint8_t* myHudFlags = nullptr;
+  uint8_t* myPlayerHudFlags = nullptr;
   const Zek* myClientData = nullptr;
   KG_GuiDrawer* myDrawer = nullptr;
 
@@ -299,32 +298,19 @@ private:
   ZAVP_SupportMarkerContainer* mySupportMarkers = nullptr;
 
   // Order state.
-  int myOrderMode = ORDER_MODE_NONE;
-  bool myQueueOrders = false;
-  bool myGuisReducedForOrder = false;
-  bool myOrderResetPending = false;
   bool myExplicitPointMode = false;
   int mySupportWeaponIndex = -1;
-  bool myGuiTookInput = false;
-  bool myCameraBlocked = false;
-  bool myWorldInputEnabled = true;
   int myUnitUnderCursor = -1;
 
   // Team and game.
   int myLocalTeam = -1;
   bool myHasJoinedTeam = false;
   bool myTeamChosen = false;
-  uint8_t myHasSetDZFlag = 0;
   bool myPreGameDropZone = false;
   bool myMatchModeDropZone = false;
-  int myChatState = 0;
   bool myTeamFaultFlag = false;
 
   // Payload.
-  KC_GrowingArray<SYCO_UnitType*> myPayload{15, 10, false};
-  KC_List<SYCO_UnitType*> mySentPayload;
-  int myReinforcementsCost = 0;
-  int mySelectedReinforcement = -1;
 
   // Objective indicators.
   int myRevealedLetters = 0;
@@ -401,4 +387,246 @@ private:
   bool myHideFlag = false;
   bool myCutsceneModeFlag = false;
   bool myConsoleCommandFlag = false;
+
+  // ---- Input, switching, groups and orders
+public:
+  // The pending page switch that the next UpdateGuiSwitch carries out.
+  enum
+  {
+    SWITCHTOGUI_NONE = 0,
+    SWITCHTOGUI_COMBAT,
+    SWITCHTOGUI_GAMEEND,
+    SWITCHTOGUI_GAMEENDCAMERAFREEDOM,
+    SWITCHTOGUI_ASSAULTSUMMARY,
+    SWITCHTOGUI_ASSAULTROUND2,
+    SWITCHTOGUI_MESSAGEBOX,
+    SWITCHTOGUI_SELECTTEAM,
+    SWITCHTOGUI_SELECTROLE,
+    SWITCHTOGUI_REINFORCEMENTS,
+    SWITCHTOGUI_CLOSEREINFORCEMENTS,
+    SWITCHTOGUI_TEAM,
+    SWITCHTOGUI_CLOSETEAM,
+    SWITCHTOGUI_INGAMEMENU,
+  };
+  // The player actions told to the game (the script constants of the same
+  // names).
+  enum
+  {
+    AGENT_SELECTED = 0,
+    AGENT_SELECTED_MULTIPLE,
+    REINFORCEMENTS_SCREEN_PRESSED,
+    UNIT_BOUGHT,
+    SPAWNER_DEPLOY,
+    UNITS_DEPLOYED,
+    MEGAMAP_PRESSED,
+    MEGAMAP_CLOSED,
+    SKIP_CUTSCENE,
+    TACTICAL_AID_SCREEN_PRESSED,
+    TACTICAL_AID_CHOOSEN,
+    OBJECTIVE_BROWSER_ACTIVATED,
+    OBJECTIVE_BROWSER_DEACTIVATED,
+    END_OF_CUTSCENE,
+    CLICKED_MINIMAP,
+    CLICKED_RESTARTLESSION,
+    CLICKED_SKIPLESSION,
+    CLICKED_NEXTLESSION,
+    CLICKED_FINISHLESSION,
+    ENTER_DROPZONE_MODE,
+    DROPZONE_PLACED,
+    CLICKED_SPECIAL_ABILITY,
+    USED_SPECIAL_ABILITY,
+    NO_ACTION,
+  };
+  enum
+  {
+    ORDERMODE_ATTACK = 1,
+    ORDERMODE_MOVE = 3,
+    ORDERMODE_BACKWARDS = 4,
+    ORDERMODE_UNLOAD = 5,
+    ORDERMODE_REPAIR = 6,
+    ORDERMODE_STACK = 7,
+    ORDERMODE_FOLLOW = 8,
+    ORDERMODE_ENTER_TRANSPORT = 9,
+    ORDERMODE_ENTER_BUILDING = 10,
+    ORDERMODE_ABILITY = 17,
+    ORDERMODE_NONE = 19,
+    NUM_GROUPS = 10,
+    // The input layer's keyboard scan code of Delete.
+    KEY_DELETE = 211,
+  };
+  // Told when the HUD state changes; false is a failure.
+  class Observer
+  {
+  public:
+    virtual ~Observer() {}
+    virtual bool HudChanged() = 0;
+  };
+  // What the HUD controller asks of the client player and of the match that
+  // the game interface (ZAVP_Root::ourGame, which takes the player actions,
+  // the payload and the orders) does not carry. The base answers as a game
+  // that nothing stops and does nothing.
+  class Link
+  {
+  public:
+    virtual ~Link() {}
+    virtual void ResupplySquad(int /*aLeaderUnitId*/) {}
+    // What filling the squad up costs; the base: its missing members at the
+    // role's price.
+    virtual int GetResupplyCost(const SYP_PredefinedSquad& aSquad) const;
+    virtual void MoveCameraTo(const KC_Vector3f& /*aPosition*/, float /*aSeconds*/) {}
+    virtual int GetGameMode() const { return 0; }
+    virtual bool IsPaused() const { return false; }
+    virtual bool IsReplayPlaying() const { return false; }
+    virtual bool IsSpectator() const { return false; }
+    virtual bool HasJoinedTeam() const { return true; }
+    virtual bool IsMatchOver() const { return false; }
+    virtual bool IsInputLocked() const { return false; }
+    virtual bool CanSpawn() const { return true; }
+    virtual bool HasUsableSpawner() const { return true; }
+    virtual bool IsResupplyDisabled() const { return false; }
+    virtual int GetActionPoints() const { return 0; }
+    virtual uint32_t GetRole() const { return 0; }
+    // The command-line option "forcefire".
+    virtual bool IsForceFireOption() const { return false; }
+    virtual KC_Vector3f GetStartingPosition() const { return KC_Vector3f(0.0f, 0.0f, 0.0f); }
+  };
+
+  // The parts the frame step works with; any may be null (that part is then
+  // left out). None is owned.
+  void SetInputParts(KG_Manager* aManager, SYCO_ControllerOptions* anOptions, const KI_InputDevice* aKeyboard,
+                     SYP_UnitSelection* aSelection, Link* aLink);
+
+  void Update();
+  // Carries out the pending switch; true when the frame goes on.
+  bool UpdateGuiSwitch();
+  void RequestGuiSwitch(int aCode) { mySwitchToGui = aCode; }
+  int GetGuiSwitch() const { return mySwitchToGui; }
+  void StartOrderMode(int aMode);
+  void SetOrderMode(int aMode);
+  int GetOrderMode() const { return myOrderMode; }
+  void SetQueueOrders(bool aFlag);
+  bool GetQueueOrders() const { return myQueueOrdersFlag; }
+  void CancelOrderMode(bool aCloseMenusFlag);
+  void CancelTargeting();
+  void SetHudHasMouse() { myGuiTookInput = true; }
+  void ToggleHudDrawing();
+  bool IsHudShown() const { return myHudFlags[1] != 0; }
+  void RememberSideMenus();
+  void ForgetSideMenus();
+  void RestoreSideMenus();
+  void BeginCutscene();
+  void EndCutscene();
+  void PauseHud();
+  void ResumeHud();
+  void ActivateGuiByName(const char* aName);
+  void DeactivateGuiByName(const char* aName);
+  KG_Gui* GetGuiByName(uint32_t aNameHash) const;
+  bool IsGuiActiveByName(const char* aName) const;
+  void SetFrozen(bool aFlag) { myFrozen = aFlag; }
+  void SetScoreSheetForced(bool aFlag) { myScoreSheetForced = aFlag; }
+  bool IsScoreSheetHeld() const { return myScoreSheetHeld; }
+  bool IsHudShutDown() const { return myHudShutDown; }
+  bool IsOrderKeyWaiting() const { return myOrderKeyWaiting; }
+  bool IsMenuClosedThisFrame() const { return myMenuClosedThisFrame; }
+  void SetSupportWeaponMode(bool aFlag) { mySupportWeaponMode = aFlag; }
+  // Frames the input step ran to its end (the keyboard guard and the early
+  // returns stop short of it).
+  int GetCompletedInputSteps() const { return myCompletedInputSteps; }
+
+  // Groups 1 to 10.
+  void StoreGroup(int aGroup);
+  int GetGroupSize(int aGroup) const;
+  void FocusGroup(int aGroup);
+  void SelectGroup(int aGroup, bool anAddFlag);
+  void StoreGroupsFromKeys();
+  void SelectGroupByKeys(bool anAddFlag);
+  // 0 to 9, -1 when no group holds a squad the unit leads.
+  int FindGroupOfUnit(const SYP_Unit& aUnit) const;
+  bool IsUnitInGroup(const SYP_Unit& aUnit, int anIndex) const;
+  bool MatchSelectionToGroup();
+  int GetCurrentGroup() const { return myCurrentGroup; }
+  void ClearCurrentGroup() { myCurrentGroup = 0; }
+  void SetGroupFormation(int aValue);
+  void SetFormation(int aValue);
+
+  void StopUnits();
+  void CycleBehaviour();
+  void UnloadSelection();
+  void BlowSelection();
+  void EnterNearbyTransports();
+  void ResupplySquads();
+  bool IsCarryingOwnUnits(const SYP_Unit& aUnit) const;
+
+  KC_GrowingArray<SYCO_UnitType*>& GetPayload() { return myPayload; }
+  const KC_GrowingArray<SYCO_UnitType*>& GetSentPayload() const { return mySentPayload; }
+  // All of the payload or nothing: every limited type must have an item left
+  // for each time it is listed before any is taken, and a payload the game
+  // refuses gives its items back.
+  bool ConfigureAndSendSpawnerToLandingZone(const KC_Vector3f& aPoint);
+  bool DeployOrder();
+
+  void AddObserver(Observer* anObserver);
+  void RemoveObserver(Observer* anObserver);
+  bool UpdateObservers();
+
+private:
+  bool Pressed(int anAction) const;
+  bool Down(int anAction) const;
+  bool Released(int anAction) const;
+  bool KeyDownOrReleased(int aKey) const;
+  int FindGroupKey() const;
+  void DisableAllPageInput();
+  void EnableAllPageInput();
+  void ActivateIfPresent(const char* aName);
+  void ReducePagesForOrder();
+  void TellSelectionObservers();
+  bool IsLocalUnit(const SYP_Unit* aUnit) const;
+  bool IsMultiplayer() const;
+  void NotifyPlayerAction(int anAction) const;
+  void RunSwitch(int aCode);
+  void UpdateMenuKeys();
+  void UpdateOrderKeys();
+
+  KG_Manager* myGuiManager = nullptr;
+  SYCO_ControllerOptions* myControllerOptions = nullptr;
+  const KI_InputDevice* myKeyboard = nullptr;
+  SYP_UnitSelection* myUnitSelection = nullptr;
+  Link myDefaultLink;
+  Link* myLink = &myDefaultLink;
+  // The action ids of the names this step reads, looked up once.
+  KC_GrowingArray<int> myActionIds{64, 16};
+  int mySwitchToGui = SWITCHTOGUI_NONE;
+  int myOrderMode = ORDERMODE_NONE;
+  int myCurrentGroup = 0;
+  int myLastGroupKey = 0;
+  float myGroupDoubleTapUntil = 0.0f;
+  int myCompletedInputSteps = 0;
+  uint8_t myHudFlags[3] = {1, 1, 0};
+  bool myQueueOrdersFlag = false;
+  bool myOrderKeyWaiting = false;
+  bool myOrderResetPending = false;
+  bool myGuisReducedForOrder = false;
+  bool myGuiTookInput = false;
+  bool myMenuClosedThisFrame = false;
+  bool myScoreSheetHeld = false;
+  bool myScoreSheetForced = false;
+  bool myFrozen = false;
+  bool myHudShutDown = false;
+  bool mySupportWeaponMode = false;
+  bool myAbilityKeyReleased = true;
+  bool myRememberedReinforcements = false;
+  bool myRememberedTacticalAids = false;
+  bool myTeamPageOpen = false;
+  bool myReinforcementsOpen = false;
+  bool myMatchModeRound1Pending = false;
+  bool myAssaultRound2Pending = false;
+  bool myHasSetDZFlag = false;
+  bool myWorldInputFlag = true;
+  bool myCameraBlocked = false;
+  int myChatState = 0;
+  int myReinforcementsCost = 0;
+  int mySelectedReinforcement = 0;
+  KC_GrowingArray<SYCO_UnitType*> myPayload{15, 10};
+  KC_GrowingArray<SYCO_UnitType*> mySentPayload{8, 8};
+  KC_GrowingArray<Observer*> myObservers{4, 4};
 };

@@ -49,8 +49,6 @@ SYP_Objectives* SYP_UIHandler::GetObjectives() const
   return myPlayer ? &myPlayer->GetObjectives() : nullptr;
 }
 
-bool SYP_UIHandler::IsHudShutDown() const { return myHideFlag; }
-
 void SYP_UIHandler::Render()
 {
   KR_RenderLock locLock;

@@ -499,7 +499,7 @@ TEST_F(SYP_UIHandlerTest, TheConsoleCommandPostsTypeEightForTenSeconds)
   static std::vector<int> ourTypes;
   ourTypes.clear();
   SYP_UIHandler::ourServices.myPostGameEvent = [](const KC_LocChar*, int aType, float) { ourTypes.push_back(aType); };
-  SYP_UIHandler::PostScreenMessage(u"formation", 1, 10.0f);
+  h->PostScreenMessage(u"formation", 1, 10.0f);
   EXPECT_EQ(ourTypes, std::vector<int>{1});
   EXPECT_EQ(h->GetScreenMessages().Count(), 1);
   // The command leaves with the HUD.
