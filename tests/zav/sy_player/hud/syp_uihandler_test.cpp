@@ -7,7 +7,10 @@
 
 #include "kc_imagefactory.h"
 #include "kc_stringutils.h"
+#include "kg_factory.h"
+#include "kg_gui.h"
 #include "kg_guidrawer.h"
+#include "kg_manager.h"
 #include "ki_time.h"
 #include "kf_file.h"
 #include "kr_testrender.h"
@@ -427,6 +430,48 @@ TEST_F(SYP_UIHandlerTest, TheDestructionLevelPicksTheDominationAnimation)
     EXPECT_EQ(h->GetDominationLevel(), c.myLevel) << c.myRatio;
     EXPECT_STREQ(SYP_UIHandler::GetDominationAnimation(c.myLevel), c.myAnimation) << c.myRatio;
   }
+}
+
+// The bar is drawn only over an active "Combat" page with the clock shown
+// and the in-game menu closed; the pointer sits one pixel left of the split.
+TEST_F(SYP_UIHandlerTest, TheDominationBarFollowsTheCombatPageTheClockAndTheMenu)
+{
+  KG_Factory locFactory;
+  KG_Manager locManager(&locFactory);
+  locManager.AddGui(new KG_Gui("Combat"));
+  static float ourRatio = 0.0f;
+  static float ourPointer = -1.0f;
+  ourPointer = -1.0f;
+  SYP_UIHandler::ourServices.myDestructionRatio = []() { return ourRatio; };
+  SYP_UIHandler::ourServices.myDominationPosition = []() { return 0.5f; };
+  SYP_UIHandler::ourServices.myMoveDominationPointer = [](float anX) { ourPointer = anX; };
+  myHandler.reset(SYP_UIHandler::Create(&locManager, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                        myHudFlags, nullptr, myHudData));
+  SYP_UIHandler* h = myHandler.get();
+  ASSERT_NE(h, nullptr);
+  ourRatio = 0.3f;
+  h->Render();
+  EXPECT_EQ(h->GetDominationLevel(), -1) << "no combat page";
+  EXPECT_EQ(ourPointer, -1.0f);
+  ASSERT_TRUE(locManager.ActivateGui(int(KC_Adler32Hash("Combat")), 0));
+  h->Render();
+  EXPECT_EQ(h->GetDominationLevel(), 3);
+  EXPECT_NEAR(ourPointer, 0.325f + (0.67f - 0.325f) * 0.5f - 1.0f / 1024.0f, 1e-6f);
+  ourRatio = 0.1f; // d = 0.4: past 0.25 only
+  h->Render();
+  EXPECT_EQ(h->GetDominationLevel(), 1);
+  ourRatio = 0.3f;
+  myHudFlags[2] = 1; // the in-game menu is open
+  h->Render();
+  EXPECT_EQ(h->GetDominationLevel(), 1);
+  myHudFlags[2] = 0;
+  h->SetClockVisible(false);
+  h->Render();
+  EXPECT_EQ(h->GetDominationLevel(), 1);
+  h->SetClockVisible(true);
+  h->Render();
+  EXPECT_EQ(h->GetDominationLevel(), 3);
+  myHandler.reset();
 }
 
 // The letters come one per delay, the rest carried to the next frame; a
