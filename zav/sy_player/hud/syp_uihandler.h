@@ -58,6 +58,18 @@ public:
     float mySeconds;
   };
 
+  struct DropZoneSlot
+  {
+    KC_Vector3f myPosition = KC_Vector3f(0, 0, 0);
+    float myGroundHeight = 0.0f;
+    const char* myMarkerFile = nullptr;
+    const KC_LocChar* myPlayerName = nullptr;
+    const KC_LocChar* myRoleName = nullptr;
+    float myDropTime = 0.0f;
+    const KC_LocChar* myUnitNames[16] = {};
+    int myUnitCount = 0;
+  };
+
   // What the HUD asks of the world around it. Each service has a default
   // over the local player (ZAVP_Root::ourPlayer) and the GUI manager; an
   // absent world service answers "none".
@@ -105,6 +117,11 @@ public:
     void (*myDrawTeamRequests)() = nullptr;
     void (*myDrawUnitGroups)() = nullptr;
     void (*myUnitsHudStep)() = nullptr;
+    // What the drop-zone information shows of a player slot: the starting
+    // position of its side and the ground height there, its role's marker
+    // file, the player's and the role's names, the drop time (game seconds)
+    // and the unit types about to drop; false when the slot has none.
+    bool (*myDropZoneSlot)(int aSlot, DropZoneSlot& anOut) = nullptr;
     // The objectives the HUD marks, whether the game is multiplayer and the
     // local player's team (0 none); null: the player's.
     SYP_Objectives* (*myObjectives)() = nullptr;
@@ -255,6 +272,12 @@ public:
                             float (&aRectOut)[4]);
   // The revealed part of aText this frame.
   void RevealText(KC_Str<KC_LocChar>& anOut, const KC_LocChar* aText, bool aRestartFlag);
+  const KC_LocChar* GetRevealedText() const { return myRevealedText.GetString(); }
+  // A text from data with its "%s" filled from someTexts and "%d" from
+  // someNumbers in order and "%%" as "%"; any other conversion, or one past
+  // the values given, stays as it is written.
+  static void FormatDataText(KC_Str<KC_LocChar>& anOut, const KC_LocChar* aFormat, const KC_LocChar* const* someTexts,
+                             int aTextCount, const int* someNumbers, int aNumberCount);
   void DrawObjectiveMarkers(int anObjective, bool anOnUnitsFlag);
 
 private:
@@ -269,6 +292,7 @@ private:
   void ReadSettings(const Zek* aTangibleUiData);
   bool IsGuiActive(const char* aPage) const;
   SYP_Objectives* GetObjectives() const;
+  bool HasIndicatorFont() const;
   bool IsMultiplayerGame() const;
   int GetPlayerTeam() const;
   bool IsInGameMenuOpen() const { return (myPlayerHudFlags ? myPlayerHudFlags : myHudFlags)[2] != 0; }

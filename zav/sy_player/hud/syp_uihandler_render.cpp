@@ -15,6 +15,7 @@
 #include "syp_unitworldicons.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -40,6 +41,13 @@ namespace
       ++n;
     return n;
   }
+}
+
+// The HUD font of the settings is one the drawer has (a skin without it
+// draws the markers without their texts).
+bool SYP_UIHandler::HasIndicatorFont() const
+{
+  return myDrawer && myTargetIndicatorFont >= 0 && myTargetIndicatorFont < myDrawer->GetFontCount();
 }
 
 SYP_Objectives* SYP_UIHandler::GetObjectives() const
@@ -106,13 +114,78 @@ void SYP_UIHandler::Render()
 
 void SYP_UIHandler::DrawDropZoneInfo()
 {
-  // The drop-zone texts need the role manager and the mission's starting
-  // positions of the slot's side; until the client has them the slot only
-  // lives for its frame.
-  if (myDropZoneInfoSlot < 0 || IsMegaMapOpen())
+  if (myDropZoneInfoSlot < 0 || IsMegaMapOpen() || !ourServices.myDropZoneSlot || !ourServices.myProject)
     return;
-  if (myDropZoneInfoSlot != myLastDropZoneInfoSlot)
-    myLastDropZoneInfoSlot = myDropZoneInfoSlot;
+  DropZoneSlot locSlot;
+  if (!ourServices.myDropZoneSlot(myDropZoneInfoSlot, locSlot))
+    return;
+  const KC_Vector3f locPoint(locSlot.myPosition.x, locSlot.myGroundHeight + 20.0f, locSlot.myPosition.z);
+  float s[2] = {0.0f, 0.0f};
+  if (ourServices.myProject(locPoint, false, s) != CODE_ON_SCREEN)
+    return;
+  if (!locSlot.myMarkerFile || !locSlot.myMarkerFile[0])
+    return;
+  const bool locRestart = myDropZoneInfoSlot != myLastDropZoneInfoSlot;
+  myLastDropZoneInfoSlot = myDropZoneInfoSlot;
+  static const KC_LocChar locEmpty[1] = {0};
+  const KC_LocChar* const locNames[2] = {locSlot.myPlayerName ? locSlot.myPlayerName : locEmpty,
+                                         locSlot.myRoleName ? locSlot.myRoleName : locEmpty};
+  KC_Str<KC_LocChar> locText;
+  FormatDataText(locText, myPlayerDropZoneText.GetString(), locNames, 2, nullptr, 0);
+  const float now = KI_Time::ourCurrentTime;
+  if (locSlot.myDropTime > now)
+  {
+    const int locSeconds = int(std::ceil(locSlot.myDropTime - now));
+    KC_Str<KC_LocChar> locTime;
+    FormatDataText(locTime, myPlayerDropTimeText.GetString(), nullptr, 0, &locSeconds, 1);
+    locText += u"\n";
+    locText += locTime;
+    const int locCount = locSlot.myUnitCount < 0 ? 0 : locSlot.myUnitCount > 16 ? 16 : locSlot.myUnitCount;
+    for (int i = 0; i < locCount; ++i)
+    {
+      locText += u"\n";
+      locText += locSlot.myUnitNames[i] ? locSlot.myUnitNames[i] : locEmpty;
+    }
+  }
+  DrawTargetIndicator(s, locSlot.myMarkerFile, locSlot.myMarkerFile, locText.GetString(), 0.0f, 0, locRestart, 0.0f,
+                      true, 0, true, locRestart);
+}
+
+void SYP_UIHandler::FormatDataText(KC_Str<KC_LocChar>& anOut, const KC_LocChar* aFormat,
+                                   const KC_LocChar* const* someTexts, int aTextCount, const int* someNumbers,
+                                   int aNumberCount)
+{
+  anOut = u"";
+  if (!aFormat)
+    return;
+  int locText = 0, locNumber = 0;
+  for (const KC_LocChar* p = aFormat; *p; ++p)
+  {
+    if (p[0] == KC_LocChar('%') && p[1] == KC_LocChar('%'))
+    {
+      anOut += u"%";
+      ++p;
+    }
+    else if (p[0] == KC_LocChar('%') && p[1] == KC_LocChar('s') && locText < aTextCount && someTexts[locText])
+    {
+      anOut += someTexts[locText++];
+      ++p;
+    }
+    else if (p[0] == KC_LocChar('%') && p[1] == KC_LocChar('d') && locNumber < aNumberCount)
+    {
+      char locDigits[16];
+      snprintf(locDigits, sizeof(locDigits), "%d", someNumbers[locNumber++]);
+      KC_Str<KC_LocChar> locWide;
+      locWide = locDigits;
+      anOut += locWide;
+      ++p;
+    }
+    else
+    {
+      const KC_LocChar locOne[2] = {p[0], 0};
+      anOut += locOne;
+    }
+  }
 }
 
 int SYP_UIHandler::GetDestructionLevel(float aMeanRatio) const
@@ -185,7 +258,7 @@ void SYP_UIHandler::DrawDominationBar()
 void SYP_UIHandler::DrawPausedText()
 {
   const bool locPaused = ourServices.myIsPaused ? ourServices.myIsPaused() : myPlayer && myPlayer->IsPaused();
-  if (!locPaused || IsHudShutDown() || !myDrawer)
+  if (!locPaused || IsHudShutDown() || !HasIndicatorFont())
     return;
   const bool locMultiplayer = IsMultiplayerGame();
   if (locMultiplayer && !KC_CommandLine::IsPresent("multipause"))
@@ -373,8 +446,9 @@ void SYP_UIHandler::DrawTargetIndicator(const float (&aPoint)[2], const char* aM
     KC_Str<KC_LocChar> locRevealed;
     RevealText(locRevealed, aText, aRestartReveal);
     const float locClip[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    myDrawer->DrawText(myTargetIndicatorFont, locTextRect, locRevealed.GetString(), locClip, 0xFFFFFFFFu, 1.0f, false,
-                       false);
+    if (HasIndicatorFont())
+      myDrawer->DrawText(myTargetIndicatorFont, locTextRect, locRevealed.GetString(), locClip, 0xFFFFFFFFu, 1.0f,
+                         false, false);
     myHighlightedObjective = myIndicatorObjective;
     myHighlightedEntry = myIndicatorEntry;
   }
@@ -448,8 +522,9 @@ void SYP_UIHandler::MeasureTextBox(const KC_LocChar* aText, int aSide, const flo
   for (int i = 0; i < n; ++i)
     if (aText[i] == KC_LocChar('\n'))
       ++locLines;
-  const float w = myDrawer ? myDrawer->GetTextWidth(uint32_t(myTargetIndicatorFont), aText, n) : 0.0f;
-  const float h = myDrawer ? myDrawer->GetFontHeight(uint32_t(myTargetIndicatorFont)) * float(locLines) : 0.0f;
+  const bool locFont = HasIndicatorFont();
+  const float w = locFont ? myDrawer->GetTextWidth(uint32_t(myTargetIndicatorFont), aText, n) : 0.0f;
+  const float h = locFont ? myDrawer->GetFontHeight(uint32_t(myTargetIndicatorFont)) * float(locLines) : 0.0f;
   LayoutTextBox(aBox, w, h, aSide, aGap, aRectOut);
 }
 

@@ -52,6 +52,7 @@ namespace
     KC_Vector3f myForward = KC_Vector3f(0, 0, 1);
     int myProjections = 0;
     bool myLastClamped = false;
+    KC_Vector3f myLastPoint = KC_Vector3f(0, 0, 0);
   };
   Scene ourScene;
   SYP_Objectives* ourObjectives = nullptr;
@@ -64,8 +65,9 @@ namespace
   {
     SYP_UIHandler::ourServices = SYP_UIHandler::Services{};
     SYP_UIHandler::Services& s = SYP_UIHandler::ourServices;
-    s.myProject = [](const KC_Vector3f&, bool aClampedFlag, float (&anOut)[2]) {
+    s.myProject = [](const KC_Vector3f& aPoint, bool aClampedFlag, float (&anOut)[2]) {
       ++ourScene.myProjections;
+      ourScene.myLastPoint = aPoint;
       ourScene.myLastClamped = aClampedFlag;
       anOut[0] = ourScene.myScreen[0];
       anOut[1] = ourScene.myScreen[1];
@@ -165,17 +167,23 @@ protected:
     sycotest::WriteFile(myDir.File("hud.velmtype"),
                         "CLASS DominationBar\n{\n\tDECIMAL myDestructionLevel2 0\n\tDECIMAL myDestructionLevel3 0\n"
                         "\tDECIMAL myDestructionLevel4 0\n\tDECIMAL myCameraFOV 0\n}\n"
-                        "CLASS HudSetup\n{\n\tTEXT mySkinFile\n\tDominationBar myDominationBar\n}\n");
+                        "CLASS HudSetup\n{\n\tTEXT mySkinFile\n\tDominationBar myDominationBar\n}\n"
+                        "CLASS TUIText\n{\n\tLOCTEXT myPlayerDropZoneText\n\tLOCTEXT myPlayerDropTimeText\n}\n"
+                        "CLASS ClientData\n{\n\tTUIText myTUIText\n}\n");
     const std::string locHud = sycotest::CompileText(
       myDir.Path(), "hud",
       "INCLUDE hud.velmtype\nHudSetup myTangibleUI\n{\n\tmySkinFile gui.zek\n\tmyDominationBar\n\t{\n"
       "\t\tmyDestructionLevel2 0.25\n\t\tmyDestructionLevel3 0.5\n\t\tmyDestructionLevel4 0.75\n"
-      "\t\tmyCameraFOV 90\n\t}\n}\n");
+      "\t\tmyCameraFOV 90\n\t}\n}\n"
+      "ClientData myClientData\n{\n\tmyTUIText\n\t{\n\t\tmyPlayerDropZoneText \"%s drops as %s\"\n"
+      "\t\tmyPlayerDropTimeText \"Drop in %d s\"\n\t}\n}\n");
     ASSERT_FALSE(locHud.empty());
     myHudDocument.reset(Zek::Create(locHud.c_str(), false));
     ASSERT_NE(myHudDocument, nullptr);
     myHudData = myHudDocument->GetMember("myTangibleUI");
     ASSERT_NE(myHudData, nullptr);
+    myClientData = myHudDocument->GetMember("myClientData");
+    ASSERT_NE(myClientData, nullptr);
     ASSERT_TRUE(KC_ImageFactory::Create());
     KR_RenderSettings locSettings;
     locSettings.myWidth = 1024;
@@ -204,7 +212,7 @@ protected:
   SYP_UIHandler* Make(const Zek* aData)
   {
     myHandler.reset(SYP_UIHandler::Create(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, myHudFlags,
-                                          nullptr, aData));
+                                          myClientData, aData));
     return myHandler.get();
   }
 
@@ -221,6 +229,7 @@ protected:
   std::unique_ptr<sycotest::WorkingFolder> myFolder;
   std::unique_ptr<Zek> myHudDocument;
   const Zek* myHudData = nullptr;
+  const Zek* myClientData = nullptr;
   std::unique_ptr<KR_TestEnvironment> myRender;
   KG_GuiDrawer* myDrawer = nullptr;
   std::unique_ptr<SYP_Objectives> myObjectives;
@@ -523,6 +532,92 @@ TEST(SYP_UIHandlerLayout, TextBoxesLieBesideTheBox)
     SYP_UIHandler::LayoutTextBox(b, 0.2f, 0.1f, c.mySide, 0.01f, r);
     for (int k = 0; k < 4; ++k)
       EXPECT_NEAR(r[k], c.myRect[k], 1e-6f) << c.mySide << " " << k;
+  }
+}
+
+// The drop-zone information of a slot stands 20 above the ground at its
+// side's start, forced highlighted with the player, the role, the seconds
+// to the drop rounded up and the units about to drop; the slot lasts one
+// frame and the mega map hides it.
+TEST_F(SYP_UIHandlerTest, TheDropZoneInformationNamesThePlayerTheRoleTheTimeAndTheUnits)
+{
+  static float ourDropTime = 0.0f;
+  SYP_UIHandler::ourServices.myDropZoneSlot = [](int aSlot, SYP_UIHandler::DropZoneSlot& o) {
+    if (aSlot != 2)
+      return false;
+    o.myPosition = KC_Vector3f(100, 0, 200);
+    o.myGroundHeight = 5.0f;
+    o.myMarkerFile = "hud/attack.tga";
+    o.myPlayerName = u"Ann";
+    o.myRoleName = u"Sapper";
+    o.myDropTime = ourDropTime;
+    o.myUnitNames[0] = u"Tank";
+    o.myUnitNames[1] = u"Jeep";
+    o.myUnitCount = 2;
+    return true;
+  };
+  sycotest::GameTime locTime(50.0f);
+  ourDropTime = 52.2f;
+  SYP_UIHandler* h = Make(myHudData);
+  ASSERT_NE(h, nullptr);
+  const int locMarker = myDrawer->AddBitmap("hud/attack.tga");
+  ourScene.myScreen[0] = 0.3f;
+  ourScene.myScreen[1] = 0.4f;
+  h->SetDropZoneInfoSlot(2);
+  h->Render();
+  ASSERT_EQ(h->GetDrawnIndicators().Count(), 1);
+  const SYP_UIHandler::DrawnIndicator& d = h->GetDrawnIndicators()[0];
+  EXPECT_EQ(d.myMarker, locMarker);
+  EXPECT_TRUE(d.myHighlighted);
+  EXPECT_TRUE(d.myOnScreen);
+  EXPECT_EQ(d.mySide, 0);
+  EXPECT_FLOAT_EQ(ourScene.myLastPoint.y, 25.0f);
+  EXPECT_FALSE(ourScene.myLastClamped);
+  EXPECT_TRUE(KC_Str<KC_LocChar>(h->GetRevealedText()) == u"Ann drops as Sapper\nDrop in 3 s\nTank\nJeep");
+  // The slot is this frame's only.
+  h->Render();
+  EXPECT_EQ(h->GetDrawnIndicators().Count(), 0);
+  h->SetMegaMapOpen(true, false);
+  h->SetDropZoneInfoSlot(2);
+  h->Render();
+  EXPECT_EQ(h->GetDrawnIndicators().Count(), 0);
+  h->SetMegaMapOpen(false, false);
+  // After the drop only the names; a slot without a record shows nothing.
+  locTime.Set(60.0f);
+  h->SetDropZoneInfoSlot(2);
+  h->Render();
+  ASSERT_EQ(h->GetDrawnIndicators().Count(), 1);
+  EXPECT_TRUE(KC_Str<KC_LocChar>(h->GetRevealedText()) == u"Ann drops as Sapper");
+  h->SetDropZoneInfoSlot(3);
+  h->Render();
+  EXPECT_EQ(h->GetDrawnIndicators().Count(), 0);
+}
+
+// Texts from data fill only the conversions they are given values for: a
+// stray or unknown conversion is shown as written, never read from nowhere.
+TEST(SYP_UIHandlerFormat, DataTextsFillOnlyTheirOwnValues)
+{
+  const KC_LocChar* const locTexts[2] = {u"Ann", u"Sapper"};
+  const int locNumbers[1] = {7};
+  const struct
+  {
+    const KC_LocChar* myFormat;
+    int myTexts;
+    int myNumbers;
+    const KC_LocChar* myWanted;
+  } locCases[] = {
+    {u"%s drops as %s", 2, 0, u"Ann drops as Sapper"},
+    {u"%s %s %s", 2, 0, u"Ann Sapper %s"},
+    {u"in %d s, 100%%", 0, 1, u"in 7 s, 100%"},
+    {u"%d %d", 0, 1, u"7 %d"},
+    {u"%n%x%08.3f %", 2, 1, u"%n%x%08.3f %"},
+    {u"%s", 0, 0, u"%s"},
+  };
+  for (const auto& c : locCases)
+  {
+    KC_Str<KC_LocChar> locOut;
+    SYP_UIHandler::FormatDataText(locOut, c.myFormat, locTexts, c.myTexts, locNumbers, c.myNumbers);
+    EXPECT_TRUE(locOut == c.myWanted) << c.myTexts << " " << c.myNumbers << " " << locOut.GetLength();
   }
 }
 
