@@ -171,6 +171,8 @@ public:
     virtual bool HasJoinedTeam() const { return true; }
     virtual bool IsMatchOver() const { return false; }
     virtual bool IsInputLocked() const { return false; }
+    // The chat line takes the keyboard.
+    virtual bool IsChatInputOpen() const { return false; }
     virtual bool CanSpawn() const { return true; }
     virtual bool HasUsableSpawner() const { return true; }
     virtual bool IsResupplyDisabled() const { return false; }

@@ -244,7 +244,7 @@ void SYP_UIHandler::StartOrderMode(int aMode)
       if (!locLeader || (!IsLocalUnit(locLeader) && !IsCarryingOwnUnits(*locLeader)))
         continue;
       const SYCO_UnitType* locType = locLeader->GetUnitType();
-      const bool locInfantry = locType && locType->GetCombinedType() == SYCO_UnitType::COMBINED_INFANTRY;
+      const bool locInfantry = locType && locType->GetUnitCategory() == SYCO_UnitType::CATEGORY_INFANTRY;
       switch (aMode)
       {
       case 2:
@@ -380,7 +380,7 @@ void SYP_UIHandler::Update()
   // Ctrl+Alt+Delete belongs to the system.
   if (KeyDownOrReleased(KI_Input::KEY_CTRL) && KeyDownOrReleased(KI_Input::KEY_ALT) && KeyDownOrReleased(KEY_DELETE))
     return;
-  bool locBlocked = myChatState != 0 || myHudShutDown;
+  bool locBlocked = myLink->IsChatInputOpen() || myHudShutDown;
   for (const char* locName : ourServicePages)
     locBlocked = locBlocked || IsGuiActiveByName(locName);
   myMenuClosedThisFrame = false;

@@ -142,7 +142,7 @@ TEST_F(SYP_UIHandlerOrdersTest, ASquadEntersOnlyAnEmptyTransportWithASlotForEach
     const int locSquadId = locId++;
     const int locTransportId = locId++;
     const int locPassengerId = locId++;
-    const float x = 1000.0f * (float)locSquadId;
+    const float x = 100.0f + 50.0f * (float)locSquadId;
     SYP_PredefinedSquad* q = Squad(locSquadId, "rifleman", 3, x);
     SYP_PredefinedSquad* t = Squad(locTransportId, "jeep", 1, x + 40.0f);
     ASSERT_NE(q, nullptr);
@@ -151,7 +151,7 @@ TEST_F(SYP_UIHandlerOrdersTest, ASquadEntersOnlyAnEmptyTransportWithASlotForEach
     auto* locContainer = new Transport(locJeep, c.myCapacity, q->GetLeader()->GetContainableType());
     locJeep->SetContainer(locContainer);
     if (c.myPassengerFlag)
-      locContainer->AddOccupant(Squad(locPassengerId, "rifleman", 1, x + 40.0f, 300.0f)->GetLeader());
+      locContainer->AddOccupant(Squad(locPassengerId, "rifleman", 1, x, 250.0f)->GetLeader());
     mySelection.ClearSelection(true);
     ASSERT_TRUE(mySelection.SelectSquad(q, true, false));
     ASSERT_TRUE(mySelection.SelectSquad(t, true, false));
@@ -166,19 +166,19 @@ TEST_F(SYP_UIHandlerOrdersTest, ASquadEntersOnlyAnEmptyTransportWithASlotForEach
 
 TEST_F(SYP_UIHandlerOrdersTest, ResupplyTakesTheDearestSquadsThatTheBudgetStillCovers)
 {
-  // Squads of two rifleman that lost one each; costs 60, 50, 30 (listed in
+  // Squads of two soldiers that lost one each; costs 60, 50, 30 (listed in
   // another order), budget 100: 60 < 100, then 50 >= 40, then 30 < 40.
   const int locCosts[] = {50, 30, 60};
   for (int i = 0; i < 3; ++i)
   {
-    SYP_PredefinedSquad* q = Squad(i + 1, "rifleman", 2, 100.0f + 30.0f * (float)i);
+    SYP_PredefinedSquad* q = Squad(i + 1, "soldier", 2, 100.0f + 30.0f * (float)i);
     ASSERT_NE(q, nullptr);
     q->RemoveIndex(1);
     myLink.myCosts[i + 1] = locCosts[i];
     ASSERT_TRUE(mySelection.SelectSquad(q, true, false));
   }
   // A full squad is left out whatever it would cost.
-  SYP_PredefinedSquad* locFull = Squad(4, "rifleman", 2, 300.0f);
+  SYP_PredefinedSquad* locFull = Squad(4, "soldier", 2, 250.0f);
   myLink.myCosts[4] = 1;
   ASSERT_TRUE(mySelection.SelectSquad(locFull, true, false));
   myLink.myActionPoints = 100;
