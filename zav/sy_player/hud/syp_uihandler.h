@@ -179,7 +179,7 @@ public:
     virtual int GetActionPoints() const { return 0; }
     virtual uint32_t GetRole() const { return 0; }
     // The command-line option "forcefire".
-    virtual bool IsForceFireOption() const { return false; }
+    virtual bool IsForceFireOption() const;
     virtual KC_Vector3f GetStartingPosition() const { return KC_Vector3f(0.0f, 0.0f, 0.0f); }
   };
 
@@ -228,6 +228,8 @@ public:
   // Groups 1 to 10.
   void StoreGroup(int aGroup);
   int GetGroupSize(int aGroup) const;
+  // A squad of the group was hit lately.
+  bool IsGroupHit(int aGroup) const;
   void FocusGroup(int aGroup);
   void SelectGroup(int aGroup, bool anAddFlag);
   void StoreGroupsFromKeys();
@@ -248,6 +250,16 @@ public:
   void EnterNearbyTransports();
   void ResupplySquads();
   bool IsCarryingOwnUnits(const SYP_Unit& aUnit) const;
+  // The unit went into the building: its squad leaves the selection, and a
+  // selection emptied so selects the building instead.
+  void DeselectSquadForBuilding(const SYP_Unit& aUnit, SYP_Building* aBuilding);
+  // Left, top, right, bottom, as the combat page gives them.
+  void SetDominationBarRect(const float someValues[4])
+  {
+    for (int i = 0; i < 4; ++i)
+      myDominationBarRect[i] = someValues[i];
+  }
+  const float* GetDominationBarRect() const { return myDominationBarRect; }
 
   KC_GrowingArray<SYCO_UnitType*>& GetPayload() { return myPayload; }
   const KC_GrowingArray<SYCO_UnitType*>& GetSentPayload() const { return mySentPayload; }
@@ -316,6 +328,7 @@ private:
   bool myWorldInputFlag = true;
   bool myCameraBlocked = false;
   int myChatState = 0;
+  float myDominationBarRect[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   int myReinforcementsCost = 0;
   int mySelectedReinforcement = 0;
   KC_GrowingArray<SYCO_UnitType*> myPayload{15, 10};

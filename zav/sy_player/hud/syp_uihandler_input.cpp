@@ -4,6 +4,7 @@
 #include "syp_uihandler.h"
 
 #include "kc_assert.h"
+#include "kc_commandline.h"
 #include "kc_stringutils.h"
 #include "kg_gui.h"
 #include "kg_manager.h"
@@ -79,6 +80,11 @@ namespace
   {
     return int(KC_Adler32Hash(aName));
   }
+}
+
+bool SYP_UIHandler::Link::IsForceFireOption() const
+{
+  return KC_CommandLine::IsPresent("forcefire");
 }
 
 void SYP_UIHandler::SetInputParts(KG_Manager* aManager, SYCO_ControllerOptions* anOptions,
@@ -569,6 +575,7 @@ bool SYP_UIHandler::UpdateGuiSwitch()
     RunSwitch(locCode);
   if (myLink->IsPaused())
     return true;
+  // A page took this frame's mouse action; the next frame starts afresh.
   myGuiTookInput = false;
   return true;
 }

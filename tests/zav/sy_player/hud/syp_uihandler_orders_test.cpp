@@ -303,3 +303,56 @@ TEST_F(SYP_UIHandlerOrdersTest, FormationsPostTheirMessageAndTheThirdStaysSilent
   EXPECT_EQ(hud.GetScreenMessages()[1].myType, 1);
   EXPECT_EQ(hud.GetScreenMessages()[1].mySeconds, 10.0f);
 }
+
+TEST_F(SYP_UIHandlerOrdersTest, AGroupIsHitWhenAMemberOfItsSquadsWasHit)
+{
+  SYP_PredefinedSquad* a = Squad(1, "rifleman", 2, 100.0f);
+  SYP_PredefinedSquad* b = Squad(2, "rifleman", 1, 150.0f);
+  ASSERT_TRUE(mySelection.SelectSquad(a, true, false));
+  ASSERT_TRUE(mySelection.SelectSquad(b, true, false));
+  hud.StoreGroup(5);
+  EXPECT_FALSE(hud.IsGroupHit(5));
+  b->GetUnit(0)->SetHealth(20, 0, false);
+  EXPECT_TRUE(b->GetUnit(0)->WasHit());
+  EXPECT_TRUE(hud.IsGroupHit(5));
+  EXPECT_FALSE(hud.IsGroupHit(6));
+  EXPECT_FALSE(hud.IsGroupHit(0));
+  EXPECT_FALSE(hud.IsGroupHit(11));
+}
+
+TEST_F(SYP_UIHandlerOrdersTest, ASquadGoingIntoABuildingLeavesTheSelectionAndTheLastSelectsTheBuilding)
+{
+  SYP_PredefinedSquad* a = Squad(1, "rifleman", 1, 100.0f);
+  SYP_PredefinedSquad* b = Squad(2, "rifleman", 1, 150.0f);
+  ASSERT_TRUE(mySelection.SelectSquad(a, true, false));
+  ASSERT_TRUE(mySelection.SelectSquad(b, true, false));
+  SYP_Building* locBuilding = reinterpret_cast<SYP_Building*>(&myLink);  // only compared, never used
+  hud.DeselectSquadForBuilding(*a->GetLeader(), locBuilding);
+  EXPECT_EQ(mySelection.GetSelection().Count(), 1);
+  EXPECT_EQ(hud.GetSelectedBuilding(), nullptr);
+  hud.DeselectSquadForBuilding(*b->GetLeader(), locBuilding);
+  EXPECT_EQ(mySelection.GetSelection().Count(), 0);
+  EXPECT_EQ(hud.GetSelectedBuilding(), locBuilding);
+  // An empty selection stays empty and the building is not chosen again.
+  hud.SetSelectedBuilding(nullptr);
+  hud.DeselectSquadForBuilding(*b->GetLeader(), locBuilding);
+  EXPECT_EQ(hud.GetSelectedBuilding(), nullptr);
+}
+
+TEST_F(SYP_UIHandlerOrdersTest, UnloadSendsEveryContainerAndUsesTheQueueFlagOnce)
+{
+  SYP_PredefinedSquad* t = Squad(1, "jeep", 2, 100.0f);
+  ASSERT_NE(t, nullptr);
+  t->GetUnit(0)->SetContainer(new Transport(t->GetUnit(0), 4, 1));
+  t->GetUnit(1)->SetContainer(new Transport(t->GetUnit(1), 4, 1));
+  ASSERT_TRUE(mySelection.SelectSquad(t, true, false));
+  f.myGame.ClearCalls();
+  hud.SetQueueOrders(true);
+  hud.UnloadSelection();
+  EXPECT_EQ(f.myGame.CallsOf("ContainerUnloadAll"),
+            (std::vector<std::string>{"ContainerUnloadAll 3 10 1", "ContainerUnloadAll 3 11 1"}));
+  EXPECT_FALSE(hud.GetQueueOrders());
+  hud.UnloadSelection();
+  EXPECT_EQ(f.myGame.CallsOf("ContainerUnloadAll").size(), 4u);
+  EXPECT_EQ(f.myGame.CallsOf("ContainerUnloadAll").back(), "ContainerUnloadAll 3 11 0");
+}
