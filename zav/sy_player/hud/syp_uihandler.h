@@ -221,6 +221,7 @@ public:
   bool IsOrderKeyWaiting() const { return myOrderKeyWaiting; }
   bool IsMenuClosedThisFrame() const { return myMenuClosedThisFrame; }
   void SetSupportWeaponMode(bool aFlag) { mySupportWeaponMode = aFlag; }
+  bool IsShowingAllHealthMarkers() const { return myShowAllHealthMarkers; }
   // Frames the input step ran to its end (the keyboard guard and the early
   // returns stop short of it).
   int GetCompletedInputSteps() const { return myCompletedInputSteps; }
@@ -317,6 +318,7 @@ private:
   bool myFrozen = false;
   bool myHudShutDown = false;
   bool mySupportWeaponMode = false;
+  bool myShowAllHealthMarkers = false;
   bool myAbilityKeyReleased = true;
   bool myRememberedReinforcements = false;
   bool myRememberedTacticalAids = false;

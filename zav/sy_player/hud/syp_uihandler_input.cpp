@@ -51,6 +51,10 @@ namespace
     A_STOP_UNITS,
     A_RESUPPLY_SQUAD,
     A_CLOSE_OR_SKIP,
+    A_SHOW_ALL_HEALTH_MARKERS,
+    A_TOGGLE_MEGAMAP,
+    A_SELECT_DEPLOYED,
+    A_UNDO_SELECTION,
     NUM_READ_ACTIONS,
   };
 
@@ -62,7 +66,8 @@ namespace
     "DEPLOY_SPAWNER", "CREATE_SQUAD_MODIFIER", "STACK_MODIFIER", "SELECT_SQUAD_0", "SELECT_SQUAD_1",
     "SELECT_SQUAD_2", "SELECT_SQUAD_3", "SELECT_SQUAD_4", "SELECT_SQUAD_5", "SELECT_SQUAD_6", "SELECT_SQUAD_7",
     "SELECT_SQUAD_8", "SELECT_SQUAD_9", "CYCLE_FORMATION", "EXIT_UNITS", "REPAIR", "ENTER_BUILDING", "ENTER_UNIT",
-    "CYCLE_BEHAVIOUR", "STOP_UNITS", "RESUPPLY_SQUAD", "CLOSE_OR_SKIP",
+    "CYCLE_BEHAVIOUR", "STOP_UNITS", "RESUPPLY_SQUAD", "CLOSE_OR_SKIP", "SHOW_ALL_HEALTH_MARKERS", "TOGGLE_MEGAMAP",
+    "SELECT_DEPLOYED", "UNDO_SELECTION",
   };
 
   // The online-service pages that take the keyboard while open.
@@ -425,6 +430,10 @@ void SYP_UIHandler::Update()
   if (myLink->IsPaused() || locBlocked)
     return;
 
+  if (!myLink->IsMatchOver() && Pressed(A_TOGGLE_MEGAMAP) && !IsGuiActiveByName("ObjectiveBrowser") &&
+      !IsGuiActiveByName("SelectTeam") && !IsGuiActiveByName("SelectRole"))
+    SetMegaMapOpen(!IsMegaMapOpen(), false);
+
   // An order key held for its mode ends the mode when it goes up.
   if (myOrderKeyWaiting && !IsMegaMapOpen() &&
       (Released(A_ATTACK) || Released(A_MOVE) || Released(A_BACKWARDS_MOVE_MODIFIER) || Released(A_FOLLOW) ||
@@ -448,6 +457,7 @@ void SYP_UIHandler::Update()
         myGuiManager->SendShortcutSelect(i);
   }
 
+  myShowAllHealthMarkers = Down(A_SHOW_ALL_HEALTH_MARKERS);
   UpdateMenuKeys();
 
   const bool locForeign = myUnitSelection && myUnitSelection->HasForeignUnits();
@@ -455,6 +465,8 @@ void SYP_UIHandler::Update()
     StoreGroupsFromKeys();
   else
     SelectGroupByKeys(Down(A_STACK_MODIFIER) && !locForeign);
+  if (Down(A_SELECT_DEPLOYED) && myUnitSelection)
+    myUnitSelection->SelectArrivedSquads();
 
   UpdateOrderKeys();
   ++myCompletedInputSteps;
@@ -552,6 +564,8 @@ void SYP_UIHandler::UpdateOrderKeys()
   }
   if (Pressed(A_RESUPPLY_SQUAD))
     ResupplySquads();
+  if (Pressed(A_UNDO_SELECTION) && myUnitSelection)
+    myUnitSelection->RestorePreviousSelection();
 }
 
 // ---- The page switch ---------------------------------------------------------------------------------

@@ -352,3 +352,31 @@ TEST_F(SYP_UIHandlerInputTest, TheHudToggleAndThePauseBlockEveryPage)
   EXPECT_FALSE(Blocked("Combat"));
   EXPECT_EQ(hud.GetGuiSwitch(), SYP_UIHandler::SWITCHTOGUI_NONE);
 }
+
+TEST_F(SYP_UIHandlerInputTest, WithTheMegaMapOpenTheOrderKeysRest)
+{
+  myLink.myForceFireFlag = true;
+  SYP_PredefinedSquad* q = Squad(1, "rifleman", 1, 100.0f);
+  ASSERT_TRUE(mySelection.SelectSquad(q, true, false));
+  Press("TOGGLE_MEGAMAP");
+  Hold("SHOW_ALL_HEALTH_MARKERS");
+  Frame();
+  EXPECT_TRUE(hud.IsMegaMapOpen());
+  EXPECT_TRUE(hud.IsShowingAllHealthMarkers());
+  Press("ATTACK");
+  Frame();
+  EXPECT_EQ(hud.GetOrderMode(), SYP_UIHandler::ORDERMODE_NONE);
+  EXPECT_FALSE(hud.IsShowingAllHealthMarkers());
+  // Not over the objective browser.
+  Activate({"ObjectiveBrowser"});
+  Press("TOGGLE_MEGAMAP");
+  Frame();
+  EXPECT_TRUE(hud.IsMegaMapOpen());
+  myManager->DeactivateGui(int(KC_Adler32Hash("ObjectiveBrowser")));
+  Press("TOGGLE_MEGAMAP");
+  Frame();
+  EXPECT_FALSE(hud.IsMegaMapOpen());
+  Press("ATTACK");
+  Frame();
+  EXPECT_EQ(hud.GetOrderMode(), SYP_UIHandler::ORDERMODE_ATTACK);
+}
