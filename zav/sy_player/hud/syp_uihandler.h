@@ -512,7 +512,7 @@ public:
   void CancelTargeting();
   void SetHudHasMouse() { myGuiTookInput = true; }
   void ToggleHudDrawing();
-  bool IsHudShown() const { return myHudFlags[1] != 0; }
+  bool IsHudShown() const { return (myPlayerHudFlags ? myPlayerHudFlags : myHudFlags)[1] != 0; }
   void RememberSideMenus();
   void ForgetSideMenus();
   void RestoreSideMenus();
@@ -585,6 +585,8 @@ public:
   bool UpdateObservers();
 
 private:
+  // The client player's HUD flags when it gave them, else the handler's.
+  uint8_t* HudFlags() { return myPlayerHudFlags ? myPlayerHudFlags : myHudFlags; }
   bool Pressed(int anAction) const;
   bool Down(int anAction) const;
   bool Released(int anAction) const;
@@ -640,7 +642,6 @@ private:
   bool myWorldInputFlag = true;
   bool myCameraBlocked = false;
   int myChatState = 0;
-  float myDominationBarRect[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   int myReinforcementsCost = 0;
   int mySelectedReinforcement = 0;
   KC_GrowingArray<SYCO_UnitType*> myPayload{15, 10};

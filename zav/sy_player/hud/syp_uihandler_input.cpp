@@ -303,16 +303,16 @@ void SYP_UIHandler::StartOrderMode(int aMode)
 
 void SYP_UIHandler::ToggleHudDrawing()
 {
-  if (myHudFlags[1])
+  if (HudFlags()[1])
   {
-    myHudFlags[1] = 0;
-    myHudFlags[0] = 0;
+    HudFlags()[1] = 0;
+    HudFlags()[0] = 0;
     DisableAllPageInput();
   }
   else
   {
-    myHudFlags[1] = 1;
-    myHudFlags[0] = 1;
+    HudFlags()[1] = 1;
+    HudFlags()[0] = 1;
     EnableAllPageInput();
   }
 }
@@ -604,7 +604,7 @@ void SYP_UIHandler::RunSwitch(int aCode)
   };
   auto locEndCutsceneState = [this]() {
     SetCutsceneMode(false);
-    myHudFlags[2] = 0;
+    HudFlags()[2] = 0;
   };
   auto locClearFlags = [this](bool aShutDownFlag) {
     myScoreSheetHeld = false;
@@ -615,7 +615,7 @@ void SYP_UIHandler::RunSwitch(int aCode)
   switch (aCode)
   {
   case SWITCHTOGUI_COMBAT:
-    myHudFlags[2] = 0;
+    HudFlags()[2] = 0;
     locDeactivateAll();
     ActivateGuiByName("Combat");
     ActivateGuiByName("MiniMap");
@@ -749,7 +749,7 @@ void SYP_UIHandler::RunSwitch(int aCode)
   case SWITCHTOGUI_INGAMEMENU:
     myHudShutDown = true;
     locDeactivateAll();
-    myHudFlags[2] = 1;
+    HudFlags()[2] = 1;
     ActivateGuiByName("Ingame_Main");
     TellSelectionObservers();
     myCameraBlocked = false;
