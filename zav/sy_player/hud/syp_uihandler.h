@@ -484,6 +484,9 @@ public:
     // The chat line takes the keyboard.
     virtual bool IsChatInputOpen() const { return false; }
     virtual bool CanSpawn() const { return true; }
+    // Waiting for its units to spawn.
+    virtual bool IsInSpawnWait() const { return false; }
+    virtual int GetAssaultRound() const { return 1; }
     virtual bool HasUsableSpawner() const { return true; }
     virtual bool IsResupplyDisabled() const { return false; }
     virtual int GetActionPoints() const { return 0; }
@@ -520,6 +523,8 @@ public:
   void EndCutscene();
   void PauseHud();
   void ResumeHud();
+  // The drop-zone order mode (14) over the reinforcement and aid menus.
+  void EnterDropZoneMode();
   void ActivateGuiByName(const char* aName);
   void DeactivateGuiByName(const char* aName);
   KG_Gui* GetGuiByName(uint32_t aNameHash) const;

@@ -376,6 +376,22 @@ void SYP_UIHandler::ResumeHud()
     mySwitchToGui = SWITCHTOGUI_GAMEEND;
 }
 
+void SYP_UIHandler::EnterDropZoneMode()
+{
+  if (myLink->IsReplayPlaying())
+    return;
+  if (!IsMultiplayer() && !myLink->HasJoinedTeam() && myLink->IsInSpawnWait() && myHasSetDZFlag)
+    return;
+  CancelTargeting();
+  StartOrderMode(14);
+  mySwitchToGui = SWITCHTOGUI_CLOSEREINFORCEMENTS;
+  DeactivateGuiByName("TacticalAids");
+  if (myAssaultRound2Pending && myLink->GetAssaultRound() == 2)
+    ActivateGuiByName("MatchMode_AssaultRound2");
+  if (ZAVP_Root::ourGame && ZAVP_Root::ourGame->IsSinglePlayer())
+    NotifyPlayerAction(ENTER_DROPZONE_MODE);
+}
+
 // ---- The input step ----------------------------------------------------------------------------------
 
 int SYP_UIHandler::FindGroupKey() const

@@ -380,3 +380,31 @@ TEST_F(SYP_UIHandlerInputTest, WithTheMegaMapOpenTheOrderKeysRest)
   Frame();
   EXPECT_EQ(hud.GetOrderMode(), SYP_UIHandler::ORDERMODE_ATTACK);
 }
+
+TEST_F(SYP_UIHandlerInputTest, TheDropZoneModeClosesTheSideMenusAndTellsASinglePlayerGame)
+{
+  Activate({"Combat", "TacticalAids", "Reinforcements_Menu"});
+  f.myGame.SetSinglePlayer(true);
+  hud.EnterDropZoneMode();
+  EXPECT_EQ(hud.GetOrderMode(), 14);
+  EXPECT_FALSE(Active("TacticalAids"));
+  EXPECT_EQ(Events(), std::vector<std::string>{"PlayerEvent 3 19"});
+  EXPECT_EQ(hud.GetGuiSwitch(), SYP_UIHandler::SWITCHTOGUI_CLOSEREINFORCEMENTS);
+  hud.UpdateGuiSwitch();
+  EXPECT_FALSE(Active("Reinforcements_Menu"));
+  EXPECT_TRUE(Active("Combat"));
+
+  // In multiplayer the game is not told; a replay changes nothing.
+  f.myGame.ClearCalls();
+  f.myGame.SetSinglePlayer(false);
+  hud.SetOrderMode(SYP_UIHandler::ORDERMODE_NONE);
+  hud.EnterDropZoneMode();
+  EXPECT_EQ(hud.GetOrderMode(), 14);
+  EXPECT_TRUE(Events().empty());
+  hud.SetOrderMode(SYP_UIHandler::ORDERMODE_NONE);
+  myLink.myReplayFlag = true;
+  hud.RequestGuiSwitch(SYP_UIHandler::SWITCHTOGUI_NONE);
+  hud.EnterDropZoneMode();
+  EXPECT_EQ(hud.GetOrderMode(), SYP_UIHandler::ORDERMODE_NONE);
+  EXPECT_EQ(hud.GetGuiSwitch(), SYP_UIHandler::SWITCHTOGUI_NONE);
+}
