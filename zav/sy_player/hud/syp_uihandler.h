@@ -505,13 +505,18 @@ public:
     virtual bool HasJoinedTeam() const { return true; }
     virtual bool IsMatchOver() const { return false; }
     virtual bool IsInputLocked() const { return false; }
+    // The chat line takes the keyboard.
+    virtual bool IsChatInputOpen() const { return false; }
     virtual bool CanSpawn() const { return true; }
+    // Waiting for its units to spawn.
+    virtual bool IsInSpawnWait() const { return false; }
+    virtual int GetAssaultRound() const { return 1; }
     virtual bool HasUsableSpawner() const { return true; }
     virtual bool IsResupplyDisabled() const { return false; }
     virtual int GetActionPoints() const { return 0; }
     virtual uint32_t GetRole() const { return 0; }
     // The command-line option "forcefire".
-    virtual bool IsForceFireOption() const { return false; }
+    virtual bool IsForceFireOption() const;
     virtual KC_Vector3f GetStartingPosition() const { return KC_Vector3f(0.0f, 0.0f, 0.0f); }
   };
 
@@ -534,7 +539,7 @@ public:
   void CancelTargeting();
   void SetHudHasMouse() { myGuiTookInput = true; }
   void ToggleHudDrawing();
-  bool IsHudShown() const { return myHudFlags[1] != 0; }
+  bool IsHudShown() const { return (myPlayerHudFlags ? myPlayerHudFlags : myHudFlags)[1] != 0; }
   void RememberSideMenus();
   void ForgetSideMenus();
   void RestoreSideMenus();
@@ -542,6 +547,8 @@ public:
   void EndCutscene();
   void PauseHud();
   void ResumeHud();
+  // The drop-zone order mode (14) over the reinforcement and aid menus.
+  void EnterDropZoneMode();
   void ActivateGuiByName(const char* aName);
   void DeactivateGuiByName(const char* aName);
   KG_Gui* GetGuiByName(uint32_t aNameHash) const;
@@ -553,6 +560,7 @@ public:
   bool IsOrderKeyWaiting() const { return myOrderKeyWaiting; }
   bool IsMenuClosedThisFrame() const { return myMenuClosedThisFrame; }
   void SetSupportWeaponMode(bool aFlag) { mySupportWeaponMode = aFlag; }
+  bool IsShowingAllHealthMarkers() const { return myShowAllHealthMarkers; }
   // Frames the input step ran to its end (the keyboard guard and the early
   // returns stop short of it).
   int GetCompletedInputSteps() const { return myCompletedInputSteps; }
@@ -560,6 +568,8 @@ public:
   // Groups 1 to 10.
   void StoreGroup(int aGroup);
   int GetGroupSize(int aGroup) const;
+  // A squad of the group was hit lately.
+  bool IsGroupHit(int aGroup) const;
   void FocusGroup(int aGroup);
   void SelectGroup(int aGroup, bool anAddFlag);
   void StoreGroupsFromKeys();
@@ -580,6 +590,16 @@ public:
   void EnterNearbyTransports();
   void ResupplySquads();
   bool IsCarryingOwnUnits(const SYP_Unit& aUnit) const;
+  // The unit went into the building: its squad leaves the selection, and a
+  // selection emptied so selects the building instead.
+  void DeselectSquadForBuilding(const SYP_Unit& aUnit, SYP_Building* aBuilding);
+  // Left, top, right, bottom, as the combat page gives them.
+  void SetDominationBarRect(const float someValues[4])
+  {
+    for (int i = 0; i < 4; ++i)
+      myDominationBarRect[i] = someValues[i];
+  }
+  const float* GetDominationBarRect() const { return myDominationBarRect; }
 
   KC_GrowingArray<SYCO_UnitType*>& GetPayload() { return myPayload; }
   const KC_GrowingArray<SYCO_UnitType*>& GetSentPayload() const { return mySentPayload; }
@@ -594,6 +614,8 @@ public:
   bool UpdateObservers();
 
 private:
+  // The client player's HUD flags when it gave them, else the handler's.
+  uint8_t* HudFlags() { return myPlayerHudFlags ? myPlayerHudFlags : myHudFlags; }
   bool Pressed(int anAction) const;
   bool Down(int anAction) const;
   bool Released(int anAction) const;
@@ -637,6 +659,7 @@ private:
   bool myFrozen = false;
   bool myHudShutDown = false;
   bool mySupportWeaponMode = false;
+  bool myShowAllHealthMarkers = false;
   bool myAbilityKeyReleased = true;
   bool myRememberedReinforcements = false;
   bool myRememberedTacticalAids = false;

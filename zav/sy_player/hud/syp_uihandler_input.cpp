@@ -4,6 +4,7 @@
 #include "syp_uihandler.h"
 
 #include "kc_assert.h"
+#include "kc_commandline.h"
 #include "kc_stringutils.h"
 #include "kg_gui.h"
 #include "kg_manager.h"
@@ -50,6 +51,10 @@ namespace
     A_STOP_UNITS,
     A_RESUPPLY_SQUAD,
     A_CLOSE_OR_SKIP,
+    A_SHOW_ALL_HEALTH_MARKERS,
+    A_TOGGLE_MEGAMAP,
+    A_SELECT_DEPLOYED,
+    A_UNDO_SELECTION,
     NUM_READ_ACTIONS,
   };
 
@@ -61,7 +66,8 @@ namespace
     "DEPLOY_SPAWNER", "CREATE_SQUAD_MODIFIER", "STACK_MODIFIER", "SELECT_SQUAD_0", "SELECT_SQUAD_1",
     "SELECT_SQUAD_2", "SELECT_SQUAD_3", "SELECT_SQUAD_4", "SELECT_SQUAD_5", "SELECT_SQUAD_6", "SELECT_SQUAD_7",
     "SELECT_SQUAD_8", "SELECT_SQUAD_9", "CYCLE_FORMATION", "EXIT_UNITS", "REPAIR", "ENTER_BUILDING", "ENTER_UNIT",
-    "CYCLE_BEHAVIOUR", "STOP_UNITS", "RESUPPLY_SQUAD", "CLOSE_OR_SKIP",
+    "CYCLE_BEHAVIOUR", "STOP_UNITS", "RESUPPLY_SQUAD", "CLOSE_OR_SKIP", "SHOW_ALL_HEALTH_MARKERS", "TOGGLE_MEGAMAP",
+    "SELECT_DEPLOYED", "UNDO_SELECTION",
   };
 
   // The online-service pages that take the keyboard while open.
@@ -79,6 +85,11 @@ namespace
   {
     return int(KC_Adler32Hash(aName));
   }
+}
+
+bool SYP_UIHandler::Link::IsForceFireOption() const
+{
+  return KC_CommandLine::IsPresent("forcefire");
 }
 
 void SYP_UIHandler::SetInputParts(KG_Manager* aManager, SYCO_ControllerOptions* anOptions,
@@ -244,7 +255,7 @@ void SYP_UIHandler::StartOrderMode(int aMode)
       if (!locLeader || (!IsLocalUnit(locLeader) && !IsCarryingOwnUnits(*locLeader)))
         continue;
       const SYCO_UnitType* locType = locLeader->GetUnitType();
-      const bool locInfantry = locType && locType->GetCombinedType() == SYCO_UnitType::COMBINED_INFANTRY;
+      const bool locInfantry = locType && locType->GetUnitCategory() == SYCO_UnitType::CATEGORY_INFANTRY;
       switch (aMode)
       {
       case 2:
@@ -292,16 +303,16 @@ void SYP_UIHandler::StartOrderMode(int aMode)
 
 void SYP_UIHandler::ToggleHudDrawing()
 {
-  if (myHudFlags[1])
+  if (HudFlags()[1])
   {
-    myHudFlags[1] = 0;
-    myHudFlags[0] = 0;
+    HudFlags()[1] = 0;
+    HudFlags()[0] = 0;
     DisableAllPageInput();
   }
   else
   {
-    myHudFlags[1] = 1;
-    myHudFlags[0] = 1;
+    HudFlags()[1] = 1;
+    HudFlags()[0] = 1;
     EnableAllPageInput();
   }
 }
@@ -365,6 +376,22 @@ void SYP_UIHandler::ResumeHud()
     mySwitchToGui = SWITCHTOGUI_GAMEEND;
 }
 
+void SYP_UIHandler::EnterDropZoneMode()
+{
+  if (myLink->IsReplayPlaying())
+    return;
+  if (!IsMultiplayer() && !myLink->HasJoinedTeam() && myLink->IsInSpawnWait() && myHasSetDZFlag)
+    return;
+  CancelTargeting();
+  StartOrderMode(14);
+  mySwitchToGui = SWITCHTOGUI_CLOSEREINFORCEMENTS;
+  DeactivateGuiByName("TacticalAids");
+  if (myAssaultRound2Pending && myLink->GetAssaultRound() == 2)
+    ActivateGuiByName("MatchMode_AssaultRound2");
+  if (ZAVP_Root::ourGame && ZAVP_Root::ourGame->IsSinglePlayer())
+    NotifyPlayerAction(ENTER_DROPZONE_MODE);
+}
+
 // ---- The input step ----------------------------------------------------------------------------------
 
 int SYP_UIHandler::FindGroupKey() const
@@ -380,7 +407,7 @@ void SYP_UIHandler::Update()
   // Ctrl+Alt+Delete belongs to the system.
   if (KeyDownOrReleased(KI_Input::KEY_CTRL) && KeyDownOrReleased(KI_Input::KEY_ALT) && KeyDownOrReleased(KEY_DELETE))
     return;
-  bool locBlocked = myChatState != 0 || myHudShutDown;
+  bool locBlocked = myLink->IsChatInputOpen() || myHudShutDown;
   for (const char* locName : ourServicePages)
     locBlocked = locBlocked || IsGuiActiveByName(locName);
   myMenuClosedThisFrame = false;
@@ -419,6 +446,10 @@ void SYP_UIHandler::Update()
   if (myLink->IsPaused() || locBlocked)
     return;
 
+  if (!myLink->IsMatchOver() && Pressed(A_TOGGLE_MEGAMAP) && !IsGuiActiveByName("ObjectiveBrowser") &&
+      !IsGuiActiveByName("SelectTeam") && !IsGuiActiveByName("SelectRole"))
+    SetMegaMapOpen(!IsMegaMapOpen(), false);
+
   // An order key held for its mode ends the mode when it goes up.
   if (myOrderKeyWaiting && !IsMegaMapOpen() &&
       (Released(A_ATTACK) || Released(A_MOVE) || Released(A_BACKWARDS_MOVE_MODIFIER) || Released(A_FOLLOW) ||
@@ -442,6 +473,7 @@ void SYP_UIHandler::Update()
         myGuiManager->SendShortcutSelect(i);
   }
 
+  myShowAllHealthMarkers = Down(A_SHOW_ALL_HEALTH_MARKERS);
   UpdateMenuKeys();
 
   const bool locForeign = myUnitSelection && myUnitSelection->HasForeignUnits();
@@ -449,6 +481,8 @@ void SYP_UIHandler::Update()
     StoreGroupsFromKeys();
   else
     SelectGroupByKeys(Down(A_STACK_MODIFIER) && !locForeign);
+  if (Down(A_SELECT_DEPLOYED) && myUnitSelection)
+    myUnitSelection->SelectArrivedSquads();
 
   UpdateOrderKeys();
   ++myCompletedInputSteps;
@@ -546,6 +580,8 @@ void SYP_UIHandler::UpdateOrderKeys()
   }
   if (Pressed(A_RESUPPLY_SQUAD))
     ResupplySquads();
+  if (Pressed(A_UNDO_SELECTION) && myUnitSelection)
+    myUnitSelection->RestorePreviousSelection();
 }
 
 // ---- The page switch ---------------------------------------------------------------------------------
@@ -569,6 +605,7 @@ bool SYP_UIHandler::UpdateGuiSwitch()
     RunSwitch(locCode);
   if (myLink->IsPaused())
     return true;
+  // A page took this frame's mouse action; the next frame starts afresh.
   myGuiTookInput = false;
   return true;
 }
@@ -583,7 +620,7 @@ void SYP_UIHandler::RunSwitch(int aCode)
   };
   auto locEndCutsceneState = [this]() {
     SetCutsceneMode(false);
-    myHudFlags[2] = 0;
+    HudFlags()[2] = 0;
   };
   auto locClearFlags = [this](bool aShutDownFlag) {
     myScoreSheetHeld = false;
@@ -594,7 +631,7 @@ void SYP_UIHandler::RunSwitch(int aCode)
   switch (aCode)
   {
   case SWITCHTOGUI_COMBAT:
-    myHudFlags[2] = 0;
+    HudFlags()[2] = 0;
     locDeactivateAll();
     ActivateGuiByName("Combat");
     ActivateGuiByName("MiniMap");
@@ -728,7 +765,7 @@ void SYP_UIHandler::RunSwitch(int aCode)
   case SWITCHTOGUI_INGAMEMENU:
     myHudShutDown = true;
     locDeactivateAll();
-    myHudFlags[2] = 1;
+    HudFlags()[2] = 1;
     ActivateGuiByName("Ingame_Main");
     TellSelectionObservers();
     myCameraBlocked = false;

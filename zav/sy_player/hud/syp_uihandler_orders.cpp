@@ -93,6 +93,19 @@ int SYP_UIHandler::GetGroupSize(int aGroup) const
   return myUnitSelection->GetStoredSelection(aGroup - 1).mySelection.Count();
 }
 
+bool SYP_UIHandler::IsGroupHit(int aGroup) const
+{
+  if (GetGroupSize(aGroup) == 0)
+    return false;
+  const SYP_UnitSelection::Selection& locGroup = myUnitSelection->GetStoredSelection(aGroup - 1).mySelection;
+  for (int i = 0; i < locGroup.Count(); ++i)
+    if (const SYP_PredefinedSquad* locSquad = locGroup.GetSquad(i))
+      for (int j = 0; j < locSquad->Count(); ++j)
+        if (const SYP_Unit* locUnit = locSquad->GetUnit(j); locUnit && locUnit->WasHit())
+          return true;
+  return false;
+}
+
 void SYP_UIHandler::FocusGroup(int aGroup)
 {
   if (GetGroupSize(aGroup) == 0 || IsMegaMapOpen())
@@ -266,6 +279,19 @@ bool SYP_UIHandler::IsCarryingOwnUnits(const SYP_Unit& aUnit) const
     return false;
   const KC_GrowingArray<SYP_Unit*>& locOccupants = aUnit.GetContainer()->GetOccupants();
   return locOccupants.Count() > 0 && IsLocalUnit(locOccupants[0]);
+}
+
+void SYP_UIHandler::DeselectSquadForBuilding(const SYP_Unit& aUnit, SYP_Building* aBuilding)
+{
+  if (!myUnitSelection)
+    return;
+  SYP_UnitSelection::Selection& locSelection = myUnitSelection->GetSelection();
+  const bool locHadSelection = locSelection.Count() > 0;
+  if (SYP_PredefinedSquad* locSquad = SYP_UnitContainer::GetSquad(aUnit.GetSquadId()))
+    myUnitSelection->RemoveSquad(locSquad);
+  if (locHadSelection && locSelection.Count() == 0)
+    SetSelectedBuilding(aBuilding);
+  TellSelectionObservers();
 }
 
 void SYP_UIHandler::EnterNearbyTransports()

@@ -287,3 +287,124 @@ TEST_F(SYP_UIHandlerInputTest, ACutsceneTakesTheSelectionAndOnlySkipsUntilItEnds
   Frame();
   EXPECT_EQ(mySelection.GetSelection().Count(), 1);
 }
+
+TEST_F(SYP_UIHandlerInputTest, TheMenuKeysOpenAndCloseTheSidePages)
+{
+  Activate({"Combat"});
+  Press("REINFORCEMENTS");
+  Frame();
+  EXPECT_TRUE(Active("Reinforcements_Menu"));
+  EXPECT_EQ(Events(), std::vector<std::string>{"PlayerEvent 3 2"});
+
+  f.myGame.ClearCalls();
+  Press("TACTICAL_AID");
+  Frame();
+  EXPECT_FALSE(Active("Reinforcements_Menu"));
+  EXPECT_TRUE(Active("TacticalAids"));
+  EXPECT_EQ(Events(), std::vector<std::string>{"PlayerEvent 3 9"});
+  Press("TACTICAL_AID");
+  Frame();
+  EXPECT_FALSE(Active("TacticalAids"));
+
+  Press("REINFORCEMENTS");
+  Frame();
+  Press("REINFORCEMENTS");
+  Frame();
+  EXPECT_FALSE(Active("Reinforcements_Menu"));
+
+  // The side pages are remembered and come back, the reinforcements first.
+  Activate({"Reinforcements_Menu", "TacticalAids"});
+  hud.RememberSideMenus();
+  myManager->DeactivateGui(int(KC_Adler32Hash("Reinforcements_Menu")));
+  myManager->DeactivateGui(int(KC_Adler32Hash("TacticalAids")));
+  hud.RestoreSideMenus();
+  EXPECT_TRUE(Active("Reinforcements_Menu"));
+  EXPECT_FALSE(Active("TacticalAids"));
+  hud.RestoreSideMenus();
+  EXPECT_FALSE(Active("TacticalAids"));
+
+  // While the team pages are up the keys do nothing.
+  Activate({"SelectTeam"});
+  myManager->DeactivateGui(int(KC_Adler32Hash("Reinforcements_Menu")));
+  Press("REINFORCEMENTS");
+  Press("TACTICAL_AID");
+  Frame();
+  EXPECT_FALSE(Active("Reinforcements_Menu"));
+  EXPECT_FALSE(Active("TacticalAids"));
+}
+
+TEST_F(SYP_UIHandlerInputTest, TheHudToggleAndThePauseBlockEveryPage)
+{
+  Activate({"Combat", "MiniMap"});
+  Press("TOGGLE_GUI_DRAWING");
+  Frame();
+  EXPECT_FALSE(hud.IsHudShown());
+  EXPECT_TRUE(Blocked("Combat"));
+  EXPECT_TRUE(Blocked("MiniMap"));
+  Press("TOGGLE_GUI_DRAWING");
+  Frame();
+  EXPECT_TRUE(hud.IsHudShown());
+  EXPECT_FALSE(Blocked("Combat"));
+
+  hud.PauseHud();
+  EXPECT_TRUE(Blocked("Combat"));
+  hud.ResumeHud();
+  EXPECT_FALSE(Blocked("Combat"));
+  EXPECT_EQ(hud.GetGuiSwitch(), SYP_UIHandler::SWITCHTOGUI_NONE);
+}
+
+TEST_F(SYP_UIHandlerInputTest, WithTheMegaMapOpenTheOrderKeysRest)
+{
+  myLink.myForceFireFlag = true;
+  SYP_PredefinedSquad* q = Squad(1, "rifleman", 1, 100.0f);
+  ASSERT_TRUE(mySelection.SelectSquad(q, true, false));
+  Press("TOGGLE_MEGAMAP");
+  Hold("SHOW_ALL_HEALTH_MARKERS");
+  Frame();
+  EXPECT_TRUE(hud.IsMegaMapOpen());
+  EXPECT_TRUE(hud.IsShowingAllHealthMarkers());
+  Press("ATTACK");
+  Frame();
+  EXPECT_EQ(hud.GetOrderMode(), SYP_UIHandler::ORDERMODE_NONE);
+  EXPECT_FALSE(hud.IsShowingAllHealthMarkers());
+  // Not over the objective browser.
+  Activate({"ObjectiveBrowser"});
+  Press("TOGGLE_MEGAMAP");
+  Frame();
+  EXPECT_TRUE(hud.IsMegaMapOpen());
+  myManager->DeactivateGui(int(KC_Adler32Hash("ObjectiveBrowser")));
+  Press("TOGGLE_MEGAMAP");
+  Frame();
+  EXPECT_FALSE(hud.IsMegaMapOpen());
+  Press("ATTACK");
+  Frame();
+  EXPECT_EQ(hud.GetOrderMode(), SYP_UIHandler::ORDERMODE_ATTACK);
+}
+
+TEST_F(SYP_UIHandlerInputTest, TheDropZoneModeClosesTheSideMenusAndTellsASinglePlayerGame)
+{
+  Activate({"Combat", "TacticalAids", "Reinforcements_Menu"});
+  f.myGame.SetSinglePlayer(true);
+  hud.EnterDropZoneMode();
+  EXPECT_EQ(hud.GetOrderMode(), 14);
+  EXPECT_FALSE(Active("TacticalAids"));
+  EXPECT_EQ(Events(), std::vector<std::string>{"PlayerEvent 3 19"});
+  EXPECT_EQ(hud.GetGuiSwitch(), SYP_UIHandler::SWITCHTOGUI_CLOSEREINFORCEMENTS);
+  hud.UpdateGuiSwitch();
+  EXPECT_FALSE(Active("Reinforcements_Menu"));
+  EXPECT_TRUE(Active("Combat"));
+
+  // In multiplayer the game is not told; a replay changes nothing.
+  f.myGame.ClearCalls();
+  f.myGame.SetSinglePlayer(false);
+  hud.SetOrderMode(SYP_UIHandler::ORDERMODE_NONE);
+  hud.EnterDropZoneMode();
+  EXPECT_EQ(hud.GetOrderMode(), 14);
+  EXPECT_TRUE(Events().empty());
+  hud.SetOrderMode(SYP_UIHandler::ORDERMODE_NONE);
+  myLink.myReplayFlag = true;
+  hud.RequestGuiSwitch(SYP_UIHandler::SWITCHTOGUI_NONE);
+  hud.EnterDropZoneMode();
+  EXPECT_EQ(hud.GetOrderMode(), SYP_UIHandler::ORDERMODE_NONE);
+  EXPECT_EQ(hud.GetGuiSwitch(), SYP_UIHandler::SWITCHTOGUI_NONE);
+}

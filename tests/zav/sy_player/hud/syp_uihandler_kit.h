@@ -19,6 +19,7 @@
 #include "syp_unit.h"
 #include "syp_unitcontainer.h"
 #include "syp_unitselection.h"
+#include "syp_visualrep.h"
 #include "zavp_clientunitfixture.h"
 
 #include <gtest/gtest.h>
@@ -145,14 +146,30 @@ namespace hudtest
       {
         SYP_Unit* u = f.Make(10 * anId + i, aType, anX, aZ + 2.0f * (float)i, anId, anOwner);
         EXPECT_NE(u, nullptr);
-        if (u)
-          f.mySquads->AddUnit(*u);
+        if (!u)
+          continue;
+        // Shown, as units in view are.
+        if (!u->GetVisualRep())
+          u->SetVisualRep(new SYP_VisualRep(u, nullptr), false);
+        u->GetVisualRep()->SetVisible(true);
+        f.mySquads->AddUnit(*u);
       }
       return SYP_UnitContainer::GetSquad(anId);
     }
     std::vector<std::string> Events() const { return f.myGame.CallsOf("PlayerEvent"); }
 
-    ZAVP_ClientUnitFixture f;
+    // "soldier": infantry of the infantry combined type, cost 300.
+    static ZAVP_ClientUnitFixture::Extras SoldierType()
+    {
+      ZAVP_ClientUnitFixture::Extras e;
+      e.myTypes = "\tUnitType soldier\n\t{\n\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n"
+                  "\t\tmyCombinedType INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 1\n\t\tmySelectionRadius 1\n"
+                  "\t\tmyCost 300\n\t\tmyExperienceLevels\n\t\t{\n\t\t\tExperienceLevel l0\n\t\t\t{\n"
+                  "\t\t\t\tmyExperienceLimit 10\n\t\t\t}\n\t\t}\n\t\tmyParasites\n\t\t{\n\t\t}\n\t}\n";
+      return e;
+    }
+
+    ZAVP_ClientUnitFixture f{SoldierType()};
     std::unique_ptr<KG_Factory> myFactory;
     std::unique_ptr<KG_Manager> myManager;
     SYCO_ControllerOptions myOptions;

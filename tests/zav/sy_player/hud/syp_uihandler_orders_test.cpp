@@ -142,7 +142,7 @@ TEST_F(SYP_UIHandlerOrdersTest, ASquadEntersOnlyAnEmptyTransportWithASlotForEach
     const int locSquadId = locId++;
     const int locTransportId = locId++;
     const int locPassengerId = locId++;
-    const float x = 1000.0f * (float)locSquadId;
+    const float x = 100.0f + 50.0f * (float)locSquadId;
     SYP_PredefinedSquad* q = Squad(locSquadId, "rifleman", 3, x);
     SYP_PredefinedSquad* t = Squad(locTransportId, "jeep", 1, x + 40.0f);
     ASSERT_NE(q, nullptr);
@@ -151,7 +151,7 @@ TEST_F(SYP_UIHandlerOrdersTest, ASquadEntersOnlyAnEmptyTransportWithASlotForEach
     auto* locContainer = new Transport(locJeep, c.myCapacity, q->GetLeader()->GetContainableType());
     locJeep->SetContainer(locContainer);
     if (c.myPassengerFlag)
-      locContainer->AddOccupant(Squad(locPassengerId, "rifleman", 1, x + 40.0f, 300.0f)->GetLeader());
+      locContainer->AddOccupant(Squad(locPassengerId, "rifleman", 1, x, 250.0f)->GetLeader());
     mySelection.ClearSelection(true);
     ASSERT_TRUE(mySelection.SelectSquad(q, true, false));
     ASSERT_TRUE(mySelection.SelectSquad(t, true, false));
@@ -166,19 +166,19 @@ TEST_F(SYP_UIHandlerOrdersTest, ASquadEntersOnlyAnEmptyTransportWithASlotForEach
 
 TEST_F(SYP_UIHandlerOrdersTest, ResupplyTakesTheDearestSquadsThatTheBudgetStillCovers)
 {
-  // Squads of two rifleman that lost one each; costs 60, 50, 30 (listed in
+  // Squads of two soldiers that lost one each; costs 60, 50, 30 (listed in
   // another order), budget 100: 60 < 100, then 50 >= 40, then 30 < 40.
   const int locCosts[] = {50, 30, 60};
   for (int i = 0; i < 3; ++i)
   {
-    SYP_PredefinedSquad* q = Squad(i + 1, "rifleman", 2, 100.0f + 30.0f * (float)i);
+    SYP_PredefinedSquad* q = Squad(i + 1, "soldier", 2, 100.0f + 30.0f * (float)i);
     ASSERT_NE(q, nullptr);
     q->RemoveIndex(1);
     myLink.myCosts[i + 1] = locCosts[i];
     ASSERT_TRUE(mySelection.SelectSquad(q, true, false));
   }
   // A full squad is left out whatever it would cost.
-  SYP_PredefinedSquad* locFull = Squad(4, "rifleman", 2, 300.0f);
+  SYP_PredefinedSquad* locFull = Squad(4, "soldier", 2, 250.0f);
   myLink.myCosts[4] = 1;
   ASSERT_TRUE(mySelection.SelectSquad(locFull, true, false));
   myLink.myActionPoints = 100;
@@ -302,4 +302,57 @@ TEST_F(SYP_UIHandlerOrdersTest, FormationsPostTheirMessageAndTheThirdStaysSilent
   EXPECT_TRUE(hud.GetScreenMessages()[1].myText == u"myTUIText.myLineFormation");
   EXPECT_EQ(hud.GetScreenMessages()[1].myType, 1);
   EXPECT_EQ(hud.GetScreenMessages()[1].mySeconds, 10.0f);
+}
+
+TEST_F(SYP_UIHandlerOrdersTest, AGroupIsHitWhenAMemberOfItsSquadsWasHit)
+{
+  SYP_PredefinedSquad* a = Squad(1, "rifleman", 2, 100.0f);
+  SYP_PredefinedSquad* b = Squad(2, "rifleman", 1, 150.0f);
+  ASSERT_TRUE(mySelection.SelectSquad(a, true, false));
+  ASSERT_TRUE(mySelection.SelectSquad(b, true, false));
+  hud.StoreGroup(5);
+  EXPECT_FALSE(hud.IsGroupHit(5));
+  b->GetUnit(0)->SetHealth(20, 0, false);
+  EXPECT_TRUE(b->GetUnit(0)->WasHit());
+  EXPECT_TRUE(hud.IsGroupHit(5));
+  EXPECT_FALSE(hud.IsGroupHit(6));
+  EXPECT_FALSE(hud.IsGroupHit(0));
+  EXPECT_FALSE(hud.IsGroupHit(11));
+}
+
+TEST_F(SYP_UIHandlerOrdersTest, ASquadGoingIntoABuildingLeavesTheSelectionAndTheLastSelectsTheBuilding)
+{
+  SYP_PredefinedSquad* a = Squad(1, "rifleman", 1, 100.0f);
+  SYP_PredefinedSquad* b = Squad(2, "rifleman", 1, 150.0f);
+  ASSERT_TRUE(mySelection.SelectSquad(a, true, false));
+  ASSERT_TRUE(mySelection.SelectSquad(b, true, false));
+  SYP_Building* locBuilding = reinterpret_cast<SYP_Building*>(&myLink);  // only compared, never used
+  hud.DeselectSquadForBuilding(*a->GetLeader(), locBuilding);
+  EXPECT_EQ(mySelection.GetSelection().Count(), 1);
+  EXPECT_EQ(hud.GetSelectedBuilding(), nullptr);
+  hud.DeselectSquadForBuilding(*b->GetLeader(), locBuilding);
+  EXPECT_EQ(mySelection.GetSelection().Count(), 0);
+  EXPECT_EQ(hud.GetSelectedBuilding(), locBuilding);
+  // An empty selection stays empty and the building is not chosen again.
+  hud.SetSelectedBuilding(nullptr);
+  hud.DeselectSquadForBuilding(*b->GetLeader(), locBuilding);
+  EXPECT_EQ(hud.GetSelectedBuilding(), nullptr);
+}
+
+TEST_F(SYP_UIHandlerOrdersTest, UnloadSendsEveryContainerAndUsesTheQueueFlagOnce)
+{
+  SYP_PredefinedSquad* t = Squad(1, "jeep", 2, 100.0f);
+  ASSERT_NE(t, nullptr);
+  t->GetUnit(0)->SetContainer(new Transport(t->GetUnit(0), 4, 1));
+  t->GetUnit(1)->SetContainer(new Transport(t->GetUnit(1), 4, 1));
+  ASSERT_TRUE(mySelection.SelectSquad(t, true, false));
+  f.myGame.ClearCalls();
+  hud.SetQueueOrders(true);
+  hud.UnloadSelection();
+  EXPECT_EQ(f.myGame.CallsOf("ContainerUnloadAll"),
+            (std::vector<std::string>{"ContainerUnloadAll 3 10 1", "ContainerUnloadAll 3 11 1"}));
+  EXPECT_FALSE(hud.GetQueueOrders());
+  hud.UnloadSelection();
+  EXPECT_EQ(f.myGame.CallsOf("ContainerUnloadAll").size(), 4u);
+  EXPECT_EQ(f.myGame.CallsOf("ContainerUnloadAll").back(), "ContainerUnloadAll 3 11 0");
 }
