@@ -1,18 +1,56 @@
-// The client's HUD and menu controller (ZAVP_Root::ourUIHandler). Here: the
-// timed screen messages posted to the local player's game-events output,
-// which the HUD draws and drops when their time is up, and the states the
-// cameras read and set: cutscene mode, the mega-map overlay's open flags, a
-// HUD element taking this frame's mouse action, the map-border warning.
+// The client's HUD controller, one per client player (ZAVP_Root::ourUIHandler).
+// It reads the HUD settings, owns the tangible UI, the unit world icons, the
+// unit bar and the support markers, holds the HUD state the GUI handlers and
+// the tangible UI share (order mode, cutscene, drop-zone phase, payload,
+// groups), and draws the HUD of a frame: objective indicators, drop-zone
+// information, the domination bar and the game-paused text. Screen messages
+// go to the local player's game-events output through PostScreenMessage;
+// while none is connected they are kept here, where the HUD and the tests
+// read them. The cameras also read the mega-map overlay's open flags, a HUD
+// element taking this frame's mouse action and the map-border warning.
 #pragma once
 
 #include "kc_growingarray.h"
 #include "kc_string.h"
+#include "kc_vector3f.h"
+#include "syco_persistent.h"
 
+#include <cstdint>
+
+class KG_Gui;
+class KG_GuiDrawer;
+class KG_Manager;
+class KI_InputDevice;
+class SYCO_ControllerOptions;
+class SYCO_PlayerInfo;
+class SYCO_UnitType;
+class SYCO_UnitTypeSet;
 class SYP_Building;
+class SYP_BuildingContainer;
+class SYP_Cursor;
+class SYP_Objectives;
+class SYP_Player;
+class SYP_PredefinedSquad;
+class SYP_TangibleUI;
+class SYP_Unit;
+class SYP_UnitBar;
+class SYP_UnitSelection;
+class SYP_UnitWorldIcons;
+class ZAVP_SupportMarkerContainer;
+class Zek;
 
-class SYP_UIHandler
+class SYP_UIHandler;
+SYCO_DECLARE_PERSISTENT(SYP_UIHandler)
+
+class SYP_UIHandler : public SYCO_Persistent<SYP_UIHandler>
 {
 public:
+  enum
+  {
+    // Payload entries a save may restore.
+    MAX_PAYLOAD = 256,
+  };
+
   struct ScreenMessage
   {
     KC_Str<KC_LocChar> myText;
@@ -20,12 +58,170 @@ public:
     float mySeconds;
   };
 
+  struct DropZoneSlot
+  {
+    KC_Vector3f myPosition = KC_Vector3f(0, 0, 0);
+    float myGroundHeight = 0.0f;
+    const char* myMarkerFile = nullptr;
+    const KC_LocChar* myPlayerName = nullptr;
+    const KC_LocChar* myRoleName = nullptr;
+    float myDropTime = 0.0f;
+    const KC_LocChar* myUnitNames[16] = {};
+    int myUnitCount = 0;
+  };
+
+  // What the HUD asks of the world around it. Each service has a default
+  // over the local player (ZAVP_Root::ourPlayer) and the GUI manager; an
+  // absent world service answers "none".
+  struct Services
+  {
+    // A world point on the screen (fractions, (0, 0) top left): aClampedFlag
+    // asks for the clamped projection, which always writes the point. The
+    // answer is the projection's code: 0 on screen, -1 not projected, -2 left,
+    // -3 right, -4 below, -5 above, -6 behind the near plane (clamped) or past
+    // the far distance (unclamped).
+    int (*myProject)(const KC_Vector3f& aPoint, bool aClampedFlag, float (&aScreenOut)[2]) = nullptr;
+    KC_Vector3f (*myCameraPosition)() = nullptr;
+    KC_Vector3f (*myCameraForward)() = nullptr;
+    void (*myCursor)(float* anXOut, float* aYOut) = nullptr;
+    // The position of a unit by its index; false when there is none.
+    bool (*myUnitPosition)(int aUnitIndex, KC_Vector3f& aPositionOut) = nullptr;
+    // The destruction grid's mean ratio (0 to 1) and the player's domination
+    // position (0 to 1).
+    float (*myDestructionRatio)() = nullptr;
+    float (*myDominationPosition)() = nullptr;
+    // The domination-bar model file of side 0 or 1 (the faction record's
+    // "myDominationBarModelFile").
+    const char* (*myDominationModelFile)(int aSide) = nullptr;
+    // The local team is the teams record's first side.
+    bool (*myLocalTeamIsFirstSide)() = nullptr;
+    // The combat HUD's view rectangle and the objective browser's rendering
+    // area (left, top, right, bottom).
+    void (*myCombatViewRect)(float (&aRectOut)[4]) = nullptr;
+    void (*myBrowserViewRect)(float (&aRectOut)[4]) = nullptr;
+    // The combat GUI's domination pointer, centred at x.
+    void (*myMoveDominationPointer)(float anX) = nullptr;
+    // The local player's game-events output (null: the handler keeps them).
+    void (*myPostGameEvent)(const KC_LocChar* aText, int aType, float aSeconds) = nullptr;
+    // The game is paused; the 3D layer shows its blurred still of the pause.
+    bool (*myIsPaused)() = nullptr;
+    bool (*myIsPauseStillShown)() = nullptr;
+    // The support markers over the player's effect container, their drawing
+    // and their end.
+    ZAVP_SupportMarkerContainer* (*myCreateSupportMarkers)() = nullptr;
+    void (*myDrawSupportMarkers)(ZAVP_SupportMarkerContainer* someMarkers, KG_GuiDrawer* aDrawer) = nullptr;
+    void (*myDeleteSupportMarkers)(ZAVP_SupportMarkerContainer* someMarkers) = nullptr;
+    // The minimap marker of an objective at (x, z), size 120.
+    void (*myDrawMinimapMarker)(const char* aFile, float anX, float aZ, float aSize) = nullptr;
+    // The team requests', the unit groups' and the unit container's HUD steps.
+    void (*myDrawTeamRequests)() = nullptr;
+    void (*myDrawUnitGroups)() = nullptr;
+    void (*myUnitsHudStep)() = nullptr;
+    // What the drop-zone information shows of a player slot: the starting
+    // position of its side and the ground height there, its role's marker
+    // file, the player's and the role's names, the drop time (game seconds)
+    // and the unit types about to drop; false when the slot has none.
+    bool (*myDropZoneSlot)(int aSlot, DropZoneSlot& anOut) = nullptr;
+    // The objectives the HUD marks, whether the game is multiplayer and the
+    // local player's team (0 none); null: the player's.
+    SYP_Objectives* (*myObjectives)() = nullptr;
+    bool (*myIsMultiplayer)() = nullptr;
+    int (*myPlayerTeam)() = nullptr;
+  };
+  static Services ourServices;
+
+  // The HUD of a client player: constructs over the first nine values and
+  // runs Init over the tangible-UI data; null when Init fails.
+  static SYP_UIHandler* Create(KG_Manager* aGuiManager, SYCO_UnitTypeSet* someUnitTypes, SYP_Player* aPlayer,
+                               SYP_UnitSelection* aUnitSelection, SYP_BuildingContainer* someBuildings,
+                               SYP_Cursor* aCursor, SYCO_ControllerOptions* someInputOptions, uint8_t* someHudFlags,
+                               const Zek* someClientData, const Zek* aTangibleUiData);
+  // A HUD with no references: the screen messages and the shared flags only.
   SYP_UIHandler();
+  SYP_UIHandler(KG_Manager* aGuiManager, SYCO_UnitTypeSet* someUnitTypes, SYP_Player* aPlayer,
+                SYP_UnitSelection* aUnitSelection, SYP_BuildingContainer* someBuildings, SYP_Cursor* aCursor,
+                SYCO_ControllerOptions* someInputOptions, uint8_t* someHudFlags, const Zek* someClientData);
+  ~SYP_UIHandler() override;
   SYP_UIHandler(const SYP_UIHandler&) = delete;
   SYP_UIHandler& operator=(const SYP_UIHandler&) = delete;
 
+  bool Init(const Zek* aTangibleUiData);
+  // The constructor found a restored single-player game whose player has no
+  // team; Init then fails.
+  bool HasTeamFault() const { return myTeamFaultFlag; }
+
+  // The HUD drawing of a frame.
+  void Render();
+
+  // To the local player's game-events output (kept here while none is
+  // connected); callers elsewhere reach it through ZAVP_Root::ourUIHandler.
+  // The console command "PostScreenMessage" posts type 8 for 10 s.
   void PostScreenMessage(const KC_LocChar* aText, int aType, float aSeconds);
   const KC_GrowingArray<ScreenMessage>& GetScreenMessages() const { return myScreenMessages; }
+
+  // The domination display: the clock plates and the domination flags.
+  void ShowDominationDisplay(bool aShowFlag);
+  bool IsClockShown() const { return myShowClock; }
+  void SetClockVisible(bool aFlag) { myShowClock = aFlag; }
+  // The destruction level for a mean ratio (0 to 3), and the model animation
+  // of a level ("STND", "WALK", "BACK", "READ").
+  int GetDestructionLevel(float aMeanRatio) const;
+  static const char* GetDominationAnimation(int aLevel);
+  // Plays the level's animation on both models when it changed; the level.
+  int UpdateDominationLevel(float aMeanRatio);
+  int GetDominationLevel() const { return myDominationLevel; }
+
+  // Persistence: the payload's unit types.
+  bool PersistDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump) override;
+  bool CreateDynamicMember(const SYCO_PersistentDynamicMember& aMember) override;
+
+  // ---- Shared state ----
+  float GetMinimapSignalRadius() const { return myMinimapSignalRadius; }
+  int GetMinimapSignalFlashes() const { return myMinimapSignalFlashes; }
+  const char* GetMinimapSignalMarkerFile() const { return myMinimapSignalMarkerFile.GetString(); }
+  int GetReinforcementsCost() const { return myReinforcementsCost; }
+  void SetReinforcementsCost(int aCost) { myReinforcementsCost = aCost; }
+  int GetChatState() const { return myChatState; }
+  void SetChatState(int aState) { myChatState = aState; }
+  bool IsDropZoneOrderMode() const { return myOrderMode == 13 || myOrderMode == 14; }
+  bool IsSupportWeaponMode() const { return mySupportWeaponMode; }
+  void ClearSupportWeaponMode()
+  {
+    mySupportWeaponMode = false;
+    mySupportWeaponIndex = -1;
+  }
+  int GetSupportWeaponIndex() const { return mySupportWeaponIndex; }
+  void SetExplicitPointMode() { myExplicitPointMode = true; }
+  void ClearExplicitPointMode() { myExplicitPointMode = false; }
+  bool IsExplicitPointMode() const { return myExplicitPointMode; }
+  void SetGuisReducedForOrder(bool aFlag) { myGuisReducedForOrder = aFlag; }
+  bool GetGuisReducedForOrder() const { return myGuisReducedForOrder; }
+  bool GetGuiTookInput() const { return myGuiTookInput; }
+  void BlockCamera() { myCameraBlocked = true; }
+  bool IsTangibleUiBusy() const;
+  bool IsTangibleUiHidden() const;
+  void HandleMapPoint(float anX, float aZ);
+  void SetUnitUnderCursor(int aUnit) { myUnitUnderCursor = aUnit; }
+  // Byte [0] of the player's HUD flag bytes (the handler's own without them).
+  bool GetHudDrawingFlag() const { return (myPlayerHudFlags ? myPlayerHudFlags : myHudFlags)[0] != 0; }
+  void SetHudDrawingFlag(bool aFlag) { (myPlayerHudFlags ? myPlayerHudFlags : myHudFlags)[0] = aFlag ? 1 : 0; }
+  void SetDropZoneInfoSlot(int aSlot) { myDropZoneInfoSlot = aSlot; }
+  int GetSelectionCategory() const { return 3; }
+  bool GetDefaultTrue() const { return true; }
+  int GetLocalTeam() const { return myLocalTeam; }
+  bool HasJoinedTeam() const { return myHasJoinedTeam; }
+  bool IsTeamChosen() const { return myTeamChosen; }
+  bool GetHasSetDZFlag() const { return myHasSetDZFlag; }
+  void SetHasSetDZFlag(bool aFlag) { myHasSetDZFlag = aFlag; }
+  bool IsPreGameDropZone() const { return myPreGameDropZone; }
+  void AddToPayload(SYCO_UnitType* aType) { myPayload.Add(aType); }
+
+  SYP_TangibleUI* GetTangibleUI() const { return myTangibleUI; }
+  SYP_UnitWorldIcons* GetUnitWorldIcons() const { return myUnitWorldIcons; }
+  SYP_UnitBar* GetUnitBar() const { return myUnitBar; }
+  ZAVP_SupportMarkerContainer* GetSupportMarkers() const { return mySupportMarkers; }
+  KG_GuiDrawer* GetDrawer() const { return myDrawer; }
+
   // The mega-map overlay: open, or on its way to open.
   void SetMegaMapOpen(bool anOpenFlag, bool anOpeningFlag)
   {
@@ -56,14 +252,428 @@ public:
   void ResetOrderMode() { ++myOrderModeResets; }
   int GetOrderModeResets() const { return myOrderModeResets; }
 
+  // ---- Objective indicators (syp_uihandler_render.cpp) ----
+  // One indicator as drawn: the marker and its second bitmap, the screen
+  // point, the rotation and the text side. Kept for the frame.
+  struct DrawnIndicator
+  {
+    int myMarker;
+    int mySecond;
+    float myPoint[2];
+    float myRotation;
+    int mySide;
+    bool myOnScreen;
+    bool myHighlighted;
+  };
+  const KC_GrowingArray<DrawnIndicator>& GetDrawnIndicators() const { return myDrawnIndicators; }
+  // The rectangle beside aBox for a text of size w x h (side 0 right, 1 left,
+  // 2 below, 3 above, 4 centred); (-1, -1, -1, -1) for another side.
+  static void LayoutTextBox(const float (&aBox)[4], float aWidth, float aHeight, int aSide, float aGap,
+                            float (&aRectOut)[4]);
+  // The revealed part of aText this frame.
+  void RevealText(KC_Str<KC_LocChar>& anOut, const KC_LocChar* aText, bool aRestartFlag);
+  const KC_LocChar* GetRevealedText() const { return myRevealedText.GetString(); }
+  // A text from data with its "%s" filled from someTexts and "%d" from
+  // someNumbers in order and "%%" as "%"; any other conversion, or one past
+  // the values given, stays as it is written.
+  static void FormatDataText(KC_Str<KC_LocChar>& anOut, const KC_LocChar* aFormat, const KC_LocChar* const* someTexts,
+                             int aTextCount, const int* someNumbers, int aNumberCount);
+  void DrawObjectiveMarkers(int anObjective, bool anOnUnitsFlag);
+
 private:
+  friend class SYP_UIHandlerTest;
+  struct MarkerFiles
+  {
+    KC_String myMarker;
+    KC_String myMouseOver;
+    KC_String myMinimap;
+  };
+
+  void ReadSettings(const Zek* aTangibleUiData);
+  bool IsGuiActive(const char* aPage) const;
+  SYP_Objectives* GetObjectives() const;
+  bool HasIndicatorFont() const;
+  bool IsMultiplayerGame() const;
+  int GetPlayerTeam() const;
+  bool IsInGameMenuOpen() const { return (myPlayerHudFlags ? myPlayerHudFlags : myHudFlags)[2] != 0; }
+  void DrawDropZoneInfo();
+  void DrawDominationBar();
+  void DrawPausedText();
+  void DrawTargetIndicator(const float (&aPoint)[2], const char* aMarker, const char* aMouseOver,
+                           const KC_LocChar* aText, float aDistance, int aSide, bool aRestartFade, float aRotation,
+                           bool aForceHighlight, int aKind, bool anOnScreen, bool aRestartReveal);
+  void MeasureTextBox(const KC_LocChar* aText, int aSide, const float (&aBox)[4], float aGap, float (&aRectOut)[4]);
+  static bool OnPostScreenMessage(char* aBuffer, void* aUserData);
+
+  SYCO_UnitTypeSet* myUnitTypes = nullptr;
+  SYP_Player* myPlayer = nullptr;
+  // References (none owned; the GUI manager, the selection and the controller
+  // options are the input step's).
+  SYP_BuildingContainer* myBuildings = nullptr;
+  SYP_Cursor* myCursor = nullptr;
+  uint8_t* myPlayerHudFlags = nullptr;
+  const Zek* myClientData = nullptr;
+  KG_GuiDrawer* myDrawer = nullptr;
+
+  // Owned.
+  SYP_TangibleUI* myTangibleUI = nullptr;
+  SYP_UnitWorldIcons* myUnitWorldIcons = nullptr;
+  SYP_UnitBar* myUnitBar = nullptr;
+  ZAVP_SupportMarkerContainer* mySupportMarkers = nullptr;
+
+  // Order state.
+  bool myExplicitPointMode = false;
+  int mySupportWeaponIndex = -1;
+  int myUnitUnderCursor = -1;
+
+  // Team and game.
+  int myLocalTeam = -1;
+  bool myHasJoinedTeam = false;
+  bool myTeamChosen = false;
+  bool myPreGameDropZone = false;
+  bool myMatchModeDropZone = false;
+  bool myTeamFaultFlag = false;
+
+  // Payload.
+
+  // Objective indicators.
+  int myRevealedLetters = 0;
+  float myRevealStartTime = 0.0f;
+  float myRevealCarry = 0.0f;
+  KC_Str<KC_LocChar> myRevealedText;
+  bool myIndicatorNotDrawn = true;
+  float myFadeStartTime = 0.0f;
+  int myIndicatorObjective = -1;
+  int myIndicatorEntry = -1;
+  int myHighlightedObjective = -1;
+  int myHighlightedEntry = -1;
+  KC_GrowingArray<DrawnIndicator> myDrawnIndicators{8, 8, false};
+
+  // Drop-zone information.
+  int myDropZoneInfoSlot = -1;
+  int myLastDropZoneInfoSlot = -1;
+
+  // Domination bar.
+  float myDominationBarRect[4] = {0.325f, 0.005f, 0.67f, 0.043f};
+  float myDominationModelPosition[3] = {0.0f, 0.0f, 8.0f};
+  float myDominationModelHeading = 0.0f;
+  float myDominationCameraPitch = 0.0f;
+  float myDominationCameraFov = 0.0f;
+  float myDestructionLevels[3] = {0.0f, 0.0f, 0.0f};
+  int myDominationModels[2] = {-1, -1};
+  int myDominationLevel = -1;
+  bool myShowClock = true;
+
+  // Settings.
+  KC_String myPrefabNames[5];
+  KC_String myInfantryContainedPrefab;
+  int myHealthWorldPrefab = -1;
+  int myHealthWorldBGPrefab = -1;
+  float myHealthRect[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  KC_String myMinimapSignalMarkerFile;
+  float myMinimapSignalRadius = 0.0f;
+  int myMinimapSignalFlashes = 0;
+  KC_String myOrderBuoy;
+  float myBuoyFadeoutTime = 0.0f;
+  float myGroupSelectRadius = 0.0f;
+  float myGroupSelectMarkerFadeoutTime = 0.0f;
+  KC_String myGroupSelectMarkerFile;
+  float myGroupSelectMarkerHeight = 0.0f;
+  KC_String myBuildingSelectionModelFile;
+  KC_String myArrowMarkerFile;
+  KC_String myArrowMarkerMouseOverFile;
+  // Per objective kind: primary, secondary, attack and defend command point.
+  MarkerFiles myKindMarkers[4];
+  KC_String myLetterAppearingSound;
+  float myTargetIndicatorScale = 1.0f;
+  float myMinTargetDistanceForIndicator = 50.0f;
+  int myTargetIndicatorFont = 0;
+  float myTargetIndicatorLetterDelayTime = 0.02f;
+  float myTargetIndicatorStartAlpha = 0.6f;
+  float myTargetIndicatorAlphaFadeTime = 0.4f;
+  KC_Str<KC_LocChar> myTargetString;
+  KC_Str<KC_LocChar> myPlayerDropZoneText;
+  KC_Str<KC_LocChar> myPlayerDropTimeText;
+  KC_Str<KC_LocChar> myGamePausedText;
+  KC_Str<KC_LocChar> myNoChangeTeamLeftHeadline;
+  KC_Str<KC_LocChar> myNoChangeTeamLeftDescription;
+  KC_String myNoChangeTeamLeftIcon;
+  KC_Str<KC_LocChar> myRequestText;
+
+  // The shared flags the cameras and units read.
   SYP_Building* mySelectedBuilding = nullptr;
   int myOrderModeResets = 0;
   bool myMegaMapOpenFlag = false;
   bool myMegaMapOpeningFlag = false;
   bool myInputConsumedFlag = false;
   int myMapBorderWarnings = 0;
-  KC_GrowingArray<ScreenMessage> myScreenMessages;
+  KC_GrowingArray<ScreenMessage> myScreenMessages{0, 8, true};
   bool myHideFlag = false;
   bool myCutsceneModeFlag = false;
+  bool myConsoleCommandFlag = false;
+
+  // ---- Input, switching, groups and orders
+public:
+  // The pending page switch that the next UpdateGuiSwitch carries out.
+  enum
+  {
+    SWITCHTOGUI_NONE = 0,
+    SWITCHTOGUI_COMBAT,
+    SWITCHTOGUI_GAMEEND,
+    SWITCHTOGUI_GAMEENDCAMERAFREEDOM,
+    SWITCHTOGUI_ASSAULTSUMMARY,
+    SWITCHTOGUI_ASSAULTROUND2,
+    SWITCHTOGUI_MESSAGEBOX,
+    SWITCHTOGUI_SELECTTEAM,
+    SWITCHTOGUI_SELECTROLE,
+    SWITCHTOGUI_REINFORCEMENTS,
+    SWITCHTOGUI_CLOSEREINFORCEMENTS,
+    SWITCHTOGUI_TEAM,
+    SWITCHTOGUI_CLOSETEAM,
+    SWITCHTOGUI_INGAMEMENU,
+  };
+  // The player actions told to the game (the script constants of the same
+  // names).
+  enum
+  {
+    AGENT_SELECTED = 0,
+    AGENT_SELECTED_MULTIPLE,
+    REINFORCEMENTS_SCREEN_PRESSED,
+    UNIT_BOUGHT,
+    SPAWNER_DEPLOY,
+    UNITS_DEPLOYED,
+    MEGAMAP_PRESSED,
+    MEGAMAP_CLOSED,
+    SKIP_CUTSCENE,
+    TACTICAL_AID_SCREEN_PRESSED,
+    TACTICAL_AID_CHOOSEN,
+    OBJECTIVE_BROWSER_ACTIVATED,
+    OBJECTIVE_BROWSER_DEACTIVATED,
+    END_OF_CUTSCENE,
+    CLICKED_MINIMAP,
+    CLICKED_RESTARTLESSION,
+    CLICKED_SKIPLESSION,
+    CLICKED_NEXTLESSION,
+    CLICKED_FINISHLESSION,
+    ENTER_DROPZONE_MODE,
+    DROPZONE_PLACED,
+    CLICKED_SPECIAL_ABILITY,
+    USED_SPECIAL_ABILITY,
+    NO_ACTION,
+  };
+  enum
+  {
+    ORDERMODE_ATTACK = 1,
+    ORDERMODE_MOVE = 3,
+    ORDERMODE_BACKWARDS = 4,
+    ORDERMODE_UNLOAD = 5,
+    ORDERMODE_REPAIR = 6,
+    ORDERMODE_STACK = 7,
+    ORDERMODE_FOLLOW = 8,
+    ORDERMODE_ENTER_TRANSPORT = 9,
+    ORDERMODE_ENTER_BUILDING = 10,
+    ORDERMODE_ABILITY = 17,
+    ORDERMODE_NONE = 19,
+    NUM_GROUPS = 10,
+    // The input layer's keyboard scan code of Delete.
+    KEY_DELETE = 211,
+  };
+  // Told when the HUD state changes; false is a failure.
+  class Observer
+  {
+  public:
+    virtual ~Observer() {}
+    virtual bool HudChanged() = 0;
+  };
+  // What the HUD controller asks of the client player and of the match that
+  // the game interface (ZAVP_Root::ourGame, which takes the player actions,
+  // the payload and the orders) does not carry. The base answers as a game
+  // that nothing stops and does nothing.
+  class Link
+  {
+  public:
+    virtual ~Link() {}
+    virtual void ResupplySquad(int /*aLeaderUnitId*/) {}
+    // What filling the squad up costs; the base: its missing members at the
+    // role's price.
+    virtual int GetResupplyCost(const SYP_PredefinedSquad& aSquad) const;
+    virtual void MoveCameraTo(const KC_Vector3f& /*aPosition*/, float /*aSeconds*/) {}
+    virtual int GetGameMode() const { return 0; }
+    virtual bool IsPaused() const { return false; }
+    virtual bool IsReplayPlaying() const { return false; }
+    virtual bool IsSpectator() const { return false; }
+    virtual bool HasJoinedTeam() const { return true; }
+    virtual bool IsMatchOver() const { return false; }
+    virtual bool IsInputLocked() const { return false; }
+    // The chat line takes the keyboard.
+    virtual bool IsChatInputOpen() const { return false; }
+    virtual bool CanSpawn() const { return true; }
+    // Waiting for its units to spawn.
+    virtual bool IsInSpawnWait() const { return false; }
+    virtual int GetAssaultRound() const { return 1; }
+    virtual bool HasUsableSpawner() const { return true; }
+    virtual bool IsResupplyDisabled() const { return false; }
+    virtual int GetActionPoints() const { return 0; }
+    virtual uint32_t GetRole() const { return 0; }
+    // The command-line option "forcefire".
+    virtual bool IsForceFireOption() const;
+    virtual KC_Vector3f GetStartingPosition() const { return KC_Vector3f(0.0f, 0.0f, 0.0f); }
+  };
+
+  // The parts the frame step works with; any may be null (that part is then
+  // left out). None is owned.
+  void SetInputParts(KG_Manager* aManager, SYCO_ControllerOptions* anOptions, const KI_InputDevice* aKeyboard,
+                     SYP_UnitSelection* aSelection, Link* aLink);
+
+  void Update();
+  // Carries out the pending switch; true when the frame goes on.
+  bool UpdateGuiSwitch();
+  void RequestGuiSwitch(int aCode) { mySwitchToGui = aCode; }
+  int GetGuiSwitch() const { return mySwitchToGui; }
+  void StartOrderMode(int aMode);
+  void SetOrderMode(int aMode);
+  int GetOrderMode() const { return myOrderMode; }
+  void SetQueueOrders(bool aFlag);
+  bool GetQueueOrders() const { return myQueueOrdersFlag; }
+  void CancelOrderMode(bool aCloseMenusFlag);
+  void CancelTargeting();
+  void SetHudHasMouse() { myGuiTookInput = true; }
+  void ToggleHudDrawing();
+  bool IsHudShown() const { return (myPlayerHudFlags ? myPlayerHudFlags : myHudFlags)[1] != 0; }
+  void RememberSideMenus();
+  void ForgetSideMenus();
+  void RestoreSideMenus();
+  void BeginCutscene();
+  void EndCutscene();
+  void PauseHud();
+  void ResumeHud();
+  // The drop-zone order mode (14) over the reinforcement and aid menus.
+  void EnterDropZoneMode();
+  void ActivateGuiByName(const char* aName);
+  void DeactivateGuiByName(const char* aName);
+  KG_Gui* GetGuiByName(uint32_t aNameHash) const;
+  bool IsGuiActiveByName(const char* aName) const;
+  void SetFrozen(bool aFlag) { myFrozen = aFlag; }
+  void SetScoreSheetForced(bool aFlag) { myScoreSheetForced = aFlag; }
+  bool IsScoreSheetHeld() const { return myScoreSheetHeld; }
+  bool IsHudShutDown() const { return myHudShutDown; }
+  bool IsOrderKeyWaiting() const { return myOrderKeyWaiting; }
+  bool IsMenuClosedThisFrame() const { return myMenuClosedThisFrame; }
+  void SetSupportWeaponMode(bool aFlag) { mySupportWeaponMode = aFlag; }
+  bool IsShowingAllHealthMarkers() const { return myShowAllHealthMarkers; }
+  // Frames the input step ran to its end (the keyboard guard and the early
+  // returns stop short of it).
+  int GetCompletedInputSteps() const { return myCompletedInputSteps; }
+
+  // Groups 1 to 10.
+  void StoreGroup(int aGroup);
+  int GetGroupSize(int aGroup) const;
+  // A squad of the group was hit lately.
+  bool IsGroupHit(int aGroup) const;
+  void FocusGroup(int aGroup);
+  void SelectGroup(int aGroup, bool anAddFlag);
+  void StoreGroupsFromKeys();
+  void SelectGroupByKeys(bool anAddFlag);
+  // 0 to 9, -1 when no group holds a squad the unit leads.
+  int FindGroupOfUnit(const SYP_Unit& aUnit) const;
+  bool IsUnitInGroup(const SYP_Unit& aUnit, int anIndex) const;
+  bool MatchSelectionToGroup();
+  int GetCurrentGroup() const { return myCurrentGroup; }
+  void ClearCurrentGroup() { myCurrentGroup = 0; }
+  void SetGroupFormation(int aValue);
+  void SetFormation(int aValue);
+
+  void StopUnits();
+  void CycleBehaviour();
+  void UnloadSelection();
+  void BlowSelection();
+  void EnterNearbyTransports();
+  void ResupplySquads();
+  bool IsCarryingOwnUnits(const SYP_Unit& aUnit) const;
+  // The unit went into the building: its squad leaves the selection, and a
+  // selection emptied so selects the building instead.
+  void DeselectSquadForBuilding(const SYP_Unit& aUnit, SYP_Building* aBuilding);
+  // Left, top, right, bottom, as the combat page gives them.
+  void SetDominationBarRect(const float someValues[4])
+  {
+    for (int i = 0; i < 4; ++i)
+      myDominationBarRect[i] = someValues[i];
+  }
+  const float* GetDominationBarRect() const { return myDominationBarRect; }
+
+  KC_GrowingArray<SYCO_UnitType*>& GetPayload() { return myPayload; }
+  const KC_GrowingArray<SYCO_UnitType*>& GetSentPayload() const { return mySentPayload; }
+  // All of the payload or nothing: every limited type must have an item left
+  // for each time it is listed before any is taken, and a payload the game
+  // refuses gives its items back.
+  bool ConfigureAndSendSpawnerToLandingZone(const KC_Vector3f& aPoint);
+  bool DeployOrder();
+
+  void AddObserver(Observer* anObserver);
+  void RemoveObserver(Observer* anObserver);
+  bool UpdateObservers();
+
+private:
+  // The client player's HUD flags when it gave them, else the handler's.
+  uint8_t* HudFlags() { return myPlayerHudFlags ? myPlayerHudFlags : myHudFlags; }
+  bool Pressed(int anAction) const;
+  bool Down(int anAction) const;
+  bool Released(int anAction) const;
+  bool KeyDownOrReleased(int aKey) const;
+  int FindGroupKey() const;
+  void DisableAllPageInput();
+  void EnableAllPageInput();
+  void ActivateIfPresent(const char* aName);
+  void ReducePagesForOrder();
+  void TellSelectionObservers();
+  bool IsLocalUnit(const SYP_Unit* aUnit) const;
+  bool IsMultiplayer() const;
+  void NotifyPlayerAction(int anAction) const;
+  void RunSwitch(int aCode);
+  void UpdateMenuKeys();
+  void UpdateOrderKeys();
+
+  KG_Manager* myGuiManager = nullptr;
+  SYCO_ControllerOptions* myControllerOptions = nullptr;
+  const KI_InputDevice* myKeyboard = nullptr;
+  SYP_UnitSelection* myUnitSelection = nullptr;
+  Link myDefaultLink;
+  Link* myLink = &myDefaultLink;
+  // The action ids of the names this step reads, looked up once.
+  KC_GrowingArray<int> myActionIds{64, 16};
+  int mySwitchToGui = SWITCHTOGUI_NONE;
+  int myOrderMode = ORDERMODE_NONE;
+  int myCurrentGroup = 0;
+  int myLastGroupKey = 0;
+  float myGroupDoubleTapUntil = 0.0f;
+  int myCompletedInputSteps = 0;
+  uint8_t myHudFlags[3] = {1, 1, 0};
+  bool myQueueOrdersFlag = false;
+  bool myOrderKeyWaiting = false;
+  bool myOrderResetPending = false;
+  bool myGuisReducedForOrder = false;
+  bool myGuiTookInput = false;
+  bool myMenuClosedThisFrame = false;
+  bool myScoreSheetHeld = false;
+  bool myScoreSheetForced = false;
+  bool myFrozen = false;
+  bool myHudShutDown = false;
+  bool mySupportWeaponMode = false;
+  bool myShowAllHealthMarkers = false;
+  bool myAbilityKeyReleased = true;
+  bool myRememberedReinforcements = false;
+  bool myRememberedTacticalAids = false;
+  bool myTeamPageOpen = false;
+  bool myReinforcementsOpen = false;
+  bool myMatchModeRound1Pending = false;
+  bool myAssaultRound2Pending = false;
+  bool myHasSetDZFlag = false;
+  bool myWorldInputFlag = true;
+  bool myCameraBlocked = false;
+  int myChatState = 0;
+  int myReinforcementsCost = 0;
+  int mySelectedReinforcement = 0;
+  KC_GrowingArray<SYCO_UnitType*> myPayload{15, 10};
+  KC_GrowingArray<SYCO_UnitType*> mySentPayload{8, 8};
+  KC_GrowingArray<Observer*> myObservers{4, 4};
 };

@@ -1,0 +1,779 @@
+// The HUD controller's frame: the player's key actions turned into HUD
+// changes and orders, the pending page switch and the page set of each game
+// state, the order modes, cutscenes and pause.
+#include "syp_uihandler.h"
+
+#include "kc_assert.h"
+#include "kc_commandline.h"
+#include "kc_stringutils.h"
+#include "kg_gui.h"
+#include "kg_manager.h"
+#include "ki_input.h"
+#include "ki_inputdevice.h"
+#include "syco_controlleroptions.h"
+#include "syp_predefinedsquad.h"
+#include "syp_unit.h"
+#include "syp_unitselection.h"
+#include "zavp_root.h"
+#include "syco_igame.h"
+#include "syco_unittype.h"
+
+namespace
+{
+  // The actions the frame step reads, in the order of their slots in
+  // myActionIds.
+  enum Action
+  {
+    A_SHOW_SCORE,
+    A_TOGGLE_GUI_DRAWING,
+    A_OPEN_OBJECTIVES_SCREEN,
+    A_ATTACK,
+    A_MOVE,
+    A_BACKWARDS_MOVE_MODIFIER,
+    A_FOLLOW,
+    A_STACK,
+    A_SHORTCUT_1,
+    A_SHORTCUT_TAB = A_SHORTCUT_1 + 10,
+    A_SELECT_CAT_1,
+    A_REINFORCEMENTS = A_SELECT_CAT_1 + 5,
+    A_TACTICAL_AID,
+    A_CHANGE_FACTION,
+    A_DEPLOY_SPAWNER,
+    A_CREATE_SQUAD_MODIFIER,
+    A_STACK_MODIFIER,
+    A_SELECT_SQUAD_0,
+    A_CYCLE_FORMATION = A_SELECT_SQUAD_0 + 10,
+    A_EXIT_UNITS,
+    A_REPAIR,
+    A_ENTER_BUILDING,
+    A_ENTER_UNIT,
+    A_CYCLE_BEHAVIOUR,
+    A_STOP_UNITS,
+    A_RESUPPLY_SQUAD,
+    A_CLOSE_OR_SKIP,
+    A_SHOW_ALL_HEALTH_MARKERS,
+    A_TOGGLE_MEGAMAP,
+    A_SELECT_DEPLOYED,
+    A_UNDO_SELECTION,
+    NUM_READ_ACTIONS,
+  };
+
+  const char* const ourActionNames[NUM_READ_ACTIONS] = {
+    "SHOW_SCORE", "TOGGLE_GUI_DRAWING", "OPEN_OBJECTIVES_SCREEN", "ATTACK", "MOVE", "BACKWARDS_MOVE_MODIFIER",
+    "FOLLOW", "STACK", "SHORTCUT_1", "SHORTCUT_2", "SHORTCUT_3", "SHORTCUT_4", "SHORTCUT_5", "SHORTCUT_6",
+    "SHORTCUT_7", "SHORTCUT_8", "SHORTCUT_9", "SHORTCUT_10", "SHORTCUT_TAB", "SELECT_CAT_1", "SELECT_CAT_2",
+    "SELECT_CAT_3", "SELECT_CAT_4", "SELECT_CAT_5", "REINFORCEMENTS", "TACTICAL_AID", "CHANGE_FACTION",
+    "DEPLOY_SPAWNER", "CREATE_SQUAD_MODIFIER", "STACK_MODIFIER", "SELECT_SQUAD_0", "SELECT_SQUAD_1",
+    "SELECT_SQUAD_2", "SELECT_SQUAD_3", "SELECT_SQUAD_4", "SELECT_SQUAD_5", "SELECT_SQUAD_6", "SELECT_SQUAD_7",
+    "SELECT_SQUAD_8", "SELECT_SQUAD_9", "CYCLE_FORMATION", "EXIT_UNITS", "REPAIR", "ENTER_BUILDING", "ENTER_UNIT",
+    "CYCLE_BEHAVIOUR", "STOP_UNITS", "RESUPPLY_SQUAD", "CLOSE_OR_SKIP", "SHOW_ALL_HEALTH_MARKERS", "TOGGLE_MEGAMAP",
+    "SELECT_DEPLOYED", "UNDO_SELECTION",
+  };
+
+  // The online-service pages that take the keyboard while open.
+  const char* const ourServicePages[] = {
+    "KorlinkIM_Ingame_WIP",         "KorlinkIMDialog_WIP",      "KorlinkClanGuestbook_WIP",
+    "KorlinkProfileGuestbook_WIP", "KorlinkProfileEdit_WIP",   "KorlinkAbuseReport",
+  };
+
+  // The pages an order mode leaves usable.
+  const char* const ourOrderPages[] = {
+    "OrderPalette", "MiniMap", "MessageBox", "Combat", "Reinforcements_Menu", "TacticalAids",
+  };
+
+  int PageId(const char* aName)
+  {
+    return int(KC_Adler32Hash(aName));
+  }
+}
+
+bool SYP_UIHandler::Link::IsForceFireOption() const
+{
+  return KC_CommandLine::IsPresent("forcefire");
+}
+
+void SYP_UIHandler::SetInputParts(KG_Manager* aManager, SYCO_ControllerOptions* anOptions,
+                                  const KI_InputDevice* aKeyboard, SYP_UnitSelection* aSelection, Link* aLink)
+{
+  myGuiManager = aManager;
+  myControllerOptions = anOptions;
+  myKeyboard = aKeyboard;
+  myUnitSelection = aSelection;
+  myLink = aLink ? aLink : &myDefaultLink;
+  myActionIds.RemoveAll();
+  for (const char* locName : ourActionNames)
+  {
+    const SYCO_ControllerOptions::NameMapping* locMapping =
+      anOptions ? anOptions->FindNameMapping(locName) : nullptr;
+    myActionIds.Add(locMapping ? locMapping->myActionId : -1);
+  }
+}
+
+// ---- Reading the actions ------------------------------------------------------------------------
+
+bool SYP_UIHandler::Pressed(int anAction) const
+{
+  const int locId = anAction < myActionIds.Count() ? myActionIds[anAction] : -1;
+  return locId >= 0 && myControllerOptions->myPressedFlags[locId] != 0;
+}
+
+bool SYP_UIHandler::Down(int anAction) const
+{
+  const int locId = anAction < myActionIds.Count() ? myActionIds[anAction] : -1;
+  return locId >= 0 && myControllerOptions->myDownFlags[locId] != 0;
+}
+
+bool SYP_UIHandler::Released(int anAction) const
+{
+  const int locId = anAction < myActionIds.Count() ? myActionIds[anAction] : -1;
+  return locId >= 0 && myControllerOptions->myReleasedFlags[locId] != 0;
+}
+
+bool SYP_UIHandler::KeyDownOrReleased(int aKey) const
+{
+  return myKeyboard && (myKeyboard->IsDown(aKey) || myKeyboard->WasReleased(aKey));
+}
+
+// ---- Pages -------------------------------------------------------------------------------------------
+
+bool SYP_UIHandler::IsGuiActiveByName(const char* aName) const
+{
+  return myGuiManager && myGuiManager->IsGuiActive(PageId(aName));
+}
+
+void SYP_UIHandler::ActivateGuiByName(const char* aName)
+{
+  if (myGuiManager)
+    myGuiManager->ActivateGui(PageId(aName), 0);
+}
+
+void SYP_UIHandler::DeactivateGuiByName(const char* aName)
+{
+  if (myGuiManager)
+    myGuiManager->DeactivateGui(PageId(aName));
+}
+
+KG_Gui* SYP_UIHandler::GetGuiByName(uint32_t aNameHash) const
+{
+  return myGuiManager ? myGuiManager->GetGui(int(aNameHash)) : nullptr;
+}
+
+void SYP_UIHandler::ActivateIfPresent(const char* aName)
+{
+  ActivateGuiByName(aName);
+}
+
+void SYP_UIHandler::DisableAllPageInput()
+{
+  if (myGuiManager)
+    myGuiManager->BlockAllGuiInput();
+}
+
+void SYP_UIHandler::EnableAllPageInput()
+{
+  if (myGuiManager)
+    myGuiManager->UnblockAllGuiInput();
+}
+
+void SYP_UIHandler::ReducePagesForOrder()
+{
+  myGuisReducedForOrder = true;
+  DisableAllPageInput();
+  if (myGuiManager)
+    for (const char* locName : ourOrderPages)
+      myGuiManager->UnblockGuiInput(PageId(locName));
+}
+
+void SYP_UIHandler::TellSelectionObservers()
+{
+  if (myUnitSelection)
+    myUnitSelection->UpdateObservers();
+}
+
+bool SYP_UIHandler::IsMultiplayer() const
+{
+  return ZAVP_Root::ourGame && !ZAVP_Root::ourGame->IsSinglePlayer();
+}
+
+void SYP_UIHandler::NotifyPlayerAction(int anAction) const
+{
+  if (ZAVP_Root::ourGame)
+    ZAVP_Root::ourGame->PlayerEvent(ZAVP_Root::ourPlayer, anAction);
+}
+
+bool SYP_UIHandler::IsLocalUnit(const SYP_Unit* aUnit) const
+{
+  return aUnit && aUnit->GetOwnerInfo() && aUnit->GetOwnerInfo() == aUnit->GetLocalPlayerInfo();
+}
+
+// ---- Order modes -------------------------------------------------------------------------------------
+
+void SYP_UIHandler::SetOrderMode(int aMode)
+{
+  if (myLink->IsReplayPlaying())
+    return;
+  myOrderMode = aMode;
+  myQueueOrdersFlag = false;
+}
+
+void SYP_UIHandler::SetQueueOrders(bool aFlag)
+{
+  myQueueOrdersFlag = aFlag;
+  if (myOrderMode == ORDERMODE_STACK)
+    myOrderMode = ORDERMODE_NONE;
+}
+
+void SYP_UIHandler::CancelTargeting()
+{
+  myOrderResetPending = true;
+  EnableAllPageInput();
+}
+
+void SYP_UIHandler::CancelOrderMode(bool aCloseMenusFlag)
+{
+  myOrderMode = ORDERMODE_NONE;
+  myQueueOrdersFlag = false;
+  CancelTargeting();
+  TellSelectionObservers();
+  if (aCloseMenusFlag)
+  {
+    DeactivateGuiByName("TacticalAids");
+    DeactivateGuiByName("Reinforcements_Menu");
+  }
+}
+
+void SYP_UIHandler::StartOrderMode(int aMode)
+{
+  bool locStart = aMode == 14 || aMode == 15 || (aMode == 13 && myLink->CanSpawn());
+  if (!locStart && myUnitSelection && aMode >= 1 && aMode <= 12)
+  {
+    SYP_UnitSelection::Selection& locSelection = myUnitSelection->GetSelection();
+    for (int i = 0; i < locSelection.Count() && !locStart; ++i)
+    {
+      SYP_PredefinedSquad* locSquad = locSelection.GetSquad(i);
+      SYP_Unit* locLeader = locSquad ? locSquad->GetLeader() : nullptr;
+      if (!locLeader || (!IsLocalUnit(locLeader) && !IsCarryingOwnUnits(*locLeader)))
+        continue;
+      const SYCO_UnitType* locType = locLeader->GetUnitType();
+      const bool locInfantry = locType && locType->GetUnitCategory() == SYCO_UnitType::CATEGORY_INFANTRY;
+      switch (aMode)
+      {
+      case 2:
+      case 11:
+        break;
+      case ORDERMODE_UNLOAD:
+        if (locSquad->GetNthContainer(0))
+        {
+          UnloadSelection();
+          return;
+        }
+        break;
+      case ORDERMODE_ENTER_TRANSPORT:
+        if (locInfantry)
+        {
+          EnterNearbyTransports();
+          return;
+        }
+        break;
+      case ORDERMODE_ENTER_BUILDING:
+        // The building search belongs to the building container; nothing
+        // starts without it.
+        break;
+      case ORDERMODE_ATTACK:
+        // Every owned squad with a weapon may force fire here: the shooters'
+        // flags are theirs to refuse.
+        locStart = myLink->IsForceFireOption() || locLeader->GetShooter() != nullptr;
+        break;
+      case ORDERMODE_REPAIR:
+        locStart = locSquad->GetNthRepairer(0) != nullptr;
+        break;
+      default:
+        locStart = true;
+        break;
+      }
+    }
+  }
+  if (!locStart)
+    return;
+  SetOrderMode(aMode);
+  ReducePagesForOrder();
+}
+
+// ---- HUD state ---------------------------------------------------------------------------------------
+
+void SYP_UIHandler::ToggleHudDrawing()
+{
+  if (HudFlags()[1])
+  {
+    HudFlags()[1] = 0;
+    HudFlags()[0] = 0;
+    DisableAllPageInput();
+  }
+  else
+  {
+    HudFlags()[1] = 1;
+    HudFlags()[0] = 1;
+    EnableAllPageInput();
+  }
+}
+
+void SYP_UIHandler::RememberSideMenus()
+{
+  myRememberedReinforcements = IsGuiActiveByName("Reinforcements_Menu");
+  myRememberedTacticalAids = IsGuiActiveByName("TacticalAids");
+}
+
+void SYP_UIHandler::ForgetSideMenus()
+{
+  myRememberedReinforcements = false;
+  myRememberedTacticalAids = false;
+}
+
+void SYP_UIHandler::RestoreSideMenus()
+{
+  if (myRememberedReinforcements)
+    ActivateGuiByName("Reinforcements_Menu");
+  else if (myRememberedTacticalAids)
+    ActivateGuiByName("TacticalAids");
+  ForgetSideMenus();
+}
+
+void SYP_UIHandler::BeginCutscene()
+{
+  if (IsInCutsceneMode())
+    return;
+  SetMegaMapOpen(false, false);
+  SetOrderMode(ORDERMODE_NONE);
+  CancelTargeting();
+  DisableAllPageInput();
+  myCurrentGroup = 0;
+  if (myUnitSelection)
+    myUnitSelection->ClearSelection(true);
+  TellSelectionObservers();
+  UpdateObservers();
+  SetCutsceneMode(true);
+  mySwitchToGui = SWITCHTOGUI_MESSAGEBOX;
+}
+
+void SYP_UIHandler::EndCutscene()
+{
+  if (!IsInCutsceneMode())
+    return;
+  SetCutsceneMode(false);
+  mySwitchToGui = SWITCHTOGUI_COMBAT;
+}
+
+void SYP_UIHandler::PauseHud()
+{
+  if (!myHudShutDown)
+    DisableAllPageInput();
+}
+
+void SYP_UIHandler::ResumeHud()
+{
+  EnableAllPageInput();
+  if (myLink->IsMatchOver())
+    mySwitchToGui = SWITCHTOGUI_GAMEEND;
+}
+
+void SYP_UIHandler::EnterDropZoneMode()
+{
+  if (myLink->IsReplayPlaying())
+    return;
+  if (!IsMultiplayer() && !myLink->HasJoinedTeam() && myLink->IsInSpawnWait() && myHasSetDZFlag)
+    return;
+  CancelTargeting();
+  StartOrderMode(14);
+  mySwitchToGui = SWITCHTOGUI_CLOSEREINFORCEMENTS;
+  DeactivateGuiByName("TacticalAids");
+  if (myAssaultRound2Pending && myLink->GetAssaultRound() == 2)
+    ActivateGuiByName("MatchMode_AssaultRound2");
+  if (ZAVP_Root::ourGame && ZAVP_Root::ourGame->IsSinglePlayer())
+    NotifyPlayerAction(ENTER_DROPZONE_MODE);
+}
+
+// ---- The input step ----------------------------------------------------------------------------------
+
+int SYP_UIHandler::FindGroupKey() const
+{
+  for (int i = 0; i < NUM_GROUPS; ++i)
+    if (Pressed(A_SELECT_SQUAD_0 + i))
+      return i;
+  return -1;
+}
+
+void SYP_UIHandler::Update()
+{
+  // Ctrl+Alt+Delete belongs to the system.
+  if (KeyDownOrReleased(KI_Input::KEY_CTRL) && KeyDownOrReleased(KI_Input::KEY_ALT) && KeyDownOrReleased(KEY_DELETE))
+    return;
+  bool locBlocked = myLink->IsChatInputOpen() || myHudShutDown;
+  for (const char* locName : ourServicePages)
+    locBlocked = locBlocked || IsGuiActiveByName(locName);
+  myMenuClosedThisFrame = false;
+  if (!myControllerOptions)
+    return;
+
+  if (IsInCutsceneMode())
+  {
+    if (Pressed(A_CLOSE_OR_SKIP))
+      NotifyPlayerAction(SKIP_CUTSCENE);
+    return;
+  }
+
+  myScoreSheetHeld = Down(A_SHOW_SCORE) && !myHudShutDown && !IsGuiActiveByName("GameEnd") &&
+                     !IsGuiActiveByName("MissionEnd") && !IsGuiActiveByName("MissionEnd_Objectives");
+  if (IsMultiplayer())
+  {
+    if (myScoreSheetHeld || myScoreSheetForced)
+      ActivateGuiByName("ScoreSheet");
+    else
+      DeactivateGuiByName("ScoreSheet");
+  }
+
+  if (myFrozen || myLink->IsInputLocked())
+    return;
+  if (Pressed(A_TOGGLE_GUI_DRAWING))
+    ToggleHudDrawing();
+  if (!IsMultiplayer() && Pressed(A_OPEN_OBJECTIVES_SCREEN) && !myLink->IsMatchOver() &&
+      !IsGuiActiveByName("FullscreenTipText"))
+  {
+    if (IsGuiActiveByName("ObjectiveBrowser"))
+      DeactivateGuiByName("ObjectiveBrowser");
+    else
+      ActivateGuiByName("ObjectiveBrowser");
+  }
+  if (myLink->IsPaused() || locBlocked)
+    return;
+
+  if (!myLink->IsMatchOver() && Pressed(A_TOGGLE_MEGAMAP) && !IsGuiActiveByName("ObjectiveBrowser") &&
+      !IsGuiActiveByName("SelectTeam") && !IsGuiActiveByName("SelectRole"))
+    SetMegaMapOpen(!IsMegaMapOpen(), false);
+
+  // An order key held for its mode ends the mode when it goes up.
+  if (myOrderKeyWaiting && !IsMegaMapOpen() &&
+      (Released(A_ATTACK) || Released(A_MOVE) || Released(A_BACKWARDS_MOVE_MODIFIER) || Released(A_FOLLOW) ||
+       Released(A_STACK)))
+  {
+    myOrderMode = ORDERMODE_NONE;
+    CancelTargeting();
+    myOrderKeyWaiting = false;
+  }
+
+  if (myGuiManager)
+  {
+    const bool locModifier = myKeyboard && myKeyboard->IsDown(KI_Input::KEY_SHIFT);
+    for (int i = 0; i < 10; ++i)
+      if (Pressed(A_SHORTCUT_1 + i))
+        myGuiManager->SendShortcutButton(i, locModifier);
+    if (Pressed(A_SHORTCUT_TAB))
+      myGuiManager->SendShortcutCycle(locModifier);
+    for (int i = 0; i < 5; ++i)
+      if (Pressed(A_SELECT_CAT_1 + i))
+        myGuiManager->SendShortcutSelect(i);
+  }
+
+  myShowAllHealthMarkers = Down(A_SHOW_ALL_HEALTH_MARKERS);
+  UpdateMenuKeys();
+
+  const bool locForeign = myUnitSelection && myUnitSelection->HasForeignUnits();
+  if (Down(A_CREATE_SQUAD_MODIFIER) && !locForeign)
+    StoreGroupsFromKeys();
+  else
+    SelectGroupByKeys(Down(A_STACK_MODIFIER) && !locForeign);
+  if (Down(A_SELECT_DEPLOYED) && myUnitSelection)
+    myUnitSelection->SelectArrivedSquads();
+
+  UpdateOrderKeys();
+  ++myCompletedInputSteps;
+}
+
+void SYP_UIHandler::UpdateMenuKeys()
+{
+  if (myLink->IsMatchOver())
+    return;
+  const bool locTeamPages = IsGuiActiveByName("SelectTeam") || IsGuiActiveByName("SelectRole");
+  if (Pressed(A_REINFORCEMENTS) && !locTeamPages)
+  {
+    if (IsGuiActiveByName("Reinforcements_Menu"))
+    {
+      CancelOrderMode(true);
+      mySwitchToGui = SWITCHTOGUI_CLOSEREINFORCEMENTS;
+    }
+    else
+      mySwitchToGui = SWITCHTOGUI_REINFORCEMENTS;
+  }
+  else if (Pressed(A_DEPLOY_SPAWNER))
+    DeployOrder();
+  else if (Pressed(A_TACTICAL_AID) && !mySupportWeaponMode && !locTeamPages)
+  {
+    if (IsGuiActiveByName("TacticalAids"))
+      DeactivateGuiByName("TacticalAids");
+    else
+    {
+      DeactivateGuiByName("Reinforcements_Menu");
+      if (!IsGuiActiveByName("Summary"))
+      {
+        ActivateGuiByName("TacticalAids");
+        NotifyPlayerAction(TACTICAL_AID_SCREEN_PRESSED);
+      }
+    }
+  }
+  else if (Pressed(A_CHANGE_FACTION) && IsMultiplayer() && !myLink->IsReplayPlaying())
+    mySwitchToGui = SWITCHTOGUI_SELECTTEAM;
+}
+
+void SYP_UIHandler::UpdateOrderKeys()
+{
+  SYP_Unit* locFirst = myUnitSelection ? myUnitSelection->GetFirstSelectedUnit() : nullptr;
+  const bool locOwnTransport = locFirst && IsCarryingOwnUnits(*locFirst);
+  if (myUnitSelection && myUnitSelection->HasForeignUnits() && !locOwnTransport)
+    return;
+  if (Pressed(A_CYCLE_FORMATION) && !IsMegaMapOpen() && myUnitSelection)
+  {
+    const int locFormation = myUnitSelection->GetFormationType();
+    if (locFormation == 0 || locFormation == 1)
+      SetFormation(1 - locFormation);
+    else
+      KC_ASSERT_TEXT(locFormation == 2, "0");
+  }
+  const bool locHasSelection = myUnitSelection && myUnitSelection->GetSelection().Count() > 0;
+  if (locOwnTransport)
+  {
+    if (Pressed(A_EXIT_UNITS) && locHasSelection)
+      StartOrderMode(ORDERMODE_UNLOAD);
+    return;
+  }
+  if (IsMegaMapOpen())
+    return;
+  if (Pressed(A_ATTACK) && !mySupportWeaponMode)
+  {
+    myOrderKeyWaiting = true;
+    StartOrderMode(ORDERMODE_ATTACK);
+  }
+  if (Down(A_MOVE) && !mySupportWeaponMode && !myOrderKeyWaiting)
+  {
+    myOrderKeyWaiting = true;
+    StartOrderMode(ORDERMODE_MOVE);
+  }
+  const bool locModeKeys = !mySupportWeaponMode && myOrderKeyWaiting;
+  if (Down(A_BACKWARDS_MOVE_MODIFIER) && locModeKeys)
+    StartOrderMode(ORDERMODE_BACKWARDS);
+  else if (Down(A_FOLLOW) && locModeKeys)
+    StartOrderMode(ORDERMODE_FOLLOW);
+  else if (Down(A_STACK) && locModeKeys)
+    StartOrderMode(ORDERMODE_STACK);
+  else if (Pressed(A_REPAIR))
+    StartOrderMode(ORDERMODE_REPAIR);
+  else if (Pressed(A_ENTER_BUILDING))
+    StartOrderMode(ORDERMODE_ENTER_BUILDING);
+  else if (Pressed(A_ENTER_UNIT))
+    StartOrderMode(ORDERMODE_ENTER_TRANSPORT);
+  else if (Pressed(A_CYCLE_BEHAVIOUR))
+    CycleBehaviour();
+  else if (Pressed(A_EXIT_UNITS) && locHasSelection)
+    StartOrderMode(ORDERMODE_UNLOAD);
+  if (Pressed(A_STOP_UNITS))
+  {
+    StopUnits();
+    return;
+  }
+  if (Pressed(A_RESUPPLY_SQUAD))
+    ResupplySquads();
+  if (Pressed(A_UNDO_SELECTION) && myUnitSelection)
+    myUnitSelection->RestorePreviousSelection();
+}
+
+// ---- The page switch ---------------------------------------------------------------------------------
+
+bool SYP_UIHandler::UpdateGuiSwitch()
+{
+  if (myFrozen)
+    return true;
+  if (myOrderResetPending)
+  {
+    myOrderResetPending = false;
+    mySupportWeaponMode = false;
+    myGuisReducedForOrder = false;
+    if (myOrderMode == ORDERMODE_STACK)
+      myOrderMode = ORDERMODE_NONE;
+    myQueueOrdersFlag = false;
+  }
+  const int locCode = mySwitchToGui;
+  mySwitchToGui = SWITCHTOGUI_NONE;
+  if (locCode != SWITCHTOGUI_NONE)
+    RunSwitch(locCode);
+  if (myLink->IsPaused())
+    return true;
+  // A page took this frame's mouse action; the next frame starts afresh.
+  myGuiTookInput = false;
+  return true;
+}
+
+void SYP_UIHandler::RunSwitch(int aCode)
+{
+  const bool locReinforcementsShown = IsGuiActiveByName("Reinforcements_Menu") || myRememberedReinforcements;
+  const bool locAidsShown = IsGuiActiveByName("TacticalAids") || myRememberedTacticalAids;
+  auto locDeactivateAll = [this]() {
+    if (myGuiManager)
+      myGuiManager->DeactivateAllGuis();
+  };
+  auto locEndCutsceneState = [this]() {
+    SetCutsceneMode(false);
+    HudFlags()[2] = 0;
+  };
+  auto locClearFlags = [this](bool aShutDownFlag) {
+    myScoreSheetHeld = false;
+    ForgetSideMenus();
+    if (aShutDownFlag)
+      myHudShutDown = false;
+  };
+  switch (aCode)
+  {
+  case SWITCHTOGUI_COMBAT:
+    HudFlags()[2] = 0;
+    locDeactivateAll();
+    ActivateGuiByName("Combat");
+    ActivateGuiByName("MiniMap");
+    if (myMatchModeRound1Pending)
+    {
+      ActivateGuiByName("MatchMode_AssaultRound1");
+      myMatchModeRound1Pending = false;
+    }
+    if (myLink->IsReplayPlaying())
+      ActivateGuiByName("ReplayControl");
+    if (locReinforcementsShown)
+      ActivateGuiByName("Reinforcements_Menu");
+    if (locAidsShown)
+      ActivateGuiByName("TacticalAids");
+    ActivateGuiByName("MessageBox");
+    ActivateGuiByName("Singleplayer_Timer");
+    myHudShutDown = false;
+    TellSelectionObservers();
+    myCameraBlocked = false;
+    myWorldInputFlag = true;
+    myScoreSheetHeld = false;
+    myTeamPageOpen = false;
+    myReinforcementsOpen = false;
+    myChatState = 4;
+    if (myLink->IsPaused())
+      DisableAllPageInput();
+    break;
+  case SWITCHTOGUI_GAMEEND:
+    locEndCutsceneState();
+    SetMegaMapOpen(false, false);
+    locDeactivateAll();
+    DisableAllPageInput();
+    if (IsMultiplayer())
+    {
+      ActivateGuiByName("GameEnd");
+      ActivateGuiByName("GameChat");
+      ActivateGuiByName("GameEvents");
+    }
+    else
+      ActivateGuiByName("MissionEnd");
+    myCameraBlocked = false;
+    myWorldInputFlag = false;
+    locClearFlags(true);
+    break;
+  case SWITCHTOGUI_GAMEENDCAMERAFREEDOM:
+    myChatState = 0;
+    locDeactivateAll();
+    DisableAllPageInput();
+    myHudShutDown = false;
+    myScoreSheetHeld = false;
+    ActivateGuiByName("GameEndCameraFreedom");
+    break;
+  case SWITCHTOGUI_ASSAULTSUMMARY:
+    if (myLink->GetGameMode() == 1)
+    {
+      locEndCutsceneState();
+      SetMegaMapOpen(false, false);
+      locDeactivateAll();
+      DisableAllPageInput();
+      ActivateGuiByName("Summary");
+      ActivateGuiByName("GameChat");
+      myCameraBlocked = false;
+      myWorldInputFlag = false;
+      locClearFlags(true);
+    }
+    else
+    {
+      KC_ASSERT_TEXT(false, "0 && \"SWITCHTOGUI_ASSAULTSUMMARY called in non-assault mode\"");
+      mySwitchToGui = SWITCHTOGUI_COMBAT;
+    }
+    break;
+  case SWITCHTOGUI_ASSAULTROUND2:
+    myAssaultRound2Pending = true;
+    if (myLink->HasJoinedTeam())
+      ActivateGuiByName("MatchMode_AssaultRound2");
+    else
+      mySwitchToGui = SWITCHTOGUI_SELECTTEAM;
+    break;
+  case SWITCHTOGUI_MESSAGEBOX:
+    locDeactivateAll();
+    ActivateGuiByName("MessageBox");
+    myCameraBlocked = true;
+    myWorldInputFlag = false;
+    locClearFlags(false);
+    break;
+  case SWITCHTOGUI_SELECTTEAM:
+  case SWITCHTOGUI_SELECTROLE:
+    if (aCode == SWITCHTOGUI_SELECTTEAM && IsGuiActiveByName("Summary"))
+      break;
+    locDeactivateAll();
+    ActivateGuiByName(aCode == SWITCHTOGUI_SELECTTEAM ? "SelectTeam" : "SelectRole");
+    ActivateGuiByName("GameChat");
+    locEndCutsceneState();
+    SetMegaMapOpen(false, false);
+    myCameraBlocked = true;
+    myWorldInputFlag = false;
+    locClearFlags(true);
+    break;
+  case SWITCHTOGUI_REINFORCEMENTS:
+    if (IsGuiActiveByName("Summary"))
+      break;
+    ActivateGuiByName("Reinforcements_Menu");
+    DeactivateGuiByName("Team");
+    DeactivateGuiByName("TacticalAids");
+    myWorldInputFlag = true;
+    myReinforcementsOpen = true;
+    NotifyPlayerAction(REINFORCEMENTS_SCREEN_PRESSED);
+    break;
+  case SWITCHTOGUI_CLOSEREINFORCEMENTS:
+    DeactivateGuiByName("Reinforcements_Menu");
+    DeactivateGuiByName("SelectTeam");
+    DeactivateGuiByName("Spectator");
+    if (!myTeamPageOpen)
+      myReinforcementsOpen = false;
+    myScoreSheetForced = false;
+    break;
+  case SWITCHTOGUI_TEAM:
+    if (IsGuiActiveByName("Summary"))
+      break;
+    DeactivateGuiByName("Reinforcements_Menu");
+    ActivateGuiByName("Team");
+    myTeamPageOpen = true;
+    myReinforcementsOpen = true;
+    break;
+  case SWITCHTOGUI_CLOSETEAM:
+    DeactivateGuiByName("Team");
+    myTeamPageOpen = false;
+    if (!IsGuiActiveByName("Reinforcements_Menu"))
+      myReinforcementsOpen = false;
+    break;
+  case SWITCHTOGUI_INGAMEMENU:
+    myHudShutDown = true;
+    locDeactivateAll();
+    HudFlags()[2] = 1;
+    ActivateGuiByName("Ingame_Main");
+    TellSelectionObservers();
+    myCameraBlocked = false;
+    myWorldInputFlag = false;
+    locClearFlags(false);
+    break;
+  default:
+    KC_ASSERT_TEXT(false, "0");
+    break;
+  }
+}
