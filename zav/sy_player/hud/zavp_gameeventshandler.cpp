@@ -179,6 +179,7 @@ bool ZAVP_GameEventsHandler::Activate()
   myOutgoingLabel = myOutgoingPlate ? locLabel("myText_OutgoingVOIP") : nullptr;
   if (!myOutgoingLabel)
     return false;
+  myOutgoingLabel->SetText(locEmpty);
   for (KG_Widget* w : {myOutgoingPlate, static_cast<KG_Widget*>(myOutgoingLabel)})
   {
     w->SetStatus(2);
@@ -196,12 +197,7 @@ bool ZAVP_GameEventsHandler::Activate()
     p.myLabel = p.myPlate ? locLabel(locName) : nullptr;
     if (!p.myLabel)
       return false;
-    p.myPlate->SetStatus(2);
-    p.myLabel->SetStatus(2);
-    p.myPlate->SetAlpha(1.0f);
-    p.myLabel->SetAlpha(1.0f);
-    p.myVoiceId = 0;
-    p.myStart = 0.0f;
+    HidePlate(p);
   }
   myActivatedFlag = true;
   return true;
@@ -336,7 +332,7 @@ bool ZAVP_GameEventsHandler::Update()
       const Plate& s = myIncoming[j + 1];
       d.myVoiceId = s.myVoiceId;
       d.myStart = s.myStart;
-      d.myLabel->SetText(s.myLabel->GetText() ? s.myLabel->GetText() : locEmpty);
+      d.myLabel->SetText(s.myLabel->GetRowText(0));
       d.myPlate->SetStatus(s.myPlate->GetStatus());
       d.myLabel->SetStatus(s.myLabel->GetStatus());
       d.myPlate->SetAlpha(s.myPlate->GetAlpha());
