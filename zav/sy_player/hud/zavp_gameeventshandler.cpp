@@ -25,7 +25,10 @@ namespace
 
   bool locIsVoiceId(uint32_t anId) { return anId != 0 && anId != 0xFFFFFFFFu; }
 
-  bool locConnected() { return ZAVP_GameEventsHandler::ourVoipClient && ZAVP_GameEventsHandler::ourVoipClient->IsRunning(); }
+  bool locConnected()
+  {
+    return ZAVP_GameEventsHandler::ourVoipClient && ZAVP_GameEventsHandler::ourVoipClient->IsRunning();
+  }
   bool locGetSetting(int aVoiceId, int aSetting)
   {
     return locConnected() && ZAVP_GameEventsHandler::ourVoipClient->GetPlayerSetting(aVoiceId, aSetting);
