@@ -818,6 +818,9 @@ public:
   bool ActivateStartGuis(bool anAsSpectatorFlag);
   // The handler of a page made by SetUpGuis (null when it was not made).
   class KG_Handler* GetGuiHandler(const char* aPageName) const;
+  // A screen message to the test hook when one is set, else to the
+  // "GameEvents" page's output.
+  void PostScreenText(const char* aText, int aType, float aSeconds);
   int GetNumGuiHandlers() const { return myGuiHandlers.Count(); }
   // Deletes the handlers and ends every flash (the widgets get their
   // colour and state back).

@@ -21,6 +21,7 @@
 #include "syp_objectivetimerhandler.h"
 #include "syp_uihandler.h"
 #include "zavp_camposdebuginfohandler.h"
+#include "zavp_gameeventshandler.h"
 #include "zavp_root.h"
 #include "zek.h"
 
@@ -222,9 +223,20 @@ bool SYP_Player::SetUpGuis()
       }
       return locHandler != nullptr;
     }
-    KG_Handler* locHandler = strcmp(aName, "Singleplayer_Timer") == 0
-                               ? static_cast<KG_Handler*>(new SYP_ObjectiveTimerHandler(0, myGuiManager, aName))
-                               : new SYP_PageHandler(myGuiManager, aName);
+    KG_Handler* locHandler = nullptr;
+    if (strcmp(aName, "Singleplayer_Timer") == 0)
+      locHandler = new SYP_ObjectiveTimerHandler(0, myGuiManager, aName);
+    else if (strcmp(aName, "GameEvents") == 0)
+    {
+      // The local player's screen messages, voice plates and sound ducking.
+      ZAVP_GameEventsHandler* locEvents = new ZAVP_GameEventsHandler(myGuiManager, aName, myClientTexts, 0);
+      locEvents->SetGlobalData(ourGlobalData);
+      locEvents->SetGameOptions(myGameOptions);
+      ZAVP_GameEventsHandler::ourLocalHandler = locEvents;
+      locHandler = locEvents;
+    }
+    else
+      locHandler = new SYP_PageHandler(myGuiManager, aName);
     if (!myGuiHandlers.Add(locHandler))
     {
       delete locHandler;
@@ -501,9 +513,23 @@ bool SYP_Player::PostClientMessage(const char* aText, bool aUseClientFormatFlag)
   }
   if (ourPresentationHooks.myAppendLog)
     ourPresentationHooks.myAppendLog(locText.c_str());
-  if (ourHooks.myPostScreenMessage)
-    ourHooks.myPostScreenMessage(locText.c_str(), 0, 10.0f);
+  PostScreenText(locText.c_str(), 0, 10.0f);
   return true;
+}
+
+void SYP_Player::PostScreenText(const char* aText, int aType, float aSeconds)
+{
+  if (ourHooks.myPostScreenMessage)
+  {
+    ourHooks.myPostScreenMessage(aText, aType, aSeconds);
+    return;
+  }
+  ZAVP_GameEventsHandler* locEvents = dynamic_cast<ZAVP_GameEventsHandler*>(GetGuiHandler("GameEvents"));
+  if (!locEvents)
+    return;
+  KC_Str<KC_LocChar> locText;
+  locText = aText ? aText : "";
+  locEvents->PostScreenMessage(locText.GetString(), (uint32_t)aType, aSeconds);
 }
 
 KC_String SYP_Player::GetDropShipModel(int aTeam) const

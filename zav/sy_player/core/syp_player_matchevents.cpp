@@ -272,8 +272,7 @@ SYCO_PlayerInfo* SYP_Player::SlotRecord(int aSlot, const char* anEvent) const
 
 void SYP_Player::PostText(const char* aText, int aType)
 {
-  if (ourHooks.myPostScreenMessage)
-    ourHooks.myPostScreenMessage(aText, aType, locScreenSeconds);
+  PostScreenText(aText, aType, locScreenSeconds);
 }
 
 void SYP_Player::ChatAndScreen(const char* aText, int aType)
@@ -963,11 +962,8 @@ bool SYP_Player::SetPlayerLANName(uint8_t aSlot, const KC_LocChar* aName)
     return false;
   const KC_String locOld = locNarrow(locRecord->myName.GetString());
   locRecord->SetName(aName);
-  if (ourHooks.myPostScreenMessage)
-  {
-    const char* locValues[] = {locOld.c_str()};
-    PostText(ClientText("myTUIText.myChangedName", locValues, 1).c_str(), MESSAGE_GENERAL);
-  }
+  const char* locValues[] = {locOld.c_str()};
+  PostText(ClientText("myTUIText.myChangedName", locValues, 1).c_str(), MESSAGE_GENERAL);
   return true;
 }
 

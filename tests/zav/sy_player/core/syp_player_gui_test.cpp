@@ -39,6 +39,8 @@
 #include "syp_debugmenu.h"
 #include "syp_mapdrawercontainer.h"
 #include "zavp_camposdebuginfohandler.h"
+#include "kg_event.h"
+#include "zavp_gameeventshandler.h"
 #include "syco_testsupport.h"
 #include "sycotest.h"
 #include "zav_testutil.h"
@@ -315,6 +317,44 @@ TEST_F(PlayerGuiTest, EachGameKindMakesItsOwnGameEndPagesAndStartsWithTheSixStar
   // The player's teardown takes its handlers off the manager.
   myPlayer.reset();
   EXPECT_EQ(myManager->GetHandler(int(KC_Adler32Hash("Combat"))), nullptr);
+}
+
+TEST_F(PlayerGuiTest, TheGameEventsPageGetsTheEventsOutputAndTheScreenMessagesWithoutAHook)
+{
+  AddPages(locStartPages);
+  AddPages({"GameEvents"});
+  KG_Gui* g = myManager->GetGui(int(KC_Adler32Hash("GameEvents")));
+  for (const char* l : {"myText_MessageVote", "myText_MessageOutputSystem", "myText_MessageOutputGame",
+                        "myText_MessageOutputChat", "myExtendedGameText", "myText_Teambalance", "myText_OutgoingVOIP",
+                        "myText_IncomingVOIP0", "myText_IncomingVOIP1", "myText_IncomingVOIP2"})
+    g->AddWidget(new KG_TextLabel(g, int(KC_Adler32Hash(l))));
+  for (const char* w : {"myPlate_OutgoingVOIP", "myPlate_IncomingVOIP0", "myPlate_IncomingVOIP1", "myPlate_IncomingVOIP2"})
+    AddWidget("GameEvents", w);
+  ASSERT_NE(Create(true), nullptr);
+  ASSERT_TRUE(myPlayer->SetUpGuis());
+  auto* locEvents = dynamic_cast<ZAVP_GameEventsHandler*>(myPlayer->GetGuiHandler("GameEvents"));
+  ASSERT_NE(locEvents, nullptr);
+  EXPECT_EQ(ZAVP_GameEventsHandler::ourLocalHandler, locEvents);
+  ASSERT_TRUE(myManager->ActivateGui(int(KC_Adler32Hash("GameEvents")), KG_NOTAGUI));
+  KG_TextLabel* locSystem = dynamic_cast<KG_TextLabel*>(g->GetBaseWidget("myText_MessageOutputSystem", false));
+  ASSERT_NE(locSystem, nullptr);
+
+  // The hook, when set, takes the message in place of the page.
+  myPlayer->PostClientMessage("hooked", false);
+  EXPECT_EQ(Seen::Count("screen 0 10 hooked"), 1);
+  EXPECT_EQ(locEvents->GetLineCount(ZAVP_GameEventsHandler::BOX_SYSTEM), 0);
+  SYP_Player::ourHooks.myPostScreenMessage = nullptr;
+  myPlayer->PostClientMessage("hello", false);
+  ASSERT_EQ(locEvents->GetLineCount(ZAVP_GameEventsHandler::BOX_SYSTEM), 1);
+  KC_Str<KC_LocChar> locExpected;
+  locExpected = "hello";
+  EXPECT_TRUE(KC_Str<KC_LocChar>(locSystem->GetRowText(0)) == locExpected);
+  // The HUD controller's messages reach the same output.
+  const KC_Str<KC_LocChar> locHud(u"hud");
+  ZAVP_GameEventsHandler::PostToLocalPlayer(locHud.GetString(), 8, 10.0f);
+  EXPECT_EQ(locEvents->GetLineCount(ZAVP_GameEventsHandler::BOX_GAME), 1);
+  myPlayer.reset();
+  EXPECT_EQ(ZAVP_GameEventsHandler::ourLocalHandler, nullptr);
 }
 
 TEST_F(PlayerGuiTest, SetUpFailsWithItsTextWhenAPageIsTakenOrMissing)
