@@ -369,7 +369,9 @@ TEST_F(SYP_UIHandlerTest, ObjectiveIndicatorsGoToTheEdgesAndBehindTheCameraToThe
     EXPECT_EQ(d[0].myOnScreen, c.myCode == 0);
     // An edge arrow has the kind's marker beside it.
     if (c.myCode != 0)
+    {
       EXPECT_EQ(d[0].mySecond, locKindMarker[c.myType]);
+    }
   }
 }
 
