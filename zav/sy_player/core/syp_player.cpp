@@ -602,8 +602,7 @@ void SYP_Player::ConnectionWatchdog()
     char locText[512];
     locFormatSeconds(locText, sizeof(locText), locFormat ? locFormat : "Connection lost (%d s)",
                      int(locNow - myConnectionLostTime));
-    if (ourHooks.myPostScreenMessage)
-      ourHooks.myPostScreenMessage(locText, 0, 10.0f);
+    PostScreenText(locText, 0, 10.0f);
     myNextConnectionLostMessageTime = locNow + 2.0f;
   }
   if (myConnectionLostTime > 0.0f && locNow - myConnectionLostTime > 30.0f)

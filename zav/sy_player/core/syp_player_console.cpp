@@ -485,8 +485,7 @@ bool SYP_Player::RunConsoleCommand(const char* aName, char* aBuffer)
   {
     KI_Time::SetTimeScale(1.0f);
     locAnswer(aBuffer, "setting time scaler to 1.00");
-    if (ourHooks.myPostScreenMessage)
-      ourHooks.myPostScreenMessage(aBuffer, 0, 10.0f);
+    PostScreenText(aBuffer, 0, 10.0f);
     return true;
   }
   if (locName == "Time.FixedStep")

@@ -187,6 +187,10 @@ KG_Handler* SYP_Player::GetGuiHandler(const char* aPageName) const
 
 void SYP_Player::ReleaseGuis()
 {
+  // The game-events page goes with the handlers: the HUD's messages stay
+  // with the HUD again.
+  if (SYP_UIHandler::ourServices.myPostGameEvent == &ZAVP_GameEventsHandler::PostToLocalPlayer)
+    SYP_UIHandler::ourServices.myPostGameEvent = nullptr;
   for (WidgetFlash* f : myWidgetFlashes)
   {
     if (f->myWidget)
@@ -233,6 +237,8 @@ bool SYP_Player::SetUpGuis()
       locEvents->SetGlobalData(ourGlobalData);
       locEvents->SetGameOptions(myGameOptions);
       ZAVP_GameEventsHandler::ourLocalHandler = locEvents;
+      // The HUD controller's screen messages go to it too.
+      SYP_UIHandler::ourServices.myPostGameEvent = &ZAVP_GameEventsHandler::PostToLocalPlayer;
       locHandler = locEvents;
     }
     else

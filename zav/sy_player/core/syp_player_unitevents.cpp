@@ -659,9 +659,8 @@ bool SYP_Player::ContainerWillLoad(uint16_t aContainerId, int aSquadId)
   const SYP_PredefinedSquad* locSquad = mySquads.FindSquad(aSquadId);
   const SYP_Unit* locFirst = locSquad && locSquad->Count() > 0 ? locSquad->GetUnit(0) : nullptr;
   const SYP_Unit* locContainer = myUnits.GetUnit(aContainerId);
-  if (locFirst && locContainer && locFirst->GetOwnerRecord() != locContainer->GetOwnerRecord() &&
-      ourHooks.myPostScreenMessage)
-    ourHooks.myPostScreenMessage("Picking up allies for transport", 1, 10.0f);
+  if (locFirst && locContainer && locFirst->GetOwnerRecord() != locContainer->GetOwnerRecord())
+    PostScreenText("Picking up allies for transport", 1, 10.0f);
   return GenericUnitFeedback(aContainerId, true);
 }
 
