@@ -56,3 +56,21 @@ KC_String KF_MakeBareFileName(const char* aName)
     locName = "_";
   return locName.IsEmpty() ? KC_String("_") : locName;
 }
+
+bool KF_IsDataSetPath(const char* aPath, size_t aMaximumLength)
+{
+  if (!aPath || !aPath[0] || strlen(aPath) >= aMaximumLength)
+    return false;
+  if (aPath[0] == '/' || aPath[0] == '\\' || strchr(aPath, ':'))
+    return false;
+  for (const char* p = aPath; *p;)
+  {
+    const char* locEnd = p;
+    while (*locEnd && *locEnd != '/' && *locEnd != '\\')
+      ++locEnd;
+    if (locEnd - p == 2 && p[0] == '.' && p[1] == '.')
+      return false;
+    p = *locEnd ? locEnd + 1 : locEnd;
+  }
+  return true;
+}

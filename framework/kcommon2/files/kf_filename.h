@@ -19,3 +19,9 @@ const char* KF_GetFileNameFault(const char* aName);
 // characters and the wildcard characters * ? " < > | become "_", and so does
 // every ".."; an empty name gives "_".
 KC_String KF_MakeBareFileName(const char* aName);
+
+// A path of the data set that a script, a replay or the host names: relative
+// (no leading separator, no drive colon), no ".." part, not empty and shorter
+// than aMaximumLength; it names a file inside the mounted archives and data
+// folders.
+bool KF_IsDataSetPath(const char* aPath, size_t aMaximumLength);

@@ -15,6 +15,7 @@
 #include "kc_debug.h"
 #include "kc_stringutils.h"
 #include "kf_file.h"
+#include "kf_filename.h"
 #include "ki_time.h"
 #include "ks2_engine.h"
 #include "ks2_utility.h"
@@ -81,23 +82,7 @@ namespace
 
   // A text from the host that names a file of the data set: relative, inside
   // the mounted archives and data folders (no "..", no drive, no root).
-  bool locIsDataPath(const char* aPath)
-  {
-    if (!aPath || !aPath[0] || strlen(aPath) >= MAX_PATH_LENGTH)
-      return false;
-    if (aPath[0] == '/' || aPath[0] == '\\' || strchr(aPath, ':'))
-      return false;
-    for (const char* p = aPath; *p;)
-    {
-      const char* locEnd = p;
-      while (*locEnd && *locEnd != '/' && *locEnd != '\\')
-        ++locEnd;
-      if (locEnd - p == 2 && p[0] == '.' && p[1] == '.')
-        return false;
-      p = *locEnd ? locEnd + 1 : locEnd;
-    }
-    return true;
-  }
+  bool locIsDataPath(const char* aPath) { return KF_IsDataSetPath(aPath, MAX_PATH_LENGTH); }
 
   // The volume the player's options give the world's sounds.
   float locOptionsVolume(const SYCO_GameOptions* someOptions)

@@ -3,6 +3,7 @@
 #include "kc_debug.h"
 #include "kc_matrix33.h"
 #include "kc_stringutils.h"
+#include "kf_filename.h"
 #include "kf_sdf.h"
 #include "ki_time.h"
 #include "km_angleutils.h"
@@ -47,20 +48,7 @@ namespace
 
 bool SYP_GenericModel::IsDataPath(const char* aPath)
 {
-  if (!aPath || !aPath[0] || strlen(aPath) >= (size_t)KF_SDF::MAX_PATH_LENGTH)
-    return false;
-  if (aPath[0] == '/' || aPath[0] == '\\' || strchr(aPath, ':'))
-    return false;
-  for (const char* p = aPath; *p;)
-  {
-    const char* locEnd = p;
-    while (*locEnd && *locEnd != '/' && *locEnd != '\\')
-      ++locEnd;
-    if (locEnd - p == 2 && p[0] == '.' && p[1] == '.')
-      return false;
-    p = *locEnd ? locEnd + 1 : locEnd;
-  }
-  return true;
+  return KF_IsDataSetPath(aPath, (size_t)KF_SDF::MAX_PATH_LENGTH);
 }
 
 SYP_GenericModel* SYP_GenericModel::Create(const char* aModelFile, const KC_Vector3f& aPosition, float aLifeTime,

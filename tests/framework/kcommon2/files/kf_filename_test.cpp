@@ -63,3 +63,31 @@ TEST(KF_FileName, ThePlainFormOfAnyNameIsBare)
     EXPECT_TRUE(KF_IsBareFileName(locPlain)) << c.myName;
   }
 }
+
+TEST(KF_FileName, DataSetPathsStayRelativeAndInside)
+{
+  const struct
+  {
+    const char* myPath;
+    bool myInside;
+  } locCases[] = {
+    {"models/tank.krb", true},
+    {"scripts\\mission.py", true},
+    {"a..b/c", true},          // ".." only as a whole part
+    {"..hidden/x", true},
+    {"../x", false},
+    {"models/../../x", false},
+    {"models\\..\\x", false},
+    {"x/..", false},
+    {"/etc/passwd", false},
+    {"\\share\\x", false},
+    {"c:models/x", false},
+    {"", false},
+  };
+  for (const auto& c : locCases)
+    EXPECT_EQ(KF_IsDataSetPath(c.myPath, 255), c.myInside) << c.myPath;
+  EXPECT_FALSE(KF_IsDataSetPath(nullptr, 255));
+  const std::string locLong(255, 'a');
+  EXPECT_FALSE(KF_IsDataSetPath(locLong.c_str(), 255));
+  EXPECT_TRUE(KF_IsDataSetPath(locLong.c_str() + 1, 255));
+}
