@@ -222,6 +222,10 @@ void ZAVP_Bridge::Repair(int aFaction)
   {
     myCurrentRepairProperty = locFound;
     myCurrentFaction = locFound->myFaction;
+    // The bar measures the repair against the faction's own model's health,
+    // not the last link's.
+    if (locFound->myRepairPropType)
+      myRepairTotal = locFound->myRepairPropType->GetHealth();
     if (locFound->myVisual)
     {
       locShow(myVisual, false);
