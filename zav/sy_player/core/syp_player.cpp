@@ -567,6 +567,7 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
   if (myUnitTypes)
     myDeployableTypes->Build(*myUnitTypes);
   myDeployables.reset(new SYP_DeployableContainer(myDeployableTypes.get(), nullptr));
+  myDeployables->SetGameObjects(&myGameObjects);
 
   // 26, 29 to 33: mega map, requests, fortifications, war filter and markers.
   myUnits.SetInited();

@@ -6,6 +6,7 @@
 #include "syp_deployablecontainer.h"
 #include "sy3d_rep.h"
 #include "zavo_deployabletype.h"
+#include "zavp_gameobjectcontainer.h"
 #include "zavp_clientunitfixture.h"
 
 #include <gtest/gtest.h>
@@ -153,4 +154,35 @@ TEST_F(ZAVP_DeployableTest, NoModelNoDeployable)
     EXPECT_EQ(CountedRep::ourDeleted, 1);
   }
   EXPECT_EQ(CountedRep::ourDeleted, 1);
+}
+
+// The list puts its deployables where the shots look and takes them out when
+// they go, by damage or with the list.
+TEST_F(ZAVP_DeployableTest, ShotsMeetTheListsDeployablesWhileTheyStand)
+{
+  ZAVP_Deployable::ourCreateVisual = &RecordVisual;
+  ZAVP_GameObjectContainer locObjects;
+  auto locHit = [&locObjects](float anX) {
+    KC_Vector3f locPoint, locNormal;
+    ZAVP_GameObject* locObject = nullptr;
+    uint32_t locMaterial = 0;
+    const bool locFound = locObjects.FindClosestHit(KC_Vector3f(anX, 10.0f, 20.0f), KC_Vector3f(anX, -10.0f, 20.0f),
+                                                    locPoint, locNormal, locObject, locMaterial, 0, nullptr);
+    return locFound ? locObject : nullptr;
+  };
+  {
+    SYP_DeployableContainer c(&myTypes, nullptr);
+    c.SetGameObjects(&locObjects);
+    ASSERT_TRUE(c.OnDeployableCreated(7, nullptr, myType->GetId(), KC_Vector3f(100, 0, 20), 0.0f, 35));
+    ASSERT_TRUE(c.OnDeployableCreated(8, nullptr, myType->GetId(), KC_Vector3f(200, 0, 20), 0.0f, 35));
+    ZAVP_Deployable* locFirst = c.Get(0);
+    EXPECT_EQ(locHit(100.0f), locFirst);
+    EXPECT_EQ(locHit(200.0f), c.Get(1));
+    EXPECT_EQ(locHit(150.0f), nullptr);
+    c.OnDeployableDamaged(7, 35);
+    EXPECT_EQ(locHit(100.0f), nullptr);
+    ASSERT_NE(locHit(200.0f), nullptr);
+  }
+  // The list's end took the other one out too.
+  EXPECT_EQ(locHit(200.0f), nullptr);
 }
