@@ -2,12 +2,18 @@
 
 #include "kc_matrix33.h"
 #include "ki_time.h"
+#include "kp_engineworld.h"
+#include "kp_rigidbody.h"
+#include "kp_world.h"
 #include "kr_mainobject.h"
 #include "kr_render.h"
 #include "sy3d_rep.h"
 #include "sy3d_world.h"
 #include "sy3d_worldtestsupport.h"
+#include "syp_physics.h"
+#include "syp_physpart.h"
 #include "syp_physrep.h"
+#include "za3d_springmanager.h"
 #include "za3d_physicsdata.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
@@ -69,7 +75,7 @@ namespace
 
   // One body per entry, each a box element of the given extents, turning at
   // "pivot" with "post".
-  bool locAddPhysics(const char* aName, const std::vector<KC_Vector3f>& someBodies)
+  bool locAddPhysics(const char* aName, const std::vector<KC_Vector3f>& someBodies, bool aDynamicFlag = false)
   {
     ZA3D_PhysicsData d;
     for (const KC_Vector3f& locExtents : someBodies)
@@ -77,9 +83,15 @@ namespace
       ZA3D_PhysicsRigidBody b;
       b.myName = "pivot";
       b.myMeshBone = "post";
+      if (aDynamicFlag)
+      {
+        b.myFlags = ZA3D_PHYSBODY_DYNAMIC | ZA3D_PHYSBODY_OBJECT_IS_CG;
+        b.myMass = 10.0f;
+        b.myInteractionLayer = 2;
+      }
       ZA3D_PhysicsElement x;
       x.myType = 0;
-      x.myFlags = 8;
+      x.myFlags = ZA3D_PHYSELEM_FENCE | (aDynamicFlag ? ZA3D_PHYSELEM_PHYSICS : 0);
       x.myExtents = locExtents;
       b.myElements.Add(x);
       d.myRigidBodies.Add(b);
@@ -147,6 +159,8 @@ public:
   std::unique_ptr<ZAVP_FenceContainer> myFences;
   std::unique_ptr<ZAVP_PropContainer> myProps;
   std::unique_ptr<ZAVP_SpecMeshContainer> myRoads;
+  std::unique_ptr<SYP_Physics> myPhysics;
+  int mySavedThreaded = 0;
   std::unique_ptr<Zek> myRoadList;
   std::string myRoadEntries;
   std::string myDir;
@@ -163,6 +177,15 @@ public:
     myProps.reset();
     myGameObjects.reset();
     ZAVP_Bridge::UninstallFactory();
+    ZAVP_PropServices::Reset();
+    if (myPhysics)
+    {
+      myPhysics.reset();
+      KP_World::SetBackEnd(nullptr);
+      if (ZA3D_SpringManager::GetInstance())
+        ZA3D_SpringManager::Destroy();
+      SYP_Physics::ourThreadedThisFrame = mySavedThreaded;
+    }
     SYP_PhysRep::ClearCache();
     myWorld.reset();
     if (myChangedDir && chdir(mySavedDir) != 0)
@@ -204,6 +227,8 @@ public:
     KI_Time::ourElapsedTime = aTime;
     myFences->Update();
     myProps->Update();
+    if (myPhysics)
+      myPhysics->Update();
     ++KR_Render::ourFrameCount;
     for (int l = 0; l < 2; ++l)
       for (int i = 0; i < (l ? myProps->GetNumFixedProps() : myProps->GetNumDestroyableProps()); ++i)
@@ -303,10 +328,23 @@ ZAVP_WorldProbe::ZAVP_WorldProbe() : myState(std::make_unique<ZAVP_WorldProbeSta
   }
   KI_Time::ourCurrentTime = 100.0f;
   KI_Time::ourElapsedTime = 0.0f;
+  // The physics world on the physics engine, stepped with the frames; the
+  // fence model has no physics block, so the props take their type's.
+  SYP_Physics::RegisterConsoleCommands();
+  s.mySavedThreaded = SYP_Physics::ourThreadedThisFrame;
+  SYP_Physics::ourThreadedThisFrame = 0;
+  KP_EngineWorld::Install();
+  s.myPhysics = std::make_unique<SYP_Physics>();
+  if (!s.myPhysics->Init(nullptr))
+  {
+    myError = "the physics world could not be made";
+    return;
+  }
+  ZAVP_PropServices::ourForcePhysics = true;
 
   if (!locAddPhysics("probe_fence", {KC_Vector3f(10.0f, 0.0f, 0.0f)}) ||
-      !locAddPhysics("probe_car", {KC_Vector3f(1.0f, 0.0f, 0.0f), KC_Vector3f(2.0f, 0.0f, 0.0f),
-                                   KC_Vector3f(3.0f, 0.0f, 0.0f)}))
+      !locAddPhysics("probe_car", {KC_Vector3f(1.0f, 1.0f, 1.0f), KC_Vector3f(2.0f, 1.0f, 1.0f),
+                                   KC_Vector3f(3.0f, 1.0f, 1.0f)}, true))
   {
     myError = "the physics bodies could not be cached";
     return;
@@ -522,6 +560,31 @@ std::string ZAVP_WorldProbe::Run(const std::string& aLine)
         }
       }
     return "hit other\n";
+  }
+  if (locCommand == "parts")
+  {
+    // The physics parts of a prop: height, fixed value and whether moving.
+    int locId = 0;
+    if (!(locIn >> locId))
+      return locBad;
+    const ZAVP_Prop* p = s.Find(locId);
+    const SYP_PhysRep* r = p ? p->GetPhysRep() : nullptr;
+    if (!r)
+      return "parts none\n";
+    std::string locOut = "parts " + std::to_string(r->GetNumParts()) + "\n";
+    for (int i = 0; i < r->GetNumParts(); ++i)
+    {
+      const KP_RigidBody* b = r->GetPart(i) ? r->GetPart(i)->GetBody() : nullptr;
+      if (!b)
+      {
+        locOut += "part no body\n";
+        continue;
+      }
+      std::snprintf(locLine, sizeof(locLine), "part y %.1f fixed %.0f active %d motion %d\n", b->GetPosition().y,
+                    b->GetValue(), b->IsActive() ? 1 : 0, b->GetMotionKind());
+      locOut += locLine;
+    }
+    return locOut;
   }
   if (locCommand == "dump")
     return s.Dump();

@@ -1,6 +1,7 @@
 // The client probe's world mode (zav_client_probe world <script>): the map's
 // things as the client keeps them, in the 3D test world on the recording
-// device over a flat map. One prop container holds the props made by the
+// device over a flat map, with the physics world on the physics engine
+// stepped with the frames. One prop container holds the props made by the
 // script, with the fences and car wrecks beside it and the game-object
 // container answering shots; bridges are made by their own factory and
 // rebuilt with the models of two repair props ("repair_a" for faction 1,
@@ -28,6 +29,8 @@
 //   hit <x0> <y0> <z0> <x1> <y1> <z1>
 //                                the closest hit of the segment: "hit <id>"
 //                                or "hit nothing"
+//   parts <id>                   the prop's physics parts: height, fixed
+//                                value, active flag and motion kind
 //   dump                         a line per prop, then the fences' counts
 #pragma once
 
