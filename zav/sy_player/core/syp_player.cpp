@@ -31,6 +31,7 @@
 #include "zavp_perimeterpoint.h"
 #include "zavp_propcontainer.h"
 #include "zavp_root.h"
+#include "zavp_sceneexport.h"
 #include "zavp_scriptcamera.h"
 #include "zavp_specmeshcontainer.h"
 #include "zek.h"
@@ -203,6 +204,11 @@ SYP_Player::~SYP_Player()
 
   if (KS2_Engine* locSound = KS2_Engine::GetInstance())
     locSound->ResumeAll();
+  // The scene export reads the props and roads this player made.
+  if (ZAVP_SceneExport::ourSources.myRoads == myRoads)
+    ZAVP_SceneExport::ourSources.myRoads = nullptr;
+  if (ZAVP_SceneExport::ourSources.myProps == myProps)
+    ZAVP_SceneExport::ourSources.myProps = nullptr;
   delete myRoads;
   myRoads = nullptr;
   if (myPhysics)
@@ -431,6 +437,8 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
         locNumProps += locList->GetNumMembers();
     if (myPhysics)
       myPhysics->SetPropContainer(nullptr);
+    if (ZAVP_SceneExport::ourSources.myProps == myProps)
+      ZAVP_SceneExport::ourSources.myProps = nullptr;
     // The fences and car wrecks read their props: they go first.
     myUnits.SetFences(nullptr);
     delete myFences;
@@ -451,12 +459,16 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
       return Fail("Failed to create props!");
     if (myPhysics)
       myPhysics->SetPropContainer(myProps);
+    ZAVP_SceneExport::ourSources.myProps = myProps;
   }
   KC_DEBUG("Creating roads and scenery...");
+  if (ZAVP_SceneExport::ourSources.myRoads == myRoads)
+    ZAVP_SceneExport::ourSources.myRoads = nullptr;
   delete myRoads;
   myRoads = ZAVP_SpecMeshContainer::Create();
   if (!myRoads)
     return Fail("Failed to create roads and scenery!");
+  ZAVP_SceneExport::ourSources.myRoads = myRoads;
   Progress(60.0f);
 
   // 19.
@@ -556,6 +568,7 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
   if (myUnitTypes)
     myDeployableTypes->Build(*myUnitTypes);
   myDeployables.reset(new SYP_DeployableContainer(myDeployableTypes.get(), nullptr));
+  myDeployables->SetGameObjects(&myGameObjects);
 
   // 26, 29 to 33: mega map, requests, fortifications, war filter and markers.
   myUnits.SetInited();
@@ -698,6 +711,13 @@ int SYP_Player::Update(bool aHandleInputFlag)
     myUnits.Update();
     if (myFences)
       myFences->Update();
+    // The props follow the finished ground deformations; the bridges under
+    // repair show their bars.
+    if (myProps)
+    {
+      myProps->Update();
+      myProps->DrawBridgeRepairBars();
+    }
     if (!locEnded)
       myElapsedTimeOnMap += KI_Time::ourElapsedTime;
   }

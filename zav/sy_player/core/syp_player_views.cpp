@@ -3,6 +3,7 @@
 // groups) and two world events: an explosion spread over the world and the
 // search for a free spot where a dropped unit can land.
 #include "syp_player.h"
+#include "zavp_propcontainer.h"
 
 #include "kc_debug.h"
 #include "ki_time.h"
@@ -260,9 +261,11 @@ void SYP_Player::JumpToNextUnitGroup()
 
 bool SYP_Player::ApplyExplosion(const Explosion& anExplosion)
 {
-  // The destruction map, the props, the explosion marks and the 3D world's
-  // marks are not part of this client yet; the physics world takes the
-  // blast as one of its explosion areas.
+  // The destruction map, the explosion marks and the 3D world's marks are
+  // not part of this client yet; the trees and fences take the blast through
+  // the props, the physics world as one of its explosion areas.
+  if (myProps)
+    myProps->Explosion(anExplosion.myPosition, anExplosion.myRadius);
   if (myPhysics)
     myPhysics->AddExplosionArea(anExplosion.myPosition, anExplosion.myRadius, anExplosion.myValue1,
                                 anExplosion.myBlast, 0.01f);

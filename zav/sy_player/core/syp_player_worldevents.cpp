@@ -10,6 +10,7 @@
 // ourHooks and skipped while unset. Values come from the host: ids, indices,
 // texts and paths are checked before they are used.
 #include "syp_player.h"
+#include "zavp_propcontainer.h"
 
 #include "kc_commandline.h"
 #include "kc_debug.h"
@@ -1184,7 +1185,9 @@ bool SYP_Player::BuildingCreate(uint32_t aName, uint32_t aTypeName, const KC_Vec
   // The buildings come from the map: the event reports the state of one.
   if (!myBuildingContainer.ReportState((int)aName, aHealth, aState, SYP_Building::KIND_START))
     return false;
-  return ourHooks.mySetPropState ? ourHooks.mySetPropState(aName, aState, aHealth, 0, true, false) : true;
+  if (ourHooks.mySetPropState)
+    return ourHooks.mySetPropState(aName, aState, aHealth, 0, true, false);
+  return myProps ? myProps->SetPropDamageState((int)aName, aState, true) : true;
 }
 
 bool SYP_Player::BuildingDamaged(uint32_t aName, int aHealth, int aState, int aFlag)
@@ -1224,7 +1227,9 @@ bool SYP_Player::PropDamaged(uint32_t aName, int aState, bool aDeathEffectFlag)
 {
   if (SYP_DemoRecorder* locRecorder = Record("PropDamaged %u %d %d", aName, aState, aDeathEffectFlag))
     locRecorder->PropDamaged(aName, aState, aDeathEffectFlag);
-  return ourHooks.mySetPropState ? ourHooks.mySetPropState(aName, aState, -1, 0, aDeathEffectFlag, false) : false;
+  if (ourHooks.mySetPropState)
+    return ourHooks.mySetPropState(aName, aState, -1, 0, aDeathEffectFlag, false);
+  return myProps && myProps->SetPropDamageState((int)aName, aState, aDeathEffectFlag);
 }
 
 bool SYP_Player::RepairablePropDamaged(uint32_t aPropId, int aState, int aHealth, int aFaction, bool aDeathEffectFlag)
@@ -1232,8 +1237,10 @@ bool SYP_Player::RepairablePropDamaged(uint32_t aPropId, int aState, int aHealth
   if (SYP_DemoRecorder* locRecorder =
         Record("RepairablePropDamaged %u %d %d %d %d", aPropId, aState, aHealth, aFaction, aDeathEffectFlag))
     locRecorder->RepairablePropDamaged(aPropId, aState, aHealth, aFaction, aDeathEffectFlag);
-  return ourHooks.mySetPropState ? ourHooks.mySetPropState(aPropId, aState, aHealth, aFaction, aDeathEffectFlag, true)
-                                 : false;
+  if (ourHooks.mySetPropState)
+    return ourHooks.mySetPropState(aPropId, aState, aHealth, aFaction, aDeathEffectFlag, true);
+  // A bridge takes its state, repair value and faction.
+  return myProps && myProps->BridgeCommand((int)aPropId, aState, aHealth, aFaction, aDeathEffectFlag);
 }
 
 bool SYP_Player::DeployableCreate(uint32_t aName, const SYCO_PlayerInfo* anOwner, uint32_t aTypeName,

@@ -2,6 +2,7 @@
 
 #include "kc_debug.h"
 #include "zavo_deployabletype.h"
+#include "zavp_gameobjectcontainer.h"
 #include "zavp_deployable.h"
 
 SYP_DeployableContainer::SYP_DeployableContainer(const ZAVO_DeployableTypeList* someTypes, Registry* aRegistry)
@@ -11,6 +12,8 @@ SYP_DeployableContainer::SYP_DeployableContainer(const ZAVO_DeployableTypeList* 
 
 SYP_DeployableContainer::~SYP_DeployableContainer()
 {
+  for (int i = 0; myGameObjects && i < myDeployables.Count(); ++i)
+    myGameObjects->Remove(myDeployables[i]);
   myDeployables.DeleteAll();
 }
 
@@ -35,6 +38,8 @@ bool SYP_DeployableContainer::OnDeployableCreated(uint32_t aName, const SYCO_Pla
     delete locDeployable;
     return false;
   }
+  if (myGameObjects)
+    myGameObjects->Add(locDeployable);
   if (myRegistry)
     myRegistry->RegisterDeployable(*locDeployable);
   return true;
@@ -49,6 +54,8 @@ void SYP_DeployableContainer::OnDeployableDamaged(uint32_t aName, int anAmount)
       continue;
     if (myRegistry)
       myRegistry->UnregisterDeployable(*locDeployable);
+    if (myGameObjects)
+      myGameObjects->Remove(locDeployable);
     delete locDeployable;
     myDeployables.RemoveCyclicAtIndex(i);
     return;

@@ -11,6 +11,7 @@
 class SYCO_PlayerInfo;
 class ZAVO_DeployableTypeList;
 class ZAVP_Deployable;
+class ZAVP_GameObjectContainer;
 
 class SYP_DeployableContainer
 {
@@ -26,8 +27,11 @@ public:
 
   // Neither is owned; aRegistry may be null.
   SYP_DeployableContainer(const ZAVO_DeployableTypeList* someTypes, Registry* aRegistry);
-  // Deletes every deployable.
+  // Takes every deployable out of the game objects, then deletes it.
   ~SYP_DeployableContainer();
+  // Where the deployables are put for the shots (null: nowhere); set before
+  // the first deployable comes.
+  void SetGameObjects(ZAVP_GameObjectContainer* someGameObjects) { myGameObjects = someGameObjects; }
   SYP_DeployableContainer(const SYP_DeployableContainer&) = delete;
   SYP_DeployableContainer& operator=(const SYP_DeployableContainer&) = delete;
 
@@ -44,6 +48,7 @@ public:
 
 private:
   KC_GrowingArray<ZAVP_Deployable*> myDeployables;
+  ZAVP_GameObjectContainer* myGameObjects = nullptr;
   const ZAVO_DeployableTypeList* myTypes;
   Registry* myRegistry;
 };

@@ -1,5 +1,8 @@
 #include "zavp_bridge.h"
 
+#include "syp_clientlayer.h"
+#include "zavp_visualconfig.h"
+
 #include "kc_assert.h"
 #include "kc_debug.h"
 #include "ki_time.h"
@@ -219,6 +222,10 @@ void ZAVP_Bridge::Repair(int aFaction)
   {
     myCurrentRepairProperty = locFound;
     myCurrentFaction = locFound->myFaction;
+    // The bar measures the repair against the faction's own model's health,
+    // not the last link's.
+    if (locFound->myRepairPropType)
+      myRepairTotal = locFound->myRepairPropType->GetHealth();
     if (locFound->myVisual)
     {
       locShow(myVisual, false);
@@ -332,7 +339,10 @@ bool ZAVP_Bridge::DrawRepairBar()
     return false;
   float locFraction = myRepairTotal != 0 ? (float)myRepairValue / (float)myRepairTotal : 0.0f;
   locFraction = std::clamp(locFraction, 0.0f, 1.0f);
-  const uint32_t locColour = ourFactionColour ? ourFactionColour(myCurrentFaction) : 0xffffffffu;
+  // The bar takes the highlight shade of the bridge's team.
+  const uint32_t locColour = ourFactionColour ? ourFactionColour(myCurrentFaction)
+                                              : SYP_ClientLayer::GetVisualConfig().GetTeamColor(
+                                                  GetTeam(), ZAVP_STYLE_HIGHLIGHT);
   return SYP_UnitWorldIcons::DrawSingleBar(myPosition, true, locFraction, locColour, nullptr);
 }
 

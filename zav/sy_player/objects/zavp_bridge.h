@@ -83,7 +83,7 @@ public:
 
   // Where repair props are looked up.
   static ZAVO_PropTypeSet* ourPropTypes;
-  // The colour of a faction's bars; null: white.
+  // The colour of a faction's bars; null: the team's highlight colour.
   static uint32_t (*ourFactionColour)(int aFaction);
 
 private:

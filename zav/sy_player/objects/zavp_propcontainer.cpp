@@ -12,6 +12,7 @@
 #include "zavo_collisionobject.h"
 #include "zavo_proptype.h"
 #include "zavo_proptypeset.h"
+#include "zavp_bridge.h"
 #include "zavp_gameobjectcontainer.h"
 #include "za3d_speedtreeforest.h"
 #include "zavp_prop.h"
@@ -179,6 +180,7 @@ bool ZAVP_PropContainer::Init()
 
 void ZAVP_PropContainer::DeleteAllProps()
 {
+  myHoveredBridge = nullptr;
   myBridges.RemoveAll();
   // The game-object container must not keep pointers to deleted props.
   for (int i = 0; myGameObjects && i < myRegisteredProps.Count(); ++i)
@@ -342,6 +344,35 @@ ZAVP_Prop* ZAVP_PropContainer::FindDestroyableProp(int anId) const
     if (myDestroyableProps[i]->GetPropId() == anId)
       return myDestroyableProps[i];
   return nullptr;
+}
+
+bool ZAVP_PropContainer::BridgeCommand(int anId, int aState, int aRepairValue, int aFaction, bool anEffectFlag)
+{
+  ZAVP_Prop* locProp = FindDestroyableProp(anId);
+  if (!locProp || locProp->GetObjectKind() != ZAVP_GameObject_Meshed::KIND_BRIDGE)
+    return false;
+  static_cast<ZAVP_Bridge*>(locProp)->ChangeState(aState, aRepairValue, aFaction, anEffectFlag);
+  return true;
+}
+
+void ZAVP_PropContainer::SetHoveredBridge(ZAVP_Prop* aBridge)
+{
+  if (aBridge && aBridge->GetObjectKind() != ZAVP_GameObject_Meshed::KIND_BRIDGE)
+    aBridge = nullptr;
+  if (myHoveredBridge && myHoveredBridge != aBridge)
+    static_cast<ZAVP_Bridge*>(myHoveredBridge)->StopRepairTicks();
+  myHoveredBridge = aBridge;
+  if (aBridge)
+    static_cast<ZAVP_Bridge*>(aBridge)->RepairTick();
+}
+
+int ZAVP_PropContainer::DrawBridgeRepairBars()
+{
+  int locDrawn = 0;
+  for (int i = 0; i < myBridges.Count(); ++i)
+    if (static_cast<ZAVP_Bridge*>(myBridges[i])->DrawRepairBar())
+      ++locDrawn;
+  return locDrawn;
 }
 
 ZAVP_Prop* ZAVP_PropContainer::PickDestroyableProp(const KC_Vector3f& anOrigin, const KC_Vector3f& aDirection,

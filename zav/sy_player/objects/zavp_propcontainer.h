@@ -110,6 +110,15 @@ public:
   bool SetPropDamageState(int anId, int aState, bool anEffectFlag);
   void DestroyAllProps();
   ZAVP_Prop* FindDestroyableProp(int anId) const;
+  // Hands a bridge its order (state, repair value, faction, effect flag);
+  // false when no destroyable prop of the id is a bridge.
+  bool BridgeCommand(int anId, int aState, int aRepairValue, int aFaction, bool anEffectFlag);
+  // The bridge under the cursor: the one before stops its repair ticks, the
+  // new one notes a tick now. Null: none.
+  void SetHoveredBridge(ZAVP_Prop* aBridge);
+  ZAVP_Prop* GetHoveredBridge() const { return myHoveredBridge; }
+  // The repair bar above each bridge being repaired now; the number drawn.
+  int DrawBridgeRepairBars();
   // The destroyable prop whose meshed object the ray (1000 units along
   // aDirection) meets nearest; anOutPoint (optional) gets the hit.
   ZAVP_Prop* PickDestroyableProp(const KC_Vector3f& anOrigin, const KC_Vector3f& aDirection,
@@ -130,6 +139,7 @@ public:
   ZAVP_Prop* GetFixedProp(int anIndex) const { return myFixedProps[anIndex]; }
   ZAVP_Prop* GetDestroyableProp(int anIndex) const { return myDestroyableProps[anIndex]; }
   int GetNumBridges() const { return myBridges.Count(); }
+  ZAVP_Prop* GetBridge(int anIndex) const { return myBridges[anIndex]; }
   int GetNumPendingDeformations() const { return myPendingDeformations.Count(); }
   int GetNumRegisteredProps() const { return myRegisteredProps.Count(); }
   const ZAVP_PropGrid& GetFixedGrid() const { return myFixedGrid; }
@@ -158,4 +168,5 @@ private:
   ZAVO_PropTypeSet* myTypes;
   // The props listed in the game-object container, taken out before they go.
   KC_GrowingArray<ZAVP_Prop*> myRegisteredProps{64, 64};
+  ZAVP_Prop* myHoveredBridge = nullptr;
 };

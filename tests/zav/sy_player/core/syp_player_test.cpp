@@ -43,6 +43,8 @@
 #include "zavp_recordinggame.h"
 #include "zavp_recordingworld.h"
 #include "zavp_root.h"
+#include "zavp_sceneexport.h"
+#include "zavp_specmeshcontainer.h"
 #include "zek.h"
 #include "zavp_abstractability.h"
 #include "zavp_specialability.h"
@@ -442,6 +444,28 @@ TEST_F(PlayerTest, TeardownClearsTheRootAndTheConsole)
   // A second match in the same process starts clean.
   ASSERT_NE(Create(), nullptr);
   EXPECT_EQ(ZAVP_Root::ourPlayer, myPlayer.get());
+}
+
+TEST_F(PlayerTest, TheSceneExportReadsThePlayersPropsAndRoadsUntilTheyGo)
+{
+  ZAVP_SceneExport::ourSources = {nullptr, nullptr, nullptr, nullptr, nullptr};
+  ZAVP_SpecMeshContainer locOtherRoads(nullptr, nullptr);
+  SYP_Player* locPlayer = Create();
+  ASSERT_NE(locPlayer, nullptr);
+  ASSERT_NE(locPlayer->GetProps(), nullptr);
+  ASSERT_NE(locPlayer->GetRoads(), nullptr);
+  EXPECT_EQ(ZAVP_SceneExport::ourSources.myProps, locPlayer->GetProps());
+  EXPECT_EQ(ZAVP_SceneExport::ourSources.myRoads, locPlayer->GetRoads());
+  myPlayer.reset();
+  EXPECT_EQ(ZAVP_SceneExport::ourSources.myProps, nullptr);
+  EXPECT_EQ(ZAVP_SceneExport::ourSources.myRoads, nullptr);
+  // Containers another owner handed in meanwhile are not the player's to take.
+  ASSERT_NE(Create(), nullptr);
+  ZAVP_SceneExport::ourSources.myRoads = &locOtherRoads;
+  myPlayer.reset();
+  EXPECT_EQ(ZAVP_SceneExport::ourSources.myProps, nullptr);
+  EXPECT_EQ(ZAVP_SceneExport::ourSources.myRoads, &locOtherRoads);
+  ZAVP_SceneExport::ourSources.myRoads = nullptr;
 }
 
 TEST_F(PlayerTest, CreateUnitIsOnTheConsoleOnlyWithDev)

@@ -262,7 +262,7 @@ TEST(SYP_DeployableContainerTest, CreatedByTypeDamagedNewestFirstAndRemovedAtZer
   EXPECT_EQ(c.Get(1)->GetType(), locTypes.GetType(1));
   EXPECT_EQ(locNewest->GetPlayer(), f.OtherInfo());
   EXPECT_FLOAT_EQ(locNewest->GetHeading(), 1.5f);
-  EXPECT_FLOAT_EQ(locNewest->GetPosition().z, 60.0f);
+  EXPECT_FLOAT_EQ(locNewest->GetPosition()->z, 60.0f);
 
   // 10 damage: both of name 7 keep health above 0 and both lose it.
   c.OnDeployableDamaged(7, 10);

@@ -469,11 +469,13 @@ namespace
   {
     bool myHealth;
     float myFraction;
+    KC_Vector3f myPoint;
+    uint32_t myColour;
   };
   std::vector<Bar> locBars;
-  bool locRecordBar(const KC_Vector3f&, bool aHealthFlag, float aFraction, uint32_t)
+  bool locRecordBar(const KC_Vector3f& aPoint, bool aHealthFlag, float aFraction, uint32_t aColour)
   {
-    locBars.push_back({aHealthFlag, aFraction});
+    locBars.push_back({aHealthFlag, aFraction, aPoint, aColour});
     return true;
   }
 
@@ -656,6 +658,97 @@ TEST_F(ZAVP_BridgeWorldTest, TheRepairBarFollowsTheTicks)
   b->StopRepairTicks();
   KI_Time::ourCurrentTime = 100.85f;
   EXPECT_FALSE(b->IsRepairing());
+}
+
+#include "syp_clientlayer.h"
+#include "zavp_propcontainer.h"
+#include "zavp_visualconfig.h"
+#include "zavp_visualfixture.h"
+
+// The container hands bridge orders only to the bridges of its destroyable
+// list, ticks the hovered bridge and draws the bar of each bridge under
+// repair in the highlight shade of its team.
+TEST_F(ZAVP_BridgeWorldTest, TheContainerCommandsAndDrawsOnlyItsBridges)
+{
+  const ZAVP_VisualConfig locSavedConfig = SYP_ClientLayer::GetVisualConfig();
+  const std::string locConfigFile = zavptest::MakeVisualConfig(myDir, "visualconfig");
+  ASSERT_FALSE(locConfigFile.empty());
+  SYP_ClientLayer::GetVisualConfig().SetOverrideFile(locConfigFile.c_str());
+  ASSERT_TRUE(SYP_ClientLayer::GetVisualConfig().Reload());
+
+  BridgeType t({{1, "repair_a"}});
+  BridgeType locPlainType({});
+  const Zek* locRecord = myRecords->GetMember("myFence", 2);
+  const KC_Vector3f o(0.0f, 0.0f, 0.0f);
+  {
+    ZAVP_PropContainer locProps(nullptr, nullptr, nullptr, myTypes.get());
+    ASSERT_TRUE(locProps.AddProp(&t, locRecord, KC_Vector3f(100.0f, 0.0f, 100.0f), o, 9, "b9", true, o, 0));
+    ASSERT_TRUE(locProps.AddProp(&t, locRecord, KC_Vector3f(200.0f, 0.0f, 100.0f), o, 10, "b10", true, o, 0));
+    ASSERT_TRUE(locProps.AddProp(&locPlainType, locRecord, KC_Vector3f(300.0f, 0.0f, 100.0f), o, 11, "p", true, o, 0));
+    ASSERT_TRUE(locProps.AddProp(&t, locRecord, KC_Vector3f(400.0f, 0.0f, 100.0f), o, 12, "f", false, o, 0));
+    ASSERT_EQ(locProps.GetNumBridges(), 3);
+    ZAVP_Bridge* b9 = static_cast<ZAVP_Bridge*>(locProps.FindDestroyableProp(9));
+    ZAVP_Bridge* b10 = static_cast<ZAVP_Bridge*>(locProps.FindDestroyableProp(10));
+    ZAVP_Prop* locPlain = locProps.FindDestroyableProp(11);
+    ASSERT_TRUE(b9 && b10 && locPlain);
+    ASSERT_EQ(b9->GetObjectKind(), ZAVP_Prop::KIND_BRIDGE);
+
+    // An unknown id, a plain prop and a bridge among the fixed props refuse.
+    for (int locId : {77, 11, 12})
+      EXPECT_FALSE(locProps.BridgeCommand(locId, 0, 40, 1, false)) << locId;
+    EXPECT_EQ(locPlain->GetDamageState(), 0);
+    EXPECT_EQ(static_cast<ZAVP_Bridge*>(locProps.GetFixedProp(0))->GetBridgeState(), 3);
+    // The order reaches the one bridge: state, repair value and faction.
+    EXPECT_TRUE(locProps.BridgeCommand(9, 0, 40, 1, false));
+    EXPECT_EQ(b9->GetBridgeState(), 0);
+    EXPECT_EQ(b9->GetRepairValue(), 40);
+    EXPECT_EQ(b9->GetCurrentFaction(), 1);
+    EXPECT_EQ(b10->GetBridgeState(), 3);
+    EXPECT_EQ(b10->GetCurrentFaction(), -1);
+    // Faction -1 is a plain damage state (the repair value still set: 10 of 80).
+    EXPECT_TRUE(locProps.BridgeCommand(10, 2, 10, -1, false));
+    EXPECT_EQ(b10->GetDamageState(), 2);
+    EXPECT_EQ(b10->GetBridgeState(), 3);
+
+    // Hovering b9 every 0.1 s: its bar from 0.15 s on, 40 / 80 of the way,
+    // above it, in team 2's highlight shade; b10 takes no ticks.
+    b9->SetTeam(2);
+    struct Step
+    {
+      float myTime;
+      ZAVP_Prop* myHovered;
+      int myBars;
+    };
+    const Step locSteps[] = {
+      {50.0f, b9, 0}, {50.1f, b9, 0}, {50.2f, b9, 1}, {50.3f, b9, 1},
+      // Moving to b10 stops b9's ticks; b10 waits its own 0.15 s.
+      {50.4f, b10, 0}, {50.5f, b10, 0}, {50.6f, b10, 1},
+      // A plain prop is no bridge: none is hovered, b10 stops.
+      {50.7f, locPlain, 0},
+    };
+    for (const Step& s : locSteps)
+    {
+      SCOPED_TRACE(s.myTime);
+      KI_Time::ourCurrentTime = s.myTime;
+      locProps.SetHoveredBridge(s.myHovered);
+      locBars.clear();
+      EXPECT_EQ(locProps.DrawBridgeRepairBars(), s.myBars);
+      ASSERT_EQ((int)locBars.size(), s.myBars);
+      if (s.myBars == 1)
+      {
+        const ZAVP_Bridge* locDrawn = s.myHovered == b9 ? b9 : b10;
+        EXPECT_TRUE(locBars[0].myHealth);
+        EXPECT_FLOAT_EQ(locBars[0].myFraction, locDrawn == b9 ? 0.5f : 0.125f);
+        EXPECT_FLOAT_EQ(locBars[0].myPoint.x, locDrawn == b9 ? 100.0f : 200.0f);
+        // Team 2 is an enemy of no local player; team 0 is neutral.
+        EXPECT_EQ(locBars[0].myColour,
+                  zavptest::FixtureColor(zavptest::SetColorNumber(
+                    locDrawn == b9 ? zavptest::SET_ENEMY : zavptest::SET_NEUTRAL, ZAVP_STYLE_HIGHLIGHT)));
+      }
+    }
+    EXPECT_EQ(locProps.GetHoveredBridge(), nullptr);
+  }
+  SYP_ClientLayer::GetVisualConfig() = locSavedConfig;
 }
 
 #include "syp_unit.h"

@@ -1,10 +1,12 @@
 // The client probe as a program: the script from the file named on the
 // command line (or standard input), the answers on standard output. Exit
 // status 1 when the client kit cannot be set up or the file cannot be read.
-// "zav_client_probe replay <script>" runs the replay probe instead.
+// "zav_client_probe replay <script>" runs the replay probe instead, and
+// "zav_client_probe world <script>" the world objects' probe.
 #include "zavp_clientprobe.h"
 #include "zavp_clientunitfixture.h"
 #include "zavp_replayprobe.h"
+#include "zavp_worldprobe.h"
 
 #include <cstdio>
 #include <fstream>
@@ -16,7 +18,9 @@ int main(int argc, char** argv)
 {
   // "replay <script>": the replay recorder's probe (zavp_replayprobe.h).
   const bool locReplay = argc > 1 && std::string(argv[1]) == "replay";
-  const int locScriptArgument = locReplay ? 2 : 1;
+  // "world <script>": the world objects' probe (zavp_worldprobe.h).
+  const bool locWorld = argc > 1 && std::string(argv[1]) == "world";
+  const int locScriptArgument = locReplay || locWorld ? 2 : 1;
   std::stringstream locScript;
   if (argc > locScriptArgument)
   {
@@ -36,6 +40,17 @@ int main(int argc, char** argv)
     if (!locProbe.IsReady())
     {
       std::fprintf(stderr, "zav_client_probe: no temporary replay folder\n");
+      return 1;
+    }
+    std::cout << locProbe.RunScript(locScript.str());
+    return 0;
+  }
+  if (locWorld)
+  {
+    ZAVP_WorldProbe locProbe;
+    if (!locProbe.IsReady())
+    {
+      std::fprintf(stderr, "zav_client_probe: %s\n", locProbe.GetError().c_str());
       return 1;
     }
     std::cout << locProbe.RunScript(locScript.str());
