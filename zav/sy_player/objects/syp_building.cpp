@@ -5,6 +5,7 @@
 #include "kr_render.h"
 #include "map.h"
 #include "sy3d_cablecontainer.h"
+#include "sy3d_deatheffect.h"
 #include "sy3d_world.h"
 #include "ki_time.h"
 #include "ks2_engine.h"
@@ -40,7 +41,7 @@
 #include <cmath>
 #include <cstring>
 
-void (*SYP_BuildingServices::ourCreateDeathEffect)(const SYP_Building&) = nullptr;
+void (*SYP_BuildingServices::ourCreateDeathEffect)(const SYP_Building&, const SY3D_CreateInstanceData&) = nullptr;
 void (*SYP_BuildingServices::ourPlaySound)(uint32_t, const KC_Vector3f&) = nullptr;
 void (*SYP_BuildingServices::ourPlayDamageVoice)(SYP_PredefinedSquad&, const KC_Vector3f&) = nullptr;
 int SYP_BuildingServices::ourLocalTeam = -1;
@@ -321,10 +322,10 @@ void SYP_Building::ReleaseCables()
     locWorld->myCables->DetachFromObject(myModel->myMainObject);
 }
 
-void SYP_Building::LeaveGroundOfDeathEffect()
+void SYP_Building::LeaveGroundOfDeathEffect(const SY3D_DeathEffectInfo* aPick)
 {
   // A wreck map already shapes the ground where the building stood.
-  const SY3D_DeathEffectInfo* locPick = myDeathEffect ? myDeathEffect->GetRandomInfo() : nullptr;
+  const SY3D_DeathEffectInfo* locPick = aPick;
   SYCO_Map* locMap = SYCO_Map::GetInstance();
   if (!locPick || myWreckMap || !locMap || locPick->myGetYFile.IsEmpty() || myGetYObject)
     return;
@@ -345,12 +346,21 @@ void SYP_Building::LeaveGroundOfDeathEffect()
 
 void SYP_Building::DestroyOnce(int aKind)
 {
+  // One entry of the death effect serves both the ruin's ground and the
+  // wreck the world shows.
+  SY3D_CreateInstanceData locRequest;
   if (aKind == KIND_SEEN || aKind == KIND_START)
-    LeaveGroundOfDeathEffect();
+  {
+    locRequest.myMatrix = GetBuildingTransform();
+    locRequest.myDeathInfo = myDeathEffect ? myDeathEffect->GetRandomInfo() : nullptr;
+    LeaveGroundOfDeathEffect(locRequest.myDeathInfo);
+  }
   if (aKind == KIND_SEEN)
   {
     if (SYP_BuildingServices::ourCreateDeathEffect)
-      SYP_BuildingServices::ourCreateDeathEffect(*this);
+      SYP_BuildingServices::ourCreateDeathEffect(*this, locRequest);
+    else if (SY3D_World* locWorld = SY3D_World::GetInstance(); locWorld && locRequest.myDeathInfo)
+      locWorld->CreateDeathEffect(locRequest);
     // One of the death effect's sounds; a type without them has its
     // destruction sound.
     const uint32_t locSound = myDeathEffect && myDeathEffect->GetNumSounds() > 0 ? myDeathEffect->GetRandomSound()

@@ -18,6 +18,8 @@ class SYCO_MissionInfo;
 class SYCO_PlayerInfo;
 class SYCO_WreckMap;
 class SYP_Building;
+struct SY3D_DeathEffectInfo;
+struct SY3D_CreateInstanceData;
 class SYP_BuildingRelation;
 class SYP_PredefinedSquad;
 class SYP_UnitDebugDrawer;
@@ -49,8 +51,10 @@ public:
 // registers each; an absent one does nothing.
 struct SYP_BuildingServices
 {
-  // The death effect of a destroyed building (kind 1 only).
-  static void (*ourCreateDeathEffect)(const SYP_Building& aBuilding);
+  // The death effect of a destroyed building (kind 1 only): the request
+  // holds the building's transform and the death entry picked for it (null
+  // when its type has none). Null: the 3D world makes it, when there is one.
+  static void (*ourCreateDeathEffect)(const SYP_Building& aBuilding, const SY3D_CreateInstanceData& aRequest);
   // The destruction sound of a building (kind 1 only); 0 is no sound.
   // Null: played on the sound engine when there is one.
   static void (*ourPlaySound)(uint32_t aSoundId, const KC_Vector3f& aPosition);
@@ -227,7 +231,7 @@ private:
   void RemoveResidentAt(int anIndex, bool aTouchUnitFlag);
   void ReleaseUnit(int anId, bool aTouchUnitFlag);
   void DestroyOnce(int aKind);
-  void LeaveGroundOfDeathEffect();
+  void LeaveGroundOfDeathEffect(const SY3D_DeathEffectInfo* aPick);
   void ReleaseCables();
   KC_Matrix44 GetBuildingTransform() const;
   void ClearOwner();
