@@ -11,6 +11,7 @@
 #include "ks2_engine.h"
 #include "ks2_sound.h"
 #include "ks2_utility.h"
+#include "sy3d_modelparamlist.h"
 #include "sy3d_rep.h"
 #include "syp_multipleshooter.h"
 #include "syp_predefinedsquad.h"
@@ -30,6 +31,7 @@
 #include "zavo_getyobject.h"
 #include "zavo_navmeshmanager.h"
 #include "zavo_triangle_container.h"
+#include "zavp_prop.h"
 #include "syco_igame.h"
 #include "syp_player.h"
 #include "zavp_deatheffect.h"
@@ -146,6 +148,8 @@ SYP_Building::~SYP_Building()
       break;
     }
   delete myDeathEffect;
+  if (myOwnsModelFlag)
+    delete myModel;
 }
 
 int SYP_Building::OnHit(const SYP_EffectSet* anEffectSet, const KC_Vector3f& aPosition,
@@ -172,7 +176,21 @@ KC_Matrix33 SYP_Building::RotationFromAngles(const KC_Vector3f& someAngles)
   return locRotation;
 }
 
+void SYP_Building::SetModel(SY3D_Rep* aModel)
+{
+  if (myOwnsModelFlag && aModel != myModel)
+    delete myModel;
+  myOwnsModelFlag = false;
+  myModel = aModel;
+}
+
 bool SYP_Building::Init(const KC_Vector3f& aPosition, const KC_Vector3f& someAngles)
+{
+  return Init(aPosition, someAngles, KC_Vector3f(0.0f, 0.0f, 0.0f), 0, nullptr);
+}
+
+bool SYP_Building::Init(const KC_Vector3f& aPosition, const KC_Vector3f& someAngles, const KC_Vector3f& aColorTint,
+                        uint8_t aRepBits, const Zek* aTypeRecord)
 {
   if (!myType)
   {
@@ -180,6 +198,25 @@ bool SYP_Building::Init(const KC_Vector3f& aPosition, const KC_Vector3f& someAng
     return false;
   }
   myAngles = someAngles;
+  if (!myModel && aTypeRecord && (ZAVP_PropServices::ourCreateVisual || SY3D_World::GetInstance()))
+  {
+    SY3D_ModelParamList locParams;
+    locParams.FillFromVisualModel(*aTypeRecord);
+    const KC_Matrix33 locRotation = RotationFromAngles(someAngles);
+    myModel = ZAVP_PropServices::ourCreateVisual
+                ? ZAVP_PropServices::ourCreateVisual(locParams, aPosition, locRotation, nullptr)
+                : SY3D_World::GetInstance()->CreateProp(locParams, aPosition, locRotation, nullptr);
+    if (!myModel)
+    {
+      KC_ERROR("SYP_Building::Init() - failed to init prop for building %d of type %d", myBuildingId,
+               (int)myType->GetNameHash());
+      return false;
+    }
+    myOwnsModelFlag = true;
+    const unsigned char locTint[3] = {(unsigned char)(int)aColorTint.x, (unsigned char)(int)aColorTint.y,
+                                      (unsigned char)(int)aColorTint.z};
+    myModel->SetTagColor(locTint, aRepBits);
+  }
   if (myModel)
     myModel->myObjectType = MODEL_OBJECT_TYPE;
   SetPosition(aPosition);

@@ -18,6 +18,7 @@ class SYCO_MissionInfo;
 class SYCO_PlayerInfo;
 class SYCO_WreckMap;
 class SYP_Building;
+class Zek;
 struct SY3D_DeathEffectInfo;
 struct SY3D_CreateInstanceData;
 class SYP_BuildingRelation;
@@ -110,6 +111,12 @@ public:
   // Places the building with heading, pitch and bank in radians; false when
   // the type has no health to measure damage against.
   bool Init(const KC_Vector3f& aPosition, const KC_Vector3f& someAngles);
+  // The same, and with the type's record (null: none) the building's own
+  // model, made as a prop's visual is (ZAVP_PropServices) and tinted with
+  // the colour and representation bits; without a 3D world (and no visual
+  // hook) there is none. False (logged) when the world cannot make it.
+  bool Init(const KC_Vector3f& aPosition, const KC_Vector3f& someAngles, const KC_Vector3f& aColorTint,
+            uint8_t aRepBits, const Zek* aTypeRecord);
   // The building's rotation from its angles.
   static KC_Matrix33 RotationFromAngles(const KC_Vector3f& someAngles);
 
@@ -134,9 +141,10 @@ public:
   int GetBuildingId() const { return myBuildingId; }
   const char* GetName() const { return myName; }
   ZAVO_BuildingType* GetType() const { return myType; }
-  // The model the state names switch; not owned. Init marks it as a
-  // building's model for the 3D world.
-  void SetModel(SY3D_Rep* aModel) { myModel = aModel; }
+  // The model the state names switch; one given here is not owned (one
+  // Init made is, and goes). Init marks it as a building's model for the
+  // 3D world.
+  void SetModel(SY3D_Rep* aModel);
   static constexpr int MODEL_OBJECT_TYPE = 9;
   SY3D_Rep* GetModel() const { return myModel; }
   const float* GetSize() const { return mySize; }
@@ -239,6 +247,7 @@ private:
   int myBuildingId;
   const char* myName;
   SY3D_Rep* myModel;
+  bool myOwnsModelFlag = false;
   float mySize[3];
   int32_t myTeam;
   SYP_BuildingRelation* myBuildingRelations;

@@ -151,9 +151,8 @@ bool SYP_BuildingContainer::Init(const SYCO_MissionInfo* aMission, SYP_BuildingR
       KC_Vector3f locDegrees;
       SYCO_ReadPositionAndHPB(locEntry, r.myPosition, locDegrees);
       r.myAngles = AnglesFromDegrees(locDegrees);
-      KC_Vector3f locTint;
-      uint8_t locRepBits = 0;
-      SYCO_ReadAmbientColorTint(locEntry, locTint, locRepBits);
+      SYCO_ReadAmbientColorTint(locEntry, r.myColorTint, r.myRepBits);
+      r.myTypeData = locTypeData;
       if (!aMission->IsNearPlayfield(r.myPosition))
         continue;
       r.myType = someTypes ? someTypes->GetBuildingType(KC_Adler32Hash(locTypeName)) : nullptr;
@@ -205,7 +204,8 @@ bool SYP_BuildingContainer::CreateBuilding2(const CreationRecord& aRecord)
 {
   SYP_Building* locBuilding = new SYP_Building(aRecord.myType, myBuildingRelations, aRecord.myId, aRecord.myName,
                                                aRecord.myPosition, aRecord.myAngles);
-  if (!locBuilding->Init(aRecord.myPosition, aRecord.myAngles))
+  if (!locBuilding->Init(aRecord.myPosition, aRecord.myAngles, aRecord.myColorTint, aRecord.myRepBits,
+                         aRecord.myTypeData))
   {
     delete locBuilding;
     KC_ERROR("ZAVO_BuildingType::Init(): failed to load slot file '%s'",

@@ -62,6 +62,11 @@ public:
     KC_Vector3f myAngles;
     // 1 intact, 0 destroyed.
     float myHealthFraction;
+    // The mission entry's tint and representation bits, and the type's
+    // record the building's model is made from (null: no model made).
+    KC_Vector3f myColorTint = KC_Vector3f(0.0f, 0.0f, 0.0f);
+    uint8_t myRepBits = 0;
+    const Zek* myTypeData = nullptr;
   };
 
   SYP_BuildingContainer(SYP_BuildingRelation* someRelations, ZAVP_GameObjectContainer* someGameObjects,

@@ -334,3 +334,50 @@ TEST_F(SYP_BuildingContainerInitTest, AHouseThatCannotStandBecomesAPropOfTheProp
   SYP_BuildingContainer::ourPropContainer = nullptr;
   ZAVP_PropServices::Reset();
 }
+
+namespace
+{
+  SY3D_Rep* locNoVisual(const SY3D_ModelParamList&, const KC_Vector3f&, const KC_Matrix33&, const Zek*)
+  {
+    return nullptr;
+  }
+}
+
+TEST_F(SYP_BuildingContainerInitTest, ABuildingsModelCarriesItsEntrysTintAndBits)
+{
+  const std::string locTinted = "\t\t\t\tmyAmbientColorTintRGB\n\t\t\t\t{\n\t\t\t\t\tmyX 200\n\t\t\t\t\tmyY 100\n"
+                                "\t\t\t\t\tmyZ 50\n\t\t\t\t}\n\t\t\t\tmyRepBitfield 3\n";
+  ASSERT_TRUE(Load({{"a", "house", 100, 200, 0, 0, "", 0.0f, locTinted}, {"b", "house", 300, 200, 0, 0, ""}}, {}, {}));
+  ZAVP_PropServices::ourCreateVisual = &locPlainVisual;
+  ASSERT_TRUE(myContainer->Init(myMission.get(), nullptr, myTypes.get()));
+  ASSERT_EQ(myContainer->GetNumBuildings(), 2);
+  struct
+  {
+    int myTint[3];
+    int myBits;
+  } locExpected[] = {{{200, 100, 50}, 3}, {{0, 0, 0}, 0}};
+  for (int i = 0; i < 2; ++i)
+  {
+    SY3D_Rep* m = myContainer->GetBuilding(i)->GetModel();
+    ASSERT_NE(m, nullptr) << i;
+    EXPECT_EQ(m->myObjectType, SYP_Building::MODEL_OBJECT_TYPE) << i;
+    unsigned char locTint[3] = {1, 1, 1};
+    unsigned char locBits = 9;
+    m->GetTagColor(locTint, locBits);
+    for (int c = 0; c < 3; ++c)
+      EXPECT_EQ(locTint[c], locExpected[i].myTint[c]) << i << " " << c;
+    EXPECT_EQ(locBits, locExpected[i].myBits) << i;
+    EXPECT_FLOAT_EQ(m->myPosition.x, i == 0 ? 100.0f : 300.0f) << i;
+  }
+
+  // A model the world cannot make fails the building: it becomes a prop.
+  myContainer.reset();
+  ASSERT_TRUE(Load({{"a", "house", 100, 200, 0, 0, ""}}, {}, {}));
+  ZAVP_PropServices::ourCreateVisual = &locNoVisual;
+  ZavDebugCapture locLog;
+  EXPECT_TRUE(myContainer->Init(myMission.get(), nullptr, myTypes.get()));
+  EXPECT_EQ(locLog.CountErrors("SYP_Building::Init() - failed to init prop for building"), 1);
+  EXPECT_EQ(myContainer->GetNumBuildings(), 0);
+  ASSERT_EQ(ourPropsInstead.size(), 1u);
+  EXPECT_EQ(ourPropsInstead[0], "house");
+}
