@@ -190,7 +190,7 @@ bool SYP_Building::Init(const KC_Vector3f& aPosition, const KC_Vector3f& someAng
 }
 
 bool SYP_Building::Init(const KC_Vector3f& aPosition, const KC_Vector3f& someAngles, const KC_Vector3f& aColorTint,
-                        uint8_t aRepBits, const Zek* aTypeRecord)
+                        uint8_t aRepBits, const Zek* aTypeRecord, const Zek* someAddons)
 {
   if (!myType)
   {
@@ -204,8 +204,8 @@ bool SYP_Building::Init(const KC_Vector3f& aPosition, const KC_Vector3f& someAng
     locParams.FillFromVisualModel(*aTypeRecord);
     const KC_Matrix33 locRotation = RotationFromAngles(someAngles);
     myModel = ZAVP_PropServices::ourCreateVisual
-                ? ZAVP_PropServices::ourCreateVisual(locParams, aPosition, locRotation, nullptr)
-                : SY3D_World::GetInstance()->CreateProp(locParams, aPosition, locRotation, nullptr);
+                ? ZAVP_PropServices::ourCreateVisual(locParams, aPosition, locRotation, someAddons)
+                : SY3D_World::GetInstance()->CreateProp(locParams, aPosition, locRotation, someAddons);
     if (!myModel)
     {
       KC_ERROR("SYP_Building::Init() - failed to init prop for building %d of type %d", myBuildingId,

@@ -112,11 +112,13 @@ public:
   // the type has no health to measure damage against.
   bool Init(const KC_Vector3f& aPosition, const KC_Vector3f& someAngles);
   // The same, and with the type's record (null: none) the building's own
-  // model, made as a prop's visual is (ZAVP_PropServices) and tinted with
-  // the colour and representation bits; without a 3D world (and no visual
-  // hook) there is none. False (logged) when the world cannot make it.
+  // model, made as a prop's visual is (ZAVP_PropServices; the hook gets the
+  // add-on list as its record) with the mission entry's add-on props
+  // (null: none), tinted with the colour and representation bits; without
+  // a 3D world (and no visual hook) there is none. False (logged) when the
+  // world cannot make it.
   bool Init(const KC_Vector3f& aPosition, const KC_Vector3f& someAngles, const KC_Vector3f& aColorTint,
-            uint8_t aRepBits, const Zek* aTypeRecord);
+            uint8_t aRepBits, const Zek* aTypeRecord, const Zek* someAddons = nullptr);
   // The building's rotation from its angles.
   static KC_Matrix33 RotationFromAngles(const KC_Vector3f& someAngles);
 

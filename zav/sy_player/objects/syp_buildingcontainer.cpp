@@ -153,6 +153,7 @@ bool SYP_BuildingContainer::Init(const SYCO_MissionInfo* aMission, SYP_BuildingR
       r.myAngles = AnglesFromDegrees(locDegrees);
       SYCO_ReadAmbientColorTint(locEntry, r.myColorTint, r.myRepBits);
       r.myTypeData = locTypeData;
+      r.myAddons = locEntry->GetMember("myAddonPropList", 2);
       if (!aMission->IsNearPlayfield(r.myPosition))
         continue;
       r.myType = someTypes ? someTypes->GetBuildingType(KC_Adler32Hash(locTypeName)) : nullptr;
@@ -205,7 +206,7 @@ bool SYP_BuildingContainer::CreateBuilding2(const CreationRecord& aRecord)
   SYP_Building* locBuilding = new SYP_Building(aRecord.myType, myBuildingRelations, aRecord.myId, aRecord.myName,
                                                aRecord.myPosition, aRecord.myAngles);
   if (!locBuilding->Init(aRecord.myPosition, aRecord.myAngles, aRecord.myColorTint, aRecord.myRepBits,
-                         aRecord.myTypeData))
+                         aRecord.myTypeData, aRecord.myAddons))
   {
     delete locBuilding;
     KC_ERROR("ZAVO_BuildingType::Init(): failed to load slot file '%s'",

@@ -67,6 +67,8 @@ public:
     KC_Vector3f myColorTint = KC_Vector3f(0.0f, 0.0f, 0.0f);
     uint8_t myRepBits = 0;
     const Zek* myTypeData = nullptr;
+    // The entry's add-on props ("myAddonPropList"), or null.
+    const Zek* myAddons = nullptr;
   };
 
   SYP_BuildingContainer(SYP_BuildingRelation* someRelations, ZAVP_GameObjectContainer* someGameObjects,

@@ -35,6 +35,15 @@ namespace
 	DECIMAL myY 0
 	DECIMAL myZ 0
 }
+CLASS AddonProp
+{
+	TEXT myPosition
+	TEXT myAddonPropName
+}
+SCRIPTCLASS AddonPropList
+{
+	AddonProp
+}
 CLASS PropInstance
 {
 	TEXT myType
@@ -45,6 +54,7 @@ CLASS PropInstance
 	InstanceXYZ myOrientation
 	InstanceXYZ myAmbientColorTintRGB
 	NUMBER myRepBitfield 0
+	AddonPropList myAddonPropList
 }
 SCRIPTCLASS PropInstanceList
 {
@@ -277,8 +287,17 @@ TEST_F(SYP_BuildingContainerInitTest, APlacementRecordTurnsItsBuilding)
 
 namespace
 {
-  SY3D_Rep* locPlainVisual(const SY3D_ModelParamList&, const KC_Vector3f& aPosition, const KC_Matrix33&, const Zek*)
+  // The add-on names each visual was asked for, in order.
+  std::vector<std::string> ourAddons;
+  SY3D_Rep* locPlainVisual(const SY3D_ModelParamList&, const KC_Vector3f& aPosition, const KC_Matrix33&,
+                           const Zek* someAddons)
   {
+    std::string locNames;
+    for (unsigned i = 0; someAddons && i < someAddons->GetNumMembers(); ++i)
+      if (const Zek* a = someAddons->GetMember(i))
+        locNames += std::string(a->GetMemberValue("myAddonPropName", 2) ? a->GetMemberValue("myAddonPropName", 2)
+                                                                         : "?") + " ";
+    ourAddons.push_back(locNames);
     SY3D_Rep* r = new SY3D_Rep();
     r->myPosition = aPosition;
     r->myRadius = 4.0f;
@@ -346,11 +365,19 @@ namespace
 TEST_F(SYP_BuildingContainerInitTest, ABuildingsModelCarriesItsEntrysTintAndBits)
 {
   const std::string locTinted = "\t\t\t\tmyAmbientColorTintRGB\n\t\t\t\t{\n\t\t\t\t\tmyX 200\n\t\t\t\t\tmyY 100\n"
-                                "\t\t\t\t\tmyZ 50\n\t\t\t\t}\n\t\t\t\tmyRepBitfield 3\n";
+                                "\t\t\t\t\tmyZ 50\n\t\t\t\t}\n\t\t\t\tmyRepBitfield 3\n"
+                                "\t\t\t\tmyAddonPropList\n\t\t\t\t{\n"
+                                "\t\t\t\t\tAddonProp AddonProp(0)\n\t\t\t\t\t{\n\t\t\t\t\t\tmyPosition roof\n"
+                                "\t\t\t\t\t\tmyAddonPropName chimney\n\t\t\t\t\t}\n"
+                                "\t\t\t\t\tAddonProp AddonProp(1)\n\t\t\t\t\t{\n\t\t\t\t\t\tmyPosition door\n"
+                                "\t\t\t\t\t\tmyAddonPropName sign\n\t\t\t\t\t}\n\t\t\t\t}\n";
   ASSERT_TRUE(Load({{"a", "house", 100, 200, 0, 0, "", 0.0f, locTinted}, {"b", "house", 300, 200, 0, 0, ""}}, {}, {}));
   ZAVP_PropServices::ourCreateVisual = &locPlainVisual;
+  ourAddons.clear();
   ASSERT_TRUE(myContainer->Init(myMission.get(), nullptr, myTypes.get()));
   ASSERT_EQ(myContainer->GetNumBuildings(), 2);
+  // The entry's add-on props reach the model, in their order.
+  EXPECT_EQ(ourAddons, std::vector<std::string>({"chimney sign ", ""}));
   struct
   {
     int myTint[3];
