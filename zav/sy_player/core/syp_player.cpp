@@ -551,10 +551,13 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
   }
   SYP_UnitServices::ourCombatGrid = &myUnitGrid;
 
-  // 27: the mission's buildings, where a save game left them.
+  // 27: the mission's buildings, where a save game left them; one that
+  // cannot stand becomes one of the props.
+  SYP_BuildingContainer::ourPropContainer = myProps;
   if (GetMissionInfo() &&
       myBuildingContainer.Init(GetMissionInfo(), &myBuildingRelations, myBuildingContainer.GetBuildingTypes()))
     myBuildingContainer.RestorePlacements(*GetMissionInfo());
+  SYP_BuildingContainer::ourPropContainer = nullptr;
 
   // 28: the unit groups (unless one was handed in) and the deployables.
   if (!myUnitGroupManager)

@@ -5,11 +5,13 @@
 #include "kr_render.h"
 #include "map.h"
 #include "sy3d_cablecontainer.h"
+#include "sy3d_deatheffect.h"
 #include "sy3d_world.h"
 #include "ki_time.h"
 #include "ks2_engine.h"
 #include "ks2_sound.h"
 #include "ks2_utility.h"
+#include "sy3d_modelparamlist.h"
 #include "sy3d_rep.h"
 #include "syp_multipleshooter.h"
 #include "syp_predefinedsquad.h"
@@ -29,6 +31,7 @@
 #include "zavo_getyobject.h"
 #include "zavo_navmeshmanager.h"
 #include "zavo_triangle_container.h"
+#include "zavp_prop.h"
 #include "syco_igame.h"
 #include "syp_player.h"
 #include "zavp_deatheffect.h"
@@ -40,7 +43,7 @@
 #include <cmath>
 #include <cstring>
 
-void (*SYP_BuildingServices::ourCreateDeathEffect)(const SYP_Building&) = nullptr;
+void (*SYP_BuildingServices::ourCreateDeathEffect)(const SYP_Building&, const SY3D_CreateInstanceData&) = nullptr;
 void (*SYP_BuildingServices::ourPlaySound)(uint32_t, const KC_Vector3f&) = nullptr;
 void (*SYP_BuildingServices::ourPlayDamageVoice)(SYP_PredefinedSquad&, const KC_Vector3f&) = nullptr;
 int SYP_BuildingServices::ourLocalTeam = -1;
@@ -145,6 +148,8 @@ SYP_Building::~SYP_Building()
       break;
     }
   delete myDeathEffect;
+  if (myOwnsModelFlag)
+    delete myModel;
 }
 
 int SYP_Building::OnHit(const SYP_EffectSet* anEffectSet, const KC_Vector3f& aPosition,
@@ -171,7 +176,21 @@ KC_Matrix33 SYP_Building::RotationFromAngles(const KC_Vector3f& someAngles)
   return locRotation;
 }
 
+void SYP_Building::SetModel(SY3D_Rep* aModel)
+{
+  if (myOwnsModelFlag && aModel != myModel)
+    delete myModel;
+  myOwnsModelFlag = false;
+  myModel = aModel;
+}
+
 bool SYP_Building::Init(const KC_Vector3f& aPosition, const KC_Vector3f& someAngles)
+{
+  return Init(aPosition, someAngles, KC_Vector3f(0.0f, 0.0f, 0.0f), 0, nullptr);
+}
+
+bool SYP_Building::Init(const KC_Vector3f& aPosition, const KC_Vector3f& someAngles, const KC_Vector3f& aColorTint,
+                        uint8_t aRepBits, const Zek* aTypeRecord, const Zek* someAddons)
 {
   if (!myType)
   {
@@ -179,6 +198,25 @@ bool SYP_Building::Init(const KC_Vector3f& aPosition, const KC_Vector3f& someAng
     return false;
   }
   myAngles = someAngles;
+  if (!myModel && aTypeRecord && (ZAVP_PropServices::ourCreateVisual || SY3D_World::GetInstance()))
+  {
+    SY3D_ModelParamList locParams;
+    locParams.FillFromVisualModel(*aTypeRecord);
+    const KC_Matrix33 locRotation = RotationFromAngles(someAngles);
+    myModel = ZAVP_PropServices::ourCreateVisual
+                ? ZAVP_PropServices::ourCreateVisual(locParams, aPosition, locRotation, someAddons)
+                : SY3D_World::GetInstance()->CreateProp(locParams, aPosition, locRotation, someAddons);
+    if (!myModel)
+    {
+      KC_ERROR("SYP_Building::Init() - failed to init prop for building %d of type %d", myBuildingId,
+               (int)myType->GetNameHash());
+      return false;
+    }
+    myOwnsModelFlag = true;
+    const unsigned char locTint[3] = {(unsigned char)(int)aColorTint.x, (unsigned char)(int)aColorTint.y,
+                                      (unsigned char)(int)aColorTint.z};
+    myModel->SetTagColor(locTint, aRepBits);
+  }
   if (myModel)
     myModel->myObjectType = MODEL_OBJECT_TYPE;
   SetPosition(aPosition);
@@ -321,10 +359,10 @@ void SYP_Building::ReleaseCables()
     locWorld->myCables->DetachFromObject(myModel->myMainObject);
 }
 
-void SYP_Building::LeaveGroundOfDeathEffect()
+void SYP_Building::LeaveGroundOfDeathEffect(const SY3D_DeathEffectInfo* aPick)
 {
   // A wreck map already shapes the ground where the building stood.
-  const SY3D_DeathEffectInfo* locPick = myDeathEffect ? myDeathEffect->GetRandomInfo() : nullptr;
+  const SY3D_DeathEffectInfo* locPick = aPick;
   SYCO_Map* locMap = SYCO_Map::GetInstance();
   if (!locPick || myWreckMap || !locMap || locPick->myGetYFile.IsEmpty() || myGetYObject)
     return;
@@ -345,12 +383,21 @@ void SYP_Building::LeaveGroundOfDeathEffect()
 
 void SYP_Building::DestroyOnce(int aKind)
 {
+  // One entry of the death effect serves both the ruin's ground and the
+  // wreck the world shows.
+  SY3D_CreateInstanceData locRequest;
   if (aKind == KIND_SEEN || aKind == KIND_START)
-    LeaveGroundOfDeathEffect();
+  {
+    locRequest.myMatrix = GetBuildingTransform();
+    locRequest.myDeathInfo = myDeathEffect ? myDeathEffect->GetRandomInfo() : nullptr;
+    LeaveGroundOfDeathEffect(locRequest.myDeathInfo);
+  }
   if (aKind == KIND_SEEN)
   {
     if (SYP_BuildingServices::ourCreateDeathEffect)
-      SYP_BuildingServices::ourCreateDeathEffect(*this);
+      SYP_BuildingServices::ourCreateDeathEffect(*this, locRequest);
+    else if (SY3D_World* locWorld = SY3D_World::GetInstance(); locWorld && locRequest.myDeathInfo)
+      locWorld->CreateDeathEffect(locRequest);
     // One of the death effect's sounds; a type without them has its
     // destruction sound.
     const uint32_t locSound = myDeathEffect && myDeathEffect->GetNumSounds() > 0 ? myDeathEffect->GetRandomSound()

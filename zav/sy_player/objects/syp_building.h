@@ -18,6 +18,9 @@ class SYCO_MissionInfo;
 class SYCO_PlayerInfo;
 class SYCO_WreckMap;
 class SYP_Building;
+class Zek;
+struct SY3D_DeathEffectInfo;
+struct SY3D_CreateInstanceData;
 class SYP_BuildingRelation;
 class SYP_PredefinedSquad;
 class SYP_UnitDebugDrawer;
@@ -49,8 +52,10 @@ public:
 // registers each; an absent one does nothing.
 struct SYP_BuildingServices
 {
-  // The death effect of a destroyed building (kind 1 only).
-  static void (*ourCreateDeathEffect)(const SYP_Building& aBuilding);
+  // The death effect of a destroyed building (kind 1 only): the request
+  // holds the building's transform and the death entry picked for it (null
+  // when its type has none). Null: the 3D world makes it, when there is one.
+  static void (*ourCreateDeathEffect)(const SYP_Building& aBuilding, const SY3D_CreateInstanceData& aRequest);
   // The destruction sound of a building (kind 1 only); 0 is no sound.
   // Null: played on the sound engine when there is one.
   static void (*ourPlaySound)(uint32_t aSoundId, const KC_Vector3f& aPosition);
@@ -106,6 +111,14 @@ public:
   // Places the building with heading, pitch and bank in radians; false when
   // the type has no health to measure damage against.
   bool Init(const KC_Vector3f& aPosition, const KC_Vector3f& someAngles);
+  // The same, and with the type's record (null: none) the building's own
+  // model, made as a prop's visual is (ZAVP_PropServices; the hook gets the
+  // add-on list as its record) with the mission entry's add-on props
+  // (null: none), tinted with the colour and representation bits; without
+  // a 3D world (and no visual hook) there is none. False (logged) when the
+  // world cannot make it.
+  bool Init(const KC_Vector3f& aPosition, const KC_Vector3f& someAngles, const KC_Vector3f& aColorTint,
+            uint8_t aRepBits, const Zek* aTypeRecord, const Zek* someAddons = nullptr);
   // The building's rotation from its angles.
   static KC_Matrix33 RotationFromAngles(const KC_Vector3f& someAngles);
 
@@ -130,9 +143,10 @@ public:
   int GetBuildingId() const { return myBuildingId; }
   const char* GetName() const { return myName; }
   ZAVO_BuildingType* GetType() const { return myType; }
-  // The model the state names switch; not owned. Init marks it as a
-  // building's model for the 3D world.
-  void SetModel(SY3D_Rep* aModel) { myModel = aModel; }
+  // The model the state names switch; one given here is not owned (one
+  // Init made is, and goes). Init marks it as a building's model for the
+  // 3D world.
+  void SetModel(SY3D_Rep* aModel);
   static constexpr int MODEL_OBJECT_TYPE = 9;
   SY3D_Rep* GetModel() const { return myModel; }
   const float* GetSize() const { return mySize; }
@@ -227,7 +241,7 @@ private:
   void RemoveResidentAt(int anIndex, bool aTouchUnitFlag);
   void ReleaseUnit(int anId, bool aTouchUnitFlag);
   void DestroyOnce(int aKind);
-  void LeaveGroundOfDeathEffect();
+  void LeaveGroundOfDeathEffect(const SY3D_DeathEffectInfo* aPick);
   void ReleaseCables();
   KC_Matrix44 GetBuildingTransform() const;
   void ClearOwner();
@@ -235,6 +249,7 @@ private:
   int myBuildingId;
   const char* myName;
   SY3D_Rep* myModel;
+  bool myOwnsModelFlag = false;
   float mySize[3];
   int32_t myTeam;
   SYP_BuildingRelation* myBuildingRelations;

@@ -12,12 +12,14 @@
 #include "zavo_buildingtype.h"
 #include "zavo_buildingtypeset.h"
 #include "zavp_gameobjectcontainer.h"
+#include "zavp_propcontainer.h"
 #include "zek.h"
 
 #include <algorithm>
 
 SYP_BuildingContainer* SYP_BuildingContainer::ourBuildingContainer = nullptr;
 bool (*SYP_BuildingContainer::ourCreatePropInstead)(const Zek*) = nullptr;
+ZAVP_PropContainer* SYP_BuildingContainer::ourPropContainer = nullptr;
 
 KC_Vector3f SYP_BuildingGridAccess::GetPosition(SYP_Building* const& aBuilding)
 {
@@ -149,9 +151,9 @@ bool SYP_BuildingContainer::Init(const SYCO_MissionInfo* aMission, SYP_BuildingR
       KC_Vector3f locDegrees;
       SYCO_ReadPositionAndHPB(locEntry, r.myPosition, locDegrees);
       r.myAngles = AnglesFromDegrees(locDegrees);
-      KC_Vector3f locTint;
-      uint8_t locRepBits = 0;
-      SYCO_ReadAmbientColorTint(locEntry, locTint, locRepBits);
+      SYCO_ReadAmbientColorTint(locEntry, r.myColorTint, r.myRepBits);
+      r.myTypeData = locTypeData;
+      r.myAddons = locEntry->GetMember("myAddonPropList", 2);
       if (!aMission->IsNearPlayfield(r.myPosition))
         continue;
       r.myType = someTypes ? someTypes->GetBuildingType(KC_Adler32Hash(locTypeName)) : nullptr;
@@ -164,6 +166,8 @@ bool SYP_BuildingContainer::Init(const SYCO_MissionInfo* aMission, SYP_BuildingR
                  locTypeName);
         if (ourCreatePropInstead)
           ourCreatePropInstead(locEntry);
+        else if (ourPropContainer)
+          CreatePropInstead(*ourPropContainer, locEntry, locTypeData, r.myType);
       }
     }
   }
@@ -172,11 +176,37 @@ bool SYP_BuildingContainer::Init(const SYCO_MissionInfo* aMission, SYP_BuildingR
   return true;
 }
 
+bool SYP_BuildingContainer::CreatePropInstead(ZAVP_PropContainer& someProps, const Zek* anEntry,
+                                              const Zek* aTypeData, ZAVO_BuildingType* aType)
+{
+  const char* locTypeName = anEntry ? anEntry->GetMemberValue("myType", 2) : nullptr;
+  if (!anEntry || !aType)
+  {
+    KC_ERROR("SYP_BuildingContainer::CreatePropInstead(): no prop type for '%s'", locTypeName ? locTypeName : "");
+    return false;
+  }
+  KC_Vector3f locPosition;
+  KC_Vector3f locDegrees;
+  SYCO_ReadPositionAndHPB(anEntry, locPosition, locDegrees);
+  KC_Vector3f locTint;
+  uint8_t locRepBits = 0;
+  SYCO_ReadAmbientColorTint(anEntry, locTint, locRepBits);
+  const char* locName = anEntry->GetMemberValue("myName", 2);
+  if (!someProps.AddProp(aType, aTypeData, locPosition, AnglesFromDegrees(locDegrees), (int)anEntry->GetNameHash(),
+                         locName ? locName : "", aType->IsDestroyable(), locTint, locRepBits))
+  {
+    KC_ERROR("ARTTEAM: failed to create prop of type '%s'", locTypeName ? locTypeName : "");
+    return false;
+  }
+  return true;
+}
+
 bool SYP_BuildingContainer::CreateBuilding2(const CreationRecord& aRecord)
 {
   SYP_Building* locBuilding = new SYP_Building(aRecord.myType, myBuildingRelations, aRecord.myId, aRecord.myName,
                                                aRecord.myPosition, aRecord.myAngles);
-  if (!locBuilding->Init(aRecord.myPosition, aRecord.myAngles))
+  if (!locBuilding->Init(aRecord.myPosition, aRecord.myAngles, aRecord.myColorTint, aRecord.myRepBits,
+                         aRecord.myTypeData, aRecord.myAddons))
   {
     delete locBuilding;
     KC_ERROR("ZAVO_BuildingType::Init(): failed to load slot file '%s'",

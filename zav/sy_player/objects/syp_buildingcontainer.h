@@ -22,6 +22,7 @@ class ZAVO_BuildingTypeSet;
 class ZAVO_GameObject;
 class ZAVP_GameObject;
 class ZAVP_GameObjectContainer;
+class ZAVP_PropContainer;
 class Zek;
 
 // The grid's view of a building: its position held to the grid's square,
@@ -61,6 +62,13 @@ public:
     KC_Vector3f myAngles;
     // 1 intact, 0 destroyed.
     float myHealthFraction;
+    // The mission entry's tint and representation bits, and the type's
+    // record the building's model is made from (null: no model made).
+    KC_Vector3f myColorTint = KC_Vector3f(0.0f, 0.0f, 0.0f);
+    uint8_t myRepBits = 0;
+    const Zek* myTypeData = nullptr;
+    // The entry's add-on props ("myAddonPropList"), or null.
+    const Zek* myAddons = nullptr;
   };
 
   SYP_BuildingContainer(SYP_BuildingRelation* someRelations, ZAVP_GameObjectContainer* someGameObjects,
@@ -84,6 +92,15 @@ public:
   // The player's prop container makes a prop of a mission entry that could
   // not become a building; null: the entry is dropped.
   static bool (*ourCreatePropInstead)(const Zek* anEntry);
+  // Without that hook, the player's prop container (null: none) takes the
+  // entry through CreatePropInstead.
+  static ZAVP_PropContainer* ourPropContainer;
+  // The mission entry as a plain prop of the container: the building type
+  // serves as its prop type and the type data as its record; the entry's
+  // position, angles, tint and representation bits, its name hash as id.
+  // False (logged) without a type or when the prop cannot be made.
+  static bool CreatePropInstead(ZAVP_PropContainer& someProps, const Zek* anEntry, const Zek* aTypeData,
+                                ZAVO_BuildingType* aType);
   // The world's part of the units' line tests: the map's ground and every
   // standing building of the container in use that is not kept out of
   // queries. The container installs it for the units while it lives.

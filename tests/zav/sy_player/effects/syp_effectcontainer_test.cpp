@@ -29,6 +29,8 @@
 #include "syp_projectile.h"
 #include "syp_shooter.h"
 #include "syp_unit.h"
+#include "syp_unitcontainer.h"
+#include "syco_iplayer.h"
 #include "syp_string.h"
 #include "zavo_teams.h"
 #include "zavp_root.h"
@@ -827,4 +829,57 @@ TEST_F(SYP_EffectContainerProjectileTest, ADeathEffectTakesAnEntryOfItsTypeAndQu
   myEffects->CreateUnitDeathEffect(locFromUnits);
   EXPECT_EQ(myEffects->GetNumUnitDeathRecords(), 1);
   EXPECT_EQ(myWorld->myQueuedDeathEffects.Count(), locQueued + 2);
+}
+
+TEST_F(SYP_EffectContainerProjectileTest, AUnitDestroyedInSightLeavesItsWreckInTheWorld)
+{
+  // The kit's units report their deaths to a fresh container; as the
+  // gunner, they are made before the 3D world (they need no model).
+  myUnit = nullptr;
+  myEffects.reset();
+  myWorld.reset();
+  myEffects = std::make_unique<SYP_EffectContainer>();
+  myKit->myUnits.reset(new SYP_UnitContainer(myEffects.get(), &myKit->myUnitRelations, &myKit->myBuildingRelations,
+                                             myKit->LocalInfo(), nullptr, nullptr));
+  myKit->myUnits->SetInited();
+  SYP_Unit* locSeen = myKit->Make(7, "wreck", 150.0f, 160.0f);
+  SYP_Unit* locQuiet = myKit->Make(8, "wreck", 170.0f, 160.0f);
+  ASSERT_NE(locSeen, nullptr);
+  ASSERT_NE(locQuiet, nullptr);
+  myWorld = std::make_unique<SY3D_World>();
+  myWorld->SetGameMap(&myEnv->myMap);
+  myWorld->SetHooks(&myHooks);
+  const SY3D_World::WorldInitParams locParams = {0, false, nullptr, nullptr};
+  ASSERT_TRUE(myWorld->Init(locParams));
+  ASSERT_TRUE(myEffects->Init("gui.zek", nullptr, myKit->myTypes, nullptr, HitEffects(myKit->myDir.Path())));
+  const KC_Vector3f locWhere = *locSeen->GetPosition();
+  const ZAVP_DeathEffect* locEffect = myEffects->FindDeathEffect(*myKit->Type("wreck"));
+  ASSERT_NE(locEffect, nullptr);
+  const int locQueued = myWorld->myQueuedDeathEffects.Count();
+
+  // Removed without its death shown: nothing.
+  const SYCO_UnitDestruction locKill{8, 3, KC_Vector3f(0.0f, 0.0f, -1.0f), 4.0f};
+  ASSERT_TRUE(myKit->myUnits->DestroyUnit(8, false, &locKill));
+  EXPECT_EQ(myWorld->myQueuedDeathEffects.Count(), locQueued);
+  EXPECT_EQ(myEffects->GetNumUnitDeathRecords(), 0);
+
+  const SYCO_UnitDestruction locShown{7, 3, KC_Vector3f(0.0f, 0.0f, -1.0f), 4.0f};
+  ASSERT_TRUE(myKit->myUnits->DestroyUnit(7, true, &locShown));
+  ASSERT_EQ(myWorld->myQueuedDeathEffects.Count(), locQueued + 1);
+  const SY3D_CreateInstanceData& q = *myWorld->myQueuedDeathEffects[locQueued];
+  EXPECT_EQ(q.myDeathInfo, &locEffect->GetInfo(0));
+  // Where the unit stood, upright, thrown back along the killing hit.
+  EXPECT_FLOAT_EQ(q.myMatrix(3, 0), locWhere.x);
+  EXPECT_FLOAT_EQ(q.myMatrix(3, 1), locWhere.y);
+  EXPECT_FLOAT_EQ(q.myMatrix(3, 2), locWhere.z);
+  EXPECT_FLOAT_EQ(q.myMatrix(1, 1), 1.0f);
+  EXPECT_EQ(q.myImpactDirection, KC_Vector3f(0.0f, 0.0f, -1.0f));
+  // A standing unit has no speed to pass on, scaled or not.
+  EXPECT_EQ(q.myImpulse, KC_Vector3f(0.0f, 0.0f, 0.0f));
+  ASSERT_EQ(myEffects->GetNumUnitDeathRecords(), 1);
+  EXPECT_EQ(myEffects->GetUnitDeathRecord(0).myKillerId, 3);
+  EXPECT_EQ(myEffects->GetUnitDeathRecord(0).myDeathEffectData, &locEffect->GetInfo(0));
+  EXPECT_EQ(myKit->myUnits->GetUnit(7), nullptr);
+  // The units go before the container they report to.
+  myKit->myUnits.reset();
 }

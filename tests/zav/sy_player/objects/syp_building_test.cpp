@@ -23,6 +23,7 @@
 #include "zav_testutil.h"
 #include "map.h"
 #include "zek.h"
+#include "sy3d_deatheffect.h"
 #include "sy3d_rep.h"
 #include "syp_buildingcontainer.h"
 #include "syp_buildingrelation.h"
@@ -43,6 +44,7 @@
 #include "zavo_buildingtype.h"
 #include "zavo_collisionobject.h"
 #include "zavp_clientunitfixture.h"
+#include "zavp_deatheffect.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +78,7 @@ namespace
   struct Counts
   {
     int myDeathEffects = 0;
+    std::vector<SY3D_CreateInstanceData> myRequests;
     std::vector<SYP_PredefinedSquad*> myVoices;
     std::vector<uint32_t> mySounds;
   };
@@ -88,7 +91,10 @@ namespace
     {
       ASSERT_TRUE(f.IsReady());
       ourCounts = &myCounts;
-      SYP_BuildingServices::ourCreateDeathEffect = [](const SYP_Building&) { ++ourCounts->myDeathEffects; };
+      SYP_BuildingServices::ourCreateDeathEffect = [](const SYP_Building&, const SY3D_CreateInstanceData& aRequest) {
+        ++ourCounts->myDeathEffects;
+        ourCounts->myRequests.push_back(aRequest);
+      };
       SYP_BuildingServices::ourPlaySound = [](uint32_t anId, const KC_Vector3f&) { ourCounts->mySounds.push_back(anId); };
       SYP_BuildingServices::ourPlayDamageVoice = [](SYP_PredefinedSquad& aSquad, const KC_Vector3f&) {
         ourCounts->myVoices.push_back(&aSquad);
@@ -1188,6 +1194,70 @@ TEST_F(SYP_BuildingTest, ARuinWithoutAWreckMapLeavesTheGroundOfItsDeathEffect)
   }
   EXPECT_EQ(SYCO_Map::GetInstance(), nullptr);
   locContainer.reset();
+}
+
+TEST_F(SYP_BuildingTest, TheWreckSeenFallingIsTheEntryWhoseGroundTheRuinLeaves)
+{
+  // Two entries: the first leaves a ground model, the second none. Whatever
+  // entry the fall picks, the world's wreck and the ground agree.
+  ASSERT_TRUE(SycoRunPython("lwo_fixture.py", f.myDir.Path()));
+  ASSERT_TRUE(SycoWriteTextFile(f.myDir.File("death.velmtype"), locDeathTypes));
+  const std::string locZek = SycoMakeZek(
+    f.myDir.Path(), "ruins2",
+    "INCLUDE " + f.myDir.File("death.velmtype") +
+      "\nDeathData ruin\n{\n\tmyDeathEffects\n\t{\n\t\tDeathInfo DeathInfo(0)\n\t\t{\n\t\t\tmyFileName \"ruin.krb\"\n"
+      "\t\t\tmyGetYFile \"" + f.myDir.File("deck.lwo") + "\"\n\t\t}\n\t\tDeathInfo DeathInfo(1)\n\t\t{\n"
+      "\t\t\tmyFileName \"rubble.krb\"\n\t\t}\n\t}\n}\n");
+  ASSERT_FALSE(locZek.empty());
+  std::unique_ptr<Zek> locData(Zek::Create(locZek.c_str(), false));
+  ASSERT_TRUE(locData);
+  RuinedBuildingType locRuin(locData->GetMember("ruin", 2));
+  int locSeen[2] = {0, 0};
+  for (int i = 0; i < 16; ++i)
+  {
+    FlatGameMap locMap;
+    SYP_BuildingContainer locContainer(&f.myBuildingRelations, nullptr, nullptr);
+    // Heading pi / 2 at (300, 20, 300).
+    SYP_BuildingContainer::CreationRecord r{&locRuin, 7, "mill", KC_Vector3f(300.0f, 20.0f, 300.0f),
+                                            KC_Vector3f(1.5707964f, 0.0f, 0.0f), 1.0f};
+    ASSERT_TRUE(locContainer.CreateBuilding2(r));
+    SYP_Building* b = locContainer.FindBuilding(7);
+    ASSERT_NE(b->GetDeathEffect(), nullptr);
+    ASSERT_EQ(b->GetDeathEffect()->GetNumInfos(), 2);
+    myCounts.myRequests.clear();
+    b->ChangeBuildingVisualRep(3, SYP_Building::KIND_SEEN);
+    ASSERT_EQ(myCounts.myRequests.size(), 1u);
+    const SY3D_CreateInstanceData& q = myCounts.myRequests[0];
+    const int locEntry = q.myDeathInfo == &b->GetDeathEffect()->GetInfo(0)   ? 0
+                         : q.myDeathInfo == &b->GetDeathEffect()->GetInfo(1) ? 1
+                                                                              : -1;
+    ASSERT_GE(locEntry, 0) << i;
+    ++locSeen[locEntry];
+    EXPECT_EQ(locMap.GetNumGetYObjects(), locEntry == 0 ? 1 : 0) << i;
+    // The building's transform: rows (0, 0, -1), (0, 1, 0), (1, 0, 0) and
+    // its position.
+    const float locExpected[4][3] = {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}, {300, 20, 300}};
+    for (int row = 0; row < 4; ++row)
+      for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(q.myMatrix(row, c), locExpected[row][c], 1e-5f) << i << " " << row << " " << c;
+  }
+  // Sixteen falls pick both entries.
+  EXPECT_GT(locSeen[0], 0);
+  EXPECT_GT(locSeen[1], 0);
+
+  // A type without death entries still asks for its wreck, with none.
+  SYP_Building* b = Make(30);
+  ASSERT_NE(b, nullptr);
+  myCounts.myRequests.clear();
+  b->ChangeBuildingVisualRep(3, SYP_Building::KIND_SEEN);
+  ASSERT_EQ(myCounts.myRequests.size(), 1u);
+  EXPECT_EQ(myCounts.myRequests[0].myDeathInfo, nullptr);
+  // Without the hook and without a 3D world nothing is made, and nothing fails.
+  SYP_BuildingServices::ourCreateDeathEffect = nullptr;
+  SYP_Building* c = Make(31);
+  ASSERT_NE(c, nullptr);
+  EXPECT_TRUE(c->ChangeBuildingVisualRep(3, SYP_Building::KIND_SEEN));
+  EXPECT_TRUE(c->IsDestroyed());
 }
 
 TEST_F(SYP_BuildingTest, DebugBoxesShowTheCollisionBoxWhereTheBuildingStands)

@@ -13,6 +13,9 @@
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 #include "zavo_buildingtypeset.h"
+#include "zavp_prop.h"
+#include "zavp_propcontainer.h"
+#include "sy3d_rep.h"
 #include "zek.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +35,15 @@ namespace
 	DECIMAL myY 0
 	DECIMAL myZ 0
 }
+CLASS AddonProp
+{
+	TEXT myPosition
+	TEXT myAddonPropName
+}
+SCRIPTCLASS AddonPropList
+{
+	AddonProp
+}
 CLASS PropInstance
 {
 	TEXT myType
@@ -40,6 +52,9 @@ CLASS PropInstance
 	InstanceXYZ myHPB
 	DECIMAL myHealthLostPercentage 0
 	InstanceXYZ myOrientation
+	InstanceXYZ myAmbientColorTintRGB
+	NUMBER myRepBitfield 0
+	AddonPropList myAddonPropList
 }
 SCRIPTCLASS PropInstanceList
 {
@@ -59,6 +74,8 @@ CLASS InstanceData
     std::string myLabel;
     // A placement's heading in radians, when not 0.
     float myPlacedHeading = 0.0f;
+    // More lines of the record, as they stand.
+    std::string myExtra;
   };
 
   std::string locInstances(const std::vector<Entry>& someEntries)
@@ -75,7 +92,7 @@ CLASS InstanceData
            "\n";
       if (e.myPlacedHeading != 0.0f)
         t += "\t\t\t\tmyOrientation\n\t\t\t\t{\n\t\t\t\t\tmyX " + std::to_string(e.myPlacedHeading) + "\n\t\t\t\t}\n";
-      t += "\t\t\t}\n";
+      t += e.myExtra + "\t\t\t}\n";
     }
     return t + "\t\t}\n";
   }
@@ -120,6 +137,8 @@ CLASS InstanceData
       myTypes.reset();
       myMission.reset();
       SYP_BuildingContainer::ourCreatePropInstead = nullptr;
+      SYP_BuildingContainer::ourPropContainer = nullptr;
+      ZAVP_PropServices::Reset();
       SYP_BuildingServices::Reset();
       SYCO_Directory::Destroy();
       myFolder.reset();
@@ -264,4 +283,128 @@ TEST_F(SYP_BuildingContainerInitTest, APlacementRecordTurnsItsBuilding)
   KC_GrowingArray<SYP_Building*> locNear(4, 4);
   myContainer->GetBuildingsInRadius(100.0f, 200.0f, 5.0f, locNear);
   EXPECT_EQ(locNear.Count(), 1);
+}
+
+namespace
+{
+  // The add-on names each visual was asked for, in order.
+  std::vector<std::string> ourAddons;
+  SY3D_Rep* locPlainVisual(const SY3D_ModelParamList&, const KC_Vector3f& aPosition, const KC_Matrix33&,
+                           const Zek* someAddons)
+  {
+    std::string locNames;
+    for (unsigned i = 0; someAddons && i < someAddons->GetNumMembers(); ++i)
+      if (const Zek* a = someAddons->GetMember(i))
+        locNames += std::string(a->GetMemberValue("myAddonPropName", 2) ? a->GetMemberValue("myAddonPropName", 2)
+                                                                         : "?") + " ";
+    ourAddons.push_back(locNames);
+    SY3D_Rep* r = new SY3D_Rep();
+    r->myPosition = aPosition;
+    r->myRadius = 4.0f;
+    return r;
+  }
+}
+
+TEST_F(SYP_BuildingContainerInitTest, AHouseThatCannotStandBecomesAPropOfThePropContainer)
+{
+  // The house at 700 has no door on the mesh; it is turned by 90 degrees
+  // and carries a tint and representation bits.
+  const std::string locTinted = "\t\t\t\tmyAmbientColorTintRGB\n\t\t\t\t{\n\t\t\t\t\tmyX 10\n\t\t\t\t\tmyY 20\n"
+                                "\t\t\t\t\tmyZ 30\n\t\t\t\t}\n\t\t\t\tmyRepBitfield 5\n";
+  ASSERT_TRUE(Load({{"a", "house", 700, 200, 90, 0, "Barn", 0.0f, locTinted}, {"b", "house", 100, 200, 0, 0, ""}},
+                   {}, {}));
+  SYP_BuildingContainer::ourCreatePropInstead = nullptr;
+  ZAVP_PropServices::ourCreateVisual = &locPlainVisual;
+  ZAVP_PropContainer locProps(nullptr, nullptr, nullptr, nullptr);
+  SYP_BuildingContainer::ourPropContainer = &locProps;
+  {
+    ZavDebugCapture locLog;
+    EXPECT_TRUE(myContainer->Init(myMission.get(), nullptr, myTypes.get()));
+    EXPECT_EQ(locLog.CountErrors("ZAR_BuildingContainer::Init(): failed to create building of type 'house' Trying for Prop"),
+              1);
+  }
+  ASSERT_EQ(myContainer->GetNumBuildings(), 1);
+  ASSERT_EQ(locProps.GetNumFixedProps() + locProps.GetNumDestroyableProps(), 1);
+  const ZAVP_Prop* p = locProps.GetNumFixedProps() ? locProps.GetFixedProp(0) : locProps.GetDestroyableProp(0);
+  EXPECT_EQ(p->GetPropId(), (int)KC_Adler32Hash("a"));
+  EXPECT_STREQ(p->GetName(), "Barn");
+  EXPECT_FLOAT_EQ(p->GetPosition()->x, 700.0f);
+  EXPECT_FLOAT_EQ(p->GetPosition()->z, 200.0f);
+  // 90 x 0.0055555557 x 3.14 = 1.57 rad: the z row is (sin, 0, cos).
+  const KC_Matrix33& locRows = p->GetCollisionObject().GetOrientation();
+  EXPECT_NEAR(locRows.myZAxis.x, 0.9999997f, 1e-5f);
+  EXPECT_NEAR(locRows.myZAxis.z, 0.00079627f, 1e-5f);
+  ASSERT_NE(p->GetVisual(), nullptr);
+  unsigned char locTint[3] = {0, 0, 0};
+  unsigned char locBits = 0;
+  p->GetVisual()->GetTagColor(locTint, locBits);
+  EXPECT_EQ(locTint[0], 10);
+  EXPECT_EQ(locTint[1], 20);
+  EXPECT_EQ(locTint[2], 30);
+  EXPECT_EQ(locBits, 5);
+
+  // Without a type for the entry nothing is made, and it says so.
+  {
+    ZavDebugCapture locLog;
+    EXPECT_FALSE(SYP_BuildingContainer::CreatePropInstead(locProps, myMission->GetPropType("house"), nullptr, nullptr));
+    EXPECT_EQ(locLog.CountErrors("SYP_BuildingContainer::CreatePropInstead(): no prop type for ''"), 1);
+  }
+  EXPECT_EQ(locProps.GetNumFixedProps() + locProps.GetNumDestroyableProps(), 1);
+  SYP_BuildingContainer::ourPropContainer = nullptr;
+  ZAVP_PropServices::Reset();
+}
+
+namespace
+{
+  SY3D_Rep* locNoVisual(const SY3D_ModelParamList&, const KC_Vector3f&, const KC_Matrix33&, const Zek*)
+  {
+    return nullptr;
+  }
+}
+
+TEST_F(SYP_BuildingContainerInitTest, ABuildingsModelCarriesItsEntrysTintAndBits)
+{
+  const std::string locTinted = "\t\t\t\tmyAmbientColorTintRGB\n\t\t\t\t{\n\t\t\t\t\tmyX 200\n\t\t\t\t\tmyY 100\n"
+                                "\t\t\t\t\tmyZ 50\n\t\t\t\t}\n\t\t\t\tmyRepBitfield 3\n"
+                                "\t\t\t\tmyAddonPropList\n\t\t\t\t{\n"
+                                "\t\t\t\t\tAddonProp AddonProp(0)\n\t\t\t\t\t{\n\t\t\t\t\t\tmyPosition roof\n"
+                                "\t\t\t\t\t\tmyAddonPropName chimney\n\t\t\t\t\t}\n"
+                                "\t\t\t\t\tAddonProp AddonProp(1)\n\t\t\t\t\t{\n\t\t\t\t\t\tmyPosition door\n"
+                                "\t\t\t\t\t\tmyAddonPropName sign\n\t\t\t\t\t}\n\t\t\t\t}\n";
+  ASSERT_TRUE(Load({{"a", "house", 100, 200, 0, 0, "", 0.0f, locTinted}, {"b", "house", 300, 200, 0, 0, ""}}, {}, {}));
+  ZAVP_PropServices::ourCreateVisual = &locPlainVisual;
+  ourAddons.clear();
+  ASSERT_TRUE(myContainer->Init(myMission.get(), nullptr, myTypes.get()));
+  ASSERT_EQ(myContainer->GetNumBuildings(), 2);
+  // The entry's add-on props reach the model, in their order.
+  EXPECT_EQ(ourAddons, std::vector<std::string>({"chimney sign ", ""}));
+  struct
+  {
+    int myTint[3];
+    int myBits;
+  } locExpected[] = {{{200, 100, 50}, 3}, {{0, 0, 0}, 0}};
+  for (int i = 0; i < 2; ++i)
+  {
+    SY3D_Rep* m = myContainer->GetBuilding(i)->GetModel();
+    ASSERT_NE(m, nullptr) << i;
+    EXPECT_EQ(m->myObjectType, SYP_Building::MODEL_OBJECT_TYPE) << i;
+    unsigned char locTint[3] = {1, 1, 1};
+    unsigned char locBits = 9;
+    m->GetTagColor(locTint, locBits);
+    for (int c = 0; c < 3; ++c)
+      EXPECT_EQ(locTint[c], locExpected[i].myTint[c]) << i << " " << c;
+    EXPECT_EQ(locBits, locExpected[i].myBits) << i;
+    EXPECT_FLOAT_EQ(m->myPosition.x, i == 0 ? 100.0f : 300.0f) << i;
+  }
+
+  // A model the world cannot make fails the building: it becomes a prop.
+  myContainer.reset();
+  ASSERT_TRUE(Load({{"a", "house", 100, 200, 0, 0, ""}}, {}, {}));
+  ZAVP_PropServices::ourCreateVisual = &locNoVisual;
+  ZavDebugCapture locLog;
+  EXPECT_TRUE(myContainer->Init(myMission.get(), nullptr, myTypes.get()));
+  EXPECT_EQ(locLog.CountErrors("SYP_Building::Init() - failed to init prop for building"), 1);
+  EXPECT_EQ(myContainer->GetNumBuildings(), 0);
+  ASSERT_EQ(ourPropsInstead.size(), 1u);
+  EXPECT_EQ(ourPropsInstead[0], "house");
 }
