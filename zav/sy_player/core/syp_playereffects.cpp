@@ -60,6 +60,7 @@ struct locState
   ZAVP_SupportMarkerContainer* mySupportMarkers = nullptr;
   bool myServicesFlag = false;
   bool myMarkerHookFlag = false;
+  bool myResupplyHookFlag = false;
 };
 
 locState& locGetState()
@@ -138,6 +139,11 @@ bool SYP_PlayerEffects::Init(SYP_Player& aPlayer, const Zek* aPlayerData, const 
     SYP_Player::ourHooks.myAddSupportMarker = &SYP_PlayerEffects::AddSupportMarker;
     s.myMarkerHookFlag = true;
   }
+  if (!SYP_Player::ourHooks.myResupplyMarker)
+  {
+    SYP_Player::ourHooks.myResupplyMarker = &SYP_PlayerEffects::ResupplyMarker;
+    s.myResupplyHookFlag = true;
+  }
   return true;
 }
 
@@ -170,6 +176,8 @@ void SYP_PlayerEffects::Release(SYP_Player& aPlayer)
     return;
   if (s.myMarkerHookFlag && SYP_Player::ourHooks.myAddSupportMarker == &SYP_PlayerEffects::AddSupportMarker)
     SYP_Player::ourHooks.myAddSupportMarker = nullptr;
+  if (s.myResupplyHookFlag && SYP_Player::ourHooks.myResupplyMarker == &SYP_PlayerEffects::ResupplyMarker)
+    SYP_Player::ourHooks.myResupplyMarker = nullptr;
   // The markers and drops hold models of the container: they go first.
   delete s.mySupportMarkers;
   delete s.myDrops;
@@ -211,4 +219,32 @@ void SYP_PlayerEffects::AddSupportMarker(const SYCO_SupportThing& aWeapon, int a
   if (locDelay < 0.0f)
     locDelay = 0.0f;
   s.mySupportMarkers->AddNewMarker(&aWeapon, locOwner, aPosition, aDirection, locDelay, -1.0f);
+}
+
+void SYP_PlayerEffects::ResupplyMarker(int anOperation, int aSquadId, const KC_Vector3f& aPosition)
+{
+  SYP_DropAnimationList* locDrops = locGetState().myDrops;
+  if (!locDrops)
+    return;
+  switch (anOperation)
+  {
+  case SYP_Player::RESUPPLY_SHOW:
+    locDrops->Add(aSquadId, aPosition);
+    break;
+  case SYP_Player::RESUPPLY_FADE_OUT:
+    locDrops->FadeOut(aSquadId);
+    break;
+  case SYP_Player::RESUPPLY_REMOVE:
+    locDrops->Remove(aSquadId);
+    break;
+  default:
+    KC_ERROR("SYP_PlayerEffects::ResupplyMarker(): unknown operation %d for squad %d", anOperation, aSquadId);
+    break;
+  }
+}
+
+void SYP_PlayerEffects::MakeUnitsCower(const KC_Vector3f& aPosition, float aRadius)
+{
+  if (SYP_UnitStateDriver* locDriver = locGetState().myUnitStates)
+    locDriver->MakeUnitsCower(aPosition, aRadius);
 }

@@ -40,6 +40,12 @@ public:
   // The HUD marker of a support weapon's event: the owner slot is the local
   // player's for its own team's weapon and none (refused by the markers)
   // for another team's; aTime is the absolute end time.
+  // A squad's resupply drop (SYP_Player::RESUPPLY_*): its model shows,
+  // fades out or goes.
+  static void ResupplyMarker(int anOperation, int aSquadId, const KC_Vector3f& aPosition);
+  // The units near an explosion cower.
+  static void MakeUnitsCower(const KC_Vector3f& aPosition, float aRadius);
+
   static void AddSupportMarker(const SYCO_SupportThing& aWeapon, int aTeam, const KC_Vector3f& aPosition,
                                const KC_Vector3f& aDirection, float aTime, int anOwner);
 };

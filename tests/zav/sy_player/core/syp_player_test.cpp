@@ -3,6 +3,8 @@
 #include "syp_player.h"
 #include "syp_playereffects.h"
 #include "syp_cachedsmokecontainer.h"
+#include "syp_dropanimationlist.h"
+#include "syp_unitstatedriver.h"
 #include "syp_hitservices.h"
 #include "syp_projectile.h"
 #include "syp_predefinedsquad.h"
@@ -485,6 +487,24 @@ TEST_F(PlayerTest, InitMakesTheEffectServicesTheFrameStepsThemAndTeardownTakesTh
   EXPECT_TRUE(locSmoke->Contains(2));
   KI_Time::ourElapsedTime = locSavedElapsed;
 
+  // A squad's resupply drop is one drop entry by squad id, until it lands
+  // or is called off; the others keep their order.
+  SYP_DropAnimationList* locDrops = SYP_PlayerEffects::GetDrops();
+  EXPECT_EQ(SYP_Player::ourHooks.myResupplyMarker, &SYP_PlayerEffects::ResupplyMarker);
+  EXPECT_TRUE(locPlayer->ResupplyBegin(0, 5, KC_Vector3f(10, 0, 10)));
+  EXPECT_TRUE(locPlayer->ResupplyBegin(0, 5, KC_Vector3f(12, 0, 10)));
+  EXPECT_TRUE(locPlayer->ResupplyBegin(1, 6, KC_Vector3f(20, 0, 10)));
+  EXPECT_TRUE(locPlayer->ResupplyBegin(1, 7, KC_Vector3f(30, 0, 10)));
+  ASSERT_EQ(locDrops->GetNumDrops(), 3);
+  EXPECT_TRUE(locPlayer->ResupplyFinished(5));
+  EXPECT_TRUE(locPlayer->ResupplyCanceled(1, 9, 1));
+  ASSERT_EQ(locDrops->GetNumDrops(), 2);
+  EXPECT_EQ(locDrops->GetDrop(0).myKey, 6);
+  EXPECT_EQ(locDrops->GetDrop(1).myKey, 7);
+  EXPECT_TRUE(locPlayer->ResupplyCanceled(1, 6, 1));
+  ASSERT_EQ(locDrops->GetNumDrops(), 1);
+  EXPECT_EQ(locDrops->GetDrop(0).myKey, 7);
+
   // The player's end deletes the events and takes everything down.
   myPlayer.reset();
   EXPECT_EQ(SYP_PlayerEffects::GetSmoke(), nullptr);
@@ -494,6 +514,7 @@ TEST_F(PlayerTest, InitMakesTheEffectServicesTheFrameStepsThemAndTeardownTakesTh
   EXPECT_EQ(SYP_HitServices::ourSound, nullptr);
   EXPECT_EQ(SYP_HitServices::ourDecals, nullptr);
   EXPECT_EQ(SYP_Player::ourHooks.myAddSupportMarker, nullptr);
+  EXPECT_EQ(SYP_Player::ourHooks.myResupplyMarker, nullptr);
 
   // Hooks and services of the host's own are left as they are.
   SYP_Player::ourHooks.myAddSupportMarker = [](const SYCO_SupportThing&, int, const KC_Vector3f&,
@@ -842,6 +863,24 @@ TEST_F(UnitEventTest, AHitEffectDocumentWithUnitsThatNeitherShootNorSupportFails
   EXPECT_EQ(SYP_PlayerEffects::GetSmoke(), nullptr);
   EXPECT_EQ(SYP_HitServices::ourSound, nullptr);
   myEffectsData = nullptr;
+}
+
+TEST_F(UnitEventTest, AnExplosionMakesOnlyTheUnitsWithinItsRadiusCower)
+{
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_TRUE(Make(1, "rifleman", 100.0f, 100.0f));
+  ASSERT_TRUE(Make(2, "rifleman", 104.0f, 100.0f));
+  ASSERT_TRUE(Make(3, "rifleman", 107.0f, 100.0f));
+  SYP_UnitStateDriver* locDriver = SYP_PlayerEffects::GetUnitStateDriver();
+  ASSERT_NE(locDriver, nullptr);
+  const SYP_Unit* locCentre = myPlayer->GetUnits().GetUnit(1);
+  ASSERT_NE(locCentre, nullptr);
+  // Radius 5: the unit 7 away is inside the 10 of the distance limit but
+  // outside the radius the units are gathered in.
+  EXPECT_TRUE(myPlayer->SpawnExplosion(*locCentre->GetPosition(), 5.0f, 1.0f, 1.0f, 0.0f));
+  EXPECT_TRUE(locDriver->IsCowering(1));
+  EXPECT_TRUE(locDriver->IsCowering(2));
+  EXPECT_FALSE(locDriver->IsCowering(3));
 }
 
 TEST_F(UnitEventTest, AKillerOutsideTheUnitTableIsTheGame)
