@@ -61,6 +61,7 @@ struct locState
   bool myServicesFlag = false;
   bool myMarkerHookFlag = false;
   bool myResupplyHookFlag = false;
+  bool myProjectileHookFlag = false;
 };
 
 locState& locGetState()
@@ -139,6 +140,12 @@ bool SYP_PlayerEffects::Init(SYP_Player& aPlayer, const Zek* aPlayerData, const 
     SYP_Player::ourHooks.myAddSupportMarker = &SYP_PlayerEffects::AddSupportMarker;
     s.myMarkerHookFlag = true;
   }
+  if (!SYP_Player::ourHooks.myCreateSupportProjectile && !SYP_Player::ourHooks.myDestroyProjectile)
+  {
+    SYP_Player::ourHooks.myCreateSupportProjectile = &SYP_PlayerEffects::CreateSupportProjectile;
+    SYP_Player::ourHooks.myDestroyProjectile = &SYP_PlayerEffects::DestroyProjectile;
+    s.myProjectileHookFlag = true;
+  }
   if (!SYP_Player::ourHooks.myResupplyMarker)
   {
     SYP_Player::ourHooks.myResupplyMarker = &SYP_PlayerEffects::ResupplyMarker;
@@ -176,6 +183,11 @@ void SYP_PlayerEffects::Release(SYP_Player& aPlayer)
     return;
   if (s.myMarkerHookFlag && SYP_Player::ourHooks.myAddSupportMarker == &SYP_PlayerEffects::AddSupportMarker)
     SYP_Player::ourHooks.myAddSupportMarker = nullptr;
+  if (s.myProjectileHookFlag && SYP_Player::ourHooks.myDestroyProjectile == &SYP_PlayerEffects::DestroyProjectile)
+  {
+    SYP_Player::ourHooks.myCreateSupportProjectile = nullptr;
+    SYP_Player::ourHooks.myDestroyProjectile = nullptr;
+  }
   if (s.myResupplyHookFlag && SYP_Player::ourHooks.myResupplyMarker == &SYP_PlayerEffects::ResupplyMarker)
     SYP_Player::ourHooks.myResupplyMarker = nullptr;
   // The markers and drops hold models of the container: they go first.
@@ -247,4 +259,41 @@ void SYP_PlayerEffects::MakeUnitsCower(const KC_Vector3f& aPosition, float aRadi
 {
   if (SYP_UnitStateDriver* locDriver = locGetState().myUnitStates)
     locDriver->MakeUnitsCower(aPosition, aRadius);
+}
+
+bool SYP_PlayerEffects::CreateSupportProjectile(int aKind, uint32_t aProjectileId, const SYCO_SupportThing& aWeapon,
+                                                const KC_Vector3f& aPosition, const KC_Vector3f& aVector,
+                                                float aTrackFactor, const KC_Vector3f& aTarget, int aTargetUnit,
+                                                int /*aLevel*/)
+{
+  SYP_Player* locPlayer = locGetState().myPlayer;
+  if (!locPlayer)
+    return false;
+  SYP_EffectContainer& e = locPlayer->GetEffects();
+  switch (aKind)
+  {
+  case 0:
+    return e.CreateStraightSupportProjectile(aProjectileId, aWeapon, aPosition, aVector);
+  case 1:
+    return e.CreateBallisticSupportProjectile(aProjectileId, aWeapon, aPosition, aVector);
+  case 2:
+    return e.CreateHomingSupportProjectile(aProjectileId, aWeapon, aPosition, aVector, aTrackFactor, aTarget);
+  case 3:
+    if (aTargetUnit < 0 || aTargetUnit > 0xFFFF)
+    {
+      KC_ERROR("SYP_PlayerEffects::CreateSupportProjectile(): no unit %d to home in on; shot refused", aTargetUnit);
+      return false;
+    }
+    return e.CreateHomingSupportProjectile(aProjectileId, aWeapon, aPosition, aVector, aTrackFactor,
+                                           (uint16_t)aTargetUnit);
+  default:
+    KC_ERROR("SYP_PlayerEffects::CreateSupportProjectile(): unknown kind %d; shot refused", aKind);
+    return false;
+  }
+}
+
+void SYP_PlayerEffects::DestroyProjectile(uint32_t aProjectileId)
+{
+  if (SYP_Player* locPlayer = locGetState().myPlayer)
+    locPlayer->GetEffects().RemoveProjectile(aProjectileId);
 }

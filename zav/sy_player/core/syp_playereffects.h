@@ -6,6 +6,8 @@
 
 #include "kc_vector3f.h"
 
+#include <cstdint>
+
 class SYP_Player;
 class Zek;
 class SYCO_SupportThing;
@@ -43,6 +45,13 @@ public:
   // A squad's resupply drop (SYP_Player::RESUPPLY_*): its model shows,
   // fades out or goes.
   static void ResupplyMarker(int anOperation, int aSquadId, const KC_Vector3f& aPosition);
+  // A support weapon's projectile in the player's effect container (kind 0
+  // straight, 1 ballistic, 2 homing at aTarget, 3 homing at unit
+  // aTargetUnit); one projectile's end.
+  static bool CreateSupportProjectile(int aKind, uint32_t aProjectileId, const SYCO_SupportThing& aWeapon,
+                                      const KC_Vector3f& aPosition, const KC_Vector3f& aVector, float aTrackFactor,
+                                      const KC_Vector3f& aTarget, int aTargetUnit, int aLevel);
+  static void DestroyProjectile(uint32_t aProjectileId);
   // The units near an explosion cower.
   static void MakeUnitsCower(const KC_Vector3f& aPosition, float aRadius);
 

@@ -467,6 +467,8 @@ TEST_F(PlayerTest, InitMakesTheEffectServicesTheFrameStepsThemAndTeardownTakesTh
   EXPECT_TRUE(SYP_Projectile::ourFogOfWarFlag);
   EXPECT_EQ(SYP_Projectile::ourPlaybackReplayVersion, -1);
   EXPECT_EQ(SYP_Player::ourHooks.myAddSupportMarker, &SYP_PlayerEffects::AddSupportMarker);
+  EXPECT_EQ(SYP_Player::ourHooks.myCreateSupportProjectile, &SYP_PlayerEffects::CreateSupportProjectile);
+  EXPECT_EQ(SYP_Player::ourHooks.myDestroyProjectile, &SYP_PlayerEffects::DestroyProjectile);
   // Without a sound engine or decal manager the services play and make
   // nothing, and say nothing.
   const size_t locErrors = Trace::ourErrors.size();
@@ -515,6 +517,8 @@ TEST_F(PlayerTest, InitMakesTheEffectServicesTheFrameStepsThemAndTeardownTakesTh
   EXPECT_EQ(SYP_HitServices::ourDecals, nullptr);
   EXPECT_EQ(SYP_Player::ourHooks.myAddSupportMarker, nullptr);
   EXPECT_EQ(SYP_Player::ourHooks.myResupplyMarker, nullptr);
+  EXPECT_EQ(SYP_Player::ourHooks.myCreateSupportProjectile, nullptr);
+  EXPECT_EQ(SYP_Player::ourHooks.myDestroyProjectile, nullptr);
 
   // Hooks and services of the host's own are left as they are.
   SYP_Player::ourHooks.myAddSupportMarker = [](const SYCO_SupportThing&, int, const KC_Vector3f&,
