@@ -62,6 +62,7 @@ struct locState
   bool myMarkerHookFlag = false;
   bool myResupplyHookFlag = false;
   bool myProjectileHookFlag = false;
+  bool mySpawnedHookFlag = false;
 };
 
 locState& locGetState()
@@ -146,6 +147,11 @@ bool SYP_PlayerEffects::Init(SYP_Player& aPlayer, const Zek* aPlayerData, const 
     SYP_Player::ourHooks.myDestroyProjectile = &SYP_PlayerEffects::DestroyProjectile;
     s.myProjectileHookFlag = true;
   }
+  if (!SYP_Player::ourHooks.myCreateSpawnedEffect)
+  {
+    SYP_Player::ourHooks.myCreateSpawnedEffect = &SYP_PlayerEffects::CreateSpawnedEffect;
+    s.mySpawnedHookFlag = true;
+  }
   if (!SYP_Player::ourHooks.myResupplyMarker)
   {
     SYP_Player::ourHooks.myResupplyMarker = &SYP_PlayerEffects::ResupplyMarker;
@@ -188,6 +194,8 @@ void SYP_PlayerEffects::Release(SYP_Player& aPlayer)
     SYP_Player::ourHooks.myCreateSupportProjectile = nullptr;
     SYP_Player::ourHooks.myDestroyProjectile = nullptr;
   }
+  if (s.mySpawnedHookFlag && SYP_Player::ourHooks.myCreateSpawnedEffect == &SYP_PlayerEffects::CreateSpawnedEffect)
+    SYP_Player::ourHooks.myCreateSpawnedEffect = nullptr;
   if (s.myResupplyHookFlag && SYP_Player::ourHooks.myResupplyMarker == &SYP_PlayerEffects::ResupplyMarker)
     SYP_Player::ourHooks.myResupplyMarker = nullptr;
   // The markers and drops hold models of the container: they go first.
@@ -296,4 +304,11 @@ void SYP_PlayerEffects::DestroyProjectile(uint32_t aProjectileId)
 {
   if (SYP_Player* locPlayer = locGetState().myPlayer)
     locPlayer->GetEffects().RemoveProjectile(aProjectileId);
+}
+
+void SYP_PlayerEffects::CreateSpawnedEffect(const SYCO_SupportThing& aWeapon, const KC_Vector3f& aPosition,
+                                            int /*aLevel*/, const KC_Vector3f& aDirection, float anAge)
+{
+  if (SYP_Player* locPlayer = locGetState().myPlayer)
+    locPlayer->GetEffects().CreateSupportVisual(aWeapon, aPosition, aDirection, anAge);
 }

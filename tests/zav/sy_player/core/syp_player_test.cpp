@@ -469,6 +469,7 @@ TEST_F(PlayerTest, InitMakesTheEffectServicesTheFrameStepsThemAndTeardownTakesTh
   EXPECT_EQ(SYP_Player::ourHooks.myAddSupportMarker, &SYP_PlayerEffects::AddSupportMarker);
   EXPECT_EQ(SYP_Player::ourHooks.myCreateSupportProjectile, &SYP_PlayerEffects::CreateSupportProjectile);
   EXPECT_EQ(SYP_Player::ourHooks.myDestroyProjectile, &SYP_PlayerEffects::DestroyProjectile);
+  EXPECT_EQ(SYP_Player::ourHooks.myCreateSpawnedEffect, &SYP_PlayerEffects::CreateSpawnedEffect);
   // Without a sound engine or decal manager the services play and make
   // nothing, and say nothing.
   const size_t locErrors = Trace::ourErrors.size();
@@ -519,6 +520,7 @@ TEST_F(PlayerTest, InitMakesTheEffectServicesTheFrameStepsThemAndTeardownTakesTh
   EXPECT_EQ(SYP_Player::ourHooks.myResupplyMarker, nullptr);
   EXPECT_EQ(SYP_Player::ourHooks.myCreateSupportProjectile, nullptr);
   EXPECT_EQ(SYP_Player::ourHooks.myDestroyProjectile, nullptr);
+  EXPECT_EQ(SYP_Player::ourHooks.myCreateSpawnedEffect, nullptr);
 
   // Hooks and services of the host's own are left as they are.
   SYP_Player::ourHooks.myAddSupportMarker = [](const SYCO_SupportThing&, int, const KC_Vector3f&,
