@@ -118,9 +118,8 @@ bool SYP_PlayerEffects::Init(SYP_Player& aPlayer, const Zek* aPlayerData, const 
   // A player made without a unit-type set or a hit-effect document (a
   // tool's, a test's) has no shots to ready: its container stays as
   // constructed, and no shot reaches it.
-  if (!aPlayer.GetUnitTypes() || !someEffectsData)
-    KC_DEBUG("SYP_PlayerEffects::Init(): no unit types or hit effects, the effect container is left unreadied");
-  else if (!locContainer.Init(locSkinFile, nullptr, aPlayer.GetUnitTypes(), aPlayer.GetProps(), someEffectsData))
+  if (aPlayer.GetUnitTypes() && someEffectsData &&
+      !locContainer.Init(locSkinFile, nullptr, aPlayer.GetUnitTypes(), aPlayer.GetProps(), someEffectsData))
     return false;
 
   delete s.mySmoke;
