@@ -3,6 +3,7 @@
 // groups) and two world events: an explosion spread over the world and the
 // search for a free spot where a dropped unit can land.
 #include "syp_player.h"
+#include "syp_playereffects.h"
 #include "zavp_propcontainer.h"
 
 #include "kc_debug.h"
@@ -14,11 +15,13 @@
 #include "syp_clientlayer.h"
 #include "syp_demorecorder.h"
 #include "syp_physics.h"
+#include "syp_playereffects.h"
 #include "syp_unit.h"
 #include "syp_unitgroupmanager.h"
 #include "syp_zavcamera.h"
 #include "za3d_warfilter.h"
 #include "zavo_navmeshmanager.h"
+#include "zavp_propcontainer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -269,6 +272,8 @@ bool SYP_Player::ApplyExplosion(const Explosion& anExplosion)
   if (myPhysics)
     myPhysics->AddExplosionArea(anExplosion.myPosition, anExplosion.myRadius, anExplosion.myValue1,
                                 anExplosion.myBlast, 0.01f);
+  // The units near it cower.
+  SYP_PlayerEffects::MakeUnitsCower(anExplosion.myPosition, anExplosion.myRadius);
   const KC_Vector3f locCamera = GetCameraPosition();
   const KC_Vector3f locOffset = locCamera - anExplosion.myPosition;
   const float d2 = locOffset.x * locOffset.x + locOffset.y * locOffset.y + locOffset.z * locOffset.z;
