@@ -122,7 +122,8 @@ bool SYP_TangibleUI::Init(const char*, const char*)
 {
   if (!mySelectedBuildings.Init(16, 8))
     return false;
-  ReadData(SYCO_Directory::GetZavData());
+  if (SYCO_Directory::Exists())
+    ReadData(SYCO_Directory::GetZavData());
   if (SY3D_Console::Exists())
   {
     SY3D_Console::AddFloatVariable("Ground.DeploymentPulseSpeed", &myDeploymentPulseSpeed, 0);
