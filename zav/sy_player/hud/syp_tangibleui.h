@@ -255,6 +255,11 @@ public:
   // The cursor without a ground hit; aFeedbackFlag tells whether the
   // playable-area feedback starts.
   static int GetNoGroundCursor(bool aDownwardFlag, bool aSquadsSelectedFlag, bool& aFeedbackFlag);
+  // A unit is hidden by the terrain only when its icon was not drawn this
+  // frame and the ground meets the line of sight more than 10 units (100
+  // squared) nearer than the unit.
+  static bool IsHiddenByTerrain(bool anIconDrawnFlag, bool aGroundHitFlag, float aGroundDistanceSquared,
+                                float aUnitDistanceSquared);
   // The forest edges around a point on a forest grid, at most aMaximum; the count.
   static int CollectForestEdges(const uint8_t* aGrid, const float (&aPoint)[3], float aWidth, GroundEdge* anOut,
                                 int aMaximum);

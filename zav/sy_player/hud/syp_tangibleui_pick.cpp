@@ -26,6 +26,12 @@ int SYP_TangibleUI::GetAttackCursorFrame(float aHitChance, int aFrameCount)
   return locFrame < 0 ? -1 : locFrame;
 }
 
+bool SYP_TangibleUI::IsHiddenByTerrain(bool anIconDrawnFlag, bool aGroundHitFlag, float aGroundDistanceSquared,
+                                       float aUnitDistanceSquared)
+{
+  return !anIconDrawnFlag && aGroundHitFlag && aGroundDistanceSquared < aUnitDistanceSquared - 100.0f;
+}
+
 int SYP_TangibleUI::GetNoGroundCursor(bool aDownwardFlag, bool aSquadsSelectedFlag, bool& aFeedbackFlag)
 {
   aFeedbackFlag = aDownwardFlag && aSquadsSelectedFlag;

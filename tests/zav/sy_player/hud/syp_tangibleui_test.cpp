@@ -334,3 +334,12 @@ TEST_F(TangibleUITest, CursorShapesCarryTheIndicesOfTheCursorFile)
   for (const auto& s : locShapes)
     EXPECT_EQ(s.first, s.second);
 }
+
+TEST_F(TangibleUITest, OnlyGroundWellBeforeTheUnitHidesIt)
+{
+  // Unit at squared distance 900 from the camera.
+  EXPECT_FALSE(SYP_TangibleUI::IsHiddenByTerrain(false, true, 800.0f, 900.0f));
+  EXPECT_TRUE(SYP_TangibleUI::IsHiddenByTerrain(false, true, 799.0f, 900.0f));
+  EXPECT_FALSE(SYP_TangibleUI::IsHiddenByTerrain(true, true, 1.0f, 900.0f));
+  EXPECT_FALSE(SYP_TangibleUI::IsHiddenByTerrain(false, false, 1.0f, 900.0f));
+}
