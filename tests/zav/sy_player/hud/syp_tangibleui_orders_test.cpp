@@ -112,8 +112,9 @@ class TangibleUIOrdersTest : public ::testing::Test
 protected:
   void SetUp() override
   {
+    sycotest::WriteFile(myDir.File("tui.velmtype"), "CLASS TuiSetup\n{\n\tTEXT mySkinFile\n}\n");
     const std::string locDoc = sycotest::CompileText(
-        myDir.Path(), "tui", "CLASS TuiSetup\n{\n\tTEXT mySkinFile\n}\nTuiSetup myTangibleUI\n{\n\tmySkinFile gui.zek\n}\n");
+        myDir.Path(), "tui", "INCLUDE tui.velmtype\nTuiSetup myTangibleUI\n{\n\tmySkinFile gui.zek\n}\n");
     ASSERT_FALSE(locDoc.empty());
     myDocument.reset(Zek::Create(locDoc.c_str(), false));
     ASSERT_NE(myDocument, nullptr);
@@ -328,13 +329,13 @@ TEST_F(TangibleUIOrdersTest, LineOfFireProbes)
   myWorld.myGroundWall = 30.0f;
   ASSERT_TRUE(myUI->ProbeLineOfFire(locStart, locEnd, nullptr, 1, 2.0f, locOut));
   EXPECT_NEAR(locOut.z, 30.0f, 1e-3f);
-  // Ground at 80: the full and 0.75 probes hit it (80), 0.5 is clear and
-  // closes, not farther.
+  // Ground at 80: the full probe hits it, the clear 0.75 probe (75) is not
+  // farther and ends the probing.
   myWorld.myGroundWall = 80.0f;
   myWorld.mySegments = 0;
   ASSERT_TRUE(myUI->ProbeLineOfFire(locStart, locEnd, nullptr, 1, 2.0f, locOut));
   EXPECT_NEAR(locOut.z, 80.0f, 1e-3f);
-  EXPECT_EQ(myWorld.mySegments, 3);
+  EXPECT_EQ(myWorld.mySegments, 2);
 }
 
 TEST_F(TangibleUIOrdersTest, BorderRefinesOnlyDropsOfTwoOrMorePoints)
