@@ -146,3 +146,37 @@ SYP_SupportStep SYP_SupportPlacement::Update(const SYP_SupportWeaponTraits& aWea
   locCopy(locStep.myFirstPoint, myFirstPoint);
   return locStep;
 }
+
+// ---- Abilities
+
+int SYP_AbilityUnitTypeFilter(const SYP_AbilityTargetRules& someRules)
+{
+  if (!someRules.myTargetsUnitsFlag)
+    return -1;
+  return (someRules.myInfantryFlag ? 4 : 0) | (someRules.myGroundFlag ? 2 : 0) | (someRules.myAirFlag ? 1 : 0) |
+         (someRules.myHeavyArmorFlag ? 8 : 0);
+}
+
+bool SYP_AbilityAcceptsTeam(const SYP_AbilityTargetRules& someRules, bool aLocalTeamFlag, bool anEnemyFlag)
+{
+  if (aLocalTeamFlag && !someRules.myMayTargetLocalTeamFlag)
+    return false;
+  if (anEnemyFlag && !someRules.myMayTargetEnemiesFlag)
+    return false;
+  return true;
+}
+
+const char* SYP_AbilityAttackCursor(bool anInRangeFlag, int anAttackPreview)
+{
+  if (!anInRangeFlag)
+    return "AttackOOR";
+  switch (anAttackPreview)
+  {
+    case 1:
+      return "Attack";
+    case 2:
+      return "AttackOOLOF";
+    default:
+      return "AttackOOR";
+  }
+}

@@ -121,3 +121,24 @@ private:
   bool myArmedFlag = false;
   float myFirstPoint[3] = {0.0f, 0.0f, 0.0f};
 };
+
+// The target rules of a special ability that its order mode applies itself.
+struct SYP_AbilityTargetRules
+{
+  bool myTargetsUnitsFlag = false;
+  bool myInfantryFlag = false;  // may target units of "myType" "INFANTRY"
+  bool myGroundFlag = false;    // "GROUND"
+  bool myAirFlag = false;       // "AIR"
+  bool myHeavyArmorFlag = false;  // "HEAVYARMOR"
+  bool myMayTargetLocalTeamFlag = false;
+  bool myMayTargetEnemiesFlag = false;
+};
+
+// The unit-type filter of the ability's pick: infantry 4, ground 2, air 1,
+// heavy armour 8; -1 (every type) for an ability that does not target units.
+// No type flag gives 0, which finds no unit.
+int SYP_AbilityUnitTypeFilter(const SYP_AbilityTargetRules& someRules);
+// Whether a unit or building of the local team, or of the enemy, may be the target.
+bool SYP_AbilityAcceptsTeam(const SYP_AbilityTargetRules& someRules, bool aLocalTeamFlag, bool anEnemyFlag);
+// The "Attack" cursor of an ability from the attack preview (1 clear, 2 no line of fire).
+const char* SYP_AbilityAttackCursor(bool anInRangeFlag, int anAttackPreview);

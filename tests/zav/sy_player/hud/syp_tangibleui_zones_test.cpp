@@ -280,3 +280,50 @@ namespace
     EXPECT_FALSE(myPlacement.IsArmed());
   }
 }
+
+namespace
+{
+  TEST(AbilityRulesTest, UnitTypeFilterTeamRulesAndAttackCursor)
+  {
+    struct FilterCase
+    {
+      bool myUnits, myInfantry, myGround, myAir, myHeavy;
+      int myExpected;
+    };
+    const FilterCase locFilters[] = {
+        {false, true, true, true, true, -1},    // not a unit ability: every type
+        {true, false, false, false, false, 0},  // no type flag finds no unit
+        {true, true, false, false, false, 4},
+        {true, false, true, false, false, 2},
+        {true, false, false, true, false, 1},
+        {true, false, false, false, true, 8},
+        {true, true, false, true, true, 13},
+    };
+    for (const FilterCase& c : locFilters)
+    {
+      SCOPED_TRACE(c.myExpected);
+      SYP_AbilityTargetRules locRules;
+      locRules.myTargetsUnitsFlag = c.myUnits;
+      locRules.myInfantryFlag = c.myInfantry;
+      locRules.myGroundFlag = c.myGround;
+      locRules.myAirFlag = c.myAir;
+      locRules.myHeavyArmorFlag = c.myHeavy;
+      EXPECT_EQ(c.myExpected, SYP_AbilityUnitTypeFilter(locRules));
+    }
+
+    SYP_AbilityTargetRules locRules;
+    locRules.myMayTargetEnemiesFlag = true;
+    EXPECT_FALSE(SYP_AbilityAcceptsTeam(locRules, true, false));
+    EXPECT_TRUE(SYP_AbilityAcceptsTeam(locRules, false, true));
+    EXPECT_TRUE(SYP_AbilityAcceptsTeam(locRules, false, false));  // unowned: the caller's own rule
+    locRules.myMayTargetEnemiesFlag = false;
+    locRules.myMayTargetLocalTeamFlag = true;
+    EXPECT_TRUE(SYP_AbilityAcceptsTeam(locRules, true, false));
+    EXPECT_FALSE(SYP_AbilityAcceptsTeam(locRules, false, true));
+
+    EXPECT_EQ(std::string("AttackOOR"), SYP_AbilityAttackCursor(false, 1));
+    EXPECT_EQ(std::string("Attack"), SYP_AbilityAttackCursor(true, 1));
+    EXPECT_EQ(std::string("AttackOOLOF"), SYP_AbilityAttackCursor(true, 2));
+    EXPECT_EQ(std::string("AttackOOR"), SYP_AbilityAttackCursor(true, 0));
+  }
+}
