@@ -8,6 +8,7 @@
 #pragma once
 
 #include "kc_growingarray.h"
+#include "syp_tangibleui_zones.h"
 
 #include <cstdint>
 
@@ -371,4 +372,46 @@ private:
   int myDrawCount = 0;
   bool myBusyFlag = false;
   bool myHiddenFlag = false;
+
+  // ---- Zones, abilities and support
+public:
+  // What the placing modes ask of the game and the match around them; unset
+  // entries do nothing and read as "nothing there".
+  struct ZoneServices
+  {
+    bool (*myIsMultiplayer)() = nullptr;
+    bool (*myIsInDeploymentZone)(const float (&aPoint)[3]) = nullptr;
+    // Stores the drop zone for the player's team and slot and sends it to the game.
+    void (*mySetDropZone)(const float (&aPoint)[3]) = nullptr;
+    void (*mySetLandingZone)(const float (&aPoint)[3]) = nullptr;
+    // The terrain's deployment mask: shown or hidden, its intensity, the palette
+    // entries 1 to 9 (null: unchanged) and the highlighted cell (null: none).
+    void (*myShowDeploymentMask)(bool aShownFlag, float anIntensity, const uint32_t* aPalette,
+                                 const float* aCell) = nullptr;
+    void (*myCloseMegaMapDropZoneMode)(bool aDropZoneSetFlag) = nullptr;
+    // The definition of the support weapon of an id; false without one.
+    bool (*myGetSupportWeapon)(int anId, SYP_SupportWeaponTraits& anOut) = nullptr;
+    bool (*myIsTacticalAidBlocked)() = nullptr;
+    // Previews the marker; writes the second point.
+    void (*myPreviewSupportMarker)(const SYP_SupportPlacement& aPlacement, const float (&aTarget)[3],
+                                   float (&aSecondPoint)[3]) = nullptr;
+    void (*myFireSupportWeapon)(const float (&aFirst)[3], const float (&aSecond)[3]) = nullptr;
+    void (*myDeactivatePage)(const char* aName) = nullptr;
+  };
+  static ZoneServices ourZoneServices;
+
+  // Enters the drop-zone, landing-zone and support-weapon steps in ourSteps.
+  static void RegisterZoneSteps();
+  void UpdateSetDropZone();
+  void UpdateSetLandingZone();
+  void UpdateSupportWeapon();
+  const SYP_DropZoneMode& GetDropZoneMode() const { return myDropZoneMode; }
+  const SYP_SupportPlacement& GetSupportPlacement() const { return mySupportPlacement; }
+
+private:
+  void SetCursorByName(const char* aShape, bool aTintedFlag);
+
+  SYP_DropZoneMode myDropZoneMode;
+  SYP_SupportPlacement mySupportPlacement;
+  SYP_SupportWeaponTraits mySupportWeapon;
 };

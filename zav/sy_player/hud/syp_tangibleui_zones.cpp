@@ -1,5 +1,13 @@
 #include "syp_tangibleui_zones.h"
 
+#include "syp_cursor.h"
+#include "syp_tangibleui.h"
+#include "syp_uihandler.h"
+#include "zavp_root.h"
+
+#include "kc_debug.h"
+#include "ki_time.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -178,5 +186,161 @@ const char* SYP_AbilityAttackCursor(bool anInRangeFlag, int anAttackPreview)
       return "AttackOOLOF";
     default:
       return "AttackOOR";
+  }
+}
+
+// ---- The tangible UI's placing modes
+
+SYP_TangibleUI::ZoneServices SYP_TangibleUI::ourZoneServices;
+
+namespace
+{
+  struct CursorName
+  {
+    const char* myName;
+    int myShape;
+  };
+  const CursorName locCursorNames[] = {
+      {"SetLZ", SYP_Cursor::SHAPE_SET_LZ},
+      {"SetLZOOZ", SYP_Cursor::SHAPE_SET_LZ_OOZ},
+      {"SupportWeapon", SYP_Cursor::SHAPE_SUPPORT_WEAPON},
+      {"SupportWeaponOOZ", SYP_Cursor::SHAPE_SUPPORT_WEAPON_OOZ},
+      {"SupportWeaponNotAllowed", SYP_Cursor::SHAPE_SUPPORT_WEAPON_NOT_ALLOWED},
+      {"Attack", SYP_Cursor::SHAPE_ATTACK},
+      {"AttackOOR", SYP_Cursor::SHAPE_ATTACK_OOR},
+      {"AttackOOLOF", SYP_Cursor::SHAPE_ATTACK_OOLOF},
+      {"MoveNotAllowed", SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED},
+  };
+}
+
+void SYP_TangibleUI::RegisterZoneSteps()
+{
+  ourSteps.myModes[MODE_SET_DROPZONE] = &SYP_TangibleUI::UpdateSetDropZone;
+  ourSteps.myModes[MODE_SET_LANDING_ZONE] = &SYP_TangibleUI::UpdateSetLandingZone;
+  ourSteps.mySupportWeapon = &SYP_TangibleUI::UpdateSupportWeapon;
+}
+
+void SYP_TangibleUI::SetCursorByName(const char* aShape, bool aTintedFlag)
+{
+  if (!aShape)
+    return;
+  for (const CursorName& locEntry : locCursorNames)
+    if (strcmp(locEntry.myName, aShape) == 0)
+    {
+      SetCursor(locEntry.myShape, aTintedFlag, -1);
+      return;
+    }
+  KC_ASSERT_TEXT(false, "unknown cursor shape");
+}
+
+void SYP_TangibleUI::UpdateSetDropZone()
+{
+  SYP_UIHandler* locHandler = ZAVP_Root::ourUIHandler;
+  const ZoneServices& locServices = ourZoneServices;
+  SYP_DropZoneInput locIn;
+  locIn.myRightPressFlag = myCursor && myCursor->WasButtonPressed(1);
+  locIn.myLeftPressFlag = myCursor && myCursor->WasButtonPressed(0);
+  const bool locHadZone = locHandler && locHandler->GetHasSetDZFlag();
+  locIn.myHasSetDropZoneFlag = locHadZone;
+  locIn.myMultiplayerFlag = locServices.myIsMultiplayer && locServices.myIsMultiplayer();
+  locIn.myFrameTime = KI_Time::ourElapsedTime;
+  locIn.myPulseSpeed = myDeploymentPulseSpeed;
+  locIn.myPulseDepth = myDeploymentPulseDepth;
+  if (!(locIn.myRightPressFlag && (locHadZone || !locIn.myMultiplayerFlag)))
+  {
+    locIn.myGroundHitFlag = (Pick(false, -1) & PICK_GROUND) != 0;
+    memcpy(locIn.myGroundTarget, myGroundTarget, sizeof(myGroundTarget));
+    locIn.myInZoneFlag = locIn.myGroundHitFlag && locServices.myIsInDeploymentZone &&
+                         locServices.myIsInDeploymentZone(myGroundTarget);
+  }
+
+  const SYP_DropZoneStep locStep = myDropZoneMode.Update(locIn);
+  SetCursorByName(locStep.myCursorShape, locStep.myCursorColouredFlag);
+  if (locServices.myShowDeploymentMask)
+    locServices.myShowDeploymentMask(locStep.myMaskShownFlag, locStep.myMaskIntensity, locStep.myPalette,
+                                     locStep.myHighlightFlag ? locStep.myCell : nullptr);
+  if (locStep.myAction == SYP_DropZoneStep::ACTION_NONE)
+    return;
+
+  const bool locSet = locStep.myAction == SYP_DropZoneStep::ACTION_SET;
+  if (locSet && locServices.mySetDropZone)
+    locServices.mySetDropZone(myGroundTarget);
+  if (locHandler)
+  {
+    locHandler->CancelOrderMode(false);
+    if (locSet)
+      locHandler->UpdateObservers();
+  }
+  if (locServices.myCloseMegaMapDropZoneMode && IsMegaMapOpen())
+    locServices.myCloseMegaMapDropZoneMode(locSet);
+  if (!locHandler)
+    return;
+  if (!locSet || locHadZone)
+    locHandler->RestoreSideMenus();
+  else
+    locHandler->ForgetSideMenus();
+}
+
+void SYP_TangibleUI::UpdateSetLandingZone()
+{
+  const bool locHit = (Pick(false, -1) & PICK_GROUND) != 0;
+  SetCursorByName(locHit ? "SetLZ" : "SetLZOOZ", locHit);
+  if (!locHit || !myCursor || !myCursor->WasButtonPressed(0))
+    return;
+  if (ourZoneServices.mySetLandingZone)
+    ourZoneServices.mySetLandingZone(myGroundTarget);
+  SYP_UIHandler* locHandler = ZAVP_Root::ourUIHandler;
+  if (!locHandler)
+    return;
+  locHandler->CancelOrderMode(true);
+  locHandler->UpdateObservers();
+  locHandler->RequestGuiSwitch(SYP_UIHandler::SWITCHTOGUI_REINFORCEMENTS);
+}
+
+void SYP_TangibleUI::UpdateSupportWeapon()
+{
+  SYP_UIHandler* locHandler = ZAVP_Root::ourUIHandler;
+  const ZoneServices& locServices = ourZoneServices;
+  if (!locHandler || !locServices.myGetSupportWeapon ||
+      !locServices.myGetSupportWeapon(locHandler->GetSupportWeaponIndex(), mySupportWeapon))
+  {
+    KC_ERROR("SYP_TangibleUI::UpdateSupportWeapon(): no support weapon %d",
+             locHandler ? locHandler->GetSupportWeaponIndex() : -1);
+    return;
+  }
+  SYP_SupportInput locIn;
+  locIn.myRightPressFlag = myCursor && myCursor->WasButtonPressed(1);
+  locIn.myLeftPressFlag = myCursor && myCursor->WasButtonPressed(0);
+  locIn.myLeftReleaseFlag = myCursor && myCursor->WasButtonReleased(0);
+  locIn.myBlockedFlag = locServices.myIsTacticalAidBlocked && locServices.myIsTacticalAidBlocked();
+  if (!locIn.myRightPressFlag)
+  {
+    const bool locHit = (Pick(false, -1) & PICK_GROUND) != 0;
+    locIn.myPlaceableFlag = locHit && IsTargetInPlayfield();
+    memcpy(locIn.myGroundTarget, myGroundTarget, sizeof(myGroundTarget));
+    memcpy(locIn.myTarget, myGroundTarget, sizeof(myGroundTarget));
+    if ((locIn.myPlaceableFlag || mySupportPlacement.IsAiming()) && locServices.myPreviewSupportMarker)
+      locServices.myPreviewSupportMarker(mySupportPlacement, locIn.myTarget, locIn.mySecondPoint);
+  }
+
+  const SYP_SupportStep locStep = mySupportPlacement.Update(mySupportWeapon, locIn);
+  SetCursorByName(locStep.myCursorShape, locStep.myCursorColouredFlag);
+  if (locStep.myDeactivateTacticalAidsFlag && locServices.myDeactivatePage)
+    locServices.myDeactivatePage("TacticalAids");
+  switch (locStep.myAction)
+  {
+    case SYP_SupportStep::ACTION_CANCEL:
+      locHandler->CancelOrderMode(true);
+      myBoxRunningFlag = false;
+      break;
+    case SYP_SupportStep::ACTION_DISARMED:
+      myBoxRunningFlag = false;
+      break;
+    case SYP_SupportStep::ACTION_FIRE:
+      if (locServices.myFireSupportWeapon)
+        locServices.myFireSupportWeapon(locStep.myFirstPoint, locStep.mySecondPoint);
+      break;
+    default:
+      break;
   }
 }
