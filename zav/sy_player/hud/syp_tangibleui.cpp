@@ -77,9 +77,7 @@ SYP_TangibleUI::SYP_TangibleUI(KG_Manager* aGuiManager, SYP_Cursor* aCursor, SYP
     myQueueOrders(aQueueOrders),
     myDrawer(aDrawer),
     myControllerOptions(someOptions),
-    mySettings(someSettings),
-    myRawBorderPoints(72, 10),
-    myLineOfFireBorder(72, 5)
+    mySettings(someSettings)
 {
   myForestBorder.myColor = 0x00FFFFFFu;
   ourInstance = this;
@@ -122,6 +120,7 @@ bool SYP_TangibleUI::Init(const char*, const char*)
 {
   if (!mySelectedBuildings.Init(16, 8))
     return false;
+  RegisterZoneSteps();
   if (SYCO_Directory::Exists())
     ReadData(SYCO_Directory::GetZavData());
   if (SY3D_Console::Exists())
@@ -200,12 +199,7 @@ bool SYP_TangibleUI::Update()
   myForceAttackFlag = false;
   myCircleShownFlag = false;
 
-  if (myDirectFireTimer.myRunningFlag)
-  {
-    myDirectFireTimer.myElapsed += KI_Time::ourElapsedTime;
-    if (myDirectFireTimer.myElapsed >= myDirectFireTimer.myDuration)
-      myDirectFireTimer.myRunningFlag = false;
-  }
+  AdvanceDirectFireTimer(KI_Time::ourElapsedTime);
 
   if (locHandler && locHandler->IsExplicitPointMode())
     RunStep(ourSteps.myExplicitPoint);

@@ -9,6 +9,7 @@
 
 #include "kc_growingarray.h"
 #include "kc_vector3f.h"
+#include "syp_tangibleui_zones.h"
 
 #include <cstdint>
 
@@ -113,19 +114,6 @@ public:
     float myFadeTime = 0.0f;
     float myAnimationTime = 0.0f;
     const char* myTexture = nullptr;
-  };
-
-  struct DirectFireTimer
-  {
-    int myTargetState = 0;
-    float myDuration = 0.0f;
-    float myElapsed = 0.0f;
-    bool myRunningFlag = false;
-  };
-
-  struct BorderPoint
-  {
-    float myX, myY, myZ, myAngle;
   };
 
   // One forest edge on the ground, from (myX0, myZ0) to (myX1, myZ1).
@@ -328,10 +316,8 @@ private:
   float myCameraJumpEndTime = 0.0f;
 
   // Direct fire.
-  int myDirectFireState = 0;
   uint16_t myDirectFireUnit = NO_UNIT;
   float myAimPoint[3] = {0.0f, 0.0f, 0.0f};
-  DirectFireTimer myDirectFireTimer;
 
   // Support-weapon placement.
   bool myPlacingFlag = false;
@@ -356,9 +342,6 @@ private:
   SYP_Building* myEnterBuilding = nullptr;
   int myHighlightSquad = -1;
   int myHoverCommandPoint = -1;
-
-  KC_GrowingArray<BorderPoint> myRawBorderPoints;
-  KC_GrowingArray<BorderPoint> myLineOfFireBorder;
 
   // Data.
   float myCoverRadius = 0.0f;
@@ -509,5 +492,47 @@ private:
   float myClickWindowEnd = -1.0f;
   LineOfFirePoints myLineOfFirePoints{64, 64};
   LineOfFirePolygon myLineOfFirePolygon{64, 64};
+
+  // ---- Zones, abilities and support
+public:
+  // What the placing modes ask of the game and the match around them; unset
+  // entries do nothing and read as "nothing there".
+  struct ZoneServices
+  {
+    bool (*myIsMultiplayer)() = nullptr;
+    bool (*myIsInDeploymentZone)(const float (&aPoint)[3]) = nullptr;
+    // Stores the drop zone for the player's team and slot and sends it to the game.
+    void (*mySetDropZone)(const float (&aPoint)[3]) = nullptr;
+    void (*mySetLandingZone)(const float (&aPoint)[3]) = nullptr;
+    // The terrain's deployment mask: shown or hidden, its intensity, the palette
+    // entries 1 to 9 (null: unchanged) and the highlighted cell (null: none).
+    void (*myShowDeploymentMask)(bool aShownFlag, float anIntensity, const uint32_t* aPalette,
+                                 const float* aCell) = nullptr;
+    void (*myCloseMegaMapDropZoneMode)(bool aDropZoneSetFlag) = nullptr;
+    // The definition of the support weapon of an id; false without one.
+    bool (*myGetSupportWeapon)(int anId, SYP_SupportWeaponTraits& anOut) = nullptr;
+    bool (*myIsTacticalAidBlocked)() = nullptr;
+    // Previews the marker; writes the second point.
+    void (*myPreviewSupportMarker)(const SYP_SupportPlacement& aPlacement, const float (&aTarget)[3],
+                                   float (&aSecondPoint)[3]) = nullptr;
+    void (*myFireSupportWeapon)(const float (&aFirst)[3], const float (&aSecond)[3]) = nullptr;
+    void (*myDeactivatePage)(const char* aName) = nullptr;
+  };
+  static ZoneServices ourZoneServices;
+
+  // Enters the drop-zone, landing-zone and support-weapon steps in ourSteps.
+  static void RegisterZoneSteps();
+  void UpdateSetDropZone();
+  void UpdateSetLandingZone();
+  void UpdateSupportWeapon();
+  const SYP_DropZoneMode& GetDropZoneMode() const { return myDropZoneMode; }
+  const SYP_SupportPlacement& GetSupportPlacement() const { return mySupportPlacement; }
+
+private:
+  void SetCursorByName(const char* aShape, bool aTintedFlag);
+
+  SYP_DropZoneMode myDropZoneMode;
+  SYP_SupportPlacement mySupportPlacement;
+  SYP_SupportWeaponTraits mySupportWeapon;
 };
 
