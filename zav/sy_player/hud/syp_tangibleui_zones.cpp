@@ -308,6 +308,9 @@ void SYP_TangibleUI::UpdateSupportWeapon()
              locHandler ? locHandler->GetSupportWeaponIndex() : -1);
     return;
   }
+  // The frame cycle clears the placement flags whenever the mode is left.
+  if (!myPlacingFlag && !myFirstPointPlacedFlag)
+    mySupportPlacement.Clear();
   SYP_SupportInput locIn;
   locIn.myRightPressFlag = myCursor && myCursor->WasButtonPressed(1);
   locIn.myLeftPressFlag = myCursor && myCursor->WasButtonPressed(0);
@@ -324,6 +327,9 @@ void SYP_TangibleUI::UpdateSupportWeapon()
   }
 
   const SYP_SupportStep locStep = mySupportPlacement.Update(mySupportWeapon, locIn);
+  myPlacingFlag = mySupportPlacement.IsArmed();
+  myFirstPointPlacedFlag = mySupportPlacement.IsAiming();
+  memcpy(myFirstPoint, mySupportPlacement.GetFirstPoint(), sizeof(myFirstPoint));
   SetCursorByName(locStep.myCursorShape, locStep.myCursorColouredFlag);
   if (locStep.myDeactivateTacticalAidsFlag && locServices.myDeactivatePage)
     locServices.myDeactivatePage("TacticalAids");

@@ -327,3 +327,129 @@ namespace
     EXPECT_EQ(std::string("AttackOOR"), SYP_AbilityAttackCursor(true, 0));
   }
 }
+
+// The same modes run by the tangible UI itself, without a cursor (no
+// presses): the mask it drives, the cursor it sets, a missing weapon.
+#include "syp_cursor.h"
+#include "syp_tangibleui.h"
+#include "sycotest.h"
+#include "zav_debugcapture.h"
+#include "zav_testutil.h"
+#include "zek.h"
+#include "ki_time.h"
+#include "zavp_tangibleui.h"
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+  struct Recorded
+  {
+    std::vector<int> myShapes;
+    std::vector<float> myIntensities;
+    std::vector<bool> myCells;
+    bool myInZone = false;
+    bool myGround = true;
+  };
+  Recorded ourRecorded;
+
+  class TangibleUIZonesTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      ourRecorded = Recorded();
+      myOwnDirectoryFlag = ZavpMakeGameDirectory(myDir.Path());
+      ASSERT_TRUE(SYCO_Directory::Exists());
+      sycotest::WriteFile(myDir.File("tui.velmtype"), "CLASS TuiSetup\n{\n\tTEXT mySkinFile\n}\n");
+      const std::string locDoc = sycotest::CompileText(
+          myDir.Path(), "tui", "INCLUDE tui.velmtype\nTuiSetup myTangibleUI\n{\n\tmySkinFile gui.zek\n}\n");
+      ASSERT_FALSE(locDoc.empty());
+      myDocument.reset(Zek::Create(locDoc.c_str(), false));
+      ASSERT_NE(myDocument, nullptr);
+      myUI.reset(SYP_TangibleUI::Create(nullptr, nullptr, nullptr, nullptr, myDocument->GetMember("myTangibleUI"),
+                                        &myOrderMode, &myQueueFlag, nullptr, nullptr, SYP_TangibleUI::Settings()));
+      ASSERT_NE(myUI, nullptr);
+      myOldServices = SYP_TangibleUI::ourServices;
+      myOldZoneServices = SYP_TangibleUI::ourZoneServices;
+      SYP_TangibleUI::ourServices.mySetCursor = [](int aShape, bool, int) { ourRecorded.myShapes.push_back(aShape); };
+      SYP_TangibleUI::ourServices.myCastGround = [](float, float, float (&anOut)[3], bool& aDown) {
+        anOut[0] = 10.0f;
+        anOut[1] = 0.0f;
+        anOut[2] = 10.0f;
+        aDown = true;
+        return ourRecorded.myGround;
+      };
+      SYP_TangibleUI::ourZoneServices.myIsMultiplayer = [] { return true; };
+      SYP_TangibleUI::ourZoneServices.myIsInDeploymentZone = [](const float (&)[3]) { return ourRecorded.myInZone; };
+      SYP_TangibleUI::ourZoneServices.myShowDeploymentMask = [](bool, float anIntensity, const uint32_t*,
+                                                                const float* aCell) {
+        ourRecorded.myIntensities.push_back(anIntensity);
+        ourRecorded.myCells.push_back(aCell != nullptr);
+      };
+    }
+    void TearDown() override
+    {
+      SYP_TangibleUI::ourServices = myOldServices;
+      SYP_TangibleUI::ourZoneServices = myOldZoneServices;
+      myUI.reset();
+      if (myOwnDirectoryFlag)
+        SYCO_Directory::Destroy();
+    }
+
+    ZavTempDir myDir;
+    bool myOwnDirectoryFlag = false;
+    std::unique_ptr<Zek> myDocument;
+    std::unique_ptr<SYP_TangibleUI> myUI;
+    int myOrderMode = SYP_TangibleUI::MODE_SET_DROPZONE;
+    bool myQueueFlag = false;
+    SYP_TangibleUI::Services myOldServices;
+    SYP_TangibleUI::ZoneServices myOldZoneServices;
+  };
+
+  TEST_F(TangibleUIZonesTest, TheDropZoneMaskPulsesOutsideTheZoneAndHighlightsInside)
+  {
+    const float locOldElapsed = KI_Time::ourElapsedTime;
+    KI_Time::ourElapsedTime = 0.01f;
+    const float locSpeed = myUI->GetDeploymentPulseSpeed();
+    const int locFrames = int(2.0f * locSpeed / 0.01f) + 2;
+    for (int i = 0; i < locFrames; ++i)
+      myUI->UpdateSetDropZone();
+    ourRecorded.myInZone = true;
+    myUI->UpdateSetDropZone();
+    KI_Time::ourElapsedTime = locOldElapsed;
+
+    ASSERT_EQ(size_t(locFrames + 1), ourRecorded.myIntensities.size());
+    float locMin = 2.0f, locMax = -1.0f;
+    for (int i = 0; i < locFrames; ++i)
+    {
+      locMin = std::fmin(locMin, ourRecorded.myIntensities[size_t(i)]);
+      locMax = std::fmax(locMax, ourRecorded.myIntensities[size_t(i)]);
+      EXPECT_FALSE(ourRecorded.myCells[size_t(i)]);
+    }
+    // The default depth 0.5 swings the mask between 0.5 and 1.
+    EXPECT_NEAR(0.5f, locMin, 2e-3f);
+    EXPECT_NEAR(1.0f, locMax, 2e-3f);
+    EXPECT_EQ(1.0f, ourRecorded.myIntensities.back());
+    EXPECT_TRUE(ourRecorded.myCells.back());
+    EXPECT_EQ(SYP_Cursor::SHAPE_SET_LZ_OOZ, ourRecorded.myShapes.front());
+    EXPECT_EQ(SYP_Cursor::SHAPE_SET_LZ, ourRecorded.myShapes.back());
+    EXPECT_FLOAT_EQ(locSpeed * 0.5f, myUI->GetDropZoneMode().GetPhase());
+  }
+
+  TEST_F(TangibleUIZonesTest, LandingZoneCursorAndASupportWeaponThatIsNotThere)
+  {
+    myUI->UpdateSetLandingZone();
+    ourRecorded.myGround = false;
+    myUI->UpdateSetLandingZone();
+    ASSERT_EQ(2u, ourRecorded.myShapes.size());
+    EXPECT_EQ(SYP_Cursor::SHAPE_SET_LZ, ourRecorded.myShapes[0]);
+    EXPECT_EQ(SYP_Cursor::SHAPE_SET_LZ_OOZ, ourRecorded.myShapes[1]);
+
+    ZavDebugCapture locCapture;
+    myUI->UpdateSupportWeapon();
+    EXPECT_EQ(1, locCapture.CountErrors("no support weapon"));
+    EXPECT_EQ(2u, ourRecorded.myShapes.size());
+  }
+}
