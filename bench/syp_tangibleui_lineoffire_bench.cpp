@@ -3,6 +3,7 @@
 // border's own work is what the first costs above the second.
 #include "syp_tangibleui.h"
 
+#include "interleaved_main.h"
 #include "sycotest.h"
 #include "zek.h"
 
@@ -39,8 +40,27 @@ public:
       const float locZ = (float)((locSeed >> 8) % 1800) / 10.0f - 90.0f;
       myProps.push_back({locX, locZ, 1.5f});
     }
+    // A height map of one-unit cells over -128..128, read bilinearly as
+    // the client's terrain is.
+    myHeights.resize(ourSide * ourSide);
+    for (int locZ = 0; locZ < ourSide; ++locZ)
+      for (int locX = 0; locX < ourSide; ++locX)
+        myHeights[locZ * ourSide + locX] =
+            3.0f * std::sin((float)(locX - 128) * 0.05f) * std::cos((float)(locZ - 128) * 0.04f);
   }
-  float GetGroundHeight(float anX, float aZ) override { return 3.0f * std::sin(anX * 0.05f) * std::cos(aZ * 0.04f); }
+  float GetGroundHeight(float anX, float aZ) override
+  {
+    const float locGx = std::fmin(std::fmax(anX + 128.0f, 0.0f), (float)(ourSide - 2));
+    const float locGz = std::fmin(std::fmax(aZ + 128.0f, 0.0f), (float)(ourSide - 2));
+    const int locX = (int)locGx;
+    const int locZ = (int)locGz;
+    const float locFx = locGx - (float)locX;
+    const float locFz = locGz - (float)locZ;
+    const float* locRow = &myHeights[locZ * ourSide + locX];
+    const float locNear = locRow[0] + (locRow[1] - locRow[0]) * locFx;
+    const float locFar = locRow[ourSide] + (locRow[ourSide + 1] - locRow[ourSide]) * locFx;
+    return locNear + (locFar - locNear) * locFz;
+  }
   HitKind TestSegment(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, const void*, int aMode,
                       KC_Vector3f& anOutHit) override
   {
@@ -72,7 +92,9 @@ public:
   {
     float myX, myZ, myRadius;
   };
+  static const int ourSide = 257;
   std::vector<Prop> myProps;
+  std::vector<float> myHeights;
   std::vector<Segment>* myRecord = nullptr;
 };
 
@@ -137,13 +159,16 @@ void BM_LineOfFireSegmentsPlainLoop(benchmark::State& aState)
   locScene.myWorld.myRecord = &locSegments;
   locScene.myUI->BuildLineOfFireBorderAround(locScene.myCentre, 100.0f, nullptr);
   locScene.myWorld.myRecord = nullptr;
+  // Through the interface, as the border reaches the collision query.
+  SYP_TangibleUI::OrderWorld* locWorld = &locScene.myWorld;
+  benchmark::DoNotOptimize(locWorld);
   for (auto locIgnored : aState)
   {
     int locHits = 0;
     for (const Segment& locSegment : locSegments)
     {
       KC_Vector3f locHit(0.0f, 0.0f, 0.0f);
-      locHits += locScene.myWorld.TestSegment(locSegment.myStart, locSegment.myEnd, nullptr, locSegment.myMode,
+      locHits += locWorld->TestSegment(locSegment.myStart, locSegment.myEnd, nullptr, locSegment.myMode,
                                               locHit) != SYP_TangibleUI::OrderWorld::HIT_NONE;
       benchmark::DoNotOptimize(locHit);
     }
@@ -153,3 +178,8 @@ void BM_LineOfFireSegmentsPlainLoop(benchmark::State& aState)
 }
 BENCHMARK(BM_LineOfFireSegmentsPlainLoop)->Unit(benchmark::kMicrosecond);
 } // namespace
+
+int main(int argc, char** argv)
+{
+  return ZavBenchRunInterleaved(argc, argv);
+}

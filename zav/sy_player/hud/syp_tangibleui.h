@@ -492,6 +492,7 @@ private:
   float myClickWindowEnd = -1.0f;
   LineOfFirePoints myLineOfFirePoints{64, 64};
   LineOfFirePolygon myLineOfFirePolygon{64, 64};
+  KC_GrowingArray<float> myBorderScores{128, 64};
 
   // ---- Zones, abilities and support
 public:

@@ -24,6 +24,29 @@ float locGroundDistance2(const KC_Vector3f& anA, const KC_Vector3f& aB)
   return locX * locX + locZ * locZ;
 }
 
+// The raw border's directions, (0, 0, 1) turned by k steps, made once.
+const KC_Vector3f* locBorderDirections()
+{
+  static KC_Vector3f ourDirections[SYP_TangibleUI::ourLineOfFireProbes];
+  static const bool ourMadeFlag = [] {
+    for (int locIndex = 0; locIndex < SYP_TangibleUI::ourLineOfFireProbes; ++locIndex)
+      ourDirections[locIndex] = KC_Vector3f(0.0f, 0.0f, 1.0f).RotateAroundY((float)locIndex * locBorderStep);
+    return true;
+  }();
+  (void)ourMadeFlag;
+  return ourDirections;
+}
+
+// A border pair's drop in squared ground distance from aCentre, or 0 when
+// the two points are too close in angle to be split.
+float locPairScore(const KC_Vector3f& aCentre, const SYP_TangibleUI::LineOfFirePoint& aPoint,
+                   const SYP_TangibleUI::LineOfFirePoint& aNext)
+{
+  if (aNext.myAngle - aPoint.myAngle <= locBorderMinAngle)
+    return 0.0f;
+  return locGroundDistance2(aCentre, aPoint.myPosition) - locGroundDistance2(aCentre, aNext.myPosition);
+}
+
 float locNormaliseAngle(float anAngle)
 {
   while (anAngle >= locTwoPi)
@@ -141,22 +164,25 @@ bool SYP_TangibleUI::ProbeLineOfFire(const KC_Vector3f& aStart, const KC_Vector3
 void SYP_TangibleUI::RefineBorder(LineOfFirePoints& somePoints, const KC_Vector3f& aCentre, float aRange,
                                   const void* aSubject, float aHeightOffset, LineOfFirePolygon& anOutPolygon)
 {
+  // Each pair's drop in ground distance from the centre, kept beside the
+  // points (a pair too narrow to split scores nothing) so that a round only
+  // looks for the greatest stored score. The last point's pair closes the
+  // loop and is never split, so there is one score fewer than points.
+  myBorderScores.RemoveAll();
+  for (int locIndex = 0; locIndex + 1 < somePoints.Count(); ++locIndex)
+    myBorderScores.Add(locPairScore(aCentre, somePoints[locIndex], somePoints[locIndex + 1]));
   for (int locRound = 0; locRound < locBorderRefinements && somePoints.Count() >= 2; ++locRound)
   {
-    const int locCount = somePoints.Count();
+    const int locPairs = myBorderScores.Count();
     int locChosen = -1;
     float locChosenDrop = locBorderMinDrop;
-    // The last point's pair closes the loop and is never split.
-    for (int locIndex = 0; locIndex + 1 < locCount; ++locIndex)
+    for (int locIndex = 0; locIndex < locPairs; ++locIndex)
     {
-      const LineOfFirePoint& locPoint = somePoints[locIndex];
-      const LineOfFirePoint& locNext = somePoints[locIndex + 1];
-      const float locDrop =
-          locGroundDistance2(aCentre, locPoint.myPosition) - locGroundDistance2(aCentre, locNext.myPosition);
-      if (locDrop <= locChosenDrop || locNext.myAngle - locPoint.myAngle <= locBorderMinAngle)
-        continue;
-      locChosen = locIndex;
-      locChosenDrop = locDrop;
+      if (myBorderScores[locIndex] > locChosenDrop)
+      {
+        locChosen = locIndex;
+        locChosenDrop = myBorderScores[locIndex];
+      }
     }
     if (locChosen < 0)
       break;
@@ -172,6 +198,9 @@ void SYP_TangibleUI::RefineBorder(LineOfFirePoints& somePoints, const KC_Vector3
     if (ProbeLineOfFire(aCentre, locNew.myPosition, aSubject, 1, aHeightOffset, locReached))
       locNew.myPosition = locReached;
     somePoints.InsertItemAtIndex(locChosen + 1, locNew);
+    myBorderScores[locChosen] = locPairScore(aCentre, somePoints[locChosen], somePoints[locChosen + 1]);
+    myBorderScores.InsertItemAtIndex(locChosen + 1,
+                                        locPairScore(aCentre, somePoints[locChosen + 1], somePoints[locChosen + 2]));
   }
   anOutPolygon.RemoveAll();
   for (int locIndex = 0; locIndex < somePoints.Count(); ++locIndex)
@@ -185,13 +214,12 @@ void SYP_TangibleUI::BuildLineOfFireBorderAround(const KC_Vector3f& aCentre, flo
   if (!myOrderWorld)
     return;
   const float locHeightOffset = 2.0f;
+  const KC_Vector3f* locDirections = locBorderDirections();
   for (int locIndex = 0; locIndex < ourLineOfFireProbes; ++locIndex)
   {
     LineOfFirePoint locPoint;
     locPoint.myAngle = (float)locIndex * locBorderStep;
-    KC_Vector3f locDirection(0.0f, 0.0f, 1.0f);
-    locDirection.RotateAroundY(locPoint.myAngle);
-    locPoint.myPosition = aCentre + locDirection * aRange;
+    locPoint.myPosition = aCentre + locDirections[locIndex] * aRange;
     locPoint.myPosition.y =
         myOrderWorld->GetGroundHeight(locPoint.myPosition.x, locPoint.myPosition.z) + locHeightOffset;
     KC_Vector3f locReached;
