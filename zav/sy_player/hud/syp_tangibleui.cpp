@@ -263,7 +263,7 @@ void SYP_TangibleUI::GetMousePosition(float& anX, float& aY) const
 
 int SYP_TangibleUI::GetDoubleClickUnit() const
 {
-  return KI_Time::ourCurrentTime < myDoubleClickEndTime ? myDoubleClickUnit : NO_DOUBLE_CLICK_UNIT;
+  return myClickUnit >= 0 && KI_Time::ourCurrentTime < myClickWindowEnd ? myClickUnit : NO_DOUBLE_CLICK_UNIT;
 }
 
 SYP_Building* SYP_TangibleUI::GetFirstSelectedBuilding() const

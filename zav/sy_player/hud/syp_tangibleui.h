@@ -310,11 +310,6 @@ private:
   bool myCoverTargetFlag = false;
   bool myPickDownwardFlag = false;
 
-  // Double clicks.
-  int myDoubleClickUnit = NO_DOUBLE_CLICK_UNIT;
-  float myDoubleClickEndTime = 0.0f;
-  float myCameraJumpEndTime = 0.0f;
-
   // Direct fire.
   uint16_t myDirectFireUnit = NO_UNIT;
   float myAimPoint[3] = {0.0f, 0.0f, 0.0f};

@@ -343,3 +343,16 @@ TEST_F(TangibleUITest, OnlyGroundWellBeforeTheUnitHidesIt)
   EXPECT_FALSE(SYP_TangibleUI::IsHiddenByTerrain(true, true, 1.0f, 900.0f));
   EXPECT_FALSE(SYP_TangibleUI::IsHiddenByTerrain(false, false, 1.0f, 900.0f));
 }
+
+TEST_F(TangibleUITest, DoubleClickUnitOnlyWhileItsWindowIsOpen)
+{
+  const float locSaved = KI_Time::ourCurrentTime;
+  KI_Time::ourCurrentTime = 20.0f;
+  EXPECT_EQ(myUI->GetDoubleClickUnit(), SYP_TangibleUI::NO_DOUBLE_CLICK_UNIT);
+  myUI->OpenClickWindow(7, 20.0f);
+  KI_Time::ourCurrentTime = 20.4f;
+  EXPECT_EQ(myUI->GetDoubleClickUnit(), 7);
+  KI_Time::ourCurrentTime = 20.6f;
+  EXPECT_EQ(myUI->GetDoubleClickUnit(), SYP_TangibleUI::NO_DOUBLE_CLICK_UNIT);
+  KI_Time::ourCurrentTime = locSaved;
+}
