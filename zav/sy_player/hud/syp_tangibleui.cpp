@@ -187,9 +187,47 @@ void SYP_TangibleUI::SetCursor(int aShape, bool aTintedFlag, int aFrame)
     myCursor->SetCursor(aShape, aTintedFlag, aFrame);
 }
 
+const char* SYP_TangibleUI::GetHelpBoxName(int anOrderMode)
+{
+  switch (anOrderMode)
+  {
+    case MODE_FORCE_ATTACK: return "myForceAttackOrder";
+    case MODE_MOVE: return "myMoveOrder";
+    case MODE_MOVE_BACKWARDS: return "myMoveBackwardsOrder";
+    case MODE_REPAIR: return "myRepairOrder";
+    case MODE_STACK: return "myStackOrder";
+    case MODE_FOLLOW: return "myFollowOrder";
+    case MODE_LAY_BRIDGE: return "myLayBridgeOrder";
+    case MODE_SET_DROPZONE: return "mySetDropzoneOrder";
+    case MODE_PLACE_REQUEST: return "myPlaceRequestOrder";
+    case MODE_SPECIAL_ABILITY_1: return "myOffensiveSpecialAbilityOrder";
+    default: return nullptr;
+  }
+}
+
+void SYP_TangibleUI::ShowHelpBox(const char* aMember)
+{
+  const Zek* locBoxes = locMember(myData, "myHelpBoxes");
+  const Zek* locBox = aMember ? locMember(locBoxes, aMember) : nullptr;
+  if (!locBox || !ourServices.myShowHelpBox)
+    return;
+  const bool locLeftHanded = myControllerOptions && myControllerOptions->IsCursorButtonSwapped();
+  const char* locIcon = locBox->GetMemberValue(locLeftHanded ? "myLeftHandedIcon" : "myRightHandedIcon", 0);
+  const KC_LocChar* locText =
+    locBox->GetMemberValueLocString(locLeftHanded ? "myLeftHandedDescription" : "myRightHandedDescription", 0);
+  ourServices.myShowHelpBox(locIcon ? locIcon : "", locText);
+}
+
+void SYP_TangibleUI::HideHelpBox()
+{
+  if (ourServices.myHideHelpBox)
+    ourServices.myHideHelpBox();
+}
+
 bool SYP_TangibleUI::Update()
 {
   myHoverUnits.RemoveAll();
+  HideHelpBox();
   myMoveBackwardsFlag = false;
 
   SYP_UIHandler* locHandler = ZAVP_Root::ourUIHandler;
@@ -236,6 +274,13 @@ void SYP_TangibleUI::UpdateOrderMode()
     return;
   if (locMode == MODE_MOVE_BACKWARDS)
     myMoveBackwardsFlag = true;
+  // The stack box stays away while "STACK" is held; the place-request box
+  // only when the HUD controller does not suppress it.
+  const bool locSuppressed =
+    (locMode == MODE_STACK && IsActionHeld("STACK")) ||
+    (locMode == MODE_PLACE_REQUEST && ourServices.myIsRequestHelpSuppressed && ourServices.myIsRequestHelpSuppressed());
+  if (!locSuppressed)
+    ShowHelpBox(GetHelpBoxName(locMode));
   // Move backwards shares the move handler.
   const Step locStep = locMode == MODE_MOVE_BACKWARDS ? ourSteps.myModes[MODE_MOVE] : ourSteps.myModes[locMode];
   RunStep(locStep);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "kc_growingarray.h"
+#include "kc_stringutils.h"
 #include "kc_vector3f.h"
 #include "syp_tangibleui_zones.h"
 
@@ -149,6 +150,11 @@ public:
     void (*myDrawCircleOnGround)(const float (&aCentre)[3], float aRadius, float aWidth, uint32_t aColor) = nullptr;
     void (*myDrawBox)(const float (&aRect)[4], float aFrameAlpha, float aContentAlpha) = nullptr;
     void (*mySetCursor)(int aShape, bool aTintedFlag, int aFrame) = nullptr;
+    // The player's help-box handler; unset when the player has none.
+    void (*myShowHelpBox)(const char* anIcon, const KC_LocChar* aText) = nullptr;
+    void (*myHideHelpBox)() = nullptr;
+    // The HUD controller keeps the place-request help box away.
+    bool (*myIsRequestHelpSuppressed)() = nullptr;
   };
   static Services ourServices;
 
@@ -185,6 +191,11 @@ public:
   bool Update();
   void Draw();
   void UpdateOrderMode();
+  // The help box of a member under "myHelpBoxes", for the mouse buttons' hand.
+  void ShowHelpBox(const char* aMember);
+  void HideHelpBox();
+  // The help-box member of an order mode; null for modes without one.
+  static const char* GetHelpBoxName(int anOrderMode);
   void CancelDrag();
   void ResetSupportWeaponPlacement();
   void GetMousePosition(float& anX, float& aY) const;

@@ -356,3 +356,50 @@ TEST_F(TangibleUITest, DoubleClickUnitOnlyWhileItsWindowIsOpen)
   EXPECT_EQ(myUI->GetDoubleClickUnit(), SYP_TangibleUI::NO_DOUBLE_CLICK_UNIT);
   KI_Time::ourCurrentTime = locSaved;
 }
+
+namespace
+{
+  std::vector<std::string> ourHelpBoxes;
+  int ourHelpHides = 0;
+}
+
+TEST_F(TangibleUITest, EachOrderModeShowsItsHelpBoxEveryFrame)
+{
+  const std::string locTypes = myDir.File("help.velmtype");
+  ASSERT_TRUE(SycoWriteTextFile(locTypes, "CLASS Help\n{\nTEXT myRightHandedIcon\nLOCTEXT myRightHandedDescription\n"
+                                          "TEXT myLeftHandedIcon\nLOCTEXT myLeftHandedDescription\n}\n"
+                                          "CLASS Boxes\n{\nHelp myMoveOrder\nHelp myForceAttackOrder\n}\n"
+                                          "CLASS Ui\n{\nBoxes myHelpBoxes\n}\n"));
+  const std::string locZek = SycoMakeZek(
+    myDir.Path(), "help",
+    "INCLUDE " + locTypes +
+      "\nUi myRoot\n{\n\tmyHelpBoxes\n\t{\n\t\tmyMoveOrder\n\t\t{\n\t\t\tmyRightHandedIcon move.tga\n"
+      "\t\t\tmyRightHandedDescription \"Move\"\n\t\t\tmyLeftHandedIcon left.tga\n\t\t}\n\t}\n}\n");
+  ASSERT_FALSE(locZek.empty());
+  std::unique_ptr<Zek> locDoc(Zek::Create(locZek.c_str(), false));
+  ASSERT_NE(locDoc, nullptr);
+  myUI.reset();
+  std::unique_ptr<SYP_TangibleUI> locUI(SYP_TangibleUI::Create(nullptr, nullptr, nullptr, nullptr,
+                                                               locDoc->GetMember("myRoot", 0), &myOrderMode, &myQueue,
+                                                               nullptr, nullptr, {}));
+  ASSERT_NE(locUI, nullptr);
+  ourHelpBoxes.clear();
+  ourHelpHides = 0;
+  SYP_TangibleUI::ourServices.myShowHelpBox = [](const char* anIcon, const KC_LocChar*) {
+    ourHelpBoxes.push_back(anIcon);
+  };
+  SYP_TangibleUI::ourServices.myHideHelpBox = []() { ++ourHelpHides; };
+  myOrderMode = SYP_TangibleUI::MODE_MOVE;
+  locUI->Update();
+  locUI->Update();
+  // Backwards has a box of its own, missing here; follow has none in the data.
+  myOrderMode = SYP_TangibleUI::MODE_MOVE_BACKWARDS;
+  locUI->Update();
+  myOrderMode = SYP_TangibleUI::MODE_SET_LANDING_ZONE;
+  locUI->Update();
+  EXPECT_EQ(ourHelpBoxes, (std::vector<std::string>{"move.tga", "move.tga"}));
+  EXPECT_EQ(ourHelpHides, 4);
+  EXPECT_EQ(SYP_TangibleUI::GetHelpBoxName(SYP_TangibleUI::MODE_SET_LANDING_ZONE), nullptr);
+  EXPECT_EQ(SYP_TangibleUI::GetHelpBoxName(SYP_TangibleUI::MODE_SPECIAL_ABILITY_2), nullptr);
+  EXPECT_STREQ(SYP_TangibleUI::GetHelpBoxName(SYP_TangibleUI::MODE_SET_DROPZONE), "mySetDropzoneOrder");
+}
