@@ -1,0 +1,371 @@
+// The tangible UI's selection rules, default-order thresholds, order modes,
+// direct fire and line-of-fire border on a scripted world: a ground of
+// chosen height, circular obstacles and a recorded navigation mesh.
+#include "syp_tangibleui.h"
+
+#include "sycotest.h"
+#include "zav_testutil.h"
+#include "zek.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Flat ground at height 0 (or a wall of ground beyond myGroundWall on +z),
+// vertical pillars, every bridge-end probe recorded.
+class ScriptedWorld : public SYP_TangibleUI::OrderWorld
+{
+public:
+  struct Pillar
+  {
+    float myX, myZ, myRadius;
+  };
+  float GetGroundHeight(float, float) override { return 0.0f; }
+  HitKind TestSegment(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, const void* anIgnored, int aMode,
+                      KC_Vector3f& anOutHit) override
+  {
+    ++mySegments;
+    myModes.push_back(aMode);
+    myLastIgnored = anIgnored;
+    const KC_Vector3f locDelta = anEnd - aStart;
+    float locBest = 2.0f;
+    HitKind locKind = HIT_NONE;
+    for (const Pillar& locPillar : myPillars)
+    {
+      // The ground-plane entry of the segment into the pillar's circle.
+      const float locFx = aStart.x - locPillar.myX;
+      const float locFz = aStart.z - locPillar.myZ;
+      const float locA = locDelta.x * locDelta.x + locDelta.z * locDelta.z;
+      const float locB = 2.0f * (locFx * locDelta.x + locFz * locDelta.z);
+      const float locC = locFx * locFx + locFz * locFz - locPillar.myRadius * locPillar.myRadius;
+      const float locDisc = locB * locB - 4.0f * locA * locC;
+      if (locA <= 0.0f || locDisc < 0.0f)
+        continue;
+      const float locT = (-locB - std::sqrt(locDisc)) / (2.0f * locA);
+      if (locT >= 0.0f && locT <= 1.0f && locT < locBest)
+      {
+        locBest = locT;
+        locKind = HIT_OBJECT;
+      }
+    }
+    if (myGroundWall > 0.0f && anEnd.z > myGroundWall && aStart.z <= myGroundWall && locDelta.z > 0.0f)
+    {
+      const float locT = (myGroundWall - aStart.z) / locDelta.z;
+      if (locT < locBest)
+      {
+        locBest = locT;
+        locKind = HIT_GROUND;
+      }
+    }
+    if (locKind != HIT_NONE)
+      anOutHit = aStart + locDelta * locBest;
+    return locKind;
+  }
+  float GetWaterLevel() override { return myWaterLevel; }
+  bool IsPassable(const KC_Vector3f& aPoint, int aPathType) override
+  {
+    myPassProbes.push_back(aPoint);
+    myPathTypes.push_back(aPathType);
+    return myPassableFlag;
+  }
+
+  std::vector<Pillar> myPillars;
+  float myGroundWall = 0.0f;
+  float myWaterLevel = -1.0e30f;
+  bool myPassableFlag = true;
+  int mySegments = 0;
+  std::vector<int> myModes;
+  std::vector<KC_Vector3f> myPassProbes;
+  std::vector<int> myPathTypes;
+  const void* myLastIgnored = nullptr;
+};
+
+class RecordingHooks : public SYP_TangibleUI::DirectFireHooks
+{
+public:
+  void FadeIn(float aDuration, uint32_t aColour, int anEntry) override
+  {
+    myFades.push_back("in " + std::to_string(aDuration) + " " + std::to_string(aColour) + " " +
+                      std::to_string(anEntry));
+  }
+  void FadeOut(float aDuration, int anEntry) override
+  {
+    myFades.push_back("out " + std::to_string(aDuration) + " " + std::to_string(anEntry));
+  }
+  bool CanTakeDirectFire() override { return myCanTakeFlag; }
+  void ToggleDirectFireMode(int aState) override { myToggles.push_back(aState); }
+  bool IsDirectControlCameraCurrent() override { return myDirectCameraFlag; }
+
+  bool myCanTakeFlag = true;
+  bool myDirectCameraFlag = false;
+  std::vector<std::string> myFades;
+  std::vector<int> myToggles;
+};
+
+class TangibleUIOrdersTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    sycotest::WriteFile(myDir.File("tui.velmtype"), "CLASS TuiSetup\n{\n\tTEXT mySkinFile\n}\n");
+    const std::string locDoc = sycotest::CompileText(
+        myDir.Path(), "tui", "INCLUDE tui.velmtype\nTuiSetup myTangibleUI\n{\n\tmySkinFile gui.zek\n}\n");
+    ASSERT_FALSE(locDoc.empty());
+    myDocument.reset(Zek::Create(locDoc.c_str(), false));
+    ASSERT_NE(myDocument, nullptr);
+    myUI.reset(SYP_TangibleUI::Create(nullptr, nullptr, nullptr, nullptr, myDocument->GetMember("myTangibleUI"),
+                                      &myOrderMode, &myQueueFlag, nullptr, nullptr, SYP_TangibleUI::Settings()));
+    ASSERT_NE(myUI, nullptr);
+    myUI->SetOrderWorld(&myWorld);
+    myUI->SetDirectFireHooks(&myHooks);
+  }
+
+  ZavTempDir myDir;
+  std::unique_ptr<Zek> myDocument;
+  std::unique_ptr<SYP_TangibleUI> myUI;
+  int myOrderMode = 7;
+  bool myQueueFlag = true;
+  ScriptedWorld myWorld;
+  RecordingHooks myHooks;
+};
+
+float Ground(const KC_Vector3f& anA, const KC_Vector3f& aB)
+{
+  return std::sqrt((anA.x - aB.x) * (anA.x - aB.x) + (anA.z - aB.z) * (anA.z - aB.z));
+}
+} // namespace
+
+TEST_F(TangibleUIOrdersTest, ClicksAndBoxesFollowTheSelectionRules)
+{
+  // A quick box that found no own unit takes the one under the ray; a slow
+  // one or one that found units does not.
+  EXPECT_TRUE(SYP_TangibleUI::TakesRayUnit(0.05f, 0));
+  EXPECT_FALSE(SYP_TangibleUI::TakesRayUnit(0.1f, 0));
+  EXPECT_FALSE(SYP_TangibleUI::TakesRayUnit(0.05f, 2));
+
+  // The double-click window is half a second, for the clicked unit only.
+  myUI->OpenClickWindow(12, 10.0f);
+  EXPECT_TRUE(myUI->IsDoubleClick(12, 10.49f));
+  EXPECT_FALSE(myUI->IsDoubleClick(12, 10.5f));
+  EXPECT_FALSE(myUI->IsDoubleClick(13, 10.1f));
+  myUI->CloseClickWindow();
+  EXPECT_FALSE(myUI->IsDoubleClick(12, 10.1f));
+
+  struct Row
+  {
+    int myFriends, myEnemies;
+    bool myForeign, myMap;
+    int myMode;
+    SYP_TangibleUI::BoxOutcome myOutcome;
+  } locRows[] = {
+      {0, 3, false, false, 0, SYP_TangibleUI::BOX_ATTACK}, // enemies boxed: attack, selection stays
+      {0, 3, false, true, 0, SYP_TangibleUI::BOX_EMPTY},   // the same with the map open empties it
+      {0, 3, true, false, 0, SYP_TangibleUI::BOX_EMPTY},   // a viewed foreign squad does not attack
+      {0, 3, false, true, 1, SYP_TangibleUI::BOX_KEEP},    // adding keeps the selection
+      {0, 0, false, false, 0, SYP_TangibleUI::BOX_EMPTY},  // an empty box in replace mode
+      {2, 3, false, false, 0, SYP_TangibleUI::BOX_SELECT}, // own units are selected
+  };
+  for (const Row& locRow : locRows)
+    EXPECT_EQ(SYP_TangibleUI::DecideBoxOutcome(locRow.myFriends, locRow.myEnemies, locRow.myForeign, locRow.myMap,
+                                               locRow.myMode),
+              locRow.myOutcome)
+        << locRow.myFriends << " " << locRow.myEnemies << " " << locRow.myForeign << " " << locRow.myMap;
+}
+
+TEST_F(TangibleUIOrdersTest, RightDragsMoveOnlyPastTheCameraThreshold)
+{
+  // The camera 100 units above the ground point: d^1.6 x 0.01 = 10^3.2 x 0.01
+  // = 15.85 squared units, that is 3.98 units of drag.
+  const KC_Vector3f locCamera(0.0f, 100.0f, 0.0f);
+  const KC_Vector3f locStart(0.0f, 0.0f, 0.0f);
+  EXPECT_FALSE(SYP_TangibleUI::IsDragMoved(locStart, KC_Vector3f(3.9f, 0.0f, 0.0f), locCamera, 0.01f));
+  EXPECT_TRUE(SYP_TangibleUI::IsDragMoved(locStart, KC_Vector3f(4.05f, 0.0f, 0.0f), locCamera, 0.01f));
+  // An attack drag needs twice the squared distance: 5.63 units.
+  EXPECT_FALSE(SYP_TangibleUI::IsDragMoved(locStart, KC_Vector3f(0.0f, 0.0f, 5.5f), locCamera, 0.02f));
+  EXPECT_TRUE(SYP_TangibleUI::IsDragMoved(locStart, KC_Vector3f(0.0f, 0.0f, 5.7f), locCamera, 0.02f));
+  const KC_Vector3f locFacing = SYP_TangibleUI::GetDragFacing(locStart, KC_Vector3f(3.0f, 7.0f, 4.0f));
+  EXPECT_NEAR(locFacing.x, 0.6f, 1e-5f);
+  EXPECT_NEAR(locFacing.y, 0.0f, 1e-5f);
+  EXPECT_NEAR(locFacing.z, 0.8f, 1e-5f);
+  // More than nine queued orders: stack mode adds none.
+  EXPECT_FALSE(SYP_TangibleUI::IsStackFull(9));
+  EXPECT_TRUE(SYP_TangibleUI::IsStackFull(10));
+}
+
+TEST_F(TangibleUIOrdersTest, ForceAttackCircleAndStackEnd)
+{
+  struct Row
+  {
+    bool myBallistic;
+    float myDistance, myRange, myHitChance, myRadius;
+  } locRows[] = {
+      {false, 0.0f, 0.0f, 0.1f, 2.5f},    // 0.1 x 15 = 1.5 is raised to 2.5
+      {false, 0.0f, 0.0f, 0.5f, 7.5f},    // 0.5 x 15
+      {true, 50.0f, 99.9f, 0.0f, 10.0f},  // 50 / 100 x 20
+      {true, 5.0f, 99.9f, 0.9f, 2.5f},    // 1 is raised to 2.5
+  };
+  for (const Row& locRow : locRows)
+    EXPECT_NEAR(SYP_TangibleUI::GetForceAttackRadius(locRow.myBallistic, locRow.myDistance, locRow.myRange,
+                                                     locRow.myHitChance),
+                locRow.myRadius, 1e-4f);
+
+  // A press with "STACK" held, or no press, keeps the mode.
+  EXPECT_FALSE(myUI->EndStackUnlessHeld(true, true, &myQueueFlag));
+  EXPECT_FALSE(myUI->EndStackUnlessHeld(false, false, &myQueueFlag));
+  EXPECT_EQ(myOrderMode, 7);
+  EXPECT_TRUE(myQueueFlag);
+  EXPECT_TRUE(myUI->EndStackUnlessHeld(true, false, &myQueueFlag));
+  EXPECT_EQ(myOrderMode, 19);
+  EXPECT_FALSE(myQueueFlag);
+}
+
+TEST_F(TangibleUIOrdersTest, BridgeSearchProbesFiveDistancesInTwentyDirections)
+{
+  myWorld.myPassableFlag = false;
+  KC_Vector3f locA, locB;
+  const KC_Vector3f locTarget(100.0f, 0.0f, 50.0f);
+  EXPECT_FALSE(myUI->FindBridgeSpot(locTarget, KC_Vector3f(0.0f, 0.0f, 1.0f), 10.0f, 0.5f, locA, locB));
+  ASSERT_EQ(myWorld.myPassProbes.size(), 100u);
+  for (size_t locIndex = 0; locIndex < myWorld.myPassProbes.size(); ++locIndex)
+  {
+    // 5, 4, 3, 2, 1 x L x 0.1 with L = 10, twenty directions each, path type 1.
+    const float locDistance = (float)(5 - (int)(locIndex / 20));
+    EXPECT_NEAR(Ground(myWorld.myPassProbes[locIndex], locTarget), locDistance, 1e-3f) << locIndex;
+    EXPECT_EQ(myWorld.myPathTypes[locIndex], 1);
+    // Each direction 0.33 radians on from the last, starting after one turn.
+    const KC_Vector3f& locProbe = myWorld.myPassProbes[locIndex];
+    const float locAngle = std::atan2(locProbe.x - locTarget.x, locProbe.z - locTarget.z);
+    const float locExpected = std::remainder(0.33f * (float)(locIndex % 20 + 1), 6.2831853f);
+    EXPECT_NEAR(std::remainder(locAngle - locExpected, 6.2831853f), 0.0f, 1e-3f) << locIndex;
+  }
+
+  // Open dry ground: the first pair, 5 units out and L back towards the target.
+  myWorld.myPassableFlag = true;
+  myWorld.myPassProbes.clear();
+  ASSERT_TRUE(myUI->FindBridgeSpot(locTarget, KC_Vector3f(0.0f, 0.0f, 1.0f), 10.0f, 0.5f, locA, locB));
+  EXPECT_NEAR(Ground(locA, locTarget), 5.0f, 1e-3f);
+  EXPECT_NEAR(Ground(locA, locB), 10.0f, 1e-3f);
+  EXPECT_NEAR(Ground(locB, locTarget), 5.0f, 1e-3f);
+  // Both ends under water: none.
+  myWorld.myWaterLevel = 1.0f;
+  EXPECT_FALSE(myUI->FindBridgeSpot(locTarget, KC_Vector3f(0.0f, 0.0f, 1.0f), 10.0f, 0.5f, locA, locB));
+}
+
+TEST_F(TangibleUIOrdersTest, DirectFireRequestsFadeAndToggleOnce)
+{
+  // The current state again: no timer, no fade.
+  EXPECT_FALSE(myUI->RequestDirectFireMode(0));
+  EXPECT_TRUE(myHooks.myFades.empty());
+  EXPECT_FALSE(myUI->GetDirectFireTimer().myRunningFlag);
+  // Not allowed: nothing either.
+  myHooks.myCanTakeFlag = false;
+  EXPECT_FALSE(myUI->RequestDirectFireMode(1));
+  EXPECT_TRUE(myHooks.myFades.empty());
+
+  myHooks.myCanTakeFlag = true;
+  EXPECT_TRUE(myUI->RequestDirectFireMode(1));
+  ASSERT_EQ(myHooks.myFades.size(), 1u);
+  EXPECT_EQ(myHooks.myFades[0], "in " + std::to_string(0.2f) + " 0 1337");
+  myUI->AdvanceDirectFireTimer(0.15f);
+  EXPECT_TRUE(myHooks.myToggles.empty());
+  myUI->AdvanceDirectFireTimer(0.05f);
+  ASSERT_EQ(myHooks.myToggles, std::vector<int>{1});
+  ASSERT_EQ(myHooks.myFades.size(), 2u);
+  EXPECT_EQ(myHooks.myFades[1], "out " + std::to_string(0.2f) + " 1337");
+  myUI->AdvanceDirectFireTimer(1.0f);
+  EXPECT_EQ(myHooks.myToggles.size(), 1u);
+  // The state itself waits for the game's answer.
+  EXPECT_EQ(myUI->GetDirectFireState(), 0);
+  myUI->SetDirectFireState(1);
+  myHooks.myCanTakeFlag = false;
+  EXPECT_FALSE(myUI->RequestDirectFireMode(1));
+  EXPECT_TRUE(myUI->RequestDirectFireMode(0));
+  myUI->ClearDirectFireState();
+  EXPECT_EQ(myUI->GetDirectFireState(), 0);
+}
+
+TEST_F(TangibleUIOrdersTest, CameraAimFallsBackWithoutTheDirectCamera)
+{
+  myWorld.myPillars.push_back({0.0f, 50.0f, 5.0f});
+  const KC_Vector3f locCamera(0.0f, 10.0f, 0.0f);
+  const KC_Vector3f locDirection(0.0f, 0.0f, 1.0f);
+  const int locUnit = 0;
+  // Without the direct-control camera, 95 % of the 1000-unit ray.
+  KC_Vector3f locAim = myUI->GetCameraAimPoint(locCamera, locDirection, &locUnit);
+  EXPECT_NEAR(locAim.z, 950.0f, 1e-3f);
+  EXPECT_NEAR(locAim.y, 10.0f, 1e-3f);
+  EXPECT_EQ(myWorld.mySegments, 0);
+  // With it, the pillar's face, the unit ignored, query mode 4.
+  myHooks.myDirectCameraFlag = true;
+  locAim = myUI->GetCameraAimPoint(locCamera, locDirection, &locUnit);
+  EXPECT_NEAR(locAim.z, 45.0f, 1e-3f);
+  EXPECT_EQ(myWorld.myModes.back(), 4);
+  EXPECT_EQ(myWorld.myLastIgnored, &locUnit);
+  // A hit under the water is raised to the water level.
+  myWorld.myWaterLevel = 20.0f;
+  locAim = myUI->GetCameraAimPoint(locCamera, locDirection, &locUnit);
+  EXPECT_NEAR(locAim.y, 20.0f, 1e-3f);
+}
+
+TEST_F(TangibleUIOrdersTest, LineOfFireProbes)
+{
+  const KC_Vector3f locStart(0.0f, 2.0f, 0.0f);
+  const KC_Vector3f locEnd(0.0f, 2.0f, 100.0f);
+  KC_Vector3f locOut;
+  // A clear ray gives no point: the border point stays at full range.
+  EXPECT_FALSE(myUI->ProbeLineOfFire(locStart, locEnd, nullptr, 1, 2.0f, locOut));
+  EXPECT_EQ(myWorld.mySegments, 4);
+  // An object on the full ray: its face.
+  myWorld.myPillars.push_back({0.0f, 60.0f, 2.0f});
+  ASSERT_TRUE(myUI->ProbeLineOfFire(locStart, locEnd, nullptr, 1, 2.0f, locOut));
+  EXPECT_NEAR(locOut.z, 58.0f, 1e-3f);
+  // Ground rising at z = 30: the ground hit is the farthest reach.
+  myWorld.myPillars.clear();
+  myWorld.myGroundWall = 30.0f;
+  ASSERT_TRUE(myUI->ProbeLineOfFire(locStart, locEnd, nullptr, 1, 2.0f, locOut));
+  EXPECT_NEAR(locOut.z, 30.0f, 1e-3f);
+  // Ground at 80: the full probe hits it, the clear 0.75 probe (75) is not
+  // farther and ends the probing.
+  myWorld.myGroundWall = 80.0f;
+  myWorld.mySegments = 0;
+  ASSERT_TRUE(myUI->ProbeLineOfFire(locStart, locEnd, nullptr, 1, 2.0f, locOut));
+  EXPECT_NEAR(locOut.z, 80.0f, 1e-3f);
+  EXPECT_EQ(myWorld.mySegments, 2);
+}
+
+TEST_F(TangibleUIOrdersTest, BorderRefinesOnlyDropsOfTwoOrMorePoints)
+{
+  // One point, or none: never refined.
+  SYP_TangibleUI::LineOfFirePoints locPoints(8, 8);
+  SYP_TangibleUI::LineOfFirePolygon locPolygon(8, 8);
+  locPoints.Add({KC_Vector3f(0.0f, 2.0f, 10.0f), 0.0f});
+  myUI->RefineBorder(locPoints, KC_Vector3f(0.0f, 2.0f, 0.0f), 100.0f, nullptr, 2.0f, locPolygon);
+  EXPECT_EQ(locPolygon.Count(), 1);
+  EXPECT_EQ(locPoints.Count(), 0);
+  EXPECT_EQ(myWorld.mySegments, 0);
+
+  // An open field: 36 points at full range, no refinement.
+  myUI->BuildLineOfFireBorderAround(KC_Vector3f(0.0f, 2.0f, 0.0f), 100.0f, nullptr);
+  const SYP_TangibleUI::LineOfFirePolygon& locOpen = myUI->GetLineOfFirePolygon();
+  ASSERT_EQ(locOpen.Count(), 36);
+  for (int locIndex = 0; locIndex < locOpen.Count(); ++locIndex)
+    EXPECT_NEAR(Ground(locOpen[locIndex], KC_Vector3f(0.0f, 0.0f, 0.0f)), 100.0f, 1e-2f) << locIndex;
+  EXPECT_NEAR(locOpen[0].z, 100.0f, 1e-3f);
+
+  // A pillar right of the first direction cuts the border short; the drops
+  // into its shadow are split down to 1.25 degrees, each new point probed.
+  myWorld.myPillars.push_back({8.0f, 30.0f, 4.0f});
+  myUI->BuildLineOfFireBorderAround(KC_Vector3f(0.0f, 2.0f, 0.0f), 100.0f, nullptr);
+  const SYP_TangibleUI::LineOfFirePolygon& locCut = myUI->GetLineOfFirePolygon();
+  EXPECT_GT(locCut.Count(), 36);
+  EXPECT_LE(locCut.Count(), 36 + 64);
+  int locShort = 0;
+  for (int locIndex = 0; locIndex < locCut.Count(); ++locIndex)
+    locShort += Ground(locCut[locIndex], KC_Vector3f(0.0f, 0.0f, 0.0f)) < 50.0f ? 1 : 0;
+  EXPECT_GT(locShort, 0);
+}

@@ -1,0 +1,237 @@
+// The tangible UI's direct fire (the delayed toggle behind a black fade,
+// aiming through the direct-control camera) and the line-of-fire border
+// around the subject's weapon range.
+#include "syp_tangibleui.h"
+
+#include <cmath>
+
+namespace
+{
+const float locDirectFireFade = 0.2f;
+const float locAimRay = 1000.0f;
+const float locAimFallback = 0.95f;
+const float locProbeFractions[] = {1.0f, 0.75f, 0.5f, 0.25f};
+const float locBorderStep = 0.17444445f;
+const int locBorderRefinements = 64;
+const float locBorderMinDrop = 15.0f;
+const float locBorderMinAngle = 1.5f * 3.14159265f / 180.0f;
+const float locTwoPi = 6.28318531f;
+
+float locGroundDistance2(const KC_Vector3f& anA, const KC_Vector3f& aB)
+{
+  const float locX = anA.x - aB.x;
+  const float locZ = anA.z - aB.z;
+  return locX * locX + locZ * locZ;
+}
+
+// The raw border's directions, (0, 0, 1) turned by k steps, made once.
+const KC_Vector3f* locBorderDirections()
+{
+  static KC_Vector3f ourDirections[SYP_TangibleUI::ourLineOfFireProbes];
+  static const bool ourMadeFlag = [] {
+    for (int locIndex = 0; locIndex < SYP_TangibleUI::ourLineOfFireProbes; ++locIndex)
+      ourDirections[locIndex] = KC_Vector3f(0.0f, 0.0f, 1.0f).RotateAroundY((float)locIndex * locBorderStep);
+    return true;
+  }();
+  (void)ourMadeFlag;
+  return ourDirections;
+}
+
+// A border pair's drop in squared ground distance from aCentre, or 0 when
+// the two points are too close in angle to be split.
+float locPairScore(const KC_Vector3f& aCentre, const SYP_TangibleUI::LineOfFirePoint& aPoint,
+                   const SYP_TangibleUI::LineOfFirePoint& aNext)
+{
+  if (aNext.myAngle - aPoint.myAngle <= locBorderMinAngle)
+    return 0.0f;
+  return locGroundDistance2(aCentre, aPoint.myPosition) - locGroundDistance2(aCentre, aNext.myPosition);
+}
+
+float locNormaliseAngle(float anAngle)
+{
+  while (anAngle >= locTwoPi)
+    anAngle -= locTwoPi;
+  while (anAngle < 0.0f)
+    anAngle += locTwoPi;
+  return anAngle;
+}
+} // namespace
+
+bool SYP_TangibleUI::CanEnterDirectFireMode()
+{
+  if (myDirectFireState == 1)
+    return true;
+  return myDirectFireHooks && myDirectFireHooks->CanTakeDirectFire();
+}
+
+bool SYP_TangibleUI::RequestDirectFireMode(int aState)
+{
+  // Asking for the state already held starts nothing, not even a fade.
+  if (aState == myDirectFireState || !CanEnterDirectFireMode())
+    return false;
+  myDirectFireTimer.myTargetState = aState;
+  myDirectFireTimer.myDuration = locDirectFireFade;
+  myDirectFireTimer.myElapsedTime = 0.0f;
+  myDirectFireTimer.myRunningFlag = true;
+  if (myDirectFireHooks)
+    myDirectFireHooks->FadeIn(locDirectFireFade, 0, ourDirectFireFadeEntry);
+  return true;
+}
+
+void SYP_TangibleUI::AdvanceDirectFireTimer(float aFrameTime)
+{
+  if (!myDirectFireTimer.myRunningFlag)
+    return;
+  myDirectFireTimer.myElapsedTime += aFrameTime;
+  if (myDirectFireTimer.myElapsedTime < myDirectFireTimer.myDuration)
+    return;
+  myDirectFireTimer.myRunningFlag = false;
+  if (myDirectFireHooks)
+  {
+    myDirectFireHooks->FadeOut(locDirectFireFade, ourDirectFireFadeEntry);
+    myDirectFireHooks->ToggleDirectFireMode(myDirectFireTimer.myTargetState);
+  }
+}
+
+bool SYP_TangibleUI::AimThroughCamera(const KC_Vector3f& aStart, const KC_Vector3f& anOffset, KC_Vector3f& anOutHit,
+                                      const void* anIgnored)
+{
+  if (!myOrderWorld || !myDirectFireHooks || !myDirectFireHooks->IsDirectControlCameraCurrent())
+    return false;
+  if (myOrderWorld->TestSegment(aStart, aStart + anOffset, anIgnored, 4, anOutHit) != OrderWorld::HIT_OBJECT)
+    return false;
+  const float locWater = myOrderWorld->GetWaterLevel();
+  if (anOutHit.y < locWater)
+    anOutHit.y = locWater;
+  return true;
+}
+
+KC_Vector3f SYP_TangibleUI::GetCameraAimPoint(const KC_Vector3f& aCamera, const KC_Vector3f& aDirection,
+                                              const void* anIgnored)
+{
+  KC_Vector3f locHit(0.0f, 0.0f, 0.0f);
+  if (AimThroughCamera(aCamera, aDirection * locAimRay, locHit, anIgnored))
+    return locHit;
+  return aCamera + aDirection * (locAimRay * locAimFallback);
+}
+
+bool SYP_TangibleUI::ProbeLineOfFire(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, const void* anIgnored,
+                                     int aMode, float aHeightOffset, KC_Vector3f& anOutPoint)
+{
+  if (!myOrderWorld)
+    return false;
+  KC_Vector3f locBest = aStart;
+  float locBestDistance2 = 0.0f;
+  bool locHaveBest = false;
+  for (float locFraction : locProbeFractions)
+  {
+    KC_Vector3f locProbe = aStart + (anEnd - aStart) * locFraction;
+    locProbe.y = myOrderWorld->GetGroundHeight(locProbe.x, locProbe.z) + aHeightOffset;
+    KC_Vector3f locHit(0.0f, 0.0f, 0.0f);
+    const OrderWorld::HitKind locKind = myOrderWorld->TestSegment(aStart, locProbe, anIgnored, aMode, locHit);
+    if (locKind == OrderWorld::HIT_OBJECT)
+    {
+      anOutPoint = locHit;
+      return true;
+    }
+    bool locLastFlag = false;
+    KC_Vector3f locCandidate;
+    if (locKind == OrderWorld::HIT_GROUND)
+      locCandidate = locHit;
+    else if (locHaveBest)
+    {
+      locCandidate = locProbe;
+      locLastFlag = true;
+    }
+    else
+      continue;
+    const float locDistance2 = locGroundDistance2(aStart, locCandidate);
+    if (locDistance2 > locBestDistance2)
+    {
+      locBest = locCandidate;
+      locBestDistance2 = locDistance2;
+      locHaveBest = true;
+    }
+    if (locLastFlag)
+      break;
+  }
+  if (!locHaveBest)
+    return false;
+  anOutPoint = locBest;
+  return true;
+}
+
+void SYP_TangibleUI::RefineBorder(LineOfFirePoints& somePoints, const KC_Vector3f& aCentre, float aRange,
+                                  const void* aSubject, float aHeightOffset, LineOfFirePolygon& anOutPolygon)
+{
+  // Each pair's drop in ground distance from the centre, kept beside the
+  // points (a pair too narrow to split scores nothing) so that a round only
+  // looks for the greatest stored score. The last point's pair closes the
+  // loop and is never split, so there is one score fewer than points.
+  myBorderScores.RemoveAll();
+  for (int locIndex = 0; locIndex + 1 < somePoints.Count(); ++locIndex)
+    myBorderScores.Add(locPairScore(aCentre, somePoints[locIndex], somePoints[locIndex + 1]));
+  for (int locRound = 0; locRound < locBorderRefinements && somePoints.Count() >= 2; ++locRound)
+  {
+    const int locPairs = myBorderScores.Count();
+    int locChosen = -1;
+    float locChosenDrop = locBorderMinDrop;
+    for (int locIndex = 0; locIndex < locPairs; ++locIndex)
+    {
+      if (myBorderScores[locIndex] > locChosenDrop)
+      {
+        locChosen = locIndex;
+        locChosenDrop = myBorderScores[locIndex];
+      }
+    }
+    if (locChosen < 0)
+      break;
+    const LineOfFirePoint& locPoint = somePoints[locChosen];
+    LineOfFirePoint locNew;
+    locNew.myAngle = locNormaliseAngle(
+        locPoint.myAngle + (somePoints[locChosen + 1].myAngle - locPoint.myAngle) * 0.5f);
+    KC_Vector3f locDirection(0.0f, 0.0f, 1.0f);
+    locDirection.RotateAroundY(locNew.myAngle);
+    locNew.myPosition = aCentre + locDirection * aRange;
+    locNew.myPosition.y = myOrderWorld->GetGroundHeight(locNew.myPosition.x, locNew.myPosition.z) + aHeightOffset;
+    KC_Vector3f locReached;
+    if (ProbeLineOfFire(aCentre, locNew.myPosition, aSubject, 1, aHeightOffset, locReached))
+      locNew.myPosition = locReached;
+    somePoints.InsertItemAtIndex(locChosen + 1, locNew);
+    myBorderScores[locChosen] = locPairScore(aCentre, somePoints[locChosen], somePoints[locChosen + 1]);
+    myBorderScores.InsertItemAtIndex(locChosen + 1,
+                                        locPairScore(aCentre, somePoints[locChosen + 1], somePoints[locChosen + 2]));
+  }
+  anOutPolygon.RemoveAll();
+  for (int locIndex = 0; locIndex < somePoints.Count(); ++locIndex)
+    anOutPolygon.Add(somePoints[locIndex].myPosition);
+  somePoints.RemoveAll();
+}
+
+void SYP_TangibleUI::BuildLineOfFireBorderAround(const KC_Vector3f& aCentre, float aRange, const void* aSubject)
+{
+  ClearLineOfFireBorder();
+  if (!myOrderWorld)
+    return;
+  const float locHeightOffset = 2.0f;
+  const KC_Vector3f* locDirections = locBorderDirections();
+  for (int locIndex = 0; locIndex < ourLineOfFireProbes; ++locIndex)
+  {
+    LineOfFirePoint locPoint;
+    locPoint.myAngle = (float)locIndex * locBorderStep;
+    locPoint.myPosition = aCentre + locDirections[locIndex] * aRange;
+    locPoint.myPosition.y =
+        myOrderWorld->GetGroundHeight(locPoint.myPosition.x, locPoint.myPosition.z) + locHeightOffset;
+    KC_Vector3f locReached;
+    if (ProbeLineOfFire(aCentre, locPoint.myPosition, aSubject, 1, locHeightOffset, locReached))
+      locPoint.myPosition = locReached;
+    myLineOfFirePoints.Add(locPoint);
+  }
+  RefineBorder(myLineOfFirePoints, aCentre, aRange, aSubject, locHeightOffset, myLineOfFirePolygon);
+}
+
+void SYP_TangibleUI::ClearLineOfFireBorder()
+{
+  myLineOfFirePoints.RemoveAll();
+  myLineOfFirePolygon.RemoveAll();
+}
