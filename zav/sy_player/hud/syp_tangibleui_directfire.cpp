@@ -174,18 +174,25 @@ void SYP_TangibleUI::RefineBorder(LineOfFirePoints& somePoints, const KC_Vector3
   for (int locRound = 0; locRound < locBorderRefinements && somePoints.Count() >= 2; ++locRound)
   {
     const int locPairs = myBorderScores.Count();
-    int locChosen = -1;
-    float locChosenDrop = locBorderMinDrop;
-    for (int locIndex = 0; locIndex < locPairs; ++locIndex)
-    {
-      if (myBorderScores[locIndex] > locChosenDrop)
-      {
-        locChosen = locIndex;
-        locChosenDrop = myBorderScores[locIndex];
-      }
-    }
-    if (locChosen < 0)
+    const float* locScores = locPairs > 0 ? &myBorderScores[0] : nullptr;
+    // Four running maxima, so that the comparisons do not wait on one another.
+    float locLanes[4] = {locBorderMinDrop, locBorderMinDrop, locBorderMinDrop, locBorderMinDrop};
+    int locIndex = 0;
+    for (; locIndex + 4 <= locPairs; locIndex += 4)
+      for (int locLane = 0; locLane < 4; ++locLane)
+        locLanes[locLane] =
+            locScores[locIndex + locLane] > locLanes[locLane] ? locScores[locIndex + locLane] : locLanes[locLane];
+    for (; locIndex < locPairs; ++locIndex)
+      locLanes[0] = locScores[locIndex] > locLanes[0] ? locScores[locIndex] : locLanes[0];
+    float locChosenDrop = locLanes[0];
+    for (int locLane = 1; locLane < 4; ++locLane)
+      locChosenDrop = locLanes[locLane] > locChosenDrop ? locLanes[locLane] : locChosenDrop;
+    if (!(locChosenDrop > locBorderMinDrop))
       break;
+    // The first pair with the greatest drop.
+    int locChosen = 0;
+    while (locScores[locChosen] != locChosenDrop)
+      ++locChosen;
     const LineOfFirePoint& locPoint = somePoints[locChosen];
     LineOfFirePoint locNew;
     locNew.myAngle = locNormaliseAngle(
