@@ -1,17 +1,22 @@
-// The in-world interface of the local player: selection, picking and order
-// modes over the 3D view. This form keeps what the HUD controller gives it
-// and the state the HUD reads back (busy with a gesture, hidden, the map
-// point handed in); it draws nothing of its own yet.
+// The in-world interface of the local player: everything done with the mouse
+// inside the 3D view. It turns the cursor into selections and orders, picks
+// what lies under the cursor and chooses the cursor shape and tooltip for it,
+// runs the order modes the HUD starts, and draws the in-world feedback (the
+// selection box, the playable-area border, the force-attack circle and the
+// weapon range rings). One instance; the HUD controller creates, updates,
+// draws and destroys it.
 #pragma once
 
 #include "kc_growingarray.h"
 #include "kc_vector3f.h"
+#include "syp_tangibleui_zones.h"
 
 #include <cstdint>
 
 class KG_GuiDrawer;
 class KG_Manager;
 class SYCO_ControllerOptions;
+class SYP_Building;
 class SYP_BuildingContainer;
 class SYP_Cursor;
 class SYP_UnitSelection;
@@ -20,6 +25,49 @@ class Zek;
 class SYP_TangibleUI
 {
 public:
+  enum
+  {
+    // Order modes (the HUD controller's order mode); 19 is none.
+    MODE_FORCE_ATTACK = 1,
+    MODE_MOVE = 3,
+    MODE_MOVE_BACKWARDS = 4,
+    MODE_REPAIR = 6,
+    MODE_STACK = 7,
+    MODE_FOLLOW = 8,
+    MODE_LAY_BRIDGE = 12,
+    MODE_SET_DROPZONE = 14,
+    MODE_SET_LANDING_ZONE = 15,
+    MODE_PLACE_REQUEST = 16,
+    MODE_SPECIAL_ABILITY_1 = 17,
+    MODE_SPECIAL_ABILITY_2 = 18,
+    MODE_NONE = 19,
+    NUM_ORDER_MODES = 20,
+
+    // Pick flags.
+    PICK_GROUND = 0x02,
+    PICK_UNIT = 0x04,
+    PICK_COMMAND_POINT = 0x08,
+    PICK_AIM_POINT = 0x10,
+    PICK_HANDLED = 0x20,
+    PICK_BUILDING = 0x40,
+    PICK_WATER = 0x80,
+
+    LIST_CAPACITY = 512,
+    NO_UNIT = 0xFFFF,
+    NO_DOUBLE_CLICK_UNIT = 512,
+
+    // The navigation mesh's forest grid: cells of 3 world units; 65 and up is forest.
+    FOREST_GRID_SIZE = 512,
+    FOREST_CELL_VALUE = 65,
+    FOREST_BORDER_RANGE = 8,
+  };
+  static constexpr float FOREST_CELL_SIZE = 3.0f;
+  static constexpr float FOREST_FADE_DISTANCE = 24.0f;
+  static constexpr float BOX_CLICK_SIZE = 0.01f;
+  static constexpr float CIRCLE_FADE_TIME = 0.75f;
+  static constexpr float DOUBLE_CLICK_TIME = 0.5f;
+  static constexpr uint32_t CIRCLE_COLOR = 0x00750E0Eu;
+
   struct Settings
   {
     const char* myPrefabNames[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
@@ -30,34 +78,279 @@ public:
     const char* myBuildingSelectionModelFile = nullptr;
   };
 
-  // Null without the tangible-UI data node.
+  // A list of fixed room; adding to a full list does nothing.
+  template <class T>
+  class FixedList
+  {
+  public:
+    bool Add(T aValue)
+    {
+      if (myCount >= LIST_CAPACITY)
+        return false;
+      myItems[myCount++] = aValue;
+      return true;
+    }
+    void RemoveAll() { myCount = 0; }
+    int Count() const { return myCount; }
+    T operator[](int anIndex) const { return myItems[anIndex]; }
+    bool Contains(T aValue) const
+    {
+      for (int i = 0; i < myCount; ++i)
+        if (myItems[i] == aValue)
+          return true;
+      return false;
+    }
+
+  private:
+    T myItems[LIST_CAPACITY];
+    int myCount = 0;
+  };
+
+  // One ground line style read from the data (colour with a cleared alpha byte).
+  struct LineStyle
+  {
+    uint32_t myColor = 0;
+    float myWidth = 1.0f;
+    float myFadeTime = 0.0f;
+    float myAnimationTime = 0.0f;
+    const char* myTexture = nullptr;
+  };
+
+  // One forest edge on the ground, from (myX0, myZ0) to (myX1, myZ1).
+  struct GroundEdge
+  {
+    float myX0, myZ0, myX1, myZ1;
+    int myAlpha;
+  };
+
+  // What the tangible UI asks of the match around it: the 3D world, the mega
+  // map, the replay and the renderer. Unset entries read as "nothing there".
+  struct Services
+  {
+    bool (*myIsMegaMapOpen)() = nullptr;
+    bool (*myIsReplayPlaying)() = nullptr;
+    // Casts the ray from the camera through the normalised cursor position at
+    // the ground; true on a hit (anOut set). aDownwardFlag tells whether the
+    // ray points down.
+    bool (*myCastGround)(float aCursorX, float aCursorY, float (&anOut)[3], bool& aDownwardFlag) = nullptr;
+    // Projects a world point to normalised screen coordinates.
+    bool (*myProjectToScreen)(const float (&aPoint)[3], float& anX, float& aY) = nullptr;
+    // The map's playable area in world units (minimum x, minimum z, maximum x, maximum z).
+    bool (*myGetPlayableArea)(float (&anOut)[4]) = nullptr;
+    // The forest grid of the navigation mesh (FOREST_GRID_SIZE squared, row by z).
+    const uint8_t* (*myGetForestGrid)() = nullptr;
+    bool (*myHasSelectedSquads)() = nullptr;
+    // The selection's minimum and maximum attack range and its centre.
+    bool (*myGetSelectionRanges)(float& aMinimum, float& aMaximum, float (&aCentre)[3]) = nullptr;
+    // The selection's hit chance (0 to 1) at a position for a target of a radius.
+    float (*myGetHitChance)(const float (&aPosition)[3], float aRadius) = nullptr;
+    void (*myDrawLineOnGround)(const float (&aFrom)[3], const float (&aTo)[3], uint32_t aColor, float aWidth,
+                               const char* aTexture) = nullptr;
+    void (*myDrawCircleOnGround)(const float (&aCentre)[3], float aRadius, float aWidth, uint32_t aColor) = nullptr;
+    void (*myDrawBox)(const float (&aRect)[4], float aFrameAlpha, float aContentAlpha) = nullptr;
+    void (*mySetCursor)(int aShape, bool aTintedFlag, int aFrame) = nullptr;
+  };
+  static Services ourServices;
+
+  // The steps that other files of the tangible UI carry (order modes,
+  // selection box, direct control). Unset steps do nothing.
+  typedef void (SYP_TangibleUI::*Step)();
+  struct Steps
+  {
+    Step myModes[NUM_ORDER_MODES] = {};
+    Step myExplicitPoint = nullptr;
+    Step mySupportWeapon = nullptr;
+    Step myDirectControl = nullptr;
+    Step myBoxStep = nullptr;
+    Step myFinishSelectionBox = nullptr;
+  };
+  static Steps ourSteps;
+
+  static SYP_TangibleUI* GetInstance() { return ourInstance; }
+
+  // Null without the tangible-UI data node or when Init fails.
   static SYP_TangibleUI* Create(KG_Manager* aGuiManager, SYP_Cursor* aCursor, SYP_UnitSelection* aSelection,
                                 SYP_BuildingContainer* someBuildings, const Zek* aData, int* anOrderMode,
                                 bool* aQueueOrders, KG_GuiDrawer* aDrawer, SYCO_ControllerOptions* someOptions,
                                 const Settings& someSettings);
+  ~SYP_TangibleUI();
   SYP_TangibleUI(const SYP_TangibleUI&) = delete;
   SYP_TangibleUI& operator=(const SYP_TangibleUI&) = delete;
 
-  void Draw() { ++myDrawCount; }
+  bool Init(const char* aGroupSelectMarkerFile, const char* aBuildingSelectMarkerFile);
+  // Reads the members of the game's root data node; missing ones keep their defaults.
+  void ReadData(const Zek* aZavData);
+
+  // ---- Frame cycle
+  bool Update();
+  void Draw();
+  void UpdateOrderMode();
+  void CancelDrag();
+  void ResetSupportWeaponPlacement();
+  void GetMousePosition(float& anX, float& aY) const;
+  int GetDoubleClickUnit() const;
+  bool HasSelectedBuildings() const { return mySelectedBuildings.Count() > 0; }
+  SYP_Building* GetFirstSelectedBuilding() const;
+  void SetSelectedBuilding(SYP_Building* aBuilding);
+  bool IsBoxRunning() const { return myBoxRunningFlag; }
+
   int GetDrawCount() const { return myDrawCount; }
   bool IsBusy() const { return myBusyFlag; }
   void SetBusy(bool aFlag) { myBusyFlag = aFlag; }
   bool IsHidden() const { return myHiddenFlag; }
   void SetHidden(bool aFlag) { myHiddenFlag = aFlag; }
-  void HandleMapPoint(float anX, float aZ)
-  {
-    myMapPoint[0] = anX;
-    myMapPoint[1] = aZ;
-  }
   const float* GetMapPoint() const { return myMapPoint; }
   const Zek* GetData() const { return myData; }
   int* GetOrderModeAddress() const { return myOrderMode; }
 
-private:
-  SYP_TangibleUI(const Zek* aData, int* anOrderMode) : myData(aData), myOrderMode(anOrderMode) {}
+  float GetDeploymentPulseSpeed() const { return myDeploymentPulseSpeed; }
+  float GetDeploymentPulseDepth() const { return myDeploymentPulseDepth; }
+  const LineStyle& GetPlayfieldBorderStyle() const { return myPlayfieldBorder; }
+  const LineStyle& GetForestBorderStyle() const { return myForestBorder; }
+  const LineStyle& GetMinRangeStyle() const { return myMinRangeBorder; }
+  const LineStyle& GetMaxRangeStyle() const { return myMaxRangeBorder; }
 
+  // ---- Drawing rules
+  // A box counts as a click when it is under BOX_CLICK_SIZE both ways; a
+  // click, or a box without width or height, is not drawn.
+  static bool IsBoxClick(const float (&aRect)[4]);
+  static bool IsBoxDrawn(const float (&aRect)[4]);
+  // The growth of a range ring since the force-attack mode began, 0 to 1.
+  static float GetRingFactor(float aNow, float aStart, float anAnimationTime);
+  // The alpha of the playable-area border, 0 when it is not drawn.
+  int GetPlayfieldBorderAlpha(float aNow);
+  void StartPlayfieldFeedback(float aNow);
+  bool IsPlayfieldFeedbackActive() const { return myPlayfieldFeedbackFlag; }
+  void DrawPlayfieldBorder(int anAlpha);
+  void DrawRangeRings(float aNow);
+
+  // ---- Picking and hovering
+  int Pick(bool anIncludeAllFlag, int aTypeFilter);
+  void UpdateIdle();
+  void HandleHover(int somePickFlags, bool anEnterAllowedFlag, bool aMapPointFlag);
+  void HandleMapPoint(float anX, float aZ);
+  bool IsTargetInPlayfield() const;
+  void ShowAttackCursor(int aPreview, const float (&aPosition)[3], float aRadius);
+  void DrawForestBorders(const float (&aPoint)[3]);
+  const float* GetGroundTarget() const { return myGroundTarget; }
+  float GetOrderSpreadFactor() const { return myOrderSpreadFactor; }
+
+  static bool IsForestCell(uint8_t aValue) { return aValue >= FOREST_CELL_VALUE; }
+  // The spread of an order from the screen distance (normalised) between the
+  // drag anchor and the last ground hit: 1 to 5.
+  static float GetSpreadFactor(float aScreenDistance);
+  // The frame of the "Attack" cursor for a hit chance; -1 when the chance is not above 0.
+  static int GetAttackCursorFrame(float aHitChance, int aFrameCount);
+  // The cursor without a ground hit; aFeedbackFlag tells whether the
+  // playable-area feedback starts.
+  static int GetNoGroundCursor(bool aDownwardFlag, bool aSquadsSelectedFlag, bool& aFeedbackFlag);
+  // A unit is hidden by the terrain only when its icon was not drawn this
+  // frame and the ground meets the line of sight more than 10 units (100
+  // squared) nearer than the unit.
+  static bool IsHiddenByTerrain(bool anIconDrawnFlag, bool aGroundHitFlag, float aGroundDistanceSquared,
+                                float aUnitDistanceSquared);
+  // The forest edges around a point on a forest grid, at most aMaximum; the count.
+  static int CollectForestEdges(const uint8_t* aGrid, const float (&aPoint)[3], float aWidth, GroundEdge* anOut,
+                                int aMaximum);
+
+private:
+  SYP_TangibleUI(KG_Manager* aGuiManager, SYP_Cursor* aCursor, SYP_UnitSelection* aSelection,
+                 SYP_BuildingContainer* someBuildings, const Zek* aData, int* anOrderMode, bool* aQueueOrders,
+                 KG_GuiDrawer* aDrawer, SYCO_ControllerOptions* someOptions, const Settings& someSettings);
+
+  void SetCursor(int aShape, bool aTintedFlag, int aFrame);
+  void RunStep(Step aStep);
+  bool IsActionHeld(const char* anAction) const;
+  bool IsMegaMapOpen() const;
+  bool IsReplayPlaying() const;
+
+  static SYP_TangibleUI* ourInstance;
+
+  KG_Manager* myGuiManager;
+  SYP_Cursor* myCursor;
+  SYP_UnitSelection* mySelection;
+  SYP_BuildingContainer* myBuildings;
   const Zek* myData;
   int* myOrderMode;
+  bool* myQueueOrders;
+  KG_GuiDrawer* myDrawer;
+  SYCO_ControllerOptions* myControllerOptions;
+  Settings mySettings;
+
+  // Lists of units (16-bit indices) and ids.
+  FixedList<uint16_t> myHoverUnits;
+  FixedList<uint16_t> myFriendlyTargets;
+  FixedList<uint16_t> myEnemyTargets;
+  FixedList<uint16_t> myDragTargets;
+  FixedList<uint32_t> myHoverBuildings;
+  FixedList<uint32_t> myHoverProps;
+  KC_GrowingArray<SYP_Building*> mySelectedBuildings;
+
+  // Selection box (normalised screen coordinates).
+  float myBoxStart[2] = {0.0f, 0.0f};
+  float myBoxCurrent[2] = {0.0f, 0.0f};
+  float myBoxRect[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  bool myBoxRunningFlag = false;
+  bool myBoxRunningLastFrameFlag = false;
+  double myLeftHeldTime = 0.0;
+
+  // Ground and order drag.
+  float myGroundTarget[3] = {0.0f, 0.0f, 0.0f};
+  float myLastGroundHit[3] = {0.0f, 0.0f, 0.0f};
+  float myDragAnchor[3] = {0.0f, 0.0f, 0.0f};
+  float myOrderSpreadFactor = 1.0f;
+  bool myMoveDragFlag = false;
+  bool myAttackDragFlag = false;
+  bool myDragQueueFlag = false;
+  float myDragStartTime = 0.0f;
+  float myDragStart[3] = {0.0f, 0.0f, 0.0f};
+  bool myDraggedFlag = false;
+  float myDragFacing[3] = {0.0f, 0.0f, 1.0f};
+  bool myMoveBackwardsFlag = false;
+  bool myCoverTargetFlag = false;
+  bool myPickDownwardFlag = false;
+
+  // Direct fire.
+  uint16_t myDirectFireUnit = NO_UNIT;
+  float myAimPoint[3] = {0.0f, 0.0f, 0.0f};
+
+  // Support-weapon placement.
+  bool myPlacingFlag = false;
+  bool myFirstPointPlacedFlag = false;
+  float myFirstPoint[3] = {0.0f, 0.0f, 0.0f};
+
+  // Force attack.
+  bool myCircleShownFlag = false;
+  float myCircleCentre[3] = {0.0f, 0.0f, 0.0f};
+  float myCircleRadius = 0.0f;
+  float myCircleFadeRemaining = 0.0f;
+  float myCircleFadeTime = CIRCLE_FADE_TIME;
+  bool myForceAttackFlag = false;
+  bool myForceAttackLastFrameFlag = false;
+  float myForceAttackStartTime = 0.0f;
+
+  // Playable-area feedback.
+  bool myPlayfieldFeedbackFlag = false;
+  float myPlayfieldFeedbackStart = 0.0f;
+  float myPlayfieldFeedbackEnd = 0.0f;
+
+  SYP_Building* myEnterBuilding = nullptr;
+  int myHighlightSquad = -1;
+  int myHoverCommandPoint = -1;
+
+  // Data.
+  float myCoverRadius = 0.0f;
+  float myCoverDelay = 0.0f;
+  float myCoverForestRadius = 0.0f;
+  float myCoverForestDelay = 0.0f;
+  LineStyle myPlayfieldBorder;
+  LineStyle myForestBorder;
+  LineStyle myMinRangeBorder;
+  LineStyle myMaxRangeBorder;
+  LineStyle myLineOfFireStyle;
+  float myDeploymentPulseSpeed = 1.0f;
+  float myDeploymentPulseDepth = 0.5f;
+
   float myMapPoint[2] = {-1.0f, -1.0f};
   int myDrawCount = 0;
   bool myBusyFlag = false;
@@ -195,5 +488,47 @@ private:
   LineOfFirePoints myLineOfFirePoints{64, 64};
   LineOfFirePolygon myLineOfFirePolygon{64, 64};
   KC_GrowingArray<float> myBorderScores{128, 64};
+
+  // ---- Zones, abilities and support
+public:
+  // What the placing modes ask of the game and the match around them; unset
+  // entries do nothing and read as "nothing there".
+  struct ZoneServices
+  {
+    bool (*myIsMultiplayer)() = nullptr;
+    bool (*myIsInDeploymentZone)(const float (&aPoint)[3]) = nullptr;
+    // Stores the drop zone for the player's team and slot and sends it to the game.
+    void (*mySetDropZone)(const float (&aPoint)[3]) = nullptr;
+    void (*mySetLandingZone)(const float (&aPoint)[3]) = nullptr;
+    // The terrain's deployment mask: shown or hidden, its intensity, the palette
+    // entries 1 to 9 (null: unchanged) and the highlighted cell (null: none).
+    void (*myShowDeploymentMask)(bool aShownFlag, float anIntensity, const uint32_t* aPalette,
+                                 const float* aCell) = nullptr;
+    void (*myCloseMegaMapDropZoneMode)(bool aDropZoneSetFlag) = nullptr;
+    // The definition of the support weapon of an id; false without one.
+    bool (*myGetSupportWeapon)(int anId, SYP_SupportWeaponTraits& anOut) = nullptr;
+    bool (*myIsTacticalAidBlocked)() = nullptr;
+    // Previews the marker; writes the second point.
+    void (*myPreviewSupportMarker)(const SYP_SupportPlacement& aPlacement, const float (&aTarget)[3],
+                                   float (&aSecondPoint)[3]) = nullptr;
+    void (*myFireSupportWeapon)(const float (&aFirst)[3], const float (&aSecond)[3]) = nullptr;
+    void (*myDeactivatePage)(const char* aName) = nullptr;
+  };
+  static ZoneServices ourZoneServices;
+
+  // Enters the drop-zone, landing-zone and support-weapon steps in ourSteps.
+  static void RegisterZoneSteps();
+  void UpdateSetDropZone();
+  void UpdateSetLandingZone();
+  void UpdateSupportWeapon();
+  const SYP_DropZoneMode& GetDropZoneMode() const { return myDropZoneMode; }
+  const SYP_SupportPlacement& GetSupportPlacement() const { return mySupportPlacement; }
+
+private:
+  void SetCursorByName(const char* aShape, bool aTintedFlag);
+
+  SYP_DropZoneMode myDropZoneMode;
+  SYP_SupportPlacement mySupportPlacement;
+  SYP_SupportWeaponTraits mySupportWeapon;
 };
 

@@ -1,0 +1,358 @@
+// The tangible UI: its set-up data (pulse clamps, colours without alpha),
+// which selection boxes are drawn, the playable-area border under the mega
+// map, the range rings' growth, and picking: the cursor without a ground
+// hit, the order spread, forest edges and the attack cursor's frame.
+#include "syp_tangibleui.h"
+
+#include "ki_time.h"
+#include "syco_testsupport.h"
+#include "syp_cursor.h"
+#include "zav_testutil.h"
+#include "zek.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+  struct Line
+  {
+    float myFrom[3], myTo[3];
+    uint32_t myColor;
+  };
+  std::vector<Line> ourLines;
+  std::vector<std::vector<float>> ourCircles;  // radius, width
+  std::vector<int> ourShapes;
+  int ourBoxes = 0;
+  bool ourMegaMap = false;
+  bool ourSquads = false;
+  bool ourGroundHit = false;
+  bool ourDownward = false;
+  float ourHit[3] = {0.0f, 0.0f, 0.0f};
+  float ourProjectScale = 0.0f;
+
+  class TangibleUITest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      ourLines.clear();
+      ourCircles.clear();
+      ourShapes.clear();
+      ourBoxes = 0;
+      ourMegaMap = ourSquads = ourGroundHit = ourDownward = false;
+      ourProjectScale = 0.0f;
+      SYP_TangibleUI::Services& s = SYP_TangibleUI::ourServices;
+      s = SYP_TangibleUI::Services{};
+      s.myIsMegaMapOpen = []() { return ourMegaMap; };
+      s.myHasSelectedSquads = []() { return ourSquads; };
+      s.myCastGround = [](float, float, float (&anOut)[3], bool& aDownward) {
+        aDownward = ourDownward;
+        for (int k = 0; k < 3; ++k)
+          anOut[k] = ourHit[k];
+        return ourGroundHit;
+      };
+      // A world point's x scaled to the screen: the anchor and the hit differ only in x.
+      s.myProjectToScreen = [](const float (&aPoint)[3], float& anX, float& aY) {
+        anX = aPoint[0] * ourProjectScale;
+        aY = 0.5f;
+        return true;
+      };
+      s.myGetPlayableArea = [](float (&anOut)[4]) {
+        anOut[0] = 0.0f;
+        anOut[1] = 0.0f;
+        anOut[2] = 300.0f;
+        anOut[3] = 300.0f;
+        return true;
+      };
+      s.myDrawLineOnGround = [](const float (&aFrom)[3], const float (&aTo)[3], uint32_t aColor, float, const char*) {
+        ourLines.push_back({{aFrom[0], aFrom[1], aFrom[2]}, {aTo[0], aTo[1], aTo[2]}, aColor});
+      };
+      s.myDrawCircleOnGround = [](const float (&)[3], float aRadius, float aWidth, uint32_t) {
+        ourCircles.push_back({aRadius, aWidth});
+      };
+      s.myDrawBox = [](const float (&)[4], float, float) { ++ourBoxes; };
+      s.mySetCursor = [](int aShape, bool, int) { ourShapes.push_back(aShape); };
+      myUI.reset(SYP_TangibleUI::Create(nullptr, nullptr, nullptr, nullptr, &myNode, &myOrderMode, &myQueue, nullptr,
+                                        nullptr, SYP_TangibleUI::Settings{}));
+      ASSERT_NE(myUI, nullptr);
+    }
+    void TearDown() override
+    {
+      myUI.reset();
+      SYP_TangibleUI::ourServices = SYP_TangibleUI::Services{};
+    }
+
+    const Zek* Data(const std::string& someMembers)
+    {
+      const std::string locTypes = myDir.File("zav.velmtype");
+      EXPECT_TRUE(SycoWriteTextFile(
+        locTypes, "CLASS Colour\n{\nDECIMAL myA 0\nDECIMAL myR 0\nDECIMAL myG 0\nDECIMAL myB 0\n}\n"
+                  "CLASS Border\n{\nColour myColor\nDECIMAL myWidth 0\nDECIMAL myFadeTime 0\n}\n"
+                  "CLASS Zav\n{\nDECIMAL myDeploymentPulseSpeed 0\nDECIMAL myDeploymentPulseDepth 0\n"
+                  "Border myPlayfieldBorder\n}\n"));
+      const std::string locZek = SycoMakeZek(myDir.Path(), "zav" + std::to_string(myDocuments.size()),
+                                             "INCLUDE " + locTypes + "\nZav myRoot\n{\n" + someMembers + "}\n");
+      EXPECT_FALSE(locZek.empty());
+      myDocuments.emplace_back(Zek::Create(locZek.c_str(), false));
+      return myDocuments.back() ? myDocuments.back()->GetMember("myRoot", 0) : nullptr;
+    }
+
+    ZavTempDir myDir;
+    std::vector<std::unique_ptr<Zek>> myDocuments;
+    Zek myNode;
+    int myOrderMode = SYP_TangibleUI::MODE_NONE;
+    bool myQueue = false;
+    std::unique_ptr<SYP_TangibleUI> myUI;
+  };
+}
+
+TEST_F(TangibleUITest, DeploymentPulseValuesAreTakenOnlyWhenPositiveAndDepthIsClamped)
+{
+  struct Case
+  {
+    const char* myMembers;
+    float mySpeed, myDepth;
+  } locCases[] = {
+    {"", 1.0f, 0.5f},
+    {"\tmyDeploymentPulseSpeed 0\n\tmyDeploymentPulseDepth 2\n", 1.0f, 1.0f},
+    {"\tmyDeploymentPulseSpeed -3\n\tmyDeploymentPulseDepth 0\n", 1.0f, 0.5f},
+    {"\tmyDeploymentPulseSpeed 2.5\n\tmyDeploymentPulseDepth 0.25\n", 2.5f, 0.25f},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myMembers);
+    std::unique_ptr<SYP_TangibleUI> locUI(SYP_TangibleUI::Create(nullptr, nullptr, nullptr, nullptr, &myNode,
+                                                                 &myOrderMode, &myQueue, nullptr, nullptr, {}));
+    ASSERT_NE(locUI, nullptr);
+    const Zek* locData = Data(c.myMembers);
+    ASSERT_NE(locData, nullptr);
+    locUI->ReadData(locData);
+    EXPECT_FLOAT_EQ(locUI->GetDeploymentPulseSpeed(), c.mySpeed);
+    EXPECT_FLOAT_EQ(locUI->GetDeploymentPulseDepth(), c.myDepth);
+  }
+}
+
+TEST_F(TangibleUITest, BorderColourIsReadWithoutItsAlpha)
+{
+  const Zek* locData = Data("\tmyPlayfieldBorder\n\t{\n\t\tmyColor\n\t\t{\n\t\t\tmyA 200\n\t\t\tmyR 18\n\t\t\tmyG 52\n"
+                            "\t\t\tmyB 86\n\t\t}\n\t\tmyWidth 2\n\t\tmyFadeTime 0.5\n\t}\n");
+  ASSERT_NE(locData, nullptr);
+  myUI->ReadData(locData);
+  EXPECT_EQ(myUI->GetPlayfieldBorderStyle().myColor, 0x00123456u);
+  EXPECT_FLOAT_EQ(myUI->GetPlayfieldBorderStyle().myWidth, 2.0f);
+  EXPECT_FLOAT_EQ(myUI->GetPlayfieldBorderStyle().myFadeTime, 0.5f);
+  // The forest border is white by default.
+  EXPECT_EQ(myUI->GetForestBorderStyle().myColor, 0x00FFFFFFu);
+}
+
+TEST_F(TangibleUITest, SmallOrFlatSelectionBoxesAreNotDrawn)
+{
+  struct Case
+  {
+    float myWidth, myHeight;
+    bool myDrawn;
+  } locCases[] = {
+    {0.005f, 0.5f, true}, {0.5f, 0.005f, true}, {0.009f, 0.009f, false}, {0.5f, 0.0f, false},
+    {0.0f, 0.5f, false},  {0.02f, 0.02f, true},
+  };
+  for (const Case& c : locCases)
+  {
+    const float locRect[4] = {0.2f, 0.2f, 0.2f + c.myWidth, 0.2f + c.myHeight};
+    EXPECT_EQ(SYP_TangibleUI::IsBoxDrawn(locRect), c.myDrawn) << c.myWidth << " x " << c.myHeight;
+  }
+}
+
+TEST_F(TangibleUITest, PlayableAreaBorderIsNotDrawnWithTheMegaMapOpen)
+{
+  const Zek* locData = Data("\tmyPlayfieldBorder\n\t{\n\t\tmyFadeTime 1\n\t}\n");
+  ASSERT_NE(locData, nullptr);
+  myUI->ReadData(locData);
+  myUI->StartPlayfieldFeedback(10.0f);
+  ourMegaMap = true;
+  EXPECT_EQ(myUI->GetPlayfieldBorderAlpha(10.5f), 0);
+  ourMegaMap = false;
+  // Half-way through the fade-in.
+  const int locAlpha = myUI->GetPlayfieldBorderAlpha(10.5f);
+  EXPECT_NEAR(locAlpha, 127, 1);
+  myUI->DrawPlayfieldBorder(locAlpha);
+  ASSERT_EQ(ourLines.size(), 4u);
+  EXPECT_EQ(ourLines[0].myColor >> 24, (uint32_t)locAlpha);
+  EXPECT_FLOAT_EQ(ourLines[0].myTo[0], 300.0f);
+}
+
+TEST_F(TangibleUITest, RangeRingsGrowOverTheirAnimationTime)
+{
+  // Under 0.01 s the rings are at full size at once.
+  EXPECT_FLOAT_EQ(SYP_TangibleUI::GetRingFactor(5.0f, 5.0f, 0.009f), 1.0f);
+  EXPECT_FLOAT_EQ(SYP_TangibleUI::GetRingFactor(5.0f, 5.0f, 0.0f), 1.0f);
+  EXPECT_FLOAT_EQ(SYP_TangibleUI::GetRingFactor(5.5f, 5.0f, 2.0f), 0.25f);
+  EXPECT_FLOAT_EQ(SYP_TangibleUI::GetRingFactor(9.0f, 5.0f, 2.0f), 1.0f);
+}
+
+TEST_F(TangibleUITest, CursorWithoutGroundHitPerFrame)
+{
+  // Each frame: downward ray, squads selected -> shape, feedback running.
+  struct Case
+  {
+    bool myDownward, mySquads;
+    int myShape;
+    bool myFeedback;
+  } locCases[] = {
+    {false, false, SYP_Cursor::SHAPE_STANDARD, false},
+    {false, true, SYP_Cursor::SHAPE_STANDARD, false},
+    {true, false, SYP_Cursor::SHAPE_STANDARD, false},
+    {true, true, SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED, true},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(testing::Message() << c.myDownward << c.mySquads);
+    ourShapes.clear();
+    ourDownward = c.myDownward;
+    ourSquads = c.mySquads;
+    EXPECT_TRUE(myUI->Update());
+    ASSERT_EQ(ourShapes.size(), 1u);
+    EXPECT_EQ(ourShapes[0], c.myShape);
+    EXPECT_EQ(myUI->IsPlayfieldFeedbackActive(), c.myFeedback);
+    EXPECT_FLOAT_EQ(myUI->GetOrderSpreadFactor(), 1.0f);
+    EXPECT_FLOAT_EQ(myUI->GetGroundTarget()[0], 0.0f);
+  }
+}
+
+TEST_F(TangibleUITest, CursorOnTheGroundWithSquads)
+{
+  ourGroundHit = true;
+  ourSquads = true;
+  ourHit[0] = 150.0f;
+  ourHit[2] = 150.0f;
+  myUI->Update();
+  ASSERT_FALSE(ourShapes.empty());
+  EXPECT_EQ(ourShapes.back(), SYP_Cursor::SHAPE_MOVE_ALLOWED);
+  EXPECT_FALSE(myUI->IsPlayfieldFeedbackActive());
+  // Outside the playable area.
+  ourHit[0] = 301.0f;
+  myUI->Update();
+  EXPECT_EQ(ourShapes.back(), SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED);
+  EXPECT_TRUE(myUI->IsPlayfieldFeedbackActive());
+}
+
+TEST_F(TangibleUITest, OrderSpreadStaysWithinOneToFive)
+{
+  struct Case
+  {
+    float myDistance, mySpread;
+  } locCases[] = {{0.0f, 1.0f}, {0.1f, 1.05f}, {0.4f, 3.3f}, {0.6f, 4.8f}, {10.0f, 5.0f}, {-1.0f, 1.0f}};
+  for (const Case& c : locCases)
+    EXPECT_NEAR(SYP_TangibleUI::GetSpreadFactor(c.myDistance), c.mySpread, 1e-5f) << c.myDistance;
+
+  // Through the pick: the anchor stays where the right button went down.
+  ourGroundHit = true;
+  ourHit[0] = 10.0f;
+  ourProjectScale = 1.0f;
+  myUI->Pick(false, -1);
+  EXPECT_FLOAT_EQ(myUI->GetOrderSpreadFactor(), 1.0f);
+}
+
+TEST_F(TangibleUITest, ForestEdgesStartAtCellValue65)
+{
+  std::vector<uint8_t> locGrid(SYP_TangibleUI::FOREST_GRID_SIZE * SYP_TangibleUI::FOREST_GRID_SIZE, 0);
+  const float locPoint[3] = {300.0f, 0.0f, 300.0f};  // cell (100, 100)
+  SYP_TangibleUI::GroundEdge locEdges[600];
+  locGrid[100 * 512 + 100] = 64;
+  EXPECT_EQ(SYP_TangibleUI::CollectForestEdges(locGrid.data(), locPoint, 1.0f, locEdges, 600), 0);
+  locGrid[100 * 512 + 100] = 65;
+  const int locCount = SYP_TangibleUI::CollectForestEdges(locGrid.data(), locPoint, 1.0f, locEdges, 600);
+  ASSERT_EQ(locCount, 4);
+  // The cell's left edge at x = 3 * 100 - 1.5, shifted half the width to the open side.
+  EXPECT_FLOAT_EQ(locEdges[0].myX0, 298.0f);
+  EXPECT_FLOAT_EQ(locEdges[0].myZ0, 298.5f);
+  EXPECT_FLOAT_EQ(locEdges[0].myZ1, 301.5f);
+  EXPECT_EQ(locEdges[0].myAlpha, 255);
+  // The right neighbour's left edge: 3 * 101 - 1.5 + 0.5, 3 units from the point.
+  bool locFound = false;
+  for (int e = 0; e < locCount; ++e)
+    if (locEdges[e].myX0 == 302.0f && locEdges[e].myX1 == 302.0f)
+    {
+      locFound = true;
+      EXPECT_EQ(locEdges[e].myAlpha, 255 - (int)(3.0f / 24.0f * 255.0f));
+    }
+  EXPECT_TRUE(locFound);
+
+  // Far from the point the forest is out of range.
+  const float locFar[3] = {400.0f, 0.0f, 400.0f};
+  EXPECT_EQ(SYP_TangibleUI::CollectForestEdges(locGrid.data(), locFar, 1.0f, locEdges, 600), 0);
+}
+
+TEST_F(TangibleUITest, AttackCursorFrameFollowsTheHitChance)
+{
+  struct Case
+  {
+    float myChance;
+    int myFrame;
+  } locCases[] = {{1.0f, 0}, {0.5f, 4}, {0.01f, 7}, {1e-6f, 7}, {0.0f, -1}, {-0.5f, -1}};
+  for (const Case& c : locCases)
+    EXPECT_EQ(SYP_TangibleUI::GetAttackCursorFrame(c.myChance, 8), c.myFrame) << c.myChance;
+}
+
+TEST_F(TangibleUITest, OrderModeDispatchRunsTheModesStep)
+{
+  static int ourRuns[SYP_TangibleUI::NUM_ORDER_MODES];
+  for (int& r : ourRuns)
+    r = 0;
+  struct Probe : SYP_TangibleUI
+  {
+    void Move() { ++ourRuns[GetOrderModeAddress()[0]]; }
+  };
+  SYP_TangibleUI::Steps locSaved = SYP_TangibleUI::ourSteps;
+  SYP_TangibleUI::ourSteps.myModes[SYP_TangibleUI::MODE_MOVE] = static_cast<SYP_TangibleUI::Step>(&Probe::Move);
+  myOrderMode = SYP_TangibleUI::MODE_MOVE_BACKWARDS;
+  myUI->Update();
+  myOrderMode = SYP_TangibleUI::MODE_MOVE;
+  myUI->Update();
+  myOrderMode = 2;  // not a lasting mode
+  myUI->Update();
+  SYP_TangibleUI::ourSteps = locSaved;
+  EXPECT_EQ(ourRuns[SYP_TangibleUI::MODE_MOVE_BACKWARDS], 1);
+  EXPECT_EQ(ourRuns[SYP_TangibleUI::MODE_MOVE], 1);
+  EXPECT_EQ(ourRuns[2], 0);
+  // An order mode does not run the idle hover.
+  EXPECT_TRUE(ourShapes.empty());
+}
+
+TEST_F(TangibleUITest, CursorShapesCarryTheIndicesOfTheCursorFile)
+{
+  const std::pair<int, int> locShapes[] = {
+    {SYP_Cursor::SHAPE_STANDARD, 0},       {SYP_Cursor::SHAPE_ATTACK, 2},
+    {SYP_Cursor::SHAPE_ATTACK_OOR, 3},     {SYP_Cursor::SHAPE_ATTACK_OOLOF, 4},
+    {SYP_Cursor::SHAPE_BACKWARDS, 10},     {SYP_Cursor::SHAPE_SUPPORT_WEAPON, 11},
+    {SYP_Cursor::SHAPE_MOVE_ALLOWED, 25},  {SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED, 26},
+    {SYP_Cursor::SHAPE_COVER_POSITION, 28}, {SYP_Cursor::SHAPE_SUPPORT_WEAPON_NOT_ALLOWED, 30},
+  };
+  for (const auto& s : locShapes)
+    EXPECT_EQ(s.first, s.second);
+}
+
+TEST_F(TangibleUITest, OnlyGroundWellBeforeTheUnitHidesIt)
+{
+  // Unit at squared distance 900 from the camera.
+  EXPECT_FALSE(SYP_TangibleUI::IsHiddenByTerrain(false, true, 800.0f, 900.0f));
+  EXPECT_TRUE(SYP_TangibleUI::IsHiddenByTerrain(false, true, 799.0f, 900.0f));
+  EXPECT_FALSE(SYP_TangibleUI::IsHiddenByTerrain(true, true, 1.0f, 900.0f));
+  EXPECT_FALSE(SYP_TangibleUI::IsHiddenByTerrain(false, false, 1.0f, 900.0f));
+}
+
+TEST_F(TangibleUITest, DoubleClickUnitOnlyWhileItsWindowIsOpen)
+{
+  const float locSaved = KI_Time::ourCurrentTime;
+  KI_Time::ourCurrentTime = 20.0f;
+  EXPECT_EQ(myUI->GetDoubleClickUnit(), SYP_TangibleUI::NO_DOUBLE_CLICK_UNIT);
+  myUI->OpenClickWindow(7, 20.0f);
+  KI_Time::ourCurrentTime = 20.4f;
+  EXPECT_EQ(myUI->GetDoubleClickUnit(), 7);
+  KI_Time::ourCurrentTime = 20.6f;
+  EXPECT_EQ(myUI->GetDoubleClickUnit(), SYP_TangibleUI::NO_DOUBLE_CLICK_UNIT);
+  KI_Time::ourCurrentTime = locSaved;
+}

@@ -1,0 +1,246 @@
+// Picking and hovering: what lies under the cursor each frame, and the
+// cursor shape, feedback and forest edges shown for it while no order mode runs.
+#include "syp_tangibleui.h"
+
+#include "ki_time.h"
+#include "syp_cursor.h"
+
+#include <cmath>
+
+float SYP_TangibleUI::GetSpreadFactor(float aScreenDistance)
+{
+  const float locFactor = aScreenDistance * 7.5f + 0.3f;
+  if (!(locFactor >= 1.0f))
+    return 1.0f;
+  return locFactor > 5.0f ? 5.0f : locFactor;
+}
+
+int SYP_TangibleUI::GetAttackCursorFrame(float aHitChance, int aFrameCount)
+{
+  if (!(aHitChance > 0.0f) || aFrameCount <= 0)
+    return -1;
+  const float locChance = aHitChance > 1.0f ? 1.0f : aHitChance;
+  int locFrame = (int)((1.0f - locChance) * (float)aFrameCount);
+  if (locFrame > aFrameCount - 1)
+    locFrame = aFrameCount - 1;
+  return locFrame < 0 ? -1 : locFrame;
+}
+
+bool SYP_TangibleUI::IsHiddenByTerrain(bool anIconDrawnFlag, bool aGroundHitFlag, float aGroundDistanceSquared,
+                                       float aUnitDistanceSquared)
+{
+  return !anIconDrawnFlag && aGroundHitFlag && aGroundDistanceSquared < aUnitDistanceSquared - 100.0f;
+}
+
+int SYP_TangibleUI::GetNoGroundCursor(bool aDownwardFlag, bool aSquadsSelectedFlag, bool& aFeedbackFlag)
+{
+  aFeedbackFlag = aDownwardFlag && aSquadsSelectedFlag;
+  return aFeedbackFlag ? SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED : SYP_Cursor::SHAPE_STANDARD;
+}
+
+int SYP_TangibleUI::CollectForestEdges(const uint8_t* aGrid, const float (&aPoint)[3], float aWidth,
+                                       GroundEdge* anOut, int aMaximum)
+{
+  if (!aGrid || !anOut || aMaximum <= 0)
+    return 0;
+  const int locCellX = (int)std::floor(aPoint[0] / FOREST_CELL_SIZE);
+  const int locCellZ = (int)std::floor(aPoint[2] / FOREST_CELL_SIZE);
+  auto locClamp = [](int aValue) { return aValue < 1 ? 1 : aValue > FOREST_GRID_SIZE - 1 ? FOREST_GRID_SIZE - 1 : aValue; };
+  const int locX0 = locClamp(locCellX - FOREST_BORDER_RANGE), locX1 = locClamp(locCellX + FOREST_BORDER_RANGE);
+  const int locZ0 = locClamp(locCellZ - FOREST_BORDER_RANGE), locZ1 = locClamp(locCellZ + FOREST_BORDER_RANGE);
+  const float locHalf = FOREST_CELL_SIZE * 0.5f;
+  const float locShift = aWidth * 0.5f;
+  int locCount = 0;
+  for (int j = locZ0; j <= locZ1; ++j)
+    for (int i = locX0; i <= locX1; ++i)
+    {
+      const bool locForest = IsForestCell(aGrid[j * FOREST_GRID_SIZE + i]);
+      const bool locLeft = IsForestCell(aGrid[j * FOREST_GRID_SIZE + i - 1]);
+      const bool locUp = IsForestCell(aGrid[(j - 1) * FOREST_GRID_SIZE + i]);
+      const float locDx = aPoint[0] - FOREST_CELL_SIZE * (float)i;
+      const float locDz = aPoint[2] - FOREST_CELL_SIZE * (float)j;
+      float locDistance = std::sqrt(locDx * locDx + locDz * locDz);
+      if (locDistance > FOREST_FADE_DISTANCE)
+        locDistance = FOREST_FADE_DISTANCE;
+      const int locAlpha = 255 - (int)(locDistance / FOREST_FADE_DISTANCE * 255.0f);
+      const float locCentreX = FOREST_CELL_SIZE * (float)i, locCentreZ = FOREST_CELL_SIZE * (float)j;
+      if (locForest != locLeft && locCount < aMaximum)
+      {
+        // The open side is the left one when this cell is forest.
+        const float x = locCentreX - locHalf + (locForest ? -locShift : locShift);
+        anOut[locCount++] = {x, locCentreZ - locHalf, x, locCentreZ + locHalf, locAlpha};
+      }
+      if (locForest != locUp && locCount < aMaximum)
+      {
+        const float z = locCentreZ - locHalf + (locForest ? -locShift : locShift);
+        anOut[locCount++] = {locCentreX - locHalf, z, locCentreX + locHalf, z, locAlpha};
+      }
+    }
+  return locCount;
+}
+
+void SYP_TangibleUI::DrawForestBorders(const float (&aPoint)[3])
+{
+  if (!ourServices.myGetForestGrid || !ourServices.myDrawLineOnGround)
+    return;
+  const int locRoom = (2 * FOREST_BORDER_RANGE + 1) * (2 * FOREST_BORDER_RANGE + 1) * 2;
+  GroundEdge locEdges[locRoom];
+  const int locCount =
+    CollectForestEdges(ourServices.myGetForestGrid(), aPoint, myForestBorder.myWidth, locEdges, locRoom);
+  for (int e = 0; e < locCount; ++e)
+  {
+    const float locFrom[3] = {locEdges[e].myX0, 0.0f, locEdges[e].myZ0};
+    const float locTo[3] = {locEdges[e].myX1, 0.0f, locEdges[e].myZ1};
+    const uint32_t locColor = (myForestBorder.myColor & 0x00FFFFFFu) | (uint32_t)locEdges[e].myAlpha << 24;
+    ourServices.myDrawLineOnGround(locFrom, locTo, locColor, myForestBorder.myWidth, myForestBorder.myTexture);
+  }
+}
+
+bool SYP_TangibleUI::IsTargetInPlayfield() const
+{
+  float locArea[4];
+  if (!ourServices.myGetPlayableArea || !ourServices.myGetPlayableArea(locArea))
+    return false;
+  return myGroundTarget[0] > locArea[0] && myGroundTarget[0] < locArea[2] && myGroundTarget[2] > locArea[1] &&
+         myGroundTarget[2] < locArea[3];
+}
+
+int SYP_TangibleUI::Pick(bool, int)
+{
+  float locX = 0.0f, locY = 0.0f;
+  GetMousePosition(locX, locY);
+  myBoxStart[0] = myBoxCurrent[0] = locX;
+  myBoxStart[1] = myBoxCurrent[1] = locY;
+  myBoxRect[0] = myBoxRect[2] = locX;
+  myBoxRect[1] = myBoxRect[3] = locY;
+
+  int locFlags = 0;
+  float locHit[3];
+  bool locDownward = false;
+  const bool locGround = ourServices.myCastGround && ourServices.myCastGround(locX, locY, locHit, locDownward);
+  if (locGround)
+  {
+    for (int k = 0; k < 3; ++k)
+    {
+      myGroundTarget[k] = locHit[k];
+      myLastGroundHit[k] = locHit[k];
+    }
+    // The anchor follows while the right button is up.
+    if (!myCursor || !myCursor->IsButtonDown(1))
+      for (int k = 0; k < 3; ++k)
+        myDragAnchor[k] = locHit[k];
+    locFlags |= PICK_GROUND;
+  }
+  else
+    myGroundTarget[0] = myGroundTarget[1] = myGroundTarget[2] = 0.0f;
+
+  myOrderSpreadFactor = 1.0f;
+  float locAx, locAy, locBx, locBy;
+  if (locGround && ourServices.myProjectToScreen && ourServices.myProjectToScreen(myDragAnchor, locAx, locAy) &&
+      ourServices.myProjectToScreen(myLastGroundHit, locBx, locBy))
+    myOrderSpreadFactor = GetSpreadFactor(std::hypot(locAx - locBx, locAy - locBy));
+
+  myPickDownwardFlag = !locGround && locDownward;
+  if (myHoverUnits.Count() > 0)
+    locFlags |= PICK_UNIT;
+  return locFlags;
+}
+
+void SYP_TangibleUI::UpdateIdle()
+{
+  if (myCursor && myCursor->WasButtonPressed(0))
+  {
+    float locX, locY;
+    GetMousePosition(locX, locY);
+    myBoxStart[0] = myBoxCurrent[0] = locX;
+    myBoxStart[1] = myBoxCurrent[1] = locY;
+    myBusyFlag = true;
+    myBoxRunningFlag = true;
+    return;
+  }
+  HandleHover(Pick(false, -1), true, false);
+}
+
+void SYP_TangibleUI::HandleHover(int somePickFlags, bool, bool aMapPointFlag)
+{
+  const bool locQuiet = aMapPointFlag || IsMegaMapOpen();
+  const float locNow = KI_Time::ourCurrentTime;
+  const bool locSquads = ourServices.myHasSelectedSquads && ourServices.myHasSelectedSquads();
+  myFriendlyTargets.RemoveAll();
+  myEnemyTargets.RemoveAll();
+  myHighlightSquad = -1;
+  if (somePickFlags & PICK_HANDLED)
+    return;
+
+  bool locStartedFlag = false;
+  if (!(somePickFlags & (PICK_UNIT | PICK_BUILDING)))
+  {
+    if (somePickFlags & PICK_GROUND)
+    {
+      if (locSquads && !locQuiet)
+      {
+        if (!IsTargetInPlayfield())
+        {
+          StartPlayfieldFeedback(locNow);
+          locStartedFlag = true;
+          SetCursor(SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED, true, -1);
+        }
+        else
+          SetCursor(SYP_Cursor::SHAPE_MOVE_ALLOWED, true, -1);
+      }
+    }
+    else
+    {
+      bool locFeedback = false;
+      const int locShape = GetNoGroundCursor(myPickDownwardFlag, locSquads, locFeedback);
+      if (!locQuiet)
+        SetCursor(locShape, locShape != SYP_Cursor::SHAPE_STANDARD, -1);
+      if (locFeedback)
+      {
+        StartPlayfieldFeedback(locNow);
+        locStartedFlag = true;
+      }
+    }
+  }
+
+  // The feedback fades out once the cursor leaves the outside.
+  if (myPlayfieldFeedbackFlag)
+  {
+    myPlayfieldFeedbackEnd = locNow + myPlayfieldBorder.myFadeTime;
+    if (!locStartedFlag)
+      myPlayfieldFeedbackFlag = false;
+  }
+
+  if (myMoveBackwardsFlag && !IsReplayPlaying())
+    SetCursor(SYP_Cursor::SHAPE_BACKWARDS, true, -1);
+
+  if (somePickFlags & PICK_GROUND)
+    DrawForestBorders(myGroundTarget);
+}
+
+void SYP_TangibleUI::HandleMapPoint(float anX, float aZ)
+{
+  myMapPoint[0] = anX;
+  myMapPoint[1] = aZ;
+  myHoverUnits.RemoveAll();
+  myGroundTarget[0] = anX;
+  myGroundTarget[1] = 0.0f;
+  myGroundTarget[2] = aZ;
+  HandleHover(PICK_GROUND, false, true);
+}
+
+void SYP_TangibleUI::ShowAttackCursor(int aPreview, const float (&aPosition)[3], float aRadius)
+{
+  const float locChance = ourServices.myGetHitChance ? ourServices.myGetHitChance(aPosition, aRadius) : 0.0f;
+  if (!(locChance > 0.0f))
+    return;
+  if (aPreview == 1)
+  {
+    const int locCount = myCursor ? myCursor->GetImageCount(SYP_Cursor::SHAPE_ATTACK) : 0;
+    SetCursor(SYP_Cursor::SHAPE_ATTACK, true, GetAttackCursorFrame(locChance, locCount));
+  }
+  else if (aPreview == 0)
+    SetCursor(SYP_Cursor::SHAPE_ATTACK_OOR, true, -1);
+  else
+    SetCursor(SYP_Cursor::SHAPE_ATTACK_OOLOF, true, -1);
+}

@@ -1,0 +1,352 @@
+#include "syp_tangibleui_zones.h"
+
+#include "syp_cursor.h"
+#include "syp_tangibleui.h"
+#include "syp_uihandler.h"
+#include "zavp_root.h"
+
+#include "kc_debug.h"
+#include "ki_time.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+  const float locPi = 3.14159f;
+
+  void locCopy(float* aTo, const float* aFrom) { memcpy(aTo, aFrom, 3 * sizeof(float)); }
+}
+
+float SYP_DeploymentPulse(float aPhase, float aSpeed, float aDepth)
+{
+  if (!(aSpeed > 0.0f))
+    return 1.0f;
+  const float locDepth = aDepth < 0.0f ? 0.0f : (aDepth > 1.0f ? 1.0f : aDepth);
+  return locDepth * std::fabs(std::sin(aPhase * locPi / aSpeed)) + (1.0f - locDepth);
+}
+
+// ---- Drop zone
+
+const uint32_t SYP_DropZoneMode::ourInsidePalette[SYP_DropZoneStep::PALETTE_SIZE] = {
+    0xFF002000, 0xFF004000, 0xFF007000, 0xFF00A000, 0, 0xFF202000, 0xFF404000, 0xFF707000, 0xFFA0A000};
+const uint32_t SYP_DropZoneMode::ourOutsidePalette[SYP_DropZoneStep::PALETTE_SIZE] = {
+    0xFF000400, 0xFF001600, 0xFF003000, 0xFF005000, 0, 0xFF202000, 0xFF404000, 0xFF707000, 0xFFA0A000};
+
+void SYP_DropZoneMode::Reset()
+{
+  myPhase = 0.0f;
+  myCell[0] = 0.0f;
+  myCell[1] = 0.0f;
+  myCell[2] = 1.0f;
+  myCell[3] = 1.0f;
+}
+
+SYP_DropZoneStep SYP_DropZoneMode::Update(const SYP_DropZoneInput& anInput)
+{
+  SYP_DropZoneStep locStep;
+  // In a multiplayer match the player cannot leave before a first zone is set:
+  // the right press is ignored until then.
+  if (anInput.myRightPressFlag && (anInput.myHasSetDropZoneFlag || !anInput.myMultiplayerFlag))
+  {
+    locStep.myAction = SYP_DropZoneStep::ACTION_CANCEL;
+    myPhase = 0.0f;
+    return locStep;
+  }
+
+  const float locPulse = SYP_DeploymentPulse(myPhase, anInput.myPulseSpeed, anInput.myPulseDepth);
+  if (anInput.myGroundHitFlag && anInput.myInZoneFlag)
+  {
+    locStep.myCursorShape = "SetLZ";
+    locStep.myCursorColouredFlag = true;
+    if (anInput.myLeftPressFlag)
+    {
+      locStep.myAction = SYP_DropZoneStep::ACTION_SET;
+      myPhase = 0.0f;
+      return locStep;
+    }
+    const float locSize = (float)CELL_SIZE;
+    myCell[0] = std::floor(anInput.myGroundTarget[0] / locSize) * locSize;
+    myCell[1] = std::floor(anInput.myGroundTarget[2] / locSize) * locSize;
+    myCell[2] = myCell[0] + locSize;
+    myCell[3] = myCell[1] + locSize;
+    memcpy(locStep.myCell, myCell, sizeof(myCell));
+    locStep.myHighlightFlag = true;
+    locStep.myPalette = ourInsidePalette;
+    locStep.myMaskShownFlag = true;
+    locStep.myMaskIntensity = 1.0f;
+    // Leaving the zone again starts the pulse from its brightest point.
+    myPhase = anInput.myPulseSpeed * 0.5f;
+    return locStep;
+  }
+
+  if (anInput.myGroundHitFlag)
+    locStep.myPalette = ourOutsidePalette;
+  locStep.myMaskShownFlag = true;
+  locStep.myMaskIntensity = locPulse;
+  myPhase += anInput.myFrameTime;
+  locStep.myCursorShape = "SetLZOOZ";
+  return locStep;
+}
+
+// ---- Support weapons
+
+void SYP_SupportPlacement::Clear()
+{
+  myAimingFlag = false;
+  myArmedFlag = false;
+}
+
+SYP_SupportStep SYP_SupportPlacement::Update(const SYP_SupportWeaponTraits& aWeapon, const SYP_SupportInput& anInput)
+{
+  SYP_SupportStep locStep;
+  if (anInput.myRightPressFlag)
+  {
+    const bool locStepBack = aWeapon.myTwoPointFlag && myAimingFlag;
+    Clear();
+    locStep.myAction = locStepBack ? SYP_SupportStep::ACTION_STEP_BACK : SYP_SupportStep::ACTION_CANCEL;
+    return locStep;
+  }
+
+  if (anInput.myPlaceableFlag || myAimingFlag)
+  {
+    const bool locRefused = aWeapon.myObjectTargetFlag && !anInput.myHasObjectFlag;
+    locStep.myCursorShape = locRefused ? "SupportWeaponNotAllowed" : "SupportWeapon";
+    locStep.myCursorColouredFlag = true;
+    locStep.myPreviewFlag = true;
+    locCopy(locStep.mySecondPoint, anInput.mySecondPoint);
+  }
+  else
+  {
+    locStep.myCursorShape = "SupportWeaponOOZ";
+  }
+
+  if (anInput.myLeftPressFlag)
+  {
+    if (!aWeapon.myTwoPointFlag || myAimingFlag)
+    {
+      if (!anInput.myBlockedFlag)
+      {
+        if (!myAimingFlag)
+          locCopy(myFirstPoint, anInput.mySnappedFlag ? anInput.myTarget : anInput.myGroundTarget);
+        myAimingFlag = true;
+        myArmedFlag = true;
+      }
+    }
+    else
+    {
+      locCopy(myFirstPoint, anInput.myGroundTarget);
+      myAimingFlag = true;
+    }
+  }
+  else if (myArmedFlag)
+  {
+    locStep.myDeactivateTacticalAidsFlag = true;
+    if (anInput.myLeftReleaseFlag && !anInput.myBlockedFlag)
+    {
+      myArmedFlag = false;
+      if (aWeapon.myObjectTargetFlag && !anInput.myHasObjectFlag)
+        locStep.myAction = SYP_SupportStep::ACTION_DISARMED;
+      else
+        locStep.myAction = SYP_SupportStep::ACTION_FIRE;
+    }
+  }
+  locCopy(locStep.myFirstPoint, myFirstPoint);
+  return locStep;
+}
+
+// ---- Abilities
+
+int SYP_AbilityUnitTypeFilter(const SYP_AbilityTargetRules& someRules)
+{
+  if (!someRules.myTargetsUnitsFlag)
+    return -1;
+  return (someRules.myInfantryFlag ? 4 : 0) | (someRules.myGroundFlag ? 2 : 0) | (someRules.myAirFlag ? 1 : 0) |
+         (someRules.myHeavyArmorFlag ? 8 : 0);
+}
+
+bool SYP_AbilityAcceptsTeam(const SYP_AbilityTargetRules& someRules, bool aLocalTeamFlag, bool anEnemyFlag)
+{
+  if (aLocalTeamFlag && !someRules.myMayTargetLocalTeamFlag)
+    return false;
+  if (anEnemyFlag && !someRules.myMayTargetEnemiesFlag)
+    return false;
+  return true;
+}
+
+const char* SYP_AbilityAttackCursor(bool anInRangeFlag, int anAttackPreview)
+{
+  if (!anInRangeFlag)
+    return "AttackOOR";
+  switch (anAttackPreview)
+  {
+    case 1:
+      return "Attack";
+    case 2:
+      return "AttackOOLOF";
+    default:
+      return "AttackOOR";
+  }
+}
+
+// ---- The tangible UI's placing modes
+
+SYP_TangibleUI::ZoneServices SYP_TangibleUI::ourZoneServices;
+
+namespace
+{
+  struct CursorName
+  {
+    const char* myName;
+    int myShape;
+  };
+  const CursorName locCursorNames[] = {
+      {"SetLZ", SYP_Cursor::SHAPE_SET_LZ},
+      {"SetLZOOZ", SYP_Cursor::SHAPE_SET_LZ_OOZ},
+      {"SupportWeapon", SYP_Cursor::SHAPE_SUPPORT_WEAPON},
+      {"SupportWeaponOOZ", SYP_Cursor::SHAPE_SUPPORT_WEAPON_OOZ},
+      {"SupportWeaponNotAllowed", SYP_Cursor::SHAPE_SUPPORT_WEAPON_NOT_ALLOWED},
+      {"Attack", SYP_Cursor::SHAPE_ATTACK},
+      {"AttackOOR", SYP_Cursor::SHAPE_ATTACK_OOR},
+      {"AttackOOLOF", SYP_Cursor::SHAPE_ATTACK_OOLOF},
+      {"MoveNotAllowed", SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED},
+  };
+}
+
+void SYP_TangibleUI::RegisterZoneSteps()
+{
+  ourSteps.myModes[MODE_SET_DROPZONE] = &SYP_TangibleUI::UpdateSetDropZone;
+  ourSteps.myModes[MODE_SET_LANDING_ZONE] = &SYP_TangibleUI::UpdateSetLandingZone;
+  ourSteps.mySupportWeapon = &SYP_TangibleUI::UpdateSupportWeapon;
+}
+
+void SYP_TangibleUI::SetCursorByName(const char* aShape, bool aTintedFlag)
+{
+  if (!aShape)
+    return;
+  for (const CursorName& locEntry : locCursorNames)
+    if (strcmp(locEntry.myName, aShape) == 0)
+    {
+      SetCursor(locEntry.myShape, aTintedFlag, -1);
+      return;
+    }
+  KC_ASSERT_TEXT(false, "unknown cursor shape");
+}
+
+void SYP_TangibleUI::UpdateSetDropZone()
+{
+  SYP_UIHandler* locHandler = ZAVP_Root::ourUIHandler;
+  const ZoneServices& locServices = ourZoneServices;
+  SYP_DropZoneInput locIn;
+  locIn.myRightPressFlag = myCursor && myCursor->WasButtonPressed(1);
+  locIn.myLeftPressFlag = myCursor && myCursor->WasButtonPressed(0);
+  const bool locHadZone = locHandler && locHandler->GetHasSetDZFlag();
+  locIn.myHasSetDropZoneFlag = locHadZone;
+  locIn.myMultiplayerFlag = locServices.myIsMultiplayer && locServices.myIsMultiplayer();
+  locIn.myFrameTime = KI_Time::ourElapsedTime;
+  locIn.myPulseSpeed = myDeploymentPulseSpeed;
+  locIn.myPulseDepth = myDeploymentPulseDepth;
+  if (!(locIn.myRightPressFlag && (locHadZone || !locIn.myMultiplayerFlag)))
+  {
+    locIn.myGroundHitFlag = (Pick(false, -1) & PICK_GROUND) != 0;
+    memcpy(locIn.myGroundTarget, myGroundTarget, sizeof(myGroundTarget));
+    locIn.myInZoneFlag = locIn.myGroundHitFlag && locServices.myIsInDeploymentZone &&
+                         locServices.myIsInDeploymentZone(myGroundTarget);
+  }
+
+  const SYP_DropZoneStep locStep = myDropZoneMode.Update(locIn);
+  SetCursorByName(locStep.myCursorShape, locStep.myCursorColouredFlag);
+  if (locServices.myShowDeploymentMask)
+    locServices.myShowDeploymentMask(locStep.myMaskShownFlag, locStep.myMaskIntensity, locStep.myPalette,
+                                     locStep.myHighlightFlag ? locStep.myCell : nullptr);
+  if (locStep.myAction == SYP_DropZoneStep::ACTION_NONE)
+    return;
+
+  const bool locSet = locStep.myAction == SYP_DropZoneStep::ACTION_SET;
+  if (locSet && locServices.mySetDropZone)
+    locServices.mySetDropZone(myGroundTarget);
+  if (locHandler)
+  {
+    locHandler->CancelOrderMode(false);
+    if (locSet)
+      locHandler->UpdateObservers();
+  }
+  if (locServices.myCloseMegaMapDropZoneMode && IsMegaMapOpen())
+    locServices.myCloseMegaMapDropZoneMode(locSet);
+  if (!locHandler)
+    return;
+  if (!locSet || locHadZone)
+    locHandler->RestoreSideMenus();
+  else
+    locHandler->ForgetSideMenus();
+}
+
+void SYP_TangibleUI::UpdateSetLandingZone()
+{
+  const bool locHit = (Pick(false, -1) & PICK_GROUND) != 0;
+  SetCursorByName(locHit ? "SetLZ" : "SetLZOOZ", locHit);
+  if (!locHit || !myCursor || !myCursor->WasButtonPressed(0))
+    return;
+  if (ourZoneServices.mySetLandingZone)
+    ourZoneServices.mySetLandingZone(myGroundTarget);
+  SYP_UIHandler* locHandler = ZAVP_Root::ourUIHandler;
+  if (!locHandler)
+    return;
+  locHandler->CancelOrderMode(true);
+  locHandler->UpdateObservers();
+  locHandler->RequestGuiSwitch(SYP_UIHandler::SWITCHTOGUI_REINFORCEMENTS);
+}
+
+void SYP_TangibleUI::UpdateSupportWeapon()
+{
+  SYP_UIHandler* locHandler = ZAVP_Root::ourUIHandler;
+  const ZoneServices& locServices = ourZoneServices;
+  if (!locHandler || !locServices.myGetSupportWeapon ||
+      !locServices.myGetSupportWeapon(locHandler->GetSupportWeaponIndex(), mySupportWeapon))
+  {
+    KC_ERROR("SYP_TangibleUI::UpdateSupportWeapon(): no support weapon %d",
+             locHandler ? locHandler->GetSupportWeaponIndex() : -1);
+    return;
+  }
+  // The frame cycle clears the placement flags whenever the mode is left.
+  if (!myPlacingFlag && !myFirstPointPlacedFlag)
+    mySupportPlacement.Clear();
+  SYP_SupportInput locIn;
+  locIn.myRightPressFlag = myCursor && myCursor->WasButtonPressed(1);
+  locIn.myLeftPressFlag = myCursor && myCursor->WasButtonPressed(0);
+  locIn.myLeftReleaseFlag = myCursor && myCursor->WasButtonReleased(0);
+  locIn.myBlockedFlag = locServices.myIsTacticalAidBlocked && locServices.myIsTacticalAidBlocked();
+  if (!locIn.myRightPressFlag)
+  {
+    const bool locHit = (Pick(false, -1) & PICK_GROUND) != 0;
+    locIn.myPlaceableFlag = locHit && IsTargetInPlayfield();
+    memcpy(locIn.myGroundTarget, myGroundTarget, sizeof(myGroundTarget));
+    memcpy(locIn.myTarget, myGroundTarget, sizeof(myGroundTarget));
+    if ((locIn.myPlaceableFlag || mySupportPlacement.IsAiming()) && locServices.myPreviewSupportMarker)
+      locServices.myPreviewSupportMarker(mySupportPlacement, locIn.myTarget, locIn.mySecondPoint);
+  }
+
+  const SYP_SupportStep locStep = mySupportPlacement.Update(mySupportWeapon, locIn);
+  myPlacingFlag = mySupportPlacement.IsArmed();
+  myFirstPointPlacedFlag = mySupportPlacement.IsAiming();
+  memcpy(myFirstPoint, mySupportPlacement.GetFirstPoint(), sizeof(myFirstPoint));
+  SetCursorByName(locStep.myCursorShape, locStep.myCursorColouredFlag);
+  if (locStep.myDeactivateTacticalAidsFlag && locServices.myDeactivatePage)
+    locServices.myDeactivatePage("TacticalAids");
+  switch (locStep.myAction)
+  {
+    case SYP_SupportStep::ACTION_CANCEL:
+      locHandler->CancelOrderMode(true);
+      myBoxRunningFlag = false;
+      break;
+    case SYP_SupportStep::ACTION_DISARMED:
+      myBoxRunningFlag = false;
+      break;
+    case SYP_SupportStep::ACTION_FIRE:
+      if (locServices.myFireSupportWeapon)
+        locServices.myFireSupportWeapon(locStep.myFirstPoint, locStep.mySecondPoint);
+      break;
+    default:
+      break;
+  }
+}
