@@ -3,6 +3,8 @@
 // around the subject's weapon range.
 #include "syp_tangibleui.h"
 
+#include "kc_assert.h"
+
 #include <cmath>
 
 namespace
@@ -87,10 +89,39 @@ void SYP_TangibleUI::AdvanceDirectFireTimer(float aFrameTime)
     return;
   myDirectFireTimer.myRunningFlag = false;
   if (myDirectFireHooks)
-  {
     myDirectFireHooks->FadeOut(locDirectFireFade, ourDirectFireFadeEntry);
-    myDirectFireHooks->ToggleDirectFireMode(myDirectFireTimer.myTargetState);
+  ToggleDirectFireMode(myDirectFireTimer.myTargetState);
+}
+
+void SYP_TangibleUI::ToggleDirectFireMode(int aState)
+{
+  if (myDirectFireState == 1)
+  {
+    if (aState != 0)
+      return;
+    LeaveDirectFireUnit(false);
+    if (myDirectFireHooks)
+      myDirectFireHooks->SetGameDirectFire(false);
+    return;
   }
+  if (myDirectFireState != 0)
+  {
+    KC_ASSERT(false && "SYP_TangibleUI::ToggleDirectFireMode undefined directfirestate");
+    return;
+  }
+  if (CanEnterDirectFireMode())
+    myDirectFireHooks->SetGameDirectFire(true);
+}
+
+void SYP_TangibleUI::LeaveDirectFireUnit(bool aClearStateFlag)
+{
+  if (myDirectFireState != 1)
+    return;
+  SetBusy(false);
+  if (myDirectFireHooks)
+    myDirectFireHooks->RestoreLastCamera();
+  if (aClearStateFlag)
+    myDirectFireState = 0;
 }
 
 bool SYP_TangibleUI::AimThroughCamera(const KC_Vector3f& aStart, const KC_Vector3f& anOffset, KC_Vector3f& anOutHit,
