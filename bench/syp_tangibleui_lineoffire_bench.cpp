@@ -50,8 +50,11 @@ public:
   }
   float GetGroundHeight(float anX, float aZ) override
   {
-    const float locGx = std::fmin(std::fmax(anX + 128.0f, 0.0f), (float)(ourSide - 2));
-    const float locGz = std::fmin(std::fmax(aZ + 128.0f, 0.0f), (float)(ourSide - 2));
+    const float locTop = (float)(ourSide - 2);
+    float locGx = anX + 128.0f;
+    float locGz = aZ + 128.0f;
+    locGx = locGx < 0.0f ? 0.0f : (locGx > locTop ? locTop : locGx);
+    locGz = locGz < 0.0f ? 0.0f : (locGz > locTop ? locTop : locGz);
     const int locX = (int)locGx;
     const int locZ = (int)locGz;
     const float locFx = locGx - (float)locX;

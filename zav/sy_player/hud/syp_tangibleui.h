@@ -401,7 +401,10 @@ public:
     virtual void FadeOut(float aDuration, int aFadeEntry) = 0;
     // Whether the selection may take direct fire while the mode is off.
     virtual bool CanTakeDirectFire() = 0;
-    virtual void ToggleDirectFireMode(int aState) = 0;
+    // Asks the game to switch the direct-fire unit on or off.
+    virtual void SetGameDirectFire(bool anOnFlag) = 0;
+    // The camera manager's return to its last camera.
+    virtual void RestoreLastCamera() = 0;
     virtual bool IsDirectControlCameraCurrent() = 0;
   };
 
@@ -474,6 +477,9 @@ public:
   int GetDirectFireState() const { return myDirectFireState; }
   void SetDirectFireState(int aState) { myDirectFireState = aState; }
   void ClearDirectFireState() { myDirectFireState = 0; }
+  // Asks the game; the state itself follows the game's answer.
+  void ToggleDirectFireMode(int aState);
+  void LeaveDirectFireUnit(bool aClearStateFlag);
   bool AimThroughCamera(const KC_Vector3f& aStart, const KC_Vector3f& anOffset, KC_Vector3f& anOutHit,
                         const void* anIgnored);
   // The camera's aim point for the ray aDirection from aCamera.

@@ -3,6 +3,8 @@
 // around the subject's weapon range.
 #include "syp_tangibleui.h"
 
+#include "kc_assert.h"
+
 #include <cmath>
 
 namespace
@@ -87,10 +89,39 @@ void SYP_TangibleUI::AdvanceDirectFireTimer(float aFrameTime)
     return;
   myDirectFireTimer.myRunningFlag = false;
   if (myDirectFireHooks)
-  {
     myDirectFireHooks->FadeOut(locDirectFireFade, ourDirectFireFadeEntry);
-    myDirectFireHooks->ToggleDirectFireMode(myDirectFireTimer.myTargetState);
+  ToggleDirectFireMode(myDirectFireTimer.myTargetState);
+}
+
+void SYP_TangibleUI::ToggleDirectFireMode(int aState)
+{
+  if (myDirectFireState == 1)
+  {
+    if (aState != 0)
+      return;
+    LeaveDirectFireUnit(false);
+    if (myDirectFireHooks)
+      myDirectFireHooks->SetGameDirectFire(false);
+    return;
   }
+  if (myDirectFireState != 0)
+  {
+    KC_ASSERT(false && "SYP_TangibleUI::ToggleDirectFireMode undefined directfirestate");
+    return;
+  }
+  if (CanEnterDirectFireMode())
+    myDirectFireHooks->SetGameDirectFire(true);
+}
+
+void SYP_TangibleUI::LeaveDirectFireUnit(bool aClearStateFlag)
+{
+  if (myDirectFireState != 1)
+    return;
+  SetBusy(false);
+  if (myDirectFireHooks)
+    myDirectFireHooks->RestoreLastCamera();
+  if (aClearStateFlag)
+    myDirectFireState = 0;
 }
 
 bool SYP_TangibleUI::AimThroughCamera(const KC_Vector3f& aStart, const KC_Vector3f& anOffset, KC_Vector3f& anOutHit,
@@ -174,18 +205,25 @@ void SYP_TangibleUI::RefineBorder(LineOfFirePoints& somePoints, const KC_Vector3
   for (int locRound = 0; locRound < locBorderRefinements && somePoints.Count() >= 2; ++locRound)
   {
     const int locPairs = myBorderScores.Count();
-    int locChosen = -1;
-    float locChosenDrop = locBorderMinDrop;
-    for (int locIndex = 0; locIndex < locPairs; ++locIndex)
-    {
-      if (myBorderScores[locIndex] > locChosenDrop)
-      {
-        locChosen = locIndex;
-        locChosenDrop = myBorderScores[locIndex];
-      }
-    }
-    if (locChosen < 0)
+    const float* locScores = locPairs > 0 ? &myBorderScores[0] : nullptr;
+    // Four running maxima, so that the comparisons do not wait on one another.
+    float locLanes[4] = {locBorderMinDrop, locBorderMinDrop, locBorderMinDrop, locBorderMinDrop};
+    int locIndex = 0;
+    for (; locIndex + 4 <= locPairs; locIndex += 4)
+      for (int locLane = 0; locLane < 4; ++locLane)
+        locLanes[locLane] =
+            locScores[locIndex + locLane] > locLanes[locLane] ? locScores[locIndex + locLane] : locLanes[locLane];
+    for (; locIndex < locPairs; ++locIndex)
+      locLanes[0] = locScores[locIndex] > locLanes[0] ? locScores[locIndex] : locLanes[0];
+    float locChosenDrop = locLanes[0];
+    for (int locLane = 1; locLane < 4; ++locLane)
+      locChosenDrop = locLanes[locLane] > locChosenDrop ? locLanes[locLane] : locChosenDrop;
+    if (!(locChosenDrop > locBorderMinDrop))
       break;
+    // The first pair with the greatest drop.
+    int locChosen = 0;
+    while (locScores[locChosen] != locChosenDrop)
+      ++locChosen;
     const LineOfFirePoint& locPoint = somePoints[locChosen];
     LineOfFirePoint locNew;
     locNew.myAngle = locNormaliseAngle(

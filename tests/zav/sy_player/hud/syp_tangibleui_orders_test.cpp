@@ -98,13 +98,15 @@ public:
     myFades.push_back("out " + std::to_string(aDuration) + " " + std::to_string(anEntry));
   }
   bool CanTakeDirectFire() override { return myCanTakeFlag; }
-  void ToggleDirectFireMode(int aState) override { myToggles.push_back(aState); }
+  void SetGameDirectFire(bool anOnFlag) override { myToggles.push_back(anOnFlag ? 1 : 0); }
+  void RestoreLastCamera() override { ++myCameraReturns; }
   bool IsDirectControlCameraCurrent() override { return myDirectCameraFlag; }
 
   bool myCanTakeFlag = true;
   bool myDirectCameraFlag = false;
   std::vector<std::string> myFades;
   std::vector<int> myToggles;
+  int myCameraReturns = 0;
 };
 
 class TangibleUIOrdersTest : public ::testing::Test
@@ -282,11 +284,40 @@ TEST_F(TangibleUIOrdersTest, DirectFireRequestsFadeAndToggleOnce)
   // The state itself waits for the game's answer.
   EXPECT_EQ(myUI->GetDirectFireState(), 0);
   myUI->SetDirectFireState(1);
+  myUI->SetBusy(true);
   myHooks.myCanTakeFlag = false;
   EXPECT_FALSE(myUI->RequestDirectFireMode(1));
+  // Leaving: the camera returns, the mouse is let go and the game is asked to
+  // switch the unit off; the state stays on until the game says so.
   EXPECT_TRUE(myUI->RequestDirectFireMode(0));
+  myUI->AdvanceDirectFireTimer(0.25f);
+  EXPECT_EQ(myHooks.myToggles, (std::vector<int>{1, 0}));
+  EXPECT_EQ(myHooks.myCameraReturns, 1);
+  EXPECT_FALSE(myUI->IsBusy());
+  EXPECT_EQ(myUI->GetDirectFireState(), 1);
+  // While on, asking for on again asks nothing.
+  myUI->ToggleDirectFireMode(1);
+  EXPECT_EQ(myHooks.myToggles.size(), 2u);
+  myUI->LeaveDirectFireUnit(true);
+  EXPECT_EQ(myUI->GetDirectFireState(), 0);
+  EXPECT_EQ(myHooks.myCameraReturns, 2);
+  // Leaving again while off does nothing.
+  myUI->LeaveDirectFireUnit(true);
+  EXPECT_EQ(myHooks.myCameraReturns, 2);
+  myUI->SetDirectFireState(1);
   myUI->ClearDirectFireState();
   EXPECT_EQ(myUI->GetDirectFireState(), 0);
+}
+
+TEST_F(TangibleUIOrdersTest, DirectFireToggleRefusesAnUndefinedState)
+{
+  myUI->SetDirectFireState(2);
+  ZavAssertCatcher locCatcher;
+  myUI->ToggleDirectFireMode(1);
+  ASSERT_EQ(locCatcher.Count(), 1);
+  EXPECT_NE(locCatcher.Expressions()[0].find("SYP_TangibleUI::ToggleDirectFireMode undefined directfirestate"),
+            std::string::npos);
+  EXPECT_TRUE(myHooks.myToggles.empty());
 }
 
 TEST_F(TangibleUIOrdersTest, CameraAimFallsBackWithoutTheDirectCamera)
