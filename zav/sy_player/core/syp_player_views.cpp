@@ -3,8 +3,6 @@
 // groups) and two world events: an explosion spread over the world and the
 // search for a free spot where a dropped unit can land.
 #include "syp_player.h"
-#include "syp_playereffects.h"
-#include "zavp_propcontainer.h"
 
 #include "kc_debug.h"
 #include "ki_time.h"
