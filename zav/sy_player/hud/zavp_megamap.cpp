@@ -2,6 +2,7 @@
 
 #include "kc_debug.h"
 #include "kc_systempaths.h"
+#include "os_paths.h"
 #include "syp_uihandler.h"
 
 #include <algorithm>
@@ -200,6 +201,7 @@ bool ZAVP_MegaMap::SaveOptionsTo(const char* aPath) const
   locText += "\r\n";
   // Written beside the old file, then put in its place.
   const std::string locTemp = std::string(aPath) + ".tmp";
+  OS_CreateFoldersForFile(aPath);
   FILE* f = fopen(locTemp.c_str(), "wb");
   bool locOk = f != nullptr;
   if (f)

@@ -180,6 +180,13 @@ public:
   bool LoadOptionsFrom(const char* aPath);
   bool SaveOptionsTo(const char* aPath) const;
 
+  // The settings of "myPlayState.myStrategicMap" and the player's camera:
+  // the unit icon scale, the jump distance behind the ground point (the
+  // negated mini-map offset distance) and the typewriter's letter delay.
+  void SetUnitIconScale(float aScale) { myUnitIconScale = aScale; }
+  void SetCameraJumpOffset(float anOffset) { myCameraJumpOffset = anOffset; }
+  void SetLetterDelay(float aDelay) { myTypeDelay = aDelay; }
+
   // ---- Opening and closing ----
   bool IsEnabled() const { return myEnabledFlag || myExtraViewFlag; }
   bool IsUserOpened() const { return myUserOpenedFlag; }
