@@ -2,6 +2,7 @@
 
 #include "kc_debug.h"
 #include "kc_systempaths.h"
+#include "kg_guidrawer.h"
 #include "os_paths.h"
 #include "syp_uihandler.h"
 
@@ -33,6 +34,10 @@ namespace
   const float locArrowAlphaScale = 5.6514034e-7f;
   const float locArrowMinDistance2 = 40000.0f;
   const int locMaxLineLength = 512;
+  const uint32_t locGridColor = 0x70A0A0A0;
+  const uint32_t locShadowColor = 0xBF202020;
+  const uint32_t locLabelColor = 0xA0A0A0A0;
+  const float locLineWidth = 1.5f;
 
   bool locIsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -549,6 +554,52 @@ float ZAVP_MegaMap::GetArrowAlpha(float aDistance2)
   return std::min(std::max(aDistance2 * 2.0f * locArrowAlphaScale, 0.5f), 0.7f);
 }
 
+void ZAVP_MegaMap::SetDrawer(KG_GuiDrawer* aDrawer, int aFont, int aScreenWidth, int aScreenHeight)
+{
+  myDrawer = aDrawer;
+  myFont = aFont;
+  myScreenWidth = std::max(aScreenWidth, 1);
+  myScreenHeight = std::max(aScreenHeight, 1);
+}
+
+bool ZAVP_MegaMap::DrawWorldLine(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, uint32_t aColor)
+{
+  if (!myDrawer)
+  {
+    myLink->DrawWorldLine(aFrom, aTo);
+    return true;
+  }
+  float x0, y0, x1, y1;
+  if (!myLink->WorldToScreen(aFrom, x0, y0) || !myLink->WorldToScreen(aTo, x1, y1))
+    return false;
+  const float dx = 1.0f / float(myScreenWidth), dy = 1.0f / float(myScreenHeight);
+  const float locShadow[4] = {x0 + dx, y0 + dy, x1 + dx, y1 + dy};
+  myDrawer->DrawLine(locShadow, locLineWidth, locShadowColor);
+  const float locLine[4] = {x0, y0, x1, y1};
+  myDrawer->DrawLine(locLine, locLineWidth, aColor);
+  return true;
+}
+
+bool ZAVP_MegaMap::DrawWorldText(const KC_Vector3f& anAt, const char* aText, uint32_t aColor)
+{
+  if (!myDrawer)
+  {
+    myLink->DrawWorldText(anAt, aText);
+    return true;
+  }
+  float x, y;
+  if (!myLink->WorldToScreen(anAt, x, y))
+    return false;
+  KC_Str<KC_LocChar> locText;
+  locText = aText;
+  const float w = myDrawer->GetTextWidth(uint32_t(myFont), locText.GetString(), locText.GetLength());
+  const float h = myDrawer->GetFontHeight(uint32_t(myFont));
+  const float locRect[4] = {x - w * 0.5f, y - h * 0.5f, x + w * 0.5f + 0.01f, y + h * 0.5f + 0.01f};
+  const float locClip[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+  myDrawer->DrawText(myFont, locRect, locText.GetString(), locClip, aColor, -1.0f, false, false);
+  return true;
+}
+
 void ZAVP_MegaMap::Draw()
 {
   if (!IsEnabled())
@@ -560,9 +611,9 @@ void ZAVP_MegaMap::Draw()
     std::vector<WorldLabel> locLabels;
     GetGridGeometry(locLines, locLabels);
     for (const WorldLine& l : locLines)
-      myLink->DrawWorldLine(l.myFrom, l.myTo);
+      DrawWorldLine(l.myFrom, l.myTo, locGridColor);
     for (const WorldLabel& l : locLabels)
-      myLink->DrawWorldText(l.myAt, l.myText.c_str());
+      DrawWorldText(l.myAt, l.myText.c_str(), locLabelColor);
   }
   EndTypewriterFrame();
 }

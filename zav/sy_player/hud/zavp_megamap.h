@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class KG_GuiDrawer;
 class SYP_UIHandler;
 class SYP_Unit;
 class SYP_UnitGroup;
@@ -238,6 +239,17 @@ public:
   // negative value when no arrow is drawn (closer than 200 units).
   static float GetArrowAlpha(float aDistance2);
 
+  // The GUI drawer the overlay draws with, its text font and the screen's
+  // pixel size (for the shadow's one-pixel offset). Without a drawer the
+  // lines and labels go to the link's DrawWorldLine and DrawWorldText.
+  void SetDrawer(KG_GuiDrawer* aDrawer, int aFont, int aScreenWidth, int aScreenHeight);
+  // A world line, projected at both ends: its shadow one pixel right and
+  // down in 0xBF202020, then the line in aColor, both 1.5 wide. False when an
+  // end cannot be projected.
+  bool DrawWorldLine(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, uint32_t aColor);
+  // A text centred on a projected world point.
+  bool DrawWorldText(const KC_Vector3f& anAt, const char* aText, uint32_t aColor);
+
   void Draw();
 
 private:
@@ -248,6 +260,9 @@ private:
 
   Link* myLink;
   SYP_UIHandler* myUIHandler;
+  KG_GuiDrawer* myDrawer = nullptr;
+  int myFont = 0;
+  int myScreenWidth = 1024, myScreenHeight = 768;
   bool myEnabledFlag = false;
   bool myExtraViewFlag = false;
   bool myUserOpenedFlag = false;
