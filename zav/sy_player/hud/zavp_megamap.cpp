@@ -5,6 +5,7 @@
 #include "kg_guidrawer.h"
 #include "os_paths.h"
 #include "syp_uihandler.h"
+#include "syp_zavcamera.h"
 
 #include <algorithm>
 #include <charconv>
@@ -616,4 +617,21 @@ void ZAVP_MegaMap::Draw()
       DrawWorldText(l.myAt, l.myText.c_str(), locLabelColor);
   }
   EndTypewriterFrame();
+}
+
+// ---- The RTS camera ------------------------------------------------------------------------
+
+bool ZAVP_MegaMapCameraLink::IsCameraInTransition() const { return myCamera && !myCamera->IsMoveFinished(); }
+
+bool ZAVP_MegaMapCameraLink::SetStrategicView(bool anOnFlag, float aSeconds)
+{
+  return myCamera && myCamera->SetMegaMapMode(anOnFlag, aSeconds);
+}
+
+float ZAVP_MegaMapCameraLink::GetCameraHeading() const { return myCamera ? myCamera->GetCurrentAngles()[0] : 0.0f; }
+
+void ZAVP_MegaMapCameraLink::MoveCamera(const KC_Vector3f& aPoint)
+{
+  if (myCamera)
+    myCamera->SetMegaMapReturnPosition(aPoint);
 }

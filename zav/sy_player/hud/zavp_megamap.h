@@ -19,6 +19,7 @@
 
 class KG_GuiDrawer;
 class SYP_UIHandler;
+class SYP_ZavCamera;
 class SYP_Unit;
 class SYP_UnitGroup;
 
@@ -295,4 +296,20 @@ private:
   float myTypeLastStep = 0.0f;
   float myTypeRemainder = 0.0f;
   bool myTypeDrawnFlag = false;
+};
+
+// The link's camera part on the RTS camera: its scripted move is the
+// transition, its mega-map mode the strategic view, and a jump sets the point
+// the camera returns to when the map closes. The rest as the plain link.
+class ZAVP_MegaMapCameraLink : public ZAVP_MegaMap::Link
+{
+public:
+  explicit ZAVP_MegaMapCameraLink(SYP_ZavCamera* aCamera) : myCamera(aCamera) {}
+  bool IsCameraInTransition() const override;
+  bool SetStrategicView(bool anOnFlag, float aSeconds) override;
+  float GetCameraHeading() const override;
+  void MoveCamera(const KC_Vector3f& aPoint) override;
+
+private:
+  SYP_ZavCamera* myCamera;
 };
