@@ -555,6 +555,21 @@ float ZAVP_MegaMap::GetArrowAlpha(float aDistance2)
   return std::min(std::max(aDistance2 * 2.0f * locArrowAlphaScale, 0.5f), 0.7f);
 }
 
+void ZAVP_MegaMap::GetCameraViewCorners(const KC_Vector3f& aPosition, float aHeading, float aFov,
+                                        KC_Vector3f someCorners[4])
+{
+  const float r = aFov / (0.5f * 3.14159265f);
+  const float fx = std::sin(aHeading), fz = std::cos(aHeading);
+  // Lateral: the heading turned a right angle on the ground.
+  const float ux = fz, uz = -fx;
+  const float px = aPosition.x, pz = aPosition.z;
+  const float ax = px + 250.0f * fx, az = pz + 250.0f * fz;
+  someCorners[0] = KC_Vector3f(px + 50.0f * r * ux, locGridHeight, pz + 50.0f * r * uz);
+  someCorners[1] = KC_Vector3f(px - 50.0f * r * ux, locGridHeight, pz - 50.0f * r * uz);
+  someCorners[2] = KC_Vector3f(ax - 250.0f * r * ux, locGridHeight, az - 250.0f * r * uz);
+  someCorners[3] = KC_Vector3f(ax + 250.0f * r * ux, locGridHeight, az + 250.0f * r * uz);
+}
+
 void ZAVP_MegaMap::SetDrawer(KG_GuiDrawer* aDrawer, int aFont, int aScreenWidth, int aScreenHeight)
 {
   myDrawer = aDrawer;
@@ -563,7 +578,7 @@ void ZAVP_MegaMap::SetDrawer(KG_GuiDrawer* aDrawer, int aFont, int aScreenWidth,
   myScreenHeight = std::max(aScreenHeight, 1);
 }
 
-bool ZAVP_MegaMap::DrawWorldLine(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, uint32_t aColor)
+bool ZAVP_MegaMap::DrawWorldLine(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, uint32_t aColor, bool aShadowFlag)
 {
   if (!myDrawer)
   {
@@ -575,7 +590,8 @@ bool ZAVP_MegaMap::DrawWorldLine(const KC_Vector3f& aFrom, const KC_Vector3f& aT
     return false;
   const float dx = 1.0f / float(myScreenWidth), dy = 1.0f / float(myScreenHeight);
   const float locShadow[4] = {x0 + dx, y0 + dy, x1 + dx, y1 + dy};
-  myDrawer->DrawLine(locShadow, locLineWidth, locShadowColor);
+  if (aShadowFlag)
+    myDrawer->DrawLine(locShadow, locLineWidth, locShadowColor);
   const float locLine[4] = {x0, y0, x1, y1};
   myDrawer->DrawLine(locLine, locLineWidth, aColor);
   return true;
@@ -615,6 +631,15 @@ void ZAVP_MegaMap::Draw()
       DrawWorldLine(l.myFrom, l.myTo, locGridColor);
     for (const WorldLabel& l : locLabels)
       DrawWorldText(l.myAt, l.myText.c_str(), locLabelColor);
+  }
+  KC_Vector3f locCamera;
+  float locHeading = 0.0f, locFov = 0.0f;
+  if (myDrawer && myLink->GetCameraView(locCamera, locHeading, locFov))
+  {
+    KC_Vector3f c[4];
+    GetCameraViewCorners(locCamera, locHeading, locFov, c);
+    for (int i = 0; i < 4; ++i)
+      DrawWorldLine(c[i], c[(i + 1) % 4], locGridColor, false);
   }
   EndTypewriterFrame();
 }

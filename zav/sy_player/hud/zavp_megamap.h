@@ -155,6 +155,10 @@ public:
     // label, both projected from world points.
     virtual void DrawWorldLine(const KC_Vector3f&, const KC_Vector3f&) {}
     virtual void DrawWorldText(const KC_Vector3f&, const char*) {}
+    // The RTS camera's view for the overlay (position, heading and field of
+    // view in radians; while the map closes, the view it returns to); false
+    // while it is not shown (a multiplayer game before the first drop zone).
+    virtual bool GetCameraView(KC_Vector3f&, float&, float&) const { return false; }
   };
 
   // aLink is kept, not owned; a null UI handler leaves the pages alone.
@@ -239,6 +243,10 @@ public:
   // The destination arrow's alpha factor for a squared ground distance, or a
   // negative value when no arrow is drawn (closer than 200 units).
   static float GetArrowAlpha(float aDistance2);
+  // The camera's view on the ground at height 20: 50r either side of the
+  // camera, 250r either side of the point 250 ahead (r = field of view over
+  // a right angle), in drawing order.
+  static void GetCameraViewCorners(const KC_Vector3f& aPosition, float aHeading, float aFov, KC_Vector3f someCorners[4]);
 
   // The GUI drawer the overlay draws with, its text font and the screen's
   // pixel size (for the shadow's one-pixel offset). Without a drawer the
@@ -247,7 +255,7 @@ public:
   // A world line, projected at both ends: its shadow one pixel right and
   // down in 0xBF202020, then the line in aColor, both 1.5 wide. False when an
   // end cannot be projected.
-  bool DrawWorldLine(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, uint32_t aColor);
+  bool DrawWorldLine(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, uint32_t aColor, bool aShadowFlag = true);
   // A text centred on a projected world point.
   bool DrawWorldText(const KC_Vector3f& anAt, const char* aText, uint32_t aColor);
 

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -545,4 +546,25 @@ TEST_F(MegaMapTest, TypewriterShowsALetterPerDelayAndRestartsWhenNotDrawn)
   // Another text starts over; no delay shows everything.
   myMap->SetLetterDelay(0.0f);
   EXPECT_EQ(std::u16string(myMap->TypeText(u"Bravo").GetString()), u"Bravo");
+}
+
+TEST(MegaMapCameraView, TheViewIsATrapezoidFiftyAndTwoFiftyWideScaledByTheFieldOfView)
+{
+  // Facing +z (heading 0) from (500, 90, 400) with a 45 degree view: r = 0.5.
+  KC_Vector3f c[4];
+  ZAVP_MegaMap::GetCameraViewCorners(KC_Vector3f(500.0f, 90.0f, 400.0f), 0.0f, 0.7853982f, c);
+  const float locExpected[4][2] = {{525.0f, 400.0f}, {475.0f, 400.0f}, {375.0f, 650.0f}, {625.0f, 650.0f}};
+  for (int i = 0; i < 4; ++i)
+  {
+    EXPECT_NEAR(c[i].x, locExpected[i][0], 1e-3f) << i;
+    EXPECT_FLOAT_EQ(c[i].y, 20.0f);
+    EXPECT_NEAR(c[i].z, locExpected[i][1], 1e-3f) << i;
+  }
+  // Facing +x with a 90 degree view: 250 ahead along x, 250 either side.
+  ZAVP_MegaMap::GetCameraViewCorners(KC_Vector3f(0.0f, 0.0f, 0.0f), 1.5707964f, 1.5707964f, c);
+  EXPECT_NEAR(c[2].x, 250.0f, 1e-3f);
+  EXPECT_NEAR(std::abs(c[2].z), 250.0f, 1e-3f);
+  EXPECT_NEAR(std::abs(c[0].z), 50.0f, 1e-3f);
+  EXPECT_NEAR(c[0].z, -c[1].z, 1e-3f);
+  EXPECT_NEAR(c[2].z, -c[3].z, 1e-3f);
 }
