@@ -1,0 +1,570 @@
+// The mega map with a recording link: the options file in the documents
+// folder (under a German locale), the grid size's bounds, grid cell names,
+// opening and closing with the real HUD controller and GUI pages, the double
+// click jump, the drop-zone choice, the icon lists and the grid geometry.
+#include "zavp_megamap.h"
+
+#include "kc_stringutils.h"
+#include "kc_systempaths.h"
+#include "kg_factory.h"
+#include "kg_gui.h"
+#include "kg_manager.h"
+#include "syp_uihandler.h"
+#include "zav_debugcapture.h"
+#include "zav_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+  namespace fs = std::filesystem;
+
+  struct RecordingLink : ZAVP_MegaMap::Link
+  {
+    bool IsCameraInTransition() const override { return myTransition; }
+    bool SetStrategicView(bool anOnFlag, float aSeconds) override
+    {
+      myViews.push_back({anOnFlag, aSeconds});
+      return true;
+    }
+    void SetWorldMegaMapMode(bool anOnFlag) override { myWorldMode = anOnFlag; }
+    void NotifyPlayerAction(int anAction) override { myActions.push_back(anAction); }
+    bool GetGroundUnderCursor(KC_Vector3f& aPoint) const override
+    {
+      aPoint = myGround;
+      return true;
+    }
+    float GetCameraHeading() const override { return myHeading; }
+    float GetCameraY(float, float) const override { return 100.0f; }
+    float GetCameraHeightOffset() const override { return 5.0f; }
+    void MoveCamera(const KC_Vector3f& aPoint) override { myMoves.push_back(aPoint); }
+    float GetNow() const override { return myNow; }
+    bool GetFilterDefault(const char* aName, int& aValue) const override
+    {
+      auto at = myDefaults.find(aName);
+      if (at == myDefaults.end())
+        return false;
+      aValue = at->second;
+      return true;
+    }
+    const char* GetPointNameNear(float anX, float aZ) const override
+    {
+      return anX < 100.0f && aZ < 100.0f && !myPointName.empty() ? myPointName.c_str() : nullptr;
+    }
+    void JumpToDropZone(float aSeconds) override { myDropJumps.push_back(aSeconds); }
+    float GetCloudFade() const override { return myCloudFade; }
+    void SetCloudFade(float aFade) override { myCloudFade = aFade; }
+
+    // Slots, squads and bitmaps for the icon lists.
+    bool IsPlayerSlot(int aSlot) const override { return aSlot < int(mySquads.size()); }
+    int GetNumSquads(int aSlot) const override { return int(mySquads[aSlot].size()); }
+    bool GetSquad(int aSlot, int anIndex, ZAVP_MegaMap::Squad& aSquad) const override
+    {
+      aSquad = mySquads[aSlot][anIndex];
+      return true;
+    }
+    int GetUnitClass(const SYP_Unit* aUnit) const override { return int(reinterpret_cast<intptr_t>(aUnit) % 16) - 1; }
+    const char* GetClassIconPath(int aClass) const override { return myIconPaths[aClass].c_str(); }
+    int AddBitmap(const char* aPath) override
+    {
+      myLoaded.push_back(aPath);
+      return int(myLoaded.size());
+    }
+    bool GetBitmapSize(int, float& aWidth, float& aHeight) const override
+    {
+      aWidth = 0.02f;
+      aHeight = 0.03f;
+      return true;
+    }
+    bool WorldToScreen(const KC_Vector3f& aPoint, float& anX, float& aY) const override
+    {
+      anX = aPoint.x / 1536.0f;
+      aY = 1.0f - aPoint.z / 1536.0f;
+      return true;
+    }
+
+    bool myTransition = false;
+    std::vector<std::pair<bool, float>> myViews;
+    bool myWorldMode = false;
+    std::vector<int> myActions;
+    KC_Vector3f myGround{700.0f, 0.0f, 800.0f};
+    float myHeading = 0.0f;
+    std::vector<KC_Vector3f> myMoves;
+    float myNow = 10.0f;
+    std::map<std::string, int> myDefaults;
+    std::string myPointName;
+    std::vector<float> myDropJumps;
+    float myCloudFade = 0.8f;
+    std::vector<std::vector<ZAVP_MegaMap::Squad>> mySquads;
+    std::string myIconPaths[ZAVP_MegaMap::NUM_UNIT_CLASSES] = {
+      "icons/heavy.dds", "icons/medium.dds", "icons/arty.dds",  "icons/heli.dds",     "icons/attackheli.dds",
+      "icons/inf.dds",   "icons/aa.dds",     "icons/engi.dds", "icons/transport.dds"};
+    std::vector<std::string> myLoaded;
+  };
+
+  // The built-in defaults, in file order, as the options table lists them.
+  const std::pair<const char*, int> locTable[ZAVP_MegaMap::NUM_FILTERS] = {
+    {"FILTER_SHOW_DEST_ARROWS", 1}, {"FILTER_SHOW_GRID", 1},     {"FILTER_NUM_GRID_ELEMENTS", 4},
+    {"FILTER_SHOW_ENEMIES", 1},     {"FILTER_SHOW_ALLIES", 1},   {"FILTER_SHOW_PLAYER_NAMES", 0},
+    {"FILTER_SHOW_DZ", 1},          {"FILTER_SHOW_ALLY_DZ", 1},  {"FILTER_SHOW_DZ_INFO", 1},
+    {"FILTER_SHOW_TAS", 1},         {"FILTER_SHOW_TA_INFO", 0},  {"FILTER_SHOW_CPS", 1},
+    {"FILTER_SHOW_CP_NAMES", 1},    {"FILTER_SHOW_REQUESTS", 1}, {"FILTER_SHOW_REQUEST_NAMES", 0},
+  };
+
+  std::string ReadAll(const std::string& aPath)
+  {
+    std::ifstream f(aPath, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+
+  class MegaMapTest : public testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      for (const char* n : {"XDG_DOCUMENTS_DIR", "XDG_CONFIG_HOME"})
+        unsetenv(n);
+      const char* h = getenv("HOME");
+      myOldHome = h ? h : "";
+      setenv("HOME", myHome.Path().c_str(), 1);
+      KC_SystemPaths::Init("ZavTest", "Zav Test");
+      myMap.reset(ZAVP_MegaMap::Create(&myLink, nullptr));
+      ASSERT_NE(myMap, nullptr);
+    }
+    void TearDown() override
+    {
+      myMap.reset();
+      setenv("HOME", myOldHome.c_str(), 1);
+      setlocale(LC_ALL, "C");
+    }
+    std::string OptionsPath() const { return myHome.Path() + "/Documents/Zav Test/Megamap Options.txt"; }
+    void WriteOptions(const std::string& aText)
+    {
+      fs::create_directories(fs::path(OptionsPath()).parent_path());
+      std::ofstream(OptionsPath(), std::ios::binary) << aText;
+    }
+
+    ZavTempDir myHome;
+    std::string myOldHome;
+    RecordingLink myLink;
+    std::unique_ptr<ZAVP_MegaMap> myMap;
+  };
+}
+
+TEST_F(MegaMapTest, OptionsFileIsWrittenInTheDocumentsFolderUnderAGermanLocale)
+{
+  ZavTempDir locLocaleDir;
+  if (!ZavUseGermanLocale(locLocaleDir))
+    GTEST_SKIP() << "no German locale";
+  setenv("LANG", "de_DE.UTF-8", 1);
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_NUM_GRID_ELEMENTS, 1000000000);
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_TA_INFO, -12345);
+  ASSERT_TRUE(myMap->SaveOptions());
+  std::string locExpected;
+  for (int i = 0; i < ZAVP_MegaMap::NUM_FILTERS; ++i)
+  {
+    const int v = i == 2 ? 1000000000 : (i == 10 ? -12345 : locTable[i].second);
+    locExpected += std::string(locTable[i].first) + " " + std::to_string(v) + "\r\n";
+  }
+  locExpected += "\r\n";
+  EXPECT_EQ(ReadAll(OptionsPath()), locExpected);
+  EXPECT_FALSE(fs::exists(OptionsPath() + ".tmp"));
+
+  // Read back under the same locale.
+  myMap->ResetFilters();
+  myMap->LoadOptions();
+  EXPECT_EQ(myMap->GetFilter(ZAVP_MegaMap::FILTER_NUM_GRID_ELEMENTS), 1000000000);
+  EXPECT_EQ(myMap->GetFilter(ZAVP_MegaMap::FILTER_SHOW_TA_INFO), -12345);
+  unsetenv("LANG");
+}
+
+TEST_F(MegaMapTest, OptionsLinesSetOnlyFiltersNamedExactly)
+{
+  myLink.myDefaults["FILTER_SHOW_PLAYER_NAMES"] = 1;
+  WriteOptions("filter_show_grid 0\n"                // other case: ignored
+               "   FILTER_SHOW_ENEMIES 0 // hidden\n" // leading blanks, comment
+               "FILTER_SHOW_ALLIES\n"                 // no number
+               "FILTER_SHOW_DZ x1\n"                  // not a number
+               "// FILTER_SHOW_CPS 0\n"               // a comment line
+               "FILTER_UNKNOWN 7\n"
+               "FILTER_SHOW_REQUEST_NAMES +1\r\n"
+               "FILTER_SHOW_TAS 99999999999\n"); // out of range: skipped
+  myMap->LoadOptions();
+  for (int i = 0; i < ZAVP_MegaMap::NUM_FILTERS; ++i)
+  {
+    int locExpected = locTable[i].second;
+    if (i == ZAVP_MegaMap::FILTER_SHOW_ENEMIES)
+      locExpected = 0;
+    if (i == ZAVP_MegaMap::FILTER_SHOW_REQUEST_NAMES)
+      locExpected = 1;
+    if (i == ZAVP_MegaMap::FILTER_SHOW_PLAYER_NAMES)
+      locExpected = 1; // the data default
+    EXPECT_EQ(myMap->GetFilter(i), locExpected) << locTable[i].first;
+  }
+  // A missing file: the defaults.
+  fs::remove(OptionsPath());
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_GRID, 0);
+  myMap->LoadOptions();
+  EXPECT_EQ(myMap->GetFilter(ZAVP_MegaMap::FILTER_SHOW_GRID), 1);
+}
+
+TEST_F(MegaMapTest, AFileThatCannotBeWrittenIsLoggedAndTheFiltersKept)
+{
+  // The options file's place is taken by a folder.
+  fs::create_directories(OptionsPath());
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_ALLIES, 0);
+  ZavDebugCapture locLog;
+  EXPECT_FALSE(myMap->SaveOptions());
+  EXPECT_EQ(locLog.CountErrors("Megamap Options.txt"), 1);
+  EXPECT_EQ(myMap->GetFilter(ZAVP_MegaMap::FILTER_SHOW_ALLIES), 0);
+  EXPECT_TRUE(fs::is_directory(OptionsPath()));
+  EXPECT_FALSE(fs::exists(OptionsPath() + ".tmp"));
+}
+
+TEST_F(MegaMapTest, GridSizesOutsideOneToTwentySixTakeFourWithOneWarning)
+{
+  struct Case
+  {
+    int myValue, myCells, myWarnings;
+  } locCases[] = {{0, 4, 0}, {1, 1, 0}, {2, 2, 0}, {26, 26, 0}, {-3, 4, 1}, {27, 4, 1}, {1000000000, 4, 1}};
+  for (const Case& c : locCases)
+  {
+    WriteOptions("FILTER_NUM_GRID_ELEMENTS " + std::to_string(c.myValue) + "\n");
+    myMap->LoadOptions();
+    ZavDebugCapture locLog;
+    std::vector<ZAVP_MegaMap::WorldLine> locLines;
+    std::vector<ZAVP_MegaMap::WorldLabel> locLabels;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+      EXPECT_EQ(myMap->GetGridElements(), c.myCells) << c.myValue;
+      myMap->GetGridGeometry(locLines, locLabels);
+      myMap->GetGridCellName(1536.0f, 0.0f);
+    }
+    EXPECT_EQ(int(locLines.size()), 2 * (c.myCells + 1)) << c.myValue;
+    EXPECT_EQ(int(locLog.Errors().size()), c.myWarnings) << c.myValue;
+    // The value itself is kept for the file.
+    EXPECT_EQ(myMap->GetFilter(ZAVP_MegaMap::FILTER_NUM_GRID_ELEMENTS), c.myValue);
+  }
+}
+
+TEST_F(MegaMapTest, GridCellNamesNumberColumnsFromTheRightAndLetterRowsFromTheTop)
+{
+  struct Case
+  {
+    int myCells;
+    float myX, myZ;
+    const char* myName;
+  } locCases[] = {
+    {4, 1536.0f, 0.0f, "D1"},   {4, 0.0f, 1536.0f, "A4"},    {4, 383.9f, 384.0f, "C4"}, {4, 384.0f, 383.9f, "D3"},
+    {2, 800.0f, 800.0f, "A1"},  {0, 1535.0f, 1535.0f, "A1"}, {26, 0.0f, 0.0f, "Z26"},   {1, 700.0f, 20.0f, "A1"},
+    {4, -10.0f, 2000.0f, "A4"}, // off the map: the border cell
+  };
+  for (const Case& c : locCases)
+  {
+    myMap->SetFilter(ZAVP_MegaMap::FILTER_NUM_GRID_ELEMENTS, c.myCells);
+    EXPECT_STREQ(myMap->GetGridCellName(c.myX, c.myZ).GetString(), c.myName) << c.myX << "," << c.myZ;
+  }
+  myLink.myPointName = "Hill 42";
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_NUM_GRID_ELEMENTS, 4);
+  EXPECT_STREQ(myMap->GetGridCellName(50.0f, 50.0f).GetString(), "D4 - Hill 42");
+}
+
+TEST(MegaMapRect, IsInRectIsInclusiveOnAllSides)
+{
+  const float r[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+  EXPECT_TRUE(ZAVP_MegaMap::IsInRect(0.1f, 0.2f, r));
+  EXPECT_TRUE(ZAVP_MegaMap::IsInRect(0.3f, 0.4f, r));
+  EXPECT_FALSE(ZAVP_MegaMap::IsInRect(0.30001f, 0.3f, r));
+  EXPECT_FALSE(ZAVP_MegaMap::IsInRect(0.2f, 0.19999f, r));
+}
+
+TEST_F(MegaMapTest, OpeningTwiceOpensOnceAndATransitionIsWaitedForUnlessForced)
+{
+  myLink.myTransition = true;
+  EXPECT_TRUE(myMap->SetEnabled(true, 0.5f, false));
+  EXPECT_FALSE(myMap->IsEnabled());
+  EXPECT_TRUE(myLink.myViews.empty());
+  myLink.myTransition = false;
+  EXPECT_TRUE(myMap->SetEnabled(true, 0.5f, false));
+  EXPECT_TRUE(myMap->SetEnabled(true, 0.5f, false));
+  EXPECT_TRUE(myMap->IsEnabled());
+  EXPECT_TRUE(myMap->IsUserOpened());
+  EXPECT_TRUE(myLink.myWorldMode);
+  ASSERT_EQ(myLink.myViews.size(), 1u);
+  EXPECT_EQ(myLink.myActions, std::vector<int>{6});
+  myLink.myTransition = true;
+  EXPECT_TRUE(myMap->SetEnabled(false, 0.5f, true));
+  EXPECT_FALSE(myMap->IsEnabled());
+  EXPECT_FALSE(myLink.myWorldMode);
+  EXPECT_EQ(myLink.myActions, (std::vector<int>{6, 7}));
+  // The renderer's extra view counts as open.
+  myMap->SetExtraView(true);
+  EXPECT_TRUE(myMap->IsEnabled());
+}
+
+TEST_F(MegaMapTest, PagesAndTheHudControllersFlagsFollowTheMap)
+{
+  KG_Factory locFactory;
+  KG_Manager locManager(&locFactory);
+  for (const char* p : {"MiniMap", "OrderPalette", "MegaMap", "Summary", "HelpBox", "MessageBox"})
+    locManager.AddGui(new KG_Gui(p));
+  SYP_UIHandler::Link locHudLink;
+  SYP_UIHandler hud;
+  hud.SetInputParts(&locManager, nullptr, nullptr, nullptr, &locHudLink);
+  std::unique_ptr<ZAVP_MegaMap> m(ZAVP_MegaMap::Create(&myLink, &hud));
+  ASSERT_NE(m, nullptr);
+  auto Active = [&](const char* p) { return locManager.IsGuiActive(int(KC_Adler32Hash(p))); };
+  ASSERT_TRUE(locManager.ActivateGui(int(KC_Adler32Hash("MiniMap")), 0));
+  ASSERT_TRUE(locManager.ActivateGui(int(KC_Adler32Hash("OrderPalette")), 0));
+  hud.SetOrderMode(3);
+  ASSERT_EQ(hud.GetOrderMode(), 3);
+
+  EXPECT_TRUE(m->SetEnabled(true, 0.5f, false));
+  EXPECT_TRUE(hud.IsMegaMapOpen());
+  EXPECT_FALSE(Active("MiniMap"));
+  EXPECT_FALSE(Active("OrderPalette"));
+  EXPECT_EQ(hud.GetOrderMode(), SYP_UIHandler::ORDERMODE_NONE);
+
+  ASSERT_TRUE(locManager.ActivateGui(int(KC_Adler32Hash("MegaMap")), 0));
+  EXPECT_TRUE(m->SetEnabled(false, 0.5f, false));
+  EXPECT_FALSE(hud.IsMegaMapOpen());
+  EXPECT_FALSE(Active("MegaMap"));
+  EXPECT_TRUE(Active("MiniMap"));
+  EXPECT_TRUE(Active("OrderPalette"));
+
+  // With the summary up nothing opens.
+  ASSERT_TRUE(locManager.ActivateGui(int(KC_Adler32Hash("Summary")), 0));
+  EXPECT_FALSE(m->SetEnabled(true, 0.5f, false));
+  EXPECT_FALSE(m->IsEnabled());
+}
+
+TEST_F(MegaMapTest, TwoQuickNearReleasesJumpTheCameraAndCloseTheMap)
+{
+  struct Case
+  {
+    float myGap, myDx, myDy;
+    bool myJump;
+  } locCases[] = {
+    {0.29f, 0.07f, 0.0f, true},  {0.29f, 0.0f, 0.07f, true},  {0.31f, 0.0f, 0.0f, false},
+    {0.29f, 0.06f, 0.05f, false}, // 0.0061 squared, past 0.005625
+    {0.1f, 0.05f, 0.05f, true},
+  };
+  myMap->SetCameraJumpOffset(-100.0f);
+  myLink.myHeading = 1.5707964f; // facing +x
+  for (const Case& c : locCases)
+  {
+    myLink.myMoves.clear();
+    ASSERT_TRUE(myMap->SetEnabled(true, 0.5f, true));
+    myLink.myNow += 5.0f;
+    EXPECT_FALSE(myMap->Update(true, 0.4f, 0.5f));
+    EXPECT_FALSE(myMap->Update(false, 0.4f, 0.5f));
+    myLink.myNow += c.myGap;
+    EXPECT_EQ(myMap->Update(true, 0.4f + c.myDx, 0.5f + c.myDy), c.myJump) << c.myGap << " " << c.myDx;
+    EXPECT_EQ(myMap->IsEnabled(), !c.myJump);
+    ASSERT_EQ(myLink.myMoves.size(), c.myJump ? 1u : 0u);
+    if (c.myJump)
+    {
+      // 100 units behind the ground point along the heading, at the map's
+      // camera height plus the camera's offset.
+      EXPECT_NEAR(myLink.myMoves[0].x, 600.0f, 1e-3f);
+      EXPECT_NEAR(myLink.myMoves[0].z, 800.0f, 1e-3f);
+      EXPECT_FLOAT_EQ(myLink.myMoves[0].y, 105.0f);
+    }
+    myMap->SetEnabled(false, 0.5f, true);
+  }
+}
+
+TEST_F(MegaMapTest, DropZoneChoiceOpensForcedAndClosesUnlessTheUserHadItOpen)
+{
+  myLink.myTransition = true;
+  EXPECT_TRUE(myMap->OpenForDropZone(true));
+  EXPECT_TRUE(myMap->IsEnabled());
+  EXPECT_TRUE(myMap->IsDropZoneMode());
+  EXPECT_FALSE(myMap->IsUserOpened());
+  EXPECT_FLOAT_EQ(myLink.myCloudFade, 0.1f);
+  EXPECT_FALSE(myMap->OpenForDropZone(true));
+  // The user cannot close it meanwhile.
+  EXPECT_TRUE(myMap->SetEnabled(false, 0.5f, true));
+  EXPECT_TRUE(myMap->IsEnabled());
+  myMap->CloseDropZoneMode(true, true);
+  EXPECT_FALSE(myMap->IsDropZoneMode());
+  EXPECT_FALSE(myMap->IsEnabled());
+  EXPECT_FLOAT_EQ(myLink.myCloudFade, 0.8f);
+  EXPECT_EQ(myLink.myDropJumps, std::vector<float>{4.5f});
+  ASSERT_FALSE(myLink.myViews.empty());
+  EXPECT_FLOAT_EQ(myLink.myViews.back().second, -1.0f);
+
+  // Opened by the user before: it stays open.
+  myLink.myTransition = false;
+  ASSERT_TRUE(myMap->SetEnabled(true, 0.5f, false));
+  EXPECT_TRUE(myMap->OpenForDropZone(false));
+  myMap->CloseDropZoneMode(false, false);
+  EXPECT_TRUE(myMap->IsEnabled());
+  // A cancelled choice closes over half a second.
+  ASSERT_TRUE(myMap->SetEnabled(false, 0.5f, false));
+  EXPECT_TRUE(myMap->OpenForDropZone(false));
+  myMap->CloseDropZoneMode(false, false);
+  EXPECT_FALSE(myMap->IsEnabled());
+  EXPECT_FLOAT_EQ(myLink.myViews.back().second, 0.5f);
+  // Nothing when the mode is off.
+  const size_t locViews = myLink.myViews.size();
+  myMap->CloseDropZoneMode(true, false);
+  EXPECT_EQ(myLink.myViews.size(), locViews);
+}
+
+TEST_F(MegaMapTest, IconListsLaySquadClassesSideBySideAndLoadEachIconOnce)
+{
+  // Units encode their class + 1 in the pointer value (see GetUnitClass).
+  auto U = [](int aClass, int aSerial) { return reinterpret_cast<SYP_Unit*>(intptr_t(aClass + 1 + 16 * aSerial)); };
+  static SYP_Unit* locUnits[5];
+  locUnits[0] = U(5, 1);
+  locUnits[1] = U(0, 2);
+  locUnits[2] = U(5, 3);
+  locUnits[3] = U(8, 4);
+  locUnits[4] = U(-1, 5); // no class
+  myLink.mySquads.resize(2);
+  myLink.mySquads[1].push_back({768.0f, 768.0f, 0.0f, 0.0f, false, locUnits, 5});
+  myMap->Update(false, 0.0f, 0.0f);
+  EXPECT_EQ(myMap->GetIconList(1).Count(), 0) << "closed";
+  ASSERT_TRUE(myMap->SetEnabled(true, 0.5f, true));
+  for (int frame = 0; frame < 3; ++frame)
+    myMap->Update(false, 0.0f, 0.0f);
+  const KC_GrowingArray<ZAVP_MegaMap::IconEntry>& l = myMap->GetIconList(1);
+  ASSERT_EQ(l.Count(), 3);
+  // Bitmap 0.02 x 0.03 at scale 0.7; three icons centred on (0.5, 0.5).
+  const float w = 0.014f, h = 0.021f;
+  const int locClasses[3] = {0, 5, 8};
+  const int locCounts[3] = {1, 2, 1};
+  for (int i = 0; i < 3; ++i)
+  {
+    const float cx = 0.5f + float(i - 1) * w;
+    EXPECT_EQ(l[i].myClass, locClasses[i]);
+    EXPECT_EQ(l[i].myNumUnits, locCounts[i]);
+    EXPECT_NEAR(l[i].myRect[0], cx - w / 2, 1e-6f);
+    EXPECT_NEAR(l[i].myRect[2], cx + w / 2, 1e-6f);
+    EXPECT_NEAR(l[i].myRect[1], 0.5f - h / 2, 1e-6f);
+    EXPECT_NEAR(l[i].myRect[3], 0.5f + h / 2, 1e-6f);
+  }
+  EXPECT_EQ(l[1].myUnits[0], locUnits[0]);
+  EXPECT_EQ(l[1].myUnits[1], locUnits[2]);
+  EXPECT_EQ(myLink.myLoaded, (std::vector<std::string>{"icons/heavy.dds", "icons/inf.dds", "icons/transport.dds"}));
+  EXPECT_EQ(myMap->GetIconList(0).Count(), 0);
+  EXPECT_EQ(&myMap->GetIconList(255), &myMap->GetIconList(16));
+  myMap->SetEnabled(false, 0.5f, true);
+  myMap->Update(false, 0.0f, 0.0f);
+  EXPECT_EQ(myMap->GetIconList(1).Count(), 0);
+}
+
+TEST_F(MegaMapTest, GridOfTwoHasThreeLinesEachWayAndLabelsTwoOneBA)
+{
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_NUM_GRID_ELEMENTS, 2);
+  std::vector<ZAVP_MegaMap::WorldLine> locLines;
+  std::vector<ZAVP_MegaMap::WorldLabel> locLabels;
+  myMap->GetGridGeometry(locLines, locLabels);
+  ASSERT_EQ(locLines.size(), 6u);
+  int locAlongZ = 0, locAlongX = 0;
+  for (const ZAVP_MegaMap::WorldLine& l : locLines)
+  {
+    EXPECT_FLOAT_EQ(l.myFrom.y, 20.0f);
+    if (l.myFrom.x == l.myTo.x)
+    {
+      ++locAlongZ;
+      EXPECT_FLOAT_EQ(l.myFrom.x, 768.0f * float(locAlongZ - 1));
+      EXPECT_FLOAT_EQ(l.myTo.z - l.myFrom.z, 1536.0f);
+    }
+    else
+    {
+      ++locAlongX;
+      EXPECT_FLOAT_EQ(l.myFrom.z, 768.0f * float(locAlongX - 1));
+      EXPECT_FLOAT_EQ(l.myTo.x - l.myFrom.x, 1536.0f);
+    }
+  }
+  EXPECT_EQ(locAlongZ, 3);
+  EXPECT_EQ(locAlongX, 3);
+  ASSERT_EQ(locLabels.size(), 4u);
+  struct Label
+  {
+    const char* myText;
+    float myX, myZ;
+  } locExpected[] = {{"2", 384.0f, 1506.0f}, {"B", 1506.0f, 384.0f}, {"1", 1152.0f, 1506.0f}, {"A", 1506.0f, 1152.0f}};
+  for (int i = 0; i < 4; ++i)
+  {
+    EXPECT_EQ(locLabels[i].myText, locExpected[i].myText);
+    EXPECT_FLOAT_EQ(locLabels[i].myAt.x, locExpected[i].myX);
+    EXPECT_FLOAT_EQ(locLabels[i].myAt.z, locExpected[i].myZ);
+  }
+}
+
+TEST(MegaMapArrow, ArrowsBeginAtTwoHundredUnitsWithAlphaFromHalfToSevenTenths)
+{
+  struct Case
+  {
+    float myDistance, myAlpha;
+  } locCases[] = {{199.0f, -1.0f}, {200.0f, 0.5f}, {665.0f, 0.5f}, {940.6f, 0.7f}, {5000.0f, 0.7f}};
+  for (const Case& c : locCases)
+  {
+    const float a = ZAVP_MegaMap::GetArrowAlpha(c.myDistance * c.myDistance);
+    if (c.myAlpha < 0.0f)
+      EXPECT_LT(a, 0.0f) << c.myDistance;
+    else
+      EXPECT_NEAR(a, c.myAlpha, 1e-4f) << c.myDistance;
+  }
+  // Between the bounds: d^2 x 2 / (0.75 x 1536^2).
+  const float d2 = 0.6f * 0.75f * 1536.0f * 1536.0f / 2.0f;
+  EXPECT_NEAR(ZAVP_MegaMap::GetArrowAlpha(d2), 0.6f, 1e-4f);
+}
+
+TEST_F(MegaMapTest, TypewriterShowsALetterPerDelayAndRestartsWhenNotDrawn)
+{
+  myMap->SetLetterDelay(0.02f);
+  const KC_LocChar* t = u"Alpha";
+  EXPECT_EQ(std::u16string(myMap->TypeText(t).GetString()), u"");
+  myLink.myNow += 0.05f;
+  EXPECT_EQ(std::u16string(myMap->TypeText(t).GetString()), u"Al");
+  myLink.myNow += 0.011f; // with the 0.01 left over: one more
+  EXPECT_EQ(std::u16string(myMap->TypeText(t).GetString()), u"Alp");
+  myLink.myNow += 1.0f;
+  EXPECT_EQ(std::u16string(myMap->TypeText(t).GetString()), u"Alpha");
+  myMap->EndTypewriterFrame();
+  // A frame without typed text: the next one starts from the first letter.
+  myMap->EndTypewriterFrame();
+  myLink.myNow += 0.021f;
+  EXPECT_EQ(std::u16string(myMap->TypeText(t).GetString()), u"A");
+  // Another text starts over; no delay shows everything.
+  myMap->SetLetterDelay(0.0f);
+  EXPECT_EQ(std::u16string(myMap->TypeText(u"Bravo").GetString()), u"Bravo");
+}
+
+TEST(MegaMapCameraView, TheViewIsATrapezoidFiftyAndTwoFiftyWideScaledByTheFieldOfView)
+{
+  // Facing +z (heading 0) from (500, 90, 400) with a 45 degree view: r = 0.5.
+  KC_Vector3f c[4];
+  ZAVP_MegaMap::GetCameraViewCorners(KC_Vector3f(500.0f, 90.0f, 400.0f), 0.0f, 0.7853982f, c);
+  const float locExpected[4][2] = {{525.0f, 400.0f}, {475.0f, 400.0f}, {375.0f, 650.0f}, {625.0f, 650.0f}};
+  for (int i = 0; i < 4; ++i)
+  {
+    EXPECT_NEAR(c[i].x, locExpected[i][0], 1e-3f) << i;
+    EXPECT_FLOAT_EQ(c[i].y, 20.0f);
+    EXPECT_NEAR(c[i].z, locExpected[i][1], 1e-3f) << i;
+  }
+  // Facing +x with a 90 degree view: 250 ahead along x, 250 either side.
+  ZAVP_MegaMap::GetCameraViewCorners(KC_Vector3f(0.0f, 0.0f, 0.0f), 1.5707964f, 1.5707964f, c);
+  EXPECT_NEAR(c[2].x, 250.0f, 1e-3f);
+  EXPECT_NEAR(std::abs(c[2].z), 250.0f, 1e-3f);
+  EXPECT_NEAR(std::abs(c[0].z), 50.0f, 1e-3f);
+  EXPECT_NEAR(c[0].z, -c[1].z, 1e-3f);
+  EXPECT_NEAR(c[2].z, -c[3].z, 1e-3f);
+}

@@ -1,0 +1,662 @@
+#include "zavp_megamap.h"
+
+#include "kc_debug.h"
+#include "kc_systempaths.h"
+#include "kg_guidrawer.h"
+#include "os_paths.h"
+#include "syp_uihandler.h"
+#include "syp_zavcamera.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+namespace
+{
+  struct FilterInfo
+  {
+    const char* myName;
+    int myDefault;
+  };
+  const FilterInfo locFilters[ZAVP_MegaMap::NUM_FILTERS] = {
+    {"FILTER_SHOW_DEST_ARROWS", 1}, {"FILTER_SHOW_GRID", 1},      {"FILTER_NUM_GRID_ELEMENTS", 4},
+    {"FILTER_SHOW_ENEMIES", 1},     {"FILTER_SHOW_ALLIES", 1},    {"FILTER_SHOW_PLAYER_NAMES", 0},
+    {"FILTER_SHOW_DZ", 1},          {"FILTER_SHOW_ALLY_DZ", 1},   {"FILTER_SHOW_DZ_INFO", 1},
+    {"FILTER_SHOW_TAS", 1},         {"FILTER_SHOW_TA_INFO", 0},   {"FILTER_SHOW_CPS", 1},
+    {"FILTER_SHOW_CP_NAMES", 1},    {"FILTER_SHOW_REQUESTS", 1},  {"FILTER_SHOW_REQUEST_NAMES", 0},
+  };
+  const char* const locOptionsFile = "Megamap Options.txt";
+  const float locGridHeight = 20.0f;
+  const float locLabelInset = 30.0f;
+  // 1 / (0.75 x 1536^2): the arrow's alpha grows with the squared distance.
+  const float locArrowAlphaScale = 5.6514034e-7f;
+  const float locArrowMinDistance2 = 40000.0f;
+  const int locMaxLineLength = 512;
+  const uint32_t locGridColor = 0x70A0A0A0;
+  const uint32_t locShadowColor = 0xBF202020;
+  const uint32_t locLabelColor = 0xA0A0A0A0;
+  const float locLineWidth = 1.5f;
+
+  bool locIsBlank(char c) { return c == ' ' || c == '\t'; }
+
+  // One options line as "%s %d" reads it: a word, blanks, a whole number.
+  bool locParseLine(const std::string& aLine, std::string& aName, int& aValue)
+  {
+    std::string locLine = aLine.substr(0, std::min<size_t>(aLine.size(), locMaxLineLength));
+    const size_t locComment = locLine.find("//");
+    if (locComment != std::string::npos)
+      locLine.resize(locComment);
+    size_t p = 0;
+    while (p < locLine.size() && (locIsBlank(locLine[p]) || locLine[p] == '\r'))
+      ++p;
+    const size_t locNameStart = p;
+    while (p < locLine.size() && !locIsBlank(locLine[p]) && locLine[p] != '\r' && locLine[p] != '\n')
+      ++p;
+    if (p == locNameStart)
+      return false;
+    aName = locLine.substr(locNameStart, p - locNameStart);
+    while (p < locLine.size() && (locIsBlank(locLine[p]) || locLine[p] == '\r'))
+      ++p;
+    if (p < locLine.size() && locLine[p] == '+')
+      ++p;
+    const char* locBegin = locLine.data() + p;
+    const char* locEnd = locLine.data() + locLine.size();
+    const std::from_chars_result r = std::from_chars(locBegin, locEnd, aValue);
+    return r.ec == std::errc() && r.ptr != locBegin;
+  }
+}
+
+const char* ZAVP_MegaMap::GetFilterName(int anIndex)
+{
+  return anIndex >= 0 && anIndex < NUM_FILTERS ? locFilters[anIndex].myName : "";
+}
+
+int ZAVP_MegaMap::GetBuiltInDefault(int anIndex)
+{
+  return anIndex >= 0 && anIndex < NUM_FILTERS ? locFilters[anIndex].myDefault : 0;
+}
+
+ZAVP_MegaMap::ZAVP_MegaMap(Link* aLink, SYP_UIHandler* aUIHandler) : myLink(aLink), myUIHandler(aUIHandler)
+{
+  for (int i = 0; i < NUM_FILTERS; ++i)
+    myFilters[i] = locFilters[i].myDefault;
+}
+
+ZAVP_MegaMap::~ZAVP_MegaMap() {}
+
+ZAVP_MegaMap* ZAVP_MegaMap::Create(Link* aLink, SYP_UIHandler* aUIHandler)
+{
+  ZAVP_MegaMap* locMap = new ZAVP_MegaMap(aLink, aUIHandler);
+  if (!locMap->Init())
+  {
+    delete locMap;
+    return nullptr;
+  }
+  return locMap;
+}
+
+bool ZAVP_MegaMap::Init()
+{
+  if (!myLink)
+  {
+    KC_ERROR("ZAVP_MegaMap::Init(): no link to the client");
+    return false;
+  }
+  for (KC_GrowingArray<IconEntry>& l : myIconLists)
+    if (!l.Init(16, 8))
+    {
+      KC_ERROR("ZAVP_MegaMap::Init(): could not create the icon lists");
+      return false;
+    }
+  myTypeLastStep = myLink->GetNow();
+  return true;
+}
+
+// ---- Filters and options --------------------------------------------------------------------
+
+int ZAVP_MegaMap::GetGridElements() const
+{
+  const int n = myFilters[FILTER_NUM_GRID_ELEMENTS];
+  if (n >= 1 && n <= MAX_GRID_ELEMENTS)
+    return n;
+  if (n != 0 && !myGridWarningFlag)
+  {
+    myGridWarningFlag = true;
+    KC_ERROR("ZAVP_MegaMap: FILTER_NUM_GRID_ELEMENTS %d is outside 1..%d; %d cells drawn", n, int(MAX_GRID_ELEMENTS),
+             int(DEFAULT_GRID_ELEMENTS));
+  }
+  return DEFAULT_GRID_ELEMENTS;
+}
+
+void ZAVP_MegaMap::ResetFilters()
+{
+  for (int i = 0; i < NUM_FILTERS; ++i)
+  {
+    int v = locFilters[i].myDefault;
+    if (myLink && myLink->GetFilterDefault(locFilters[i].myName, v))
+      myFilters[i] = v;
+    else
+      myFilters[i] = locFilters[i].myDefault;
+  }
+}
+
+KC_String ZAVP_MegaMap::GetOptionsPath()
+{
+  KC_String locPath;
+  if (!KC_SystemPaths::GetUserDocumentsPath(locPath, locOptionsFile))
+    return KC_String();
+  return locPath;
+}
+
+void ZAVP_MegaMap::LoadOptions()
+{
+  const KC_String locPath = GetOptionsPath();
+  ResetFilters();
+  if (locPath.GetLength() > 0)
+    LoadOptionsFrom(locPath.GetString());
+}
+
+bool ZAVP_MegaMap::LoadOptionsFrom(const char* aPath)
+{
+  ResetFilters();
+  std::ifstream locFile(aPath, std::ios::binary);
+  if (!locFile)
+    return false;
+  std::string locLine, locName;
+  while (std::getline(locFile, locLine))
+  {
+    int locValue = 0;
+    if (!locParseLine(locLine, locName, locValue))
+      continue;
+    for (int i = 0; i < NUM_FILTERS; ++i)
+      if (locName == locFilters[i].myName)
+      {
+        myFilters[i] = locValue;
+        break;
+      }
+  }
+  // A new value gets its own warning.
+  myGridWarningFlag = false;
+  return true;
+}
+
+bool ZAVP_MegaMap::SaveOptions() const
+{
+  const KC_String locPath = GetOptionsPath();
+  if (locPath.GetLength() == 0)
+  {
+    KC_ERROR("ZAVP_MegaMap::SaveOptions(): no documents folder for \"%s\"", locOptionsFile);
+    return false;
+  }
+  return SaveOptionsTo(locPath.GetString());
+}
+
+bool ZAVP_MegaMap::SaveOptionsTo(const char* aPath) const
+{
+  std::string locText;
+  char locLine[128];
+  for (int i = 0; i < NUM_FILTERS; ++i)
+  {
+    // Whole numbers: no locale changes how %d prints.
+    snprintf(locLine, sizeof(locLine), "%s %d\r\n", locFilters[i].myName, myFilters[i]);
+    locText += locLine;
+  }
+  locText += "\r\n";
+  // Written beside the old file, then put in its place.
+  const std::string locTemp = std::string(aPath) + ".tmp";
+  OS_CreateFoldersForFile(aPath);
+  FILE* f = fopen(locTemp.c_str(), "wb");
+  bool locOk = f != nullptr;
+  if (f)
+  {
+    locOk = fwrite(locText.data(), 1, locText.size(), f) == locText.size();
+    locOk = fclose(f) == 0 && locOk;
+  }
+  if (locOk)
+    locOk = std::rename(locTemp.c_str(), aPath) == 0;
+  if (!locOk)
+  {
+    std::remove(locTemp.c_str());
+    KC_ERROR("ZAVP_MegaMap::SaveOptions(): could not write \"%s\"", aPath);
+  }
+  return locOk;
+}
+
+// ---- Opening and closing -------------------------------------------------------------------
+
+bool ZAVP_MegaMap::SetEnabled(bool anOnFlag, float aSeconds, bool aForceFlag)
+{
+  if (myUIHandler && myUIHandler->IsGuiActiveByName("Summary"))
+    return false;
+  if (myEnabledFlag == anOnFlag || myDropZoneModeFlag)
+    return true;
+  if (!aForceFlag && myLink->IsCameraInTransition())
+    return true;
+  myEnabledFlag = anOnFlag;
+  myUserOpenedFlag = anOnFlag;
+  if (anOnFlag)
+  {
+    if (myUIHandler && !myUIHandler->IsSupportWeaponMode() && myUIHandler->GetOrderMode() != 14 &&
+        myUIHandler->GetOrderMode() != 16)
+      myUIHandler->CancelOrderMode(false);
+    myLink->SetWorldMegaMapMode(true);
+    const bool b = myLink->SetStrategicView(true, aSeconds);
+    KC_ASSERT(b);
+    if (myUIHandler)
+    {
+      myUIHandler->SetMegaMapOpen(true, false);
+      myUIHandler->DeactivateGuiByName("MiniMap");
+      myUIHandler->DeactivateGuiByName("OrderPalette");
+    }
+    myLink->NotifyPlayerAction(ACTION_MEGAMAP_OPENED);
+    return true;
+  }
+  myLink->SetWorldMegaMapMode(false);
+  if (myLink->IsSelectionMixed())
+    myLink->ClearSelection();
+  const bool b = myLink->SetStrategicView(false, aSeconds);
+  KC_ASSERT(b);
+  if (myUIHandler)
+  {
+    myUIHandler->SetMegaMapOpen(false, false);
+    myUIHandler->DeactivateGuiByName("MegaMap");
+    myUIHandler->ActivateGuiByName("MiniMap");
+    myUIHandler->ActivateGuiByName("OrderPalette");
+  }
+  myLink->NotifyPlayerAction(ACTION_MEGAMAP_CLOSED);
+  return true;
+}
+
+bool ZAVP_MegaMap::OpenForDropZone(bool anInitialFlag)
+{
+  if (myLink->IsObserver())
+    return false;
+  if (!anInitialFlag)
+    myInitialDropFlag = false;
+  if (myDropZoneModeFlag)
+    return false;
+  if (myUIHandler && myLink->IsSinglePlayer() && (myLink->IsCombatHudPending() || myUIHandler->IsInCutsceneMode()))
+    return false;
+  if (myUIHandler && myUIHandler->IsGuiActiveByName("Summary"))
+    return false;
+  if (myUIHandler)
+  {
+    myUIHandler->RememberSideMenus();
+    myUIHandler->RequestGuiSwitch(SYP_UIHandler::SWITCHTOGUI_NONE);
+  }
+  myLink->ClearPendingCameraAction();
+  myLink->DeactivateAllPages();
+  if (myUIHandler)
+  {
+    myUIHandler->ActivateGuiByName("HelpBox");
+    myUIHandler->ActivateGuiByName("MessageBox");
+  }
+  const bool locUserOpened = myUserOpenedFlag;
+  SetEnabled(true, 0.5f, true);
+  myUserOpenedFlag = locUserOpened;
+  if (myUIHandler)
+    myUIHandler->EnterDropZoneMode();
+  mySavedCloudFade = myLink->GetCloudFade();
+  myLink->SetCloudFade(0.1f);
+  myDropZoneModeFlag = true;
+  myInitialDropFlag = anInitialFlag;
+  return true;
+}
+
+void ZAVP_MegaMap::CloseDropZoneMode(bool aDropZoneSetFlag, bool aKeepFlag)
+{
+  if (!myDropZoneModeFlag)
+    return;
+  if (myUIHandler)
+    myUIHandler->CancelOrderMode(false);
+  myLink->HideDeploymentMask();
+  myLink->SetCloudFade(mySavedCloudFade);
+  const bool locHadDropZone = myUIHandler && myUIHandler->GetHasSetDZFlag();
+  if (aDropZoneSetFlag && myUIHandler)
+    myUIHandler->SetHasSetDZFlag(true);
+  if (myInitialDropFlag && !aKeepFlag && myUIHandler)
+  {
+    KC_ASSERT(myUIHandler->GetHasSetDZFlag() && "ZAVP_Root::ourUIHandler->myHasSetDZFlag");
+    if (myLink->IsDropZoneInDeploymentZone())
+    {
+      myUIHandler->DeployOrder();
+      myUIHandler->UpdateGuiSwitch();
+    }
+  }
+  myInitialDropFlag = false;
+  myDropZoneModeFlag = false;
+  if (myUIHandler)
+    myUIHandler->RequestGuiSwitch(SYP_UIHandler::SWITCHTOGUI_COMBAT);
+  if (myUserOpenedFlag)
+    return;
+  if (aDropZoneSetFlag)
+  {
+    SetEnabled(false, -1.0f, true);
+    myLink->JumpToDropZone(locHadDropZone ? 1.5f : 4.5f);
+  }
+  else if (myUIHandler && myUIHandler->IsGuiActiveByName("ObjectiveBrowser"))
+  {
+    SetEnabled(false, 0.0f, true);
+    myUIHandler->ActivateGuiByName("ObjectiveBrowser");
+    myUIHandler->RequestGuiSwitch(SYP_UIHandler::SWITCHTOGUI_NONE);
+  }
+  else
+    SetEnabled(false, 0.5f, true);
+}
+
+// ---- Per frame -----------------------------------------------------------------------------
+
+const KC_GrowingArray<ZAVP_MegaMap::IconEntry>& ZAVP_MegaMap::GetIconList(int aPlayerSlot) const
+{
+  if (aPlayerSlot == 255)
+    return myIconLists[OBSERVER_LIST];
+  return myIconLists[std::min(std::max(aPlayerSlot, 0), int(OBSERVER_LIST))];
+}
+
+int ZAVP_MegaMap::GetClassBitmap(int aClass, float& aWidth, float& aHeight)
+{
+  const char* locPath = myLink->GetClassIconPath(aClass);
+  if (!locPath)
+    return -1;
+  ClassBitmap& c = myClassBitmaps[aClass];
+  if (!c.myLookedUpFlag || c.myPath != locPath)
+  {
+    c.myPath = locPath;
+    c.myLookedUpFlag = true;
+    ++myBitmapLookups;
+    c.myBitmap = myLink->AddBitmap(locPath);
+    if (c.myBitmap < 0 || !myLink->GetBitmapSize(c.myBitmap, c.myWidth, c.myHeight))
+      c.myWidth = c.myHeight = 0.0f;
+  }
+  aWidth = c.myWidth * myUnitIconScale;
+  aHeight = c.myHeight * myUnitIconScale;
+  return c.myBitmap;
+}
+
+void ZAVP_MegaMap::BuildIconLists()
+{
+  for (int s = 0; s < NUM_ICON_LISTS; ++s)
+  {
+    KC_GrowingArray<IconEntry>& locList = myIconLists[s];
+    locList.RemoveAll();
+    if (!myLink->IsPlayerSlot(s))
+      continue;
+    const int locSquads = myLink->GetNumSquads(s);
+    for (int q = 0; q < locSquads; ++q)
+    {
+      Squad locSquad;
+      if (!myLink->GetSquad(s, q, locSquad))
+        continue;
+      int locCounts[NUM_UNIT_CLASSES] = {};
+      int8_t locClasses[MAX_ICON_UNITS];
+      const int locUnits = std::min(locSquad.myNumUnits, int(MAX_ICON_UNITS));
+      for (int u = 0; u < locUnits; ++u)
+      {
+        const int c = myLink->GetUnitClass(locSquad.myUnits[u]);
+        locClasses[u] = int8_t(c >= 0 && c < NUM_UNIT_CLASSES ? c : -1);
+        if (locClasses[u] >= 0)
+          ++locCounts[locClasses[u]];
+      }
+      float sx, sy;
+      const KC_Vector3f locGround(locSquad.myX, myLink->GetTerrainHeight(locSquad.myX, locSquad.myZ), locSquad.myZ);
+      if (!myLink->WorldToScreen(locGround, sx, sy))
+        continue;
+      int m = 0;
+      for (int c = 0; c < NUM_UNIT_CLASSES; ++c)
+        m += locCounts[c] > 0 ? 1 : 0;
+      int j = 0;
+      for (int c = 0; c < NUM_UNIT_CLASSES; ++c)
+      {
+        if (!locCounts[c])
+          continue;
+        float w = 0.0f, h = 0.0f;
+        GetClassBitmap(c, w, h);
+        const float x = sx + (float(j) + 0.5f) * w - float(m) * w * 0.5f;
+        ++j;
+        IconEntry e;
+        e.myRect[0] = x - w * 0.5f;
+        e.myRect[1] = sy - h * 0.5f;
+        e.myRect[2] = x + w * 0.5f;
+        e.myRect[3] = sy + h * 0.5f;
+        e.myClass = c;
+        e.myNumUnits = 0;
+        for (int u = 0; u < locUnits; ++u)
+          if (locClasses[u] == c)
+            e.myUnits[e.myNumUnits++] = locSquad.myUnits[u];
+        locList.Add(e);
+      }
+    }
+  }
+}
+
+bool ZAVP_MegaMap::Update(bool aLeftReleasedFlag, float aCursorX, float aCursorY)
+{
+  if (!IsEnabled())
+  {
+    for (KC_GrowingArray<IconEntry>& l : myIconLists)
+      l.RemoveAll();
+    return false;
+  }
+  BuildIconLists();
+  if (!aLeftReleasedFlag)
+    return false;
+  const float locNow = myLink->GetNow();
+  bool locJumped = false;
+  const bool locBlocked = myDropZoneModeFlag || (myUIHandler && myUIHandler->IsTangibleUiBusy());
+  if (!locBlocked && myLastReleaseTime >= 0.0f && locNow - myLastReleaseTime < DOUBLE_CLICK_TIME)
+  {
+    const float dx = aCursorX - myLastReleaseX, dy = aCursorY - myLastReleaseY;
+    KC_Vector3f locGround;
+    if (dx * dx + dy * dy <= DOUBLE_CLICK_DISTANCE2 && myLink->GetGroundUnderCursor(locGround))
+    {
+      const float locHeading = myLink->GetCameraHeading();
+      KC_Vector3f p(locGround.x + myCameraJumpOffset * std::sin(locHeading), 0.0f,
+                    locGround.z + myCameraJumpOffset * std::cos(locHeading));
+      p.y = myLink->GetCameraY(p.x, p.z) + myLink->GetCameraHeightOffset();
+      myLink->MoveCamera(p);
+      SetEnabled(false, 0.5f, false);
+      locJumped = true;
+    }
+  }
+  myLastReleaseTime = locNow;
+  myLastReleaseX = aCursorX;
+  myLastReleaseY = aCursorY;
+  return locJumped;
+}
+
+KC_String ZAVP_MegaMap::GetGridCellName(float anX, float aZ) const
+{
+  const int n = GetGridElements();
+  const float s = MAP_SIZE / float(n);
+  // Positions off the map fall into the border cells.
+  const int c = std::min(std::max(int(std::max(anX, 0.0f) / s), 0), n - 1);
+  const int r = std::min(std::max(int(std::max(aZ, 0.0f) / s), 0), n - 1);
+  const char locLetter = char('A' + (n - r) - 1);
+  const unsigned locNumber = unsigned(n - c);
+  KC_String locText;
+  const char* locName = myLink ? myLink->GetPointNameNear(anX, aZ) : nullptr;
+  if (locName)
+    locText.Format("%c%u - %s", locLetter, locNumber, locName);
+  else
+    locText.Format("%c%u", locLetter, locNumber);
+  return locText;
+}
+
+KC_Str<KC_LocChar> ZAVP_MegaMap::TypeText(const KC_LocChar* aText)
+{
+  myTypeDrawnFlag = true;
+  const float locNow = myLink->GetNow();
+  if (!(myTypeText == aText))
+  {
+    myTypeText = aText;
+    myTypeLetters = 0;
+    myTypeLastStep = locNow;
+    myTypeRemainder = 0.0f;
+  }
+  const int locLength = myTypeText.GetLength();
+  if (myTypeLetters < locLength)
+  {
+    if (myTypeDelay > 0.0f)
+    {
+      const float t = locNow - myTypeLastStep + myTypeRemainder;
+      const int k = int(t / myTypeDelay);
+      myTypeRemainder = t - float(k) * myTypeDelay;
+      myTypeLetters = std::min(locLength, myTypeLetters + k);
+    }
+    else
+      myTypeLetters = locLength;
+  }
+  myTypeLastStep = locNow;
+  KC_Str<KC_LocChar> locShown;
+  locShown.Append(myTypeText.GetString(), myTypeLetters);
+  return locShown;
+}
+
+void ZAVP_MegaMap::EndTypewriterFrame()
+{
+  if (!myTypeDrawnFlag)
+  {
+    myTypeLetters = 0;
+    myTypeLastStep = myLink->GetNow();
+  }
+  myTypeDrawnFlag = false;
+}
+
+// ---- Drawing -------------------------------------------------------------------------------
+
+void ZAVP_MegaMap::GetGridGeometry(std::vector<WorldLine>& someLines, std::vector<WorldLabel>& someLabels) const
+{
+  someLines.clear();
+  someLabels.clear();
+  const int n = GetGridElements();
+  const float s = MAP_SIZE / float(n);
+  for (int q = 0; q <= n; ++q)
+  {
+    const float v = float(q) * s;
+    someLines.push_back({KC_Vector3f(v, locGridHeight, 0.0f), KC_Vector3f(v, locGridHeight, MAP_SIZE)});
+    someLines.push_back({KC_Vector3f(0.0f, locGridHeight, v), KC_Vector3f(MAP_SIZE, locGridHeight, v)});
+    if (q == n)
+      break;
+    char locText[16];
+    snprintf(locText, sizeof(locText), "%d", n - q);
+    someLabels.push_back({KC_Vector3f(v + s * 0.5f, locGridHeight, MAP_SIZE - locLabelInset), locText});
+    snprintf(locText, sizeof(locText), "%c", char('A' + (n - q) - 1));
+    someLabels.push_back({KC_Vector3f(MAP_SIZE - locLabelInset, locGridHeight, v + s * 0.5f), locText});
+  }
+}
+
+float ZAVP_MegaMap::GetArrowAlpha(float aDistance2)
+{
+  if (aDistance2 < locArrowMinDistance2)
+    return -1.0f;
+  return std::min(std::max(aDistance2 * 2.0f * locArrowAlphaScale, 0.5f), 0.7f);
+}
+
+void ZAVP_MegaMap::GetCameraViewCorners(const KC_Vector3f& aPosition, float aHeading, float aFov,
+                                        KC_Vector3f someCorners[4])
+{
+  const float r = aFov / (0.5f * 3.14159265f);
+  const float fx = std::sin(aHeading), fz = std::cos(aHeading);
+  // Lateral: the heading turned a right angle on the ground.
+  const float ux = fz, uz = -fx;
+  const float px = aPosition.x, pz = aPosition.z;
+  const float ax = px + 250.0f * fx, az = pz + 250.0f * fz;
+  someCorners[0] = KC_Vector3f(px + 50.0f * r * ux, locGridHeight, pz + 50.0f * r * uz);
+  someCorners[1] = KC_Vector3f(px - 50.0f * r * ux, locGridHeight, pz - 50.0f * r * uz);
+  someCorners[2] = KC_Vector3f(ax - 250.0f * r * ux, locGridHeight, az - 250.0f * r * uz);
+  someCorners[3] = KC_Vector3f(ax + 250.0f * r * ux, locGridHeight, az + 250.0f * r * uz);
+}
+
+void ZAVP_MegaMap::SetDrawer(KG_GuiDrawer* aDrawer, int aFont, int aScreenWidth, int aScreenHeight)
+{
+  myDrawer = aDrawer;
+  myFont = aFont;
+  myScreenWidth = std::max(aScreenWidth, 1);
+  myScreenHeight = std::max(aScreenHeight, 1);
+}
+
+bool ZAVP_MegaMap::DrawWorldLine(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, uint32_t aColor, bool aShadowFlag)
+{
+  if (!myDrawer)
+  {
+    myLink->DrawWorldLine(aFrom, aTo);
+    return true;
+  }
+  float x0, y0, x1, y1;
+  if (!myLink->WorldToScreen(aFrom, x0, y0) || !myLink->WorldToScreen(aTo, x1, y1))
+    return false;
+  const float dx = 1.0f / float(myScreenWidth), dy = 1.0f / float(myScreenHeight);
+  const float locShadow[4] = {x0 + dx, y0 + dy, x1 + dx, y1 + dy};
+  if (aShadowFlag)
+    myDrawer->DrawLine(locShadow, locLineWidth, locShadowColor);
+  const float locLine[4] = {x0, y0, x1, y1};
+  myDrawer->DrawLine(locLine, locLineWidth, aColor);
+  return true;
+}
+
+bool ZAVP_MegaMap::DrawWorldText(const KC_Vector3f& anAt, const char* aText, uint32_t aColor)
+{
+  if (!myDrawer)
+  {
+    myLink->DrawWorldText(anAt, aText);
+    return true;
+  }
+  float x, y;
+  if (!myLink->WorldToScreen(anAt, x, y))
+    return false;
+  KC_Str<KC_LocChar> locText;
+  locText = aText;
+  const float w = myDrawer->GetTextWidth(uint32_t(myFont), locText.GetString(), locText.GetLength());
+  const float h = myDrawer->GetFontHeight(uint32_t(myFont));
+  const float locRect[4] = {x - w * 0.5f, y - h * 0.5f, x + w * 0.5f + 0.01f, y + h * 0.5f + 0.01f};
+  const float locClip[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+  myDrawer->DrawText(myFont, locRect, locText.GetString(), locClip, aColor, -1.0f, false, false);
+  return true;
+}
+
+void ZAVP_MegaMap::Draw()
+{
+  if (!IsEnabled())
+    return;
+  myDrawnThisFrameFlag = true;
+  if (myFilters[FILTER_SHOW_GRID])
+  {
+    std::vector<WorldLine> locLines;
+    std::vector<WorldLabel> locLabels;
+    GetGridGeometry(locLines, locLabels);
+    for (const WorldLine& l : locLines)
+      DrawWorldLine(l.myFrom, l.myTo, locGridColor);
+    for (const WorldLabel& l : locLabels)
+      DrawWorldText(l.myAt, l.myText.c_str(), locLabelColor);
+  }
+  KC_Vector3f locCamera;
+  float locHeading = 0.0f, locFov = 0.0f;
+  if (myDrawer && myLink->GetCameraView(locCamera, locHeading, locFov))
+  {
+    KC_Vector3f c[4];
+    GetCameraViewCorners(locCamera, locHeading, locFov, c);
+    for (int i = 0; i < 4; ++i)
+      DrawWorldLine(c[i], c[(i + 1) % 4], locGridColor, false);
+  }
+  EndTypewriterFrame();
+}
+
+// ---- The RTS camera ------------------------------------------------------------------------
+
+bool ZAVP_MegaMapCameraLink::IsCameraInTransition() const { return myCamera && !myCamera->IsMoveFinished(); }
+
+bool ZAVP_MegaMapCameraLink::SetStrategicView(bool anOnFlag, float aSeconds)
+{
+  return myCamera && myCamera->SetMegaMapMode(anOnFlag, aSeconds);
+}
+
+float ZAVP_MegaMapCameraLink::GetCameraHeading() const { return myCamera ? myCamera->GetCurrentAngles()[0] : 0.0f; }
+
+void ZAVP_MegaMapCameraLink::MoveCamera(const KC_Vector3f& aPoint)
+{
+  if (myCamera)
+    myCamera->SetMegaMapReturnPosition(aPoint);
+}
