@@ -15,6 +15,8 @@
 #include "syp_demorecorder.h"
 #include "syp_deployablecontainer.h"
 #include "syp_physics.h"
+#include "syp_playereffects.h"
+#include "syp_debugmenu.h"
 #include "syp_predefinedsquad.h"
 #include "syp_unit.h"
 #include "syp_unitformation.h"
@@ -174,6 +176,7 @@ SYP_Player::SYP_Player(uint8_t aSlot, SYCO_UnitTypeSet* someUnitTypes, KG_Manage
 
 SYP_Player::~SYP_Player()
 {
+  SYP_PlayerEffects::Release(*this);
   DestroyGeigerSounds();
   DestroyFeedback();
   ReleaseGuis();
@@ -473,7 +476,8 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
 
   // 20.
   KC_DEBUG("Initing effects...");
-  (void)someEffectsData;
+  if (!SYP_PlayerEffects::Init(*this, aPlayerData, someEffectsData, myIsReplayFlag))
+    return Fail("Failed to init effects!");
   Progress(90.0f);
 
   // 21.
@@ -718,6 +722,7 @@ int SYP_Player::Update(bool aHandleInputFlag)
   if (!myPausedFlag)
   {
     myEffects.Update();
+    SYP_PlayerEffects::Update();
     UpdateWidgetFlashes(KI_Time::ourElapsedTime);
     UpdateSupportMarkers();
   }
@@ -743,6 +748,9 @@ void SYP_Player::PreRender()
   // The groups of the local player's units (all units need the mega map).
   if (myUnitGroupManager)
     myUnitGroupManager->Rebuild(false);
+  // The support markers, and with "dev" and debug toggle 0 the effects'
+  // debug view.
+  SYP_PlayerEffects::Draw(myDevFlag && myDebugMenu && myDebugMenu->IsOn(0));
   // The debug overlays and the debug menu ("dev").
   DrawDebugTools();
 }

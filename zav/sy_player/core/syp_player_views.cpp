@@ -3,6 +3,7 @@
 // groups) and two world events: an explosion spread over the world and the
 // search for a free spot where a dropped unit can land.
 #include "syp_player.h"
+#include "syp_playereffects.h"
 
 #include "kc_debug.h"
 #include "ki_time.h"
@@ -266,6 +267,8 @@ bool SYP_Player::ApplyExplosion(const Explosion& anExplosion)
   if (myPhysics)
     myPhysics->AddExplosionArea(anExplosion.myPosition, anExplosion.myRadius, anExplosion.myValue1,
                                 anExplosion.myBlast, 0.01f);
+  // The units near it cower.
+  SYP_PlayerEffects::MakeUnitsCower(anExplosion.myPosition, anExplosion.myRadius);
   const KC_Vector3f locCamera = GetCameraPosition();
   const KC_Vector3f locOffset = locCamera - anExplosion.myPosition;
   const float d2 = locOffset.x * locOffset.x + locOffset.y * locOffset.y + locOffset.z * locOffset.z;

@@ -171,15 +171,19 @@ void SYP_GenericModel::StartSound()
     return;
   mySound->myPitchBySpeedFlag = mySoundDescription.myOptions[0] != 0;
   mySound->myDopplerFlag = mySoundDescription.myOptions[1] != 0;
-  if (mySoundDescription.myChannelValue != 0)
-    mySound->SetRate(mySoundDescription.myChannelValue);
   mySound->myPosition = myBasePosition;
-  mySound->Play(false, 0.0f, 1);
+  // The speed the speed shift reads (units a second), not the playback
+  // rate: a path's sound starts at rest.
   if (myPath)
   {
-    mySound->SetSpeed(0.0f);
+    mySound->mySpeedValue = 0.0f;
     mySound->myPosition = myCurrentPosition;
   }
+  // Starting takes the template's rate: the description's rate is applied
+  // to the playing sound.
+  mySound->Play(false, 0.0f, 1);
+  if (mySoundDescription.myChannelValue != 0)
+    mySound->SetRate(mySoundDescription.myChannelValue);
 }
 
 KC_Vector3f SYP_GenericModel::PathPoint(float aTime) const
@@ -219,7 +223,7 @@ bool SYP_GenericModel::Update()
   {
     const KC_Vector3f p = PathPoint(locElapsed);
     const float locDistance = (p - myCurrentPosition).Length();
-    mySound->SetSpeed(locDt > 0.0f ? locDistance / locDt : locDistance);
+    mySound->mySpeedValue = locDt > 0.0f ? locDistance / locDt : locDistance;
     mySound->myPosition = p;
     myCurrentPosition = p;
   }

@@ -1,6 +1,12 @@
 // The client player over the recording game and the recording physics world:
 // the order of its loading steps, its failures, its teardown and its frame.
 #include "syp_player.h"
+#include "syp_playereffects.h"
+#include "syp_cachedsmokecontainer.h"
+#include "syp_dropanimationlist.h"
+#include "syp_unitstatedriver.h"
+#include "syp_hitservices.h"
+#include "syp_projectile.h"
 #include "syp_predefinedsquad.h"
 #include "syp_unitformation.h"
 #include "syp_squadcontainer.h"
@@ -191,12 +197,14 @@ namespace
     {
       const Zek* locData = PlayerData(aTangibleUIFlag);
       myPlayer.reset(SYP_Player::Create(aSlot, myUnitTypes, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false,
-                                        &myControls, &myGame, locData, nullptr, nullptr, false, aMultiplayerFlag,
-                                        nullptr, false));
+                                        &myControls, &myGame, locData, myEffectsData, nullptr, false,
+                                        aMultiplayerFlag, nullptr, false));
       return myPlayer.get();
     }
 
     SYCO_UnitTypeSet* myUnitTypes = nullptr;
+    // The hit-effect document handed to Init (none by default).
+    const Zek* myEffectsData = nullptr;
     SYCO_MissionStats myStats;
     SYCO_MissionInfo myMission{&myStats};
     ZAVP_RecordingGame myRecordingGame;
@@ -442,6 +450,84 @@ TEST_F(PlayerTest, TeardownClearsTheRootAndTheConsole)
   // A second match in the same process starts clean.
   ASSERT_NE(Create(), nullptr);
   EXPECT_EQ(ZAVP_Root::ourPlayer, myPlayer.get());
+}
+
+TEST_F(PlayerTest, InitMakesTheEffectServicesTheFrameStepsThemAndTeardownTakesThemDown)
+{
+  SYP_Player* locPlayer = Create();
+  ASSERT_NE(locPlayer, nullptr);
+  // The parts beside the effect container, and the hit services over the
+  // 3D world and the sound engine.
+  ASSERT_NE(SYP_PlayerEffects::GetSmoke(), nullptr);
+  EXPECT_EQ(SYP_CachedSmokeContainer::GetInstance(), SYP_PlayerEffects::GetSmoke());
+  EXPECT_NE(SYP_PlayerEffects::GetDrops(), nullptr);
+  EXPECT_NE(SYP_PlayerEffects::GetUnitStateDriver(), nullptr);
+  EXPECT_NE(SYP_HitServices::ourSound, nullptr);
+  EXPECT_NE(SYP_HitServices::ourDecals, nullptr);
+  EXPECT_TRUE(SYP_Projectile::ourFogOfWarFlag);
+  EXPECT_EQ(SYP_Projectile::ourPlaybackReplayVersion, -1);
+  EXPECT_EQ(SYP_Player::ourHooks.myAddSupportMarker, &SYP_PlayerEffects::AddSupportMarker);
+  EXPECT_EQ(SYP_Player::ourHooks.myCreateSupportProjectile, &SYP_PlayerEffects::CreateSupportProjectile);
+  EXPECT_EQ(SYP_Player::ourHooks.myDestroyProjectile, &SYP_PlayerEffects::DestroyProjectile);
+  // Without a sound engine or decal manager the services play and make
+  // nothing, and say nothing.
+  const size_t locErrors = Trace::ourErrors.size();
+  SYP_HitServices::ourSound->Play(12345u, KC_Vector3f(1, 2, 3));
+  SYP_HitServices::ourDecals->CreateGroundDecal(12345u, 2.0f, KC_Vector3f(1, 2, 3), 5.0f);
+  SYP_HitServices::ourDecals->RemoveOwnedDecals(7u);
+  EXPECT_EQ(Trace::ourErrors.size(), locErrors);
+
+  // The frame counts the smoke down: an event of 0.5 s is gone after a
+  // frame of 1 s, one of 3 s is still there; a paused frame keeps both.
+  SYP_CachedSmokeContainer* locSmoke = SYP_PlayerEffects::GetSmoke();
+  locSmoke->Add(new SYP_CachedSmokeEvent(nullptr, 1, 0.5f, nullptr));
+  locSmoke->Add(new SYP_CachedSmokeEvent(nullptr, 2, 3.0f, nullptr));
+  const float locSavedElapsed = KI_Time::ourElapsedTime;
+  KI_Time::ourElapsedTime = 1.0f;
+  EXPECT_EQ(locPlayer->Update(true), 0);
+  EXPECT_FALSE(locSmoke->Contains(1));
+  EXPECT_TRUE(locSmoke->Contains(2));
+  KI_Time::ourElapsedTime = locSavedElapsed;
+
+  // A squad's resupply drop is one drop entry by squad id, until it lands
+  // or is called off; the others keep their order.
+  SYP_DropAnimationList* locDrops = SYP_PlayerEffects::GetDrops();
+  EXPECT_EQ(SYP_Player::ourHooks.myResupplyMarker, &SYP_PlayerEffects::ResupplyMarker);
+  EXPECT_TRUE(locPlayer->ResupplyBegin(0, 5, KC_Vector3f(10, 0, 10)));
+  EXPECT_TRUE(locPlayer->ResupplyBegin(0, 5, KC_Vector3f(12, 0, 10)));
+  EXPECT_TRUE(locPlayer->ResupplyBegin(1, 6, KC_Vector3f(20, 0, 10)));
+  EXPECT_TRUE(locPlayer->ResupplyBegin(1, 7, KC_Vector3f(30, 0, 10)));
+  ASSERT_EQ(locDrops->GetNumDrops(), 3);
+  EXPECT_TRUE(locPlayer->ResupplyFinished(5));
+  EXPECT_TRUE(locPlayer->ResupplyCanceled(1, 9, 1));
+  ASSERT_EQ(locDrops->GetNumDrops(), 2);
+  EXPECT_EQ(locDrops->GetDrop(0).myKey, 6);
+  EXPECT_EQ(locDrops->GetDrop(1).myKey, 7);
+  EXPECT_TRUE(locPlayer->ResupplyCanceled(1, 6, 1));
+  ASSERT_EQ(locDrops->GetNumDrops(), 1);
+  EXPECT_EQ(locDrops->GetDrop(0).myKey, 7);
+
+  // The player's end deletes the events and takes everything down.
+  myPlayer.reset();
+  EXPECT_EQ(SYP_PlayerEffects::GetSmoke(), nullptr);
+  EXPECT_EQ(SYP_CachedSmokeContainer::GetInstance(), nullptr);
+  EXPECT_EQ(SYP_PlayerEffects::GetDrops(), nullptr);
+  EXPECT_EQ(SYP_PlayerEffects::GetUnitStateDriver(), nullptr);
+  EXPECT_EQ(SYP_HitServices::ourSound, nullptr);
+  EXPECT_EQ(SYP_HitServices::ourDecals, nullptr);
+  EXPECT_EQ(SYP_Player::ourHooks.myAddSupportMarker, nullptr);
+  EXPECT_EQ(SYP_Player::ourHooks.myResupplyMarker, nullptr);
+  EXPECT_EQ(SYP_Player::ourHooks.myCreateSupportProjectile, nullptr);
+  EXPECT_EQ(SYP_Player::ourHooks.myDestroyProjectile, nullptr);
+
+  // Hooks and services of the host's own are left as they are.
+  SYP_Player::ourHooks.myAddSupportMarker = [](const SYCO_SupportThing&, int, const KC_Vector3f&,
+                                               const KC_Vector3f&, float, int) {};
+  auto locOwnHook = SYP_Player::ourHooks.myAddSupportMarker;
+  ASSERT_NE(Create(), nullptr);
+  EXPECT_EQ(SYP_Player::ourHooks.myAddSupportMarker, locOwnHook);
+  myPlayer.reset();
+  EXPECT_EQ(SYP_Player::ourHooks.myAddSupportMarker, locOwnHook);
 }
 
 TEST_F(PlayerTest, CreateUnitIsOnTheConsoleOnlyWithDev)
@@ -755,6 +841,50 @@ TEST_F(UnitEventTest, OwnUnitsLostTenSecondsApartGiveTwoVoices)
     EXPECT_EQ(myPlayer->GetLastEventPosition().x, 20.0f);
     myPlayer.reset();
   }
+}
+
+TEST_F(UnitEventTest, AHitEffectDocumentWithUnitsThatNeitherShootNorSupportFailsTheEffectsStep)
+{
+  const std::string locTypes = myDir.File("hiteffects.velmtype");
+  ASSERT_TRUE(SycoWriteTextFile(locTypes, "CLASS HitEffectSet\n{\n\tTEXT myName\n}\n"
+                                          "SCRIPTCLASS HitEffectSetList\n{\n\tHitEffectSet\n}\n"
+                                          "CLASS HitEffectDocument\n{\n\tHitEffectSetList myHitEffects\n}\n"));
+  const std::string locZek =
+    SycoMakeZek(myDir.Path(), "hiteffects",
+                "INCLUDE " + locTypes + "\nHitEffectDocument hits\n{\n\tmyHitEffects\n\t{\n\t}\n}\n");
+  ASSERT_FALSE(locZek.empty());
+  std::unique_ptr<Zek> locDocument(Zek::Create(locZek.c_str(), false));
+  ASSERT_NE(locDocument, nullptr);
+  myEffectsData = locDocument->GetMember("hits", 0);
+  ASSERT_NE(myEffectsData, nullptr);
+  // The fixture's unit types carry no ammunition and there are no support
+  // weapons: the container cannot be readied and the player is not made.
+  EXPECT_EQ(Create(), nullptr);
+  EXPECT_EQ(CountContaining(Trace::ourErrors, "Failed to init effects!"), 1);
+  EXPECT_EQ(CountContaining(Trace::ourEvents, "progress 90.0"), 0);
+  EXPECT_EQ(ZAVP_Root::ourPlayer, nullptr);
+  // What the step had made went with the player.
+  EXPECT_EQ(SYP_PlayerEffects::GetSmoke(), nullptr);
+  EXPECT_EQ(SYP_HitServices::ourSound, nullptr);
+  myEffectsData = nullptr;
+}
+
+TEST_F(UnitEventTest, AnExplosionMakesOnlyTheUnitsWithinItsRadiusCower)
+{
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_TRUE(Make(1, "rifleman", 100.0f, 100.0f));
+  ASSERT_TRUE(Make(2, "rifleman", 104.0f, 100.0f));
+  ASSERT_TRUE(Make(3, "rifleman", 107.0f, 100.0f));
+  SYP_UnitStateDriver* locDriver = SYP_PlayerEffects::GetUnitStateDriver();
+  ASSERT_NE(locDriver, nullptr);
+  const SYP_Unit* locCentre = myPlayer->GetUnits().GetUnit(1);
+  ASSERT_NE(locCentre, nullptr);
+  // Radius 5: the unit 7 away is inside the 10 of the distance limit but
+  // outside the radius the units are gathered in.
+  EXPECT_TRUE(myPlayer->SpawnExplosion(*locCentre->GetPosition(), 5.0f, 1.0f, 1.0f, 0.0f));
+  EXPECT_TRUE(locDriver->IsCowering(1));
+  EXPECT_TRUE(locDriver->IsCowering(2));
+  EXPECT_FALSE(locDriver->IsCowering(3));
 }
 
 TEST_F(UnitEventTest, AKillerOutsideTheUnitTableIsTheGame)

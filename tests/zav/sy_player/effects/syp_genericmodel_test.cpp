@@ -6,6 +6,10 @@
 
 #include "kc_matrix33.h"
 #include "ki_time.h"
+#include "ks2_engine.h"
+#include "ks2_sound.h"
+#include "ks2_testsupport.h"
+#include "ks2_utility.h"
 #include "sy3d_rep.h"
 #include "sy3d_world.h"
 #include "sy3d_worldtestsupport.h"
@@ -14,11 +18,13 @@
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 #include "zavo_splinepath.h"
+#include "zek.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -260,4 +266,57 @@ TEST_F(SYP_GenericModelTest, TheContainersModelsGoWhenTheirTimeIsOverOrTheirRele
   KI_Time::ourCurrentTime = 101.01f;
   locEffects.Update();
   EXPECT_EQ(locEffects.GetNumGenericModels(), 0);
+}
+
+TEST_F(SYP_GenericModelTest, APathsSoundTakesTheSpeedShiftValueAndKeepsItsRate)
+{
+  ks2test::Engine locEngine;
+  ASSERT_TRUE(locEngine.IsUp());
+  const std::string locWav = myDir + "/hum.wav";
+  ASSERT_TRUE(ks2test::WriteWav(locWav, 22050, 1, 1.0));
+  ks2test::Spec locSpec;
+  locSpec.myName = "File";
+  locSpec.myFile = locWav;
+  locSpec.myEnvelope = {{0, 1}, {200, 0}};
+  std::unique_ptr<Zek> locList(ks2test::MakeSoundList(myDir, "hums", ks2test::SoundRecord("Hum", 2, {locSpec})));
+  ASSERT_NE(locList, nullptr);
+  ASSERT_TRUE(KS2_Utility::AddManagedSound(ks2test::SoundTypes(locList.get())->GetMember("Hum", 0), 0));
+  // x from 0 to 10 over the first second, then to 40 by the third.
+  ASSERT_TRUE(SycoWriteTextFile(
+    myDir + "/hum2.mot",
+    "LWMO\r\n3\r\n\r\nNumChannels 3\r\n"
+    "Channel 0\r\n{ Envelope\r\n  3\r\n  Key 0 0 3 0.5 0 0 0 0\r\n"
+    "  Key 10 1 3 0.5 0 0 0 0\r\n  Key 40 3 3 0.5 0 0 0 0\r\n  Behaviors 1 1\r\n}\r\n"
+    "Channel 1\r\n{ Envelope\r\n  1\r\n  Key 0 0 3 0.5 0 0 0 0\r\n  Behaviors 1 1\r\n}\r\n"
+    "Channel 2\r\n{ Envelope\r\n  1\r\n  Key 0 0 3 0.5 0 0 0 0\r\n  Behaviors 1 1\r\n}\r\n"));
+  ZAVO_SplinePath* locPath = ZAVO_SplinePath::GetSplinePath("hum2.mot");
+  ASSERT_NE(locPath, nullptr);
+  // The engine starts its own clock.
+  KI_Time::ourCurrentTime = 100.0f;
+  SYP_GenericModel::SoundDescription locSound;
+  locSound.myChannelValue = 11025;
+  locSound.mySoundId = uint32_t(ks2test::PythonAdler32("Hum"));
+  locSound.myOptions[0] = 1;
+  std::unique_ptr<SYP_GenericModel> locModel(
+    SYP_GenericModel::Create("unit.krb", KC_Vector3f(100, 10, 50), 10.0f, KC_Vector3f(0, 0, 1), &locSound, locPath, 7));
+  ASSERT_NE(locModel, nullptr);
+  KS2_Sound* s = locModel->GetSound();
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(s->myPitchBySpeedFlag);
+  EXPECT_FLOAT_EQ(s->mySpeedValue, 0.0f);
+  // The description's rate, not the template's, on the playing sound.
+  ASSERT_GE(s->myTemplate->myNumFiles, 1u);
+  EXPECT_EQ(s->myFileParams[0].myRate, 11025);
+  // 10 units in the first second, 30 in the next two: 10 and 15 a second.
+  const KC_Vector3f locP0 = s->myPosition;
+  KI_Time::ourCurrentTime = 101.0f;
+  ASSERT_TRUE(locModel->Update());
+  EXPECT_NEAR(std::fabs(s->myPosition.x - locP0.x), 10.0f, 1e-3f);
+  EXPECT_NEAR(s->mySpeedValue, 10.0f, 1e-3f);
+  EXPECT_EQ(s->myFileParams[0].myRate, 11025);
+  KI_Time::ourCurrentTime = 103.0f;
+  ASSERT_TRUE(locModel->Update());
+  EXPECT_NEAR(s->mySpeedValue, 15.0f, 1e-3f);
+  EXPECT_EQ(s->myFileParams[0].myRate, 11025);
+  locModel.reset();
 }

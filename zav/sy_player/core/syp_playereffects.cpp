@@ -1,0 +1,299 @@
+// The client player's effect services (see the header).
+#include "syp_playereffects.h"
+
+#include "kc_debug.h"
+#include "kc_vector3f.h"
+#include "ki_time.h"
+#include "ks2_engine.h"
+#include "ks2_utility.h"
+#include "sy3d_decalmanager.h"
+#include "syco_directory.h"
+#include "syco_playerinfo.h"
+#include "syco_supportthing.h"
+#include "syp_cachedsmokecontainer.h"
+#include "syp_dropanimationlist.h"
+#include "syp_effectcontainer.h"
+#include "syp_hitservices.h"
+#include "syp_player.h"
+#include "syp_projectile.h"
+#include "syp_unitstatedriver.h"
+#include "syp_demorecorder.h"
+#include "zavp_supportmarkercontainer.h"
+#include "zek.h"
+
+namespace
+{
+// A hit's sound: the managed sound of that id at the point.
+class locSoundService : public SYP_ISoundService
+{
+public:
+  void Play(uint32_t aSoundId, const KC_Vector3f& aPosition) override
+  {
+    if (KS2_Engine::GetInstance() && aSoundId != 0)
+      KS2_Utility::Play((int)aSoundId, aPosition);
+  }
+};
+
+// A hit's decal: a ground decal of the 3D world's decal manager; an
+// object's decals are those made with its id as the tag.
+class locDecalService : public SYP_IDecalService
+{
+public:
+  void CreateGroundDecal(uint32_t aDecalId, float aSize, const KC_Vector3f& aPosition, float aLifeTime) override
+  {
+    if (SY3D_DecalManager* locDecals = SY3D_DecalManager::GetInstance())
+      locDecals->CreateGroundDecal(aPosition, aSize, aDecalId, -1, aLifeTime);
+  }
+  void RemoveOwnedDecals(uint32_t anObjectId) override
+  {
+    if (SY3D_DecalManager* locDecals = SY3D_DecalManager::GetInstance())
+      locDecals->RemoveObjectDecals(anObjectId);
+  }
+};
+
+struct locState
+{
+  SYP_Player* myPlayer = nullptr;
+  SYP_CachedSmokeContainer* mySmoke = nullptr;
+  SYP_DropAnimationList* myDrops = nullptr;
+  SYP_UnitStateDriver* myUnitStates = nullptr;
+  ZAVP_SupportMarkerContainer* mySupportMarkers = nullptr;
+  bool myServicesFlag = false;
+  bool myMarkerHookFlag = false;
+  bool myResupplyHookFlag = false;
+  bool myProjectileHookFlag = false;
+};
+
+locState& locGetState()
+{
+  static locState locTheState;
+  return locTheState;
+}
+
+locSoundService& locGetSound()
+{
+  static locSoundService locService;
+  return locService;
+}
+
+locDecalService& locGetDecals()
+{
+  static locDecalService locService;
+  return locService;
+}
+
+const char* locValue(const Zek* aNode, const char* aMember)
+{
+  return aNode ? aNode->GetMemberValue(aMember, 0) : nullptr;
+}
+
+float locFloat(const Zek* aNode, const char* aMember)
+{
+  return aNode && aNode->GetMember(aMember, 0) ? aNode->GetMemberValueFloat(aMember, 0) : 0.0f;
+}
+} // namespace
+
+bool SYP_PlayerEffects::Init(SYP_Player& aPlayer, const Zek* aPlayerData, const Zek* someEffectsData,
+                             bool aReplayFlag)
+{
+  locState& s = locGetState();
+  s.myPlayer = &aPlayer;
+
+  // The projectiles hide enemy shots nobody of ours sees; a replay being
+  // watched is one of this build's recordings.
+  SYP_Projectile::ourFogOfWarFlag = true;
+  SYP_Projectile::ourPlaybackReplayVersion = aReplayFlag ? (int)SYP_DemoRecorder::HEADER_VERSION : -1;
+
+  if (!SYP_HitServices::ourSound && !SYP_HitServices::ourDecals)
+  {
+    SYP_HitServices::ourSound = &locGetSound();
+    SYP_HitServices::ourDecals = &locGetDecals();
+    s.myServicesFlag = true;
+  }
+
+  const Zek* locEffects = aPlayerData ? aPlayerData->GetMember("myEffects", 0) : nullptr;
+  const char* locSkinFile = locValue(locEffects, "myDrawerSkinFile");
+  SYP_EffectContainer& locContainer = aPlayer.GetEffects();
+  // A player made without a unit-type set or a hit-effect document (a
+  // tool's, a test's) has no shots to ready: its container stays as
+  // constructed, and no shot reaches it.
+  if (!aPlayer.GetUnitTypes() || !someEffectsData)
+    KC_DEBUG("SYP_PlayerEffects::Init(): no unit types or hit effects, the effect container is left unreadied");
+  else if (!locContainer.Init(locSkinFile, nullptr, aPlayer.GetUnitTypes(), aPlayer.GetProps(), someEffectsData))
+    return false;
+
+  delete s.mySmoke;
+  s.mySmoke = new SYP_CachedSmokeContainer(&locContainer);
+  delete s.myDrops;
+  s.myDrops = new SYP_DropAnimationList(&locContainer);
+  const Zek* locGlobal = SYCO_Directory::Exists() ? SYCO_Directory::GetZavData() : nullptr;
+  if (const Zek* locResupply = locGlobal ? locGlobal->GetMember("myResupplyInfo", 0) : nullptr)
+    s.myDrops->Init(locValue(locResupply, "myDropAnimation"), locFloat(locResupply, "myDropDelay"),
+                    locFloat(locResupply, "myDropAnimationFadeOutTime"));
+  delete s.myUnitStates;
+  s.myUnitStates = new SYP_UnitStateDriver(&aPlayer.GetUnits());
+  delete s.mySupportMarkers;
+  // Without the placement data the markers are left out (logged by them).
+  s.mySupportMarkers = ZAVP_SupportMarkerContainer::Create(&locContainer);
+  if (!SYP_Player::ourHooks.myAddSupportMarker)
+  {
+    SYP_Player::ourHooks.myAddSupportMarker = &SYP_PlayerEffects::AddSupportMarker;
+    s.myMarkerHookFlag = true;
+  }
+  if (!SYP_Player::ourHooks.myCreateSupportProjectile && !SYP_Player::ourHooks.myDestroyProjectile)
+  {
+    SYP_Player::ourHooks.myCreateSupportProjectile = &SYP_PlayerEffects::CreateSupportProjectile;
+    SYP_Player::ourHooks.myDestroyProjectile = &SYP_PlayerEffects::DestroyProjectile;
+    s.myProjectileHookFlag = true;
+  }
+  if (!SYP_Player::ourHooks.myResupplyMarker)
+  {
+    SYP_Player::ourHooks.myResupplyMarker = &SYP_PlayerEffects::ResupplyMarker;
+    s.myResupplyHookFlag = true;
+  }
+  return true;
+}
+
+void SYP_PlayerEffects::Update()
+{
+  locState& s = locGetState();
+  if (s.mySmoke)
+    s.mySmoke->Update();
+  if (s.myUnitStates)
+    s.myUnitStates->Update();
+  if (s.mySupportMarkers)
+    s.mySupportMarkers->Update();
+}
+
+void SYP_PlayerEffects::Draw(bool aDebugFlag)
+{
+  locState& s = locGetState();
+  if (!s.myPlayer)
+    return;
+  if (aDebugFlag)
+    s.myPlayer->GetEffects().Draw();
+  if (s.mySupportMarkers)
+    s.mySupportMarkers->Draw(s.myPlayer->GetEffects().GetGuiDrawer());
+}
+
+void SYP_PlayerEffects::Release(SYP_Player& aPlayer)
+{
+  locState& s = locGetState();
+  if (s.myPlayer != &aPlayer)
+    return;
+  if (s.myMarkerHookFlag && SYP_Player::ourHooks.myAddSupportMarker == &SYP_PlayerEffects::AddSupportMarker)
+    SYP_Player::ourHooks.myAddSupportMarker = nullptr;
+  if (s.myProjectileHookFlag && SYP_Player::ourHooks.myDestroyProjectile == &SYP_PlayerEffects::DestroyProjectile)
+  {
+    SYP_Player::ourHooks.myCreateSupportProjectile = nullptr;
+    SYP_Player::ourHooks.myDestroyProjectile = nullptr;
+  }
+  if (s.myResupplyHookFlag && SYP_Player::ourHooks.myResupplyMarker == &SYP_PlayerEffects::ResupplyMarker)
+    SYP_Player::ourHooks.myResupplyMarker = nullptr;
+  // The markers and drops hold models of the container: they go first.
+  delete s.mySupportMarkers;
+  delete s.myDrops;
+  delete s.myUnitStates;
+  if (s.mySmoke)
+    s.mySmoke->DeleteAll();
+  delete s.mySmoke;
+  aPlayer.GetEffects().Clear();
+  if (s.myServicesFlag)
+  {
+    if (SYP_HitServices::ourSound == &locGetSound())
+      SYP_HitServices::ourSound = nullptr;
+    if (SYP_HitServices::ourDecals == &locGetDecals())
+      SYP_HitServices::ourDecals = nullptr;
+  }
+  s = locState();
+}
+
+SYP_CachedSmokeContainer* SYP_PlayerEffects::GetSmoke() { return locGetState().mySmoke; }
+SYP_DropAnimationList* SYP_PlayerEffects::GetDrops() { return locGetState().myDrops; }
+SYP_UnitStateDriver* SYP_PlayerEffects::GetUnitStateDriver() { return locGetState().myUnitStates; }
+ZAVP_SupportMarkerContainer* SYP_PlayerEffects::GetSupportMarkers() { return locGetState().mySupportMarkers; }
+
+void SYP_PlayerEffects::AddSupportMarker(const SYCO_SupportThing& aWeapon, int aTeam, const KC_Vector3f& aPosition,
+                                         const KC_Vector3f& aDirection, float aTime, int anOwner)
+{
+  locState& s = locGetState();
+  if (!s.mySupportMarkers || !s.myPlayer)
+    return;
+  int locOwner = anOwner;
+  if (locOwner < 0)
+  {
+    const SYCO_PlayerInfo* locOwn = s.myPlayer->GetPlayerInfo();
+    if (!locOwn || locOwn->GetTeam() != aTeam)
+      return;
+    locOwner = s.myPlayer->GetSlot();
+  }
+  float locDelay = aTime - KI_Time::ourCurrentTime;
+  if (locDelay < 0.0f)
+    locDelay = 0.0f;
+  s.mySupportMarkers->AddNewMarker(&aWeapon, locOwner, aPosition, aDirection, locDelay, -1.0f);
+}
+
+void SYP_PlayerEffects::ResupplyMarker(int anOperation, int aSquadId, const KC_Vector3f& aPosition)
+{
+  SYP_DropAnimationList* locDrops = locGetState().myDrops;
+  if (!locDrops)
+    return;
+  switch (anOperation)
+  {
+  case SYP_Player::RESUPPLY_SHOW:
+    locDrops->Add(aSquadId, aPosition);
+    break;
+  case SYP_Player::RESUPPLY_FADE_OUT:
+    locDrops->FadeOut(aSquadId);
+    break;
+  case SYP_Player::RESUPPLY_REMOVE:
+    locDrops->Remove(aSquadId);
+    break;
+  default:
+    KC_ERROR("SYP_PlayerEffects::ResupplyMarker(): unknown operation %d for squad %d", anOperation, aSquadId);
+    break;
+  }
+}
+
+void SYP_PlayerEffects::MakeUnitsCower(const KC_Vector3f& aPosition, float aRadius)
+{
+  if (SYP_UnitStateDriver* locDriver = locGetState().myUnitStates)
+    locDriver->MakeUnitsCower(aPosition, aRadius);
+}
+
+bool SYP_PlayerEffects::CreateSupportProjectile(int aKind, uint32_t aProjectileId, const SYCO_SupportThing& aWeapon,
+                                                const KC_Vector3f& aPosition, const KC_Vector3f& aVector,
+                                                float aTrackFactor, const KC_Vector3f& aTarget, int aTargetUnit,
+                                                int /*aLevel*/)
+{
+  SYP_Player* locPlayer = locGetState().myPlayer;
+  if (!locPlayer)
+    return false;
+  SYP_EffectContainer& e = locPlayer->GetEffects();
+  switch (aKind)
+  {
+  case 0:
+    return e.CreateStraightSupportProjectile(aProjectileId, aWeapon, aPosition, aVector);
+  case 1:
+    return e.CreateBallisticSupportProjectile(aProjectileId, aWeapon, aPosition, aVector);
+  case 2:
+    return e.CreateHomingSupportProjectile(aProjectileId, aWeapon, aPosition, aVector, aTrackFactor, aTarget);
+  case 3:
+    if (aTargetUnit < 0 || aTargetUnit > 0xFFFF)
+    {
+      KC_ERROR("SYP_PlayerEffects::CreateSupportProjectile(): no unit %d to home in on; shot refused", aTargetUnit);
+      return false;
+    }
+    return e.CreateHomingSupportProjectile(aProjectileId, aWeapon, aPosition, aVector, aTrackFactor,
+                                           (uint16_t)aTargetUnit);
+  default:
+    KC_ERROR("SYP_PlayerEffects::CreateSupportProjectile(): unknown kind %d; shot refused", aKind);
+    return false;
+  }
+}
+
+void SYP_PlayerEffects::DestroyProjectile(uint32_t aProjectileId)
+{
+  if (SYP_Player* locPlayer = locGetState().myPlayer)
+    locPlayer->GetEffects().RemoveProjectile(aProjectileId);
+}
