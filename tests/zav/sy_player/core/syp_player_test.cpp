@@ -2,6 +2,10 @@
 // the order of its loading steps, its failures, its teardown and its frame.
 #include "syp_player.h"
 #include "syp_playereffects.h"
+#include "syp_uihandler.h"
+#include "kc_imagefactory.h"
+#include "kg_guidrawer.h"
+#include "kr_testrender.h"
 #include "syp_cachedsmokecontainer.h"
 #include "syp_dropanimationlist.h"
 #include "syp_unitstatedriver.h"
@@ -130,6 +134,8 @@ namespace
       MapAccess::Set(&myMap);
       ZAVP_Root::ourMission = &myMission;
       ZAVP_Root::ourGame = &myRecordingGame;
+      // A single-player game's HUD refuses a player without a team.
+      myMission.GetPlayerInfo(0)->SetTeam(1);
       SYP_Player::ourHooks = SYP_Player::Hooks{};
       SYP_Player::ourHooks.myCreateDemoRecorder = [](SYP_Player&, bool) { return Trace::ourRecorderAnswer; };
       SYP_Player::ourHooks.myCreateVisualWorld = [](SYP_Player&) { return true; };
@@ -144,12 +150,22 @@ namespace
         Trace::ourCommonMessages.push_back(std::to_string(aKind) + " " + aText);
       };
       SYP_Player::ourProgressHook = &Trace::Progress;
+      // The HUD controller draws through the process-wide GUI drawer.
+      ASSERT_TRUE(KC_ImageFactory::Create());
+      KR_RenderSettings locSettings;
+      locSettings.myWidth = 1024;
+      locSettings.myHeight = 768;
+      myRender = std::make_unique<KR_TestEnvironment>(&locSettings);
+      ASSERT_NE(KG_GuiDrawer::CreateBare(), nullptr);
       myDebugLines = std::make_unique<Lines>(false);
       myErrorLines = std::make_unique<Lines>(true);
     }
     void TearDown() override
     {
       myPlayer.reset();
+      KG_GuiDrawer::Destroy();
+      myRender.reset();
+      KC_ImageFactory::Destroy();
       if (myOwnDirectoryFlag)
         SYCO_Directory::Destroy();
       myOwnDirectoryFlag = false;
@@ -209,6 +225,7 @@ namespace
     SYCO_MissionInfo myMission{&myStats};
     ZAVP_RecordingGame myRecordingGame;
     std::unique_ptr<Zek> myPlayerData;
+    std::unique_ptr<KR_TestEnvironment> myRender;
     std::unique_ptr<SYP_Player> myPlayer;
     std::unique_ptr<Lines> myDebugLines;
     std::unique_ptr<Lines> myErrorLines;
