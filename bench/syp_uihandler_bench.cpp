@@ -1,7 +1,8 @@
 // The HUD controller's frame (Update, UpdateGuiSwitch and Render) over the
 // GUI manager's frame of 16 active pages of 64 widgets, with 512 units
-// answering the HUD's unit-position service and 16 shown objectives marking 160 of them, beside the GUI manager's frame
-// alone on the same pages. The two arms run interleaved.
+// answering the HUD's unit-position service (and none or 16 shown objectives
+// marking 160 of them), beside the GUI manager's frame alone on the same
+// pages. The arms run interleaved.
 #include <benchmark/benchmark.h>
 
 #include "interleaved_main.h"
@@ -98,7 +99,7 @@ namespace
     std::unique_ptr<SYP_Objectives> myObjectives;
     bool myDirectoryFlag = false;
 
-    bool Start(bool aHudFlag)
+    bool Start(bool aHudFlag, int someObjectives = 0)
     {
       KR_RenderD3D10::SetDeviceKind("record");
       KR_RenderSettings locSettings;
@@ -178,9 +179,9 @@ namespace
       ourUnits.clear();
       for (int u = 0; u < UNITS; ++u)
         ourUnits.push_back(KC_Vector3f(float(u % 32) * 8.0f, 0.0f, float(u / 32) * 8.0f));
-      // Sixteen shown objectives, each marking ten units.
+      // The shown objectives, each marking ten units.
       myObjectives = std::make_unique<SYP_Objectives>(nullptr);
-      for (int o = 0; o < PAGES; ++o)
+      for (int o = 0; o < someObjectives; ++o)
         if (!myObjectives->CreateDynamicMember(*locObjective(uint32_t(o + 1), o * 32)))
           return false;
       ourObjectives = myObjectives.get();
@@ -252,7 +253,7 @@ BENCHMARK(BM_GuiManagerFrame)->Unit(benchmark::kMicrosecond);
 static void BM_HudAndGuiManagerFrame(benchmark::State& aState)
 {
   Scene s;
-  if (!s.Start(true))
+  if (!s.Start(true, int(aState.range(0))))
   {
     aState.SkipWithError("no renderer, drawer, font or HUD");
     return;
@@ -271,13 +272,14 @@ static void BM_HudAndGuiManagerFrame(benchmark::State& aState)
   }
   s.Stop();
 }
-BENCHMARK(BM_HudAndGuiManagerFrame)->Unit(benchmark::kMicrosecond);
+// The argument: how many shown objectives mark ten units each.
+BENCHMARK(BM_HudAndGuiManagerFrame)->Arg(0)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 // The HUD's own steps alone, over the same pages.
 static void BM_HudFrame(benchmark::State& aState)
 {
   Scene s;
-  if (!s.Start(true))
+  if (!s.Start(true, int(aState.range(0))))
   {
     aState.SkipWithError("no renderer, drawer, font or HUD");
     return;
@@ -293,7 +295,7 @@ static void BM_HudFrame(benchmark::State& aState)
   }
   s.Stop();
 }
-BENCHMARK(BM_HudFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HudFrame)->Arg(0)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
