@@ -1,6 +1,7 @@
 #include "syp_playerhud.h"
 
 #include "kc_vector3f.h"
+#include "ki_input.h"
 #include "sy3d_projection.h"
 #include "sy3d_world.h"
 #include "syco_playerinfo.h"
@@ -139,6 +140,12 @@ bool SYP_PlayerHud::Create(SYP_Player& aPlayer, const Zek* aTangibleUI)
     locEmptyServices();
     return false;
   }
+  // The frame step reads the player's actions and the keyboard of the
+  // input layer (none: the key tests answer no).
+  KI_Input* locInput = KI_Input::GetInstance();
+  locHandler->SetInputParts(aPlayer.myGuiManager, aPlayer.myControllerOptions,
+                            locInput ? locInput->GetDevice(KI_InputDevice::TYPE_KEYBOARD, 0) : nullptr,
+                            aPlayer.myUnitSelection, nullptr);
   aPlayer.myUIHandler = locHandler;
   ZAVP_Root::ourUIHandler = locHandler;
   aPlayer.myUnitRelations.SetUIHandler(locHandler);
