@@ -62,6 +62,7 @@ struct locState
   bool myMarkerHookFlag = false;
   bool myResupplyHookFlag = false;
   bool myProjectileHookFlag = false;
+  bool mySpawnedHookFlag = false;
 };
 
 locState& locGetState()
@@ -117,9 +118,8 @@ bool SYP_PlayerEffects::Init(SYP_Player& aPlayer, const Zek* aPlayerData, const 
   // A player made without a unit-type set or a hit-effect document (a
   // tool's, a test's) has no shots to ready: its container stays as
   // constructed, and no shot reaches it.
-  if (!aPlayer.GetUnitTypes() || !someEffectsData)
-    KC_DEBUG("SYP_PlayerEffects::Init(): no unit types or hit effects, the effect container is left unreadied");
-  else if (!locContainer.Init(locSkinFile, nullptr, aPlayer.GetUnitTypes(), aPlayer.GetProps(), someEffectsData))
+  if (aPlayer.GetUnitTypes() && someEffectsData &&
+      !locContainer.Init(locSkinFile, nullptr, aPlayer.GetUnitTypes(), aPlayer.GetProps(), someEffectsData))
     return false;
 
   delete s.mySmoke;
@@ -145,6 +145,11 @@ bool SYP_PlayerEffects::Init(SYP_Player& aPlayer, const Zek* aPlayerData, const 
     SYP_Player::ourHooks.myCreateSupportProjectile = &SYP_PlayerEffects::CreateSupportProjectile;
     SYP_Player::ourHooks.myDestroyProjectile = &SYP_PlayerEffects::DestroyProjectile;
     s.myProjectileHookFlag = true;
+  }
+  if (!SYP_Player::ourHooks.myCreateSpawnedEffect)
+  {
+    SYP_Player::ourHooks.myCreateSpawnedEffect = &SYP_PlayerEffects::CreateSpawnedEffect;
+    s.mySpawnedHookFlag = true;
   }
   if (!SYP_Player::ourHooks.myResupplyMarker)
   {
@@ -188,6 +193,8 @@ void SYP_PlayerEffects::Release(SYP_Player& aPlayer)
     SYP_Player::ourHooks.myCreateSupportProjectile = nullptr;
     SYP_Player::ourHooks.myDestroyProjectile = nullptr;
   }
+  if (s.mySpawnedHookFlag && SYP_Player::ourHooks.myCreateSpawnedEffect == &SYP_PlayerEffects::CreateSpawnedEffect)
+    SYP_Player::ourHooks.myCreateSpawnedEffect = nullptr;
   if (s.myResupplyHookFlag && SYP_Player::ourHooks.myResupplyMarker == &SYP_PlayerEffects::ResupplyMarker)
     SYP_Player::ourHooks.myResupplyMarker = nullptr;
   // The markers and drops hold models of the container: they go first.
@@ -296,4 +303,11 @@ void SYP_PlayerEffects::DestroyProjectile(uint32_t aProjectileId)
 {
   if (SYP_Player* locPlayer = locGetState().myPlayer)
     locPlayer->GetEffects().RemoveProjectile(aProjectileId);
+}
+
+void SYP_PlayerEffects::CreateSpawnedEffect(const SYCO_SupportThing& aWeapon, const KC_Vector3f& aPosition,
+                                            int /*aLevel*/, const KC_Vector3f& aDirection, float anAge)
+{
+  if (SYP_Player* locPlayer = locGetState().myPlayer)
+    locPlayer->GetEffects().CreateSupportVisual(aWeapon, aPosition, aDirection, anAge);
 }

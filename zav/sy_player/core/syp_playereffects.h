@@ -52,6 +52,9 @@ public:
                                       const KC_Vector3f& aPosition, const KC_Vector3f& aVector, float aTrackFactor,
                                       const KC_Vector3f& aTarget, int aTargetUnit, int aLevel);
   static void DestroyProjectile(uint32_t aProjectileId);
+  // A support weapon's spawned visual, started anAge seconds into its life.
+  static void CreateSpawnedEffect(const SYCO_SupportThing& aWeapon, const KC_Vector3f& aPosition, int aLevel,
+                                  const KC_Vector3f& aDirection, float anAge);
   // The units near an explosion cower.
   static void MakeUnitsCower(const KC_Vector3f& aPosition, float aRadius);
 

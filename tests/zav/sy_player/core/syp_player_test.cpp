@@ -11,6 +11,8 @@
 #include "syp_cachedsmokecontainer.h"
 #include "syp_dropanimationlist.h"
 #include "syp_unitstatedriver.h"
+#include "syco_supportthing.h"
+#include "zavp_supportmarkercontainer.h"
 #include "syp_hitservices.h"
 #include "syp_projectile.h"
 #include "syp_predefinedsquad.h"
@@ -563,6 +565,7 @@ TEST_F(PlayerTest, InitMakesTheEffectServicesTheFrameStepsThemAndTeardownTakesTh
   EXPECT_EQ(SYP_Player::ourHooks.myAddSupportMarker, &SYP_PlayerEffects::AddSupportMarker);
   EXPECT_EQ(SYP_Player::ourHooks.myCreateSupportProjectile, &SYP_PlayerEffects::CreateSupportProjectile);
   EXPECT_EQ(SYP_Player::ourHooks.myDestroyProjectile, &SYP_PlayerEffects::DestroyProjectile);
+  EXPECT_EQ(SYP_Player::ourHooks.myCreateSpawnedEffect, &SYP_PlayerEffects::CreateSpawnedEffect);
   // Without a sound engine or decal manager the services play and make
   // nothing, and say nothing.
   const size_t locErrors = Trace::ourErrors.size();
@@ -613,6 +616,7 @@ TEST_F(PlayerTest, InitMakesTheEffectServicesTheFrameStepsThemAndTeardownTakesTh
   EXPECT_EQ(SYP_Player::ourHooks.myResupplyMarker, nullptr);
   EXPECT_EQ(SYP_Player::ourHooks.myCreateSupportProjectile, nullptr);
   EXPECT_EQ(SYP_Player::ourHooks.myDestroyProjectile, nullptr);
+  EXPECT_EQ(SYP_Player::ourHooks.myCreateSpawnedEffect, nullptr);
 
   // Hooks and services of the host's own are left as they are.
   SYP_Player::ourHooks.myAddSupportMarker = [](const SYCO_SupportThing&, int, const KC_Vector3f&,
@@ -979,6 +983,34 @@ TEST_F(UnitEventTest, AnExplosionMakesOnlyTheUnitsWithinItsRadiusCower)
   EXPECT_TRUE(locDriver->IsCowering(1));
   EXPECT_TRUE(locDriver->IsCowering(2));
   EXPECT_FALSE(locDriver->IsCowering(3));
+}
+
+TEST_F(UnitEventTest, ASupportMarkerOfTheOwnTeamGoesToTheLocalSlotAndOneOfAnotherTeamIsNotPlaced)
+{
+  ASSERT_NE(Create(), nullptr);
+  ZAVP_SupportMarkerContainer* locMarkers = SYP_PlayerEffects::GetSupportMarkers();
+  ASSERT_NE(locMarkers, nullptr);
+  SYCO_SupportThing locWeapon(0x5151u);
+  locWeapon.myMarkerModel = "markers/barrage.krb";
+  locWeapon.myTargetAreaLength = 10.0f;
+  const int locTeam = myPlayer->GetPlayerInfo()->GetTeam();
+  const float locNow = KI_Time::ourCurrentTime;
+  // The event's time is absolute: the marker lasts until then.
+  SYP_Player::ourHooks.myAddSupportMarker(locWeapon, locTeam, KC_Vector3f(100, 0, 100), KC_Vector3f(0, 0, 1),
+                                          locNow + 7.0f, -1);
+  ASSERT_EQ(locMarkers->GetNumMarkers(), 1);
+  EXPECT_EQ(locMarkers->GetMarker(0).myOwner, myPlayer->GetSlot());
+  EXPECT_NEAR(locMarkers->GetMarker(0).myEndTime, locNow + 7.0f, 1e-3f);
+  EXPECT_EQ(locMarkers->GetMarker(0).myFixedCountdown, -1.0f);
+  // A time already past ends the marker at once.
+  SYP_Player::ourHooks.myAddSupportMarker(locWeapon, locTeam, KC_Vector3f(100, 0, 100), KC_Vector3f(0, 0, 1),
+                                          locNow - 3.0f, -1);
+  ASSERT_EQ(locMarkers->GetNumMarkers(), 2);
+  EXPECT_NEAR(locMarkers->GetMarker(1).myEndTime, locNow, 1e-3f);
+  // Another team's weapon: no owner slot to give, nothing placed.
+  SYP_Player::ourHooks.myAddSupportMarker(locWeapon, locTeam + 1, KC_Vector3f(100, 0, 100), KC_Vector3f(0, 0, 1),
+                                          locNow + 7.0f, -1);
+  EXPECT_EQ(locMarkers->GetNumMarkers(), 2);
 }
 
 TEST_F(UnitEventTest, AKillerOutsideTheUnitTableIsTheGame)
