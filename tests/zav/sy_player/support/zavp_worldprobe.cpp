@@ -286,11 +286,11 @@ ZAVP_WorldProbe::ZAVP_WorldProbe() : myState(std::make_unique<ZAVP_WorldProbeSta
   const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
   int locStatus = -1;
   const std::string locOut = ZavRunCommand("/usr/bin/python3 '" + std::string(locSource ? locSource : "tests") +
-                                             "/zav/sy_player/objects/fence_fixtures.py' '" + s.myDir + "' 2>&1",
+                                             "/zav/sy_player/objects/prop_fixtures.py' '" + s.myDir + "' 2>&1",
                                            &locStatus);
   if (locStatus != 0)
   {
-    myError = "fence_fixtures.py failed: " + locOut;
+    myError = "prop_fixtures.py failed: " + locOut;
     return;
   }
   // The road model and its surface come from the rep fixtures.
