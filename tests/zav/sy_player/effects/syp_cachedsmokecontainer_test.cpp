@@ -24,7 +24,6 @@ namespace
   protected:
     void SetUp() override
     {
-      mySavedElapsed = KI_Time::ourElapsedTime;
       syptest::World3dTest::SetUp();
       if (HasFatalFailure())
         return;
@@ -38,7 +37,6 @@ namespace
       mySmoke.reset();
       myEffects.reset();
       syptest::World3dTest::TearDown();
-      KI_Time::ourElapsedTime = mySavedElapsed;
       KC_CommandLine::Destroy();
     }
     SYP_SupportWeaponMarker* Smoke(int anId, float aSmokeTime, float aTimeToLive = 60.0f)
@@ -57,7 +55,6 @@ namespace
 
     std::unique_ptr<SYP_EffectContainer> myEffects;
     std::unique_ptr<SYP_CachedSmokeContainer> mySmoke;
-    float mySavedElapsed = 0.0f;
   };
 }
 

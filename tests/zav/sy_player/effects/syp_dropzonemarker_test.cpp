@@ -36,7 +36,6 @@ namespace
   protected:
     void SetUp() override
     {
-      mySavedElapsed = KI_Time::ourElapsedTime;
       syptest::DropZoneWorldTest::SetUp();
       if (HasFatalFailure())
         return;
@@ -44,17 +43,10 @@ namespace
       // the map centre.
       OpenZones(Zone("a", 10, 20) + Zone("b", 30, 40) + Zone("c", 768, 768), 3);
     }
-    void TearDown() override
-    {
-      syptest::DropZoneWorldTest::TearDown();
-      KI_Time::ourElapsedTime = mySavedElapsed;
-    }
     static int StateIndex(const SYP_DropZoneMarker& aMarker)
     {
       return aMarker.GetModel()->myMainObject->GetCurrentStateIndex(0);
     }
-
-    float mySavedElapsed = 0.0f;
   };
 }
 

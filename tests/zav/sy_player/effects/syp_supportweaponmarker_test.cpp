@@ -64,7 +64,6 @@ namespace
   protected:
     void SetUp() override
     {
-      myOldElapsed = KI_Time::ourElapsedTime;
       syptest::World3dTestOf<SteppedWorld>::SetUp();
       if (HasFatalFailure())
         return;
@@ -78,7 +77,6 @@ namespace
     {
       if (myMission)
         ZAVP_Root::ourMission = myOldMission;
-      KI_Time::ourElapsedTime = myOldElapsed;
       syptest::World3dTestOf<SteppedWorld>::TearDown();
     }
     std::string Model() const { return myDir + "/unit.krb"; }
@@ -94,7 +92,6 @@ namespace
     SYCO_MissionStats myStats;
     std::unique_ptr<SYCO_MissionInfo> myMission;
     SYCO_MissionInfo* myOldMission = nullptr;
-    float myOldElapsed = 0.0f;
   };
 
   const KC_Vector3f locAhead(0.0f, 0.0f, 1.0f);

@@ -129,7 +129,6 @@ namespace
                                           "/fence.krb\"\n\tmyShadowModel \"<empty>\"\n\tmyHealth 80\n}\n";
       myRecords.reset(Zek::Create("record.zek", true));
       ASSERT_NE(myRecords, nullptr);
-      mySavedElapsed = KI_Time::ourElapsedTime;
       locDamageEvents.clear();
       ZAVP_CarWreckServices::ourPropDamaged = &locRecordDamage;
       myFences = std::make_unique<ZAVP_FenceContainer>();
@@ -140,7 +139,6 @@ namespace
       // The physics data the test put into the process-wide cache goes.
       SYP_PhysRep::ClearCache();
       ZAVP_CarWreckServices::Reset();
-      KI_Time::ourElapsedTime = mySavedElapsed;
       myProps.clear();
       syptest::World3dTest::TearDown();
     }
@@ -178,7 +176,6 @@ namespace
     std::unique_ptr<Zek> myRecords;
     std::vector<std::unique_ptr<ZAVP_Prop>> myProps;
     std::unique_ptr<ZAVP_FenceContainer> myFences;
-    float mySavedElapsed = 0.0f;
   };
 }
 

@@ -1,7 +1,8 @@
 // The 3D layer's test world for the client's tests: a flat map, the recording
 // renderer and the models a fixture script writes into the world's folder
 // (by default the rep fixtures' unit.krb with its damage states). The folder
-// is the current folder while a test runs and the clock stands at 100.
+// is the current folder while a test runs and the clock stands at 100; the
+// clock and the frame time are given back afterwards.
 #pragma once
 
 #include "ki_time.h"
@@ -33,6 +34,8 @@ namespace syptest
     }
     void SetUp() override
     {
+      mySavedTime = KI_Time::ourCurrentTime;
+      mySavedElapsed = KI_Time::ourElapsedTime;
       myEnv = std::make_unique<Sy3dWorldEnvironment>(true);
       ASSERT_TRUE(myEnv->myMapLoaded);
       myDir = myEnv->myDir.Path();
@@ -48,12 +51,10 @@ namespace syptest
       myWorld->SetHooks(&myHooks);
       const SY3D_World::WorldInitParams locParams = {0, false, nullptr, nullptr};
       ASSERT_TRUE(myWorld->Init(locParams));
-      mySavedTime = KI_Time::ourCurrentTime;
       KI_Time::ourCurrentTime = 100.0f;
     }
     void TearDown() override
     {
-      KI_Time::ourCurrentTime = mySavedTime;
       myWorld.reset();
       if (myChangedDir)
       {
@@ -61,6 +62,8 @@ namespace syptest
         myChangedDir = false;
       }
       myEnv.reset();
+      KI_Time::ourCurrentTime = mySavedTime;
+      KI_Time::ourElapsedTime = mySavedElapsed;
     }
     // The tests' source folder, where the fixture scripts live.
     static std::string SourceDir()
@@ -80,6 +83,7 @@ namespace syptest
     char mySavedDir[4096];
     bool myChangedDir = false;
     float mySavedTime = 0.0f;
+    float mySavedElapsed = 0.0f;
   };
 
   using World3dTest = World3dTestOf<>;
