@@ -43,6 +43,7 @@
 #include "zavp_prop.h"
 #include "zavp_propcontainer.h"
 #include "zavp_specmeshcontainer.h"
+#include "zavp_specmeshmap.h"
 #include "za3d_speedtreeforest.h"
 #include "za3d_speedtreewrapper.h"
 #include "sycotest.h"
@@ -186,35 +187,6 @@ namespace
       return r;
     }
   };
-
-  const char* const locSpecMeshTypes = R"(CLASS XYZ
-{
-	DECIMAL myX 0
-	DECIMAL myY 0
-	DECIMAL myZ 0
-}
-CLASS XZ
-{
-	DECIMAL x 0
-	DECIMAL z 0
-}
-CLASS SpecMesh
-{
-	XYZ myPosition
-	XZ myDirection
-	TEXT myModel
-	TEXT myType
-	NUMBER mySpecData 0
-}
-SCRIPTCLASS SpecMeshList
-{
-	SpecMesh
-}
-CLASS Map
-{
-	SpecMeshList mySpecMeshes
-}
-)";
 
   std::string locSpecMesh(const char* aName, const char* aType, float anX, float aZ)
   {
@@ -632,14 +604,10 @@ TEST_F(SceneExportTest, RoadsThatReachTheAreaAreWrittenUnderTheRoadsNull)
 {
   // Roads 0 (at the centre) and 2 (beside the area) reach it, road 1 is far
   // away; the surround mesh at the centre is no road.
-  sycotest::WriteFile(myDir.File("specmesh.velmtype"), locSpecMeshTypes);
-  const std::string locPath = sycotest::CompileText(
+  std::unique_ptr<Zek> locDocument = syptest::CompileSpecMeshMap(
     myDir.Path(), "roads",
-    "INCLUDE specmesh.velmtype\nMap TheMap\n{\n\tmySpecMeshes\n\t{\n" +
-      locSpecMesh("a", "ZAV_ROAD", 100.0f, 120.0f) + locSpecMesh("b", "ZAV_ROAD", 900.0f, 900.0f) +
-      locSpecMesh("c", "ZAV_SURROUND", 100.0f, 120.0f) + locSpecMesh("d", "ZAV_ROAD", 125.0f, 150.0f) + "\t}\n}\n");
-  ASSERT_FALSE(locPath.empty());
-  std::unique_ptr<Zek> locDocument(Zek::Create(locPath.c_str(), false));
+    locSpecMesh("a", "ZAV_ROAD", 100.0f, 120.0f) + locSpecMesh("b", "ZAV_ROAD", 900.0f, 900.0f) +
+      locSpecMesh("c", "ZAV_SURROUND", 100.0f, 120.0f) + locSpecMesh("d", "ZAV_ROAD", 125.0f, 150.0f));
   ASSERT_NE(locDocument, nullptr);
   ModelSpecMeshes locRoads;
   ASSERT_TRUE(locRoads.ReloadSpecMeshes(locDocument->GetMember("TheMap.mySpecMeshes")));

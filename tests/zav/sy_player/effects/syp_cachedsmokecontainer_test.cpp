@@ -10,42 +10,23 @@
 #include "syp_effectcontainer.h"
 #include "syp_supportweaponmarker.h"
 #include "zav_testutil.h"
+#include "zavp_world3dtest.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 namespace
 {
-  class CachedSmokeTest : public ::testing::Test
+  class CachedSmokeTest : public syptest::World3dTest
   {
   protected:
     void SetUp() override
     {
-      myEnv = std::make_unique<Sy3dWorldEnvironment>(true);
-      ASSERT_TRUE(myEnv->myMapLoaded);
-      myDir = myEnv->myDir.Path();
-      ASSERT_TRUE(getcwd(mySavedDir, sizeof(mySavedDir)) != nullptr);
-      ASSERT_EQ(0, chdir(myDir.c_str()));
-      myChangedDir = true;
-      const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
-      int locStatus = -1;
-      const std::string locOut = ZavRunCommand("/usr/bin/python3 '" + std::string(locSource ? locSource : "tests") +
-                                                 "/zav/sy_3d/rep_fixtures.py' '" + myDir + "' 2>&1",
-                                               &locStatus);
-      ASSERT_EQ(0, locStatus) << locOut;
-      myWorld = std::make_unique<SY3D_World>();
-      myWorld->SetGameMap(&myEnv->myMap);
-      myWorld->SetHooks(&myHooks);
-      const SY3D_World::WorldInitParams locParams = {0, false, nullptr, nullptr};
-      ASSERT_TRUE(myWorld->Init(locParams));
-      mySavedTime = KI_Time::ourCurrentTime;
-      mySavedElapsed = KI_Time::ourElapsedTime;
-      KI_Time::ourCurrentTime = 100.0f;
+      syptest::World3dTest::SetUp();
+      if (HasFatalFailure())
+        return;
       myEffects = std::make_unique<SYP_EffectContainer>();
       mySmoke = std::make_unique<SYP_CachedSmokeContainer>(myEffects.get());
     }
@@ -55,14 +36,7 @@ namespace
         mySmoke->DeleteAll();
       mySmoke.reset();
       myEffects.reset();
-      myWorld.reset();
-      if (myChangedDir)
-      {
-        EXPECT_EQ(0, chdir(mySavedDir));
-      }
-      myEnv.reset();
-      KI_Time::ourCurrentTime = mySavedTime;
-      KI_Time::ourElapsedTime = mySavedElapsed;
+      syptest::World3dTest::TearDown();
       KC_CommandLine::Destroy();
     }
     SYP_SupportWeaponMarker* Smoke(int anId, float aSmokeTime, float aTimeToLive = 60.0f)
@@ -79,16 +53,8 @@ namespace
       myEffects->Update();
     }
 
-    std::unique_ptr<Sy3dWorldEnvironment> myEnv;
-    Sy3dFakeHooks myHooks;
-    std::unique_ptr<SY3D_World> myWorld;
     std::unique_ptr<SYP_EffectContainer> myEffects;
     std::unique_ptr<SYP_CachedSmokeContainer> mySmoke;
-    std::string myDir;
-    char mySavedDir[4096];
-    bool myChangedDir = false;
-    float mySavedTime = 0.0f;
-    float mySavedElapsed = 0.0f;
   };
 }
 

@@ -18,104 +18,35 @@
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 #include "zavo_teams.h"
+#include "zavp_dropzoneworldtest.h"
 #include "zavp_root.h"
 #include "zek.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 namespace
 {
-  // First side's drop zones by slot: 0 at (10, 20), 1 at (30, 40), 2 on the
-  // map centre.
-  const char* const locZoneTypes = "CLASS Pos\n{\nDECIMAL myX 0\nDECIMAL myY 0\nDECIMAL myZ 0\n}\n"
-                                   "CLASS DropZone\n{\nPos myPosition\n}\n"
-                                   "SCRIPTCLASS DropZoneList\n{\nDropZone\n}\n"
-                                   "CLASS DropZones\n{\nDropZoneList team1StartingDropZones\n"
-                                   "DropZoneList team2StartingDropZones\n}\n";
-  std::string locZone(const char* aName, float anX, float aZ)
-  {
-    return std::string("\t\tDropZone ") + aName + "\n\t\t{\n\t\t\tmyPosition\n\t\t\t{\n\t\t\t\tmyX " +
-           std::to_string(anX) + "\n\t\t\t\tmyZ " + std::to_string(aZ) + "\n\t\t\t}\n\t\t}\n";
-  }
-
-  class DropZoneMarkerTest : public ::testing::Test
+  class DropZoneMarkerTest : public syptest::DropZoneWorldTest
   {
   protected:
     void SetUp() override
     {
-      myEnv = std::make_unique<Sy3dWorldEnvironment>(true);
-      ASSERT_TRUE(myEnv->myMapLoaded);
-      myDir = myEnv->myDir.Path();
-      ASSERT_TRUE(getcwd(mySavedDir, sizeof(mySavedDir)) != nullptr);
-      ASSERT_EQ(0, chdir(myDir.c_str()));
-      myChangedDir = true;
-      const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
-      const std::string locRoot = locSource ? locSource : "tests";
-      int locStatus = -1;
-      const std::string locOut =
-        ZavRunCommand("/usr/bin/python3 '" + locRoot + "/zav/sy_player/effects/zone_fixtures.py' '" + myDir + "' 2>&1",
-                      &locStatus);
-      ASSERT_EQ(0, locStatus) << locOut;
-      myWorld = std::make_unique<SY3D_World>();
-      myWorld->SetGameMap(&myEnv->myMap);
-      myWorld->SetHooks(&myHooks);
-      const SY3D_World::WorldInitParams locParams = {0, false, nullptr, nullptr};
-      ASSERT_TRUE(myWorld->Init(locParams));
-      mySavedTime = KI_Time::ourCurrentTime;
-      mySavedElapsed = KI_Time::ourElapsedTime;
-      KI_Time::ourCurrentTime = 100.0f;
-
-      const std::string locTypes = myDir + "/zones.velmtype";
-      ASSERT_TRUE(SycoWriteTextFile(locTypes, locZoneTypes));
-      const std::string locZek =
-        SycoMakeZek(myDir, "zones",
-                    "INCLUDE " + locTypes + "\nDropZones myZones\n{\n\tteam1StartingDropZones\n\t{\n" +
-                      locZone("a", 10, 20) + locZone("b", 30, 40) + locZone("c", 768, 768) + "\t}\n}\n");
-      ASSERT_FALSE(locZek.empty());
-      myZones.reset(Zek::Create(locZek.c_str(), false));
-      ASSERT_TRUE(myZones);
-      ASSERT_TRUE(myMission.InitStartingUnitPositions(myZones->GetMember("myZones")));
-      ASSERT_TRUE(SYP_ClientLayer::Create());
-      for (uint8_t s = 0; s < 3; ++s)
-        myMission.GetPlayerInfo(s)->SetTeam(SYP_ClientLayer::GetTeams()->GetFirstTeam());
-      ZAVP_Root::ourMission = &myMission;
-    }
-    void TearDown() override
-    {
-      ZAVP_Root::ourMission = nullptr;
-      SYP_ClientLayer::Destroy();
-      myWorld.reset();
-      if (myChangedDir)
-      {
-        EXPECT_EQ(0, chdir(mySavedDir));
-      }
-      myEnv.reset();
-      KI_Time::ourCurrentTime = mySavedTime;
-      KI_Time::ourElapsedTime = mySavedElapsed;
+      syptest::DropZoneWorldTest::SetUp();
+      if (HasFatalFailure())
+        return;
+      // First side's drop zones by slot: 0 at (10, 20), 1 at (30, 40), 2 on
+      // the map centre.
+      OpenZones(Zone("a", 10, 20) + Zone("b", 30, 40) + Zone("c", 768, 768), 3);
     }
     static int StateIndex(const SYP_DropZoneMarker& aMarker)
     {
       return aMarker.GetModel()->myMainObject->GetCurrentStateIndex(0);
     }
-
-    std::unique_ptr<Sy3dWorldEnvironment> myEnv;
-    Sy3dFakeHooks myHooks;
-    std::unique_ptr<SY3D_World> myWorld;
-    std::unique_ptr<Zek> myZones;
-    SYCO_MissionStats myStats;
-    SYCO_MissionInfo myMission{&myStats};
-    std::string myDir;
-    char mySavedDir[4096];
-    bool myChangedDir = false;
-    float mySavedTime = 0.0f;
-    float mySavedElapsed = 0.0f;
   };
 }
 

@@ -11,7 +11,7 @@
 #include "kr_mainobject.h"
 #include "sy3d_rep.h"
 #include "syp_effectfixtures.h"
-#include "syp_effectworld.h"
+#include "zavp_world3dtest.h"
 #include "za3d_speedtreeforest.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"

@@ -18,11 +18,10 @@
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 #include "zavo_splinepath.h"
+#include "zavp_world3dtest.h"
 #include "zek.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cmath>
 #include <memory>
@@ -30,53 +29,13 @@
 
 namespace
 {
-  class SYP_GenericModelTest : public ::testing::Test
+  class SYP_GenericModelTest : public syptest::World3dTest
   {
   protected:
-    void SetUp() override
-    {
-      myEnv = std::make_unique<Sy3dWorldEnvironment>(true);
-      ASSERT_TRUE(myEnv->myMapLoaded);
-      myDir = myEnv->myDir.Path();
-      ASSERT_TRUE(getcwd(mySavedDir, sizeof(mySavedDir)) != nullptr);
-      ASSERT_EQ(0, chdir(myDir.c_str()));
-      myChangedDir = true;
-      const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
-      int locStatus = -1;
-      const std::string locOut = ZavRunCommand("/usr/bin/python3 '" + std::string(locSource ? locSource : "tests") +
-                                                 "/zav/sy_3d/rep_fixtures.py' '" + myDir + "' 2>&1",
-                                               &locStatus);
-      ASSERT_EQ(0, locStatus) << locOut;
-      myWorld = std::make_unique<SY3D_World>();
-      myWorld->SetGameMap(&myEnv->myMap);
-      myWorld->SetHooks(&myHooks);
-      const SY3D_World::WorldInitParams locParams = {0, false, nullptr, nullptr};
-      ASSERT_TRUE(myWorld->Init(locParams));
-      mySavedTime = KI_Time::ourCurrentTime;
-      KI_Time::ourCurrentTime = 100.0f;
-    }
-    void TearDown() override
-    {
-      KI_Time::ourCurrentTime = mySavedTime;
-      myWorld.reset();
-      if (myChangedDir)
-      {
-        EXPECT_EQ(0, chdir(mySavedDir));
-      }
-      myEnv.reset();
-    }
     static bool IsDying(const SY3D_Rep& aRep)
     {
       return aRep.myFadeSpeed < 0.0f && (aRep.myFlags & SY3D_Rep::FLAG_DELETE_WHEN_FADED) != 0;
     }
-
-    std::unique_ptr<Sy3dWorldEnvironment> myEnv;
-    Sy3dFakeHooks myHooks;
-    std::unique_ptr<SY3D_World> myWorld;
-    std::string myDir;
-    char mySavedDir[4096];
-    bool myChangedDir = false;
-    float mySavedTime = 0.0f;
   };
 
   void ExpectRow(const KC_Vector3f& aRow, float anX, float aY, float aZ, const char* aWhat)

@@ -6,7 +6,7 @@
 #include "syp_projectileeffect.h"
 
 #include "syp_effectfixtures.h"
-#include "syp_effectworld.h"
+#include "zavp_world3dtest.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 

@@ -23,14 +23,12 @@
 #include "zav_testutil.h"
 #include "zavo_splinepath.h"
 #include "zavp_root.h"
+#include "zavp_world3dtest.h"
 #include "zek.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -61,31 +59,14 @@ namespace
     return locOut.str();
   }
 
-  class SupportWeaponMarkerTest : public ::testing::Test
+  class SupportWeaponMarkerTest : public syptest::World3dTestOf<SteppedWorld>
   {
   protected:
     void SetUp() override
     {
-      myEnv = std::make_unique<Sy3dWorldEnvironment>(true);
-      ASSERT_TRUE(myEnv->myMapLoaded);
-      myDir = myEnv->myDir.Path();
-      ASSERT_TRUE(getcwd(mySavedDir, sizeof(mySavedDir)) != nullptr);
-      ASSERT_EQ(0, chdir(myDir.c_str()));
-      myChangedDir = true;
-      const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
-      int locStatus = -1;
-      const std::string locOut = ZavRunCommand("/usr/bin/python3 '" + std::string(locSource ? locSource : "tests") +
-                                                 "/zav/sy_3d/rep_fixtures.py' '" + myDir + "' 2>&1",
-                                               &locStatus);
-      ASSERT_EQ(0, locStatus) << locOut;
-      myWorld = std::make_unique<SteppedWorld>();
-      myWorld->SetGameMap(&myEnv->myMap);
-      myWorld->SetHooks(&myHooks);
-      const SY3D_World::WorldInitParams locParams = {0, false, nullptr, nullptr};
-      ASSERT_TRUE(myWorld->Init(locParams));
-      myOldTime = KI_Time::ourCurrentTime;
-      myOldElapsed = KI_Time::ourElapsedTime;
-      KI_Time::ourCurrentTime = 100.0f;
+      syptest::World3dTestOf<SteppedWorld>::SetUp();
+      if (HasFatalFailure())
+        return;
       KI_Time::ourElapsedTime = 0.05f;
       myMission = std::make_unique<SYCO_MissionInfo>(&myStats);
       myMission->GetPlayerInfo(5)->SetTeam(2);
@@ -94,15 +75,9 @@ namespace
     }
     void TearDown() override
     {
-      ZAVP_Root::ourMission = myOldMission;
-      KI_Time::ourCurrentTime = myOldTime;
-      KI_Time::ourElapsedTime = myOldElapsed;
-      myWorld.reset();
-      if (myChangedDir)
-      {
-        EXPECT_EQ(0, chdir(mySavedDir));
-      }
-      myEnv.reset();
+      if (myMission)
+        ZAVP_Root::ourMission = myOldMission;
+      syptest::World3dTestOf<SteppedWorld>::TearDown();
     }
     std::string Model() const { return myDir + "/unit.krb"; }
     // Lets the world run its reps' fades to their end.
@@ -114,17 +89,9 @@ namespace
       KI_Time::ourElapsedTime = locElapsed;
     }
 
-    std::unique_ptr<Sy3dWorldEnvironment> myEnv;
-    Sy3dFakeHooks myHooks;
-    std::unique_ptr<SteppedWorld> myWorld;
     SYCO_MissionStats myStats;
     std::unique_ptr<SYCO_MissionInfo> myMission;
     SYCO_MissionInfo* myOldMission = nullptr;
-    std::string myDir;
-    char mySavedDir[4096];
-    bool myChangedDir = false;
-    float myOldTime = 0.0f;
-    float myOldElapsed = 0.0f;
   };
 
   const KC_Vector3f locAhead(0.0f, 0.0f, 1.0f);

@@ -23,14 +23,12 @@
 #include "zavp_bridgerepairbar.h"
 #include "zavp_carwreck.h"
 #include "zavp_prop.h"
+#include "zavp_world3dtest.h"
 #include "zek.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -112,24 +110,18 @@ namespace
     locDamageEvents.push_back({anId, aState, anEffect, KI_Time::ourCurrentTime});
   }
 
-  class ZAVP_FenceWorldTest : public ::testing::Test
+  class ZAVP_FenceWorldTest : public syptest::World3dTest
   {
   protected:
+    ZAVP_FenceWorldTest()
+      : syptest::World3dTest("zav/sy_player/objects/prop_fixtures.py")
+    {
+    }
     void SetUp() override
     {
-      myEnv = std::make_unique<Sy3dWorldEnvironment>(true);
-      ASSERT_TRUE(myEnv->myMapLoaded);
-      myDir = myEnv->myDir.Path();
-      ASSERT_TRUE(getcwd(mySavedDir, sizeof(mySavedDir)) != nullptr);
-      ASSERT_EQ(0, chdir(myDir.c_str()));
-      myChangedDir = true;
-      const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
-      int locStatus = -1;
-      const std::string locOut =
-        ZavRunCommand("/usr/bin/python3 '" + std::string(locSource ? locSource : "tests") +
-                        "/zav/sy_player/objects/fence_fixtures.py' '" + myDir + "' 2>&1",
-                      &locStatus);
-      ASSERT_EQ(0, locStatus) << locOut;
+      syptest::World3dTest::SetUp();
+      if (HasFatalFailure())
+        return;
       std::ofstream("fence.velmtype") << locTypes;
       std::ofstream("record.velm") << "INCLUDE fence.velmtype\nPropRecord myFence\n{\n\tmyVisualModel \"" + myDir +
                                           "/fence.krb\"\n\tmyShadowModel \"<empty>\"\n}\n"
@@ -137,13 +129,6 @@ namespace
                                           "/fence.krb\"\n\tmyShadowModel \"<empty>\"\n\tmyHealth 80\n}\n";
       myRecords.reset(Zek::Create("record.zek", true));
       ASSERT_NE(myRecords, nullptr);
-      myWorld = std::make_unique<SY3D_World>();
-      myWorld->SetGameMap(&myEnv->myMap);
-      myWorld->SetHooks(&myHooks);
-      const SY3D_World::WorldInitParams locParams = {0, false, nullptr, nullptr};
-      ASSERT_TRUE(myWorld->Init(locParams));
-      KI_Time::ourCurrentTime = 100.0f;
-      mySavedElapsed = KI_Time::ourElapsedTime;
       locDamageEvents.clear();
       ZAVP_CarWreckServices::ourPropDamaged = &locRecordDamage;
       myFences = std::make_unique<ZAVP_FenceContainer>();
@@ -154,14 +139,8 @@ namespace
       // The physics data the test put into the process-wide cache goes.
       SYP_PhysRep::ClearCache();
       ZAVP_CarWreckServices::Reset();
-      KI_Time::ourElapsedTime = mySavedElapsed;
       myProps.clear();
-      myWorld.reset();
-      if (myChangedDir)
-      {
-        EXPECT_EQ(0, chdir(mySavedDir));
-      }
-      myEnv.reset();
+      syptest::World3dTest::TearDown();
     }
     ZAVP_Prop* Make(FenceType& aType, const KC_Vector3f& aPosition, int anId)
     {
@@ -194,16 +173,9 @@ namespace
       return anIndex < locAll.Count() ? locAll[anIndex] : nullptr;
     }
 
-    std::unique_ptr<Sy3dWorldEnvironment> myEnv;
-    Sy3dFakeHooks myHooks;
-    std::unique_ptr<SY3D_World> myWorld;
     std::unique_ptr<Zek> myRecords;
     std::vector<std::unique_ptr<ZAVP_Prop>> myProps;
     std::unique_ptr<ZAVP_FenceContainer> myFences;
-    std::string myDir;
-    char mySavedDir[4096];
-    bool myChangedDir = false;
-    float mySavedElapsed = 0.0f;
   };
 }
 

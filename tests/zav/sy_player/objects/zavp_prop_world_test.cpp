@@ -17,14 +17,12 @@
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 #include "zavo_proptype.h"
+#include "zavp_world3dtest.h"
 #include "zek.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -131,24 +129,20 @@ WireExports myExports
     void SetWires(Zek* aDocument) { myWireTree = aDocument; }
   };
 
-  class ZAVP_PropWorldTest : public ::testing::Test
+  class ZAVP_PropWorldTest : public syptest::World3dTest
   {
   protected:
+    ZAVP_PropWorldTest()
+      : syptest::World3dTest("zav/sy_player/objects/prop_fixtures.py")
+    {
+    }
     void SetUp() override
     {
-      myEnv = std::make_unique<Sy3dWorldEnvironment>(true);
-      ASSERT_TRUE(myEnv->myMapLoaded);
-      myDir = myEnv->myDir.Path();
-      ASSERT_TRUE(getcwd(mySavedDir, sizeof(mySavedDir)) != nullptr);
-      ASSERT_EQ(0, chdir(myDir.c_str()));
-      myChangedDir = true;
-      const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
-      int locStatus = -1;
-      const std::string locOut =
-        ZavRunCommand("/usr/bin/python3 '" + std::string(locSource ? locSource : "tests") +
-                        "/zav/sy_player/objects/prop_fixtures.py' '" + myDir + "' 2>&1",
-                      &locStatus);
-      ASSERT_EQ(0, locStatus) << locOut;
+      syptest::World3dTest::SetUp();
+      if (HasFatalFailure())
+        return;
+      ASSERT_NE(myWorld->myCables, nullptr);
+      ASSERT_NE(myWorld->myVerletIntegrator, nullptr);
       std::ofstream("pole.velmtype") << locTypes;
       std::filesystem::create_directories("Props/Dummy");
       std::filesystem::copy_file("pole.krb", "Props/Dummy/Pole.KRB");
@@ -159,24 +153,11 @@ WireExports myExports
       std::ofstream("wires.velm") << locWires;
       myRecords.reset(Zek::Create("record.zek", true));
       ASSERT_NE(myRecords, nullptr);
-      myWorld = std::make_unique<SY3D_World>();
-      myWorld->SetGameMap(&myEnv->myMap);
-      myWorld->SetHooks(&myHooks);
-      const SY3D_World::WorldInitParams locParams = {0, false, nullptr, nullptr};
-      ASSERT_TRUE(myWorld->Init(locParams));
-      ASSERT_NE(myWorld->myCables, nullptr);
-      ASSERT_NE(myWorld->myVerletIntegrator, nullptr);
-      KI_Time::ourCurrentTime = 100.0f;
     }
     void TearDown() override
     {
       myProps.clear();
-      myWorld.reset();
-      if (myChangedDir)
-      {
-        EXPECT_EQ(0, chdir(mySavedDir));
-      }
-      myEnv.reset();
+      syptest::World3dTest::TearDown();
     }
     ZAVP_Prop* Make(PoleType& aType, const KC_Vector3f& aPosition, int anId, const char* aRecord = "myPole")
     {
@@ -197,14 +178,8 @@ WireExports myExports
       return n;
     }
 
-    std::unique_ptr<Sy3dWorldEnvironment> myEnv;
-    Sy3dFakeHooks myHooks;
-    std::unique_ptr<SY3D_World> myWorld;
     std::unique_ptr<Zek> myRecords;
     std::vector<std::unique_ptr<ZAVP_Prop>> myProps;
-    std::string myDir;
-    char mySavedDir[4096];
-    bool myChangedDir = false;
   };
 }
 

@@ -8,6 +8,7 @@
 #include "sy3d_rep.h"
 #include "sycotest.h"
 #include "zav_testutil.h"
+#include "zavp_specmeshmap.h"
 #include "zek.h"
 
 #include <gtest/gtest.h>
@@ -19,35 +20,6 @@
 
 namespace
 {
-  const char* const locTypes = R"(CLASS XYZ
-{
-	DECIMAL myX 0
-	DECIMAL myY 0
-	DECIMAL myZ 0
-}
-CLASS XZ
-{
-	DECIMAL x 0
-	DECIMAL z 0
-}
-CLASS SpecMesh
-{
-	XYZ myPosition
-	XZ myDirection
-	TEXT myModel
-	TEXT myType
-	NUMBER mySpecData 0
-}
-SCRIPTCLASS SpecMeshList
-{
-	SpecMesh
-}
-CLASS Map
-{
-	SpecMeshList mySpecMeshes
-}
-)";
-
   struct Made
   {
     std::string myKind;
@@ -108,11 +80,7 @@ CLASS Map
   protected:
     const Zek* Compile(const std::string& someEntries)
     {
-      sycotest::WriteFile(myDir.File("specmesh.velmtype"), locTypes);
-      const std::string locPath = sycotest::CompileText(
-        myDir.Path(), "map", "INCLUDE specmesh.velmtype\nMap TheMap\n{\n\tmySpecMeshes\n\t{\n" + someEntries + "\t}\n}\n");
-      EXPECT_FALSE(locPath.empty());
-      myDocument.reset(Zek::Create(locPath.c_str(), false));
+      myDocument = syptest::CompileSpecMeshMap(myDir.Path(), "map", someEntries);
       EXPECT_NE(myDocument, nullptr);
       return myDocument ? myDocument->GetMember("TheMap.mySpecMeshes") : nullptr;
     }

@@ -28,6 +28,7 @@
 #include "zavp_prop.h"
 #include "zavp_propcontainer.h"
 #include "zavp_specmeshcontainer.h"
+#include "zavp_specmeshmap.h"
 #include "sycotest.h"
 #include "zek.h"
 
@@ -110,35 +111,6 @@ namespace
     ourBars.push_back(locLine);
     return true;
   }
-
-  const char* const locSpecMeshTypes = R"(CLASS XYZ
-{
-	DECIMAL myX 0
-	DECIMAL myY 0
-	DECIMAL myZ 0
-}
-CLASS XZ
-{
-	DECIMAL x 0
-	DECIMAL z 0
-}
-CLASS SpecMesh
-{
-	XYZ myPosition
-	XZ myDirection
-	TEXT myModel
-	TEXT myType
-	NUMBER mySpecData 0
-}
-SCRIPTCLASS SpecMeshList
-{
-	SpecMesh
-}
-CLASS Map
-{
-	SpecMeshList mySpecMeshes
-}
-)";
 
   const char* locKindName(const ZAVP_Prop& aProp)
   {
@@ -286,11 +258,11 @@ ZAVP_WorldProbe::ZAVP_WorldProbe() : myState(std::make_unique<ZAVP_WorldProbeSta
   const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
   int locStatus = -1;
   const std::string locOut = ZavRunCommand("/usr/bin/python3 '" + std::string(locSource ? locSource : "tests") +
-                                             "/zav/sy_player/objects/fence_fixtures.py' '" + s.myDir + "' 2>&1",
+                                             "/zav/sy_player/objects/prop_fixtures.py' '" + s.myDir + "' 2>&1",
                                            &locStatus);
   if (locStatus != 0)
   {
-    myError = "fence_fixtures.py failed: " + locOut;
+    myError = "prop_fixtures.py failed: " + locOut;
     return;
   }
   // The road model and its surface come from the rep fixtures.
@@ -444,10 +416,7 @@ std::string ZAVP_WorldProbe::Run(const std::string& aLine)
                     "\n\t\t\t}\n\t\t\tmyDirection\n\t\t\t{\n\t\t\t\tz 1\n\t\t\t}\n"
                     "\t\t\tmyModel \"" + s.myDir + "/" + locModel + "\"\n\t\t\tmyType \"ZAV_ROAD\"\n\t\t\tmySpecData 1\n\t\t}\n";
     s.myRoadEntries = locEntries;
-    sycotest::WriteFile(s.myDir + "/specmesh.velmtype", locSpecMeshTypes);
-    const std::string locPath = sycotest::CompileText(
-      s.myDir, "roads", "INCLUDE specmesh.velmtype\nMap TheMap\n{\n\tmySpecMeshes\n\t{\n" + s.myRoadEntries + "\t}\n}\n");
-    s.myRoadList.reset(locPath.empty() ? nullptr : Zek::Create(locPath.c_str(), false));
+    s.myRoadList = syptest::CompileSpecMeshMap(s.myDir, "roads", s.myRoadEntries);
     if (!s.myRoadList)
       return "roads false\n";
     ZavDebugCapture locLog;
