@@ -1,8 +1,24 @@
 #include "zavp_tacticalaid.h"
 
 #include "kc_debug.h"
+#include "kc_string.h"
+#include "kg_button.h"
+#include "kg_gui.h"
+#include "kg_progressbar.h"
+#include "kg_textlabel.h"
+#include "kg_widget.h"
 #include "ki_time.h"
+#include "syco_igame.h"
 #include "syco_supportthing.h"
+#include "zavp_root.h"
+
+#include <cstdio>
+
+namespace
+{
+  const uint32_t locPriceColour = 0xFFFFFFFFu;
+  const uint32_t locPriceGreyColour = 0xFF7F7F7Fu;
+}
 
 ZAVP_TacticalAidItem::ZAVP_TacticalAidItem(const SYCO_SupportThing* aWeapon, uint32_t aRole, int aCategory,
                                            float aRechargeEnd)
@@ -15,7 +31,8 @@ ZAVP_TacticalAidItem::ZAVP_TacticalAidItem(const SYCO_SupportThing* aWeapon, uin
 {
 }
 
-ZAVP_TacticalAidHandler::ZAVP_TacticalAidHandler()
+ZAVP_TacticalAidHandler::ZAVP_TacticalAidHandler(KG_Manager* aManager, const char* aName)
+  : KG_ShortcutHandler(aManager, aName)
 {
   for (int& s : mySlots)
     s = -1;
@@ -124,11 +141,15 @@ void ZAVP_TacticalAidHandler::SetCategory(int aCategory)
       KC_ERROR("ZAVP_TacticalAidHandler::SetCategory(): Too many tactical aids in one category");
       continue;
     }
+    SetSlotStatus(locShown, 0);
     mySlots[locShown++] = n;
   }
   myShownCount = locShown;
   for (int i = locShown; i < NUM_SLOTS; ++i)
+  {
+    SetSlotStatus(i, 2);
     mySlots[i] = -1;
+  }
 }
 
 bool ZAVP_TacticalAidHandler::IsCategoryShown(int aCategory) const
@@ -327,4 +348,182 @@ void ZAVP_TacticalAidHandler::SetRechargeEnd(uint32_t anId, float aTime)
 {
   if (ZAVP_TacticalAidItem* t = FindItem(anId))
     t->myRechargeEnd = aTime;
+}
+
+bool ZAVP_TacticalAidHandler::IsSinglePlayerMatch() const
+{
+  return mySinglePlayerFlag || (ZAVP_Root::ourGame && ZAVP_Root::ourGame->IsSinglePlayer());
+}
+
+void ZAVP_TacticalAidHandler::LookUpWidgets()
+{
+  if (!myGui)
+    return;
+  char locName[64];
+  for (int c = 0; c < NUM_CATEGORIES; ++c)
+  {
+    snprintf(locName, sizeof(locName), "myButton_Category%d", c);
+    myCategoryButtons[c] = dynamic_cast<KG_Button*>(myGui->GetBaseWidget(locName, false));
+    snprintf(locName, sizeof(locName), "myPlate_Category%d", c);
+    myCategoryPlates[c] = myGui->GetBaseWidget(locName, false);
+  }
+  for (int i = 0; i < NUM_SLOTS; ++i)
+  {
+    SlotWidgets& w = mySlotWidgets[i];
+    snprintf(locName, sizeof(locName), "myPlate_ButtonBG%d", i);
+    w.myBackground = myGui->GetBaseWidget(locName, false);
+    snprintf(locName, sizeof(locName), "myButton_TA%d", i);
+    w.myItemButton = dynamic_cast<KG_Button*>(myGui->GetBaseWidget(locName, false));
+    snprintf(locName, sizeof(locName), "myPlate_TA%d", i);
+    w.myItemPlate = myGui->GetBaseWidget(locName, false);
+    snprintf(locName, sizeof(locName), "myProgress_TA%d", i);
+    w.myRechargeBar = dynamic_cast<KG_ProgressBar*>(myGui->GetBaseWidget(locName, false));
+    for (int j = 0; j < NUM_LEVELS; ++j)
+    {
+      snprintf(locName, sizeof(locName), "myButton_TA%d_%d", i, j);
+      w.myLevelButtons[j] = dynamic_cast<KG_Button*>(myGui->GetBaseWidget(locName, false));
+      snprintf(locName, sizeof(locName), "myText_TA%d_%d", i, j);
+      w.myPriceLabels[j] = dynamic_cast<KG_TextLabel*>(myGui->GetBaseWidget(locName, false));
+    }
+  }
+  myCategoryCount = NUM_CATEGORIES;
+  myWidgetsFound = true;
+}
+
+void ZAVP_TacticalAidHandler::SetSlotStatus(int aSlot, int aStatus)
+{
+  SlotWidgets& w = mySlotWidgets[aSlot];
+  KG_Widget* locWidgets[] = {w.myBackground, w.myItemButton, w.myItemPlate, w.myRechargeBar};
+  for (KG_Widget* x : locWidgets)
+    if (x)
+      x->SetStatus(aStatus);
+  for (int j = 0; j < NUM_LEVELS; ++j)
+  {
+    if (w.myLevelButtons[j])
+      w.myLevelButtons[j]->SetStatus(aStatus);
+    if (w.myPriceLabels[j])
+      w.myPriceLabels[j]->SetStatus(aStatus);
+  }
+}
+
+bool ZAVP_TacticalAidHandler::Activate()
+{
+  if (!myWidgetsFound)
+  {
+    LookUpWidgets();
+    SetCategory(0);
+  }
+  Select(-1, -1, 0.0f);
+  myTargetingFlag = false;
+  CancelTargeting(false);
+  Update();
+  return true;
+}
+
+bool ZAVP_TacticalAidHandler::HandleEvent(KG_Event*)
+{
+  return false;
+}
+
+bool ZAVP_TacticalAidHandler::PressItem(int aSlot, bool anAlternateFlag)
+{
+  ZAVP_TacticalAidItem* t = GetItem(GetSlotItem(aSlot));
+  if (!t || !t->myAvailableFlag)
+    return false;
+  if (aSlot == mySelectedSlot)
+    Select(aSlot, t->myLevel + (anAlternateFlag ? -1 : 1) < 0 ? 0 : t->myLevel + (anAlternateFlag ? -1 : 1), 0.0f);
+  else if (!anAlternateFlag)
+    Select(aSlot, 0, 0.0f);
+  t->myStartLevel = t->myLevel;
+  if (mySelectedSlot != aSlot)
+    return false;
+  BeginTargeting();
+  return true;
+}
+
+void ZAVP_TacticalAidHandler::OnShortcutCycle(bool aBackwardsFlag)
+{
+  const int n = myCategoryCount > 0 ? myCategoryCount : 1;
+  SetCategory((myCategory + (aBackwardsFlag ? n - 1 : 1)) % n);
+}
+
+void ZAVP_TacticalAidHandler::OnShortcutSelect(int anIndex)
+{
+  const int n = myCategoryCount > 0 ? myCategoryCount : 1;
+  const int c = anIndex < 0 ? 0 : (anIndex >= n ? n - 1 : anIndex);
+  if (c != myCategory)
+    SetCategory(c);
+}
+
+bool ZAVP_TacticalAidHandler::Update()
+{
+  if (!myWidgetsFound)
+    return true;
+  const bool locSingle = IsSinglePlayerMatch();
+  for (int c = 0; c < NUM_CATEGORIES; ++c)
+  {
+    if (myCategoryButtons[c])
+      myCategoryButtons[c]->SetSelected(c == myCategory);
+    const int locStatus = locSingle ? 2 : (IsCategoryShown(c) ? 0 : -1);
+    if (locStatus < 0)
+      continue;
+    if (myCategoryButtons[c])
+      myCategoryButtons[c]->SetStatus(locStatus);
+    if (myCategoryPlates[c])
+      myCategoryPlates[c]->SetStatus(locStatus);
+  }
+  for (int i = 0; i < myShownCount; ++i)
+  {
+    const ZAVP_TacticalAidItem* t = GetItem(mySlots[i]);
+    if (!t)
+      continue;
+    SlotWidgets& w = mySlotWidgets[i];
+    for (int j = 0; j < NUM_LEVELS; ++j)
+    {
+      const float locPrice = GetLevelPrice(*t, j);
+      const bool locAffordable = IsLevelAffordable(i, j);
+      if (j == 0)
+      {
+        if (w.myItemPlate)
+        {
+          if (t->myIconPrefab)
+            w.myItemPlate->SetPrefab(t->myIconPrefab);
+          w.myItemPlate->SetAlpha(locAffordable ? 1.0f : 0.3f);
+        }
+        if (w.myItemButton)
+        {
+          w.myItemButton->SetState(locAffordable ? KG_Button::STATE_UP : KG_Button::STATE_DISABLED);
+          w.myItemButton->SetSelected(locAffordable && i == mySelectedSlot);
+          if (!locAffordable)
+            w.myItemButton->SetDisabledTint(0xFFFFFFFFu);
+        }
+      }
+      if (w.myLevelButtons[j])
+      {
+        w.myLevelButtons[j]->SetState(locAffordable ? KG_Button::STATE_UP : KG_Button::STATE_DISABLED);
+        w.myLevelButtons[j]->SetSelected(locAffordable && i == mySelectedSlot && t->myLevel >= j);
+      }
+      if (w.myPriceLabels[j])
+      {
+        char locText[32];
+        snprintf(locText, sizeof(locText), "%.0f", locPrice);
+        KC_Str<KC_LocChar> locWide;
+        locWide = locText;
+        w.myPriceLabels[j]->SetText(locWide.GetString(), locAffordable ? locPriceColour : locPriceGreyColour);
+      }
+    }
+    if (w.myRechargeBar)
+    {
+      const float locProgress = GetRechargeProgress(i);
+      if (locProgress < 0.0f)
+        w.myRechargeBar->SetStatus(2);
+      else
+      {
+        w.myRechargeBar->SetStatus(0);
+        w.myRechargeBar->SetRange(0, 100);
+        w.myRechargeBar->SetValue(int(locProgress * 100.0f));
+      }
+    }
+  }
+  return true;
 }

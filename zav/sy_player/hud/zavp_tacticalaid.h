@@ -6,9 +6,14 @@
 #pragma once
 
 #include "kc_vector3f.h"
+#include "kg_handler.h"
 
 #include <cstdint>
 
+class KG_Button;
+class KG_ProgressBar;
+class KG_TextLabel;
+class KG_Widget;
 class SYCO_SupportThing;
 
 // One support weapon of the menu.
@@ -29,7 +34,7 @@ public:
   bool myInUseFlag = false;
 };
 
-class ZAVP_TacticalAidHandler
+class ZAVP_TacticalAidHandler : public KG_ShortcutHandler
 {
 public:
   enum
@@ -41,8 +46,26 @@ public:
     MAX_CATEGORY = 3,
   };
 
-  ZAVP_TacticalAidHandler();
-  ~ZAVP_TacticalAidHandler();
+  // The handler of the page of that name.
+  ZAVP_TacticalAidHandler(KG_Manager* aManager, const char* aName);
+  ~ZAVP_TacticalAidHandler() override;
+
+  // The first activation looks up the page's widgets; every activation
+  // starts without a selection.
+  bool Activate() override;
+  bool Deactivate() override { return true; }
+  bool HandleEvent(KG_Event* anEvent) override;
+  // The category buttons, the slots' prices, levels and recharge bars.
+  bool Update() override;
+
+  // The shortcuts: a press on a slot's item (the alternate one lowers the
+  // level), the next or previous category, and a category by number.
+  void OnShortcutButton(int anIndex, bool anAlternateFlag) override { PressItem(anIndex, anAlternateFlag); }
+  void OnShortcutCycle(bool aBackwardsFlag) override;
+  void OnShortcutSelect(int anIndex) override;
+  // A press on a slot's item button: on the selected slot one level up (the
+  // alternate press one down), on another slot that slot at level 0.
+  bool PressItem(int aSlot, bool anAlternateFlag);
   ZAVP_TacticalAidHandler(const ZAVP_TacticalAidHandler&) = delete;
   ZAVP_TacticalAidHandler& operator=(const ZAVP_TacticalAidHandler&) = delete;
 
@@ -110,6 +133,19 @@ public:
   void SetRechargeEnd(uint32_t anId, float aTime);
 
 private:
+  struct SlotWidgets
+  {
+    KG_Widget* myBackground = nullptr;
+    KG_Button* myItemButton = nullptr;
+    KG_Widget* myItemPlate = nullptr;
+    KG_ProgressBar* myRechargeBar = nullptr;
+    KG_Button* myLevelButtons[NUM_LEVELS] = {};
+    KG_TextLabel* myPriceLabels[NUM_LEVELS] = {};
+  };
+
+  void LookUpWidgets();
+  void SetSlotStatus(int aSlot, int aStatus);
+  bool IsSinglePlayerMatch() const;
   float GetRechargeTime(const ZAVP_TacticalAidItem& anItem) const;
   float GetLevelCost(const ZAVP_TacticalAidItem& anItem, int aLevel) const;
   int FindSlot(uint32_t anId) const;
@@ -118,6 +154,11 @@ private:
   void EndUse(ZAVP_TacticalAidItem& anItem);
   void BeginTargeting();
 
+  bool myWidgetsFound = false;
+  int myCategoryCount = 1;
+  KG_Button* myCategoryButtons[NUM_CATEGORIES] = {};
+  KG_Widget* myCategoryPlates[NUM_CATEGORIES] = {};
+  SlotWidgets mySlotWidgets[NUM_SLOTS];
   ZAVP_TacticalAidItem* myItems[NUM_ITEMS] = {};
   int mySlots[NUM_SLOTS];
   int myShownCount = 0;
