@@ -229,7 +229,9 @@ TEST_F(TacticalAidTest, ACategoryShowsTenAndTheRestStayInTheRecords)
 {
   for (uint32_t i = 0; i < 12; ++i)
     ASSERT_TRUE(Menu().AddItem(MakeWeapon(100 + i, 10, 10, 10), 1));
+  ZavDebugCapture locLog;
   Menu().SetCategory(1);
+  EXPECT_EQ(locLog.CountErrors("Too many tactical aids in one category"), 2);
   EXPECT_EQ(Menu().GetShownCount(), 10);
   EXPECT_EQ(Menu().GetItem(Menu().GetSlotItem(9))->myId, 109u);
   EXPECT_NE(Menu().FindItem(111), nullptr);
