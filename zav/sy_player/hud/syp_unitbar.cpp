@@ -6,16 +6,21 @@
 #include <new>
 #include <vector>
 
-SYP_UnitBar* SYP_UnitBar::Create(KG_GuiDrawer* aDrawer, SYP_Cursor*, SYCO_ControllerOptions*, const Zek*)
+SYP_UnitBar* SYP_UnitBar::Create(KG_GuiDrawer* aDrawer, SYP_Cursor*, SYCO_ControllerOptions*,
+                                 const Zek* someClientData)
 {
   if (!aDrawer)
     return nullptr;
-  return new (std::nothrow) SYP_UnitBar();
+  SYP_UnitBar* locBar = new (std::nothrow) SYP_UnitBar();
+  // Data without the bar's settings keeps the built-in layout.
+  if (locBar)
+    locBar->ReadSettings(someClientData);
+  return locBar;
 }
 
 bool SYP_UnitBar::ReadSettings(const Zek* aGameData)
 {
-  const Zek* locBar = aGameData ? aGameData->GetMember("myPlayState.myUnitBarIcons") : nullptr;
+  const Zek* locBar = aGameData ? aGameData->GetMember("myPlayState.myUnitBarIcons", 2) : nullptr;
   if (!locBar)
     return false;
   myColumnSpace = locBar->GetMemberValueFloat("myColumnSpace");

@@ -17,7 +17,7 @@ SYP_UnitWorldIcons::~SYP_UnitWorldIcons() = default;
 
 bool SYP_UnitWorldIcons::ReadSettings(const Zek* aGameData)
 {
-  const Zek* locIcons = aGameData ? aGameData->GetMember("myPlayState.myUnitWorldIcons") : nullptr;
+  const Zek* locIcons = aGameData ? aGameData->GetMember("myPlayState.myUnitWorldIcons", 2) : nullptr;
   if (!locIcons)
     return false;
   static const char* const locKinds[NUM_SCALE_KINDS][3] = {

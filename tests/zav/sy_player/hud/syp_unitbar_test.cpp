@@ -4,6 +4,10 @@
 // transport and those of the hovered squad button's group.
 #include "syp_unitbar.h"
 
+#include "sycotest.h"
+#include "zav_testutil.h"
+#include "zek.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -124,4 +128,39 @@ TEST(UnitBar, TheHoveredGroupRaisesItsLeadersUntilTheFrameIsDrawn)
   EXPECT_TRUE(locCards[3].myRaisedFlag);
   b->Draw();
   EXPECT_EQ(b->myHighlightedGroupRow, -2);
+}
+
+TEST(UnitBar, SettingsComeFromThePlayStateAndMissingOnesKeepTheLayout)
+{
+  ZavTempDir locDir;
+  sycotest::WriteFile(locDir.File("bar.velmtype"),
+                      "CLASS V2\n{\n\tDECIMAL x 0\n\tDECIMAL z 0\n}\n"
+                      "CLASS BarIcons\n{\n\tDECIMAL myColumnSpace 0\n\tDECIMAL myRowSpace 0\n"
+                      "\tDECIMAL myFocusSpace 0\n\tV2 myIconSize\n\tDECIMAL myInfantryDotSpace 0\n}\n"
+                      "CLASS PlayState\n{\n\tBarIcons myUnitBarIcons\n}\n"
+                      "CLASS Data\n{\n\tPlayState myPlayState\n}\n"
+                      "CLASS Other\n{\n\tDECIMAL myFoo 0\n}\n");
+  const std::string locDoc = sycotest::CompileText(
+    locDir.Path(), "bar",
+    "INCLUDE bar.velmtype\nData myRoot\n{\n\tmyPlayState\n\t{\n\t\tmyUnitBarIcons\n\t\t{\n"
+    "\t\t\tmyColumnSpace 6\n\t\t\tmyRowSpace 2\n\t\t\tmyIconSize\n\t\t\t{\n\t\t\t\tx 34\n"
+    "\t\t\t\tz 30\n\t\t\t}\n\t\t}\n\t}\n}\nOther myEmpty\n{\n}\n");
+  ASSERT_FALSE(locDoc.empty());
+  std::unique_ptr<Zek> locData(Zek::Create(locDoc.c_str(), false));
+  ASSERT_NE(locData, nullptr);
+  static int locDrawerStandIn = 0;
+  KG_GuiDrawer* locDrawer = reinterpret_cast<KG_GuiDrawer*>(&locDrawerStandIn);
+  std::unique_ptr<SYP_UnitBar> b(SYP_UnitBar::Create(locDrawer, nullptr, nullptr, locData->GetMember("myRoot")));
+  ASSERT_NE(b, nullptr);
+  // int(640 / (34 + 6)) = 16 columns; rows 30 high with 2 between.
+  b->SetArea(0.0f, 600.0f, 640.0f, 760.0f, 1.0f);
+  EXPECT_EQ(b->GetColumns(), 16);
+  float l, t, r, bt;
+  b->GetCardRect(16, l, t, r, bt);
+  EXPECT_FLOAT_EQ(t, 730.0f - 32.0f);
+  EXPECT_FLOAT_EQ(r - l, 34.0f);
+  EXPECT_FALSE(b->ReadSettings(locData->GetMember("myEmpty")));
+  EXPECT_FALSE(b->ReadSettings(nullptr));
+  b->SetArea(0.0f, 600.0f, 640.0f, 760.0f, 1.0f);
+  EXPECT_EQ(b->GetColumns(), 16);
 }
