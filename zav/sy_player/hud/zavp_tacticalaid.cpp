@@ -3,7 +3,9 @@
 #include "kc_debug.h"
 #include "kc_string.h"
 #include "kg_button.h"
+#include "kg_event.h"
 #include "kg_gui.h"
+#include "kg_manager.h"
 #include "kg_progressbar.h"
 #include "kg_textlabel.h"
 #include "kg_widget.h"
@@ -524,6 +526,30 @@ bool ZAVP_TacticalAidHandler::Update()
         w.myRechargeBar->SetValue(int(locProgress * 100.0f));
       }
     }
+  }
+  return true;
+}
+
+bool ZAVP_TacticalAidHandler::StartUsingSupportThing(uint32_t anId)
+{
+  ZAVP_TacticalAidItem* t = FindItem(anId);
+  if (!t)
+  {
+    KC_ERROR("Support weapon id %u not found", anId);
+    return false;
+  }
+  if (!t->myWeapon->IsAllowedForRole(myRole) || !t->myAvailableFlag || GetLevelCost(*t, 0) > myHonors)
+    return false;
+  if (myManager && !myManager->IsGuiActive(GetId()))
+    myManager->ActivateGui(GetId(), KG_NOTAGUI);
+  SetCategory(t->myCategory);
+  t->myLevel = 0;
+  const int locSlot = FindSlot(anId);
+  if (locSlot >= 0)
+  {
+    Select(locSlot, 0, 0.0f);
+    t->myStartLevel = 0;
+    BeginTargeting();
   }
   return true;
 }

@@ -121,6 +121,11 @@ public:
   bool IsTargeting() const { return myTargetingFlag; }
   bool IsMarkerPending() const { return myPendingMarkerFlag; }
 
+  // Opens the page with that weapon selected at level 0 and starts the
+  // targeting; false (logged when the weapon is unknown) when the weapon is
+  // not allowed for the role, recharging or beyond the honors.
+  bool StartUsingSupportThing(uint32_t anId);
+
   // One placement in the world of the selected weapon.
   void UseSupportThing(uint32_t anId, const KC_Vector3f& aPoint, const KC_Vector3f& aDirection);
   void CancelTargeting(bool aResetOrderModeFlag);

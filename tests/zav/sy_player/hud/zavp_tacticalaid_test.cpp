@@ -328,3 +328,26 @@ TEST_F(TacticalAidTest, ItemPressesStepTheLevelOfTheSelectedSlot)
   EXPECT_EQ(Menu().FindItem(7)->myLevel, 0);
   EXPECT_FLOAT_EQ(Menu().GetSelectedPrice(), 10.0f);
 }
+
+TEST_F(TacticalAidTest, StartingAWeaponOpensThePageAtItsCategory)
+{
+  AddPage();
+  ASSERT_TRUE(Menu().AddItem(MakeWeapon(7, 100, 50, 50), 0));
+  ASSERT_TRUE(Menu().AddItem(MakeWeapon(8, 40, 50, 50), 2));
+  Menu().SetHonors(60.0f);
+  ZavDebugCapture locLog;
+  EXPECT_FALSE(Menu().StartUsingSupportThing(99));
+  EXPECT_EQ(locLog.CountErrors("Support weapon id 99 not found"), 1);
+  // Recharging, then beyond the honors.
+  EXPECT_FALSE(Menu().StartUsingSupportThing(8));
+  Menu().SupportThingReady(7);
+  Menu().SupportThingReady(8);
+  EXPECT_FALSE(Menu().StartUsingSupportThing(7));
+  EXPECT_FALSE(myManager->IsGuiActive(Id(locPage)));
+  ASSERT_TRUE(Menu().StartUsingSupportThing(8));
+  EXPECT_TRUE(myManager->IsGuiActive(Id(locPage)));
+  EXPECT_EQ(Menu().GetCategory(), 2);
+  EXPECT_EQ(Menu().GetSelectedSlot(), 0);
+  EXPECT_TRUE(Menu().IsTargeting());
+  EXPECT_EQ(Menu().FindItem(8)->myLevel, 0);
+}
