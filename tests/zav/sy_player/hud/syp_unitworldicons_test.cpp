@@ -5,6 +5,9 @@
 #include "syp_unitworldicons.h"
 
 #include "kg_guidrawer.h"
+#include "sycotest.h"
+#include "zav_testutil.h"
+#include "zek.h"
 
 #include <gtest/gtest.h>
 
@@ -124,4 +127,36 @@ TEST_F(IconsTest, RequestTextOfFortyLettersIsCompleteAfterFourTenths)
 TEST(UnitWorldIcons, CreationNeedsADrawer)
 {
   EXPECT_EQ(SYP_UnitWorldIcons::Create(nullptr, nullptr, nullptr), nullptr);
+}
+
+TEST(UnitWorldIcons, ScalesComeFromThePlayState)
+{
+  ZavTempDir locDir;
+  sycotest::WriteFile(locDir.File("icons.velmtype"),
+                      "CLASS Icons\n{\n\tDECIMAL myUnitIconScaleMin 0\n\tDECIMAL myUnitIconScaleMax 0\n"
+                      "\tDECIMAL myUnitIconMegaMapScale 0\n\tDECIMAL myRequestIconScaleMin 0\n"
+                      "\tDECIMAL myRequestIconScaleMax 0\n}\n"
+                      "CLASS PlayState\n{\n\tIcons myUnitWorldIcons\n}\n"
+                      "CLASS Data\n{\n\tPlayState myPlayState\n}\n"
+                      "CLASS Other\n{\n\tDECIMAL myFoo 0\n}\n");
+  const std::string locDoc = sycotest::CompileText(
+    locDir.Path(), "icons",
+    "INCLUDE icons.velmtype\nData myRoot\n{\n\tmyPlayState\n\t{\n\t\tmyUnitWorldIcons\n\t\t{\n"
+    "\t\t\tmyUnitIconScaleMin 0.25\n\t\t\tmyUnitIconScaleMax 1.0\n\t\t\tmyUnitIconMegaMapScale 0.5\n"
+    "\t\t\tmyRequestIconScaleMin 0.5\n\t\t\tmyRequestIconScaleMax 2.0\n\t\t}\n\t}\n}\n"
+    "Other myEmpty\n{\n}\n");
+  ASSERT_FALSE(locDoc.empty());
+  std::unique_ptr<Zek> locData(Zek::Create(locDoc.c_str(), false));
+  ASSERT_NE(locData, nullptr);
+  static int locDrawerStandIn = 0;
+  std::unique_ptr<SYP_UnitWorldIcons> locIcons(
+    SYP_UnitWorldIcons::Create(reinterpret_cast<KG_GuiDrawer*>(&locDrawerStandIn), nullptr, nullptr));
+  ASSERT_TRUE(locIcons->ReadSettings(locData->GetMember("myRoot")));
+  EXPECT_FLOAT_EQ(locIcons->GetScale(2000.0f, SYP_UnitWorldIcons::SCALE_UNIT_ICON), 0.25f);
+  // 0.5 + 1.5 * 0.5 = 1.25 at 500.
+  EXPECT_FLOAT_EQ(locIcons->GetScale(500.0f, SYP_UnitWorldIcons::SCALE_REQUEST_ICON), 1.25f);
+  EXPECT_FALSE(locIcons->ReadSettings(locData->GetMember("myEmpty")));
+  EXPECT_FLOAT_EQ(locIcons->GetScale(2000.0f, SYP_UnitWorldIcons::SCALE_UNIT_ICON), 0.25f);
+  locIcons->SetMegaMap(true);
+  EXPECT_FLOAT_EQ(locIcons->GetScale(2000.0f, SYP_UnitWorldIcons::SCALE_UNIT_ICON), 0.5f);
 }
