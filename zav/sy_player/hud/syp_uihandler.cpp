@@ -187,6 +187,7 @@ bool SYP_UIHandler::Init(const Zek* aTangibleUiData)
   myUnitWorldIcons = SYP_UnitWorldIcons::Create(myDrawer, myCursor, myControllerOptions);
   if (!myUnitWorldIcons)
     return false;
+  myUnitWorldIcons->ReadSettings(myClientData);
   myUnitBar = SYP_UnitBar::Create(myDrawer, myCursor, myControllerOptions, myClientData);
   if (!myUnitBar)
     return false;

@@ -1,11 +1,51 @@
-// The bar of the local player's units along the screen's edge. This form
-// counts the frames it is asked to draw; the bar itself comes later.
+// The bar of unit cards at the bottom of the combat page: one card per unit
+// (or infantry squad) of the local player in a grid inside the bar area,
+// cards of one unit type together; hovering a card raises it and the cards
+// that share its transport.
 #pragma once
+
+#include "kc_growingarray.h"
+
+#include <cstdint>
 
 class KG_GuiDrawer;
 class SYCO_ControllerOptions;
 class SYP_Cursor;
 class Zek;
+
+// One card, built each frame.
+struct SYP_UnitBarEntry
+{
+  enum
+  {
+    NUM_MEMBER_HEALTHS = 6,
+  };
+
+  const void* myUnit = nullptr;
+  int myUnitType = 0;
+  const char* myIconPrefab = nullptr;
+  float myLeft = 0.0f, myTop = 0.0f, myRight = 0.0f, myBottom = 0.0f;
+  uint32_t myColour = 0xFFFFFFFFu;
+  uint8_t myAlpha = 255;
+  float myBlinkPulse = -1.0f;
+  bool mySelectedFlag = false;
+  bool myRaisedFlag = false;
+  // 0 below a third of the health, 1 below two thirds, 2 above, -1 unused.
+  int16_t myMemberHealths[NUM_MEMBER_HEALTHS] = {-1, -1, -1, -1, -1, -1};
+  float myReloadFraction = 1.0f;
+  int myRank = 0;
+  float myHealthFraction = 1.0f;
+  bool myHoldFireFlag = false;
+  bool myGarrisonedFlag = false;
+  bool myInCoverFlag = false;
+  bool myInTransportFlag = false;
+  bool myTransportingFlag = false;
+  // The container of a riding unit, the unit itself when transporting,
+  // else none.
+  const void* myLinkedUnit = nullptr;
+  // The unit leads a squad of the group under the hovered squad button.
+  bool myInHighlightedGroupFlag = false;
+};
 
 class SYP_UnitBar
 {
@@ -16,10 +56,61 @@ public:
   SYP_UnitBar(const SYP_UnitBar&) = delete;
   SYP_UnitBar& operator=(const SYP_UnitBar&) = delete;
 
-  void Draw() { ++myDrawCount; }
+  // Reads "myPlayState.myUnitBarIcons"; false when the member is missing
+  // (the settings stay as they were).
+  bool ReadSettings(const Zek* aGameData);
+  void SetIconSize(float aWidth, float aHeight)
+  {
+    myIconWidth = aWidth;
+    myIconHeight = aHeight;
+  }
+  void SetSpaces(float aColumnSpace, float aRowSpace, float aFocusSpace)
+  {
+    myColumnSpace = aColumnSpace;
+    myRowSpace = aRowSpace;
+    myFocusSpace = aFocusSpace;
+  }
+
+  // The bar area from the combat page; a scale at or below 0 is 1.
+  void SetArea(float aLeft, float aTop, float aRight, float aBottom, float aScale);
+  int GetColumns() const { return myColumns; }
+  int GetRows() const { return myRows; }
+  int GetMaxCards() const { return myColumns * myRows; }
+  // The card rectangle of a card index (rows grow upwards).
+  void GetCardRect(int anIndex, float& anOutLeft, float& anOutTop, float& anOutRight, float& anOutBottom) const;
+
+  // Whether another card fits after that many.
+  bool HasRoomFor(int aCardCount) const { return myColumns > 0 && aCardCount / myColumns < myRows; }
+  // Cards of one unit type together, in the order of the type records,
+  // else in their order.
+  static void SortByType(KC_GrowingArray<SYP_UnitBarEntry>& someCards);
+  // Raises the hovered card (an index, -1 none), the cards that share its
+  // linked unit and the cards of the highlighted group: moved down by the
+  // focus space. Returns the number raised.
+  int RaiseCards(KC_GrowingArray<SYP_UnitBarEntry>& someCards, int aHoveredIndex) const;
+  // The first card under the cursor, -1 none.
+  static int FindHovered(const KC_GrowingArray<SYP_UnitBarEntry>& someCards, float anX, float anY);
+
+  // The group row under the hovered squad button (-2 none); the combat page
+  // writes it, the frame's drawing resets it.
+  int myHighlightedGroupRow = -2;
+
+  void Draw();
   int GetDrawCount() const { return myDrawCount; }
 
 private:
   SYP_UnitBar() = default;
+
+  float myColumnSpace = 4.0f;
+  float myRowSpace = 4.0f;
+  float myFocusSpace = 4.0f;
+  float myIconWidth = 48.0f;
+  float myIconHeight = 48.0f;
+  float myInfantryDotSpace = 6.0f;
+  int myColumns = 10;
+  int myRows = 2;
+  float myOriginX = 234.0f;
+  float myOriginY = 715.0f;
+  float myScale = 1.0f;
   int myDrawCount = 0;
 };

@@ -1,0 +1,353 @@
+// The tactical-aid menu on support weapons made in the test: cumulative
+// prices and which levels the honors buy, a level-2 use placed three times
+// and then recharging from the start, deselecting by the selected level,
+// the categories hidden in single player, a category of more than ten, and
+// the page's widgets after an update.
+#include "zavp_tacticalaid.h"
+
+#include "kc_stringutils.h"
+#include "kg_button.h"
+#include "kg_event.h"
+#include "kg_factory.h"
+#include "kg_gui.h"
+#include "kg_manager.h"
+#include "kg_progressbar.h"
+#include "kg_textlabel.h"
+#include "kg_widget.h"
+#include "ki_time.h"
+#include "syco_supportthing.h"
+#include "zav_debugcapture.h"
+#include "zavp_recordinggame.h"
+#include "zavp_root.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+  const char* const locPage = "TacticalAids";
+
+  int Id(const std::string& aName) { return int(KC_Adler32Hash(aName.c_str())); }
+
+  std::string Narrow(const KC_LocChar* aText)
+  {
+    std::string locOut;
+    for (const KC_LocChar* p = aText; p && *p; ++p)
+      locOut += *p < 128 ? (char)*p : '#';
+    return locOut;
+  }
+
+  class TacticalAidTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      myOldTime = KI_Time::ourCurrentTime;
+      KI_Time::ourCurrentTime = 50.0f;
+      myGame.SetSinglePlayer(false);
+      ZAVP_Root::ourGame = &myGame;
+      myFactory = std::make_unique<KG_Factory>();
+      myManager = std::make_unique<KG_Manager>(myFactory.get());
+      myMenuOwner = std::make_unique<ZAVP_TacticalAidHandler>(myManager.get(), locPage);
+    }
+    void TearDown() override
+    {
+      myMenuOwner.reset();
+      myManager.reset();
+      myFactory.reset();
+      ZAVP_Root::ourGame = nullptr;
+      KI_Time::ourCurrentTime = myOldTime;
+    }
+
+    // The page with the category buttons and plates and the ten slots.
+    void AddPage()
+    {
+      KG_Gui* g = KG_Gui::CreateForManager(locPage, myManager.get(), 128);
+      ASSERT_NE(g, nullptr);
+      int n = 0;
+      auto locAdd = [&](KG_Widget* w) {
+        w->Init(0.01f * float(n % 90), 0.01f * float(n / 90), 0.009f, 0.009f, false, nullptr, nullptr, nullptr, false);
+        g->AddWidget(w);
+        ++n;
+      };
+      for (int c = 0; c < 3; ++c)
+      {
+        locAdd(new KG_Button(g, Id("myButton_Category" + std::to_string(c))));
+        locAdd(new KG_Widget(g, Id("myPlate_Category" + std::to_string(c))));
+      }
+      for (int i = 0; i < 10; ++i)
+      {
+        const std::string s = std::to_string(i);
+        locAdd(new KG_Widget(g, Id("myPlate_ButtonBG" + s)));
+        locAdd(new KG_Button(g, Id("myButton_TA" + s)));
+        locAdd(new KG_Widget(g, Id("myPlate_TA" + s)));
+        locAdd(new KG_ProgressBar(g, Id("myProgress_TA" + s)));
+        for (int j = 0; j < 3; ++j)
+        {
+          locAdd(new KG_Button(g, Id("myButton_TA" + s + "_" + std::to_string(j))));
+          locAdd(new KG_TextLabel(g, Id("myText_TA" + s + "_" + std::to_string(j))));
+        }
+      }
+      myManager->AddGui(g);
+    }
+    bool Open() { return myManager->ActivateGui(Id(locPage), KG_NOTAGUI); }
+    ZAVP_TacticalAidHandler& Menu() { return *myMenuOwner; }
+    template <class T>
+    T* W(const std::string& aName) const
+    {
+      return dynamic_cast<T*>(myManager->GetGui(Id(locPage))->GetBaseWidget(aName.c_str(), false));
+    }
+
+    SYCO_SupportThing* MakeWeapon(uint32_t anId, float aCost0, float aCost1, float aCost2, float aRecharge = 60.0f)
+    {
+      myWeapons.push_back(std::make_unique<SYCO_SupportThing>(anId));
+      SYCO_SupportThing* w = myWeapons.back().get();
+      w->myCosts[0] = aCost0;
+      w->myCosts[1] = aCost1;
+      w->myCosts[2] = aCost2;
+      w->myRechargeTime = aRecharge;
+      return w;
+    }
+
+    float myOldTime = 0.0f;
+    ZAVP_RecordingGame myGame;
+    std::unique_ptr<KG_Factory> myFactory;
+    std::unique_ptr<KG_Manager> myManager;
+    std::vector<std::unique_ptr<SYCO_SupportThing>> myWeapons;
+    std::unique_ptr<ZAVP_TacticalAidHandler> myMenuOwner;
+    
+  };
+}
+
+TEST_F(TacticalAidTest, PricesAddUpAndHonorsBuyTheLevelsTheyCover)
+{
+  ASSERT_TRUE(Menu().AddItem(MakeWeapon(7, 100, 50, 50), 0));
+  Menu().SupportThingReady(7);
+  ASSERT_EQ(Menu().GetShownCount(), 1);
+  const ZAVP_TacticalAidItem* t = Menu().GetItem(Menu().GetSlotItem(0));
+  ASSERT_NE(t, nullptr);
+  EXPECT_FLOAT_EQ(Menu().GetLevelPrice(*t, 0), 100.0f);
+  EXPECT_FLOAT_EQ(Menu().GetLevelPrice(*t, 1), 150.0f);
+  EXPECT_FLOAT_EQ(Menu().GetLevelPrice(*t, 2), 200.0f);
+
+  Menu().SetHonors(160.0f);
+  EXPECT_TRUE(Menu().IsLevelAffordable(0, 0));
+  EXPECT_TRUE(Menu().IsLevelAffordable(0, 1));
+  EXPECT_FALSE(Menu().IsLevelAffordable(0, 2));
+  // Asking for level 2 gets the highest level the honors cover.
+  ASSERT_TRUE(Menu().SelectLevel(0, 2));
+  EXPECT_EQ(t->myLevel, 1);
+  EXPECT_FLOAT_EQ(Menu().GetSelectedPrice(), 150.0f);
+
+  // A recharging item buys nothing, whatever the honors.
+  Menu().CancelTargeting(false);
+  Menu().SetHonors(1000.0f);
+  ASSERT_TRUE(Menu().AddItem(MakeWeapon(8, 10, 10, 10), 0));
+  const int locSlot = Menu().GetItem(Menu().GetSlotItem(0))->myId == 8 ? 0 : 1;
+  EXPECT_FALSE(Menu().IsLevelAffordable(locSlot, 0));
+  EXPECT_FALSE(Menu().SelectLevel(locSlot, 0));
+  EXPECT_EQ(Menu().CountAffordable(), 1);
+}
+
+TEST_F(TacticalAidTest, LevelTwoPlacesThreeTimesThenRechargesFromTheStart)
+{
+  ASSERT_TRUE(Menu().AddItem(MakeWeapon(7, 100, 50, 50, 60.0f), 0));
+  Menu().SupportThingReady(7);
+  Menu().SetHonors(200.0f);
+  ASSERT_TRUE(Menu().SelectLevel(0, 2));
+  const ZAVP_TacticalAidItem* t = Menu().FindItem(7);
+  EXPECT_EQ(t->myLevel, 2);
+  EXPECT_TRUE(Menu().IsTargeting());
+
+  const KC_Vector3f p(10, 0, 10), d(0, -1, 0);
+  // Each placement pays its level's cost: 100, then 50, then 50.
+  const float locHonorsAfter[3] = {100.0f, 50.0f, 0.0f};
+  for (int n = 0; n < 3; ++n)
+  {
+    Menu().UseSupportThing(7, p, d);
+    EXPECT_TRUE(Menu().IsMarkerPending());
+    EXPECT_FLOAT_EQ(Menu().GetHonors(), locHonorsAfter[n]) << "placement " << n;
+    if (n < 2)
+    {
+      EXPECT_EQ(t->myLevel, 1 - n) << "placement " << n;
+      EXPECT_TRUE(t->myInUseFlag);
+      EXPECT_TRUE(Menu().IsTargeting());
+      EXPECT_EQ(Menu().GetSelectedSlot(), 0);
+      // The game's answer to a placement keeps the use going.
+      Menu().SupportThingUsed(7);
+      EXPECT_FALSE(Menu().IsMarkerPending());
+      EXPECT_TRUE(t->myAvailableFlag);
+    }
+  }
+  EXPECT_FALSE(t->myAvailableFlag);
+  EXPECT_FALSE(Menu().IsTargeting());
+  EXPECT_EQ(Menu().GetSelectedSlot(), -1);
+  Menu().SupportThingUsed(7);
+  EXPECT_NEAR(Menu().GetRechargeProgress(0), 0.0f, 0.002f);
+  KI_Time::ourCurrentTime += 30.0f;
+  EXPECT_NEAR(Menu().GetRechargeProgress(0), 0.5f, 1e-4f);
+  KI_Time::ourCurrentTime += 40.0f;
+  EXPECT_FLOAT_EQ(Menu().GetRechargeProgress(0), 1.0f);
+  Menu().SupportThingReady(7);
+  EXPECT_LT(Menu().GetRechargeProgress(0), 0.0f);
+}
+
+TEST_F(TacticalAidTest, TheSelectedLevelPressedAgainDeselects)
+{
+  ASSERT_TRUE(Menu().AddItem(MakeWeapon(7, 100, 50, 50), 0));
+  Menu().SupportThingReady(7);
+  Menu().SetHonors(500.0f);
+  ASSERT_TRUE(Menu().SelectLevel(0, 1));
+  EXPECT_FALSE(Menu().SelectLevel(0, 1));
+  EXPECT_EQ(Menu().GetSelectedSlot(), -1);
+  EXPECT_FALSE(Menu().IsTargeting());
+  EXPECT_EQ(Menu().FindItem(7)->myLevel, 0);
+  EXPECT_TRUE(Menu().FindItem(7)->myAvailableFlag);
+}
+
+TEST_F(TacticalAidTest, CategoriesShowOnlyInMultiplayerAndWithRecords)
+{
+  ASSERT_TRUE(Menu().AddItem(MakeWeapon(1, 10, 10, 10), 0));
+  ASSERT_TRUE(Menu().AddItem(MakeWeapon(2, 10, 10, 10), 2));
+  EXPECT_TRUE(Menu().IsCategoryShown(0));
+  EXPECT_FALSE(Menu().IsCategoryShown(1));
+  EXPECT_TRUE(Menu().IsCategoryShown(2));
+  Menu().SetSinglePlayer(true);
+  for (int c = 0; c < ZAVP_TacticalAidHandler::NUM_CATEGORIES; ++c)
+    EXPECT_FALSE(Menu().IsCategoryShown(c)) << c;
+  Menu().SetCategory(2);
+  EXPECT_EQ(Menu().GetShownCount(), 1);
+  EXPECT_EQ(Menu().GetItem(Menu().GetSlotItem(0))->myId, 2u);
+  Menu().SetCategory(4);
+  EXPECT_EQ(Menu().GetCategory(), 2);
+}
+
+TEST_F(TacticalAidTest, ACategoryShowsTenAndTheRestStayInTheRecords)
+{
+  for (uint32_t i = 0; i < 12; ++i)
+    ASSERT_TRUE(Menu().AddItem(MakeWeapon(100 + i, 10, 10, 10), 1));
+  ZavDebugCapture locLog;
+  Menu().SetCategory(1);
+  EXPECT_EQ(locLog.CountErrors("Too many tactical aids in one category"), 2);
+  EXPECT_EQ(Menu().GetShownCount(), 10);
+  EXPECT_EQ(Menu().GetItem(Menu().GetSlotItem(9))->myId, 109u);
+  EXPECT_NE(Menu().FindItem(111), nullptr);
+  // A placement of a weapon without a shown slot changes nothing.
+  Menu().SupportThingReady(111);
+  Menu().SetHonors(100.0f);
+  Menu().UseSupportThing(111, KC_Vector3f(0, 0, 0), KC_Vector3f(0, -1, 0));
+  EXPECT_FLOAT_EQ(Menu().GetHonors(), 100.0f);
+  EXPECT_TRUE(Menu().FindItem(111)->myAvailableFlag);
+  // Known weapons are not added twice, and removal frees the record.
+  EXPECT_FALSE(Menu().AddItem(myWeapons[0].get(), 1));
+  Menu().RemoveItem(100);
+  EXPECT_EQ(Menu().FindItem(100), nullptr);
+  Menu().SetCategory(1);
+  EXPECT_EQ(Menu().GetShownCount(), 10);
+}
+
+TEST_F(TacticalAidTest, ThePageShowsPricesLevelsAndRechargeAndHidesCategoriesInSinglePlayer)
+{
+  AddPage();
+  ASSERT_TRUE(Menu().AddItem(MakeWeapon(7, 100, 50, 50, 60.0f), 0));
+  ASSERT_TRUE(Menu().AddItem(MakeWeapon(8, 30, 30, 30, 20.0f), 0));
+  ASSERT_TRUE(Menu().AddItem(MakeWeapon(9, 30, 30, 30), 1));
+  Menu().SupportThingReady(7);
+  Menu().SetHonors(160.0f);
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(Menu().Update());
+
+  const char* const locPrices[3] = {"100", "150", "200"};
+  const int locStates[3] = {KG_Button::STATE_UP, KG_Button::STATE_UP, KG_Button::STATE_DISABLED};
+  const uint32_t locColours[3] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFF7F7F7Fu};
+  for (int j = 0; j < 3; ++j)
+  {
+    const std::string s = "0_" + std::to_string(j);
+    EXPECT_EQ(Narrow(W<KG_TextLabel>("myText_TA" + s)->GetText()), locPrices[j]) << j;
+    EXPECT_EQ(W<KG_TextLabel>("myText_TA" + s)->GetTextColor(), locColours[j]) << j;
+    EXPECT_EQ(W<KG_Button>("myButton_TA" + s)->GetState(), locStates[j]) << j;
+  }
+  EXPECT_EQ(W<KG_Button>("myButton_TA0")->GetState(), (int)KG_Button::STATE_UP);
+  EXPECT_FLOAT_EQ(W<KG_Widget>("myPlate_TA0")->GetAlpha(), 1.0f);
+  EXPECT_EQ(W<KG_ProgressBar>("myProgress_TA0")->GetStatus(), 2);
+  // The second weapon recharges: greyed, its bar a quarter full after 5 s.
+  EXPECT_EQ(W<KG_Button>("myButton_TA1")->GetState(), (int)KG_Button::STATE_DISABLED);
+  EXPECT_FLOAT_EQ(W<KG_Widget>("myPlate_TA1")->GetAlpha(), 0.3f);
+  KI_Time::ourCurrentTime += 5.0f;
+  Menu().Update();
+  EXPECT_EQ(W<KG_ProgressBar>("myProgress_TA1")->GetStatus(), 0);
+  EXPECT_EQ(W<KG_ProgressBar>("myProgress_TA1")->GetValue(), 25);
+  // Two items in category 0: the other eight slots are hidden.
+  EXPECT_EQ(W<KG_Widget>("myPlate_ButtonBG1")->GetStatus(), 0);
+  EXPECT_EQ(W<KG_Widget>("myPlate_ButtonBG2")->GetStatus(), 2);
+  EXPECT_EQ(W<KG_Button>("myButton_TA9_2")->GetStatus(), 2);
+
+  EXPECT_EQ(W<KG_Button>("myButton_Category0")->GetStatus(), 0);
+  EXPECT_EQ(W<KG_Button>("myButton_Category1")->GetStatus(), 0);
+  myGame.SetSinglePlayer(true);
+  Menu().Update();
+  for (int c = 0; c < 3; ++c)
+  {
+    EXPECT_EQ(W<KG_Button>("myButton_Category" + std::to_string(c))->GetStatus(), 2) << c;
+    EXPECT_EQ(W<KG_Widget>("myPlate_Category" + std::to_string(c))->GetStatus(), 2) << c;
+  }
+  // The category shortcuts move between the three categories.
+  Menu().OnShortcutSelect(1);
+  EXPECT_EQ(Menu().GetCategory(), 1);
+  EXPECT_EQ(Menu().GetShownCount(), 1);
+  Menu().OnShortcutCycle(true);
+  EXPECT_EQ(Menu().GetCategory(), 0);
+  Menu().OnShortcutCycle(true);
+  EXPECT_EQ(Menu().GetCategory(), 2);
+  Menu().OnShortcutSelect(9);
+  EXPECT_EQ(Menu().GetCategory(), 2);
+}
+
+TEST_F(TacticalAidTest, ItemPressesStepTheLevelOfTheSelectedSlot)
+{
+  ASSERT_TRUE(Menu().AddItem(MakeWeapon(7, 100, 50, 50), 0));
+  ASSERT_TRUE(Menu().AddItem(MakeWeapon(8, 10, 10, 10), 0));
+  Menu().SupportThingReady(7);
+  Menu().SupportThingReady(8);
+  Menu().SetHonors(1000.0f);
+  ASSERT_TRUE(Menu().PressItem(0, false));
+  EXPECT_EQ(Menu().FindItem(7)->myLevel, 0);
+  Menu().OnShortcutButton(0, false);
+  Menu().OnShortcutButton(0, false);
+  Menu().OnShortcutButton(0, false);
+  EXPECT_EQ(Menu().FindItem(7)->myLevel, 2);
+  EXPECT_FLOAT_EQ(Menu().GetSelectedPrice(), 200.0f);
+  Menu().OnShortcutButton(0, true);
+  EXPECT_EQ(Menu().FindItem(7)->myLevel, 1);
+  // Another slot starts at level 0 and the first one drops back to 0.
+  ASSERT_TRUE(Menu().PressItem(1, false));
+  EXPECT_EQ(Menu().GetSelectedSlot(), 1);
+  EXPECT_EQ(Menu().FindItem(7)->myLevel, 0);
+  EXPECT_FLOAT_EQ(Menu().GetSelectedPrice(), 10.0f);
+}
+
+TEST_F(TacticalAidTest, StartingAWeaponOpensThePageAtItsCategory)
+{
+  AddPage();
+  ASSERT_TRUE(Menu().AddItem(MakeWeapon(7, 100, 50, 50), 0));
+  ASSERT_TRUE(Menu().AddItem(MakeWeapon(8, 40, 50, 50), 2));
+  Menu().SetHonors(60.0f);
+  ZavDebugCapture locLog;
+  EXPECT_FALSE(Menu().StartUsingSupportThing(99));
+  EXPECT_EQ(locLog.CountErrors("Support weapon id 99 not found"), 1);
+  // Recharging, then beyond the honors.
+  EXPECT_FALSE(Menu().StartUsingSupportThing(8));
+  Menu().SupportThingReady(7);
+  Menu().SupportThingReady(8);
+  EXPECT_FALSE(Menu().StartUsingSupportThing(7));
+  EXPECT_FALSE(myManager->IsGuiActive(Id(locPage)));
+  ASSERT_TRUE(Menu().StartUsingSupportThing(8));
+  EXPECT_TRUE(myManager->IsGuiActive(Id(locPage)));
+  EXPECT_EQ(Menu().GetCategory(), 2);
+  EXPECT_EQ(Menu().GetSelectedSlot(), 0);
+  EXPECT_TRUE(Menu().IsTargeting());
+  EXPECT_EQ(Menu().FindItem(8)->myLevel, 0);
+}
