@@ -105,17 +105,17 @@ bool ZAVP_MiniMapHandler::Activate()
       return false;
     for (int i = 0; i < 7; ++i)
     {
-      myButtons[i] = dynamic_cast<KG_Button*>(myGui->GetBaseWidget(locButtonNames[i]));
+      myButtons[i] = dynamic_cast<KG_Button*>(myGui->GetBaseWidget(locButtonNames[i], false));
       if (!myButtons[i])
         return false;
     }
     for (int i = 0; i < 5; ++i)
     {
-      myPlates[i] = myGui->GetBaseWidget(locPlateNames[i]);
+      myPlates[i] = myGui->GetBaseWidget(locPlateNames[i], false);
       if (!myPlates[i])
         return false;
     }
-    myMiniMap = dynamic_cast<SYP_MiniMap*>(myGui->GetBaseWidget("myMiniMap"));
+    myMiniMap = dynamic_cast<SYP_MiniMap*>(myGui->GetBaseWidget("myMiniMap", false));
     if (!myMiniMap)
       return false;
     if (!myMiniMap->Load(myMapImage.GetString(), KG_GuiDrawer::GetInstance(), myGuiData, myMinimapData))
