@@ -524,20 +524,18 @@ bool ZAVP_MiniMapHandler::CreateDynamicMember(const SYCO_PersistentDynamicMember
 {
   if (aMember.myTypeName != locMarkerType)
     return false;
-  // The save's marker is outside data: one that cannot be restored, or a
-  // second entry of one already restored, fails the load.
+  // The save's list is outside data: a second entry of a marker already
+  // restored fails the load.
   for (SYP_MapMarker* m : myMarkers)
     if (m->GetKey() == aMember.myKey)
     {
       KC_ERROR("ZAVP_MiniMapHandler::CreateDynamicMember(): marker %u listed twice", aMember.myKey);
       return false;
     }
+  // An unusable marker is dropped (the marker logs it) and the others load.
   SYP_MapMarker* m = SYP_MapMarker::Restore(aMember.myKey);
   if (!m)
-  {
-    KC_ERROR("ZAVP_MiniMapHandler::CreateDynamicMember(): marker %u could not be restored", aMember.myKey);
-    return false;
-  }
+    return true;
   if (!myMarkers.Add(m))
   {
     delete m;
