@@ -27,7 +27,7 @@ bool SYP_MiniMap::Init(float anX, float aY, float aWidth, float aHeight)
     KC_ERROR("SYP_MiniMap::Init(): failed to init baseclass KG_Widget");
     return false;
   }
-  myMinimap.SetScreenRect(anX, aY, aWidth, aHeight);
+  myMinimap.SetScreenRect(GetX(), GetY(), GetWidth(), GetHeight());
   return true;
 }
 

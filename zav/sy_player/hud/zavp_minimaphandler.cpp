@@ -65,7 +65,7 @@ namespace
 
   const char* locGameText(const char* aPath)
   {
-    const Zek* locData = SYCO_Directory::GetZavData();
+    const Zek* locData = SYCO_Directory::Exists() ? SYCO_Directory::GetZavData() : nullptr;
     const char* locValue = locData ? locData->GetMemberValue(aPath, 0) : nullptr;
     return locValue ? locValue : "";
   }
@@ -120,7 +120,7 @@ bool ZAVP_MiniMapHandler::Activate()
       return false;
     if (!myMiniMap->Load(myMapImage.GetString(), KG_GuiDrawer::GetInstance(), myGuiData, myMinimapData))
       return false;
-    const Zek* locData = SYCO_Directory::GetZavData();
+    const Zek* locData = SYCO_Directory::Exists() ? SYCO_Directory::GetZavData() : nullptr;
     myCameraOffset =
       locData ? -locData->GetMemberValueFloat("myPlayState.myPlayer.myCameraManager.myCameraMiniMapOffsetDistance", 0)
               : 0.0f;
