@@ -242,10 +242,11 @@ bool SYP_Player::SetUpGuis()
       SYP_UIHandler::ourServices.myPostGameEvent = &ZAVP_GameEventsHandler::PostToLocalPlayer;
       locHandler = locEvents;
     }
-    else if (strcmp(aName, "MiniMap") == 0)
+    else if (strcmp(aName, "MiniMap") == 0 && myGuiManager->GetGui(locId(aName)) &&
+             myGuiManager->GetGui(locId(aName))->GetBaseWidget("myMiniMap", true))
     {
-      // The minimap with its markers; the game's pings go to it unless a
-      // test put its own hook in place.
+      // The minimap with its markers, when the page has its map; the game's
+      // pings go to it unless a test put its own hook in place.
       locHandler = new ZAVP_MiniMapHandler(myGuiManager, aName, ourGlobalData);
       if (!ourMatchHooks.myAddMiniMapIcon)
         ourMatchHooks.myAddMiniMapIcon = &ZAVP_MiniMapHandler::AddPingToActive;

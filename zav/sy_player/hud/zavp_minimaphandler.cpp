@@ -11,7 +11,9 @@
 #include "ki_time.h"
 #include "sy3d_minimap.h"
 #include "syco_directory.h"
+#include "kf_file.h"
 #include "syco_igame.h"
+#include "syco_missioninfo.h"
 #include "syco_persistencestream.h"
 #include "syco_persistentmember.h"
 #include "syp_minimap.h"
@@ -118,6 +120,16 @@ bool ZAVP_MiniMapHandler::Activate()
     myMiniMap = dynamic_cast<SYP_MiniMap*>(myGui->GetBaseWidget("myMiniMap", false));
     if (!myMiniMap)
       return false;
+    const SYCO_MissionInfo* locMission = ourServices.myMission ? ourServices.myMission() : nullptr;
+    if (myMapImage.GetLength() == 0 && locMission)
+    {
+      const char* locExtended = locMission->GetMapValue("myOverViewMapExtendedFile");
+      const char* locImage = locExtended && locExtended[0] && KF_File::FileExists(locExtended)
+                               ? locExtended
+                               : locMission->GetMapValue("myOverViewMapFile");
+      myMapImage = locImage ? locImage : "";
+      myMinimapData = locMission->GetMapMember("myMinimapData");
+    }
     if (!myMiniMap->Load(myMapImage.GetString(), KG_GuiDrawer::GetInstance(), myGuiData, myMinimapData))
       return false;
     const Zek* locData = SYCO_Directory::Exists() ? SYCO_Directory::GetZavData() : nullptr;

@@ -19,6 +19,7 @@
 class KG_Button;
 class KG_Widget;
 class SY3D_Minimap;
+class SYCO_MissionInfo;
 class SYP_MiniMap;
 class Zek;
 
@@ -82,6 +83,8 @@ public:
     bool (*myGetProjectile)(int anIndex, float& anXOut, float& aZOut) = nullptr;
     bool (*mySupportLook)(int anId, SupportLook& anOut) = nullptr;
     bool (*myCanShow)() = nullptr;
+    // The mission whose overview map the minimap shows.
+    const SYCO_MissionInfo* (*myMission)() = nullptr;
     // The game told of a player action (14: the minimap was clicked); a
     // script's point sent.
     void (*myNotifyPlayerAction)(int anAction) = nullptr;
@@ -113,7 +116,7 @@ public:
   bool CanShow() const;
 
   void SetHighlightedUnit(int anIndex) { myHighlightedUnit = anIndex; }
-  // Whether the map image loads is the page's data; tests place their own.
+  // The map image and the minimap's settings instead of the mission's.
   void SetMapImage(const char* anImage, const Zek* aMinimapData)
   {
     myMapImage = anImage ? anImage : "";
