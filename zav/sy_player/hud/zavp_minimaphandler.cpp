@@ -81,6 +81,7 @@ ZAVP_MiniMapHandler::ZAVP_MiniMapHandler(KG_Manager* aManager, const char* aPage
   : KG_Handler(aManager, aPageName), SYCO_Persistent<ZAVP_MiniMapHandler>(aKey), myMarkers(15, 10, true),
     mySupportAreas(5, 5, true), myGuiData(aGuiData)
 {
+  myLandingZoneTexture = locGameText("myRenderFiles.myMinimapLandingZoneTexture");
   myFormationLinePrefab = locGameText("myPlayState.myPlayer.myTangibleUI.myFormationLinePrefab");
   myFormationBoxPrefab = locGameText("myPlayState.myPlayer.myTangibleUI.myFormationBoxPrefab");
   LoadMembers();
@@ -142,6 +143,8 @@ bool ZAVP_MiniMapHandler::Activate()
     myButtons[BUTTON_OBJECTIVES]->SetStatus(0);
     myButtons[BUTTON_PLAY]->SetStatus(2);
     myWidgetsFound = true;
+    if (myLandingZoneTexture.GetLength() > 0)
+      myMiniMap->GetMinimap().PrecacheIconTexture(myLandingZoneTexture.GetString());
   }
   ourActive = this;
   return CanShow();
@@ -181,6 +184,29 @@ bool ZAVP_MiniMapHandler::HandleEvent(KG_Event* anEvent)
     else
       myManager->ActivateGui(locBrowser, KG_NOTAGUI);
   }
+  else if (w == locId("myButton_SwapGroup") && (f & locButtonPressed))
+  {
+    if (!(ourServices.mySpectator && ourServices.mySpectator()) && ourServices.myJumpToNextGroup)
+      ourServices.myJumpToNextGroup();
+  }
+  else if (w == locId("myButton_GoToDropZone"))
+  {
+    if ((f & locButtonPressed) && !(ourServices.mySpectator && ourServices.mySpectator()) && GetOrderState() != 1 &&
+        ourServices.myJumpToDropZone)
+      ourServices.myJumpToDropZone();
+    if ((f & locRightPress) && ourServices.mySelectLastSpawned)
+      ourServices.mySelectLastSpawned();
+  }
+  else if (w == locId("myButton_Disband") && (f & locButtonPressed))
+  {
+    if (ourServices.myDisband)
+      ourServices.myDisband();
+  }
+  else if (w == locId("myButton_MegaMap") && (f & locButtonPressed))
+  {
+    if (GetOrderState() != 1 && ourServices.myToggleMegaMap)
+      ourServices.myToggleMegaMap();
+  }
   else if (w == locId("myButton_Play") && (f & locButtonPressed) && locUi)
     locUi->RequestGuiSwitch(7);
   else if (w == locId("myMiniMap"))
@@ -195,6 +221,8 @@ void ZAVP_MiniMapHandler::HandleMapClick(uint32_t someFlags)
   float locCursor[2] = {0.0f, 0.0f};
   if (ourServices.myCursor)
     ourServices.myCursor(&locCursor[0], &locCursor[1]);
+  else if (SYP_UIHandler::ourServices.myCursor)
+    SYP_UIHandler::ourServices.myCursor(&locCursor[0], &locCursor[1]);
   const KC_Vector2f locRelative((locCursor[0] - myMiniMap->GetX()) / myMiniMap->GetWidth() * 2.0f - 1.0f,
                                 (locCursor[1] - myMiniMap->GetY()) / myMiniMap->GetHeight() * 2.0f - 1.0f);
   KC_Vector2f locWorld;
@@ -240,7 +268,20 @@ void ZAVP_MiniMapHandler::HandleMapClick(uint32_t someFlags)
     }
     return;
   }
-  if (locUi && locUi->IsExplicitPointMode())
+  const int locState = GetOrderState();
+  if (locState == 1)
+  {
+    if (locLeftHeldFlag && ourServices.myPlaceDropZoneAt && ourServices.myPlaceDropZoneAt(x, z))
+    {
+      if (ourServices.myDeployAt)
+        ourServices.myDeployAt(KC_Vector3f(x, 0.0f, z));
+      myClickConsumed = true;
+    }
+    else if (locRightHeldFlag && ourServices.myEndOrderMode)
+      ourServices.myEndOrderMode();
+    return;
+  }
+  if (locState == 2)
   {
     if (locLeftHeldFlag)
     {
@@ -248,17 +289,26 @@ void ZAVP_MiniMapHandler::HandleMapClick(uint32_t someFlags)
         ourServices.mySendExplicitPoint(KC_Vector3f(x, 0.0f, z));
       myClickConsumed = true;
     }
-    else if (locRightHeldFlag)
+    else if (locRightHeldFlag && ourServices.myEndOrderMode)
+      ourServices.myEndOrderMode();
+    return;
+  }
+  if (locState == 3)
+  {
+    // One shot per press: the held button does not fire again.
+    if (!locLeftHeldFlag)
+      myClickConsumed = false;
+    else if (!myClickConsumed)
     {
-      locUi->SetOrderMode(19);
-      locUi->CancelTargeting();
+      const float y = ourServices.myGroundHeight ? ourServices.myGroundHeight(x, z) : 0.0f;
+      if (ourServices.myFireSupportWeapon)
+        ourServices.myFireSupportWeapon(KC_Vector3f(x, y, z));
       if (myManager)
-        myManager->UnblockAllGuiInput();
+        myManager->DeactivateGui(locId("TacticalAids"));
+      myClickConsumed = true;
     }
     return;
   }
-  if (locUi && (locUi->IsDropZoneOrderMode() || locUi->IsSupportWeaponMode()))
-    return;
   // No order mode: the camera goes to the point.
   if (myClickConsumed)
   {
@@ -298,6 +348,8 @@ bool ZAVP_MiniMapHandler::Update()
     ourBlinkClock = 0.0f;
     ourBlinkPhase = !ourBlinkPhase;
   }
+  if (myButtons[BUTTON_DISBAND])
+    myButtons[BUTTON_DISBAND]->SetStatus(ourServices.myNothingToDisband && ourServices.myNothingToDisband() ? 1 : 0);
   const int locFormation = ourServices.myFormation ? ourServices.myFormation() : 2;
   KC_ASSERT(locFormation >= 0 && locFormation <= 2 && "0");
   if (myPlates[PLATE_FORMATION] && locFormation == 0)
@@ -306,6 +358,7 @@ bool ZAVP_MiniMapHandler::Update()
     myPlates[PLATE_FORMATION]->SetPrefab(myFormationLinePrefab.GetString());
   DrawUnits(locMinimap);
   DrawProjectiles(locMinimap);
+  DrawDropZones(locMinimap);
   DrawSupportAreas(locMinimap);
   myHighlightedUnit = -1;
   if (myButtons[BUTTON_PLAY])
@@ -378,6 +431,43 @@ void ZAVP_MiniMapHandler::DrawProjectiles(SY3D_Minimap& aMinimap)
     if (ourServices.myGetProjectile(i, x, z))
       aMinimap.AddBlip(x, z, 0.25f, locColors[2]);
   }
+}
+
+int ZAVP_MiniMapHandler::GetOrderState() const
+{
+  if (ourServices.myOrderState)
+    return ourServices.myOrderState();
+  const SYP_UIHandler* locUi = ZAVP_Root::ourUIHandler;
+  if (!locUi)
+    return 0;
+  if (locUi->IsDropZoneOrderMode())
+    return 1;
+  if (locUi->IsExplicitPointMode())
+    return 2;
+  return locUi->IsSupportWeaponMode() ? 3 : 0;
+}
+
+void ZAVP_MiniMapHandler::DrawDropZones(SY3D_Minimap& aMinimap)
+{
+  if (myLandingZoneTexture.GetLength() == 0 || !ourServices.myNumDropZones || !ourServices.myDropZone)
+    return;
+  const int n = ourServices.myNumDropZones();
+  for (int i = 0; i < n; ++i)
+  {
+    float x, z;
+    bool locOwn = false;
+    if (ourServices.myDropZone(i, x, z, locOwn))
+      aMinimap.AddIconSquare(myLandingZoneTexture.GetString(), x, z, 70.0f, locOwn ? 0x0500FF00u : 0x050000FFu,
+                             0.0f, 0);
+  }
+}
+
+void ZAVP_MiniMapHandler::FlashDropZoneButton()
+{
+  if (!ourServices.myFlashWidget)
+    return;
+  ourServices.myFlashWidget(myButtons[BUTTON_DROPZONE], 3.0f, 0xFFFF0000u, 0.5f);
+  ourServices.myFlashWidget(myPlates[3], 3.0f, 0xFFFF0000u, 0.5f);
 }
 
 // ---- Markers --------------------------------------------------------------------------------

@@ -83,6 +83,32 @@ public:
     bool (*myGetProjectile)(int anIndex, float& anXOut, float& aZOut) = nullptr;
     bool (*mySupportLook)(int anId, SupportLook& anOut) = nullptr;
     bool (*myCanShow)() = nullptr;
+    // The order state of the HUD: 0 none, 1 drop-zone placement, 2 a
+    // script's point, 3 a support weapon (null: the HUD controller's).
+    int (*myOrderState)() = nullptr;
+    // Drop-zone placement: whether the point is accepted, then the landing
+    // sent and the spawner deployed there; the order mode ended.
+    bool (*myPlaceDropZoneAt)(float anX, float aZ) = nullptr;
+    void (*myDeployAt)(const KC_Vector3f& aPoint) = nullptr;
+    void (*myEndOrderMode)() = nullptr;
+    // The ground height and the support weapon fired at a point.
+    float (*myGroundHeight)(float anX, float aZ) = nullptr;
+    void (*myFireSupportWeapon)(const KC_Vector3f& aPoint) = nullptr;
+    // The buttons' actions.
+    void (*myJumpToNextGroup)() = nullptr;
+    void (*myJumpToDropZone)() = nullptr;
+    void (*mySelectLastSpawned)() = nullptr;
+    void (*myDisband)() = nullptr;
+    void (*myToggleMegaMap)() = nullptr;
+    bool (*mySpectator)() = nullptr;
+    // The selection is empty or holds units of other players.
+    bool (*myNothingToDisband)() = nullptr;
+    // Widget flashes (the player's).
+    void (*myFlashWidget)(KG_Widget* aWidget, float aDuration, uint32_t aColor, float aPeriod) = nullptr;
+    // The drop zones of the local team's players: position and whether it
+    // is the local player's own.
+    int (*myNumDropZones)() = nullptr;
+    bool (*myDropZone)(int anIndex, float& anXOut, float& aZOut, bool& anOwnOut) = nullptr;
     // The mission whose overview map the minimap shows.
     const SYCO_MissionInfo* (*myMission)() = nullptr;
     // The game told of a player action (14: the minimap was clicked); a
@@ -116,6 +142,9 @@ public:
   bool CanShow() const;
 
   void SetHighlightedUnit(int anIndex) { myHighlightedUnit = anIndex; }
+  // Red for 3 s, every half second, on the drop-zone button and its plate.
+  void FlashDropZoneButton();
+  void SetLandingZoneTexture(const char* aName) { myLandingZoneTexture = aName ? aName : ""; }
   // The map image and the minimap's settings instead of the mission's.
   void SetMapImage(const char* anImage, const Zek* aMinimapData)
   {
@@ -166,6 +195,8 @@ private:
   void DrawUnits(SY3D_Minimap& aMinimap);
   void DrawProjectiles(SY3D_Minimap& aMinimap);
   void DrawSupportAreas(SY3D_Minimap& aMinimap);
+  void DrawDropZones(SY3D_Minimap& aMinimap);
+  int GetOrderState() const;
 
   KC_GrowingArray<SYP_MapMarker*> myMarkers;
   KC_GrowingArray<SupportArea> mySupportAreas;
@@ -175,6 +206,7 @@ private:
   const Zek* myGuiData;
   const Zek* myMinimapData = nullptr;
   KC_String myMapImage;
+  KC_String myLandingZoneTexture;
   KC_String myFormationLinePrefab, myFormationBoxPrefab;
   float myCameraOffset = 0.0f;
   int myHighlightedUnit = -1;

@@ -68,6 +68,8 @@ namespace
     ZAVP_MiniMapHandler::SupportLook myLook;
     bool myWeaponExists = true;
     float myArea[4] = {0.0f, 0.0f, 100.0f, 100.0f};
+    int myOrderState = 0;
+    std::vector<KC_Vector3f> myFired;
   };
   World* ourWorld = nullptr;
 
@@ -135,6 +137,9 @@ namespace
           a[i] = ourWorld->myArea[i];
         return true;
       };
+      s.myOrderState = [] { return ourWorld->myOrderState; };
+      s.myGroundHeight = [](float, float) { return 7.0f; };
+      s.myFireSupportWeapon = [](const KC_Vector3f& p) { ourWorld->myFired.push_back(p); };
       myWorld.myLook.myIcon = "icons/tank";
       myWorld.myLook.myBlinkTime = 3.0f;
       myWorld.myLook.myWidth = 20.0f;
@@ -304,6 +309,30 @@ TEST_F(MiniMapTest, AFixedMapDragsTheCameraEveryFrameATurningOneOnlyOnThePress)
   EXPECT_NEAR(myWorld.myCameraMoves[0].x, locPoint.x, 1e-3f);
   EXPECT_NEAR(myWorld.myCameraMoves[0].z, locPoint.y, 1e-3f);
   EXPECT_FLOAT_EQ(myWorld.myCameraMoves[0].y, 80.0f);
+}
+
+TEST_F(MiniMapTest, ASupportWeaponFiresOncePerPressAtTheGroundUnderTheCursor)
+{
+  Open();
+  myWorld.myOrderState = 3;
+  CursorAt(0.0f, 0.5f);
+  // The activation's click is consumed until the button is up.
+  Event("myMiniMap", locHeld);
+  EXPECT_TRUE(myWorld.myFired.empty());
+  Event("myMiniMap", 0);
+  Event("myMiniMap", locHeld | locPress);
+  for (int i = 0; i < 5; ++i)
+    Event("myMiniMap", locHeld);
+  ASSERT_EQ(myWorld.myFired.size(), 1u);
+  KC_Vector2f locPoint;
+  ASSERT_TRUE(Minimap().MinimapToWorld(KC_Vector2f(0.0f, 0.5f), locPoint));
+  EXPECT_NEAR(myWorld.myFired[0].x, locPoint.x, 1e-3f);
+  EXPECT_FLOAT_EQ(myWorld.myFired[0].y, 7.0f);
+  EXPECT_NEAR(myWorld.myFired[0].z, locPoint.y, 1e-3f);
+  Event("myMiniMap", 0);
+  Event("myMiniMap", locHeld | locPress);
+  EXPECT_EQ(myWorld.myFired.size(), 2u);
+  EXPECT_TRUE(myWorld.myCameraMoves.empty());
 }
 
 TEST_F(MiniMapTest, NoBlinksPerSecondBlinksWithAOneSecondPeriodUntilTheBlinkTimeEnds)
