@@ -549,12 +549,8 @@ void ZAVP_MiniMapHandler::DrawMarkers(SY3D_Minimap& aMinimap)
     }
     if (m->IsEnabled() && m->IsShown())
     {
-      const int locIcon = aMinimap.AddIconSquare(m->GetIconName(), m->GetPosition().x, m->GetPosition().z,
-                                                 m->GetRadius(), m->GetColor(), 0.0f, m->GetCreatorFlag());
-      // The marker's line points at its second vector (a perimeter point's
-      // command point).
-      if (locIcon != -1 && (m->GetCreatorFlag() & 1))
-        aMinimap.AddIconLine(locIcon, m->GetScale().x, m->GetScale().z);
+      aMinimap.AddIconSquare(m->GetIconName(), m->GetPosition().x, m->GetPosition().z, m->GetRadius(), m->GetColor(),
+                             0.0f, m->GetCreatorFlag());
     }
     ++i;
   }
