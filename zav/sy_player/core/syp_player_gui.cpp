@@ -22,6 +22,7 @@
 #include "syp_uihandler.h"
 #include "zavp_camposdebuginfohandler.h"
 #include "zavp_gameeventshandler.h"
+#include "zavp_minimaphandler.h"
 #include "zavp_root.h"
 #include "zek.h"
 
@@ -240,6 +241,15 @@ bool SYP_Player::SetUpGuis()
       // The HUD controller's screen messages go to it too.
       SYP_UIHandler::ourServices.myPostGameEvent = &ZAVP_GameEventsHandler::PostToLocalPlayer;
       locHandler = locEvents;
+    }
+    else if (strcmp(aName, "MiniMap") == 0 && myGuiManager->GetGui(locId(aName)) &&
+             myGuiManager->GetGui(locId(aName))->GetBaseWidget("myMiniMap", true))
+    {
+      // The minimap with its markers, when the page has its map; the game's
+      // pings go to it unless a test put its own hook in place.
+      locHandler = new ZAVP_MiniMapHandler(myGuiManager, aName, ourGlobalData);
+      if (!ourMatchHooks.myAddMiniMapIcon)
+        ourMatchHooks.myAddMiniMapIcon = &ZAVP_MiniMapHandler::AddPingToActive;
     }
     else
       locHandler = new SYP_PageHandler(myGuiManager, aName);

@@ -1,0 +1,60 @@
+#include "syp_minimap.h"
+
+#include "kc_debug.h"
+#include "kg_guidrawer.h"
+
+#include <new>
+
+SYP_MiniMap::~SYP_MiniMap() {}
+
+SYP_MiniMap* SYP_MiniMap::Create(KG_Gui* aGui, int anId, float anX, float aY, float aWidth, float aHeight)
+{
+  SYP_MiniMap* locMap = new (std::nothrow) SYP_MiniMap(aGui, anId);
+  if (!locMap)
+    return nullptr;
+  if (!locMap->Init(anX, aY, aWidth, aHeight))
+  {
+    delete locMap;
+    return nullptr;
+  }
+  return locMap;
+}
+
+bool SYP_MiniMap::Init(float anX, float aY, float aWidth, float aHeight)
+{
+  if (!KG_Widget::Init(anX, aY, aWidth, aHeight, false, nullptr, nullptr, nullptr, false))
+  {
+    KC_ERROR("SYP_MiniMap::Init(): failed to init baseclass KG_Widget");
+    return false;
+  }
+  myMinimap.SetScreenRect(GetX(), GetY(), GetWidth(), GetHeight());
+  return true;
+}
+
+bool SYP_MiniMap::SetRect(float anX, float aY, float aWidth, float aHeight)
+{
+  SetX(anX);
+  SetY(aY);
+  SetWidth(aWidth);
+  SetHeight(aHeight);
+  myMinimap.SetScreenRect(anX, aY, aWidth, aHeight);
+  return true;
+}
+
+bool SYP_MiniMap::Load(const char* anImage, KG_GuiDrawer* aDrawer, const Zek* aGuiData, const Zek* aMinimapData)
+{
+  if (!myMinimap.Load(anImage, aDrawer, aGuiData, aMinimapData))
+    return false;
+  myMinimap.SetScreenRect(GetX(), GetY(), GetWidth(), GetHeight());
+  return true;
+}
+
+void SYP_MiniMap::Draw()
+{
+  KG_GuiDrawer* locDrawer = KG_GuiDrawer::GetInstance();
+  if (!locDrawer)
+    return;
+  const float locRect[4] = {GetX(), GetY(), GetX() + GetWidth(), GetY() + GetHeight()};
+  SY3D_Minimap::RegisterForFrame(&myMinimap);
+  locDrawer->DrawCustom(locRect, 0xFFFFFFFFu);
+}

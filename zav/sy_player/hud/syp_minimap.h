@@ -1,0 +1,29 @@
+// The minimap widget of the HUD's "MiniMap" page: it owns the 3D layer's
+// minimap, keeps its screen rectangle on the widget's, and when drawn hands
+// the minimap to the frame and queues the GUI drawer's custom command over
+// its rectangle.
+#pragma once
+
+#include "kg_widget.h"
+#include "sy3d_minimap.h"
+
+class SYP_MiniMap : public KG_Widget
+{
+public:
+  SYP_MiniMap(KG_Gui* aGui, int anId) : KG_Widget(aGui, anId) {}
+  ~SYP_MiniMap() override;
+
+  // Constructs and initialises; null (nothing kept) when Init fails.
+  static SYP_MiniMap* Create(KG_Gui* aGui, int anId, float anX, float aY, float aWidth, float aHeight);
+  bool Init(float anX, float aY, float aWidth, float aHeight);
+  // The rectangle, and the minimap's with it.
+  bool SetRect(float anX, float aY, float aWidth, float aHeight);
+  bool Load(const char* anImage, KG_GuiDrawer* aDrawer, const Zek* aGuiData, const Zek* aMinimapData);
+  void Draw() override;
+
+  SY3D_Minimap& GetMinimap() { return myMinimap; }
+
+private:
+  SY3D_Minimap myMinimap;
+  uint32_t myReserved = 0;
+};
