@@ -6,6 +6,7 @@
 
 #include "kc_stringutils.h"
 #include "kg_button.h"
+#include "kg_event.h"
 #include "kg_factory.h"
 #include "kg_gui.h"
 #include "kg_manager.h"
@@ -74,7 +75,7 @@ namespace
     void Add(KG_Gui* g, const std::string& aName, int& n)
     {
       T* w = new T(g, Id(aName));
-      w->Init(0.02f * float(n % 40), 0.02f * float(n / 40), 0.01f, 0.01f, false, nullptr, nullptr, nullptr, false);
+      static_cast<KG_Widget*>(w)->Init(0.02f * float(n % 40), 0.02f * float(n / 40), 0.01f, 0.01f, false, nullptr, nullptr, nullptr, false);
       g->AddWidget(w);
       ++n;
     }
