@@ -20,6 +20,7 @@
 #include "sy3d_pausemode.h"
 #include "syp_combatguihandler.h"
 #include "syp_objectivetimerhandler.h"
+#include "syp_orderpalettehandler.h"
 #include "syp_uihandler.h"
 #include "zavp_camposdebuginfohandler.h"
 #include "zavp_gameeventshandler.h"
@@ -233,6 +234,8 @@ bool SYP_Player::SetUpGuis()
       locHandler = new SYP_ObjectiveTimerHandler(0, myGuiManager, aName);
     else if (strcmp(aName, "Combat") == 0)
       locHandler = SYP_CombatGuiHandler::Create(myGuiManager, aName);
+    else if (strcmp(aName, "OrderPalette") == 0)
+      locHandler = SYP_OrderPaletteHandler::Create(myGuiManager, aName, myUnitSelection);
     else if (strcmp(aName, "GameEvents") == 0)
     {
       // The local player's screen messages, voice plates and sound ducking.

@@ -248,6 +248,18 @@ namespace
                                 "myButton_Reinforcements", "myEEPic"})
             g->AddWidget(new KG_Widget(g, int(KC_Adler32Hash(w))));
         }
+        // The order palette opens only with its ability panel.
+        if (n == "OrderPalette")
+        {
+          for (const char* w : {"myPlate_UnitAbility", "myButton_PrevAbility", "myButton_NextAbility",
+                                "myButton_OffensiveAbility", "myPlate_OffensiveAbility",
+                                "myPlate_OffensiveAbilityState", "myButton_DefensiveAbility",
+                                "myPlate_DefensiveAbility", "myPlate_DefensiveAbilityState",
+                                "myButton_ResuplyInfantrySquad"})
+            g->AddWidget(new KG_Widget(g, int(KC_Adler32Hash(w))));
+          for (const char* w : {"myProgressBar_OffensiveRechargableReload", "myProgressBar_DefensiveRechargableReload"})
+            g->AddWidget(new KG_ProgressBar(g, int(KC_Adler32Hash(w))));
+        }
         myManager->AddGui(g);
       }
     }
