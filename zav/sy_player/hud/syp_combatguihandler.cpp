@@ -13,17 +13,33 @@
 #include "ki_time.h"
 #include "syco_igame.h"
 #include "syco_iplayer.h"
+#include "syco_persistencestream.h"
+#include "syco_persistentmember.h"
 #include "syp_uihandler.h"
 #include "zavp_root.h"
 
 #include <cmath>
 #include <cstdio>
 
+template <>
+SYCO_PersistentInstanceManager<SYP_CombatGuiHandler>
+  SYCO_PersistentInstanceManager<SYP_CombatGuiHandler>::ourInstance("SYP_CombatGuiHandler");
+
 SYP_CombatGuiHandler* SYP_CombatGuiHandler::ourInstance = nullptr;
 
 namespace
 {
   const float locPictureTime = 5.0f;
+  const char* const locCoreSystemMember = "SYP_CombatGuiHandler::CoreSystem";
+  const char* const locCounterMember = "SYP_CombatGuiHandler::Counter";
+  // The saved counters, numbered from 1.
+  enum
+  {
+    COUNTER_AP = 1,
+    COUNTER_AP_IN_USE,
+    COUNTER_HONORS,
+    NUM_COUNTERS = COUNTER_HONORS
+  };
 
   int locId(const char* aName) { return int(KC_Adler32Hash(aName)); }
 
@@ -43,14 +59,18 @@ namespace
                                                "myProgress_TacticalAidProgress", "myText_TacticalAids"};
 }
 
-SYP_CombatGuiHandler* SYP_CombatGuiHandler::Create(KG_Manager* aManager, const char* aName)
+SYP_CombatGuiHandler* SYP_CombatGuiHandler::Create(KG_Manager* aManager, const char* aName, uint32_t aKey)
 {
-  SYP_CombatGuiHandler* locHandler = new SYP_CombatGuiHandler(aManager, aName);
+  SYP_CombatGuiHandler* locHandler = new SYP_CombatGuiHandler(aManager, aName, aKey);
   ourInstance = locHandler;
   return locHandler;
 }
 
-SYP_CombatGuiHandler::SYP_CombatGuiHandler(KG_Manager* aManager, const char* aName) : KG_Handler(aManager, aName) {}
+SYP_CombatGuiHandler::SYP_CombatGuiHandler(KG_Manager* aManager, const char* aName, uint32_t aKey)
+  : KG_Handler(aManager, aName), SYCO_Persistent<SYP_CombatGuiHandler>(aKey)
+{
+  LoadMembers();
+}
 
 SYP_CombatGuiHandler::~SYP_CombatGuiHandler()
 {
@@ -371,4 +391,70 @@ void SYP_CombatGuiHandler::ShowEEPicture(bool aShowFlag, const char* aFile)
     myEEPic->ClearBitmap();
     myEEPic->SetStatus(2);
   }
+}
+
+bool SYP_CombatGuiHandler::PersistDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump)
+{
+  for (int i = 0; i < NUM_CORE_SYSTEMS; ++i)
+  {
+    SYCO_PersistentDynamicMember* locMember = aLump.PersistDynamicMember(locCoreSystemMember, (uint32_t)(i + 1));
+    if (!locMember)
+      return false;
+    locMember->AddParameter("myState", myCoreSystemStates[i]);
+  }
+  const int locValues[NUM_COUNTERS] = {myPointCounter.GetSettledAP(), myPointCounter.GetSettledAPInUse(),
+                                       myHonorCounter.GetSettled()};
+  for (int i = 0; i < NUM_COUNTERS; ++i)
+  {
+    SYCO_PersistentDynamicMember* locMember = aLump.PersistDynamicMember(locCounterMember, (uint32_t)(i + 1));
+    if (!locMember)
+      return false;
+    locMember->AddParameter("myValue", locValues[i]);
+  }
+  return true;
+}
+
+bool SYP_CombatGuiHandler::CreateDynamicMember(const SYCO_PersistentDynamicMember& aMember)
+{
+  const bool locIsSystem = aMember.myTypeName == locCoreSystemMember;
+  if (!locIsSystem && aMember.myTypeName != locCounterMember)
+    return false;
+  const char* const locParameter = locIsSystem ? "myState" : "myValue";
+  bool locHasValue = false;
+  for (const SYCO_PersistentDynamicMember::Parameter* p : aMember.myParameters)
+    locHasValue = locHasValue || p->myName == locParameter;
+  const uint32_t locCount = locIsSystem ? (uint32_t)NUM_CORE_SYSTEMS : (uint32_t)NUM_COUNTERS;
+  if (aMember.myKey < 1 || aMember.myKey > locCount || !locHasValue)
+  {
+    KC_ERROR("SYP_CombatGuiHandler::CreateDynamicMember(): no saved %s %u", locIsSystem ? "core system" : "counter",
+             aMember.myKey);
+    return false;
+  }
+  const int locValue = aMember.GetParameterValueInt(locParameter);
+  if (locIsSystem)
+  {
+    if (locValue < 0 || locValue > 2)
+    {
+      KC_ERROR("SYP_CombatGuiHandler::CreateDynamicMember(): core system %u has no state %d", aMember.myKey,
+               locValue);
+      return false;
+    }
+    myCoreSystemStates[aMember.myKey - 1] = locValue;
+    if (aMember.myKey == 1)
+      myReinforcementsPaused = locValue == 2;
+    return true;
+  }
+  switch (aMember.myKey)
+  {
+  case COUNTER_AP:
+    myPointCounter.Set(locValue, myPointCounter.GetSettledAPInUse());
+    break;
+  case COUNTER_AP_IN_USE:
+    myPointCounter.Set(myPointCounter.GetSettledAP(), locValue);
+    break;
+  default:
+    myHonorCounter.SetSettled(locValue);
+    break;
+  }
+  return true;
 }

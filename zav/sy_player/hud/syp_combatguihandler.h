@@ -2,10 +2,12 @@
 // squad-group buttons, the AP and honors counters, the reinforcements button
 // with the drop-ship countdown, and a short-lived full-screen picture. It
 // keeps the state of the core systems scripts can switch (reinforcements,
-// tactical aids, minimap) and opens the companion pages beside it.
+// tactical aids, minimap) and opens the companion pages beside it. Saved
+// with the game: the core-system states and the counters' settled values.
 #pragma once
 
 #include "kg_handler.h"
+#include "syco_persistent.h"
 #include "syp_honorcounter.h"
 #include "syp_pointcounter.h"
 
@@ -16,7 +18,7 @@ class KG_ProgressBar;
 class KG_TextLabel;
 class KG_Widget;
 
-class SYP_CombatGuiHandler : public KG_Handler
+class SYP_CombatGuiHandler : public KG_Handler, public SYCO_Persistent<SYP_CombatGuiHandler>
 {
 public:
   enum
@@ -26,8 +28,9 @@ public:
   };
 
   // Constructs the handler and keeps it as the process-wide one.
-  static SYP_CombatGuiHandler* Create(KG_Manager* aManager, const char* aName);
-  SYP_CombatGuiHandler(KG_Manager* aManager, const char* aName);
+  // aKey 0 for a new game, else the saved handler's key during a load.
+  static SYP_CombatGuiHandler* Create(KG_Manager* aManager, const char* aName, uint32_t aKey = 0);
+  SYP_CombatGuiHandler(KG_Manager* aManager, const char* aName, uint32_t aKey = 0);
   ~SYP_CombatGuiHandler() override;
   static SYP_CombatGuiHandler* GetInstance() { return ourInstance; }
 
@@ -57,6 +60,12 @@ public:
   int GetNumSquadButtons() const { return myNumSquadButtons; }
   KG_Button* GetSquadButton(int anIndex) const { return mySquadButtons[anIndex]; }
   SYP_PointCounter& GetPointCounter() { return myPointCounter; }
+  SYP_HonorCounter& GetHonorCounter() { return myHonorCounter; }
+
+  bool PersistDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump) override;
+  // A saved record names its system or counter by number; a number past the
+  // lists or a state out of range is refused with a logged error.
+  bool CreateDynamicMember(const SYCO_PersistentDynamicMember& aMember) override;
 
   bool myOpenReinforcementsWhenReady = true;
 

@@ -17,6 +17,8 @@ public:
   // Writes the shown honors and the button status; false when unbound.
   bool Update(float anHonors, bool aDirectFireFlag, bool aHasSetDropZoneFlag);
   int GetShownHonors(float anHonors);
+  int GetSettled() const { return mySettled; }
+  void SetSettled(int aValue) { mySettled = aValue; }
 
 private:
   bool myBound = false;

@@ -24,6 +24,8 @@ public:
   int GetShownAP(int aTarget, float anElapsedTime);
   int GetShownAPInUse(int aTarget, float anElapsedTime);
   bool IsRolling() const { return myRolling; }
+  int GetSettledAP() const { return mySettledAP; }
+  int GetSettledAPInUse() const { return mySettledAPInUse; }
   // How often the credits sounds were asked for (each rolling frame).
   int GetCreditsDownCount() const { return myCreditsDownCount; }
   int GetCreditsUpCount() const { return myCreditsUpCount; }

@@ -5,6 +5,7 @@
 #include "syp_combatguihandler.h"
 
 #include "kc_stringutils.h"
+#include "kf_file.h"
 #include "kg_button.h"
 #include "kg_event.h"
 #include "kg_factory.h"
@@ -14,8 +15,11 @@
 #include "kg_textlabel.h"
 #include "kg_widget.h"
 #include "ki_time.h"
+#include "syco_persistencemanager.h"
+#include "syco_persistentmember.h"
 #include "syp_pointcounter.h"
 #include "zav_debugcapture.h"
+#include "zav_testutil.h"
 #include "zavp_recordinggame.h"
 #include "zavp_root.h"
 
@@ -96,7 +100,7 @@ namespace
         Add<KG_Widget>(g, p, n);
       myManager->AddGui(g);
     }
-    void Make() { myHandler.reset(SYP_CombatGuiHandler::Create(myManager.get(), "Combat")); }
+    void Make(uint32_t aKey = 0) { myHandler.reset(SYP_CombatGuiHandler::Create(myManager.get(), "Combat", aKey)); }
     bool Open() { return myManager->ActivateGui(Id("Combat"), KG_NOTAGUI); }
     template <class T = KG_Widget>
     T* W(const std::string& aName) const
@@ -344,4 +348,78 @@ TEST_F(CombatGuiTest, PictureFadesInDuringFirstSecondAndOutDuringFifth)
   myHandler->ShowEEPicture(true, "ee.png");
   myHandler->ShowEEPicture(false);
   EXPECT_EQ(locPic->GetStatus(), 2);
+}
+
+TEST_F(CombatGuiTest, CoreSystemsAndCountersSurviveASaveAndLoad)
+{
+  AddCombatPage();
+  Make();
+  ASSERT_TRUE(Open());
+  myHandler->SetCoreSystemState(1, 2);
+  myHandler->SetCoreSystemState(3, 1);
+  myHandler->GetPointCounter().Set(420, 80);
+  myHandler->GetHonorCounter().SetSettled(7);
+  const uint32_t locKey = myHandler->GetKey();
+  ZavTempDir locDir;
+  const std::string locPath = locDir.File("combat.sav");
+  {
+    KF_File locFile;
+    ASSERT_TRUE(locFile.Open(locPath.c_str(), KF_File::OPEN_WRITE));
+    ASSERT_TRUE(SYCO_PersistenceManager::Save("combat.sav", locFile));
+    ASSERT_TRUE(locFile.Close());
+  }
+  myHandler.reset();
+  {
+    KF_File locFile;
+    ASSERT_TRUE(locFile.Open(locPath.c_str(), KF_File::OPEN_READ));
+    ASSERT_TRUE(SYCO_PersistenceManager::StartLoad("combat.sav", locFile));
+    Make(locKey);
+    ASSERT_TRUE(SYCO_PersistenceManager::FinishLoad());
+  }
+  EXPECT_EQ(myHandler->GetCoreSystemState(1), 2);
+  EXPECT_EQ(myHandler->GetCoreSystemState(2), 0);
+  EXPECT_EQ(myHandler->GetCoreSystemState(3), 1);
+  EXPECT_TRUE(myHandler->IsReinforcementsPaused());
+  EXPECT_EQ(myHandler->GetPointCounter().GetSettledAP(), 420);
+  EXPECT_EQ(myHandler->GetPointCounter().GetSettledAPInUse(), 80);
+  EXPECT_EQ(myHandler->GetHonorCounter().GetSettled(), 7);
+}
+
+TEST_F(CombatGuiTest, SavedRecordsPastTheListsAreRefusedWithALoggedError)
+{
+  AddCombatPage();
+  Make();
+  ZavDebugCapture locLog;
+  struct Case
+  {
+    const char* myType;
+    uint32_t myKey;
+    const char* myParameter;
+    int myValue;
+  };
+  const Case locCases[] = {
+    {"SYP_CombatGuiHandler::CoreSystem", 0, "myState", 0}, {"SYP_CombatGuiHandler::CoreSystem", 4, "myState", 0},
+    {"SYP_CombatGuiHandler::CoreSystem", 1000000, "myState", 0}, {"SYP_CombatGuiHandler::CoreSystem", 2, "myState", 3},
+    {"SYP_CombatGuiHandler::CoreSystem", 2, "myState", -1},    {"SYP_CombatGuiHandler::CoreSystem", 2, "myOther", 1},
+    {"SYP_CombatGuiHandler::Counter", 0, "myValue", 5},        {"SYP_CombatGuiHandler::Counter", 4, "myValue", 5},
+    {"SYP_CombatGuiHandler::Counter", 2, "myOther", 5},
+  };
+  for (const Case& c : locCases)
+  {
+    SYCO_PersistentDynamicMember locMember(c.myType, c.myKey);
+    locMember.AddParameter(c.myParameter, c.myValue);
+    EXPECT_FALSE(myHandler->CreateDynamicMember(locMember)) << c.myType << " " << c.myKey;
+  }
+  EXPECT_EQ(locLog.CountErrors("SYP_CombatGuiHandler::CreateDynamicMember"), 9);
+  // Nothing was taken from them.
+  for (int s = 1; s <= 3; ++s)
+    EXPECT_EQ(myHandler->GetCoreSystemState(s), 0) << s;
+  EXPECT_EQ(myHandler->GetPointCounter().GetSettledAPInUse(), 0);
+  // A good record is taken; an unknown type is left to others.
+  SYCO_PersistentDynamicMember locGood("SYP_CombatGuiHandler::CoreSystem", 3);
+  locGood.AddParameter("myState", 2);
+  EXPECT_TRUE(myHandler->CreateDynamicMember(locGood));
+  EXPECT_EQ(myHandler->GetCoreSystemState(3), 2);
+  EXPECT_FALSE(myHandler->CreateDynamicMember(SYCO_PersistentDynamicMember("SYP_Other", 1)));
+  EXPECT_EQ(locLog.CountErrors("SYP_CombatGuiHandler::CreateDynamicMember"), 9);
 }
