@@ -249,6 +249,8 @@ bool SYP_Player::SetUpGuis()
     }
     else
       locHandler = new SYP_PageHandler(myGuiManager, aName);
+    if (!locHandler)
+      return false;
     if (!myGuiHandlers.Add(locHandler))
     {
       delete locHandler;

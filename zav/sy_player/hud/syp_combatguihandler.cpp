@@ -62,6 +62,12 @@ namespace
 SYP_CombatGuiHandler* SYP_CombatGuiHandler::Create(KG_Manager* aManager, const char* aName, uint32_t aKey)
 {
   SYP_CombatGuiHandler* locHandler = new SYP_CombatGuiHandler(aManager, aName, aKey);
+  if (!locHandler->myLoadedFlag)
+  {
+    KC_ERROR("SYP_CombatGuiHandler::Create(): the saved combat page could not be restored");
+    delete locHandler;
+    return nullptr;
+  }
   ourInstance = locHandler;
   return locHandler;
 }
@@ -69,7 +75,7 @@ SYP_CombatGuiHandler* SYP_CombatGuiHandler::Create(KG_Manager* aManager, const c
 SYP_CombatGuiHandler::SYP_CombatGuiHandler(KG_Manager* aManager, const char* aName, uint32_t aKey)
   : KG_Handler(aManager, aName), SYCO_Persistent<SYP_CombatGuiHandler>(aKey)
 {
-  LoadMembers();
+  myLoadedFlag = LoadMembers();
 }
 
 SYP_CombatGuiHandler::~SYP_CombatGuiHandler()

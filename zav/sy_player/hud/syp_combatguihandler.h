@@ -27,7 +27,8 @@ public:
     NUM_CORE_SYSTEMS = 3,
   };
 
-  // Constructs the handler and keeps it as the process-wide one.
+  // Constructs the handler and keeps it as the process-wide one; null when
+  // the saved handler of a load is refused.
   // aKey 0 for a new game, else the saved handler's key during a load.
   static SYP_CombatGuiHandler* Create(KG_Manager* aManager, const char* aName, uint32_t aKey = 0);
   SYP_CombatGuiHandler(KG_Manager* aManager, const char* aName, uint32_t aKey = 0);
@@ -108,4 +109,5 @@ private:
   bool myDropShipActive = false;
   const char* myDropShipPrefab = "";
   float myEEPicEnd = 0.0f;
+  bool myLoadedFlag = true;
 };

@@ -385,6 +385,36 @@ TEST_F(CombatGuiTest, CoreSystemsAndCountersSurviveASaveAndLoad)
   EXPECT_EQ(myHandler->GetHonorCounter().GetSettled(), 7);
 }
 
+TEST_F(CombatGuiTest, ALoadWithAStateOutOfRangeFailsWithALoggedError)
+{
+  AddCombatPage();
+  Make();
+  // A state no script may set, written as it is.
+  myHandler->SetCoreSystemState(2, 7);
+  const uint32_t locKey = myHandler->GetKey();
+  ZavTempDir locDir;
+  const std::string locPath = locDir.File("combat.sav");
+  {
+    KF_File locFile;
+    ASSERT_TRUE(locFile.Open(locPath.c_str(), KF_File::OPEN_WRITE));
+    ASSERT_TRUE(SYCO_PersistenceManager::Save("combat.sav", locFile));
+    ASSERT_TRUE(locFile.Close());
+  }
+  myHandler.reset();
+  ZavDebugCapture locLog;
+  {
+    KF_File locFile;
+    ASSERT_TRUE(locFile.Open(locPath.c_str(), KF_File::OPEN_READ));
+    ASSERT_TRUE(SYCO_PersistenceManager::StartLoad("combat.sav", locFile));
+    Make(locKey);
+    SYCO_PersistenceManager::FinishLoad();
+  }
+  EXPECT_EQ(myHandler, nullptr);
+  EXPECT_EQ(SYP_CombatGuiHandler::GetInstance(), nullptr);
+  EXPECT_EQ(locLog.CountErrors("core system 2 has no state 7"), 1);
+  EXPECT_EQ(locLog.CountErrors("the saved combat page could not be restored"), 1);
+}
+
 TEST_F(CombatGuiTest, SavedRecordsPastTheListsAreRefusedWithALoggedError)
 {
   AddCombatPage();
