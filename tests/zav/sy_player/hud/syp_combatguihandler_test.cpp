@@ -17,6 +17,7 @@
 #include "ki_time.h"
 #include "syco_persistencemanager.h"
 #include "syco_persistentmember.h"
+#include "syp_honorcounter.h"
 #include "syp_pointcounter.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
@@ -452,4 +453,42 @@ TEST_F(CombatGuiTest, SavedRecordsPastTheListsAreRefusedWithALoggedError)
   EXPECT_EQ(myHandler->GetCoreSystemState(3), 2);
   EXPECT_FALSE(myHandler->CreateDynamicMember(SYCO_PersistentDynamicMember("SYP_Other", 1)));
   EXPECT_EQ(locLog.CountErrors("SYP_CombatGuiHandler::CreateDynamicMember"), 9);
+}
+
+TEST_F(CombatGuiTest, HonorsRollByAThirdAFrameAndTheButtonFollowsTheState)
+{
+  AddCombatPage();
+  SYP_HonorCounter locCounter;
+  int locState = 0;
+  locCounter.Bind(W("myButton_TacticalAids"), W<KG_TextLabel>("myText_TacticalAids"),
+                  W<KG_ProgressBar>("myProgress_TacticalAidProgress"), &locState);
+  ASSERT_TRUE(locCounter.Update(3.25f, false, true));
+  EXPECT_EQ(Text("myText_TacticalAids"), "3");
+  for (int i = 0; i < 2; ++i)
+    locCounter.Update(3.25f, false, true);
+  // 0.3 a frame: 3 for three frames, 4 at the fourth, 5 from the seventh.
+  std::vector<std::string> locShown;
+  for (int f = 1; f <= 8; ++f)
+  {
+    KI_Time::ourCurrentTime += 1.0f / 60.0f;
+    locCounter.Update(5.5f, false, true);
+    locShown.push_back(Text("myText_TacticalAids"));
+  }
+  EXPECT_EQ(locShown, (std::vector<std::string>{"3", "3", "3", "4", "4", "4", "5", "5"}));
+  EXPECT_EQ(W<KG_ProgressBar>("myProgress_TacticalAidProgress")->GetValue(), 50);
+  struct Case
+  {
+    bool myDirectFire;
+    int myState;
+    bool myDropZone;
+    int myStatus;
+  };
+  for (const Case& c : {Case{true, 0, true, 2}, Case{false, 2, true, 2}, Case{false, 0, true, 0},
+                        Case{false, 0, false, 1}, Case{false, 1, true, 1}})
+  {
+    locState = c.myState;
+    locCounter.Update(5.5f, c.myDirectFire, c.myDropZone);
+    EXPECT_EQ(W("myButton_TacticalAids")->GetStatus(), c.myStatus) << c.myDirectFire << c.myState << c.myDropZone;
+  }
+  EXPECT_FALSE(SYP_HonorCounter().Update(1.0f, false, false));
 }
