@@ -18,7 +18,9 @@
 #include "kg_widget.h"
 #include "ki_time.h"
 #include "sy3d_pausemode.h"
+#include "syp_combatguihandler.h"
 #include "syp_objectivetimerhandler.h"
+#include "syp_orderpalettehandler.h"
 #include "syp_uihandler.h"
 #include "zavp_camposdebuginfohandler.h"
 #include "zavp_gameeventshandler.h"
@@ -231,6 +233,10 @@ bool SYP_Player::SetUpGuis()
     KG_Handler* locHandler = nullptr;
     if (strcmp(aName, "Singleplayer_Timer") == 0)
       locHandler = new SYP_ObjectiveTimerHandler(0, myGuiManager, aName);
+    else if (strcmp(aName, "Combat") == 0)
+      locHandler = SYP_CombatGuiHandler::Create(myGuiManager, aName);
+    else if (strcmp(aName, "OrderPalette") == 0)
+      locHandler = SYP_OrderPaletteHandler::Create(myGuiManager, aName, myUnitSelection);
     else if (strcmp(aName, "GameEvents") == 0)
     {
       // The local player's screen messages, voice plates and sound ducking.
@@ -253,6 +259,8 @@ bool SYP_Player::SetUpGuis()
     }
     else
       locHandler = new SYP_PageHandler(myGuiManager, aName);
+    if (!locHandler)
+      return false;
     if (!myGuiHandlers.Add(locHandler))
     {
       delete locHandler;

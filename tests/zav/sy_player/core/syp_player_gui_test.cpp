@@ -46,6 +46,7 @@
 #include "zav_testutil.h"
 #include "kg_button.h"
 #include "kg_checkbox.h"
+#include "kg_progressbar.h"
 #include "kg_textlabel.h"
 #include "kg_textlist.h"
 #include "syp_demorecorder.h"
@@ -237,6 +238,30 @@ namespace
               g->AddWidget(w.rfind("myText", 0) == 0 ? new KG_TextLabel(g, int(KC_Adler32Hash(w.c_str())))
                                                      : new KG_Widget(g, int(KC_Adler32Hash(w.c_str()))));
             }
+        // The combat page opens only with its counters, drop-ship block and picture.
+        if (n == "Combat")
+        {
+          for (const char* w : {"myText_CurrentAP", "myText_MaxAP", "myTextLabel_Penalty", "myText_TacticalAids",
+                                "myText_DropShipTime", "MapTime"})
+            g->AddWidget(new KG_TextLabel(g, int(KC_Adler32Hash(w))));
+          for (const char* w : {"myProgress_TacticalAidProgress", "myProgress_DropShipProgress"})
+            g->AddWidget(new KG_ProgressBar(g, int(KC_Adler32Hash(w))));
+          for (const char* w : {"myPlate_PenaltyBG", "myButton_TacticalAids", "myPlate_DropShip",
+                                "myButton_Reinforcements", "myEEPic"})
+            g->AddWidget(new KG_Widget(g, int(KC_Adler32Hash(w))));
+        }
+        // The order palette opens only with its ability panel.
+        if (n == "OrderPalette")
+        {
+          for (const char* w : {"myPlate_UnitAbility", "myButton_PrevAbility", "myButton_NextAbility",
+                                "myButton_OffensiveAbility", "myPlate_OffensiveAbility",
+                                "myPlate_OffensiveAbilityState", "myButton_DefensiveAbility",
+                                "myPlate_DefensiveAbility", "myPlate_DefensiveAbilityState",
+                                "myButton_ResuplyInfantrySquad"})
+            g->AddWidget(new KG_Widget(g, int(KC_Adler32Hash(w))));
+          for (const char* w : {"myProgressBar_OffensiveRechargableReload", "myProgressBar_DefensiveRechargableReload"})
+            g->AddWidget(new KG_ProgressBar(g, int(KC_Adler32Hash(w))));
+        }
         myManager->AddGui(g);
       }
     }

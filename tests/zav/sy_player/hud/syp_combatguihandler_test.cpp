@@ -1,0 +1,494 @@
+// The combat page on a page of its widgets: squad buttons with one missing,
+// the AP counters rolling at 60 frames per second, the drop-ship countdown
+// of both halves of a flight, the reinforcement core system hiding its
+// block and reopening its menu, and the picture fading in and out.
+#include "syp_combatguihandler.h"
+
+#include "kc_stringutils.h"
+#include "kf_file.h"
+#include "kg_button.h"
+#include "kg_event.h"
+#include "kg_factory.h"
+#include "kg_gui.h"
+#include "kg_manager.h"
+#include "kg_progressbar.h"
+#include "kg_textlabel.h"
+#include "kg_widget.h"
+#include "ki_time.h"
+#include "syco_persistencemanager.h"
+#include "syco_persistentmember.h"
+#include "syp_honorcounter.h"
+#include "syp_pointcounter.h"
+#include "zav_debugcapture.h"
+#include "zav_testutil.h"
+#include "zavp_recordinggame.h"
+#include "zavp_root.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+  int Id(const std::string& aName) { return int(KC_Adler32Hash(aName.c_str())); }
+
+  std::string Narrow(const KC_LocChar* aText)
+  {
+    std::string locOut;
+    for (const KC_LocChar* p = aText; p && *p; ++p)
+      locOut += *p < 128 ? (char)*p : '#';
+    return locOut;
+  }
+
+  const char* const locLabels[] = {"myText_CurrentAP", "myText_MaxAP", "myTextLabel_Penalty", "myText_TacticalAids",
+                                   "myText_DropShipTime", "MapTime"};
+  const char* const locBars[] = {"myProgress_TacticalAidProgress", "myProgress_DropShipProgress"};
+  const char* const locPlates[] = {"myPlate_PenaltyBG", "myButton_TacticalAids", "myPlate_DropShip",
+                                   "myButton_Reinforcements", "myEEPic", "myPlate_BGTop", "myPlate_TopArrow"};
+
+  class CombatGuiTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      myOldTime = KI_Time::ourCurrentTime;
+      KI_Time::ourCurrentTime = 100.0f;
+      myGame.SetSinglePlayer(false);
+      ZAVP_Root::ourGame = &myGame;
+      myFactory = std::make_unique<KG_Factory>();
+      myManager = std::make_unique<KG_Manager>(myFactory.get());
+      for (const char* p : {"Reinforcements_Menu", "SelectTeam", "SelectRole", "MiniMap", "TacticalAids"})
+        AddEmptyPage(p);
+    }
+    void TearDown() override
+    {
+      myHandler.reset();
+      myManager.reset();
+      myFactory.reset();
+      ZAVP_Root::ourGame = nullptr;
+      KI_Time::ourCurrentTime = myOldTime;
+    }
+    void AddEmptyPage(const char* aName)
+    {
+      KG_Gui* g = KG_Gui::CreateForManager(aName, myManager.get(), 1);
+      myManager->AddGui(g);
+    }
+    template <class T>
+    void Add(KG_Gui* g, const std::string& aName, int& n)
+    {
+      T* w = new T(g, Id(aName));
+      static_cast<KG_Widget*>(w)->Init(0.02f * float(n % 40), 0.02f * float(n / 40), 0.01f, 0.01f, false, nullptr, nullptr, nullptr, false);
+      g->AddWidget(w);
+      ++n;
+    }
+    // The combat page with squad buttons 1 to 10 less those left out.
+    void AddCombatPage(const std::set<int>& someMissingSquads = {})
+    {
+      KG_Gui* g = KG_Gui::CreateForManager("Combat", myManager.get(), 32);
+      ASSERT_NE(g, nullptr);
+      int n = 0;
+      for (int i = 1; i <= 10; ++i)
+        if (!someMissingSquads.count(i))
+          Add<KG_Button>(g, (i < 10 ? "Squad0" : "Squad") + std::to_string(i), n);
+      for (const char* p : locLabels)
+        Add<KG_TextLabel>(g, p, n);
+      for (const char* p : locBars)
+        Add<KG_ProgressBar>(g, p, n);
+      for (const char* p : locPlates)
+        Add<KG_Widget>(g, p, n);
+      myManager->AddGui(g);
+    }
+    void Make(uint32_t aKey = 0) { myHandler.reset(SYP_CombatGuiHandler::Create(myManager.get(), "Combat", aKey)); }
+    bool Open() { return myManager->ActivateGui(Id("Combat"), KG_NOTAGUI); }
+    template <class T = KG_Widget>
+    T* W(const std::string& aName) const
+    {
+      return dynamic_cast<T*>(myManager->GetGui(Id("Combat"))->GetBaseWidget(aName.c_str(), false));
+    }
+    std::string Text(const std::string& aName) const { return Narrow(W<KG_TextLabel>(aName)->GetText()); }
+    void At(float aTime)
+    {
+      KI_Time::ourCurrentTime = aTime;
+      myHandler->Update();
+    }
+
+    float myOldTime = 0.0f;
+    ZAVP_RecordingGame myGame;
+    std::unique_ptr<KG_Factory> myFactory;
+    std::unique_ptr<KG_Manager> myManager;
+    std::unique_ptr<SYP_CombatGuiHandler> myHandler;
+  };
+}
+
+TEST_F(CombatGuiTest, MissingFourthSquadButtonKeepsThreeAndLogsOncePerActivation)
+{
+  AddCombatPage({4});
+  Make();
+  ZavDebugCapture locLog;
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(myHandler->GetNumSquadButtons(), 3);
+  for (int i = 0; i < 3; ++i)
+  {
+    EXPECT_EQ(myHandler->GetSquadButton(i), W<KG_Button>("Squad0" + std::to_string(i + 1)));
+    EXPECT_EQ(myHandler->GetSquadButton(i)->GetStatus(), 2);
+  }
+  // Buttons after the gap are not taken.
+  EXPECT_EQ(myHandler->GetSquadButton(3), nullptr);
+  const char* locLine = "less squad buttons found than max!";
+  EXPECT_EQ(locLog.CountDebug(locLine), 1);
+  myManager->DeactivateGui(Id("Combat"));
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(locLog.CountDebug(locLine), 2);
+  EXPECT_EQ(myHandler->GetNumSquadButtons(), 3);
+}
+
+TEST_F(CombatGuiTest, MissingRequiredWidgetFailsActivation)
+{
+  for (const char* locLeaveOut : {"myText_CurrentAP", "myProgress_DropShipProgress", "myEEPic", "MapTime"})
+  {
+    SCOPED_TRACE(locLeaveOut);
+    myHandler.reset();
+    myManager = std::make_unique<KG_Manager>(myFactory.get());
+    KG_Gui* g = KG_Gui::CreateForManager("Combat", myManager.get(), 32);
+    int n = 0;
+    for (const char* p : locLabels)
+      if (std::string(p) != locLeaveOut)
+        Add<KG_TextLabel>(g, p, n);
+    for (const char* p : locBars)
+      if (std::string(p) != locLeaveOut)
+        Add<KG_ProgressBar>(g, p, n);
+    for (const char* p : locPlates)
+      if (std::string(p) != locLeaveOut)
+        Add<KG_Widget>(g, p, n);
+    myManager->AddGui(g);
+    Make();
+    EXPECT_FALSE(myHandler->Activate());
+  }
+}
+
+// A page of the counter's four widgets, driven frame by frame at 60 fps.
+class PointCounterTest : public CombatGuiTest
+{
+protected:
+  void SetUp() override
+  {
+    CombatGuiTest::SetUp();
+    AddCombatPage();
+    myCounter.Bind(W<KG_TextLabel>("myText_CurrentAP"), W<KG_TextLabel>("myText_MaxAP"), W("myPlate_PenaltyBG"),
+                   W<KG_TextLabel>("myTextLabel_Penalty"));
+  }
+  // Frames at 60 fps from now on with the AP target; the frame index at
+  // which the label first shows aWanted, or -1.
+  int FramesUntil(int aTarget, const std::string& aWanted, int aMaxFrames, std::vector<std::string>* aShown = nullptr)
+  {
+    for (int f = 1; f <= aMaxFrames; ++f)
+    {
+      KI_Time::ourCurrentTime += 1.0f / 60.0f;
+      EXPECT_TRUE(myCounter.Update(aTarget, 0, 0, 1.0f / 60.0f));
+      const std::string s = Text("myText_CurrentAP");
+      if (aShown)
+        aShown->push_back(s);
+      if (s == aWanted)
+        return f;
+    }
+    return -1;
+  }
+  SYP_PointCounter myCounter;
+};
+
+TEST_F(PointCounterTest, DropOf200RollsThreePerFrameAndSettlesInAboutASecond)
+{
+  for (int i = 0; i < 3; ++i)
+    FramesUntil(500, "", 1);
+  EXPECT_EQ(Text("myText_CurrentAP"), "0500");
+  std::vector<std::string> locShown;
+  const int f = FramesUntil(300, "0300", 200, &locShown);
+  // int(200 / 60) = 3 a frame: 497, 494, ... and 300 after 67 frames.
+  ASSERT_GE(locShown.size(), 2u);
+  EXPECT_EQ(locShown[0], "0497");
+  EXPECT_EQ(locShown[1], "0494");
+  EXPECT_GE(f, 60);
+  EXPECT_LE(f, 70);
+  EXPECT_GT(myCounter.GetCreditsDownCount(), 60);
+}
+
+TEST_F(PointCounterTest, DropOf20WaitsForTheWindowThenJumps)
+{
+  for (int i = 0; i < 3; ++i)
+    FramesUntil(500, "", 1);
+  std::vector<std::string> locShown;
+  const int f = FramesUntil(480, "0480", 400, &locShown);
+  // int(20 / 60) = 0: no roll, the old value stays for the 2.5 s window.
+  for (int i = 0; i + 1 < f; ++i)
+    ASSERT_EQ(locShown[size_t(i)], "0500") << i;
+  EXPECT_GE(f, 149);
+  EXPECT_LE(f, 151);
+}
+
+TEST_F(PointCounterTest, APInUseRollsUpAndPenaltyShowsItsBlock)
+{
+  myCounter.Update(100, 0, 0, 1.0f / 60.0f);
+  EXPECT_EQ(W("myPlate_PenaltyBG")->GetStatus(), 2);
+  EXPECT_EQ(W("myTextLabel_Penalty")->GetStatus(), 2);
+  KI_Time::ourCurrentTime += 1.0f / 60.0f;
+  myCounter.Update(100, 120, 15, 1.0f / 60.0f);
+  // int(120 / 60) = 2 a frame upwards.
+  EXPECT_EQ(Text("myText_MaxAP"), "0002");
+  EXPECT_TRUE(myCounter.IsRolling());
+  EXPECT_EQ(Text("myTextLabel_Penalty"), "-15");
+  EXPECT_EQ(W("myPlate_PenaltyBG")->GetStatus(), 0);
+  EXPECT_EQ(W("myTextLabel_Penalty")->GetStatus(), 0);
+  EXPECT_FALSE(SYP_PointCounter().Update(1, 1, 0, 0.1f));
+}
+
+TEST_F(CombatGuiTest, DropShipShowsArrivalThenReturnCountdownsThenHides)
+{
+  AddCombatPage();
+  Make();
+  ASSERT_TRUE(Open());
+  myHandler->StartDropShipTimer(60.0f, 0.0f);
+  EXPECT_FALSE(myHandler->myOpenReinforcementsWhenReady);
+  struct Case
+  {
+    float myAt;
+    const char* myText;
+    const char* myPrefab;
+  };
+  const Case locCases[] = {
+    {100.5f, "30", "InGame_DropShip_Arrive"}, {115.5f, "15", "InGame_DropShip_Arrive"},
+    {129.5f, "01", "InGame_DropShip_Arrive"}, {130.5f, "30", "InGame_DropShip_Return"},
+    {145.5f, "15", "InGame_DropShip_Return"}, {159.5f, "01", "InGame_DropShip_Return"},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myAt);
+    At(c.myAt);
+    EXPECT_EQ(Text("myText_DropShipTime"), c.myText);
+    EXPECT_STREQ(myHandler->GetDropShipPrefab(), c.myPrefab);
+    for (const char* w : {"myText_DropShipTime", "myPlate_DropShip", "myProgress_DropShipProgress"})
+      EXPECT_EQ(W(w)->GetStatus(), 0) << w;
+  }
+  At(160.5f);
+  EXPECT_FALSE(myHandler->IsDropShipActive());
+  EXPECT_EQ(Text("myText_DropShipTime"), "");
+  for (const char* w : {"myText_DropShipTime", "myPlate_DropShip", "myProgress_DropShipProgress"})
+    EXPECT_EQ(W(w)->GetStatus(), 2) << w;
+  // A flight already over starts nothing.
+  myHandler->StartDropShipTimer(10.0f, 10.0f);
+  EXPECT_FALSE(myHandler->IsDropShipActive());
+}
+
+TEST_F(CombatGuiTest, ReinforcementCoreSystemHidesBlockAndReopensMenuOnlyOverCombat)
+{
+  AddCombatPage();
+  Make();
+  ASSERT_TRUE(Open());
+  myHandler->StartDropShipTimer(60.0f, 0.0f);
+  At(101.0f);
+  EXPECT_EQ(W("myPlate_DropShip")->GetStatus(), 0);
+  ASSERT_TRUE(myManager->ActivateGui(Id("Reinforcements_Menu"), KG_NOTAGUI));
+  myHandler->SetCoreSystemState(1, 2);
+  EXPECT_FALSE(myManager->IsGuiActive(Id("Reinforcements_Menu")));
+  EXPECT_TRUE(myHandler->IsReinforcementsPaused());
+  At(102.0f);
+  for (const char* w : {"myPlate_BGTop", "myText_CurrentAP", "myPlate_TopArrow", "myText_MaxAP",
+                        "myButton_Reinforcements", "myText_DropShipTime", "myPlate_DropShip",
+                        "myProgress_DropShipProgress"})
+    EXPECT_EQ(W(w)->GetStatus(), 2) << w;
+  // Available again: the menu reopens over the combat page.
+  myHandler->SetCoreSystemState(1, 0);
+  EXPECT_TRUE(myManager->IsGuiActive(Id("Reinforcements_Menu")));
+  EXPECT_FALSE(myHandler->IsReinforcementsPaused());
+  At(103.0f);
+  EXPECT_EQ(W("myButton_Reinforcements")->GetStatus(), 0);
+  EXPECT_EQ(W("myPlate_DropShip")->GetStatus(), 0);
+  // Not while team selection shows, nor without the combat page.
+  myHandler->SetCoreSystemState(1, 1);
+  ASSERT_TRUE(myManager->ActivateGui(Id("SelectTeam"), KG_NOTAGUI));
+  myHandler->SetCoreSystemState(1, 0);
+  EXPECT_FALSE(myManager->IsGuiActive(Id("Reinforcements_Menu")));
+  myManager->DeactivateGui(Id("SelectTeam"));
+  myManager->DeactivateGui(Id("Combat"));
+  myHandler->SetCoreSystemState(1, 1);
+  myHandler->SetCoreSystemState(1, 0);
+  EXPECT_FALSE(myManager->IsGuiActive(Id("Reinforcements_Menu")));
+  EXPECT_EQ(myHandler->GetCoreSystemState(1), 0);
+}
+
+TEST_F(CombatGuiTest, PictureFadesInDuringFirstSecondAndOutDuringFifth)
+{
+  AddCombatPage();
+  Make();
+  ASSERT_TRUE(Open());
+  KG_Widget* locPic = W("myEEPic");
+  locPic->SetStatus(2);
+  myHandler->ShowEEPicture(true, nullptr);
+  EXPECT_EQ(locPic->GetStatus(), 2) << "no file shows nothing";
+  myHandler->ShowEEPicture(true, "ee.png");
+  EXPECT_EQ(locPic->GetStatus(), 0);
+  struct Case
+  {
+    float myAt;
+    int myAlpha;
+  };
+  // Fractions of 255 over the first and the fifth second.
+  const Case locCases[] = {{100.25f, 63}, {100.5f, 127}, {101.5f, 255}, {103.9f, 255}, {104.5f, 128}, {104.75f, 64}};
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myAt);
+    At(c.myAt);
+    EXPECT_NEAR(int(locPic->GetColor() >> 24), c.myAlpha, 1);
+    EXPECT_EQ(locPic->GetColor() & 0xFFFFFFu, 0xFFFFFFu);
+    EXPECT_EQ(locPic->GetStatus(), 0);
+  }
+  At(105.0f);
+  EXPECT_EQ(locPic->GetStatus(), 2);
+  myHandler->ShowEEPicture(true, "ee.png");
+  myHandler->ShowEEPicture(false);
+  EXPECT_EQ(locPic->GetStatus(), 2);
+}
+
+TEST_F(CombatGuiTest, CoreSystemsAndCountersSurviveASaveAndLoad)
+{
+  AddCombatPage();
+  Make();
+  ASSERT_TRUE(Open());
+  myHandler->SetCoreSystemState(1, 2);
+  myHandler->SetCoreSystemState(3, 1);
+  myHandler->GetPointCounter().Set(420, 80);
+  myHandler->GetHonorCounter().SetSettled(7);
+  const uint32_t locKey = myHandler->GetKey();
+  ZavTempDir locDir;
+  const std::string locPath = locDir.File("combat.sav");
+  {
+    KF_File locFile;
+    ASSERT_TRUE(locFile.Open(locPath.c_str(), KF_File::OPEN_WRITE));
+    ASSERT_TRUE(SYCO_PersistenceManager::Save("combat.sav", locFile));
+    ASSERT_TRUE(locFile.Close());
+  }
+  myHandler.reset();
+  {
+    KF_File locFile;
+    ASSERT_TRUE(locFile.Open(locPath.c_str(), KF_File::OPEN_READ));
+    ASSERT_TRUE(SYCO_PersistenceManager::StartLoad("combat.sav", locFile));
+    Make(locKey);
+    ASSERT_TRUE(SYCO_PersistenceManager::FinishLoad());
+  }
+  EXPECT_EQ(myHandler->GetCoreSystemState(1), 2);
+  EXPECT_EQ(myHandler->GetCoreSystemState(2), 0);
+  EXPECT_EQ(myHandler->GetCoreSystemState(3), 1);
+  EXPECT_TRUE(myHandler->IsReinforcementsPaused());
+  EXPECT_EQ(myHandler->GetPointCounter().GetSettledAP(), 420);
+  EXPECT_EQ(myHandler->GetPointCounter().GetSettledAPInUse(), 80);
+  EXPECT_EQ(myHandler->GetHonorCounter().GetSettled(), 7);
+}
+
+TEST_F(CombatGuiTest, ALoadWithAStateOutOfRangeFailsWithALoggedError)
+{
+  AddCombatPage();
+  Make();
+  // A state no script may set, written as it is.
+  myHandler->SetCoreSystemState(2, 7);
+  const uint32_t locKey = myHandler->GetKey();
+  ZavTempDir locDir;
+  const std::string locPath = locDir.File("combat.sav");
+  {
+    KF_File locFile;
+    ASSERT_TRUE(locFile.Open(locPath.c_str(), KF_File::OPEN_WRITE));
+    ASSERT_TRUE(SYCO_PersistenceManager::Save("combat.sav", locFile));
+    ASSERT_TRUE(locFile.Close());
+  }
+  myHandler.reset();
+  ZavDebugCapture locLog;
+  {
+    KF_File locFile;
+    ASSERT_TRUE(locFile.Open(locPath.c_str(), KF_File::OPEN_READ));
+    ASSERT_TRUE(SYCO_PersistenceManager::StartLoad("combat.sav", locFile));
+    Make(locKey);
+    SYCO_PersistenceManager::FinishLoad();
+  }
+  EXPECT_EQ(myHandler, nullptr);
+  EXPECT_EQ(SYP_CombatGuiHandler::GetInstance(), nullptr);
+  EXPECT_EQ(locLog.CountErrors("core system 2 has no state 7"), 1);
+  EXPECT_EQ(locLog.CountErrors("the saved combat page could not be restored"), 1);
+}
+
+TEST_F(CombatGuiTest, SavedRecordsPastTheListsAreRefusedWithALoggedError)
+{
+  AddCombatPage();
+  Make();
+  ZavDebugCapture locLog;
+  struct Case
+  {
+    const char* myType;
+    uint32_t myKey;
+    const char* myParameter;
+    int myValue;
+  };
+  const Case locCases[] = {
+    {"SYP_CombatGuiHandler::CoreSystem", 0, "myState", 0}, {"SYP_CombatGuiHandler::CoreSystem", 4, "myState", 0},
+    {"SYP_CombatGuiHandler::CoreSystem", 1000000, "myState", 0}, {"SYP_CombatGuiHandler::CoreSystem", 2, "myState", 3},
+    {"SYP_CombatGuiHandler::CoreSystem", 2, "myState", -1},    {"SYP_CombatGuiHandler::CoreSystem", 2, "myOther", 1},
+    {"SYP_CombatGuiHandler::Counter", 0, "myValue", 5},        {"SYP_CombatGuiHandler::Counter", 4, "myValue", 5},
+    {"SYP_CombatGuiHandler::Counter", 2, "myOther", 5},
+  };
+  for (const Case& c : locCases)
+  {
+    SYCO_PersistentDynamicMember locMember(c.myType, c.myKey);
+    locMember.AddParameter(c.myParameter, c.myValue);
+    EXPECT_FALSE(myHandler->CreateDynamicMember(locMember)) << c.myType << " " << c.myKey;
+  }
+  EXPECT_EQ(locLog.CountErrors("SYP_CombatGuiHandler::CreateDynamicMember"), 9);
+  // Nothing was taken from them.
+  for (int s = 1; s <= 3; ++s)
+    EXPECT_EQ(myHandler->GetCoreSystemState(s), 0) << s;
+  EXPECT_EQ(myHandler->GetPointCounter().GetSettledAPInUse(), 0);
+  // A good record is taken; an unknown type is left to others.
+  SYCO_PersistentDynamicMember locGood("SYP_CombatGuiHandler::CoreSystem", 3);
+  locGood.AddParameter("myState", 2);
+  EXPECT_TRUE(myHandler->CreateDynamicMember(locGood));
+  EXPECT_EQ(myHandler->GetCoreSystemState(3), 2);
+  EXPECT_FALSE(myHandler->CreateDynamicMember(SYCO_PersistentDynamicMember("SYP_Other", 1)));
+  EXPECT_EQ(locLog.CountErrors("SYP_CombatGuiHandler::CreateDynamicMember"), 9);
+}
+
+TEST_F(CombatGuiTest, HonorsRollByAThirdAFrameAndTheButtonFollowsTheState)
+{
+  AddCombatPage();
+  SYP_HonorCounter locCounter;
+  int locState = 0;
+  locCounter.Bind(W("myButton_TacticalAids"), W<KG_TextLabel>("myText_TacticalAids"),
+                  W<KG_ProgressBar>("myProgress_TacticalAidProgress"), &locState);
+  ASSERT_TRUE(locCounter.Update(3.25f, false, true));
+  EXPECT_EQ(Text("myText_TacticalAids"), "3");
+  for (int i = 0; i < 2; ++i)
+    locCounter.Update(3.25f, false, true);
+  // 0.3 a frame: 3 for three frames, 4 at the fourth, 5 from the seventh.
+  std::vector<std::string> locShown;
+  for (int f = 1; f <= 8; ++f)
+  {
+    KI_Time::ourCurrentTime += 1.0f / 60.0f;
+    locCounter.Update(5.5f, false, true);
+    locShown.push_back(Text("myText_TacticalAids"));
+  }
+  EXPECT_EQ(locShown, (std::vector<std::string>{"3", "3", "3", "4", "4", "4", "5", "5"}));
+  EXPECT_EQ(W<KG_ProgressBar>("myProgress_TacticalAidProgress")->GetValue(), 50);
+  struct Case
+  {
+    bool myDirectFire;
+    int myState;
+    bool myDropZone;
+    int myStatus;
+  };
+  for (const Case& c : {Case{true, 0, true, 2}, Case{false, 2, true, 2}, Case{false, 0, true, 0},
+                        Case{false, 0, false, 1}, Case{false, 1, true, 1}})
+  {
+    locState = c.myState;
+    locCounter.Update(5.5f, c.myDirectFire, c.myDropZone);
+    EXPECT_EQ(W("myButton_TacticalAids")->GetStatus(), c.myStatus) << c.myDirectFire << c.myState << c.myDropZone;
+  }
+  EXPECT_FALSE(SYP_HonorCounter().Update(1.0f, false, false));
+}

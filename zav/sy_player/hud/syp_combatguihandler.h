@@ -1,0 +1,113 @@
+// The always-present part of the in-game HUD, the page "Combat": the ten
+// squad-group buttons, the AP and honors counters, the reinforcements button
+// with the drop-ship countdown, and a short-lived full-screen picture. It
+// keeps the state of the core systems scripts can switch (reinforcements,
+// tactical aids, minimap) and opens the companion pages beside it. Saved
+// with the game: the core-system states and the counters' settled values.
+#pragma once
+
+#include "kg_handler.h"
+#include "syco_persistent.h"
+#include "syp_honorcounter.h"
+#include "syp_pointcounter.h"
+
+#include <cstdint>
+
+class KG_Button;
+class KG_ProgressBar;
+class KG_TextLabel;
+class KG_Widget;
+
+class SYP_CombatGuiHandler : public KG_Handler, public SYCO_Persistent<SYP_CombatGuiHandler>
+{
+public:
+  enum
+  {
+    MAX_SQUAD_BUTTONS = 10,
+    NUM_CORE_SYSTEMS = 3,
+  };
+
+  // Constructs the handler and keeps it as the process-wide one; null when
+  // the saved handler of a load is refused.
+  // aKey 0 for a new game, else the saved handler's key during a load.
+  static SYP_CombatGuiHandler* Create(KG_Manager* aManager, const char* aName, uint32_t aKey = 0);
+  SYP_CombatGuiHandler(KG_Manager* aManager, const char* aName, uint32_t aKey = 0);
+  ~SYP_CombatGuiHandler() override;
+  static SYP_CombatGuiHandler* GetInstance() { return ourInstance; }
+
+  // Finds the squad buttons (fewer than ten is logged and kept) and the
+  // page's required widgets; false while one is missing.
+  bool Activate() override;
+  bool Deactivate() override;
+  bool HandleEvent(KG_Event* anEvent) override;
+  bool Update() override;
+
+  // system 0 domination display, 1 reinforcements, 2 tactical aids,
+  // 3 minimap; state 0 available, 1 disabled, 2 hidden.
+  void SetCoreSystemState(int aSystem, int aState);
+  int GetCoreSystemState(int aSystem) const;
+  bool IsReinforcementsPaused() const { return myReinforcementsPaused; }
+
+  void StartDropShipTimer(float aDuration, float anElapsed);
+  void StopDropShipTimer();
+  bool IsDropShipActive() const { return myDropShipActive; }
+  // The plate's prefab of the current half of the flight ("" when none).
+  const char* GetDropShipPrefab() const { return myDropShipPrefab; }
+
+  // Shows aFile on "myEEPic" for five seconds (nothing without a file);
+  // false hides it.
+  void ShowEEPicture(bool aShowFlag, const char* aFile = nullptr);
+
+  int GetNumSquadButtons() const { return myNumSquadButtons; }
+  KG_Button* GetSquadButton(int anIndex) const { return mySquadButtons[anIndex]; }
+  SYP_PointCounter& GetPointCounter() { return myPointCounter; }
+  SYP_HonorCounter& GetHonorCounter() { return myHonorCounter; }
+
+  bool PersistDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump) override;
+  // A saved record names its system or counter by number; a number past the
+  // lists or a state out of range is refused with a logged error.
+  bool CreateDynamicMember(const SYCO_PersistentDynamicMember& aMember) override;
+
+  bool myOpenReinforcementsWhenReady = true;
+
+private:
+  KG_Widget* Find(const char* aName) const;
+  void SetStatus(const char* aName, int aStatus) const;
+  void UpdateDropShip();
+  void UpdatePicture();
+  void UpdateCoreSystemWidgets();
+  void UpdateTacticalAidWidgets();
+  bool IsActive(const char* aName) const;
+  void SetActive(const char* aName, bool anActiveFlag) const;
+
+  static SYP_CombatGuiHandler* ourInstance;
+
+  int myCoreSystemStates[NUM_CORE_SYSTEMS] = {0, 0, 0};
+  bool myReinforcementsPaused = false;
+  SYP_PointCounter myPointCounter;
+  SYP_HonorCounter myHonorCounter;
+
+  KG_Button* mySquadButtons[MAX_SQUAD_BUTTONS] = {};
+  int myNumSquadButtons = 0;
+
+  KG_TextLabel* myCurrentAP = nullptr;
+  KG_TextLabel* myMaxAP = nullptr;
+  KG_Widget* myPenaltyPlate = nullptr;
+  KG_TextLabel* myPenaltyLabel = nullptr;
+  KG_Widget* myTacticalAidsButton = nullptr;
+  KG_TextLabel* myTacticalAidsLabel = nullptr;
+  KG_ProgressBar* myTacticalAidProgress = nullptr;
+  KG_TextLabel* myDropShipTime = nullptr;
+  KG_Widget* myDropShipPlate = nullptr;
+  KG_ProgressBar* myDropShipProgress = nullptr;
+  KG_Widget* myReinforcementsButton = nullptr;
+  KG_TextLabel* myMapTime = nullptr;
+  KG_Widget* myEEPic = nullptr;
+
+  float myDropShipEnd = 0.0f;
+  float myDropShipHalf = 0.0f;
+  bool myDropShipActive = false;
+  const char* myDropShipPrefab = "";
+  float myEEPicEnd = 0.0f;
+  bool myLoadedFlag = true;
+};

@@ -1,0 +1,88 @@
+// The page "OrderPalette": eleven order buttons offering the orders the
+// selected units can carry out, the ability panel of the selected sub-group
+// with its recharge bars, and the infantry resupply button.
+#pragma once
+
+#include "kg_handler.h"
+#include "syp_unitselection.h"
+
+#include <cstdint>
+
+class KG_Button;
+class KG_ProgressBar;
+class KG_Widget;
+
+class SYP_OrderPaletteHandler : public KG_Handler, public SYP_UnitSelection::Observer
+{
+public:
+  enum
+  {
+    NUM_ENTRIES = 11,
+    ORDER_NONE = 19,
+    ORDER_HOLD_FIRE = 2,
+    ORDER_UNLOAD = 5,
+  };
+
+  // What the palette needs of one visible selected squad: the orders its
+  // leading unit lists (bit n for order n) and whether it carries units on
+  // passable ground.
+  struct SquadOrders
+  {
+    uint32_t myOrders = 0;
+    bool myCanUnload = false;
+  };
+
+  static SYP_OrderPaletteHandler* Create(KG_Manager* aManager, const char* aName, SYP_UnitSelection* aSelection);
+  SYP_OrderPaletteHandler(KG_Manager* aManager, const char* aName, SYP_UnitSelection* aSelection);
+  ~SYP_OrderPaletteHandler() override;
+
+  // Finds the order entries and the ability panel once; false while a
+  // required widget is missing.
+  bool Activate() override;
+  bool Deactivate() override;
+  bool HandleEvent(KG_Event* anEvent) override;
+  bool Update() override;
+  bool SelectionChanged() override;
+
+  // Offers the orders every squad lists (unload: any squad that can); the
+  // armed order stays offered and checked.
+  void RefreshOrderButtons(const SquadOrders* someSquads, int aCount, int aCurrentMode);
+  // Selected buildings: only hold fire and unload, offered when one holds
+  // units of the local player.
+  void ShowBuildingOrders(bool aHoldsLocalUnitsFlag);
+  void ResetOrderButtons();
+
+  // The recharge bar of an ability ready at aReadyTime after aRechargeTime.
+  static int GetRechargeProgress(int aRangeMax, float aReadyTime, float aRechargeTime, float aNow);
+  void ShowRecharge(bool anOffensiveFlag, float aReadyTime, float aRechargeTime);
+  // An infantry squad (combined type 5) short of members whose missing
+  // members cost less than the AP.
+  static bool CanResupply(int aCombinedType, int aMembers, int aMaxMembers, bool aSquadFlag, int aUnitCost, int anAP);
+  void SetResupplyEnabled(bool anEnabledFlag, bool aPausedFlag);
+
+  int GetEntryMode(int anEntry) const { return myEntries[anEntry].myMode; }
+  bool IsEntryChecked(int anEntry) const { return myEntries[anEntry].myChecked; }
+  int GetOrderButtonNumber(int aMode) const;
+  bool HasOrderMode(int aMode) const;
+  void SetRangeMax(int aMax) { myRangeMax = aMax; }
+
+private:
+  struct Entry
+  {
+    KG_Button* myButton = nullptr;
+    KG_Widget* myPlate = nullptr;
+    int myMode = ORDER_NONE;
+    bool myChecked = false;
+  };
+  void Style(Entry& anEntry, bool anOfferedFlag, bool aCheckedFlag);
+  void Gather();
+
+  SYP_UnitSelection* mySelection;
+  Entry myEntries[NUM_ENTRIES];
+  KG_ProgressBar* myOffensiveReload = nullptr;
+  KG_ProgressBar* myDefensiveReload = nullptr;
+  KG_Widget* myResupply = nullptr;
+  int myRangeMax = 100;
+  bool myActivated = false;
+  bool myObserving = false;
+};
