@@ -469,6 +469,76 @@ public:
   bool FindBridgeSpot(const KC_Vector3f& aTarget, const KC_Vector3f& aDirection, float aLength, float aMaxSlope,
                       KC_Vector3f& anOutA, KC_Vector3f& anOutB);
 
+  // Default orders. Order flags handed to the selection.
+  enum
+  {
+    ORDER_QUEUE = 0x01,
+    ORDER_GROUND = 0x02,
+    ORDER_FORCE = 0x04,
+  };
+  enum OrderSent
+  {
+    SENT_NONE = 0,
+    SENT_MOVE = 1,
+    SENT_PATH = 2,
+    SENT_UNITS = 3,
+    SENT_BUILDING = 4,
+    SENT_GROUND = 5,
+  };
+  // The moves one selected unit has on its queue: the target it walks to now
+  // (when it moves) and the points queued after it.
+  struct QueuedPath
+  {
+    KC_Vector3f myMoveTarget;
+    bool myMovingFlag = false;
+    const KC_Vector3f* myQueuedPoints = nullptr;
+    int myQueuedCount = 0;
+  };
+  // Fills at most aMaximum paths of the selected units; the count.
+  typedef int (*QueuedPathSource)(QueuedPath* anOut, int aMaximum);
+  void SetQueuedPathSource(QueuedPathSource aSource) { myQueuedPathSource = aSource; }
+  static constexpr float PATH_PICK_DISTANCE = 6.0f;
+  static constexpr float PATH_MIN_LENGTH = 15.0f;
+  // A queued release near a queued path continues along it: the points from
+  // the one picked near aPoint on, when more than one and any farther than
+  // PATH_MIN_LENGTH from aPoint.
+  static bool FindQueuedPathNear(const KC_Vector3f& aPoint, const QueuedPath* somePaths, int aCount,
+                                 KC_GrowingArray<KC_Vector3f>& anOut);
+  // Starts a move drag to the ground target; false when refused.
+  bool IssueMoveOrder(float aSpread, bool aQueueFlag);
+  // The right release of a move drag.
+  OrderSent IssueDragMove(bool aQueueFlag, bool aBackwardsFlag);
+  static int GetAttackOrderFlags(bool aQueueFlag, bool aStackModeFlag, bool aGroundWeaponFlag);
+  OrderSent IssueAttackOrder(const FixedList<uint16_t>* someUnits, const SYP_Building* aBuilding, bool aQueueFlag,
+                             int someFlags, float aRadius);
+  // The group-select radius: the data's, or all the map for special units.
+  float GetGroupSelectRadius(bool aSpecialFlag) const
+  {
+    return aSpecialFlag ? 10000000.0f : mySettings.myGroupSelectRadius;
+  }
+  enum CameraFocus
+  {
+    FOCUS_NONE = 0,
+    FOCUS_UNIT = 1, // the camera points at the unit
+    FOCUS_MOVE = 2  // the camera moves over to it
+  };
+  CameraFocus DecideCameraFocus(int aUnitIndex, bool aSpecialFlag, bool aRightPressFlag, float aNow);
+  // Mode 19 and the queue flag cleared.
+  void EndOrderMode();
+  bool IsMoveDragRunning() const { return myMoveDragFlag; }
+  bool IsDragQueued() const { return myDragQueueFlag; }
+  float GetDragStartTime() const { return myDragStartTime; }
+  const float* GetDragStart() const { return myDragStart; }
+  const KC_GrowingArray<KC_Vector3f>& GetLastPath() const { return myLastPath; }
+  // The cover search's distance for the move preview.
+  float GetCoverDistance() const;
+
+  // The order-mode steps entered in ourSteps.
+  static void RegisterOrderSteps();
+  void UpdateStack();
+  void UpdateFollow();
+  void UpdateMoveOrder();
+
   // Direct fire.
   bool RequestDirectFireMode(int aState);
   bool CanEnterDirectFireMode();
@@ -505,6 +575,10 @@ private:
   LineOfFirePoints myLineOfFirePoints{64, 64};
   LineOfFirePolygon myLineOfFirePolygon{64, 64};
   KC_GrowingArray<float> myBorderScores{128, 64};
+  QueuedPathSource myQueuedPathSource = nullptr;
+  KC_GrowingArray<KC_Vector3f> myLastPath{16, 16};
+  int myFocusUnit = -1;
+  float myFocusWindowEnd = -1.0f;
 
   // ---- Zones, abilities and support
 public:
