@@ -3,6 +3,8 @@
 // chosen height, circular obstacles and a recorded navigation mesh.
 #include "syp_tangibleui.h"
 
+#include "ki_time.h"
+
 #include "sycotest.h"
 #include "zav_testutil.h"
 #include "zek.h"
@@ -399,4 +401,264 @@ TEST_F(TangibleUIOrdersTest, BorderRefinesOnlyDropsOfTwoOrMorePoints)
   for (int locIndex = 0; locIndex < locCut.Count(); ++locIndex)
     locShort += Ground(locCut[locIndex], KC_Vector3f(0.0f, 0.0f, 0.0f)) < 50.0f ? 1 : 0;
   EXPECT_GT(locShort, 0);
+}
+
+namespace
+{
+// The services and queued paths the default orders read, reset after each case.
+struct OrderScene
+{
+  static float ourGround[3];
+  static bool ourMapOpen;
+  static std::vector<KC_Vector3f> ourQueued;
+  static SYP_TangibleUI::QueuedPath ourPath;
+
+  static bool CastGround(float, float, float (&anOut)[3], bool& aDownward)
+  {
+    for (int i = 0; i < 3; ++i)
+      anOut[i] = ourGround[i];
+    aDownward = true;
+    return true;
+  }
+  static bool PlayableArea(float (&anOut)[4])
+  {
+    anOut[0] = 0.0f;
+    anOut[1] = 0.0f;
+    anOut[2] = 100.0f;
+    anOut[3] = 100.0f;
+    return true;
+  }
+  static bool MapOpen() { return ourMapOpen; }
+  static int Paths(SYP_TangibleUI::QueuedPath* anOut, int aMaximum)
+  {
+    if (aMaximum < 1)
+      return 0;
+    ourPath.myQueuedPoints = ourQueued.data();
+    ourPath.myQueuedCount = (int)ourQueued.size();
+    anOut[0] = ourPath;
+    return 1;
+  }
+};
+float OrderScene::ourGround[3] = {50.0f, 0.0f, 50.0f};
+bool OrderScene::ourMapOpen = false;
+std::vector<KC_Vector3f> OrderScene::ourQueued;
+SYP_TangibleUI::QueuedPath OrderScene::ourPath;
+
+class TangibleUIDefaultOrdersTest : public TangibleUIOrdersTest
+{
+protected:
+  void SetUp() override
+  {
+    TangibleUIOrdersTest::SetUp();
+    mySavedServices = SYP_TangibleUI::ourServices;
+    SYP_TangibleUI::ourServices.myCastGround = &OrderScene::CastGround;
+    SYP_TangibleUI::ourServices.myGetPlayableArea = &OrderScene::PlayableArea;
+    SYP_TangibleUI::ourServices.myIsMegaMapOpen = &OrderScene::MapOpen;
+    OrderScene::ourMapOpen = false;
+    OrderScene::ourQueued.clear();
+    OrderScene::ourPath = SYP_TangibleUI::QueuedPath();
+    myOrderMode = SYP_TangibleUI::MODE_MOVE;
+    myQueueFlag = false;
+    mySavedTime = KI_Time::ourCurrentTime;
+    KI_Time::ourCurrentTime = 100.0f;
+  }
+  void TearDown() override
+  {
+    SYP_TangibleUI::ourServices = mySavedServices;
+    KI_Time::ourCurrentTime = mySavedTime;
+  }
+  void PickAt(float anX, float aZ)
+  {
+    OrderScene::ourGround[0] = anX;
+    OrderScene::ourGround[1] = 0.0f;
+    OrderScene::ourGround[2] = aZ;
+    myUI->Pick(true, -1);
+  }
+
+  SYP_TangibleUI::Services mySavedServices;
+  float mySavedTime = 0.0f;
+};
+
+KC_Vector3f V(float anX, float aZ)
+{
+  return KC_Vector3f(anX, 0.0f, aZ);
+}
+} // namespace
+
+TEST(TangibleUIPathRule, QueuedPathsNearTheReleaseContinue)
+{
+  struct Row
+  {
+    const char* myName;
+    bool myMoving;
+    KC_Vector3f myTarget;
+    std::vector<KC_Vector3f> myQueued;
+    bool myTaken;
+    std::vector<KC_Vector3f> myPath;
+  };
+  const std::vector<Row> locRows = {
+      // The move target 3 units away starts the path, the queue follows.
+      {"target", true, V(3, 0), {V(20, 0), V(40, 0)}, true, {V(3, 0), V(20, 0), V(40, 0)}},
+      // A far target: the first queued point within 6 units (5.66 away) on.
+      {"queued", true, V(50, 50), {V(50, 0), V(4, 4), V(30, 0)}, true, {V(4, 4), V(30, 0)}},
+      // Exactly 6 units away still counts.
+      {"edge", false, V(0, 0), {V(0, 6), V(0, 30)}, true, {V(0, 6), V(0, 30)}},
+      {"beyond", false, V(0, 0), {V(0, 6.05f), V(0, 30)}, false, {}},
+      // Found, but no point lies farther than 15: a plain move.
+      {"short", false, V(0, 0), {V(5, 0), V(10, 0), V(0, 15)}, false, {V(5, 0), V(10, 0), V(0, 15)}},
+      // A single point is no path.
+      {"single", true, V(2, 0), {}, false, {V(2, 0)}},
+  };
+  for (const Row& locRow : locRows)
+  {
+    SYP_TangibleUI::QueuedPath locPath;
+    locPath.myMovingFlag = locRow.myMoving;
+    locPath.myMoveTarget = locRow.myTarget;
+    locPath.myQueuedPoints = locRow.myQueued.data();
+    locPath.myQueuedCount = (int)locRow.myQueued.size();
+    KC_GrowingArray<KC_Vector3f> locOut(8, 8);
+    EXPECT_EQ(SYP_TangibleUI::FindQueuedPathNear(V(0, 0), &locPath, 1, locOut), locRow.myTaken) << locRow.myName;
+    ASSERT_EQ(locOut.Count(), (int)locRow.myPath.size()) << locRow.myName;
+    for (int i = 0; i < locOut.Count(); ++i)
+    {
+      EXPECT_EQ(locOut[i].x, locRow.myPath[i].x) << locRow.myName << " " << i;
+      EXPECT_EQ(locOut[i].z, locRow.myPath[i].z) << locRow.myName << " " << i;
+    }
+  }
+
+  // The first unit with points near the release gives them; later ones are not read.
+  const KC_Vector3f locFirst[] = {V(80, 0)};
+  const KC_Vector3f locSecond[] = {V(1, 1), V(25, 0)};
+  const KC_Vector3f locThird[] = {V(0, 1), V(0, 90)};
+  SYP_TangibleUI::QueuedPath locPaths[3];
+  locPaths[0].myQueuedPoints = locFirst;
+  locPaths[0].myQueuedCount = 1;
+  locPaths[1].myQueuedPoints = locSecond;
+  locPaths[1].myQueuedCount = 2;
+  locPaths[2].myQueuedPoints = locThird;
+  locPaths[2].myQueuedCount = 2;
+  KC_GrowingArray<KC_Vector3f> locOut(8, 8);
+  EXPECT_TRUE(SYP_TangibleUI::FindQueuedPathNear(V(0, 0), locPaths, 3, locOut));
+  ASSERT_EQ(locOut.Count(), 2);
+  EXPECT_EQ(locOut[1].x, 25.0f);
+}
+
+TEST_F(TangibleUIDefaultOrdersTest, MoveDragsStartInsideThePlayableAreaOnly)
+{
+  // Outside the playable area nothing starts (no lone deep-water squad).
+  PickAt(120.0f, 50.0f);
+  EXPECT_FALSE(myUI->IssueMoveOrder(1.0f, false));
+  EXPECT_FALSE(myUI->IsMoveDragRunning());
+
+  PickAt(30.0f, 40.0f);
+  EXPECT_TRUE(myUI->IssueMoveOrder(2.0f, true));
+  EXPECT_TRUE(myUI->IsMoveDragRunning());
+  EXPECT_TRUE(myUI->IsDragQueued());
+  EXPECT_FLOAT_EQ(myUI->GetDragStartTime(), 100.01f);
+  EXPECT_EQ(myUI->GetDragStart()[0], 30.0f);
+  EXPECT_EQ(myUI->GetDragStart()[2], 40.0f);
+
+  // A release without queue and without squads sends nothing and keeps the mode.
+  EXPECT_EQ(myUI->IssueDragMove(false, false), SYP_TangibleUI::SENT_NONE);
+  EXPECT_FALSE(myUI->IsMoveDragRunning());
+  EXPECT_EQ(myOrderMode, SYP_TangibleUI::MODE_MOVE);
+}
+
+TEST_F(TangibleUIDefaultOrdersTest, QueuedReleasesNearAPathFollowIt)
+{
+  myUI->SetQueuedPathSource(&OrderScene::Paths);
+  OrderScene::ourQueued = {V(32, 41), V(60, 41), V(60, 80)};
+  PickAt(30.0f, 40.0f);
+
+  // Not queued: no path move.
+  ASSERT_TRUE(myUI->IssueMoveOrder(1.0f, false));
+  EXPECT_EQ(myUI->IssueDragMove(false, false), SYP_TangibleUI::SENT_NONE);
+
+  // The HUD's queue flag asks for it: the path from (32, 41) on; the mode
+  // and the queue flag end.
+  myQueueFlag = true;
+  ASSERT_TRUE(myUI->IssueMoveOrder(1.0f, true));
+  EXPECT_EQ(myUI->IssueDragMove(false, false), SYP_TangibleUI::SENT_PATH);
+  EXPECT_EQ(myOrderMode, SYP_TangibleUI::MODE_NONE);
+  EXPECT_FALSE(myQueueFlag);
+  EXPECT_FALSE(myUI->IsMoveDragRunning());
+  ASSERT_EQ(myUI->GetLastPath().Count(), 3);
+  EXPECT_EQ(myUI->GetLastPath()[2].z, 80.0f);
+
+  // Stack mode queues whatever the flag says.
+  myOrderMode = SYP_TangibleUI::MODE_STACK;
+  ASSERT_TRUE(myUI->IssueMoveOrder(1.0f, false));
+  EXPECT_EQ(myUI->IssueDragMove(false, false), SYP_TangibleUI::SENT_PATH);
+
+  // With the mega map open the queue flag is the caller's and no path is followed.
+  myOrderMode = SYP_TangibleUI::MODE_MOVE;
+  OrderScene::ourMapOpen = true;
+  myQueueFlag = true;
+  ASSERT_TRUE(myUI->IssueMoveOrder(1.0f, true));
+  EXPECT_EQ(myUI->IssueDragMove(true, false), SYP_TangibleUI::SENT_NONE);
+  EXPECT_EQ(myOrderMode, SYP_TangibleUI::MODE_MOVE);
+}
+
+TEST_F(TangibleUIDefaultOrdersTest, AttackOrdersQueueAndEndStackMode)
+{
+  struct Row
+  {
+    bool myQueue, myStack, myGround;
+    int myFlags;
+  } locRows[] = {
+      {false, false, false, 0},
+      {true, false, false, SYP_TangibleUI::ORDER_QUEUE},
+      {false, true, false, SYP_TangibleUI::ORDER_QUEUE},
+      {false, false, true, SYP_TangibleUI::ORDER_GROUND},
+      {true, true, true, SYP_TangibleUI::ORDER_QUEUE | SYP_TangibleUI::ORDER_GROUND},
+  };
+  for (const Row& locRow : locRows)
+    EXPECT_EQ(SYP_TangibleUI::GetAttackOrderFlags(locRow.myQueue, locRow.myStack, locRow.myGround), locRow.myFlags)
+        << locRow.myQueue << locRow.myStack << locRow.myGround;
+
+  SYP_TangibleUI::FixedList<uint16_t> locTargets;
+  locTargets.Add(17);
+  // Stack mode ends after one attack; other modes stay.
+  myOrderMode = SYP_TangibleUI::MODE_STACK;
+  myQueueFlag = true;
+  EXPECT_EQ(myUI->IssueAttackOrder(&locTargets, nullptr, false, 0, 5.0f), SYP_TangibleUI::SENT_UNITS);
+  EXPECT_EQ(myOrderMode, SYP_TangibleUI::MODE_NONE);
+  EXPECT_FALSE(myQueueFlag);
+  myOrderMode = SYP_TangibleUI::MODE_FORCE_ATTACK;
+  EXPECT_EQ(myUI->IssueAttackOrder(&locTargets, nullptr, false, SYP_TangibleUI::ORDER_FORCE, 5.0f),
+            SYP_TangibleUI::SENT_UNITS);
+  EXPECT_EQ(myOrderMode, SYP_TangibleUI::MODE_FORCE_ATTACK);
+  // No units, no building and no weapon for the ground: nothing.
+  SYP_TangibleUI::FixedList<uint16_t> locNone;
+  EXPECT_EQ(myUI->IssueAttackOrder(&locNone, nullptr, false, 0, 5.0f), SYP_TangibleUI::SENT_NONE);
+  // Nothing with the mega map open, and stack mode is kept.
+  OrderScene::ourMapOpen = true;
+  myOrderMode = SYP_TangibleUI::MODE_STACK;
+  EXPECT_EQ(myUI->IssueAttackOrder(&locTargets, nullptr, false, 0, 5.0f), SYP_TangibleUI::SENT_NONE);
+  EXPECT_EQ(myOrderMode, SYP_TangibleUI::MODE_STACK);
+}
+
+TEST_F(TangibleUIDefaultOrdersTest, CameraFocusClicksAndGroupSelectRadius)
+{
+  using UI = SYP_TangibleUI;
+  // Only special units and only a right press.
+  EXPECT_EQ(myUI->DecideCameraFocus(4, false, true, 10.0f), UI::FOCUS_NONE);
+  EXPECT_EQ(myUI->DecideCameraFocus(4, true, false, 10.0f), UI::FOCUS_NONE);
+  // The first press moves the camera over and opens the window; a second
+  // within 0.5 s points the camera at the unit and closes it.
+  EXPECT_EQ(myUI->DecideCameraFocus(4, true, true, 10.0f), UI::FOCUS_MOVE);
+  EXPECT_EQ(myUI->DecideCameraFocus(4, true, true, 10.49f), UI::FOCUS_UNIT);
+  EXPECT_EQ(myUI->DecideCameraFocus(4, true, true, 10.6f), UI::FOCUS_MOVE);
+  EXPECT_EQ(myUI->DecideCameraFocus(4, true, true, 11.1f), UI::FOCUS_MOVE);
+  EXPECT_EQ(myUI->DecideCameraFocus(5, true, true, 11.2f), UI::FOCUS_MOVE);
+  EXPECT_EQ(myUI->DecideCameraFocus(4, true, true, 11.3f), UI::FOCUS_MOVE);
+
+  UI::Settings locSettings;
+  locSettings.myGroupSelectRadius = 30.0f;
+  int locMode = UI::MODE_NONE;
+  std::unique_ptr<UI> locUI(UI::Create(nullptr, nullptr, nullptr, nullptr, myDocument->GetMember("myTangibleUI"),
+                                       &locMode, nullptr, nullptr, nullptr, locSettings));
+  ASSERT_NE(locUI, nullptr);
+  EXPECT_EQ(locUI->GetGroupSelectRadius(false), 30.0f);
+  EXPECT_EQ(locUI->GetGroupSelectRadius(true), 10000000.0f);
 }
