@@ -406,6 +406,32 @@ public:
     // The camera manager's return to its last camera.
     virtual void RestoreLastCamera() = 0;
     virtual bool IsDirectControlCameraCurrent() = 0;
+    // The game events and the per-frame direct control; unit indices are the
+    // client's 16-bit ones. The defaults do nothing and find nothing.
+    virtual bool UnitExists(int) { return false; }
+    virtual bool IsLocalPlayerSlot(int) { return false; }
+    // The first unit of the first selected squad; NO_UNIT without one.
+    virtual int GetFirstSelectedUnit() { return NO_UNIT; }
+    virtual void DeactivatePage(const char*) {}
+    virtual void ClearCurrentGroup() {}
+    virtual void SetDirectControlCamera(int) {}
+    virtual void MarkDirectFireUnit(int, bool) {}
+    virtual void ResetUnitAim(int) {}
+    // Empties the selection and selects the unit's squad.
+    virtual void SelectSquadOfUnit(int) {}
+    virtual void TellSelectionObservers() {}
+    // The unit's own direct-fire flag.
+    virtual bool IsUnitInDirectFire(int) { return false; }
+    // The unit's object as the collision query knows it, to pass over.
+    virtual const void* GetUnitObject(int) { return nullptr; }
+    virtual bool GetCursorRay(KC_Vector3f&, KC_Vector3f&) { return false; }
+    virtual bool GetWeaponRay(int, KC_Vector3f&, KC_Vector3f&) { return false; }
+    // The weapon's pre-fire step of a copter; others have none.
+    virtual void PrepareFire(int) {}
+    virtual void SetFireTrigger(int, bool) {}
+    virtual void SetAimDirection(int, const KC_Vector3f&) {}
+    // The direct-control camera's display of both aim points.
+    virtual void ShowAimPoints(const KC_Vector3f&, const KC_Vector3f&) {}
   };
 
   struct LineOfFirePoint
@@ -555,7 +581,24 @@ public:
   // The camera's aim point for the ray aDirection from aCamera.
   KC_Vector3f GetCameraAimPoint(const KC_Vector3f& aCamera, const KC_Vector3f& aDirection, const void* anIgnored);
 
+  // The game's answers and the per-frame step while the mode is on.
+  void OnDirectFireStarted(int aPlayerSlot);
+  void OnUnitRemoved(int aUnitIndex);
+  void OnDirectFireUnitChanged(int aPlayerSlot, int aNewUnit);
+  int GetDirectFireUnit() const { return myDirectFireUnit; }
+  struct DirectControlInput
+  {
+    bool myLeftPressFlag = false;
+    bool myLeftHeldFlag = false;
+  };
+  void EnterDirectControl();
+  void RunDirectControl(const DirectControlInput& anInput);
+  bool IsTriggerPressed() const { return myTriggerFlag; }
+  const KC_Vector3f& GetCameraAim() const { return myCameraAim; }
+  const KC_Vector3f& GetWeaponAim() const { return myWeaponAim; }
+
   // Line-of-fire border.
+  void DrawLineOfFireBorder();
   bool ProbeLineOfFire(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, const void* anIgnored, int aMode,
                        float aHeightOffset, KC_Vector3f& anOutPoint);
   void RefineBorder(LineOfFirePoints& somePoints, const KC_Vector3f& aCentre, float aRange, const void* aSubject,
@@ -576,6 +619,9 @@ private:
   LineOfFirePolygon myLineOfFirePolygon{64, 64};
   KC_GrowingArray<float> myBorderScores{128, 64};
   QueuedPathSource myQueuedPathSource = nullptr;
+  bool myTriggerFlag = false;
+  KC_Vector3f myCameraAim;
+  KC_Vector3f myWeaponAim;
   KC_GrowingArray<KC_Vector3f> myLastPath{16, 16};
   int myFocusUnit = -1;
   float myFocusWindowEnd = -1.0f;

@@ -340,6 +340,7 @@ void SYP_TangibleUI::RegisterOrderSteps()
   ourSteps.myModes[MODE_MOVE_BACKWARDS] = &SYP_TangibleUI::UpdateMoveOrder;
   ourSteps.myModes[MODE_STACK] = &SYP_TangibleUI::UpdateStack;
   ourSteps.myModes[MODE_FOLLOW] = &SYP_TangibleUI::UpdateFollow;
+  ourSteps.myDirectControl = &SYP_TangibleUI::EnterDirectControl;
 }
 
 void SYP_TangibleUI::UpdateStack()

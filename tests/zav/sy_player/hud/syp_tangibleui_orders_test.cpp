@@ -662,3 +662,184 @@ TEST_F(TangibleUIDefaultOrdersTest, CameraFocusClicksAndGroupSelectRadius)
   EXPECT_EQ(locUI->GetGroupSelectRadius(false), 30.0f);
   EXPECT_EQ(locUI->GetGroupSelectRadius(true), 10000000.0f);
 }
+
+namespace
+{
+// The game's side of direct fire, every call recorded in order.
+class GameHooks : public RecordingHooks
+{
+public:
+  bool UnitExists(int aUnit) override { return aUnit == 5 || aUnit == 9; }
+  bool IsLocalPlayerSlot(int aSlot) override { return aSlot == 2; }
+  int GetFirstSelectedUnit() override { return 5; }
+  void DeactivatePage(const char* aName) override { myCalls.push_back(std::string("page ") + aName); }
+  void ClearCurrentGroup() override { myCalls.push_back("group"); }
+  void SetDirectControlCamera(int aUnit) override { myCalls.push_back("camera " + std::to_string(aUnit)); }
+  void MarkDirectFireUnit(int aUnit, bool aFlag) override
+  {
+    myCalls.push_back("mark " + std::to_string(aUnit) + (aFlag ? " on" : " off"));
+  }
+  void ResetUnitAim(int aUnit) override { myCalls.push_back("reset " + std::to_string(aUnit)); }
+  void SelectSquadOfUnit(int aUnit) override { myCalls.push_back("select " + std::to_string(aUnit)); }
+  void TellSelectionObservers() override { myCalls.push_back("observers"); }
+  void RestoreLastCamera() override { myCalls.push_back("return"); }
+  bool IsUnitInDirectFire(int) override { return myInDirectFire; }
+  bool GetCursorRay(KC_Vector3f& aPosition, KC_Vector3f& aDirection) override
+  {
+    aPosition = KC_Vector3f(0.0f, 10.0f, 0.0f);
+    aDirection = KC_Vector3f(0.0f, 0.0f, 1.0f);
+    return true;
+  }
+  bool GetWeaponRay(int, KC_Vector3f& aPosition, KC_Vector3f& aDirection) override
+  {
+    aPosition = KC_Vector3f(0.0f, 1.0f, 0.0f);
+    aDirection = KC_Vector3f(1.0f, 0.0f, 0.0f);
+    return true;
+  }
+  void PrepareFire(int aUnit) override { myCalls.push_back("prepare " + std::to_string(aUnit)); }
+  void SetFireTrigger(int aUnit, bool aFlag) override
+  {
+    myCalls.push_back("trigger " + std::to_string(aUnit) + (aFlag ? " down" : " up"));
+  }
+  void SetAimDirection(int aUnit, const KC_Vector3f& anAim) override
+  {
+    myCalls.push_back("aim " + std::to_string(aUnit) + " " + std::to_string((int)anAim.x) + " " +
+                      std::to_string((int)anAim.y) + " " + std::to_string((int)anAim.z));
+  }
+  void ShowAimPoints(const KC_Vector3f& aCamera, const KC_Vector3f& aWeapon) override
+  {
+    myShown.push_back({aCamera, aWeapon});
+  }
+  std::vector<std::string> Take()
+  {
+    std::vector<std::string> locCalls;
+    locCalls.swap(myCalls);
+    return locCalls;
+  }
+
+  bool myInDirectFire = true;
+  std::vector<std::string> myCalls;
+  std::vector<std::pair<KC_Vector3f, KC_Vector3f>> myShown;
+};
+
+class TangibleUIDirectFireEventsTest : public TangibleUIOrdersTest
+{
+protected:
+  void SetUp() override
+  {
+    TangibleUIOrdersTest::SetUp();
+    myUI->SetDirectFireHooks(&myGame);
+  }
+  GameHooks myGame;
+};
+
+typedef std::vector<std::string> Calls;
+} // namespace
+
+TEST_F(TangibleUIDirectFireEventsTest, TheGameAnswersSwitchUnitsAndCameras)
+{
+  myUI->ToggleDirectFireMode(1);
+  EXPECT_EQ(myUI->GetDirectFireUnit(), 5);
+  EXPECT_EQ(myGame.myToggles, std::vector<int>({1}));
+
+  // Another player's start only marks the unit.
+  myUI->OnDirectFireStarted(3);
+  EXPECT_EQ(myUI->GetDirectFireState(), 0);
+  EXPECT_EQ(myGame.Take(), Calls({"mark 5 on"}));
+
+  myUI->OnDirectFireStarted(2);
+  EXPECT_EQ(myUI->GetDirectFireState(), 1);
+  EXPECT_EQ(myGame.Take(), Calls({"page TacticalAids", "group", "camera 5", "observers", "mark 5 on"}));
+
+  // Another player's change leaves ours alone; our own moves over to unit 9.
+  myUI->OnDirectFireUnitChanged(3, 9);
+  EXPECT_EQ(myUI->GetDirectFireUnit(), 5);
+  myGame.Take();
+  myUI->OnDirectFireUnitChanged(2, 9);
+  EXPECT_EQ(myUI->GetDirectFireUnit(), 9);
+  EXPECT_EQ(myGame.Take(), Calls({"mark 5 on", "mark 5 off", "return", "camera 9", "select 9", "observers"}));
+
+  // Removing another unit resets its aim only; removing ours ends the mode.
+  myUI->SetBusy(true);
+  myUI->OnUnitRemoved(5);
+  EXPECT_EQ(myUI->GetDirectFireState(), 1);
+  myUI->OnUnitRemoved(9);
+  EXPECT_EQ(myUI->GetDirectFireState(), 0);
+  EXPECT_FALSE(myUI->IsBusy());
+  EXPECT_EQ(myGame.Take(), Calls({"reset 5", "reset 9"}));
+}
+
+TEST_F(TangibleUIDirectFireEventsTest, DirectControlAimsPressesAndReleasesTheTrigger)
+{
+  myUI->ToggleDirectFireMode(1);
+  myUI->OnDirectFireStarted(2);
+  myGame.myDirectCameraFlag = true;
+  myGame.Take();
+
+  SYP_TangibleUI::DirectControlInput locIn;
+  // Nothing hit: the camera aim is 95 % of the 1000 ray from (0, 10, 0),
+  // the weapon aim the full ray from (0, 1, 0).
+  myUI->RunDirectControl(locIn);
+  EXPECT_TRUE(myUI->IsBusy());
+  EXPECT_EQ(myGame.Take(), Calls({"aim 5 0 10 950"}));
+  ASSERT_EQ(myGame.myShown.size(), 1u);
+  EXPECT_NEAR(myGame.myShown[0].second.x, 1000.0f, 1e-3f);
+  EXPECT_NEAR(myGame.myShown[0].second.y, 1.0f, 1e-3f);
+
+  // The press fires and sends no aim that frame; holding aims; letting go
+  // releases the trigger.
+  locIn.myLeftPressFlag = true;
+  locIn.myLeftHeldFlag = true;
+  myUI->RunDirectControl(locIn);
+  EXPECT_TRUE(myUI->IsTriggerPressed());
+  EXPECT_EQ(myGame.Take(), Calls({"prepare 5", "trigger 5 down"}));
+  locIn.myLeftPressFlag = false;
+  myUI->RunDirectControl(locIn);
+  EXPECT_EQ(myGame.Take(), Calls({"aim 5 0 10 950"}));
+  locIn.myLeftHeldFlag = false;
+  myUI->RunDirectControl(locIn);
+  EXPECT_FALSE(myUI->IsTriggerPressed());
+  EXPECT_EQ(myGame.Take(), Calls({"trigger 5 up"}));
+
+  // The unit's own flag going off leaves it: the camera returns, the state ends.
+  myGame.myInDirectFire = false;
+  myUI->RunDirectControl(locIn);
+  EXPECT_EQ(myUI->GetDirectFireState(), 0);
+  EXPECT_EQ(myGame.Take(), Calls({"return"}));
+}
+
+namespace
+{
+std::vector<std::pair<KC_Vector3f, KC_Vector3f>> ourBorderLines;
+std::vector<uint32_t> ourBorderColours;
+} // namespace
+
+TEST_F(TangibleUIOrdersTest, TheLineOfFireBorderIsDrawnAsAClosedLoop)
+{
+  const SYP_TangibleUI::Services locSaved = SYP_TangibleUI::ourServices;
+  ourBorderLines.clear();
+  ourBorderColours.clear();
+  SYP_TangibleUI::ourServices.myDrawLineOnGround = [](const float (&aFrom)[3], const float (&aTo)[3],
+                                                      uint32_t aColour, float, const char*) {
+    ourBorderLines.push_back({KC_Vector3f(aFrom[0], aFrom[1], aFrom[2]), KC_Vector3f(aTo[0], aTo[1], aTo[2])});
+    ourBorderColours.push_back(aColour);
+  };
+  // Nothing before a border was built.
+  myUI->DrawLineOfFireBorder();
+  EXPECT_TRUE(ourBorderLines.empty());
+
+  myUI->BuildLineOfFireBorderAround(KC_Vector3f(0.0f, 0.0f, 0.0f), 100.0f, nullptr);
+  ASSERT_EQ(myUI->GetLineOfFirePolygon().Count(), 36);
+  myUI->DrawLineOfFireBorder();
+  SYP_TangibleUI::ourServices = locSaved;
+  ASSERT_EQ(ourBorderLines.size(), 36u);
+  for (size_t i = 0; i < ourBorderLines.size(); ++i)
+  {
+    const KC_Vector3f& locNext = ourBorderLines[(i + 1) % ourBorderLines.size()].first;
+    EXPECT_EQ(ourBorderLines[i].second.x, locNext.x) << i;
+    EXPECT_EQ(ourBorderLines[i].second.z, locNext.z) << i;
+    EXPECT_EQ(ourBorderColours[i] >> 24, 0xFFu) << i;
+  }
+  // The first point lies on +z at the range (angle 0).
+  EXPECT_NEAR(ourBorderLines[0].first.z, 100.0f, 1e-3f);
+}
