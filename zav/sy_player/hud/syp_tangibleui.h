@@ -390,6 +390,8 @@ public:
     virtual float GetWaterLevel() { return -1.0e30f; }
     virtual bool IsPassable(const KC_Vector3f&, int) { return true; }
     virtual bool IsSegmentPassable(const KC_Vector3f&, const KC_Vector3f&, int) { return true; }
+    // The length of the navigation mesh's path; false without a path.
+    virtual bool GetPathLength(const KC_Vector3f&, const KC_Vector3f&, int, float&) { return false; }
   };
 
   // The screen fade and the game's answer to a direct-fire request.
@@ -564,6 +566,25 @@ public:
   void UpdateStack();
   void UpdateFollow();
   void UpdateMoveOrder();
+
+  // The bridge order: the near end S, the far end F and the approach point
+  // P, aDistance before S on its own bank. False when neither end is reachable.
+  struct BridgeApproach
+  {
+    KC_Vector3f myStart;
+    KC_Vector3f myFar;
+    KC_Vector3f myApproach;
+    float myHeading = 0.0f; // radians, of the ground-plane direction S -> F
+  };
+  static constexpr float UNREACHABLE_LENGTH = 100000.0f;
+  // The walking length from aFrom to anEnd: the path's, else the straight
+  // distance when that segment passes, else UNREACHABLE_LENGTH.
+  float GetBridgeEndLength(const KC_Vector3f& aFrom, const KC_Vector3f& anEnd);
+  static bool PlanBridgeApproach(const KC_Vector3f& anA, float aLengthToA, const KC_Vector3f& aB, float aLengthToB,
+                                 float aDistance, BridgeApproach& anOut);
+  // Moves the selection to the approach point and orders the bridge.
+  bool IssueBridgeOrder(const KC_Vector3f& anA, const KC_Vector3f& aB, const KC_Vector3f& aUnitPosition,
+                        float anApproachDistance);
 
   // Direct fire.
   bool RequestDirectFireMode(int aState);

@@ -401,3 +401,55 @@ void SYP_TangibleUI::UpdateMoveOrder()
     EndOrderMode();
   }
 }
+
+// ---- The bridge order
+
+float SYP_TangibleUI::GetBridgeEndLength(const KC_Vector3f& aFrom, const KC_Vector3f& anEnd)
+{
+  if (!myOrderWorld)
+    return UNREACHABLE_LENGTH;
+  float locLength = 0.0f;
+  if (myOrderWorld->GetPathLength(aFrom, anEnd, locBridgePathType, locLength))
+    return locLength;
+  if (myOrderWorld->IsSegmentPassable(aFrom, anEnd, locBridgePathType))
+    return std::sqrt(locGroundDistance2(aFrom, anEnd));
+  return UNREACHABLE_LENGTH;
+}
+
+bool SYP_TangibleUI::PlanBridgeApproach(const KC_Vector3f& anA, float aLengthToA, const KC_Vector3f& aB,
+                                        float aLengthToB, float aDistance, BridgeApproach& anOut)
+{
+  if (aLengthToA >= UNREACHABLE_LENGTH && aLengthToB >= UNREACHABLE_LENGTH)
+    return false;
+  const bool locNearA = aLengthToA <= aLengthToB;
+  anOut.myStart = locNearA ? anA : aB;
+  anOut.myFar = locNearA ? aB : anA;
+  KC_Vector3f locBack(anOut.myStart.x - anOut.myFar.x, 0.0f, anOut.myStart.z - anOut.myFar.z);
+  locBack.NormalizeSafe();
+  // The layer waits on the near bank, facing across.
+  anOut.myApproach = anOut.myStart + locBack * aDistance;
+  anOut.myHeading = std::atan2(-locBack.x, -locBack.z);
+  return true;
+}
+
+bool SYP_TangibleUI::IssueBridgeOrder(const KC_Vector3f& anA, const KC_Vector3f& aB, const KC_Vector3f& aUnitPosition,
+                                      float anApproachDistance)
+{
+  if (IsMegaMapOpen())
+    return false;
+  BridgeApproach locPlan;
+  if (!PlanBridgeApproach(anA, GetBridgeEndLength(aUnitPosition, anA), aB, GetBridgeEndLength(aUnitPosition, aB),
+                          anApproachDistance, locPlan))
+    return false;
+  if (mySelection && mySelection->GetSelection().Count() > 0)
+  {
+    const KC_Vector3f locAcross = locPlan.myFar - locPlan.myStart;
+    mySelection->PlanFormationMove(locPlan.myApproach, locPlan.myApproach + locAcross, mySelection->GetFormationType(),
+                                   true, myOrderSpreadFactor, false, false, GetCoverDistance());
+    mySelection->Move(false, 0, mySelection->GetSlowestSpeed(), locPlan.myApproach);
+    mySelection->LayBridge(locPlan.myApproach.x, locPlan.myApproach.y, locPlan.myApproach.z,
+                           (int)std::lround(locPlan.myHeading * 180.0f / 3.14159265f), 0);
+  }
+  *myOrderMode = locOrderModeNone;
+  return true;
+}

@@ -843,3 +843,29 @@ TEST_F(TangibleUIOrdersTest, TheLineOfFireBorderIsDrawnAsAClosedLoop)
   // The first point lies on +z at the range (angle 0).
   EXPECT_NEAR(ourBorderLines[0].first.z, 100.0f, 1e-3f);
 }
+
+TEST_F(TangibleUIOrdersTest, TheBridgeLayerWaitsOnTheNearBank)
+{
+  // Ends 10 apart across a river along x; the approach distance 3.
+  const KC_Vector3f locA(20.0f, 1.0f, 0.0f), locB(30.0f, 1.2f, 0.0f);
+  SYP_TangibleUI::BridgeApproach locPlan;
+  ASSERT_TRUE(SYP_TangibleUI::PlanBridgeApproach(locA, 25.0f, locB, 40.0f, 3.0f, locPlan));
+  EXPECT_EQ(locPlan.myStart.x, 20.0f);
+  EXPECT_EQ(locPlan.myFar.x, 30.0f);
+  EXPECT_NEAR(locPlan.myApproach.x, 17.0f, 1e-5f);
+  EXPECT_NEAR(locPlan.myApproach.z, 0.0f, 1e-5f);
+  EXPECT_NEAR(locPlan.myHeading, 3.14159265f / 2.0f, 1e-5f); // facing +x, across
+  // B nearer: the plan turns round.
+  ASSERT_TRUE(SYP_TangibleUI::PlanBridgeApproach(locA, 50.0f, locB, 12.0f, 3.0f, locPlan));
+  EXPECT_NEAR(locPlan.myApproach.x, 33.0f, 1e-5f);
+  // Neither end reachable: no order.
+  EXPECT_FALSE(SYP_TangibleUI::PlanBridgeApproach(locA, SYP_TangibleUI::UNREACHABLE_LENGTH, locB,
+                                                  SYP_TangibleUI::UNREACHABLE_LENGTH, 3.0f, locPlan));
+
+  // Without a path the straight distance counts while the segment passes.
+  const KC_Vector3f locUnit(0.0f, 0.0f, 0.0f);
+  EXPECT_NEAR(myUI->GetBridgeEndLength(locUnit, KC_Vector3f(3.0f, 5.0f, 4.0f)), 5.0f, 1e-5f);
+  myOrderMode = SYP_TangibleUI::MODE_LAY_BRIDGE;
+  EXPECT_TRUE(myUI->IssueBridgeOrder(locA, locB, locUnit, 3.0f));
+  EXPECT_EQ(myOrderMode, SYP_TangibleUI::MODE_NONE);
+}
