@@ -586,6 +586,34 @@ public:
   bool IssueBridgeOrder(const KC_Vector3f& anA, const KC_Vector3f& aB, const KC_Vector3f& aUnitPosition,
                         float anApproachDistance);
 
+  // The first bridge layer of the selection; false without one.
+  struct BridgeLayerTraits
+  {
+    float myLength = 0.0f;
+    float myMaxSlope = 0.0f;
+    float myApproachDistance = 0.0f;
+    KC_Vector3f myUnitPosition;
+    KC_Vector3f myDirection{0.0f, 0.0f, 1.0f};
+  };
+  typedef bool (*BridgeLayerSource)(BridgeLayerTraits& anOut);
+  void SetBridgeLayerSource(BridgeLayerSource aSource) { myBridgeLayerSource = aSource; }
+  enum LayBridgeResult
+  {
+    BRIDGE_NONE = 0,
+    BRIDGE_SPOT = 1,
+    BRIDGE_ORDERED = 2,
+    BRIDGE_CANCELLED = 3
+  };
+  struct LayBridgeInput
+  {
+    int myPickFlags = 0;
+    bool myLeftPressFlag = false;
+    bool myLeftReleaseFlag = false;
+    bool myRightPressFlag = false;
+  };
+  void UpdateLayBridge();
+  LayBridgeResult RunLayBridge(const LayBridgeInput& anInput);
+
   // Direct fire.
   bool RequestDirectFireMode(int aState);
   bool CanEnterDirectFireMode();
@@ -640,6 +668,7 @@ private:
   LineOfFirePolygon myLineOfFirePolygon{64, 64};
   KC_GrowingArray<float> myBorderScores{128, 64};
   QueuedPathSource myQueuedPathSource = nullptr;
+  BridgeLayerSource myBridgeLayerSource = nullptr;
   bool myTriggerFlag = false;
   KC_Vector3f myCameraAim;
   KC_Vector3f myWeaponAim;

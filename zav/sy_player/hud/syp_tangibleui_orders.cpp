@@ -340,6 +340,7 @@ void SYP_TangibleUI::RegisterOrderSteps()
   ourSteps.myModes[MODE_MOVE_BACKWARDS] = &SYP_TangibleUI::UpdateMoveOrder;
   ourSteps.myModes[MODE_STACK] = &SYP_TangibleUI::UpdateStack;
   ourSteps.myModes[MODE_FOLLOW] = &SYP_TangibleUI::UpdateFollow;
+  ourSteps.myModes[MODE_LAY_BRIDGE] = &SYP_TangibleUI::UpdateLayBridge;
   ourSteps.myDirectControl = &SYP_TangibleUI::EnterDirectControl;
 }
 
@@ -452,4 +453,41 @@ bool SYP_TangibleUI::IssueBridgeOrder(const KC_Vector3f& anA, const KC_Vector3f&
   }
   *myOrderMode = locOrderModeNone;
   return true;
+}
+
+void SYP_TangibleUI::UpdateLayBridge()
+{
+  if (IsMegaMapOpen())
+    return;
+  LayBridgeInput locInput;
+  locInput.myPickFlags = Pick(true, -1);
+  locInput.myLeftPressFlag = myCursor && myCursor->WasButtonPressed(0);
+  locInput.myLeftReleaseFlag = myCursor && myCursor->WasButtonReleased(0);
+  locInput.myRightPressFlag = myCursor && myCursor->WasButtonPressed(1);
+  RunLayBridge(locInput);
+}
+
+SYP_TangibleUI::LayBridgeResult SYP_TangibleUI::RunLayBridge(const LayBridgeInput& anInput)
+{
+  if (anInput.myRightPressFlag)
+  {
+    EndOrderMode();
+    return BRIDGE_CANCELLED;
+  }
+  if (!(anInput.myPickFlags & PICK_GROUND))
+    return BRIDGE_NONE;
+  // Only a target in the water looks for a spot.
+  const bool locWater = (anInput.myPickFlags & PICK_WATER) ||
+                        (myOrderWorld && myGroundTarget[1] <= myOrderWorld->GetWaterLevel());
+  BridgeLayerTraits locLayer;
+  if (!locWater || !myBridgeLayerSource || !myBridgeLayerSource(locLayer))
+    return BRIDGE_NONE;
+  const KC_Vector3f locTarget(myGroundTarget[0], myGroundTarget[1], myGroundTarget[2]);
+  KC_Vector3f locA, locB;
+  if (!FindBridgeSpot(locTarget, locLayer.myDirection, locLayer.myLength, locLayer.myMaxSlope, locA, locB))
+    return BRIDGE_NONE;
+  if (!anInput.myLeftPressFlag && !anInput.myLeftReleaseFlag)
+    return BRIDGE_SPOT;
+  return IssueBridgeOrder(locA, locB, locLayer.myUnitPosition, locLayer.myApproachDistance) ? BRIDGE_ORDERED
+                                                                                             : BRIDGE_SPOT;
 }

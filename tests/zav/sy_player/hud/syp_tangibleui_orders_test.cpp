@@ -869,3 +869,48 @@ TEST_F(TangibleUIOrdersTest, TheBridgeLayerWaitsOnTheNearBank)
   EXPECT_TRUE(myUI->IssueBridgeOrder(locA, locB, locUnit, 3.0f));
   EXPECT_EQ(myOrderMode, SYP_TangibleUI::MODE_NONE);
 }
+
+namespace
+{
+bool TenUnitLayer(SYP_TangibleUI::BridgeLayerTraits& anOut)
+{
+  anOut.myLength = 10.0f;
+  anOut.myMaxSlope = 0.5f;
+  anOut.myApproachDistance = 2.0f;
+  anOut.myUnitPosition = KC_Vector3f(-40.0f, 0.0f, 0.0f);
+  anOut.myDirection = KC_Vector3f(1.0f, 0.0f, 0.0f);
+  return true;
+}
+} // namespace
+
+TEST_F(TangibleUIDefaultOrdersTest, LayBridgeSearchesOnlyOverWaterAndOrdersOnAPress)
+{
+  myUI->SetBridgeLayerSource(&TenUnitLayer);
+  myWorld.myWaterLevel = -0.5f;
+  myOrderMode = SYP_TangibleUI::MODE_LAY_BRIDGE;
+  SYP_TangibleUI::LayBridgeInput locIn;
+  locIn.myPickFlags = SYP_TangibleUI::PICK_GROUND;
+
+  // Dry ground: no search at all.
+  PickAt(30.0f, 30.0f);
+  EXPECT_EQ(myUI->RunLayBridge(locIn), SYP_TangibleUI::BRIDGE_NONE);
+  EXPECT_TRUE(myWorld.myPassProbes.empty());
+
+  // In the water (below -0.5): the first ends, 5 units out, pass on this flat bank.
+  OrderScene::ourGround[1] = -1.0f;
+  myUI->Pick(true, -1);
+  EXPECT_EQ(myUI->RunLayBridge(locIn), SYP_TangibleUI::BRIDGE_SPOT);
+  EXPECT_EQ(myWorld.myPassProbes.size(), 2u);
+  EXPECT_EQ(myOrderMode, SYP_TangibleUI::MODE_LAY_BRIDGE);
+  locIn.myLeftPressFlag = true;
+  EXPECT_EQ(myUI->RunLayBridge(locIn), SYP_TangibleUI::BRIDGE_ORDERED);
+  EXPECT_EQ(myOrderMode, SYP_TangibleUI::MODE_NONE);
+
+  // A right press cancels whatever lies under the cursor.
+  myOrderMode = SYP_TangibleUI::MODE_LAY_BRIDGE;
+  myQueueFlag = true;
+  locIn.myRightPressFlag = true;
+  EXPECT_EQ(myUI->RunLayBridge(locIn), SYP_TangibleUI::BRIDGE_CANCELLED);
+  EXPECT_EQ(myOrderMode, SYP_TangibleUI::MODE_NONE);
+  EXPECT_FALSE(myQueueFlag);
+}
