@@ -536,6 +536,10 @@ public:
   bool IssueMoveOrder(float aSpread, bool aQueueFlag);
   // The right release of a move drag.
   OrderSent IssueDragMove(bool aQueueFlag, bool aBackwardsFlag);
+  // The attack drag on an enemy unit or building; false with neither.
+  bool BeginOrderDrag(const SYP_Building* aBuilding, bool aQueueFlag);
+  OrderSent EndOrderDrag(bool aQueueFlag, bool aBackwardsFlag);
+  bool IsAttackDragRunning() const { return myAttackDragFlag; }
   static int GetAttackOrderFlags(bool aQueueFlag, bool aStackModeFlag, bool aGroundWeaponFlag);
   OrderSent IssueAttackOrder(const FixedList<uint16_t>* someUnits, const SYP_Building* aBuilding, bool aQueueFlag,
                              int someFlags, float aRadius);
@@ -669,6 +673,7 @@ private:
   KC_GrowingArray<float> myBorderScores{128, 64};
   QueuedPathSource myQueuedPathSource = nullptr;
   BridgeLayerSource myBridgeLayerSource = nullptr;
+  const SYP_Building* myDragBuilding = nullptr;
   bool myTriggerFlag = false;
   KC_Vector3f myCameraAim;
   KC_Vector3f myWeaponAim;

@@ -9,6 +9,7 @@
 #include "syp_unitselection.h"
 #include "syco_unittype.h"
 
+#include "kc_assert.h"
 #include "ki_time.h"
 
 #include <cmath>
@@ -263,6 +264,49 @@ SYP_TangibleUI::OrderSent SYP_TangibleUI::IssueDragMove(bool aQueueFlag, bool aB
                                  GetCoverDistance());
   mySelection->Move(locBackwards, locQueue ? 1 : 0, mySelection->GetSlowestSpeed(), locTarget);
   return SENT_MOVE;
+}
+
+bool SYP_TangibleUI::BeginOrderDrag(const SYP_Building* aBuilding, bool aQueueFlag)
+{
+  KC_ASSERT_TEXT(!IsMegaMapOpen(),
+                 "!ZAVP_Root::ourPlayer->GetMegaMap()->IsEnabled() && \"Should not happen in megamap mode!\"");
+  myDragTargets.RemoveAll();
+  for (int i = 0; i < myEnemyTargets.Count(); ++i)
+    myDragTargets.Add(myEnemyTargets[i]);
+  myDragBuilding = aBuilding;
+  if (myDragTargets.Count() == 0 && !myDragBuilding)
+    return false;
+  myAttackDragFlag = true;
+  myMoveDragFlag = false;
+  myDraggedFlag = false;
+  myDragQueueFlag = aQueueFlag;
+  myDragStartTime = (float)KI_Time::ourCurrentTime + locDragDelay;
+  for (int i = 0; i < 3; ++i)
+    myDragStart[i] = myGroundTarget[i];
+  return true;
+}
+
+SYP_TangibleUI::OrderSent SYP_TangibleUI::EndOrderDrag(bool aQueueFlag, bool aBackwardsFlag)
+{
+  const bool locStack = *myOrderMode == MODE_STACK;
+  bool locQueue = aQueueFlag || myDragQueueFlag;
+  myAttackDragFlag = false;
+  // A moved drag first walks to its start, the attack queued behind it.
+  if (myDraggedFlag && mySelection && mySelection->GetSelection().Count() > 0)
+  {
+    const KC_Vector3f locStart(myDragStart[0], myDragStart[1], myDragStart[2]);
+    const KC_Vector3f locFacing(myDragFacing[0], myDragFacing[1], myDragFacing[2]);
+    mySelection->PlanFormationMove(locStart, locStart + locFacing, mySelection->GetFormationType(), true,
+                                   myOrderSpreadFactor, false, false, GetCoverDistance());
+    mySelection->Move(aBackwardsFlag, locQueue ? 1 : 0, mySelection->GetSlowestSpeed(), locStart);
+    locQueue = true;
+  }
+  myDraggedFlag = false;
+  const OrderSent locSent = IssueAttackOrder(&myDragTargets, myDragBuilding, locQueue, 0, 5.0f);
+  myDragBuilding = nullptr;
+  if (locStack)
+    EndOrderMode();
+  return locSent;
 }
 
 int SYP_TangibleUI::GetAttackOrderFlags(bool aQueueFlag, bool aStackModeFlag, bool aGroundWeaponFlag)

@@ -914,3 +914,32 @@ TEST_F(TangibleUIDefaultOrdersTest, LayBridgeSearchesOnlyOverWaterAndOrdersOnAPr
   EXPECT_EQ(myOrderMode, SYP_TangibleUI::MODE_NONE);
   EXPECT_FALSE(myQueueFlag);
 }
+
+TEST_F(TangibleUIDefaultOrdersTest, AttackDragsNeedATargetAndEndStackMode)
+{
+  PickAt(20.0f, 25.0f);
+  // No enemy under the cursor and no building: no drag.
+  EXPECT_FALSE(myUI->BeginOrderDrag(nullptr, false));
+  EXPECT_FALSE(myUI->IsAttackDragRunning());
+
+  // A building target (only its address is kept: no selection reads it).
+  alignas(16) static char locBuilding[64];
+  const SYP_Building* locTarget = reinterpret_cast<const SYP_Building*>(locBuilding);
+  myOrderMode = SYP_TangibleUI::MODE_STACK;
+  myQueueFlag = true;
+  ASSERT_TRUE(myUI->BeginOrderDrag(locTarget, true));
+  EXPECT_TRUE(myUI->IsAttackDragRunning());
+  EXPECT_FLOAT_EQ(myUI->GetDragStartTime(), 100.01f);
+  EXPECT_EQ(myUI->GetDragStart()[2], 25.0f);
+  EXPECT_EQ(myUI->EndOrderDrag(false, false), SYP_TangibleUI::SENT_BUILDING);
+  EXPECT_FALSE(myUI->IsAttackDragRunning());
+  EXPECT_EQ(myOrderMode, SYP_TangibleUI::MODE_NONE);
+  EXPECT_FALSE(myQueueFlag);
+
+  // The mega map never starts one.
+  OrderScene::ourMapOpen = true;
+  ZavAssertCatcher locCatcher;
+  myUI->BeginOrderDrag(locTarget, false);
+  ASSERT_EQ(locCatcher.Count(), 1);
+  EXPECT_NE(locCatcher.Expressions()[0].find("Should not happen in megamap mode!"), std::string::npos);
+}
