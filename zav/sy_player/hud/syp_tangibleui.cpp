@@ -121,6 +121,7 @@ bool SYP_TangibleUI::Init(const char*, const char*)
   if (!mySelectedBuildings.Init(16, 8))
     return false;
   RegisterZoneSteps();
+  RegisterOrderSteps();
   if (SYCO_Directory::Exists())
     ReadData(SYCO_Directory::GetZavData());
   if (SY3D_Console::Exists())

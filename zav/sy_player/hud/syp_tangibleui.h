@@ -390,6 +390,8 @@ public:
     virtual float GetWaterLevel() { return -1.0e30f; }
     virtual bool IsPassable(const KC_Vector3f&, int) { return true; }
     virtual bool IsSegmentPassable(const KC_Vector3f&, const KC_Vector3f&, int) { return true; }
+    // The length of the navigation mesh's path; false without a path.
+    virtual bool GetPathLength(const KC_Vector3f&, const KC_Vector3f&, int, float&) { return false; }
   };
 
   // The screen fade and the game's answer to a direct-fire request.
@@ -406,6 +408,32 @@ public:
     // The camera manager's return to its last camera.
     virtual void RestoreLastCamera() = 0;
     virtual bool IsDirectControlCameraCurrent() = 0;
+    // The game events and the per-frame direct control; unit indices are the
+    // client's 16-bit ones. The defaults do nothing and find nothing.
+    virtual bool UnitExists(int) { return false; }
+    virtual bool IsLocalPlayerSlot(int) { return false; }
+    // The first unit of the first selected squad; NO_UNIT without one.
+    virtual int GetFirstSelectedUnit() { return NO_UNIT; }
+    virtual void DeactivatePage(const char*) {}
+    virtual void ClearCurrentGroup() {}
+    virtual void SetDirectControlCamera(int) {}
+    virtual void MarkDirectFireUnit(int, bool) {}
+    virtual void ResetUnitAim(int) {}
+    // Empties the selection and selects the unit's squad.
+    virtual void SelectSquadOfUnit(int) {}
+    virtual void TellSelectionObservers() {}
+    // The unit's own direct-fire flag.
+    virtual bool IsUnitInDirectFire(int) { return false; }
+    // The unit's object as the collision query knows it, to pass over.
+    virtual const void* GetUnitObject(int) { return nullptr; }
+    virtual bool GetCursorRay(KC_Vector3f&, KC_Vector3f&) { return false; }
+    virtual bool GetWeaponRay(int, KC_Vector3f&, KC_Vector3f&) { return false; }
+    // The weapon's pre-fire step of a copter; others have none.
+    virtual void PrepareFire(int) {}
+    virtual void SetFireTrigger(int, bool) {}
+    virtual void SetAimDirection(int, const KC_Vector3f&) {}
+    // The direct-control camera's display of both aim points.
+    virtual void ShowAimPoints(const KC_Vector3f&, const KC_Vector3f&) {}
   };
 
   struct LineOfFirePoint
@@ -469,6 +497,127 @@ public:
   bool FindBridgeSpot(const KC_Vector3f& aTarget, const KC_Vector3f& aDirection, float aLength, float aMaxSlope,
                       KC_Vector3f& anOutA, KC_Vector3f& anOutB);
 
+  // Default orders. Order flags handed to the selection.
+  enum
+  {
+    ORDER_QUEUE = 0x01,
+    ORDER_GROUND = 0x02,
+    ORDER_FORCE = 0x04,
+  };
+  enum OrderSent
+  {
+    SENT_NONE = 0,
+    SENT_MOVE = 1,
+    SENT_PATH = 2,
+    SENT_UNITS = 3,
+    SENT_BUILDING = 4,
+    SENT_GROUND = 5,
+  };
+  // The moves one selected unit has on its queue: the target it walks to now
+  // (when it moves) and the points queued after it.
+  struct QueuedPath
+  {
+    KC_Vector3f myMoveTarget;
+    bool myMovingFlag = false;
+    const KC_Vector3f* myQueuedPoints = nullptr;
+    int myQueuedCount = 0;
+  };
+  // Fills at most aMaximum paths of the selected units; the count.
+  typedef int (*QueuedPathSource)(QueuedPath* anOut, int aMaximum);
+  void SetQueuedPathSource(QueuedPathSource aSource) { myQueuedPathSource = aSource; }
+  static constexpr float PATH_PICK_DISTANCE = 6.0f;
+  static constexpr float PATH_MIN_LENGTH = 15.0f;
+  // A queued release near a queued path continues along it: the points from
+  // the one picked near aPoint on, when more than one and any farther than
+  // PATH_MIN_LENGTH from aPoint.
+  static bool FindQueuedPathNear(const KC_Vector3f& aPoint, const QueuedPath* somePaths, int aCount,
+                                 KC_GrowingArray<KC_Vector3f>& anOut);
+  // Starts a move drag to the ground target; false when refused.
+  bool IssueMoveOrder(float aSpread, bool aQueueFlag);
+  // The right release of a move drag.
+  OrderSent IssueDragMove(bool aQueueFlag, bool aBackwardsFlag);
+  // The attack drag on an enemy unit or building; false with neither.
+  bool BeginOrderDrag(const SYP_Building* aBuilding, bool aQueueFlag);
+  OrderSent EndOrderDrag(bool aQueueFlag, bool aBackwardsFlag);
+  bool IsAttackDragRunning() const { return myAttackDragFlag; }
+  static int GetAttackOrderFlags(bool aQueueFlag, bool aStackModeFlag, bool aGroundWeaponFlag);
+  OrderSent IssueAttackOrder(const FixedList<uint16_t>* someUnits, const SYP_Building* aBuilding, bool aQueueFlag,
+                             int someFlags, float aRadius);
+  // The group-select radius: the data's, or all the map for special units.
+  float GetGroupSelectRadius(bool aSpecialFlag) const
+  {
+    return aSpecialFlag ? 10000000.0f : mySettings.myGroupSelectRadius;
+  }
+  enum CameraFocus
+  {
+    FOCUS_NONE = 0,
+    FOCUS_UNIT = 1, // the camera points at the unit
+    FOCUS_MOVE = 2  // the camera moves over to it
+  };
+  CameraFocus DecideCameraFocus(int aUnitIndex, bool aSpecialFlag, bool aRightPressFlag, float aNow);
+  // Mode 19 and the queue flag cleared.
+  void EndOrderMode();
+  bool IsMoveDragRunning() const { return myMoveDragFlag; }
+  bool IsDragQueued() const { return myDragQueueFlag; }
+  float GetDragStartTime() const { return myDragStartTime; }
+  const float* GetDragStart() const { return myDragStart; }
+  const KC_GrowingArray<KC_Vector3f>& GetLastPath() const { return myLastPath; }
+  // The cover search's distance for the move preview.
+  float GetCoverDistance() const;
+
+  // The order-mode steps entered in ourSteps.
+  static void RegisterOrderSteps();
+  void UpdateStack();
+  void UpdateFollow();
+  void UpdateMoveOrder();
+
+  // The bridge order: the near end S, the far end F and the approach point
+  // P, aDistance before S on its own bank. False when neither end is reachable.
+  struct BridgeApproach
+  {
+    KC_Vector3f myStart;
+    KC_Vector3f myFar;
+    KC_Vector3f myApproach;
+    float myHeading = 0.0f; // radians, of the ground-plane direction S -> F
+  };
+  static constexpr float UNREACHABLE_LENGTH = 100000.0f;
+  // The walking length from aFrom to anEnd: the path's, else the straight
+  // distance when that segment passes, else UNREACHABLE_LENGTH.
+  float GetBridgeEndLength(const KC_Vector3f& aFrom, const KC_Vector3f& anEnd);
+  static bool PlanBridgeApproach(const KC_Vector3f& anA, float aLengthToA, const KC_Vector3f& aB, float aLengthToB,
+                                 float aDistance, BridgeApproach& anOut);
+  // Moves the selection to the approach point and orders the bridge.
+  bool IssueBridgeOrder(const KC_Vector3f& anA, const KC_Vector3f& aB, const KC_Vector3f& aUnitPosition,
+                        float anApproachDistance);
+
+  // The first bridge layer of the selection; false without one.
+  struct BridgeLayerTraits
+  {
+    float myLength = 0.0f;
+    float myMaxSlope = 0.0f;
+    float myApproachDistance = 0.0f;
+    KC_Vector3f myUnitPosition;
+    KC_Vector3f myDirection{0.0f, 0.0f, 1.0f};
+  };
+  typedef bool (*BridgeLayerSource)(BridgeLayerTraits& anOut);
+  void SetBridgeLayerSource(BridgeLayerSource aSource) { myBridgeLayerSource = aSource; }
+  enum LayBridgeResult
+  {
+    BRIDGE_NONE = 0,
+    BRIDGE_SPOT = 1,
+    BRIDGE_ORDERED = 2,
+    BRIDGE_CANCELLED = 3
+  };
+  struct LayBridgeInput
+  {
+    int myPickFlags = 0;
+    bool myLeftPressFlag = false;
+    bool myLeftReleaseFlag = false;
+    bool myRightPressFlag = false;
+  };
+  void UpdateLayBridge();
+  LayBridgeResult RunLayBridge(const LayBridgeInput& anInput);
+
   // Direct fire.
   bool RequestDirectFireMode(int aState);
   bool CanEnterDirectFireMode();
@@ -485,7 +634,24 @@ public:
   // The camera's aim point for the ray aDirection from aCamera.
   KC_Vector3f GetCameraAimPoint(const KC_Vector3f& aCamera, const KC_Vector3f& aDirection, const void* anIgnored);
 
+  // The game's answers and the per-frame step while the mode is on.
+  void OnDirectFireStarted(int aPlayerSlot);
+  void OnUnitRemoved(int aUnitIndex);
+  void OnDirectFireUnitChanged(int aPlayerSlot, int aNewUnit);
+  int GetDirectFireUnit() const { return myDirectFireUnit; }
+  struct DirectControlInput
+  {
+    bool myLeftPressFlag = false;
+    bool myLeftHeldFlag = false;
+  };
+  void EnterDirectControl();
+  void RunDirectControl(const DirectControlInput& anInput);
+  bool IsTriggerPressed() const { return myTriggerFlag; }
+  const KC_Vector3f& GetCameraAim() const { return myCameraAim; }
+  const KC_Vector3f& GetWeaponAim() const { return myWeaponAim; }
+
   // Line-of-fire border.
+  void DrawLineOfFireBorder();
   bool ProbeLineOfFire(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, const void* anIgnored, int aMode,
                        float aHeightOffset, KC_Vector3f& anOutPoint);
   void RefineBorder(LineOfFirePoints& somePoints, const KC_Vector3f& aCentre, float aRange, const void* aSubject,
@@ -505,6 +671,15 @@ private:
   LineOfFirePoints myLineOfFirePoints{64, 64};
   LineOfFirePolygon myLineOfFirePolygon{64, 64};
   KC_GrowingArray<float> myBorderScores{128, 64};
+  QueuedPathSource myQueuedPathSource = nullptr;
+  BridgeLayerSource myBridgeLayerSource = nullptr;
+  const SYP_Building* myDragBuilding = nullptr;
+  bool myTriggerFlag = false;
+  KC_Vector3f myCameraAim;
+  KC_Vector3f myWeaponAim;
+  KC_GrowingArray<KC_Vector3f> myLastPath{16, 16};
+  int myFocusUnit = -1;
+  float myFocusWindowEnd = -1.0f;
 
   // ---- Zones, abilities and support
 public:

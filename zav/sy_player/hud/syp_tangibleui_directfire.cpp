@@ -3,6 +3,8 @@
 // around the subject's weapon range.
 #include "syp_tangibleui.h"
 
+#include "syp_cursor.h"
+
 #include "kc_assert.h"
 
 #include <cmath>
@@ -110,7 +112,10 @@ void SYP_TangibleUI::ToggleDirectFireMode(int aState)
     return;
   }
   if (CanEnterDirectFireMode())
+  {
+    myDirectFireUnit = (uint16_t)myDirectFireHooks->GetFirstSelectedUnit();
     myDirectFireHooks->SetGameDirectFire(true);
+  }
 }
 
 void SYP_TangibleUI::LeaveDirectFireUnit(bool aClearStateFlag)
@@ -272,4 +277,115 @@ void SYP_TangibleUI::ClearLineOfFireBorder()
 {
   myLineOfFirePoints.RemoveAll();
   myLineOfFirePolygon.RemoveAll();
+}
+
+// ---- The game's answers and direct control
+
+void SYP_TangibleUI::OnDirectFireStarted(int aPlayerSlot)
+{
+  if (!myDirectFireHooks || myDirectFireUnit == NO_UNIT || !myDirectFireHooks->UnitExists(myDirectFireUnit))
+    return;
+  if (myDirectFireHooks->IsLocalPlayerSlot(aPlayerSlot) && myDirectFireState == 0)
+  {
+    myDirectFireHooks->DeactivatePage("TacticalAids");
+    myDirectFireState = 1;
+    myDirectFireHooks->ClearCurrentGroup();
+    myDirectFireHooks->SetDirectControlCamera(myDirectFireUnit);
+    myDirectFireHooks->TellSelectionObservers();
+  }
+  myDirectFireHooks->MarkDirectFireUnit(myDirectFireUnit, true);
+}
+
+void SYP_TangibleUI::OnUnitRemoved(int aUnitIndex)
+{
+  if (myDirectFireHooks)
+    myDirectFireHooks->ResetUnitAim(aUnitIndex);
+  if (aUnitIndex == myDirectFireUnit && myDirectFireState == 1)
+  {
+    myDirectFireState = 0;
+    SetBusy(false);
+  }
+}
+
+void SYP_TangibleUI::OnDirectFireUnitChanged(int aPlayerSlot, int aNewUnit)
+{
+  if (!myDirectFireHooks)
+    return;
+  const bool locCurrentExists = myDirectFireUnit != NO_UNIT && myDirectFireHooks->UnitExists(myDirectFireUnit);
+  if (locCurrentExists)
+    myDirectFireHooks->MarkDirectFireUnit(myDirectFireUnit, true);
+  if (!myDirectFireHooks->IsLocalPlayerSlot(aPlayerSlot) || myDirectFireState != 1)
+    return;
+  if (locCurrentExists)
+    myDirectFireHooks->MarkDirectFireUnit(myDirectFireUnit, false);
+  myDirectFireUnit = (uint16_t)aNewUnit;
+  myDirectFireHooks->RestoreLastCamera();
+  myDirectFireHooks->SetDirectControlCamera(aNewUnit);
+  myDirectFireHooks->SelectSquadOfUnit(aNewUnit);
+  myDirectFireHooks->TellSelectionObservers();
+}
+
+void SYP_TangibleUI::EnterDirectControl()
+{
+  DirectControlInput locInput;
+  locInput.myLeftPressFlag = myCursor && myCursor->WasButtonPressed(0);
+  locInput.myLeftHeldFlag = myCursor && myCursor->IsButtonDown(0);
+  RunDirectControl(locInput);
+}
+
+void SYP_TangibleUI::RunDirectControl(const DirectControlInput& anInput)
+{
+  SetBusy(true);
+  if (!myDirectFireHooks || myDirectFireUnit == NO_UNIT || !myDirectFireHooks->UnitExists(myDirectFireUnit) ||
+      !myDirectFireHooks->IsUnitInDirectFire(myDirectFireUnit))
+  {
+    LeaveDirectFireUnit(true);
+    return;
+  }
+  const void* locIgnored = myDirectFireHooks->GetUnitObject(myDirectFireUnit);
+  KC_Vector3f locCamera, locDirection;
+  myCameraAim = KC_Vector3f(0.0f, 0.0f, 0.0f);
+  if (myDirectFireHooks->GetCursorRay(locCamera, locDirection))
+    myCameraAim = GetCameraAimPoint(locCamera, locDirection, locIgnored);
+  KC_Vector3f locWeapon, locWeaponDirection;
+  if (myDirectFireHooks->GetWeaponRay(myDirectFireUnit, locWeapon, locWeaponDirection))
+  {
+    const KC_Vector3f locOffset = locWeaponDirection * locAimRay;
+    if (!AimThroughCamera(locWeapon, locOffset, myWeaponAim, locIgnored))
+      myWeaponAim = locWeapon + locOffset;
+  }
+  if (anInput.myLeftPressFlag)
+  {
+    myDirectFireHooks->PrepareFire(myDirectFireUnit);
+    myDirectFireHooks->SetFireTrigger(myDirectFireUnit, true);
+    myTriggerFlag = true;
+    return;
+  }
+  if (myTriggerFlag && !anInput.myLeftHeldFlag)
+  {
+    myDirectFireHooks->SetFireTrigger(myDirectFireUnit, false);
+    myTriggerFlag = false;
+    return;
+  }
+  if (myCameraAim.x != 0.0f || myCameraAim.y != 0.0f || myCameraAim.z != 0.0f)
+    myDirectFireHooks->SetAimDirection(myDirectFireUnit, myCameraAim);
+  if (myDirectFireHooks->IsDirectControlCameraCurrent())
+    myDirectFireHooks->ShowAimPoints(myCameraAim, myWeaponAim);
+}
+
+void SYP_TangibleUI::DrawLineOfFireBorder()
+{
+  const int locCount = myLineOfFirePolygon.Count();
+  if (locCount < 2 || !ourServices.myDrawLineOnGround)
+    return;
+  const uint32_t locColour = myLineOfFireStyle.myColor | 0xFF000000u;
+  for (int i = 0; i < locCount; ++i)
+  {
+    const KC_Vector3f& locA = myLineOfFirePolygon[i];
+    const KC_Vector3f& locB = myLineOfFirePolygon[(i + 1) % locCount];
+    const float locFrom[3] = {locA.x, locA.y, locA.z};
+    const float locTo[3] = {locB.x, locB.y, locB.z};
+    ourServices.myDrawLineOnGround(locFrom, locTo, locColour, myLineOfFireStyle.myWidth,
+                                   myLineOfFireStyle.myTexture);
+  }
 }

@@ -3,6 +3,15 @@
 // circle, stack mode's end and the bridge-spot search.
 #include "syp_tangibleui.h"
 
+#include "syp_cursor.h"
+#include "syp_predefinedsquad.h"
+#include "syp_unit.h"
+#include "syp_unitselection.h"
+#include "syco_unittype.h"
+
+#include "kc_assert.h"
+#include "ki_time.h"
+
 #include <cmath>
 
 namespace
@@ -113,4 +122,416 @@ bool SYP_TangibleUI::FindBridgeSpot(const KC_Vector3f& aTarget, const KC_Vector3
     }
   }
   return false;
+}
+
+// ---- Default orders
+
+namespace
+{
+const int locCategoryDeepWater = 5;
+const float locDragDelay = 0.01f;
+const int locMaxPathMembers = 16;
+} // namespace
+
+void SYP_TangibleUI::EndOrderMode()
+{
+  *myOrderMode = locOrderModeNone;
+  if (myQueueOrders)
+    *myQueueOrders = false;
+}
+
+float SYP_TangibleUI::GetCoverDistance() const
+{
+  return myCoverTargetFlag ? myCoverRadius + myCoverDelay : myCoverForestRadius + myCoverForestDelay;
+}
+
+bool SYP_TangibleUI::FindQueuedPathNear(const KC_Vector3f& aPoint, const QueuedPath* somePaths, int aCount,
+                                        KC_GrowingArray<KC_Vector3f>& anOut)
+{
+  anOut.RemoveAll();
+  const float locPick2 = PATH_PICK_DISTANCE * PATH_PICK_DISTANCE;
+  for (int i = 0; i < aCount && anOut.Count() == 0; ++i)
+  {
+    const QueuedPath& locPath = somePaths[i];
+    if (locPath.myMovingFlag && locGroundDistance2(locPath.myMoveTarget, aPoint) <= locPick2)
+    {
+      anOut.Add(locPath.myMoveTarget);
+      for (int j = 0; j < locPath.myQueuedCount; ++j)
+        anOut.Add(locPath.myQueuedPoints[j]);
+      break;
+    }
+    for (int j = 0; j < locPath.myQueuedCount; ++j)
+      if (locGroundDistance2(locPath.myQueuedPoints[j], aPoint) <= locPick2)
+      {
+        for (int k = j; k < locPath.myQueuedCount; ++k)
+          anOut.Add(locPath.myQueuedPoints[k]);
+        break;
+      }
+  }
+  if (anOut.Count() < 2)
+    return false;
+  const float locLength2 = PATH_MIN_LENGTH * PATH_MIN_LENGTH;
+  for (int i = 0; i < anOut.Count(); ++i)
+    if (locGroundDistance2(anOut[i], aPoint) > locLength2)
+      return true;
+  return false;
+}
+
+bool SYP_TangibleUI::IssueMoveOrder(float aSpread, bool aQueueFlag)
+{
+  if (*myOrderMode == MODE_STACK && mySelection && IsStackFull(mySelection->GetMaxQueuedOrders()))
+    return false;
+  if (!IsTargetInPlayfield())
+  {
+    // Only a lone deep-water squad may head out of the playable area.
+    bool locDeepWater = false;
+    if (mySelection && mySelection->GetSelection().Count() == 1)
+      if (SYP_PredefinedSquad* locSquad = mySelection->GetSelection().GetSquad(0))
+        if (SYP_Unit* locLeader = locSquad->GetLeader())
+          locDeepWater = locLeader->GetUnitType() &&
+                         locLeader->GetUnitType()->GetUnitCategory() == locCategoryDeepWater;
+    if (!locDeepWater)
+      return false;
+  }
+  myMoveDragFlag = true;
+  myAttackDragFlag = false;
+  myDragQueueFlag = aQueueFlag;
+  myDragStartTime = (float)KI_Time::ourCurrentTime + locDragDelay;
+  for (int i = 0; i < 3; ++i)
+    myDragStart[i] = myGroundTarget[i];
+  myOrderSpreadFactor = aSpread;
+  // On the mega map the move goes at once, unless a viewed squad is selected.
+  if (IsMegaMapOpen() && mySelection && mySelection->GetSelection().Count() > 0 && !mySelection->HasForeignUnits())
+  {
+    const KC_Vector3f locStart(myDragStart[0], myDragStart[1], myDragStart[2]);
+    mySelection->PlanFormationMove(locStart, locStart, mySelection->GetFormationType(), true, aSpread, false, false,
+                                   GetCoverDistance());
+    mySelection->Move(false, aQueueFlag ? 1 : 0, mySelection->GetSlowestSpeed(), locStart);
+  }
+  myDraggedFlag = false;
+  return true;
+}
+
+SYP_TangibleUI::OrderSent SYP_TangibleUI::IssueDragMove(bool aQueueFlag, bool aBackwardsFlag)
+{
+  const bool locMapOpen = IsMegaMapOpen();
+  bool locQueue = aQueueFlag;
+  if (!locMapOpen && myQueueOrders)
+    locQueue = *myQueueOrders;
+  if (*myOrderMode == MODE_STACK)
+    locQueue = true;
+  const bool locBackwards =
+      aBackwardsFlag || IsActionHeld("BACKWARDS_MOVE_MODIFIER") || *myOrderMode == MODE_MOVE_BACKWARDS;
+  const bool locHasSquads = mySelection && mySelection->GetSelection().Count() > 0;
+  const KC_Vector3f locStart(myDragStart[0], myDragStart[1], myDragStart[2]);
+
+  if (locQueue && !locMapOpen && myQueuedPathSource)
+  {
+    QueuedPath locPaths[64];
+    const int locCount = myQueuedPathSource(locPaths, 64);
+    if (FindQueuedPathNear(locStart, locPaths, locCount, myLastPath))
+    {
+      myMoveDragFlag = false;
+      if (locHasSquads)
+      {
+        int locMembers = 1;
+        for (int i = 0; i < mySelection->GetSelection().Count(); ++i)
+          if (SYP_PredefinedSquad* locSquad = mySelection->GetSelection().GetSquad(i))
+            locMembers = locSquad->Count() > locMembers ? locSquad->Count() : locMembers;
+        KC_GrowingArray<KC_Vector3f> locCopies[locMaxPathMembers];
+        if (locMembers > locMaxPathMembers)
+          locMembers = locMaxPathMembers;
+        for (int i = 0; i < locMembers; ++i)
+          if (locCopies[i].Init(myLastPath.Count(), 8))
+            for (int j = 0; j < myLastPath.Count(); ++j)
+            locCopies[i].Add(myLastPath[j]);
+        mySelection->FollowPaths(locCopies, locMembers, (int)mySelection->GetSlowestSpeed(), 1, locBackwards ? 1 : 0,
+                                 0);
+      }
+      myDraggedFlag = false;
+      EndOrderMode();
+      return SENT_PATH;
+    }
+  }
+  myMoveDragFlag = false;
+  const bool locTargetSet = myGroundTarget[0] != 0.0f || myGroundTarget[1] != 0.0f || myGroundTarget[2] != 0.0f;
+  if (!locHasSquads || !locTargetSet)
+    return SENT_NONE;
+  const KC_Vector3f locTarget(myGroundTarget[0], myGroundTarget[1], myGroundTarget[2]);
+  const KC_Vector3f locFacing(myDragFacing[0], myDragFacing[1], myDragFacing[2]);
+  mySelection->PlanFormationMove(locTarget, myDraggedFlag ? locTarget + locFacing : locTarget,
+                                 mySelection->GetFormationType(), true, myOrderSpreadFactor, false, false,
+                                 GetCoverDistance());
+  mySelection->Move(locBackwards, locQueue ? 1 : 0, mySelection->GetSlowestSpeed(), locTarget);
+  return SENT_MOVE;
+}
+
+bool SYP_TangibleUI::BeginOrderDrag(const SYP_Building* aBuilding, bool aQueueFlag)
+{
+  KC_ASSERT_TEXT(!IsMegaMapOpen(),
+                 "!ZAVP_Root::ourPlayer->GetMegaMap()->IsEnabled() && \"Should not happen in megamap mode!\"");
+  myDragTargets.RemoveAll();
+  for (int i = 0; i < myEnemyTargets.Count(); ++i)
+    myDragTargets.Add(myEnemyTargets[i]);
+  myDragBuilding = aBuilding;
+  if (myDragTargets.Count() == 0 && !myDragBuilding)
+    return false;
+  myAttackDragFlag = true;
+  myMoveDragFlag = false;
+  myDraggedFlag = false;
+  myDragQueueFlag = aQueueFlag;
+  myDragStartTime = (float)KI_Time::ourCurrentTime + locDragDelay;
+  for (int i = 0; i < 3; ++i)
+    myDragStart[i] = myGroundTarget[i];
+  return true;
+}
+
+SYP_TangibleUI::OrderSent SYP_TangibleUI::EndOrderDrag(bool aQueueFlag, bool aBackwardsFlag)
+{
+  const bool locStack = *myOrderMode == MODE_STACK;
+  bool locQueue = aQueueFlag || myDragQueueFlag;
+  myAttackDragFlag = false;
+  // A moved drag first walks to its start, the attack queued behind it.
+  if (myDraggedFlag && mySelection && mySelection->GetSelection().Count() > 0)
+  {
+    const KC_Vector3f locStart(myDragStart[0], myDragStart[1], myDragStart[2]);
+    const KC_Vector3f locFacing(myDragFacing[0], myDragFacing[1], myDragFacing[2]);
+    mySelection->PlanFormationMove(locStart, locStart + locFacing, mySelection->GetFormationType(), true,
+                                   myOrderSpreadFactor, false, false, GetCoverDistance());
+    mySelection->Move(aBackwardsFlag, locQueue ? 1 : 0, mySelection->GetSlowestSpeed(), locStart);
+    locQueue = true;
+  }
+  myDraggedFlag = false;
+  const OrderSent locSent = IssueAttackOrder(&myDragTargets, myDragBuilding, locQueue, 0, 5.0f);
+  myDragBuilding = nullptr;
+  if (locStack)
+    EndOrderMode();
+  return locSent;
+}
+
+int SYP_TangibleUI::GetAttackOrderFlags(bool aQueueFlag, bool aStackModeFlag, bool aGroundWeaponFlag)
+{
+  int locFlags = 0;
+  if (aQueueFlag || aStackModeFlag)
+    locFlags |= ORDER_QUEUE;
+  if (aGroundWeaponFlag)
+    locFlags |= ORDER_GROUND;
+  return locFlags;
+}
+
+SYP_TangibleUI::OrderSent SYP_TangibleUI::IssueAttackOrder(const FixedList<uint16_t>* someUnits,
+                                                           const SYP_Building* aBuilding, bool aQueueFlag,
+                                                           int someFlags, float aRadius)
+{
+  if (IsMegaMapOpen())
+    return SENT_NONE;
+  const bool locStack = *myOrderMode == MODE_STACK;
+  bool locGroundWeapon = false;
+  if (mySelection && mySelection->GetSelection().Count() > 0)
+    locGroundWeapon = mySelection->AttackGroundCursorState(myGroundTarget[0], myGroundTarget[2]) != 3;
+  const int locFlags = someFlags | GetAttackOrderFlags(aQueueFlag || (myQueueOrders && *myQueueOrders), locStack,
+                                                       locGroundWeapon);
+  OrderSent locSent = SENT_NONE;
+  if (someUnits && someUnits->Count() > 0)
+  {
+    if (mySelection)
+    {
+      KC_GrowingArray<uint16_t> locIds(someUnits->Count(), 16);
+      for (int i = 0; i < someUnits->Count(); ++i)
+        locIds.Add((*someUnits)[i]);
+      mySelection->AttackUnits(locIds, false, locFlags);
+    }
+    locSent = SENT_UNITS;
+  }
+  else if (aBuilding)
+  {
+    if (mySelection)
+      mySelection->AttackBuilding(*aBuilding, locFlags, 0);
+    locSent = SENT_BUILDING;
+  }
+  else if (locFlags & ORDER_GROUND)
+  {
+    if (mySelection)
+      mySelection->AttackGround(KC_Vector3f(myGroundTarget[0], myGroundTarget[1], myGroundTarget[2]), locFlags,
+                                aRadius);
+    locSent = SENT_GROUND;
+  }
+  if (locStack)
+    EndOrderMode();
+  return locSent;
+}
+
+SYP_TangibleUI::CameraFocus SYP_TangibleUI::DecideCameraFocus(int aUnitIndex, bool aSpecialFlag,
+                                                              bool aRightPressFlag, float aNow)
+{
+  if (!aSpecialFlag || !aRightPressFlag)
+    return FOCUS_NONE;
+  if (aUnitIndex == myFocusUnit && aNow < myFocusWindowEnd)
+  {
+    myFocusWindowEnd = -1.0f;
+    return FOCUS_UNIT;
+  }
+  myFocusUnit = aUnitIndex;
+  myFocusWindowEnd = aNow + locClickWindow;
+  return FOCUS_MOVE;
+}
+
+// ---- Order-mode steps
+
+void SYP_TangibleUI::RegisterOrderSteps()
+{
+  ourSteps.myModes[MODE_MOVE] = &SYP_TangibleUI::UpdateMoveOrder;
+  ourSteps.myModes[MODE_MOVE_BACKWARDS] = &SYP_TangibleUI::UpdateMoveOrder;
+  ourSteps.myModes[MODE_STACK] = &SYP_TangibleUI::UpdateStack;
+  ourSteps.myModes[MODE_FOLLOW] = &SYP_TangibleUI::UpdateFollow;
+  ourSteps.myModes[MODE_LAY_BRIDGE] = &SYP_TangibleUI::UpdateLayBridge;
+  ourSteps.myDirectControl = &SYP_TangibleUI::EnterDirectControl;
+}
+
+void SYP_TangibleUI::UpdateStack()
+{
+  const bool locLeftPress = myCursor && myCursor->WasButtonPressed(0);
+  if (EndStackUnlessHeld(locLeftPress, IsActionHeld("STACK"), myQueueOrders))
+  {
+    SetCursor(SYP_Cursor::SHAPE_STANDARD, false, -1);
+    return;
+  }
+  if (myBoxRunningFlag)
+  {
+    RunStep(ourSteps.myBoxStep);
+    RunStep(ourSteps.myFinishSelectionBox);
+  }
+  else
+    UpdateIdle();
+}
+
+void SYP_TangibleUI::UpdateFollow()
+{
+  if (IsMegaMapOpen())
+    return;
+  myFriendlyTargets.RemoveAll();
+  myEnemyTargets.RemoveAll();
+  Pick(true, -1);
+  SetCursor(SYP_Cursor::SHAPE_FOLLOW, false, -1);
+  if (myCursor && myCursor->WasButtonPressed(1))
+  {
+    EndOrderMode();
+    return;
+  }
+  // Without a followable friend under the cursor a left press still ends the mode.
+  if (myCursor && myCursor->WasButtonPressed(0))
+    EndOrderMode();
+}
+
+void SYP_TangibleUI::UpdateMoveOrder()
+{
+  SetCursor(SYP_Cursor::SHAPE_EXPLICIT, true, -1);
+  if (myCursor && myCursor->WasButtonPressed(1))
+  {
+    EndOrderMode();
+    return;
+  }
+  const int locFlags = Pick(true, -1);
+  if (!(locFlags & PICK_GROUND))
+    return;
+  const bool locBackwards = IsActionHeld("BACKWARDS_MOVE_MODIFIER") || *myOrderMode == MODE_MOVE_BACKWARDS;
+  if (locBackwards)
+    SetCursor(SYP_Cursor::SHAPE_BACKWARDS, true, -1);
+  if (myCursor && myCursor->WasButtonPressed(0))
+  {
+    for (int i = 0; i < 3; ++i)
+      myDragStart[i] = myGroundTarget[i];
+    myDraggedFlag = false;
+    IssueDragMove(false, locBackwards);
+    EndOrderMode();
+  }
+}
+
+// ---- The bridge order
+
+float SYP_TangibleUI::GetBridgeEndLength(const KC_Vector3f& aFrom, const KC_Vector3f& anEnd)
+{
+  if (!myOrderWorld)
+    return UNREACHABLE_LENGTH;
+  float locLength = 0.0f;
+  if (myOrderWorld->GetPathLength(aFrom, anEnd, locBridgePathType, locLength))
+    return locLength;
+  if (myOrderWorld->IsSegmentPassable(aFrom, anEnd, locBridgePathType))
+    return std::sqrt(locGroundDistance2(aFrom, anEnd));
+  return UNREACHABLE_LENGTH;
+}
+
+bool SYP_TangibleUI::PlanBridgeApproach(const KC_Vector3f& anA, float aLengthToA, const KC_Vector3f& aB,
+                                        float aLengthToB, float aDistance, BridgeApproach& anOut)
+{
+  if (aLengthToA >= UNREACHABLE_LENGTH && aLengthToB >= UNREACHABLE_LENGTH)
+    return false;
+  const bool locNearA = aLengthToA <= aLengthToB;
+  anOut.myStart = locNearA ? anA : aB;
+  anOut.myFar = locNearA ? aB : anA;
+  KC_Vector3f locBack(anOut.myStart.x - anOut.myFar.x, 0.0f, anOut.myStart.z - anOut.myFar.z);
+  locBack.NormalizeSafe();
+  // The layer waits on the near bank, facing across.
+  anOut.myApproach = anOut.myStart + locBack * aDistance;
+  anOut.myHeading = std::atan2(-locBack.x, -locBack.z);
+  return true;
+}
+
+bool SYP_TangibleUI::IssueBridgeOrder(const KC_Vector3f& anA, const KC_Vector3f& aB, const KC_Vector3f& aUnitPosition,
+                                      float anApproachDistance)
+{
+  if (IsMegaMapOpen())
+    return false;
+  BridgeApproach locPlan;
+  if (!PlanBridgeApproach(anA, GetBridgeEndLength(aUnitPosition, anA), aB, GetBridgeEndLength(aUnitPosition, aB),
+                          anApproachDistance, locPlan))
+    return false;
+  if (mySelection && mySelection->GetSelection().Count() > 0)
+  {
+    const KC_Vector3f locAcross = locPlan.myFar - locPlan.myStart;
+    mySelection->PlanFormationMove(locPlan.myApproach, locPlan.myApproach + locAcross, mySelection->GetFormationType(),
+                                   true, myOrderSpreadFactor, false, false, GetCoverDistance());
+    mySelection->Move(false, 0, mySelection->GetSlowestSpeed(), locPlan.myApproach);
+    mySelection->LayBridge(locPlan.myApproach.x, locPlan.myApproach.y, locPlan.myApproach.z,
+                           (int)std::lround(locPlan.myHeading * 180.0f / 3.14159265f), 0);
+  }
+  *myOrderMode = locOrderModeNone;
+  return true;
+}
+
+void SYP_TangibleUI::UpdateLayBridge()
+{
+  if (IsMegaMapOpen())
+    return;
+  LayBridgeInput locInput;
+  locInput.myPickFlags = Pick(true, -1);
+  locInput.myLeftPressFlag = myCursor && myCursor->WasButtonPressed(0);
+  locInput.myLeftReleaseFlag = myCursor && myCursor->WasButtonReleased(0);
+  locInput.myRightPressFlag = myCursor && myCursor->WasButtonPressed(1);
+  RunLayBridge(locInput);
+}
+
+SYP_TangibleUI::LayBridgeResult SYP_TangibleUI::RunLayBridge(const LayBridgeInput& anInput)
+{
+  if (anInput.myRightPressFlag)
+  {
+    EndOrderMode();
+    return BRIDGE_CANCELLED;
+  }
+  if (!(anInput.myPickFlags & PICK_GROUND))
+    return BRIDGE_NONE;
+  // Only a target in the water looks for a spot.
+  const bool locWater = (anInput.myPickFlags & PICK_WATER) ||
+                        (myOrderWorld && myGroundTarget[1] <= myOrderWorld->GetWaterLevel());
+  BridgeLayerTraits locLayer;
+  if (!locWater || !myBridgeLayerSource || !myBridgeLayerSource(locLayer))
+    return BRIDGE_NONE;
+  const KC_Vector3f locTarget(myGroundTarget[0], myGroundTarget[1], myGroundTarget[2]);
+  KC_Vector3f locA, locB;
+  if (!FindBridgeSpot(locTarget, locLayer.myDirection, locLayer.myLength, locLayer.myMaxSlope, locA, locB))
+    return BRIDGE_NONE;
+  if (!anInput.myLeftPressFlag && !anInput.myLeftReleaseFlag)
+    return BRIDGE_SPOT;
+  return IssueBridgeOrder(locA, locB, locLayer.myUnitPosition, locLayer.myApproachDistance) ? BRIDGE_ORDERED
+                                                                                             : BRIDGE_SPOT;
 }

@@ -14,6 +14,7 @@
 #include "syco_unittypeset.h"
 #include "syp_player.h"
 #include "syp_tangibleui.h"
+#include "syp_tangibleui_world.h"
 #include "syp_unitbar.h"
 #include "syp_unitworldicons.h"
 #include "zavp_root.h"
@@ -184,6 +185,8 @@ bool SYP_UIHandler::Init(const Zek* aTangibleUiData)
                                         &myOrderMode, &myQueueOrdersFlag, myDrawer, myControllerOptions, locSettings);
   if (!myTangibleUI)
     return false;
+  if (myPlayer)
+    SYP_TangibleUIWorld::Attach(*myTangibleUI, myPlayer->GetGameObjects());
   myUnitWorldIcons = SYP_UnitWorldIcons::Create(myDrawer, myCursor, myControllerOptions);
   if (!myUnitWorldIcons)
     return false;

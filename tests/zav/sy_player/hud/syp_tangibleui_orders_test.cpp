@@ -3,6 +3,8 @@
 // chosen height, circular obstacles and a recorded navigation mesh.
 #include "syp_tangibleui.h"
 
+#include "ki_time.h"
+
 #include "sycotest.h"
 #include "zav_testutil.h"
 #include "zek.h"
@@ -399,4 +401,545 @@ TEST_F(TangibleUIOrdersTest, BorderRefinesOnlyDropsOfTwoOrMorePoints)
   for (int locIndex = 0; locIndex < locCut.Count(); ++locIndex)
     locShort += Ground(locCut[locIndex], KC_Vector3f(0.0f, 0.0f, 0.0f)) < 50.0f ? 1 : 0;
   EXPECT_GT(locShort, 0);
+}
+
+namespace
+{
+// The services and queued paths the default orders read, reset after each case.
+struct OrderScene
+{
+  static float ourGround[3];
+  static bool ourMapOpen;
+  static std::vector<KC_Vector3f> ourQueued;
+  static SYP_TangibleUI::QueuedPath ourPath;
+
+  static bool CastGround(float, float, float (&anOut)[3], bool& aDownward)
+  {
+    for (int i = 0; i < 3; ++i)
+      anOut[i] = ourGround[i];
+    aDownward = true;
+    return true;
+  }
+  static bool PlayableArea(float (&anOut)[4])
+  {
+    anOut[0] = 0.0f;
+    anOut[1] = 0.0f;
+    anOut[2] = 100.0f;
+    anOut[3] = 100.0f;
+    return true;
+  }
+  static bool MapOpen() { return ourMapOpen; }
+  static int Paths(SYP_TangibleUI::QueuedPath* anOut, int aMaximum)
+  {
+    if (aMaximum < 1)
+      return 0;
+    ourPath.myQueuedPoints = ourQueued.data();
+    ourPath.myQueuedCount = (int)ourQueued.size();
+    anOut[0] = ourPath;
+    return 1;
+  }
+};
+float OrderScene::ourGround[3] = {50.0f, 0.0f, 50.0f};
+bool OrderScene::ourMapOpen = false;
+std::vector<KC_Vector3f> OrderScene::ourQueued;
+SYP_TangibleUI::QueuedPath OrderScene::ourPath;
+
+class TangibleUIDefaultOrdersTest : public TangibleUIOrdersTest
+{
+protected:
+  void SetUp() override
+  {
+    TangibleUIOrdersTest::SetUp();
+    mySavedServices = SYP_TangibleUI::ourServices;
+    SYP_TangibleUI::ourServices.myCastGround = &OrderScene::CastGround;
+    SYP_TangibleUI::ourServices.myGetPlayableArea = &OrderScene::PlayableArea;
+    SYP_TangibleUI::ourServices.myIsMegaMapOpen = &OrderScene::MapOpen;
+    OrderScene::ourMapOpen = false;
+    OrderScene::ourQueued.clear();
+    OrderScene::ourPath = SYP_TangibleUI::QueuedPath();
+    myOrderMode = SYP_TangibleUI::MODE_MOVE;
+    myQueueFlag = false;
+    mySavedTime = KI_Time::ourCurrentTime;
+    KI_Time::ourCurrentTime = 100.0f;
+  }
+  void TearDown() override
+  {
+    SYP_TangibleUI::ourServices = mySavedServices;
+    KI_Time::ourCurrentTime = mySavedTime;
+  }
+  void PickAt(float anX, float aZ)
+  {
+    OrderScene::ourGround[0] = anX;
+    OrderScene::ourGround[1] = 0.0f;
+    OrderScene::ourGround[2] = aZ;
+    myUI->Pick(true, -1);
+  }
+
+  SYP_TangibleUI::Services mySavedServices;
+  float mySavedTime = 0.0f;
+};
+
+KC_Vector3f V(float anX, float aZ)
+{
+  return KC_Vector3f(anX, 0.0f, aZ);
+}
+} // namespace
+
+TEST(TangibleUIPathRule, QueuedPathsNearTheReleaseContinue)
+{
+  struct Row
+  {
+    const char* myName;
+    bool myMoving;
+    KC_Vector3f myTarget;
+    std::vector<KC_Vector3f> myQueued;
+    bool myTaken;
+    std::vector<KC_Vector3f> myPath;
+  };
+  const std::vector<Row> locRows = {
+      // The move target 3 units away starts the path, the queue follows.
+      {"target", true, V(3, 0), {V(20, 0), V(40, 0)}, true, {V(3, 0), V(20, 0), V(40, 0)}},
+      // A far target: the first queued point within 6 units (5.66 away) on.
+      {"queued", true, V(50, 50), {V(50, 0), V(4, 4), V(30, 0)}, true, {V(4, 4), V(30, 0)}},
+      // Exactly 6 units away still counts.
+      {"edge", false, V(0, 0), {V(0, 6), V(0, 30)}, true, {V(0, 6), V(0, 30)}},
+      {"beyond", false, V(0, 0), {V(0, 6.05f), V(0, 30)}, false, {}},
+      // Found, but no point lies farther than 15: a plain move.
+      {"short", false, V(0, 0), {V(5, 0), V(10, 0), V(0, 15)}, false, {V(5, 0), V(10, 0), V(0, 15)}},
+      // A single point is no path.
+      {"single", true, V(2, 0), {}, false, {V(2, 0)}},
+  };
+  for (const Row& locRow : locRows)
+  {
+    SYP_TangibleUI::QueuedPath locPath;
+    locPath.myMovingFlag = locRow.myMoving;
+    locPath.myMoveTarget = locRow.myTarget;
+    locPath.myQueuedPoints = locRow.myQueued.data();
+    locPath.myQueuedCount = (int)locRow.myQueued.size();
+    KC_GrowingArray<KC_Vector3f> locOut(8, 8);
+    EXPECT_EQ(SYP_TangibleUI::FindQueuedPathNear(V(0, 0), &locPath, 1, locOut), locRow.myTaken) << locRow.myName;
+    ASSERT_EQ(locOut.Count(), (int)locRow.myPath.size()) << locRow.myName;
+    for (int i = 0; i < locOut.Count(); ++i)
+    {
+      EXPECT_EQ(locOut[i].x, locRow.myPath[i].x) << locRow.myName << " " << i;
+      EXPECT_EQ(locOut[i].z, locRow.myPath[i].z) << locRow.myName << " " << i;
+    }
+  }
+
+  // The first unit with points near the release gives them; later ones are not read.
+  const KC_Vector3f locFirst[] = {V(80, 0)};
+  const KC_Vector3f locSecond[] = {V(1, 1), V(25, 0)};
+  const KC_Vector3f locThird[] = {V(0, 1), V(0, 90)};
+  SYP_TangibleUI::QueuedPath locPaths[3];
+  locPaths[0].myQueuedPoints = locFirst;
+  locPaths[0].myQueuedCount = 1;
+  locPaths[1].myQueuedPoints = locSecond;
+  locPaths[1].myQueuedCount = 2;
+  locPaths[2].myQueuedPoints = locThird;
+  locPaths[2].myQueuedCount = 2;
+  KC_GrowingArray<KC_Vector3f> locOut(8, 8);
+  EXPECT_TRUE(SYP_TangibleUI::FindQueuedPathNear(V(0, 0), locPaths, 3, locOut));
+  ASSERT_EQ(locOut.Count(), 2);
+  EXPECT_EQ(locOut[1].x, 25.0f);
+}
+
+TEST_F(TangibleUIDefaultOrdersTest, MoveDragsStartInsideThePlayableAreaOnly)
+{
+  // Outside the playable area nothing starts (no lone deep-water squad).
+  PickAt(120.0f, 50.0f);
+  EXPECT_FALSE(myUI->IssueMoveOrder(1.0f, false));
+  EXPECT_FALSE(myUI->IsMoveDragRunning());
+
+  PickAt(30.0f, 40.0f);
+  EXPECT_TRUE(myUI->IssueMoveOrder(2.0f, true));
+  EXPECT_TRUE(myUI->IsMoveDragRunning());
+  EXPECT_TRUE(myUI->IsDragQueued());
+  EXPECT_FLOAT_EQ(myUI->GetDragStartTime(), 100.01f);
+  EXPECT_EQ(myUI->GetDragStart()[0], 30.0f);
+  EXPECT_EQ(myUI->GetDragStart()[2], 40.0f);
+
+  // A release without queue and without squads sends nothing and keeps the mode.
+  EXPECT_EQ(myUI->IssueDragMove(false, false), SYP_TangibleUI::SENT_NONE);
+  EXPECT_FALSE(myUI->IsMoveDragRunning());
+  EXPECT_EQ(myOrderMode, SYP_TangibleUI::MODE_MOVE);
+}
+
+TEST_F(TangibleUIDefaultOrdersTest, QueuedReleasesNearAPathFollowIt)
+{
+  myUI->SetQueuedPathSource(&OrderScene::Paths);
+  OrderScene::ourQueued = {V(32, 41), V(60, 41), V(60, 80)};
+  PickAt(30.0f, 40.0f);
+
+  // Not queued: no path move.
+  ASSERT_TRUE(myUI->IssueMoveOrder(1.0f, false));
+  EXPECT_EQ(myUI->IssueDragMove(false, false), SYP_TangibleUI::SENT_NONE);
+
+  // The HUD's queue flag asks for it: the path from (32, 41) on; the mode
+  // and the queue flag end.
+  myQueueFlag = true;
+  ASSERT_TRUE(myUI->IssueMoveOrder(1.0f, true));
+  EXPECT_EQ(myUI->IssueDragMove(false, false), SYP_TangibleUI::SENT_PATH);
+  EXPECT_EQ(myOrderMode, SYP_TangibleUI::MODE_NONE);
+  EXPECT_FALSE(myQueueFlag);
+  EXPECT_FALSE(myUI->IsMoveDragRunning());
+  ASSERT_EQ(myUI->GetLastPath().Count(), 3);
+  EXPECT_EQ(myUI->GetLastPath()[2].z, 80.0f);
+
+  // Stack mode queues whatever the flag says.
+  myOrderMode = SYP_TangibleUI::MODE_STACK;
+  ASSERT_TRUE(myUI->IssueMoveOrder(1.0f, false));
+  EXPECT_EQ(myUI->IssueDragMove(false, false), SYP_TangibleUI::SENT_PATH);
+
+  // With the mega map open the queue flag is the caller's and no path is followed.
+  myOrderMode = SYP_TangibleUI::MODE_MOVE;
+  OrderScene::ourMapOpen = true;
+  myQueueFlag = true;
+  ASSERT_TRUE(myUI->IssueMoveOrder(1.0f, true));
+  EXPECT_EQ(myUI->IssueDragMove(true, false), SYP_TangibleUI::SENT_NONE);
+  EXPECT_EQ(myOrderMode, SYP_TangibleUI::MODE_MOVE);
+}
+
+TEST_F(TangibleUIDefaultOrdersTest, AttackOrdersQueueAndEndStackMode)
+{
+  struct Row
+  {
+    bool myQueue, myStack, myGround;
+    int myFlags;
+  } locRows[] = {
+      {false, false, false, 0},
+      {true, false, false, SYP_TangibleUI::ORDER_QUEUE},
+      {false, true, false, SYP_TangibleUI::ORDER_QUEUE},
+      {false, false, true, SYP_TangibleUI::ORDER_GROUND},
+      {true, true, true, SYP_TangibleUI::ORDER_QUEUE | SYP_TangibleUI::ORDER_GROUND},
+  };
+  for (const Row& locRow : locRows)
+    EXPECT_EQ(SYP_TangibleUI::GetAttackOrderFlags(locRow.myQueue, locRow.myStack, locRow.myGround), locRow.myFlags)
+        << locRow.myQueue << locRow.myStack << locRow.myGround;
+
+  SYP_TangibleUI::FixedList<uint16_t> locTargets;
+  locTargets.Add(17);
+  // Stack mode ends after one attack; other modes stay.
+  myOrderMode = SYP_TangibleUI::MODE_STACK;
+  myQueueFlag = true;
+  EXPECT_EQ(myUI->IssueAttackOrder(&locTargets, nullptr, false, 0, 5.0f), SYP_TangibleUI::SENT_UNITS);
+  EXPECT_EQ(myOrderMode, SYP_TangibleUI::MODE_NONE);
+  EXPECT_FALSE(myQueueFlag);
+  myOrderMode = SYP_TangibleUI::MODE_FORCE_ATTACK;
+  EXPECT_EQ(myUI->IssueAttackOrder(&locTargets, nullptr, false, SYP_TangibleUI::ORDER_FORCE, 5.0f),
+            SYP_TangibleUI::SENT_UNITS);
+  EXPECT_EQ(myOrderMode, SYP_TangibleUI::MODE_FORCE_ATTACK);
+  // No units, no building and no weapon for the ground: nothing.
+  SYP_TangibleUI::FixedList<uint16_t> locNone;
+  EXPECT_EQ(myUI->IssueAttackOrder(&locNone, nullptr, false, 0, 5.0f), SYP_TangibleUI::SENT_NONE);
+  // Nothing with the mega map open, and stack mode is kept.
+  OrderScene::ourMapOpen = true;
+  myOrderMode = SYP_TangibleUI::MODE_STACK;
+  EXPECT_EQ(myUI->IssueAttackOrder(&locTargets, nullptr, false, 0, 5.0f), SYP_TangibleUI::SENT_NONE);
+  EXPECT_EQ(myOrderMode, SYP_TangibleUI::MODE_STACK);
+}
+
+TEST_F(TangibleUIDefaultOrdersTest, CameraFocusClicksAndGroupSelectRadius)
+{
+  using UI = SYP_TangibleUI;
+  // Only special units and only a right press.
+  EXPECT_EQ(myUI->DecideCameraFocus(4, false, true, 10.0f), UI::FOCUS_NONE);
+  EXPECT_EQ(myUI->DecideCameraFocus(4, true, false, 10.0f), UI::FOCUS_NONE);
+  // The first press moves the camera over and opens the window; a second
+  // within 0.5 s points the camera at the unit and closes it.
+  EXPECT_EQ(myUI->DecideCameraFocus(4, true, true, 10.0f), UI::FOCUS_MOVE);
+  EXPECT_EQ(myUI->DecideCameraFocus(4, true, true, 10.49f), UI::FOCUS_UNIT);
+  EXPECT_EQ(myUI->DecideCameraFocus(4, true, true, 10.6f), UI::FOCUS_MOVE);
+  EXPECT_EQ(myUI->DecideCameraFocus(4, true, true, 11.1f), UI::FOCUS_MOVE);
+  EXPECT_EQ(myUI->DecideCameraFocus(5, true, true, 11.2f), UI::FOCUS_MOVE);
+  EXPECT_EQ(myUI->DecideCameraFocus(4, true, true, 11.3f), UI::FOCUS_MOVE);
+
+  UI::Settings locSettings;
+  locSettings.myGroupSelectRadius = 30.0f;
+  int locMode = UI::MODE_NONE;
+  std::unique_ptr<UI> locUI(UI::Create(nullptr, nullptr, nullptr, nullptr, myDocument->GetMember("myTangibleUI"),
+                                       &locMode, nullptr, nullptr, nullptr, locSettings));
+  ASSERT_NE(locUI, nullptr);
+  EXPECT_EQ(locUI->GetGroupSelectRadius(false), 30.0f);
+  EXPECT_EQ(locUI->GetGroupSelectRadius(true), 10000000.0f);
+}
+
+namespace
+{
+// The game's side of direct fire, every call recorded in order.
+class GameHooks : public RecordingHooks
+{
+public:
+  bool UnitExists(int aUnit) override { return aUnit == 5 || aUnit == 9; }
+  bool IsLocalPlayerSlot(int aSlot) override { return aSlot == 2; }
+  int GetFirstSelectedUnit() override { return 5; }
+  void DeactivatePage(const char* aName) override { myCalls.push_back(std::string("page ") + aName); }
+  void ClearCurrentGroup() override { myCalls.push_back("group"); }
+  void SetDirectControlCamera(int aUnit) override { myCalls.push_back("camera " + std::to_string(aUnit)); }
+  void MarkDirectFireUnit(int aUnit, bool aFlag) override
+  {
+    myCalls.push_back("mark " + std::to_string(aUnit) + (aFlag ? " on" : " off"));
+  }
+  void ResetUnitAim(int aUnit) override { myCalls.push_back("reset " + std::to_string(aUnit)); }
+  void SelectSquadOfUnit(int aUnit) override { myCalls.push_back("select " + std::to_string(aUnit)); }
+  void TellSelectionObservers() override { myCalls.push_back("observers"); }
+  void RestoreLastCamera() override { myCalls.push_back("return"); }
+  bool IsUnitInDirectFire(int) override { return myInDirectFire; }
+  bool GetCursorRay(KC_Vector3f& aPosition, KC_Vector3f& aDirection) override
+  {
+    aPosition = KC_Vector3f(0.0f, 10.0f, 0.0f);
+    aDirection = KC_Vector3f(0.0f, 0.0f, 1.0f);
+    return true;
+  }
+  bool GetWeaponRay(int, KC_Vector3f& aPosition, KC_Vector3f& aDirection) override
+  {
+    aPosition = KC_Vector3f(0.0f, 1.0f, 0.0f);
+    aDirection = KC_Vector3f(1.0f, 0.0f, 0.0f);
+    return true;
+  }
+  void PrepareFire(int aUnit) override { myCalls.push_back("prepare " + std::to_string(aUnit)); }
+  void SetFireTrigger(int aUnit, bool aFlag) override
+  {
+    myCalls.push_back("trigger " + std::to_string(aUnit) + (aFlag ? " down" : " up"));
+  }
+  void SetAimDirection(int aUnit, const KC_Vector3f& anAim) override
+  {
+    myCalls.push_back("aim " + std::to_string(aUnit) + " " + std::to_string((int)anAim.x) + " " +
+                      std::to_string((int)anAim.y) + " " + std::to_string((int)anAim.z));
+  }
+  void ShowAimPoints(const KC_Vector3f& aCamera, const KC_Vector3f& aWeapon) override
+  {
+    myShown.push_back({aCamera, aWeapon});
+  }
+  std::vector<std::string> Take()
+  {
+    std::vector<std::string> locCalls;
+    locCalls.swap(myCalls);
+    return locCalls;
+  }
+
+  bool myInDirectFire = true;
+  std::vector<std::string> myCalls;
+  std::vector<std::pair<KC_Vector3f, KC_Vector3f>> myShown;
+};
+
+class TangibleUIDirectFireEventsTest : public TangibleUIOrdersTest
+{
+protected:
+  void SetUp() override
+  {
+    TangibleUIOrdersTest::SetUp();
+    myUI->SetDirectFireHooks(&myGame);
+  }
+  GameHooks myGame;
+};
+
+typedef std::vector<std::string> Calls;
+} // namespace
+
+TEST_F(TangibleUIDirectFireEventsTest, TheGameAnswersSwitchUnitsAndCameras)
+{
+  myUI->ToggleDirectFireMode(1);
+  EXPECT_EQ(myUI->GetDirectFireUnit(), 5);
+  EXPECT_EQ(myGame.myToggles, std::vector<int>({1}));
+
+  // Another player's start only marks the unit.
+  myUI->OnDirectFireStarted(3);
+  EXPECT_EQ(myUI->GetDirectFireState(), 0);
+  EXPECT_EQ(myGame.Take(), Calls({"mark 5 on"}));
+
+  myUI->OnDirectFireStarted(2);
+  EXPECT_EQ(myUI->GetDirectFireState(), 1);
+  EXPECT_EQ(myGame.Take(), Calls({"page TacticalAids", "group", "camera 5", "observers", "mark 5 on"}));
+
+  // Another player's change leaves ours alone; our own moves over to unit 9.
+  myUI->OnDirectFireUnitChanged(3, 9);
+  EXPECT_EQ(myUI->GetDirectFireUnit(), 5);
+  myGame.Take();
+  myUI->OnDirectFireUnitChanged(2, 9);
+  EXPECT_EQ(myUI->GetDirectFireUnit(), 9);
+  EXPECT_EQ(myGame.Take(), Calls({"mark 5 on", "mark 5 off", "return", "camera 9", "select 9", "observers"}));
+
+  // Removing another unit resets its aim only; removing ours ends the mode.
+  myUI->SetBusy(true);
+  myUI->OnUnitRemoved(5);
+  EXPECT_EQ(myUI->GetDirectFireState(), 1);
+  myUI->OnUnitRemoved(9);
+  EXPECT_EQ(myUI->GetDirectFireState(), 0);
+  EXPECT_FALSE(myUI->IsBusy());
+  EXPECT_EQ(myGame.Take(), Calls({"reset 5", "reset 9"}));
+}
+
+TEST_F(TangibleUIDirectFireEventsTest, DirectControlAimsPressesAndReleasesTheTrigger)
+{
+  myUI->ToggleDirectFireMode(1);
+  myUI->OnDirectFireStarted(2);
+  myGame.myDirectCameraFlag = true;
+  myGame.Take();
+
+  SYP_TangibleUI::DirectControlInput locIn;
+  // Nothing hit: the camera aim is 95 % of the 1000 ray from (0, 10, 0),
+  // the weapon aim the full ray from (0, 1, 0).
+  myUI->RunDirectControl(locIn);
+  EXPECT_TRUE(myUI->IsBusy());
+  EXPECT_EQ(myGame.Take(), Calls({"aim 5 0 10 950"}));
+  ASSERT_EQ(myGame.myShown.size(), 1u);
+  EXPECT_NEAR(myGame.myShown[0].second.x, 1000.0f, 1e-3f);
+  EXPECT_NEAR(myGame.myShown[0].second.y, 1.0f, 1e-3f);
+
+  // The press fires and sends no aim that frame; holding aims; letting go
+  // releases the trigger.
+  locIn.myLeftPressFlag = true;
+  locIn.myLeftHeldFlag = true;
+  myUI->RunDirectControl(locIn);
+  EXPECT_TRUE(myUI->IsTriggerPressed());
+  EXPECT_EQ(myGame.Take(), Calls({"prepare 5", "trigger 5 down"}));
+  locIn.myLeftPressFlag = false;
+  myUI->RunDirectControl(locIn);
+  EXPECT_EQ(myGame.Take(), Calls({"aim 5 0 10 950"}));
+  locIn.myLeftHeldFlag = false;
+  myUI->RunDirectControl(locIn);
+  EXPECT_FALSE(myUI->IsTriggerPressed());
+  EXPECT_EQ(myGame.Take(), Calls({"trigger 5 up"}));
+
+  // The unit's own flag going off leaves it: the camera returns, the state ends.
+  myGame.myInDirectFire = false;
+  myUI->RunDirectControl(locIn);
+  EXPECT_EQ(myUI->GetDirectFireState(), 0);
+  EXPECT_EQ(myGame.Take(), Calls({"return"}));
+}
+
+namespace
+{
+std::vector<std::pair<KC_Vector3f, KC_Vector3f>> ourBorderLines;
+std::vector<uint32_t> ourBorderColours;
+} // namespace
+
+TEST_F(TangibleUIOrdersTest, TheLineOfFireBorderIsDrawnAsAClosedLoop)
+{
+  const SYP_TangibleUI::Services locSaved = SYP_TangibleUI::ourServices;
+  ourBorderLines.clear();
+  ourBorderColours.clear();
+  SYP_TangibleUI::ourServices.myDrawLineOnGround = [](const float (&aFrom)[3], const float (&aTo)[3],
+                                                      uint32_t aColour, float, const char*) {
+    ourBorderLines.push_back({KC_Vector3f(aFrom[0], aFrom[1], aFrom[2]), KC_Vector3f(aTo[0], aTo[1], aTo[2])});
+    ourBorderColours.push_back(aColour);
+  };
+  // Nothing before a border was built.
+  myUI->DrawLineOfFireBorder();
+  EXPECT_TRUE(ourBorderLines.empty());
+
+  myUI->BuildLineOfFireBorderAround(KC_Vector3f(0.0f, 0.0f, 0.0f), 100.0f, nullptr);
+  ASSERT_EQ(myUI->GetLineOfFirePolygon().Count(), 36);
+  myUI->DrawLineOfFireBorder();
+  SYP_TangibleUI::ourServices = locSaved;
+  ASSERT_EQ(ourBorderLines.size(), 36u);
+  for (size_t i = 0; i < ourBorderLines.size(); ++i)
+  {
+    const KC_Vector3f& locNext = ourBorderLines[(i + 1) % ourBorderLines.size()].first;
+    EXPECT_EQ(ourBorderLines[i].second.x, locNext.x) << i;
+    EXPECT_EQ(ourBorderLines[i].second.z, locNext.z) << i;
+    EXPECT_EQ(ourBorderColours[i] >> 24, 0xFFu) << i;
+  }
+  // The first point lies on +z at the range (angle 0).
+  EXPECT_NEAR(ourBorderLines[0].first.z, 100.0f, 1e-3f);
+}
+
+TEST_F(TangibleUIOrdersTest, TheBridgeLayerWaitsOnTheNearBank)
+{
+  // Ends 10 apart across a river along x; the approach distance 3.
+  const KC_Vector3f locA(20.0f, 1.0f, 0.0f), locB(30.0f, 1.2f, 0.0f);
+  SYP_TangibleUI::BridgeApproach locPlan;
+  ASSERT_TRUE(SYP_TangibleUI::PlanBridgeApproach(locA, 25.0f, locB, 40.0f, 3.0f, locPlan));
+  EXPECT_EQ(locPlan.myStart.x, 20.0f);
+  EXPECT_EQ(locPlan.myFar.x, 30.0f);
+  EXPECT_NEAR(locPlan.myApproach.x, 17.0f, 1e-5f);
+  EXPECT_NEAR(locPlan.myApproach.z, 0.0f, 1e-5f);
+  EXPECT_NEAR(locPlan.myHeading, 3.14159265f / 2.0f, 1e-5f); // facing +x, across
+  // B nearer: the plan turns round.
+  ASSERT_TRUE(SYP_TangibleUI::PlanBridgeApproach(locA, 50.0f, locB, 12.0f, 3.0f, locPlan));
+  EXPECT_NEAR(locPlan.myApproach.x, 33.0f, 1e-5f);
+  // Neither end reachable: no order.
+  EXPECT_FALSE(SYP_TangibleUI::PlanBridgeApproach(locA, SYP_TangibleUI::UNREACHABLE_LENGTH, locB,
+                                                  SYP_TangibleUI::UNREACHABLE_LENGTH, 3.0f, locPlan));
+
+  // Without a path the straight distance counts while the segment passes.
+  const KC_Vector3f locUnit(0.0f, 0.0f, 0.0f);
+  EXPECT_NEAR(myUI->GetBridgeEndLength(locUnit, KC_Vector3f(3.0f, 5.0f, 4.0f)), 5.0f, 1e-5f);
+  myOrderMode = SYP_TangibleUI::MODE_LAY_BRIDGE;
+  EXPECT_TRUE(myUI->IssueBridgeOrder(locA, locB, locUnit, 3.0f));
+  EXPECT_EQ(myOrderMode, SYP_TangibleUI::MODE_NONE);
+}
+
+namespace
+{
+bool TenUnitLayer(SYP_TangibleUI::BridgeLayerTraits& anOut)
+{
+  anOut.myLength = 10.0f;
+  anOut.myMaxSlope = 0.5f;
+  anOut.myApproachDistance = 2.0f;
+  anOut.myUnitPosition = KC_Vector3f(-40.0f, 0.0f, 0.0f);
+  anOut.myDirection = KC_Vector3f(1.0f, 0.0f, 0.0f);
+  return true;
+}
+} // namespace
+
+TEST_F(TangibleUIDefaultOrdersTest, LayBridgeSearchesOnlyOverWaterAndOrdersOnAPress)
+{
+  myUI->SetBridgeLayerSource(&TenUnitLayer);
+  myWorld.myWaterLevel = -0.5f;
+  myOrderMode = SYP_TangibleUI::MODE_LAY_BRIDGE;
+  SYP_TangibleUI::LayBridgeInput locIn;
+  locIn.myPickFlags = SYP_TangibleUI::PICK_GROUND;
+
+  // Dry ground: no search at all.
+  PickAt(30.0f, 30.0f);
+  EXPECT_EQ(myUI->RunLayBridge(locIn), SYP_TangibleUI::BRIDGE_NONE);
+  EXPECT_TRUE(myWorld.myPassProbes.empty());
+
+  // In the water (below -0.5): the first ends, 5 units out, pass on this flat bank.
+  OrderScene::ourGround[1] = -1.0f;
+  myUI->Pick(true, -1);
+  EXPECT_EQ(myUI->RunLayBridge(locIn), SYP_TangibleUI::BRIDGE_SPOT);
+  EXPECT_EQ(myWorld.myPassProbes.size(), 2u);
+  EXPECT_EQ(myOrderMode, SYP_TangibleUI::MODE_LAY_BRIDGE);
+  locIn.myLeftPressFlag = true;
+  EXPECT_EQ(myUI->RunLayBridge(locIn), SYP_TangibleUI::BRIDGE_ORDERED);
+  EXPECT_EQ(myOrderMode, SYP_TangibleUI::MODE_NONE);
+
+  // A right press cancels whatever lies under the cursor.
+  myOrderMode = SYP_TangibleUI::MODE_LAY_BRIDGE;
+  myQueueFlag = true;
+  locIn.myRightPressFlag = true;
+  EXPECT_EQ(myUI->RunLayBridge(locIn), SYP_TangibleUI::BRIDGE_CANCELLED);
+  EXPECT_EQ(myOrderMode, SYP_TangibleUI::MODE_NONE);
+  EXPECT_FALSE(myQueueFlag);
+}
+
+TEST_F(TangibleUIDefaultOrdersTest, AttackDragsNeedATargetAndEndStackMode)
+{
+  PickAt(20.0f, 25.0f);
+  // No enemy under the cursor and no building: no drag.
+  EXPECT_FALSE(myUI->BeginOrderDrag(nullptr, false));
+  EXPECT_FALSE(myUI->IsAttackDragRunning());
+
+  // A building target (only its address is kept: no selection reads it).
+  alignas(16) static char locBuilding[64];
+  const SYP_Building* locTarget = reinterpret_cast<const SYP_Building*>(locBuilding);
+  myOrderMode = SYP_TangibleUI::MODE_STACK;
+  myQueueFlag = true;
+  ASSERT_TRUE(myUI->BeginOrderDrag(locTarget, true));
+  EXPECT_TRUE(myUI->IsAttackDragRunning());
+  EXPECT_FLOAT_EQ(myUI->GetDragStartTime(), 100.01f);
+  EXPECT_EQ(myUI->GetDragStart()[2], 25.0f);
+  EXPECT_EQ(myUI->EndOrderDrag(false, false), SYP_TangibleUI::SENT_BUILDING);
+  EXPECT_FALSE(myUI->IsAttackDragRunning());
+  EXPECT_EQ(myOrderMode, SYP_TangibleUI::MODE_NONE);
+  EXPECT_FALSE(myQueueFlag);
+
+  // The mega map never starts one.
+  OrderScene::ourMapOpen = true;
+  ZavAssertCatcher locCatcher;
+  myUI->BeginOrderDrag(locTarget, false);
+  ASSERT_EQ(locCatcher.Count(), 1);
+  EXPECT_NE(locCatcher.Expressions()[0].find("Should not happen in megamap mode!"), std::string::npos);
 }

@@ -1,0 +1,101 @@
+// The tangible UI's world over the player's game objects: the ground and
+// water from the collision planes, the segment test's kinds and the passed
+// over object, and a line-of-fire probe through the real container.
+#include "syp_tangibleui_world.h"
+
+#include "sycotest.h"
+#include "zav_testutil.h"
+#include "zavo_collisionobject.h"
+#include "zavp_gameobject_ground.h"
+#include "zavp_gameobject_meshed.h"
+#include "zavp_gameobjectcontainer.h"
+#include "zek.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace
+{
+class Pillar : public ZAVP_GameObject_Meshed
+{
+public:
+  Pillar(const KC_Vector3f& aPosition, float aRadius) : ZAVP_GameObject_Meshed(nullptr)
+  {
+    SetCollisionObject(new ZAVO_CollisionObject_Sphere(KC_Vector3f(0.0f, 0.0f, 0.0f), aRadius, 1), aPosition);
+  }
+  KR_MainObject* GetMainObject() const override { return nullptr; }
+};
+
+class TangibleUIWorldTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    // Ground at y = -2, water at y = -5, one sphere of radius 5 at x = 50.
+    myObjects.Add(&myPillar);
+    myObjects.SetGroundAndWater(new ZAVO_CollisionObject_Plane(KC_Vector3f(0.0f, -5.0f, 0.0f),
+                                                               KC_Vector3f(0.0f, 1.0f, 0.0f), 7),
+                                7,
+                                new ZAVO_CollisionObject_Plane(KC_Vector3f(0.0f, -2.0f, 0.0f),
+                                                               KC_Vector3f(0.0f, 1.0f, 0.0f), 0),
+                                nullptr, nullptr, nullptr);
+  }
+
+  ZAVP_GameObjectContainer myObjects;
+  Pillar myPillar{KC_Vector3f(50.0f, 0.0f, 0.0f), 5.0f};
+};
+} // namespace
+
+TEST_F(TangibleUIWorldTest, GroundWaterAndTheSegmentKinds)
+{
+  SYP_TangibleUIWorld locWorld(myObjects);
+  EXPECT_NEAR(locWorld.GetGroundHeight(10.0f, -30.0f), -2.0f, 1e-4f);
+  EXPECT_NEAR(locWorld.GetGroundNormal(10.0f, -30.0f).y, 1.0f, 1e-5f);
+  EXPECT_NEAR(locWorld.GetWaterLevel(), -5.0f, 1e-4f);
+  // Without a navigation mesh every point passes.
+  EXPECT_TRUE(locWorld.IsPassable(KC_Vector3f(1.0f, 0.0f, 1.0f), 1));
+  EXPECT_TRUE(locWorld.IsSegmentPassable(KC_Vector3f(), KC_Vector3f(9.0f, 0.0f, 0.0f), 1));
+
+  KC_Vector3f locHit;
+  ASSERT_EQ(locWorld.TestSegment(KC_Vector3f(0.0f, 0.0f, 0.0f), KC_Vector3f(100.0f, 0.0f, 0.0f), nullptr, 1, locHit),
+            SYP_TangibleUI::OrderWorld::HIT_OBJECT);
+  EXPECT_NEAR(locHit.x, 45.0f, 1e-3f);
+  // The passed-over object lets the segment through.
+  EXPECT_EQ(locWorld.TestSegment(KC_Vector3f(0.0f, 0.0f, 0.0f), KC_Vector3f(100.0f, 0.0f, 0.0f),
+                                 static_cast<const ZAVP_GameObject*>(&myPillar), 1, locHit),
+            SYP_TangibleUI::OrderWorld::HIT_NONE);
+  // Downwards the ground answers, above the water.
+  ASSERT_EQ(locWorld.TestSegment(KC_Vector3f(0.0f, 0.0f, 0.0f), KC_Vector3f(0.0f, -10.0f, 0.0f), nullptr, 1, locHit),
+            SYP_TangibleUI::OrderWorld::HIT_GROUND);
+  EXPECT_NEAR(locHit.y, -2.0f, 1e-3f);
+}
+
+TEST_F(TangibleUIWorldTest, TheAttachedWorldStopsALineOfFireProbeAtTheObject)
+{
+  ZavTempDir locDir;
+  sycotest::WriteFile(locDir.File("tui.velmtype"), "CLASS TuiSetup\n{\n\tTEXT mySkinFile\n}\n");
+  const std::string locDoc = sycotest::CompileText(
+      locDir.Path(), "tui", "INCLUDE tui.velmtype\nTuiSetup myTangibleUI\n{\n\tmySkinFile gui.zek\n}\n");
+  ASSERT_FALSE(locDoc.empty());
+  std::unique_ptr<Zek> locDocument(Zek::Create(locDoc.c_str(), false));
+  ASSERT_NE(locDocument, nullptr);
+  int locMode = SYP_TangibleUI::MODE_NONE;
+  std::unique_ptr<SYP_TangibleUI> locUI(SYP_TangibleUI::Create(nullptr, nullptr, nullptr, nullptr,
+                                                               locDocument->GetMember("myTangibleUI"), &locMode,
+                                                               nullptr, nullptr, nullptr, SYP_TangibleUI::Settings()));
+  ASSERT_NE(locUI, nullptr);
+  ASSERT_NE(SYP_TangibleUIWorld::Attach(*locUI, myObjects), nullptr);
+
+  // The probe points lie 2 above the ground (y = 0): the full ray meets the
+  // sphere's face at x = 45.
+  KC_Vector3f locPoint;
+  ASSERT_TRUE(locUI->ProbeLineOfFire(KC_Vector3f(0.0f, 0.0f, 0.0f), KC_Vector3f(100.0f, 0.0f, 0.0f), nullptr, 1, 2.0f,
+                                     locPoint));
+  EXPECT_NEAR(locPoint.x, 45.0f, 1e-3f);
+  // Aimed away from it the ray is clear: no answer, the caller keeps its point at full range.
+  EXPECT_FALSE(locUI->ProbeLineOfFire(KC_Vector3f(0.0f, 0.0f, 0.0f), KC_Vector3f(-100.0f, 0.0f, 0.0f), nullptr, 1,
+                                      2.0f, locPoint));
+}
