@@ -72,6 +72,8 @@ namespace
   void InstallHooks()
   {
     SYP_Player::Hooks& h = SYP_Player::ourHooks;
+    // No GUI drawer here: the HUD controller is left out of the player.
+    h.myCreateUIHandler = [](SYP_Player&, const Zek*) { return true; };
     h.myPostScreenMessage = [](const char* aText, int, float) { Touch(aText); };
     h.myPostCommonMessage = [](const char* aText, int) { Touch(aText); };
     h.myRecordEvent = [](SYP_Player&, const char* anEvent) { Touch(anEvent); };

@@ -16,6 +16,7 @@
 #include "syp_deployablecontainer.h"
 #include "syp_physics.h"
 #include "syp_playereffects.h"
+#include "syp_playerhud.h"
 #include "syp_debugmenu.h"
 #include "syp_predefinedsquad.h"
 #include "syp_unit.h"
@@ -177,6 +178,8 @@ SYP_Player::SYP_Player(uint8_t aSlot, SYCO_UnitTypeSet* someUnitTypes, KG_Manage
 
 SYP_Player::~SYP_Player()
 {
+  // The HUD uses the effects' support markers: it goes first.
+  SYP_PlayerHud::Release(*this);
   SYP_PlayerEffects::Release(*this);
   DestroyGeigerSounds();
   DestroyFeedback();
@@ -524,7 +527,8 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
   Progress(99.5f);
 
   // 23.
-  if (ourHooks.myCreateUIHandler && !ourHooks.myCreateUIHandler(*this, locTangibleUI))
+  if (ourHooks.myCreateUIHandler ? !ourHooks.myCreateUIHandler(*this, locTangibleUI)
+                                 : !SYP_PlayerHud::Create(*this, locTangibleUI))
     return false;
 
   // 24.
@@ -671,6 +675,8 @@ int SYP_Player::Update(bool aHandleInputFlag)
     }
     if (ourHooks.myHudInput)
       ourHooks.myHudInput();
+    else
+      SYP_PlayerHud::Input(*this);
     const bool locHudAllows = !ourHooks.myHudAllowsCameraInput || ourHooks.myHudAllowsCameraInput();
     if (myCamera && locHudAllows && !myFirstUpdateFlag && myCameraGlide.myIdleFlag)
       myCamera->Input(0);
@@ -733,7 +739,7 @@ int SYP_Player::Update(bool aHandleInputFlag)
   UpdateCommandPointMatch();
   myCommandPointContainer.Update();
   // 20.
-  if (ourHooks.myHudUpdate && !ourHooks.myHudUpdate())
+  if (ourHooks.myHudUpdate ? !ourHooks.myHudUpdate() : !SYP_PlayerHud::Update(*this))
   {
     KC_ERROR("myUIHandler->Update() failed");
     return 1;
@@ -774,6 +780,7 @@ void SYP_Player::PreRender()
   // The support markers, and with "dev" and debug toggle 0 the effects'
   // debug view.
   SYP_PlayerEffects::Draw(myDevFlag && myDebugMenu && myDebugMenu->IsOn(0));
+  SYP_PlayerHud::Render(*this);
   // The debug overlays and the debug menu ("dev").
   DrawDebugTools();
 }

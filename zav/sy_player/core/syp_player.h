@@ -52,6 +52,7 @@ class SYP_UnitGroupManager;
 class ZAVO_DeployableTypeList;
 class SYP_UnitFeedback;
 class SYP_DebugMenu;
+class SYP_UIHandler;
 class SYP_GeneralFeedback;
 class SYP_SoundTrack;
 class SYP_SoundTrackManager;
@@ -489,6 +490,8 @@ public:
   SYP_Physics* GetPhysics() const { return myPhysics; }
   SYP_CameraManager* GetCamera() const { return myCamera; }
   SYP_Cursor* GetCursor() const { return myCursor; }
+  // The HUD controller made in Init (null before, or when a hook made it).
+  SYP_UIHandler* GetUIHandler() const { return myUIHandler; }
   SYP_UnitContainer& GetUnits() { return myUnits; }
   SYP_EffectContainer& GetEffects() { return myEffects; }
   SYP_BuildingContainer& GetBuildingContainer() { return myBuildingContainer; }
@@ -1257,6 +1260,9 @@ private:
   const Zek* myClientTexts;
   void* myDebugTool;
   void* myUIHandlerValue;
+  // The HUD controller (owned); made, stepped and deleted by SYP_PlayerHud.
+  SYP_UIHandler* myUIHandler = nullptr;
+  friend class SYP_PlayerHud;
   // Every game object of the world (units, buildings, props) for the
   // shots' and the queries' grid; the units and buildings enter it.
   ZAVP_GameObjectContainer myGameObjects;

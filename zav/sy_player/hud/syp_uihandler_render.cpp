@@ -286,6 +286,8 @@ void SYP_UIHandler::DrawObjectiveMarkers(int anObjective, bool anOnUnitsFlag)
     return;
   const bool locInBrowser = IsGuiActive("ObjectiveBrowser");
   const bool locMegaMap = IsMegaMapOpen();
+  // The pages do not change while the markers are drawn: asked once.
+  const bool locMiniMap = !locMegaMap && ourServices.myDrawMinimapMarker && IsGuiActive("MiniMap");
   for (int e = 0; e < SYP_Objectives::MAX_MARKERS; ++e)
   {
     KC_Vector3f locPoint;
@@ -303,7 +305,7 @@ void SYP_UIHandler::DrawObjectiveMarkers(int anObjective, bool anOnUnitsFlag)
       if (locPoint.x == -1.0f && locPoint.y == -1.0f && locPoint.z == -1.0f)
         continue;
     }
-    if (!locMegaMap && IsGuiActive("MiniMap") && ourServices.myDrawMinimapMarker)
+    if (locMiniMap)
       ourServices.myDrawMinimapMarker(myKindMarkers[o.myType].myMinimap.GetString(), locPoint.x, locPoint.z, 120.0f);
     if (!ourServices.myProject)
       return;

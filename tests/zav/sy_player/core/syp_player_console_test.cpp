@@ -130,6 +130,8 @@ namespace
       ZAVP_Root::ourMission = &myMission;
       ZAVP_Root::ourGame = &myRecordingGame;
       SYP_Player::ourHooks = SYP_Player::Hooks{};
+      // No GUI drawer here: the HUD controller is left out of the player.
+      SYP_Player::ourHooks.myCreateUIHandler = [](SYP_Player&, const Zek*) { return true; };
       SYP_Player::ourHooks.myCreateVisualWorld = [](SYP_Player&) { return true; };
       SYP_Player::ourHooks.myPostScreenMessage = [](const char* aText, int, float) {
         Seen::ourScreenMessages.push_back(aText);

@@ -202,6 +202,8 @@ CLASS MatchMusic
       ZAVP_Root::ourMission = &myMission;
       ZAVP_Root::ourGame = &myRecordingGame;
       SYP_Player::ourHooks = SYP_Player::Hooks{};
+      // No GUI drawer here: the HUD controller is left out of the player.
+      SYP_Player::ourHooks.myCreateUIHandler = [](SYP_Player&, const Zek*) { return true; };
       SYP_Player::ourHooks.myCreateDemoRecorder = [](SYP_Player&, bool) { return true; };
       SYP_Player::ourHooks.myCreateVisualWorld = [](SYP_Player&) { return true; };
       SYP_Player::ourPresentationHooks = SYP_Player::PresentationHooks{};

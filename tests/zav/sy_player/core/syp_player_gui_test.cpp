@@ -131,6 +131,8 @@ namespace
       ZAVP_Root::ourGame = &myRecordingGame;
       ZAVP_Root::ourUIHandler = &myUIHandler;
       SYP_Player::ourHooks = SYP_Player::Hooks{};
+      // No GUI drawer here: the HUD controller is left out of the player.
+      SYP_Player::ourHooks.myCreateUIHandler = [](SYP_Player&, const Zek*) { return true; };
       SYP_Player::ourHooks.myCreateVisualWorld = [](SYP_Player&) { return true; };
       SYP_Player::ourHooks.myPostScreenMessage = [](const char* aText, int aType, float aSeconds) {
         Seen::Add("screen " + std::to_string(aType) + " " + std::to_string(int(aSeconds)) + " " + aText);

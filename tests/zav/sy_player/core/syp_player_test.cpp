@@ -2,6 +2,12 @@
 // the order of its loading steps, its failures, its teardown and its frame.
 #include "syp_player.h"
 #include "syp_playereffects.h"
+#include "syp_uihandler.h"
+#include "syp_unitbar.h"
+#include "zavp_supportmarkercontainer.h"
+#include "kc_imagefactory.h"
+#include "kg_guidrawer.h"
+#include "kr_testrender.h"
 #include "syp_cachedsmokecontainer.h"
 #include "syp_dropanimationlist.h"
 #include "syp_unitstatedriver.h"
@@ -134,6 +140,8 @@ namespace
       MapAccess::Set(&myMap);
       ZAVP_Root::ourMission = &myMission;
       ZAVP_Root::ourGame = &myRecordingGame;
+      // A single-player game's HUD refuses a player without a team.
+      myMission.GetPlayerInfo(0)->SetTeam(1);
       SYP_Player::ourHooks = SYP_Player::Hooks{};
       SYP_Player::ourHooks.myCreateDemoRecorder = [](SYP_Player&, bool) { return Trace::ourRecorderAnswer; };
       SYP_Player::ourHooks.myCreateVisualWorld = [](SYP_Player&) { return true; };
@@ -148,12 +156,22 @@ namespace
         Trace::ourCommonMessages.push_back(std::to_string(aKind) + " " + aText);
       };
       SYP_Player::ourProgressHook = &Trace::Progress;
+      // The HUD controller draws through the process-wide GUI drawer.
+      ASSERT_TRUE(KC_ImageFactory::Create());
+      KR_RenderSettings locSettings;
+      locSettings.myWidth = 1024;
+      locSettings.myHeight = 768;
+      myRender = std::make_unique<KR_TestEnvironment>(&locSettings);
+      ASSERT_NE(KG_GuiDrawer::CreateBare(), nullptr);
       myDebugLines = std::make_unique<Lines>(false);
       myErrorLines = std::make_unique<Lines>(true);
     }
     void TearDown() override
     {
       myPlayer.reset();
+      KG_GuiDrawer::Destroy();
+      myRender.reset();
+      KC_ImageFactory::Destroy();
       if (myOwnDirectoryFlag)
         SYCO_Directory::Destroy();
       myOwnDirectoryFlag = false;
@@ -213,6 +231,7 @@ namespace
     SYCO_MissionInfo myMission{&myStats};
     ZAVP_RecordingGame myRecordingGame;
     std::unique_ptr<Zek> myPlayerData;
+    std::unique_ptr<KR_TestEnvironment> myRender;
     std::unique_ptr<SYP_Player> myPlayer;
     std::unique_ptr<Lines> myDebugLines;
     std::unique_ptr<Lines> myErrorLines;
@@ -435,6 +454,81 @@ TEST_F(PlayerTest, FailedStepsGiveNoPlayerAndTheirOneError)
   SYP_Player::ourHooks.myCreateVisualWorld = nullptr;
   EXPECT_EQ(Create(), nullptr);
   EXPECT_EQ(CountContaining(Trace::ourErrors, "Failed to create SY3D_Render instance!"), 1);
+}
+
+TEST_F(PlayerTest, InitMakesTheHudOverTheEffectsMarkersTheFrameStepsAndDrawsItAndTeardownDeletesIt)
+{
+  // The fixture's frame hooks stand for the HUD; here the player's own HUD runs.
+  SYP_Player::ourHooks.myHudInput = nullptr;
+  SYP_Player::ourHooks.myHudUpdate = nullptr;
+  SYP_Player* locPlayer = Create();
+  ASSERT_NE(locPlayer, nullptr);
+  SYP_UIHandler* locHud = locPlayer->GetUIHandler();
+  ASSERT_NE(locHud, nullptr);
+  EXPECT_EQ(ZAVP_Root::ourUIHandler, locHud);
+  // One support-marker container: the effects' own, used by the HUD.
+  ASSERT_NE(SYP_PlayerEffects::GetSupportMarkers(), nullptr);
+  EXPECT_EQ(locHud->GetSupportMarkers(), SYP_PlayerEffects::GetSupportMarkers());
+  // The world services come from the client: no 3D world projects nothing,
+  // the objectives are the player's, the team and the multiplayer flag its own.
+  const SYP_UIHandler::Services& s = SYP_UIHandler::ourServices;
+  ASSERT_NE(s.myProject, nullptr);
+  float locScreen[2] = {0.0f, 0.0f};
+  EXPECT_EQ(s.myProject(KC_Vector3f(1, 2, 3), false, locScreen), -1);
+  ASSERT_NE(s.myObjectives, nullptr);
+  EXPECT_EQ(s.myObjectives(), &locPlayer->GetObjectives());
+  ASSERT_NE(s.myIsMultiplayer, nullptr);
+  EXPECT_TRUE(s.myIsMultiplayer());
+  ASSERT_NE(s.myPlayerTeam, nullptr);
+  EXPECT_EQ(s.myPlayerTeam(), 1);
+  ASSERT_NE(s.myCursor, nullptr);
+  ASSERT_NE(s.myUnitPosition, nullptr);
+  KC_Vector3f locPosition;
+  EXPECT_FALSE(s.myUnitPosition(12345, locPosition));
+
+  // The frame carries out the HUD's pending page switch; the pre-render
+  // step draws it (once the world is shown).
+  locHud->RequestGuiSwitch(SYP_UIHandler::SWITCHTOGUI_CLOSETEAM);
+  EXPECT_EQ(locPlayer->Update(true), 0);
+  EXPECT_EQ(locHud->GetGuiSwitch(), SYP_UIHandler::SWITCHTOGUI_NONE);
+  ASSERT_NE(locHud->GetUnitBar(), nullptr);
+  locPlayer->PreRender();
+  EXPECT_EQ(locHud->GetUnitBar()->GetDrawCount(), 0);
+  locPlayer->SetHideWorld(false);
+  locPlayer->PreRender();
+  EXPECT_EQ(locHud->GetUnitBar()->GetDrawCount(), 1);
+
+  // The player's end deletes the HUD (the effects' markers go with the
+  // effects) and empties the services it set.
+  myPlayer.reset();
+  EXPECT_EQ(ZAVP_Root::ourUIHandler, nullptr);
+  EXPECT_EQ(SYP_UIHandler::ourServices.myProject, nullptr);
+  EXPECT_EQ(SYP_UIHandler::ourServices.myCreateSupportMarkers, nullptr);
+  EXPECT_EQ(SYP_PlayerEffects::GetSupportMarkers(), nullptr);
+
+  // A hook makes the HUD in the player's place: the player makes none.
+  static int ourHookCalls;
+  ourHookCalls = 0;
+  SYP_Player::ourHooks.myCreateUIHandler = [](SYP_Player&, const Zek* aTangibleUI) {
+    ++ourHookCalls;
+    return aTangibleUI != nullptr;
+  };
+  ASSERT_NE(Create(), nullptr);
+  EXPECT_EQ(ourHookCalls, 1);
+  EXPECT_EQ(myPlayer->GetUIHandler(), nullptr);
+  EXPECT_EQ(SYP_UIHandler::ourServices.myProject, nullptr);
+  myPlayer.reset();
+  SYP_Player::ourHooks.myCreateUIHandler = nullptr;
+
+  // A HUD that cannot be made (no GUI drawer, and the tangible UI names no
+  // skin) fails Init without a message of the player's own; nothing is left.
+  KG_GuiDrawer::Destroy();
+  Trace::ourErrors.clear();
+  EXPECT_EQ(Create(), nullptr);
+  EXPECT_EQ(CountContaining(Trace::ourErrors, "Failed to"), 0);
+  EXPECT_EQ(ZAVP_Root::ourPlayer, nullptr);
+  EXPECT_EQ(ZAVP_Root::ourUIHandler, nullptr);
+  EXPECT_EQ(SYP_UIHandler::ourServices.myProject, nullptr);
 }
 
 TEST_F(PlayerTest, TeardownClearsTheRootAndTheConsole)

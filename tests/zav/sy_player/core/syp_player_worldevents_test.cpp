@@ -237,6 +237,8 @@ DECIMAL myRadius 0
     {
       SYP_Player::Hooks& h = SYP_Player::ourHooks;
       h = SYP_Player::Hooks{};
+      // No GUI drawer here: the HUD controller is left out of the player.
+      h.myCreateUIHandler = [](SYP_Player&, const Zek*) { return true; };
       h.myCreateDemoRecorder = [](SYP_Player&, bool) { return true; };
       h.myCreateVisualWorld = [](SYP_Player&) { return true; };
       h.myRecordEvent = [](SYP_Player&, const char* anEvent) { Calls::Hook(std::string("record ") + anEvent); };

@@ -138,6 +138,8 @@ std::string ZAVP_PlayerProbe::Start(bool aSinglePlayerFlag, bool aDevFlag)
   if (aDevFlag)
     KC_CommandLine::Create("probe -dev");
   SYP_Player::ourHooks = SYP_Player::Hooks{};
+  // No GUI drawer here: the HUD controller is left out of the player.
+  SYP_Player::ourHooks.myCreateUIHandler = [](SYP_Player&, const Zek*) { return true; };
   SYP_Player::ourHooks.myCreateVisualWorld = [](SYP_Player&) { return true; };
 
   std::vector<std::string> locLines;
