@@ -53,6 +53,9 @@ public:
     PICK_BUILDING = 0x40,
     PICK_WATER = 0x80,
 
+    // The object kind of a bridge prop.
+    PROP_KIND_BRIDGE = 5,
+
     LIST_CAPACITY = 512,
     NO_UNIT = 0xFFFF,
     NO_DOUBLE_CLICK_UNIT = 512,
@@ -155,6 +158,39 @@ public:
     void (*myHideHelpBox)() = nullptr;
     // The HUD controller keeps the place-request help box away.
     bool (*myIsRequestHelpSuppressed)() = nullptr;
+
+    // What lies along the ray from the camera through the normalised cursor.
+    // The unit container's pick (include-all flag and type filter as given;
+    // aSelectRuleFlag while nothing is selected): a unit index or -1.
+    int (*myPickUnit)(float aCursorX, float aCursorY, bool anIncludeAllFlag, int aTypeFilter,
+                      bool aSelectRuleFlag) = nullptr;
+    // With the mega map open: the first unit of the first icon rectangle that
+    // holds the box or lies inside it (player slots, then observers); -1 for none.
+    int (*myPickMegaMapIcon)(const float (&aBox)[4]) = nullptr;
+    float (*myUnitDistanceSquared)(int aUnit) = nullptr;
+    // The building table's pick: its id, squared distance from the camera,
+    // health, and whether it belongs to the local player's team.
+    bool (*myPickBuilding)(float aCursorX, float aCursorY, uint32_t& anId, float& aDistanceSquared,
+                           float& aHealth, bool& anOwnTeamFlag) = nullptr;
+    bool (*myHasSelectedBuildings)() = nullptr;
+    bool (*mySelectionCanEnterBuildings)() = nullptr;
+    // The prop container's destroyable prop (its id and object kind) and the
+    // hovered bridge.
+    bool (*myPickProp)(float aCursorX, float aCursorY, uint32_t& anId, int& aKind) = nullptr;
+    void (*mySetHoveredBridge)(uint32_t anId) = nullptr;
+    // The command point at a ground point (-1 for none) and its hover mark.
+    int (*myGetCommandPointAt)(const float (&aPoint)[3]) = nullptr;
+    void (*mySetCommandPointHovered)(int aCommandPoint) = nullptr;
+    // A perimeter point at a ground point active for the local player (-1 for
+    // none), and the HUD controller told of it.
+    int (*myGetPerimeterPointAt)(const float (&aPoint)[3]) = nullptr;
+    void (*mySetHoveredPerimeterPoint)(int aPerimeterPoint) = nullptr;
+    float (*myGetTerrainHeight)(float anX, float aZ) = nullptr;
+    float (*myGetWaterLevel)() = nullptr;
+    // A unit's weapon position and range; false when it has no weapon.
+    bool (*myGetUnitWeapon)(int aUnit, float (&aPosition)[3], float& aRange) = nullptr;
+    // The unit direction of the camera ray through the cursor.
+    bool (*myGetCursorDirection)(float aCursorX, float aCursorY, float (&aDirection)[3]) = nullptr;
   };
   static Services ourServices;
 
@@ -245,6 +281,12 @@ public:
   void DrawForestBorders(const float (&aPoint)[3]);
   const float* GetGroundTarget() const { return myGroundTarget; }
   float GetOrderSpreadFactor() const { return myOrderSpreadFactor; }
+  const FixedList<uint16_t>& GetHoverUnits() const { return myHoverUnits; }
+  const FixedList<uint32_t>& GetHoverBuildings() const { return myHoverBuildings; }
+  const FixedList<uint32_t>& GetHoverProps() const { return myHoverProps; }
+  int GetHoverCommandPoint() const { return myHoverCommandPoint; }
+  const float* GetAimPoint() const { return myAimPoint; }
+  void SetDirectFireUnit(uint16_t aUnit) { myDirectFireUnit = aUnit; }
 
   static bool IsForestCell(uint8_t aValue) { return aValue >= FOREST_CELL_VALUE; }
   // The spread of an order from the screen distance (normalised) between the

@@ -105,8 +105,9 @@ bool SYP_TangibleUI::IsTargetInPlayfield() const
          myGroundTarget[2] < locArea[3];
 }
 
-int SYP_TangibleUI::Pick(bool, int)
+int SYP_TangibleUI::Pick(bool anIncludeAllFlag, int aTypeFilter)
 {
+  const Services& locServices = ourServices;
   float locX = 0.0f, locY = 0.0f;
   GetMousePosition(locX, locY);
   myBoxStart[0] = myBoxCurrent[0] = locX;
@@ -114,10 +115,51 @@ int SYP_TangibleUI::Pick(bool, int)
   myBoxRect[0] = myBoxRect[2] = locX;
   myBoxRect[1] = myBoxRect[3] = locY;
 
+  // The unit: an icon of the mega map while it is open, else the ray.
+  const bool locSquads = locServices.myHasSelectedSquads && locServices.myHasSelectedSquads();
+  const bool locBuildingsSelected =
+    HasSelectedBuildings() || (locServices.myHasSelectedBuildings && locServices.myHasSelectedBuildings());
+  int locUnit = -1;
+  if (IsMegaMapOpen())
+  {
+    if (locServices.myPickMegaMapIcon)
+      locUnit = locServices.myPickMegaMapIcon(myBoxRect);
+  }
+  else if (locServices.myPickUnit)
+    locUnit = locServices.myPickUnit(locX, locY, anIncludeAllFlag, aTypeFilter, !locSquads && !locBuildingsSelected);
+  if (locUnit >= 0 && locUnit < NO_UNIT && !myHoverUnits.Contains((uint16_t)locUnit))
+    myHoverUnits.Add((uint16_t)locUnit);
+
+  // The building, nearer than the unit or without one.
+  myHoverBuildings.RemoveAll();
+  bool locBuildingNearer = false, locBuildingOwnTeam = false;
+  uint32_t locBuilding = 0;
+  float locBuildingDistance = 0.0f, locHealth = 0.0f;
+  if (locServices.myPickBuilding &&
+      locServices.myPickBuilding(locX, locY, locBuilding, locBuildingDistance, locHealth, locBuildingOwnTeam) &&
+      locHealth > 0.0f)
+  {
+    myHoverBuildings.Add(locBuilding);
+    const bool locHasUnit = myHoverUnits.Count() > 0;
+    locBuildingNearer = !locHasUnit || (locServices.myUnitDistanceSquared &&
+                                        locServices.myUnitDistanceSquared(myHoverUnits[0]) > locBuildingDistance);
+  }
+
+  // A destroyable prop; a bridge becomes the hovered one and shows its repair bar.
+  myHoverProps.RemoveAll();
+  uint32_t locProp = 0;
+  int locKind = 0;
+  if (locServices.myPickProp && locServices.myPickProp(locX, locY, locProp, locKind))
+  {
+    myHoverProps.Add(locProp);
+    if (locKind == PROP_KIND_BRIDGE && locServices.mySetHoveredBridge)
+      locServices.mySetHoveredBridge(locProp);
+  }
+
   int locFlags = 0;
   float locHit[3];
   bool locDownward = false;
-  const bool locGround = ourServices.myCastGround && ourServices.myCastGround(locX, locY, locHit, locDownward);
+  const bool locGround = locServices.myCastGround && locServices.myCastGround(locX, locY, locHit, locDownward);
   if (locGround)
   {
     for (int k = 0; k < 3; ++k)
@@ -129,20 +171,72 @@ int SYP_TangibleUI::Pick(bool, int)
     if (!myCursor || !myCursor->IsButtonDown(1))
       for (int k = 0; k < 3; ++k)
         myDragAnchor[k] = locHit[k];
-    locFlags |= PICK_GROUND;
   }
   else
     myGroundTarget[0] = myGroundTarget[1] = myGroundTarget[2] = 0.0f;
 
   myOrderSpreadFactor = 1.0f;
   float locAx, locAy, locBx, locBy;
-  if (locGround && ourServices.myProjectToScreen && ourServices.myProjectToScreen(myDragAnchor, locAx, locAy) &&
-      ourServices.myProjectToScreen(myLastGroundHit, locBx, locBy))
+  if (locGround && locServices.myProjectToScreen && locServices.myProjectToScreen(myDragAnchor, locAx, locAy) &&
+      locServices.myProjectToScreen(myLastGroundHit, locBx, locBy))
     myOrderSpreadFactor = GetSpreadFactor(std::hypot(locAx - locBx, locAy - locBy));
-
   myPickDownwardFlag = !locGround && locDownward;
-  if (myHoverUnits.Count() > 0)
+
+  // A building of the own team is no target unless it is attacked or every
+  // selected squad may go in; then the unit behind it counts.
+  bool locBuildingTarget = locBuildingNearer && myHoverBuildings.Count() > 0;
+  if (locBuildingTarget && locBuildingOwnTeam)
+  {
+    const int locMode = myOrderMode ? *myOrderMode : MODE_NONE;
+    const bool locCanEnter = locServices.mySelectionCanEnterBuildings && locServices.mySelectionCanEnterBuildings();
+    if (locMode != MODE_FORCE_ATTACK && locMode != MODE_SPECIAL_ABILITY_1 && !locCanEnter)
+    {
+      myHoverBuildings.RemoveAll();
+      locBuildingTarget = false;
+    }
+  }
+  if (locBuildingTarget)
+    locFlags |= PICK_BUILDING;
+  else if (myHoverUnits.Count() > 0)
     locFlags |= PICK_UNIT;
+
+  // The command point and the perimeter point at the ground target.
+  myHoverCommandPoint = -1;
+  if (locGround && locServices.myGetCommandPointAt)
+  {
+    myHoverCommandPoint = locServices.myGetCommandPointAt(myGroundTarget);
+    if (myHoverCommandPoint >= 0)
+    {
+      if (locServices.mySetCommandPointHovered)
+        locServices.mySetCommandPointHovered(myHoverCommandPoint);
+      locFlags |= PICK_COMMAND_POINT;
+    }
+  }
+  if (locGround && locServices.myGetPerimeterPointAt)
+  {
+    const int locPerimeter = locServices.myGetPerimeterPointAt(myGroundTarget);
+    if (locPerimeter >= 0 && locServices.mySetHoveredPerimeterPoint)
+      locServices.mySetHoveredPerimeterPoint(locPerimeter);
+  }
+
+  if (locGround)
+  {
+    locFlags |= PICK_GROUND;
+    if (locServices.myGetTerrainHeight && locServices.myGetWaterLevel &&
+        locServices.myGetTerrainHeight(myGroundTarget[0], myGroundTarget[2]) <= locServices.myGetWaterLevel())
+      locFlags |= PICK_WATER;
+  }
+
+  // The aim point of the direct-fire unit along the cursor ray.
+  float locWeapon[3], locRange = 0.0f, locDirection[3];
+  if ((locFlags == 0 || (locFlags & PICK_COMMAND_POINT)) && myDirectFireUnit != NO_UNIT &&
+      locServices.myGetUnitWeapon && locServices.myGetUnitWeapon(myDirectFireUnit, locWeapon, locRange) &&
+      locServices.myGetCursorDirection && locServices.myGetCursorDirection(locX, locY, locDirection))
+  {
+    for (int k = 0; k < 3; ++k)
+      myAimPoint[k] = locWeapon[k] + locDirection[k] * locRange;
+    locFlags |= PICK_AIM_POINT;
+  }
   return locFlags;
 }
 

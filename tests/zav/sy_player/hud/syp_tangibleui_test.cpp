@@ -403,3 +403,200 @@ TEST_F(TangibleUITest, EachOrderModeShowsItsHelpBoxEveryFrame)
   EXPECT_EQ(SYP_TangibleUI::GetHelpBoxName(SYP_TangibleUI::MODE_SPECIAL_ABILITY_2), nullptr);
   EXPECT_STREQ(SYP_TangibleUI::GetHelpBoxName(SYP_TangibleUI::MODE_SET_DROPZONE), "mySetDropzoneOrder");
 }
+
+namespace
+{
+  // What lies under the cursor in a picking case, and what the picking told.
+  struct PickScene
+  {
+    int myUnit = -1;
+    int myIcon = -1;
+    float myUnitDistanceSquared = 100.0f;
+    bool myBuildingFlag = false;
+    float myBuildingDistanceSquared = 50.0f;
+    float myBuildingHealth = 10.0f;
+    bool myBuildingOwnTeamFlag = false;
+    bool myCanEnterFlag = false;
+    bool myPropFlag = false;
+    int myPropKind = 0;
+    int myCommandPoint = -1;
+    int myPerimeterPoint = -1;
+    float myTerrainHeight = 2.0f;
+    bool myWeaponFlag = false;
+    // Told by the picking.
+    int myRayPicks = 0;
+    bool mySelectRuleFlag = false;
+    bool myIncludeAllFlag = false;
+    int myFilter = 0;
+    int myHoveredBridge = -1;
+    int myHoveredCommandPoint = -1;
+    int myToldPerimeterPoint = -1;
+  };
+  PickScene ourScene;
+
+  void SetPickServices()
+  {
+    SYP_TangibleUI::Services& s = SYP_TangibleUI::ourServices;
+    s.myPickUnit = [](float, float, bool anIncludeAll, int aFilter, bool aSelectRule) {
+      ++ourScene.myRayPicks;
+      ourScene.myIncludeAllFlag = anIncludeAll;
+      ourScene.myFilter = aFilter;
+      ourScene.mySelectRuleFlag = aSelectRule;
+      return ourScene.myUnit;
+    };
+    s.myPickMegaMapIcon = [](const float (&)[4]) { return ourScene.myIcon; };
+    s.myUnitDistanceSquared = [](int) { return ourScene.myUnitDistanceSquared; };
+    s.myPickBuilding = [](float, float, uint32_t& anId, float& aDistance, float& aHealth, bool& anOwnTeam) {
+      anId = 77;
+      aDistance = ourScene.myBuildingDistanceSquared;
+      aHealth = ourScene.myBuildingHealth;
+      anOwnTeam = ourScene.myBuildingOwnTeamFlag;
+      return ourScene.myBuildingFlag;
+    };
+    s.mySelectionCanEnterBuildings = []() { return ourScene.myCanEnterFlag; };
+    s.myPickProp = [](float, float, uint32_t& anId, int& aKind) {
+      anId = 31;
+      aKind = ourScene.myPropKind;
+      return ourScene.myPropFlag;
+    };
+    s.mySetHoveredBridge = [](uint32_t anId) { ourScene.myHoveredBridge = (int)anId; };
+    s.myGetCommandPointAt = [](const float (&)[3]) { return ourScene.myCommandPoint; };
+    s.mySetCommandPointHovered = [](int aPoint) { ourScene.myHoveredCommandPoint = aPoint; };
+    s.myGetPerimeterPointAt = [](const float (&)[3]) { return ourScene.myPerimeterPoint; };
+    s.mySetHoveredPerimeterPoint = [](int aPoint) { ourScene.myToldPerimeterPoint = aPoint; };
+    s.myGetTerrainHeight = [](float, float) { return ourScene.myTerrainHeight; };
+    s.myGetWaterLevel = []() { return 1.0f; };
+    s.myGetUnitWeapon = [](int, float (&aPosition)[3], float& aRange) {
+      aPosition[0] = 10.0f;
+      aPosition[1] = 2.0f;
+      aPosition[2] = 20.0f;
+      aRange = 50.0f;
+      return ourScene.myWeaponFlag;
+    };
+    s.myGetCursorDirection = [](float, float, float (&aDirection)[3]) {
+      aDirection[0] = 0.6f;
+      aDirection[1] = 0.0f;
+      aDirection[2] = 0.8f;
+      return true;
+    };
+  }
+}
+
+TEST_F(TangibleUITest, PickFlagsFollowWhatLiesUnderTheCursor)
+{
+  SetPickServices();
+  struct Case
+  {
+    const char* myName;
+    void (*mySetUp)(PickScene&, int& aMode);
+    bool myGroundFlag;
+    int myFlags;
+    int myHoverBuildings;
+  };
+  const Case locCases[] = {
+    {"unit", [](PickScene& s, int&) { s.myUnit = 5; }, true, 0x04 | 0x02, 0},
+    {"building nearer than the unit", [](PickScene& s, int&) { s.myUnit = 5; s.myBuildingFlag = true; }, true,
+     0x40 | 0x02, 1},
+    {"unit nearer than the building",
+     [](PickScene& s, int&) { s.myUnit = 5; s.myBuildingFlag = true; s.myUnitDistanceSquared = 25.0f; }, true,
+     0x04 | 0x02, 1},
+    {"building without a unit", [](PickScene& s, int&) { s.myBuildingFlag = true; }, false, 0x40, 1},
+    {"destroyed building", [](PickScene& s, int&) { s.myBuildingFlag = true; s.myBuildingHealth = 0.0f; }, true,
+     0x02, 0},
+    {"own building the squads cannot enter",
+     [](PickScene& s, int&) { s.myUnit = 5; s.myBuildingFlag = true; s.myBuildingOwnTeamFlag = true; }, true,
+     0x04 | 0x02, 0},
+    {"own building under force attack",
+     [](PickScene& s, int& aMode) {
+       s.myBuildingFlag = s.myBuildingOwnTeamFlag = true;
+       aMode = SYP_TangibleUI::MODE_FORCE_ATTACK;
+     },
+     true, 0x40 | 0x02, 1},
+    {"own building under the first ability",
+     [](PickScene& s, int& aMode) {
+       s.myBuildingFlag = s.myBuildingOwnTeamFlag = true;
+       aMode = SYP_TangibleUI::MODE_SPECIAL_ABILITY_1;
+     },
+     true, 0x40 | 0x02, 1},
+    {"own building the squads can enter",
+     [](PickScene& s, int&) { s.myBuildingFlag = s.myBuildingOwnTeamFlag = s.myCanEnterFlag = true; }, true,
+     0x40 | 0x02, 1},
+    {"command point", [](PickScene& s, int&) { s.myCommandPoint = 2; }, true, 0x08 | 0x02, 0},
+    {"ground at the water level", [](PickScene& s, int&) { s.myTerrainHeight = 1.0f; }, true, 0x80 | 0x02, 0},
+    {"ground just above the water", [](PickScene& s, int&) { s.myTerrainHeight = 1.01f; }, true, 0x02, 0},
+    {"nothing, with a direct-fire weapon", [](PickScene& s, int&) { s.myWeaponFlag = true; }, false, 0x10, 0},
+    {"ground, with a direct-fire weapon", [](PickScene& s, int&) { s.myWeaponFlag = true; }, true, 0x02, 0},
+    {"command point, with a direct-fire weapon",
+     [](PickScene& s, int&) { s.myWeaponFlag = true; s.myCommandPoint = 0; }, true, 0x10 | 0x08 | 0x02, 0},
+    {"nothing", [](PickScene&, int&) {}, false, 0, 0},
+  };
+  myUI->SetDirectFireUnit(9);
+  for (const Case& c : locCases)
+  {
+    ourScene = PickScene{};
+    myOrderMode = SYP_TangibleUI::MODE_NONE;
+    c.mySetUp(ourScene, myOrderMode);
+    ourGroundHit = c.myGroundFlag;
+    ourHit[0] = 30.0f;
+    ourHit[1] = 1.0f;
+    ourHit[2] = 40.0f;
+    myUI->Update();
+    EXPECT_EQ(myUI->Pick(true, 6), c.myFlags) << c.myName;
+    EXPECT_EQ(myUI->GetHoverBuildings().Count(), c.myHoverBuildings) << c.myName;
+    if (c.myFlags & 0x08)
+    {
+      EXPECT_EQ(myUI->GetHoverCommandPoint(), ourScene.myCommandPoint) << c.myName;
+      EXPECT_EQ(ourScene.myHoveredCommandPoint, ourScene.myCommandPoint) << c.myName;
+    }
+    if (c.myFlags & 0x10)
+    {
+      // (10, 2, 20) + (0.6, 0, 0.8) * 50
+      EXPECT_FLOAT_EQ(myUI->GetAimPoint()[0], 40.0f) << c.myName;
+      EXPECT_FLOAT_EQ(myUI->GetAimPoint()[1], 2.0f) << c.myName;
+      EXPECT_FLOAT_EQ(myUI->GetAimPoint()[2], 60.0f) << c.myName;
+    }
+  }
+}
+
+TEST_F(TangibleUITest, PickPassesItsArgumentsAndMarksBridgesAndPerimeterPoints)
+{
+  SetPickServices();
+  ourGroundHit = true;
+  ourScene = PickScene{};
+  ourScene.myUnit = 12;
+  ourScene.myPropFlag = true;
+  ourScene.myPropKind = SYP_TangibleUI::PROP_KIND_BRIDGE;
+  ourScene.myPerimeterPoint = 4;
+  myUI->Update();
+  myUI->Pick(true, 6);
+  EXPECT_TRUE(ourScene.myIncludeAllFlag);
+  EXPECT_EQ(ourScene.myFilter, 6);
+  // Nothing selected: the unit container's select rule applies.
+  EXPECT_TRUE(ourScene.mySelectRuleFlag);
+  ASSERT_EQ(myUI->GetHoverUnits().Count(), 1);
+  EXPECT_EQ(myUI->GetHoverUnits()[0], 12);
+  ASSERT_EQ(myUI->GetHoverProps().Count(), 1);
+  EXPECT_EQ(ourScene.myHoveredBridge, 31);
+  EXPECT_EQ(ourScene.myToldPerimeterPoint, 4);
+
+  // Another prop kind is listed but not hovered as a bridge; with squads
+  // selected the select rule is off.
+  ourScene = PickScene{};
+  ourScene.myPropFlag = true;
+  ourScene.myPropKind = 3;
+  ourSquads = true;
+  myUI->Update();
+  myUI->Pick(false, -1);
+  EXPECT_FALSE(ourScene.mySelectRuleFlag);
+  EXPECT_EQ(myUI->GetHoverProps().Count(), 1);
+  EXPECT_EQ(ourScene.myHoveredBridge, -1);
+
+  // The mega map's icons replace the ray.
+  ourScene = PickScene{};
+  ourScene.myIcon = 8;
+  ourMegaMap = true;
+  myUI->Update();
+  EXPECT_EQ(myUI->Pick(false, -1) & 0x04, 0x04);
+  EXPECT_EQ(ourScene.myRayPicks, 0);
+  EXPECT_EQ(myUI->GetHoverUnits()[myUI->GetHoverUnits().Count() - 1], 8);
+}
