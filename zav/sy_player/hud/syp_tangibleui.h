@@ -55,6 +55,8 @@ public:
 
     // The object kind of a bridge prop.
     PROP_KIND_BRIDGE = 5,
+    // The combined unit type "INFANTRY".
+    COMBINED_TYPE_INFANTRY = 5,
 
     LIST_CAPACITY = 512,
     NO_UNIT = 0xFFFF,
@@ -127,6 +129,38 @@ public:
     int myAlpha;
   };
 
+  // A unit under the cursor as the hover step sees it.
+  struct HoverUnit
+  {
+    bool myVisibleFlag = false;
+    bool mySelectableFlag = false;
+    // The unit world icons drew its icon this frame.
+    bool myIconDrawnFlag = false;
+    // The client unit's special-unit flag: no tooltip.
+    bool mySpecialFlag = false;
+    int myCombinedType = 0;
+    int mySquad = -1;
+    bool myOwnedFlag = false;
+    bool myLocalTeamFlag = false;
+    bool myTargetableFlag = false;
+    bool myInForestFlag = false;
+    int myHealth = 0;
+    int myMaxHealth = 0;
+    const KC_LocChar* myOwnerName = nullptr;
+    const KC_LocChar* mySquadName = nullptr;
+    float myPosition[3] = {0.0f, 0.0f, 0.0f};
+    float myRadius = 0.0f;
+  };
+
+  // A selected squad leader (or the first selected building) against a building.
+  struct BuildingAttacker
+  {
+    bool myHasWeaponFlag = false;
+    bool myMayAttackBuildingsFlag = false;
+    float myReach = 0.0f;
+    float myDistance = 0.0f;
+  };
+
   // What the tangible UI asks of the match around it: the 3D world, the mega
   // map, the replay and the renderer. Unset entries read as "nothing there".
   struct Services
@@ -191,6 +225,30 @@ public:
     bool (*myGetUnitWeapon)(int aUnit, float (&aPosition)[3], float& aRange) = nullptr;
     // The unit direction of the camera ray through the cursor.
     bool (*myGetCursorDirection)(float aCursorX, float aCursorY, float (&aDirection)[3]) = nullptr;
+
+    // The hover step's view of the world.
+    bool (*myGetHoverUnit)(int aUnit, HoverUnit& anOut) = nullptr;
+    // Where the segment from the camera to the unit (raised by its radius)
+    // meets the ground: false when it does not; squared distances from the camera.
+    bool (*myGetGroundBeforeUnit)(int aUnit, float& aGroundDistanceSquared, float& aUnitDistanceSquared) = nullptr;
+    void (*myShowTooltip)(const KC_LocChar* const* someLines, int aCount) = nullptr;
+    bool (*myIsFirstSquadResupplying)() = nullptr;
+    // The selection's attack preview against a unit, whether a ballistic
+    // weapon of the selection reaches a point, and whether it can attack the unit at all.
+    int (*myGetAttackPreview)(int aUnit) = nullptr;
+    bool (*myBallisticReaches)(const float (&aPoint)[3]) = nullptr;
+    bool (*myCanAttackUnit)(int aUnit) = nullptr;
+    // The HUD controller's attack target.
+    void (*mySetAttackTarget)(int aUnit) = nullptr;
+    // The selected squad leaders (or the first selected building: the count is
+    // then 1 and aBuildingFlag set) against a building; the count written.
+    int (*myGetBuildingAttackers)(uint32_t aBuilding, BuildingAttacker* anOut, int aMaximum,
+                                  bool& aBuildingFlag) = nullptr;
+    // The selection's path types reach the point on the navigation mesh.
+    bool (*mySelectionReaches)(const float (&aPoint)[3]) = nullptr;
+    bool (*myAreAllSelectedInfantry)() = nullptr;
+    float (*myGetForestDistance)(const float (&aPoint)[3]) = nullptr;
+    void (*myPreviewCoverMove)(const float (&aPoint)[3]) = nullptr;
   };
   static Services ourServices;
 
@@ -287,6 +345,15 @@ public:
   int GetHoverCommandPoint() const { return myHoverCommandPoint; }
   const float* GetAimPoint() const { return myAimPoint; }
   void SetDirectFireUnit(uint16_t aUnit) { myDirectFireUnit = aUnit; }
+  const FixedList<uint16_t>& GetFriendlyTargets() const { return myFriendlyTargets; }
+  const FixedList<uint16_t>& GetEnemyTargets() const { return myEnemyTargets; }
+  int GetHighlightSquad() const { return myHighlightSquad; }
+  bool IsCoverTargetOn() const { return myCoverTargetFlag; }
+  // 3 without an armed leader or selected building, else 1 possible and in
+  // range, 0 possible but out of range, 4 not possible.
+  int GetBuildingAttackPreview(uint32_t aBuilding) const;
+  static int DecideBuildingAttackPreview(const BuildingAttacker* someAttackers, int aCount, bool aBuildingFlag);
+  static bool IsAttackType(int aPreview) { return aPreview == 1 || aPreview == 2; }
 
   static bool IsForestCell(uint8_t aValue) { return aValue >= FOREST_CELL_VALUE; }
   // The spread of an order from the screen distance (normalised) between the
@@ -316,6 +383,8 @@ private:
   bool IsActionHeld(const char* anAction) const;
   bool IsMegaMapOpen() const;
   bool IsReplayPlaying() const;
+  bool AreAllSelectedInfantry() const;
+  void ShowUnitTooltip(const HoverUnit& aUnit);
 
   static SYP_TangibleUI* ourInstance;
 
@@ -390,6 +459,7 @@ private:
   SYP_Building* myEnterBuilding = nullptr;
   int myHighlightSquad = -1;
   int myHoverCommandPoint = -1;
+  bool myHoverBuildingLocalTeamFlag = false;
 
   // Data.
   float myCoverRadius = 0.0f;
