@@ -7,6 +7,7 @@
 #include "syp_cameramanager.h"
 #include "syp_player.h"
 #include "syp_tangibleui.h"
+#include "syp_uihandler.h"
 #include "syp_unit.h"
 #include "syp_unitcontainer.h"
 #include "syp_unitselection.h"
@@ -151,6 +152,15 @@ namespace
       p->GetCommandPointContainer().Get(anIndex)->SetHovered(true);
   }
 
+  bool locIsMegaMapOpen() { return ZAVP_Root::ourUIHandler && ZAVP_Root::ourUIHandler->IsMegaMapOpen(); }
+
+  int locUnitAtPoint(float anX, float aZ)
+  {
+    SYP_Player* p = locPlayer();
+    const SYP_Unit* u = p ? p->GetUnits().GetUnitAtPoint(anX, aZ) : nullptr;
+    return u ? (int)u->GetUnitId() : -1;
+  }
+
   float locTerrainHeight(float anX, float aZ)
   {
     const SYCO_Map* locMap = SYCO_Map::GetInstance();
@@ -191,6 +201,8 @@ void SYP_PlayerTangibleUI::FillServices()
   s.myGetCommandPointAt = &locCommandPointAt;
   s.mySetCommandPointHovered = &locSetCommandPointHovered;
   s.myGetTerrainHeight = &locTerrainHeight;
+  s.myGetUnitAtPoint = &locUnitAtPoint;
+  s.myIsMegaMapOpen = &locIsMegaMapOpen;
   s.myGetWaterLevel = &locWaterLevel;
   s.myGetCursorDirection = &locCursorDirection;
 }
@@ -211,6 +223,8 @@ void SYP_PlayerTangibleUI::EmptyServices()
   s.myGetCommandPointAt = nullptr;
   s.mySetCommandPointHovered = nullptr;
   s.myGetTerrainHeight = nullptr;
+  s.myGetUnitAtPoint = nullptr;
+  s.myIsMegaMapOpen = nullptr;
   s.myGetWaterLevel = nullptr;
   s.myGetCursorDirection = nullptr;
   ourPickedProp = nullptr;

@@ -220,6 +220,8 @@ public:
     int (*myGetPerimeterPointAt)(const float (&aPoint)[3]) = nullptr;
     void (*mySetHoveredPerimeterPoint)(int aPerimeterPoint) = nullptr;
     float (*myGetTerrainHeight)(float anX, float aZ) = nullptr;
+    // The unit container's unit at a map position (x, z); -1 for none.
+    int (*myGetUnitAtPoint)(float anX, float aZ) = nullptr;
     float (*myGetWaterLevel)() = nullptr;
     // A unit's weapon position and range; false when it has no weapon.
     bool (*myGetUnitWeapon)(int aUnit, float (&aPosition)[3], float& aRange) = nullptr;

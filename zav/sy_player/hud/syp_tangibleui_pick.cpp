@@ -483,10 +483,13 @@ void SYP_TangibleUI::HandleMapPoint(float anX, float aZ)
   myMapPoint[0] = anX;
   myMapPoint[1] = aZ;
   myHoverUnits.RemoveAll();
+  const int locUnit = ourServices.myGetUnitAtPoint ? ourServices.myGetUnitAtPoint(anX, aZ) : -1;
+  if (locUnit >= 0 && locUnit < NO_UNIT)
+    myHoverUnits.Add((uint16_t)locUnit);
   myGroundTarget[0] = anX;
-  myGroundTarget[1] = 0.0f;
+  myGroundTarget[1] = ourServices.myGetTerrainHeight ? ourServices.myGetTerrainHeight(anX, aZ) : 0.0f;
   myGroundTarget[2] = aZ;
-  HandleHover(PICK_GROUND, false, true);
+  HandleHover(myHoverUnits.Count() > 0 ? PICK_UNIT : PICK_GROUND, false, true);
 }
 
 void SYP_TangibleUI::ShowAttackCursor(int aPreview, const float (&aPosition)[3], float aRadius)

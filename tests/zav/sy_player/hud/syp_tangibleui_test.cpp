@@ -858,3 +858,31 @@ TEST_F(TangibleUITest, InfantryNearAForestIsShownItsCoverPosition)
   EXPECT_EQ(ourShapes.back(), SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED);
   EXPECT_FALSE(myUI->IsPlayfieldFeedbackActive());
 }
+
+TEST_F(TangibleUITest, AMapPointTakesTheUnitThereOrTheGroundAtTheTerrainHeight)
+{
+  SetHoverServices();
+  static int locUnitThere = -1;
+  SYP_TangibleUI::ourServices.myGetUnitAtPoint = [](float, float) { return locUnitThere; };
+  SYP_TangibleUI::ourServices.myGetTerrainHeight = [](float anX, float aZ) { return anX * 0.1f + aZ * 0.01f; };
+  ourSquads = true;
+  // Ground: the target at the terrain height, no cursor (a map point is quiet).
+  ourShapes.clear();
+  myUI->HandleMapPoint(100.0f, 50.0f);
+  EXPECT_FLOAT_EQ(myUI->GetGroundTarget()[0], 100.0f);
+  EXPECT_FLOAT_EQ(myUI->GetGroundTarget()[1], 10.5f);
+  EXPECT_FLOAT_EQ(myUI->GetGroundTarget()[2], 50.0f);
+  EXPECT_EQ(myUI->GetHoverUnits().Count(), 0);
+  EXPECT_TRUE(ourShapes.empty());
+  // A unit there: it is the hover unit and an enemy target, still without a cursor or tooltip.
+  locUnitThere = 3;
+  ourHoverUnit.myVisibleFlag = ourHoverUnit.mySelectableFlag = true;
+  ourHoverUnit.myOwnedFlag = ourHoverUnit.myTargetableFlag = true;
+  ourPreview = 1;
+  myUI->HandleMapPoint(100.0f, 50.0f);
+  ASSERT_EQ(myUI->GetHoverUnits().Count(), 1);
+  EXPECT_EQ(myUI->GetHoverUnits()[0], 3);
+  EXPECT_EQ(myUI->GetEnemyTargets().Count(), 1);
+  EXPECT_TRUE(ourShapes.empty());
+  EXPECT_TRUE(ourTooltip.empty());
+}
