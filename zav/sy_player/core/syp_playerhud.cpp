@@ -9,6 +9,7 @@
 #include "syp_cursor.h"
 #include "syp_player.h"
 #include "syp_playereffects.h"
+#include "syp_playertangibleui.h"
 #include "syp_uihandler.h"
 #include "syp_unit.h"
 #include "syp_unitrelation.h"
@@ -131,6 +132,7 @@ bool SYP_PlayerHud::Create(SYP_Player& aPlayer, const Zek* aTangibleUI)
   // Services already set by someone else (a test, a tool) are left alone.
   if (!SYP_UIHandler::ourServices.myProject)
     locFillServices();
+  SYP_PlayerTangibleUI::FillServices();
   SYP_UIHandler* locHandler = SYP_UIHandler::Create(
     aPlayer.myGuiManager, aPlayer.myUnitTypes, &aPlayer, aPlayer.myUnitSelection, &aPlayer.myBuildingContainer,
     aPlayer.myCursor, aPlayer.myControllerOptions, static_cast<uint8_t*>(aPlayer.myUIHandlerValue),
@@ -138,6 +140,7 @@ bool SYP_PlayerHud::Create(SYP_Player& aPlayer, const Zek* aTangibleUI)
   if (!locHandler)
   {
     locEmptyServices();
+    SYP_PlayerTangibleUI::EmptyServices();
     return false;
   }
   // The frame step reads the player's actions and the keyboard of the
@@ -160,6 +163,7 @@ void SYP_PlayerHud::Release(SYP_Player& aPlayer)
   delete aPlayer.myUIHandler;
   aPlayer.myUIHandler = nullptr;
   locEmptyServices();
+  SYP_PlayerTangibleUI::EmptyServices();
 }
 
 void SYP_PlayerHud::Input(SYP_Player& aPlayer)

@@ -53,6 +53,11 @@ public:
     PICK_BUILDING = 0x40,
     PICK_WATER = 0x80,
 
+    // The object kind of a bridge prop.
+    PROP_KIND_BRIDGE = 5,
+    // The combined unit type "INFANTRY".
+    COMBINED_TYPE_INFANTRY = 5,
+
     LIST_CAPACITY = 512,
     NO_UNIT = 0xFFFF,
     NO_DOUBLE_CLICK_UNIT = 512,
@@ -124,6 +129,38 @@ public:
     int myAlpha;
   };
 
+  // A unit under the cursor as the hover step sees it.
+  struct HoverUnit
+  {
+    bool myVisibleFlag = false;
+    bool mySelectableFlag = false;
+    // The unit world icons drew its icon this frame.
+    bool myIconDrawnFlag = false;
+    // The client unit's special-unit flag: no tooltip.
+    bool mySpecialFlag = false;
+    int myCombinedType = 0;
+    int mySquad = -1;
+    bool myOwnedFlag = false;
+    bool myLocalTeamFlag = false;
+    bool myTargetableFlag = false;
+    bool myInForestFlag = false;
+    int myHealth = 0;
+    int myMaxHealth = 0;
+    const KC_LocChar* myOwnerName = nullptr;
+    const KC_LocChar* mySquadName = nullptr;
+    float myPosition[3] = {0.0f, 0.0f, 0.0f};
+    float myRadius = 0.0f;
+  };
+
+  // A selected squad leader (or the first selected building) against a building.
+  struct BuildingAttacker
+  {
+    bool myHasWeaponFlag = false;
+    bool myMayAttackBuildingsFlag = false;
+    float myReach = 0.0f;
+    float myDistance = 0.0f;
+  };
+
   // What the tangible UI asks of the match around it: the 3D world, the mega
   // map, the replay and the renderer. Unset entries read as "nothing there".
   struct Services
@@ -155,6 +192,65 @@ public:
     void (*myHideHelpBox)() = nullptr;
     // The HUD controller keeps the place-request help box away.
     bool (*myIsRequestHelpSuppressed)() = nullptr;
+
+    // What lies along the ray from the camera through the normalised cursor.
+    // The unit container's pick (include-all flag and type filter as given;
+    // aSelectRuleFlag while nothing is selected): a unit index or -1.
+    int (*myPickUnit)(float aCursorX, float aCursorY, bool anIncludeAllFlag, int aTypeFilter,
+                      bool aSelectRuleFlag) = nullptr;
+    // With the mega map open: the first unit of the first icon rectangle that
+    // holds the box or lies inside it (player slots, then observers); -1 for none.
+    int (*myPickMegaMapIcon)(const float (&aBox)[4]) = nullptr;
+    float (*myUnitDistanceSquared)(int aUnit) = nullptr;
+    // The building table's pick: its id, squared distance from the camera,
+    // health, and whether it belongs to the local player's team.
+    bool (*myPickBuilding)(float aCursorX, float aCursorY, uint32_t& anId, float& aDistanceSquared,
+                           float& aHealth, bool& anOwnTeamFlag) = nullptr;
+    bool (*myHasSelectedBuildings)() = nullptr;
+    bool (*mySelectionCanEnterBuildings)() = nullptr;
+    // The prop container's destroyable prop (its id and object kind) and the
+    // hovered bridge.
+    bool (*myPickProp)(float aCursorX, float aCursorY, uint32_t& anId, int& aKind) = nullptr;
+    void (*mySetHoveredBridge)(uint32_t anId) = nullptr;
+    // The command point at a ground point (-1 for none) and its hover mark.
+    int (*myGetCommandPointAt)(const float (&aPoint)[3]) = nullptr;
+    void (*mySetCommandPointHovered)(int aCommandPoint) = nullptr;
+    // A perimeter point at a ground point active for the local player (-1 for
+    // none), and the HUD controller told of it.
+    int (*myGetPerimeterPointAt)(const float (&aPoint)[3]) = nullptr;
+    void (*mySetHoveredPerimeterPoint)(int aPerimeterPoint) = nullptr;
+    float (*myGetTerrainHeight)(float anX, float aZ) = nullptr;
+    // The unit container's unit at a map position (x, z); -1 for none.
+    int (*myGetUnitAtPoint)(float anX, float aZ) = nullptr;
+    float (*myGetWaterLevel)() = nullptr;
+    // A unit's weapon position and range; false when it has no weapon.
+    bool (*myGetUnitWeapon)(int aUnit, float (&aPosition)[3], float& aRange) = nullptr;
+    // The unit direction of the camera ray through the cursor.
+    bool (*myGetCursorDirection)(float aCursorX, float aCursorY, float (&aDirection)[3]) = nullptr;
+
+    // The hover step's view of the world.
+    bool (*myGetHoverUnit)(int aUnit, HoverUnit& anOut) = nullptr;
+    // Where the segment from the camera to the unit (raised by its radius)
+    // meets the ground: false when it does not; squared distances from the camera.
+    bool (*myGetGroundBeforeUnit)(int aUnit, float& aGroundDistanceSquared, float& aUnitDistanceSquared) = nullptr;
+    void (*myShowTooltip)(const KC_LocChar* const* someLines, int aCount) = nullptr;
+    bool (*myIsFirstSquadResupplying)() = nullptr;
+    // The selection's attack preview against a unit, whether a ballistic
+    // weapon of the selection reaches a point, and whether it can attack the unit at all.
+    int (*myGetAttackPreview)(int aUnit) = nullptr;
+    bool (*myBallisticReaches)(const float (&aPoint)[3]) = nullptr;
+    bool (*myCanAttackUnit)(int aUnit) = nullptr;
+    // The HUD controller's attack target.
+    void (*mySetAttackTarget)(int aUnit) = nullptr;
+    // The selected squad leaders (or the first selected building: the count is
+    // then 1 and aBuildingFlag set) against a building; the count written.
+    int (*myGetBuildingAttackers)(uint32_t aBuilding, BuildingAttacker* anOut, int aMaximum,
+                                  bool& aBuildingFlag) = nullptr;
+    // The selection's path types reach the point on the navigation mesh.
+    bool (*mySelectionReaches)(const float (&aPoint)[3]) = nullptr;
+    bool (*myAreAllSelectedInfantry)() = nullptr;
+    float (*myGetForestDistance)(const float (&aPoint)[3]) = nullptr;
+    void (*myPreviewCoverMove)(const float (&aPoint)[3]) = nullptr;
   };
   static Services ourServices;
 
@@ -245,6 +341,21 @@ public:
   void DrawForestBorders(const float (&aPoint)[3]);
   const float* GetGroundTarget() const { return myGroundTarget; }
   float GetOrderSpreadFactor() const { return myOrderSpreadFactor; }
+  const FixedList<uint16_t>& GetHoverUnits() const { return myHoverUnits; }
+  const FixedList<uint32_t>& GetHoverBuildings() const { return myHoverBuildings; }
+  const FixedList<uint32_t>& GetHoverProps() const { return myHoverProps; }
+  int GetHoverCommandPoint() const { return myHoverCommandPoint; }
+  const float* GetAimPoint() const { return myAimPoint; }
+  void SetDirectFireUnit(uint16_t aUnit) { myDirectFireUnit = aUnit; }
+  const FixedList<uint16_t>& GetFriendlyTargets() const { return myFriendlyTargets; }
+  const FixedList<uint16_t>& GetEnemyTargets() const { return myEnemyTargets; }
+  int GetHighlightSquad() const { return myHighlightSquad; }
+  bool IsCoverTargetOn() const { return myCoverTargetFlag; }
+  // 3 without an armed leader or selected building, else 1 possible and in
+  // range, 0 possible but out of range, 4 not possible.
+  int GetBuildingAttackPreview(uint32_t aBuilding) const;
+  static int DecideBuildingAttackPreview(const BuildingAttacker* someAttackers, int aCount, bool aBuildingFlag);
+  static bool IsAttackType(int aPreview) { return aPreview == 1 || aPreview == 2; }
 
   static bool IsForestCell(uint8_t aValue) { return aValue >= FOREST_CELL_VALUE; }
   // The spread of an order from the screen distance (normalised) between the
@@ -274,6 +385,8 @@ private:
   bool IsActionHeld(const char* anAction) const;
   bool IsMegaMapOpen() const;
   bool IsReplayPlaying() const;
+  bool AreAllSelectedInfantry() const;
+  void ShowUnitTooltip(const HoverUnit& aUnit);
 
   static SYP_TangibleUI* ourInstance;
 
@@ -348,6 +461,7 @@ private:
   SYP_Building* myEnterBuilding = nullptr;
   int myHighlightSquad = -1;
   int myHoverCommandPoint = -1;
+  bool myHoverBuildingLocalTeamFlag = false;
 
   // Data.
   float myCoverRadius = 0.0f;

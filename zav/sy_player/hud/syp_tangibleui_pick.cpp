@@ -2,10 +2,17 @@
 // cursor shape, feedback and forest edges shown for it while no order mode runs.
 #include "syp_tangibleui.h"
 
+#include "kc_stringutils.h"
 #include "ki_time.h"
 #include "syp_cursor.h"
+#include "zek.h"
 
 #include <cmath>
+
+namespace
+{
+  const Zek* locMember(const Zek* aNode, const char* aName) { return aNode ? aNode->GetMember(aName, 0) : nullptr; }
+}
 
 float SYP_TangibleUI::GetSpreadFactor(float aScreenDistance)
 {
@@ -105,8 +112,9 @@ bool SYP_TangibleUI::IsTargetInPlayfield() const
          myGroundTarget[2] < locArea[3];
 }
 
-int SYP_TangibleUI::Pick(bool, int)
+int SYP_TangibleUI::Pick(bool anIncludeAllFlag, int aTypeFilter)
 {
+  const Services& locServices = ourServices;
   float locX = 0.0f, locY = 0.0f;
   GetMousePosition(locX, locY);
   myBoxStart[0] = myBoxCurrent[0] = locX;
@@ -114,10 +122,52 @@ int SYP_TangibleUI::Pick(bool, int)
   myBoxRect[0] = myBoxRect[2] = locX;
   myBoxRect[1] = myBoxRect[3] = locY;
 
+  // The unit: an icon of the mega map while it is open, else the ray.
+  const bool locSquads = locServices.myHasSelectedSquads && locServices.myHasSelectedSquads();
+  const bool locBuildingsSelected =
+    HasSelectedBuildings() || (locServices.myHasSelectedBuildings && locServices.myHasSelectedBuildings());
+  int locUnit = -1;
+  if (IsMegaMapOpen())
+  {
+    if (locServices.myPickMegaMapIcon)
+      locUnit = locServices.myPickMegaMapIcon(myBoxRect);
+  }
+  else if (locServices.myPickUnit)
+    locUnit = locServices.myPickUnit(locX, locY, anIncludeAllFlag, aTypeFilter, !locSquads && !locBuildingsSelected);
+  if (locUnit >= 0 && locUnit < NO_UNIT && !myHoverUnits.Contains((uint16_t)locUnit))
+    myHoverUnits.Add((uint16_t)locUnit);
+
+  // The building, nearer than the unit or without one.
+  myHoverBuildings.RemoveAll();
+  bool locBuildingNearer = false, locBuildingOwnTeam = false;
+  uint32_t locBuilding = 0;
+  float locBuildingDistance = 0.0f, locHealth = 0.0f;
+  if (locServices.myPickBuilding &&
+      locServices.myPickBuilding(locX, locY, locBuilding, locBuildingDistance, locHealth, locBuildingOwnTeam) &&
+      locHealth > 0.0f)
+  {
+    myHoverBuildings.Add(locBuilding);
+    myHoverBuildingLocalTeamFlag = locBuildingOwnTeam;
+    const bool locHasUnit = myHoverUnits.Count() > 0;
+    locBuildingNearer = !locHasUnit || (locServices.myUnitDistanceSquared &&
+                                        locServices.myUnitDistanceSquared(myHoverUnits[0]) > locBuildingDistance);
+  }
+
+  // A destroyable prop; a bridge becomes the hovered one and shows its repair bar.
+  myHoverProps.RemoveAll();
+  uint32_t locProp = 0;
+  int locKind = 0;
+  if (locServices.myPickProp && locServices.myPickProp(locX, locY, locProp, locKind))
+  {
+    myHoverProps.Add(locProp);
+    if (locKind == PROP_KIND_BRIDGE && locServices.mySetHoveredBridge)
+      locServices.mySetHoveredBridge(locProp);
+  }
+
   int locFlags = 0;
   float locHit[3];
   bool locDownward = false;
-  const bool locGround = ourServices.myCastGround && ourServices.myCastGround(locX, locY, locHit, locDownward);
+  const bool locGround = locServices.myCastGround && locServices.myCastGround(locX, locY, locHit, locDownward);
   if (locGround)
   {
     for (int k = 0; k < 3; ++k)
@@ -129,20 +179,72 @@ int SYP_TangibleUI::Pick(bool, int)
     if (!myCursor || !myCursor->IsButtonDown(1))
       for (int k = 0; k < 3; ++k)
         myDragAnchor[k] = locHit[k];
-    locFlags |= PICK_GROUND;
   }
   else
     myGroundTarget[0] = myGroundTarget[1] = myGroundTarget[2] = 0.0f;
 
   myOrderSpreadFactor = 1.0f;
   float locAx, locAy, locBx, locBy;
-  if (locGround && ourServices.myProjectToScreen && ourServices.myProjectToScreen(myDragAnchor, locAx, locAy) &&
-      ourServices.myProjectToScreen(myLastGroundHit, locBx, locBy))
+  if (locGround && locServices.myProjectToScreen && locServices.myProjectToScreen(myDragAnchor, locAx, locAy) &&
+      locServices.myProjectToScreen(myLastGroundHit, locBx, locBy))
     myOrderSpreadFactor = GetSpreadFactor(std::hypot(locAx - locBx, locAy - locBy));
-
   myPickDownwardFlag = !locGround && locDownward;
-  if (myHoverUnits.Count() > 0)
+
+  // A building of the own team is no target unless it is attacked or every
+  // selected squad may go in; then the unit behind it counts.
+  bool locBuildingTarget = locBuildingNearer && myHoverBuildings.Count() > 0;
+  if (locBuildingTarget && locBuildingOwnTeam)
+  {
+    const int locMode = myOrderMode ? *myOrderMode : MODE_NONE;
+    const bool locCanEnter = locServices.mySelectionCanEnterBuildings && locServices.mySelectionCanEnterBuildings();
+    if (locMode != MODE_FORCE_ATTACK && locMode != MODE_SPECIAL_ABILITY_1 && !locCanEnter)
+    {
+      myHoverBuildings.RemoveAll();
+      locBuildingTarget = false;
+    }
+  }
+  if (locBuildingTarget)
+    locFlags |= PICK_BUILDING;
+  else if (myHoverUnits.Count() > 0)
     locFlags |= PICK_UNIT;
+
+  // The command point and the perimeter point at the ground target.
+  myHoverCommandPoint = -1;
+  if (locGround && locServices.myGetCommandPointAt)
+  {
+    myHoverCommandPoint = locServices.myGetCommandPointAt(myGroundTarget);
+    if (myHoverCommandPoint >= 0)
+    {
+      if (locServices.mySetCommandPointHovered)
+        locServices.mySetCommandPointHovered(myHoverCommandPoint);
+      locFlags |= PICK_COMMAND_POINT;
+    }
+  }
+  if (locGround && locServices.myGetPerimeterPointAt)
+  {
+    const int locPerimeter = locServices.myGetPerimeterPointAt(myGroundTarget);
+    if (locPerimeter >= 0 && locServices.mySetHoveredPerimeterPoint)
+      locServices.mySetHoveredPerimeterPoint(locPerimeter);
+  }
+
+  if (locGround)
+  {
+    locFlags |= PICK_GROUND;
+    if (locServices.myGetTerrainHeight && locServices.myGetWaterLevel &&
+        locServices.myGetTerrainHeight(myGroundTarget[0], myGroundTarget[2]) <= locServices.myGetWaterLevel())
+      locFlags |= PICK_WATER;
+  }
+
+  // The aim point of the direct-fire unit along the cursor ray.
+  float locWeapon[3], locRange = 0.0f, locDirection[3];
+  if ((locFlags == 0 || (locFlags & PICK_COMMAND_POINT)) && myDirectFireUnit != NO_UNIT &&
+      locServices.myGetUnitWeapon && locServices.myGetUnitWeapon(myDirectFireUnit, locWeapon, locRange) &&
+      locServices.myGetCursorDirection && locServices.myGetCursorDirection(locX, locY, locDirection))
+  {
+    for (int k = 0; k < 3; ++k)
+      myAimPoint[k] = locWeapon[k] + locDirection[k] * locRange;
+    locFlags |= PICK_AIM_POINT;
+  }
   return locFlags;
 }
 
@@ -161,45 +263,170 @@ void SYP_TangibleUI::UpdateIdle()
   HandleHover(Pick(false, -1), true, false);
 }
 
+int SYP_TangibleUI::DecideBuildingAttackPreview(const BuildingAttacker* someAttackers, int aCount,
+                                                bool aBuildingFlag)
+{
+  bool locArmed = false, locPossible = false, locInRange = false;
+  for (int i = 0; i < aCount; ++i)
+  {
+    const BuildingAttacker& a = someAttackers[i];
+    if (!aBuildingFlag && !a.myHasWeaponFlag)
+      continue;
+    locArmed = true;
+    locPossible = locPossible || (a.myHasWeaponFlag && a.myMayAttackBuildingsFlag);
+    // The last armed leader decides the range.
+    locInRange = a.myHasWeaponFlag && a.myReach >= a.myDistance;
+  }
+  if (!locArmed)
+    return 3;
+  if (!locPossible)
+    return 4;
+  return locInRange ? 1 : 0;
+}
+
+int SYP_TangibleUI::GetBuildingAttackPreview(uint32_t aBuilding) const
+{
+  if (!ourServices.myGetBuildingAttackers)
+    return 3;
+  BuildingAttacker locAttackers[64];
+  bool locBuildingFlag = false;
+  int locCount = ourServices.myGetBuildingAttackers(aBuilding, locAttackers, 64, locBuildingFlag);
+  if (locCount > 64)
+    locCount = 64;
+  return DecideBuildingAttackPreview(locAttackers, locBuildingFlag && locCount > 1 ? 1 : locCount, locBuildingFlag);
+}
+
 void SYP_TangibleUI::HandleHover(int somePickFlags, bool, bool aMapPointFlag)
 {
+  const Services& locServices = ourServices;
   const bool locQuiet = aMapPointFlag || IsMegaMapOpen();
+  const bool locReplay = IsReplayPlaying();
   const float locNow = KI_Time::ourCurrentTime;
-  const bool locSquads = ourServices.myHasSelectedSquads && ourServices.myHasSelectedSquads();
+  const bool locSquads = locServices.myHasSelectedSquads && locServices.myHasSelectedSquads();
   myFriendlyTargets.RemoveAll();
   myEnemyTargets.RemoveAll();
   myHighlightSquad = -1;
+  myEnterBuilding = nullptr;
+  if (locSquads && !locReplay && locServices.myIsFirstSquadResupplying && locServices.myIsFirstSquadResupplying())
+  {
+    SetCursor(SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED, true, -1);
+    return;
+  }
   if (somePickFlags & PICK_HANDLED)
     return;
 
   bool locStartedFlag = false;
-  if (!(somePickFlags & (PICK_UNIT | PICK_BUILDING)))
+  if ((somePickFlags & PICK_UNIT) && myHoverUnits.Count() > 0)
   {
-    if (somePickFlags & PICK_GROUND)
+    const int locUnit = myHoverUnits[0];
+    HoverUnit u;
+    const bool locKnown = locServices.myGetHoverUnit && locServices.myGetHoverUnit(locUnit, u);
+    float locGround = 0.0f, locDistance = 0.0f;
+    const bool locGroundHit =
+      locServices.myGetGroundBeforeUnit && locServices.myGetGroundBeforeUnit(locUnit, locGround, locDistance);
+    if (!locKnown || !u.myVisibleFlag || IsHiddenByTerrain(u.myIconDrawnFlag, locGroundHit, locGround, locDistance) ||
+        !u.mySelectableFlag)
     {
-      if (locSquads && !locQuiet)
+      if (!locQuiet)
+        SetCursor(SYP_Cursor::SHAPE_STANDARD, false, -1);
+      return;
+    }
+    if (u.myCombinedType == COMBINED_TYPE_INFANTRY)
+      myHighlightSquad = u.mySquad;
+    if (!locQuiet && !u.mySpecialFlag)
+      ShowUnitTooltip(u);
+    if (!myDraggedFlag && u.myOwnedFlag && u.myTargetableFlag)
+    {
+      if (u.myLocalTeamFlag)
+        myFriendlyTargets.Add((uint16_t)locUnit);
+      else
       {
-        if (!IsTargetInPlayfield())
+        myEnemyTargets.Add((uint16_t)locUnit);
+        if (locServices.mySetAttackTarget)
+          locServices.mySetAttackTarget(locUnit);
+        if (locSquads && !locQuiet)
+        {
+          const int locPreview = locServices.myGetAttackPreview ? locServices.myGetAttackPreview(locUnit) : 0;
+          if (IsAttackType(locPreview))
+          {
+            if (locServices.myBallisticReaches && locServices.myBallisticReaches(u.myPosition))
+              SetCursor(SYP_Cursor::SHAPE_SUPPORT_WEAPON, true, -1);
+            else
+            {
+              SetCursor(SYP_Cursor::SHAPE_ATTACK, true, -1);
+              ShowAttackCursor(locPreview, u.myPosition, u.myRadius);
+            }
+          }
+          else if (locPreview != 0)
+            SetCursor(SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED, true, -1);
+          else
+            SetCursor(locServices.myCanAttackUnit && locServices.myCanAttackUnit(locUnit)
+                        ? SYP_Cursor::SHAPE_ATTACK_OOR
+                        : SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED,
+                      true, -1);
+        }
+      }
+    }
+  }
+  else if ((somePickFlags & PICK_BUILDING) && myHoverBuildings.Count() > 0)
+  {
+    // An enemy building: the attack preview of the squads decides the cursor.
+    if (!locQuiet && locSquads && !myHoverBuildingLocalTeamFlag)
+    {
+      const int locPreview = GetBuildingAttackPreview(myHoverBuildings[0]);
+      if (locPreview == 1)
+        SetCursor(SYP_Cursor::SHAPE_ATTACK, true, -1);
+      else if (locPreview == 0)
+        SetCursor(SYP_Cursor::SHAPE_ATTACK_OOR, true, -1);
+      else if (locPreview == 4)
+        SetCursor(SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED, true, -1);
+    }
+  }
+  else if (somePickFlags & PICK_GROUND)
+  {
+    if (locSquads && !locQuiet && !myDraggedFlag)
+    {
+      const bool locInside = IsTargetInPlayfield();
+      if (!locInside || (locServices.mySelectionReaches && !locServices.mySelectionReaches(myGroundTarget)))
+      {
+        if (!locInside)
         {
           StartPlayfieldFeedback(locNow);
           locStartedFlag = true;
-          SetCursor(SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED, true, -1);
         }
-        else
-          SetCursor(SYP_Cursor::SHAPE_MOVE_ALLOWED, true, -1);
+        SetCursor(SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED, true, -1);
       }
+      else
+        SetCursor(SYP_Cursor::SHAPE_MOVE_ALLOWED, true, -1);
     }
-    else
+    // Infantry near a forest is shown the cover position it would take.
+    const bool locClick = myCursor && myCursor->WasButtonPressed(1);
+    if (locSquads && !locClick && !myMoveDragFlag && !myAttackDragFlag && AreAllSelectedInfantry() &&
+        locServices.myGetForestDistance)
     {
-      bool locFeedback = false;
-      const int locShape = GetNoGroundCursor(myPickDownwardFlag, locSquads, locFeedback);
-      if (!locQuiet)
-        SetCursor(locShape, locShape != SYP_Cursor::SHAPE_STANDARD, -1);
-      if (locFeedback)
+      const float d = locServices.myGetForestDistance(myGroundTarget);
+      if ((myCoverTargetFlag && d < myCoverForestRadius + myCoverForestDelay) || d < myCoverForestRadius)
       {
-        StartPlayfieldFeedback(locNow);
-        locStartedFlag = true;
+        if (!locQuiet)
+          SetCursor(SYP_Cursor::SHAPE_COVER_POSITION, true, -1);
+        if (locServices.myPreviewCoverMove && !locReplay)
+          locServices.myPreviewCoverMove(myGroundTarget);
+        myCoverTargetFlag = true;
       }
+      else
+        myCoverTargetFlag = false;
+    }
+  }
+  else
+  {
+    bool locFeedback = false;
+    const int locShape = GetNoGroundCursor(myPickDownwardFlag, locSquads, locFeedback);
+    if (!locQuiet)
+      SetCursor(locShape, locShape != SYP_Cursor::SHAPE_STANDARD, -1);
+    if (locFeedback)
+    {
+      StartPlayfieldFeedback(locNow);
+      locStartedFlag = true;
     }
   }
 
@@ -210,12 +437,45 @@ void SYP_TangibleUI::HandleHover(int somePickFlags, bool, bool aMapPointFlag)
     if (!locStartedFlag)
       myPlayfieldFeedbackFlag = false;
   }
+  if (myHoverCommandPoint >= 0 && locServices.mySetCommandPointHovered)
+    locServices.mySetCommandPointHovered(myHoverCommandPoint);
 
-  if (myMoveBackwardsFlag && !IsReplayPlaying())
+  if (myMoveBackwardsFlag && !locReplay)
     SetCursor(SYP_Cursor::SHAPE_BACKWARDS, true, -1);
 
-  if (somePickFlags & PICK_GROUND)
-    DrawForestBorders(myGroundTarget);
+  // Infantry sees the forest edges near its move target.
+  if ((somePickFlags & PICK_GROUND) && AreAllSelectedInfantry())
+  {
+    const float* locPoint = myDraggedFlag ? myDragStart : myGroundTarget;
+    const float locAt[3] = {locPoint[0], locPoint[1], locPoint[2]};
+    if (locServices.myGetForestDistance && locServices.myGetForestDistance(locAt) < myCoverForestRadius)
+      DrawForestBorders(locAt);
+  }
+}
+
+bool SYP_TangibleUI::AreAllSelectedInfantry() const
+{
+  const bool locSquads = ourServices.myHasSelectedSquads && ourServices.myHasSelectedSquads();
+  return locSquads && ourServices.myAreAllSelectedInfantry && ourServices.myAreAllSelectedInfantry();
+}
+
+void SYP_TangibleUI::ShowUnitTooltip(const HoverUnit& aUnit)
+{
+  if (!ourServices.myShowTooltip)
+    return;
+  const Zek* locTips = locMember(myData, "myToolTips");
+  const Zek* locTexts = locMember(myData, "myTUIText");
+  static const KC_LocChar locEmpty[] = {0};
+  auto locText = [](const Zek* aNode, const char* aName) {
+    const KC_LocChar* t = aNode ? aNode->GetMemberValueLocString(aName, 0) : nullptr;
+    return t ? t : locEmpty;
+  };
+  KC_LocChar locHealth[128];
+  KC_SFormatWide(locHealth, 128, u"%s %d/%d", locText(locTexts, "myHealth"), aUnit.myHealth, aUnit.myMaxHealth);
+  const KC_LocChar* locLines[4] = {
+    aUnit.myOwnedFlag ? (aUnit.myOwnerName ? aUnit.myOwnerName : locEmpty) : locText(locTips, "myNeutralUnit"),
+    aUnit.mySquadName ? aUnit.mySquadName : locEmpty, locHealth, locText(locTexts, "myInForest")};
+  ourServices.myShowTooltip(locLines, aUnit.myInForestFlag ? 4 : 3);
 }
 
 void SYP_TangibleUI::HandleMapPoint(float anX, float aZ)
@@ -223,10 +483,13 @@ void SYP_TangibleUI::HandleMapPoint(float anX, float aZ)
   myMapPoint[0] = anX;
   myMapPoint[1] = aZ;
   myHoverUnits.RemoveAll();
+  const int locUnit = ourServices.myGetUnitAtPoint ? ourServices.myGetUnitAtPoint(anX, aZ) : -1;
+  if (locUnit >= 0 && locUnit < NO_UNIT)
+    myHoverUnits.Add((uint16_t)locUnit);
   myGroundTarget[0] = anX;
-  myGroundTarget[1] = 0.0f;
+  myGroundTarget[1] = ourServices.myGetTerrainHeight ? ourServices.myGetTerrainHeight(anX, aZ) : 0.0f;
   myGroundTarget[2] = aZ;
-  HandleHover(PICK_GROUND, false, true);
+  HandleHover(myHoverUnits.Count() > 0 ? PICK_UNIT : PICK_GROUND, false, true);
 }
 
 void SYP_TangibleUI::ShowAttackCursor(int aPreview, const float (&aPosition)[3], float aRadius)

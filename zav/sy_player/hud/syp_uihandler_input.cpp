@@ -12,6 +12,7 @@
 #include "ki_inputdevice.h"
 #include "syco_controlleroptions.h"
 #include "syp_predefinedsquad.h"
+#include "syp_tangibleui.h"
 #include "syp_unit.h"
 #include "syp_unitselection.h"
 #include "zavp_root.h"
@@ -605,9 +606,25 @@ bool SYP_UIHandler::UpdateGuiSwitch()
     RunSwitch(locCode);
   if (myLink->IsPaused())
     return true;
-  // A page took this frame's mouse action; the next frame starts afresh.
-  myGuiTookInput = false;
-  return true;
+  // The tangible UI's frame: a page that took this frame's mouse action ends
+  // its drag instead, and without world input only the drop-zone modes run.
+  bool locResult = true;
+  if (myGuiTookInput)
+  {
+    if (myTangibleUI)
+      myTangibleUI->CancelDrag();
+    myGuiTookInput = false;
+  }
+  else if (myTangibleUI)
+  {
+    if (myWorldInputFlag)
+      locResult = myTangibleUI->Update();
+    else if (myOrderMode == 13 || myOrderMode == 14)
+      myTangibleUI->UpdateOrderMode();
+    else
+      myTangibleUI->SetBusy(false);
+  }
+  return locResult;
 }
 
 void SYP_UIHandler::RunSwitch(int aCode)

@@ -2,6 +2,7 @@
 // the order of its loading steps, its failures, its teardown and its frame.
 #include "syp_player.h"
 #include "syp_playereffects.h"
+#include "syp_tangibleui.h"
 #include "syp_uihandler.h"
 #include "syp_unitbar.h"
 #include "zavp_supportmarkercontainer.h"
@@ -454,6 +455,39 @@ TEST_F(PlayerTest, FailedStepsGiveNoPlayerAndTheirOneError)
   SYP_Player::ourHooks.myCreateVisualWorld = nullptr;
   EXPECT_EQ(Create(), nullptr);
   EXPECT_EQ(CountContaining(Trace::ourErrors, "Failed to create SY3D_Render instance!"), 1);
+}
+
+TEST_F(PlayerTest, TheHudsTangibleUiAsksThePlayersWorldUntilTeardown)
+{
+  SYP_Player::ourHooks.myHudInput = nullptr;
+  SYP_Player::ourHooks.myHudUpdate = nullptr;
+  SYP_Player* locPlayer = Create();
+  ASSERT_NE(locPlayer, nullptr);
+  ASSERT_NE(locPlayer->GetUIHandler(), nullptr);
+  const SYP_TangibleUI::Services& s = SYP_TangibleUI::ourServices;
+  // No 3D world: the cursor ray meets nothing; nothing is selected and no
+  // command point stands anywhere.
+  ASSERT_NE(s.myCastGround, nullptr);
+  float locHit[3];
+  bool locDownward = true;
+  EXPECT_FALSE(s.myCastGround(0.5f, 0.5f, locHit, locDownward));
+  EXPECT_FALSE(locDownward);
+  ASSERT_NE(s.myPickUnit, nullptr);
+  EXPECT_EQ(s.myPickUnit(0.5f, 0.5f, false, -1, true), -1);
+  ASSERT_NE(s.myHasSelectedSquads, nullptr);
+  EXPECT_FALSE(s.myHasSelectedSquads());
+  ASSERT_NE(s.myGetCommandPointAt, nullptr);
+  const float locPoint[3] = {10.0f, 0.0f, 10.0f};
+  EXPECT_EQ(s.myGetCommandPointAt(locPoint), -1);
+  EXPECT_NE(s.myPickProp, nullptr);
+  EXPECT_NE(s.myGetWaterLevel, nullptr);
+  // The frame runs the tangible UI over these services.
+  EXPECT_EQ(locPlayer->Update(true), 0);
+
+  myPlayer.reset();
+  EXPECT_EQ(s.myCastGround, nullptr);
+  EXPECT_EQ(s.myPickUnit, nullptr);
+  EXPECT_EQ(s.myGetCommandPointAt, nullptr);
 }
 
 TEST_F(PlayerTest, InitMakesTheHudOverTheEffectsMarkersTheFrameStepsAndDrawsItAndTeardownDeletesIt)

@@ -403,3 +403,486 @@ TEST_F(TangibleUITest, EachOrderModeShowsItsHelpBoxEveryFrame)
   EXPECT_EQ(SYP_TangibleUI::GetHelpBoxName(SYP_TangibleUI::MODE_SPECIAL_ABILITY_2), nullptr);
   EXPECT_STREQ(SYP_TangibleUI::GetHelpBoxName(SYP_TangibleUI::MODE_SET_DROPZONE), "mySetDropzoneOrder");
 }
+
+namespace
+{
+  // What lies under the cursor in a picking case, and what the picking told.
+  struct PickScene
+  {
+    int myUnit = -1;
+    int myIcon = -1;
+    float myUnitDistanceSquared = 100.0f;
+    bool myBuildingFlag = false;
+    float myBuildingDistanceSquared = 50.0f;
+    float myBuildingHealth = 10.0f;
+    bool myBuildingOwnTeamFlag = false;
+    bool myCanEnterFlag = false;
+    bool myPropFlag = false;
+    int myPropKind = 0;
+    int myCommandPoint = -1;
+    int myPerimeterPoint = -1;
+    float myTerrainHeight = 2.0f;
+    bool myWeaponFlag = false;
+    // Told by the picking.
+    int myRayPicks = 0;
+    bool mySelectRuleFlag = false;
+    bool myIncludeAllFlag = false;
+    int myFilter = 0;
+    int myHoveredBridge = -1;
+    int myHoveredCommandPoint = -1;
+    int myToldPerimeterPoint = -1;
+  };
+  PickScene ourScene;
+
+  void SetPickServices()
+  {
+    SYP_TangibleUI::Services& s = SYP_TangibleUI::ourServices;
+    s.myPickUnit = [](float, float, bool anIncludeAll, int aFilter, bool aSelectRule) {
+      ++ourScene.myRayPicks;
+      ourScene.myIncludeAllFlag = anIncludeAll;
+      ourScene.myFilter = aFilter;
+      ourScene.mySelectRuleFlag = aSelectRule;
+      return ourScene.myUnit;
+    };
+    s.myPickMegaMapIcon = [](const float (&)[4]) { return ourScene.myIcon; };
+    s.myUnitDistanceSquared = [](int) { return ourScene.myUnitDistanceSquared; };
+    s.myPickBuilding = [](float, float, uint32_t& anId, float& aDistance, float& aHealth, bool& anOwnTeam) {
+      anId = 77;
+      aDistance = ourScene.myBuildingDistanceSquared;
+      aHealth = ourScene.myBuildingHealth;
+      anOwnTeam = ourScene.myBuildingOwnTeamFlag;
+      return ourScene.myBuildingFlag;
+    };
+    s.mySelectionCanEnterBuildings = []() { return ourScene.myCanEnterFlag; };
+    s.myPickProp = [](float, float, uint32_t& anId, int& aKind) {
+      anId = 31;
+      aKind = ourScene.myPropKind;
+      return ourScene.myPropFlag;
+    };
+    s.mySetHoveredBridge = [](uint32_t anId) { ourScene.myHoveredBridge = (int)anId; };
+    s.myGetCommandPointAt = [](const float (&)[3]) { return ourScene.myCommandPoint; };
+    s.mySetCommandPointHovered = [](int aPoint) { ourScene.myHoveredCommandPoint = aPoint; };
+    s.myGetPerimeterPointAt = [](const float (&)[3]) { return ourScene.myPerimeterPoint; };
+    s.mySetHoveredPerimeterPoint = [](int aPoint) { ourScene.myToldPerimeterPoint = aPoint; };
+    s.myGetTerrainHeight = [](float, float) { return ourScene.myTerrainHeight; };
+    s.myGetWaterLevel = []() { return 1.0f; };
+    s.myGetUnitWeapon = [](int, float (&aPosition)[3], float& aRange) {
+      aPosition[0] = 10.0f;
+      aPosition[1] = 2.0f;
+      aPosition[2] = 20.0f;
+      aRange = 50.0f;
+      return ourScene.myWeaponFlag;
+    };
+    s.myGetCursorDirection = [](float, float, float (&aDirection)[3]) {
+      aDirection[0] = 0.6f;
+      aDirection[1] = 0.0f;
+      aDirection[2] = 0.8f;
+      return true;
+    };
+  }
+}
+
+TEST_F(TangibleUITest, PickFlagsFollowWhatLiesUnderTheCursor)
+{
+  SetPickServices();
+  struct Case
+  {
+    const char* myName;
+    void (*mySetUp)(PickScene&, int& aMode);
+    bool myGroundFlag;
+    int myFlags;
+    int myHoverBuildings;
+  };
+  const Case locCases[] = {
+    {"unit", [](PickScene& s, int&) { s.myUnit = 5; }, true, 0x04 | 0x02, 0},
+    {"building nearer than the unit", [](PickScene& s, int&) { s.myUnit = 5; s.myBuildingFlag = true; }, true,
+     0x40 | 0x02, 1},
+    {"unit nearer than the building",
+     [](PickScene& s, int&) { s.myUnit = 5; s.myBuildingFlag = true; s.myUnitDistanceSquared = 25.0f; }, true,
+     0x04 | 0x02, 1},
+    {"building without a unit", [](PickScene& s, int&) { s.myBuildingFlag = true; }, false, 0x40, 1},
+    {"destroyed building", [](PickScene& s, int&) { s.myBuildingFlag = true; s.myBuildingHealth = 0.0f; }, true,
+     0x02, 0},
+    {"own building the squads cannot enter",
+     [](PickScene& s, int&) { s.myUnit = 5; s.myBuildingFlag = true; s.myBuildingOwnTeamFlag = true; }, true,
+     0x04 | 0x02, 0},
+    {"own building under force attack",
+     [](PickScene& s, int& aMode) {
+       s.myBuildingFlag = s.myBuildingOwnTeamFlag = true;
+       aMode = SYP_TangibleUI::MODE_FORCE_ATTACK;
+     },
+     true, 0x40 | 0x02, 1},
+    {"own building under the first ability",
+     [](PickScene& s, int& aMode) {
+       s.myBuildingFlag = s.myBuildingOwnTeamFlag = true;
+       aMode = SYP_TangibleUI::MODE_SPECIAL_ABILITY_1;
+     },
+     true, 0x40 | 0x02, 1},
+    {"own building the squads can enter",
+     [](PickScene& s, int&) { s.myBuildingFlag = s.myBuildingOwnTeamFlag = s.myCanEnterFlag = true; }, true,
+     0x40 | 0x02, 1},
+    {"command point", [](PickScene& s, int&) { s.myCommandPoint = 2; }, true, 0x08 | 0x02, 0},
+    {"ground at the water level", [](PickScene& s, int&) { s.myTerrainHeight = 1.0f; }, true, 0x80 | 0x02, 0},
+    {"ground just above the water", [](PickScene& s, int&) { s.myTerrainHeight = 1.01f; }, true, 0x02, 0},
+    {"nothing, with a direct-fire weapon", [](PickScene& s, int&) { s.myWeaponFlag = true; }, false, 0x10, 0},
+    {"ground, with a direct-fire weapon", [](PickScene& s, int&) { s.myWeaponFlag = true; }, true, 0x02, 0},
+    {"command point, with a direct-fire weapon",
+     [](PickScene& s, int&) { s.myWeaponFlag = true; s.myCommandPoint = 0; }, true, 0x10 | 0x08 | 0x02, 0},
+    {"nothing", [](PickScene&, int&) {}, false, 0, 0},
+  };
+  myUI->SetDirectFireUnit(9);
+  for (const Case& c : locCases)
+  {
+    ourScene = PickScene{};
+    myOrderMode = SYP_TangibleUI::MODE_NONE;
+    c.mySetUp(ourScene, myOrderMode);
+    ourGroundHit = c.myGroundFlag;
+    ourHit[0] = 30.0f;
+    ourHit[1] = 1.0f;
+    ourHit[2] = 40.0f;
+    myUI->Update();
+    EXPECT_EQ(myUI->Pick(true, 6), c.myFlags) << c.myName;
+    EXPECT_EQ(myUI->GetHoverBuildings().Count(), c.myHoverBuildings) << c.myName;
+    if (c.myFlags & 0x08)
+    {
+      EXPECT_EQ(myUI->GetHoverCommandPoint(), ourScene.myCommandPoint) << c.myName;
+      EXPECT_EQ(ourScene.myHoveredCommandPoint, ourScene.myCommandPoint) << c.myName;
+    }
+    if (c.myFlags & 0x10)
+    {
+      // (10, 2, 20) + (0.6, 0, 0.8) * 50
+      EXPECT_FLOAT_EQ(myUI->GetAimPoint()[0], 40.0f) << c.myName;
+      EXPECT_FLOAT_EQ(myUI->GetAimPoint()[1], 2.0f) << c.myName;
+      EXPECT_FLOAT_EQ(myUI->GetAimPoint()[2], 60.0f) << c.myName;
+    }
+  }
+}
+
+TEST_F(TangibleUITest, PickPassesItsArgumentsAndMarksBridgesAndPerimeterPoints)
+{
+  SetPickServices();
+  ourGroundHit = true;
+  ourScene = PickScene{};
+  ourScene.myUnit = 12;
+  ourScene.myPropFlag = true;
+  ourScene.myPropKind = SYP_TangibleUI::PROP_KIND_BRIDGE;
+  ourScene.myPerimeterPoint = 4;
+  myUI->Update();
+  myUI->Pick(true, 6);
+  EXPECT_TRUE(ourScene.myIncludeAllFlag);
+  EXPECT_EQ(ourScene.myFilter, 6);
+  // Nothing selected: the unit container's select rule applies.
+  EXPECT_TRUE(ourScene.mySelectRuleFlag);
+  ASSERT_EQ(myUI->GetHoverUnits().Count(), 1);
+  EXPECT_EQ(myUI->GetHoverUnits()[0], 12);
+  ASSERT_EQ(myUI->GetHoverProps().Count(), 1);
+  EXPECT_EQ(ourScene.myHoveredBridge, 31);
+  EXPECT_EQ(ourScene.myToldPerimeterPoint, 4);
+
+  // Another prop kind is listed but not hovered as a bridge; with squads
+  // selected the select rule is off.
+  ourScene = PickScene{};
+  ourScene.myPropFlag = true;
+  ourScene.myPropKind = 3;
+  ourSquads = true;
+  myUI->Update();
+  myUI->Pick(false, -1);
+  EXPECT_FALSE(ourScene.mySelectRuleFlag);
+  EXPECT_EQ(myUI->GetHoverProps().Count(), 1);
+  EXPECT_EQ(ourScene.myHoveredBridge, -1);
+
+  // The mega map's icons replace the ray.
+  ourScene = PickScene{};
+  ourScene.myIcon = 8;
+  ourMegaMap = true;
+  myUI->Update();
+  EXPECT_EQ(myUI->Pick(false, -1) & 0x04, 0x04);
+  EXPECT_EQ(ourScene.myRayPicks, 0);
+  EXPECT_EQ(myUI->GetHoverUnits()[myUI->GetHoverUnits().Count() - 1], 8);
+}
+
+TEST_F(TangibleUITest, BuildingAttackPreviewFromTheArmedLeadersOrTheSelectedBuilding)
+{
+  using A = SYP_TangibleUI::BuildingAttacker;
+  struct Case
+  {
+    const char* myName;
+    std::vector<A> myAttackers;
+    bool myBuildingFlag;
+    int myPreview;
+  };
+  const Case locCases[] = {
+    {"nothing selected", {}, false, 3},
+    {"no leader armed", {{false, true, 90.0f, 10.0f}}, false, 3},
+    {"in range", {{true, true, 50.0f, 40.0f}}, false, 1},
+    {"reach exactly the distance", {{true, true, 40.0f, 40.0f}}, false, 1},
+    {"out of range", {{true, true, 50.0f, 60.0f}}, false, 0},
+    {"weapon may not attack buildings", {{true, false, 50.0f, 40.0f}}, false, 4},
+    // One leader makes it possible; the last armed one decides the range.
+    {"last armed leader out of range", {{true, true, 50.0f, 40.0f}, {true, false, 10.0f, 40.0f}}, false, 0},
+    {"unarmed last leader is passed over", {{true, true, 50.0f, 40.0f}, {false, false, 0.0f, 90.0f}}, false, 1},
+    {"selected building in range", {{true, true, 80.0f, 70.0f}}, true, 1},
+    {"selected building without a weapon", {{false, false, 0.0f, 70.0f}}, true, 4},
+  };
+  for (const Case& c : locCases)
+    EXPECT_EQ(SYP_TangibleUI::DecideBuildingAttackPreview(c.myAttackers.data(), (int)c.myAttackers.size(),
+                                                          c.myBuildingFlag),
+              c.myPreview)
+      << c.myName;
+}
+
+namespace
+{
+  SYP_TangibleUI::HoverUnit ourHoverUnit;
+  float ourGroundBefore = -1.0f;  // squared distance; below 0: the segment meets no ground
+  int ourPreview = 0;
+  bool ourBallistic = false, ourCanAttack = false;
+  int ourAttackTarget = -1;
+  std::vector<std::u16string> ourTooltip;
+  std::vector<SYP_TangibleUI::BuildingAttacker> ourAttackers;
+
+  void SetHoverServices()
+  {
+    SetPickServices();
+    ourScene = PickScene{};
+    ourHoverUnit = SYP_TangibleUI::HoverUnit{};
+    ourGroundBefore = -1.0f;
+    ourPreview = 0;
+    ourBallistic = ourCanAttack = false;
+    ourAttackTarget = -1;
+    ourTooltip.clear();
+    ourAttackers.clear();
+    SYP_TangibleUI::Services& s = SYP_TangibleUI::ourServices;
+    s.myGetHoverUnit = [](int, SYP_TangibleUI::HoverUnit& anOut) {
+      anOut = ourHoverUnit;
+      return true;
+    };
+    s.myGetGroundBeforeUnit = [](int, float& aGround, float& aUnit) {
+      aGround = ourGroundBefore;
+      aUnit = 400.0f;
+      return ourGroundBefore >= 0.0f;
+    };
+    s.myShowTooltip = [](const KC_LocChar* const* someLines, int aCount) {
+      ourTooltip.clear();
+      for (int i = 0; i < aCount; ++i)
+        ourTooltip.push_back(someLines[i]);
+    };
+    s.myGetAttackPreview = [](int) { return ourPreview; };
+    s.myBallisticReaches = [](const float (&)[3]) { return ourBallistic; };
+    s.myCanAttackUnit = [](int) { return ourCanAttack; };
+    s.mySetAttackTarget = [](int aUnit) { ourAttackTarget = aUnit; };
+    s.myGetHitChance = [](const float (&)[3], float) { return 0.5f; };
+    s.myGetBuildingAttackers = [](uint32_t, SYP_TangibleUI::BuildingAttacker* anOut, int aMaximum, bool& aFlag) {
+      aFlag = false;
+      int n = 0;
+      for (const auto& a : ourAttackers)
+        if (n < aMaximum)
+          anOut[n++] = a;
+      return n;
+    };
+  }
+}
+
+TEST_F(TangibleUITest, HoverOverAUnitShowsTheCursorOfItsTargetRules)
+{
+  SetHoverServices();
+  ourGroundHit = true;
+  ourSquads = true;
+  ourHit[0] = ourHit[2] = 150.0f;
+  struct Case
+  {
+    const char* myName;
+    void (*mySetUp)(SYP_TangibleUI::HoverUnit&);
+    int myShape;
+    int myEnemies;
+    int myFriends;
+  };
+  const Case locCases[] = {
+    {"not visible", [](SYP_TangibleUI::HoverUnit& u) { u.myVisibleFlag = false; }, SYP_Cursor::SHAPE_STANDARD, 0, 0},
+    {"not selectable", [](SYP_TangibleUI::HoverUnit& u) { u.mySelectableFlag = false; }, SYP_Cursor::SHAPE_STANDARD,
+     0, 0},
+    // The ground 101 nearer (squared) than the unit hides it; exactly 100 does not.
+    {"behind a hill", [](SYP_TangibleUI::HoverUnit&) { ourGroundBefore = 299.0f; }, SYP_Cursor::SHAPE_STANDARD, 0, 0},
+    {"just short of hidden", [](SYP_TangibleUI::HoverUnit&) { ourGroundBefore = 300.0f; ourPreview = 1; },
+     SYP_Cursor::SHAPE_ATTACK, 1, 0},
+    {"icon drawn this frame",
+     [](SYP_TangibleUI::HoverUnit& u) {
+       ourGroundBefore = 0.0f;
+       u.myIconDrawnFlag = true;
+       ourPreview = 1;
+     },
+     SYP_Cursor::SHAPE_ATTACK, 1, 0},
+    // In range without line of fire.
+    {"in range, no line of fire", [](SYP_TangibleUI::HoverUnit&) { ourPreview = 2; }, SYP_Cursor::SHAPE_ATTACK_OOLOF,
+     1, 0},
+    {"in range of a ballistic weapon", [](SYP_TangibleUI::HoverUnit&) { ourPreview = 1; ourBallistic = true; },
+     SYP_Cursor::SHAPE_SUPPORT_WEAPON, 1, 0},
+    {"cannot attack", [](SYP_TangibleUI::HoverUnit&) { ourPreview = 3; }, SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED, 1, 0},
+    {"out of range", [](SYP_TangibleUI::HoverUnit&) { ourCanAttack = true; }, SYP_Cursor::SHAPE_ATTACK_OOR, 1, 0},
+    {"never attackable", [](SYP_TangibleUI::HoverUnit&) {}, SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED, 1, 0},
+    {"own team", [](SYP_TangibleUI::HoverUnit& u) { u.myLocalTeamFlag = true; }, -1, 0, 1},
+  };
+  for (const Case& c : locCases)
+  {
+    ourHoverUnit = SYP_TangibleUI::HoverUnit{};
+    ourHoverUnit.myVisibleFlag = ourHoverUnit.mySelectableFlag = true;
+    ourHoverUnit.myOwnedFlag = ourHoverUnit.myTargetableFlag = true;
+    ourGroundBefore = -1.0f;
+    ourPreview = 0;
+    ourBallistic = ourCanAttack = false;
+    ourAttackTarget = -1;
+    c.mySetUp(ourHoverUnit);
+    ourScene = PickScene{};
+    ourScene.myUnit = 6;
+    ourShapes.clear();
+    myUI->Update();
+    if (c.myShape >= 0)
+    {
+      ASSERT_FALSE(ourShapes.empty()) << c.myName;
+      EXPECT_EQ(ourShapes.back(), c.myShape) << c.myName;
+    }
+    else
+      EXPECT_TRUE(ourShapes.empty()) << c.myName;
+    EXPECT_EQ(myUI->GetEnemyTargets().Count(), c.myEnemies) << c.myName;
+    EXPECT_EQ(myUI->GetFriendlyTargets().Count(), c.myFriends) << c.myName;
+    EXPECT_EQ(ourAttackTarget, c.myEnemies ? 6 : -1) << c.myName;
+  }
+}
+
+TEST_F(TangibleUITest, HoverOverAUnitHighlightsInfantryAndShowsItsTooltip)
+{
+  SetHoverServices();
+  ourGroundHit = true;
+  ourHit[0] = ourHit[2] = 150.0f;
+  ourScene.myUnit = 6;
+  ourHoverUnit.myVisibleFlag = ourHoverUnit.mySelectableFlag = ourHoverUnit.myOwnedFlag = true;
+  ourHoverUnit.myCombinedType = SYP_TangibleUI::COMBINED_TYPE_INFANTRY;
+  ourHoverUnit.mySquad = 7;
+  ourHoverUnit.myHealth = 30;
+  ourHoverUnit.myMaxHealth = 100;
+  ourHoverUnit.myOwnerName = u"Blue";
+  ourHoverUnit.mySquadName = u"Rifles";
+  myUI->Update();
+  EXPECT_EQ(myUI->GetHighlightSquad(), 7);
+  // Without texts in the data the health line is " current/maximum".
+  EXPECT_EQ(ourTooltip, (std::vector<std::u16string>{u"Blue", u"Rifles", u" 30/100"}));
+
+  ourHoverUnit.myInForestFlag = true;
+  ourHoverUnit.myCombinedType = 4;
+  myUI->Update();
+  EXPECT_EQ(myUI->GetHighlightSquad(), -1);
+  EXPECT_EQ(ourTooltip.size(), 4u);
+
+  // Special units have none; the mega map shows none.
+  ourTooltip.clear();
+  ourHoverUnit.mySpecialFlag = true;
+  myUI->Update();
+  EXPECT_TRUE(ourTooltip.empty());
+  ourHoverUnit.mySpecialFlag = false;
+  ourMegaMap = true;
+  ourScene.myIcon = 6;
+  myUI->Update();
+  EXPECT_TRUE(ourTooltip.empty());
+}
+
+TEST_F(TangibleUITest, HoverOverAnEnemyBuildingShowsItsAttackPreview)
+{
+  SetHoverServices();
+  ourSquads = true;
+  ourGroundHit = true;
+  ourHit[0] = ourHit[2] = 150.0f;
+  struct Case
+  {
+    SYP_TangibleUI::BuildingAttacker myLeader;
+    int myShape;
+  };
+  const Case locCases[] = {
+    {{true, true, 50.0f, 40.0f}, SYP_Cursor::SHAPE_ATTACK},
+    {{true, true, 30.0f, 40.0f}, SYP_Cursor::SHAPE_ATTACK_OOR},
+    {{true, false, 50.0f, 40.0f}, SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED},
+  };
+  for (const Case& c : locCases)
+  {
+    ourScene = PickScene{};
+    ourScene.myBuildingFlag = true;
+    ourAttackers = {c.myLeader};
+    ourShapes.clear();
+    myUI->Update();
+    ASSERT_FALSE(ourShapes.empty());
+    EXPECT_EQ(ourShapes.back(), c.myShape);
+  }
+}
+
+TEST_F(TangibleUITest, InfantryNearAForestIsShownItsCoverPosition)
+{
+  const std::string locTypes = myDir.File("cover.velmtype");
+  ASSERT_TRUE(SycoWriteTextFile(locTypes, "CLASS Zav\n{\nDECIMAL myCoverSystemForestRadius 0\n"
+                                          "DECIMAL myCoverSystemForestDelay 0\n}\n"));
+  const std::string locZek = SycoMakeZek(myDir.Path(), "cover", "INCLUDE " + locTypes + "\nZav myRoot\n{\n"
+                                         "myCoverSystemForestRadius 10\nmyCoverSystemForestDelay 5\n}\n");
+  std::unique_ptr<Zek> locDocument(Zek::Create(locZek.c_str(), false));
+  ASSERT_NE(locDocument, nullptr);
+  myUI->ReadData(locDocument->GetMember("myRoot", 0));
+
+  SetHoverServices();
+  static float locForest = 0.0f;
+  static int locPreviews = 0;
+  locPreviews = 0;
+  SYP_TangibleUI::ourServices.myAreAllSelectedInfantry = []() { return true; };
+  SYP_TangibleUI::ourServices.myGetForestDistance = [](const float (&)[3]) { return locForest; };
+  SYP_TangibleUI::ourServices.myPreviewCoverMove = [](const float (&)[3]) { ++locPreviews; };
+  ourSquads = true;
+  ourGroundHit = true;
+  ourHit[0] = ourHit[2] = 150.0f;
+  // Off: it comes on below the radius, and stays on until radius + delay.
+  const struct
+  {
+    float myDistance;
+    bool myOnFlag;
+  } locSteps[] = {{12.0f, false}, {9.9f, true}, {14.9f, true}, {15.0f, false}, {12.0f, false}};
+  for (const auto& st : locSteps)
+  {
+    locForest = st.myDistance;
+    ourShapes.clear();
+    myUI->Update();
+    EXPECT_EQ(myUI->IsCoverTargetOn(), st.myOnFlag) << st.myDistance;
+    ASSERT_FALSE(ourShapes.empty());
+    EXPECT_EQ(ourShapes.back() == SYP_Cursor::SHAPE_COVER_POSITION, st.myOnFlag) << st.myDistance;
+  }
+  EXPECT_EQ(locPreviews, 2);
+
+  // A ground target the selection cannot reach is refused inside the area, without the feedback.
+  SYP_TangibleUI::ourServices.myGetForestDistance = nullptr;
+  SYP_TangibleUI::ourServices.mySelectionReaches = [](const float (&)[3]) { return false; };
+  myUI->Update();
+  EXPECT_EQ(ourShapes.back(), SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED);
+  EXPECT_FALSE(myUI->IsPlayfieldFeedbackActive());
+}
+
+TEST_F(TangibleUITest, AMapPointTakesTheUnitThereOrTheGroundAtTheTerrainHeight)
+{
+  SetHoverServices();
+  static int locUnitThere = -1;
+  SYP_TangibleUI::ourServices.myGetUnitAtPoint = [](float, float) { return locUnitThere; };
+  SYP_TangibleUI::ourServices.myGetTerrainHeight = [](float anX, float aZ) { return anX * 0.1f + aZ * 0.01f; };
+  ourSquads = true;
+  // Ground: the target at the terrain height, no cursor (a map point is quiet).
+  ourShapes.clear();
+  myUI->HandleMapPoint(100.0f, 50.0f);
+  EXPECT_FLOAT_EQ(myUI->GetGroundTarget()[0], 100.0f);
+  EXPECT_FLOAT_EQ(myUI->GetGroundTarget()[1], 10.5f);
+  EXPECT_FLOAT_EQ(myUI->GetGroundTarget()[2], 50.0f);
+  EXPECT_EQ(myUI->GetHoverUnits().Count(), 0);
+  EXPECT_TRUE(ourShapes.empty());
+  // A unit there: it is the hover unit and an enemy target, still without a cursor or tooltip.
+  locUnitThere = 3;
+  ourHoverUnit.myVisibleFlag = ourHoverUnit.mySelectableFlag = true;
+  ourHoverUnit.myOwnedFlag = ourHoverUnit.myTargetableFlag = true;
+  ourPreview = 1;
+  myUI->HandleMapPoint(100.0f, 50.0f);
+  ASSERT_EQ(myUI->GetHoverUnits().Count(), 1);
+  EXPECT_EQ(myUI->GetHoverUnits()[0], 3);
+  EXPECT_EQ(myUI->GetEnemyTargets().Count(), 1);
+  EXPECT_TRUE(ourShapes.empty());
+  EXPECT_TRUE(ourTooltip.empty());
+}

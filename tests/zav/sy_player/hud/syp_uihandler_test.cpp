@@ -711,3 +711,50 @@ TEST(SYP_UIHandlerPayload, ThePayloadSurvivesASaveAndDamagedEntriesAreRefused)
   EXPECT_EQ(locLog.CountErrors("out of order or past"), 3);
   EXPECT_EQ(h.GetPayload().Count(), int(SYP_UIHandler::MAX_PAYLOAD));
 }
+
+namespace
+{
+  int ourGroundCasts = 0;
+  bool CountGroundCast(float, float, float (&anOut)[3], bool& aDownwardFlag)
+  {
+    ++ourGroundCasts;
+    anOut[0] = anOut[1] = anOut[2] = 0.0f;
+    aDownwardFlag = false;
+    return false;
+  }
+}
+
+// The page switch runs the tangible UI's frame while the world takes input;
+// a page that took the mouse skips it, and without world input only the
+// drop-zone modes run while the tangible UI lets go of the mouse.
+TEST_F(SYP_UIHandlerTest, ThePageSwitchRunsTheTangibleUiFrameWhileTheWorldTakesInput)
+{
+  SYP_UIHandler* h = Make(myHudData);
+  ASSERT_NE(h, nullptr);
+  SYP_TangibleUI* t = h->GetTangibleUI();
+  ASSERT_NE(t, nullptr);
+  const SYP_TangibleUI::Services locOld = SYP_TangibleUI::ourServices;
+  SYP_TangibleUI::ourServices.myCastGround = &CountGroundCast;
+  ourGroundCasts = 0;
+
+  EXPECT_TRUE(h->UpdateGuiSwitch());
+  EXPECT_EQ(ourGroundCasts, 1);
+
+  h->SetHudHasMouse();
+  h->UpdateGuiSwitch();
+  EXPECT_EQ(ourGroundCasts, 1);
+  EXPECT_FALSE(h->GetGuiTookInput());
+  h->UpdateGuiSwitch();
+  EXPECT_EQ(ourGroundCasts, 2);
+
+  h->RequestGuiSwitch(SYP_UIHandler::SWITCHTOGUI_MESSAGEBOX);
+  t->SetBusy(true);
+  h->UpdateGuiSwitch();
+  EXPECT_EQ(ourGroundCasts, 2);
+  EXPECT_FALSE(t->IsBusy());
+
+  h->SetOrderMode(SYP_TangibleUI::MODE_SET_DROPZONE);
+  h->UpdateGuiSwitch();
+  EXPECT_EQ(ourGroundCasts, 3);
+  SYP_TangibleUI::ourServices = locOld;
+}

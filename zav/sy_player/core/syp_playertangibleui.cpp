@@ -1,0 +1,231 @@
+#include "syp_playertangibleui.h"
+
+#include "kc_vector3f.h"
+#include "sy3d_projection.h"
+#include "sy3d_world.h"
+#include "syco_map.h"
+#include "syp_cameramanager.h"
+#include "syp_player.h"
+#include "syp_tangibleui.h"
+#include "syp_uihandler.h"
+#include "syp_unit.h"
+#include "syp_unitcontainer.h"
+#include "syp_unitselection.h"
+#include "zavp_commandpoint.h"
+#include "zavp_commandpointcontainer.h"
+#include "zavp_prop.h"
+#include "zavp_propcontainer.h"
+#include "zavp_root.h"
+
+namespace
+{
+  // The ray from the camera through the cursor reaches this far.
+  const float locRayLength = 10000.0f;
+
+  SYP_Player* locPlayer() { return static_cast<SYP_Player*>(ZAVP_Root::ourPlayer); }
+
+  bool locCameraRay(float anX, float aY, KC_Vector3f& anOrigin, KC_Vector3f& aDirection)
+  {
+    SYP_Player* p = locPlayer();
+    SY3D_World* w = SY3D_World::GetInstance();
+    if (!p || !p->GetCamera() || !p->GetCamera()->HasCurrentCamera() || !w || !w->GetView())
+      return false;
+    p->GetCamera()->GetCurrentCameraPosition(anOrigin);
+    SY3D_Projection(*w->GetView()).ScreenToWorldDirection(anX, aY, aDirection);
+    return true;
+  }
+
+  bool locCastGround(float anX, float aY, float (&anOut)[3], bool& aDownwardFlag)
+  {
+    aDownwardFlag = false;
+    KC_Vector3f locOrigin, locDirection;
+    SYCO_Map* locMap = SYCO_Map::GetInstance();
+    if (!locMap || !locCameraRay(anX, aY, locOrigin, locDirection))
+      return false;
+    aDownwardFlag = locDirection.y < 0.0f;
+    KC_Vector3f locHit;
+    if (!locMap->IntersectGround(locOrigin, locOrigin + locDirection * locRayLength, locHit, true))
+      return false;
+    anOut[0] = locHit.x;
+    anOut[1] = locHit.y;
+    anOut[2] = locHit.z;
+    return true;
+  }
+
+  bool locProjectToScreen(const float (&aPoint)[3], float& anX, float& aY)
+  {
+    SY3D_World* w = SY3D_World::GetInstance();
+    if (!w || !w->GetView())
+      return false;
+    float locScreen[2], locDepth = 0.0f;
+    SY3D_Projection(*w->GetView())
+      .WorldToScreenUnclipped(KC_Vector3f(aPoint[0], aPoint[1], aPoint[2]), locScreen, locDepth);
+    anX = locScreen[0];
+    aY = locScreen[1];
+    return true;
+  }
+
+  // The playfield is kept in cells of 3 world units.
+  bool locPlayableArea(float (&anOut)[4])
+  {
+    const SYCO_Map* locMap = SYCO_Map::GetInstance();
+    if (!locMap)
+      return false;
+    const SYCO_Map::Rect& r = locMap->GetPlayfield();
+    anOut[0] = 3.0f * (float)r.x0;
+    anOut[1] = 3.0f * (float)r.z0;
+    anOut[2] = 3.0f * (float)r.x1;
+    anOut[3] = 3.0f * (float)r.z1;
+    return true;
+  }
+
+  bool locHasSelectedSquads()
+  {
+    SYP_Player* p = locPlayer();
+    return p && p->GetUnitSelection() && p->GetUnitSelection()->GetSelection().Count() > 0;
+  }
+
+  int locPickUnit(float anX, float aY, bool anIncludeAllFlag, int aTypeFilter, bool aSelectRuleFlag)
+  {
+    SYP_Player* p = locPlayer();
+    KC_Vector3f locOrigin, locDirection;
+    if (!p || !locCameraRay(anX, aY, locOrigin, locDirection))
+      return -1;
+    SYP_Unit* u = p->GetUnits().PickUnitAlongRay(locOrigin, locDirection, anIncludeAllFlag, aTypeFilter, aSelectRuleFlag);
+    return u ? (int)u->GetUnitId() : -1;
+  }
+
+  float locUnitDistanceSquared(int aUnit)
+  {
+    SYP_Player* p = locPlayer();
+    const SYP_Unit* u = p ? p->GetUnits().GetUnit(aUnit) : nullptr;
+    KC_Vector3f locOrigin(0.0f, 0.0f, 0.0f);
+    if (!u || !p->GetCamera() || !p->GetCamera()->HasCurrentCamera())
+      return 0.0f;
+    p->GetCamera()->GetCurrentCameraPosition(locOrigin);
+    const KC_Vector3f d = u->GetPositionCopy() - locOrigin;
+    return d.x * d.x + d.y * d.y + d.z * d.z;
+  }
+
+  // The prop picked this frame; its id in the hover list is 1.
+  ZAVP_Prop* ourPickedProp = nullptr;
+
+  bool locPickProp(float anX, float aY, uint32_t& anId, int& aKind)
+  {
+    ourPickedProp = nullptr;
+    SYP_Player* p = locPlayer();
+    KC_Vector3f locOrigin, locDirection;
+    if (!p || !p->GetProps() || !locCameraRay(anX, aY, locOrigin, locDirection))
+      return false;
+    ourPickedProp = p->GetProps()->PickDestroyableProp(locOrigin, locDirection, nullptr);
+    if (!ourPickedProp)
+      return false;
+    anId = 1;
+    aKind = ourPickedProp->GetObjectKind();
+    return true;
+  }
+
+  void locSetHoveredBridge(uint32_t)
+  {
+    SYP_Player* p = locPlayer();
+    if (p && p->GetProps() && ourPickedProp)
+      p->GetProps()->SetHoveredBridge(ourPickedProp);
+  }
+
+  int locCommandPointAt(const float (&aPoint)[3])
+  {
+    SYP_Player* p = locPlayer();
+    if (!p)
+      return -1;
+    const ZAVP_CommandPointContainer& c = p->GetCommandPointContainer();
+    const ZAVP_CommandPoint* locPoint = c.FindAt(aPoint[0], aPoint[2]);
+    for (int i = 0; locPoint && i < c.GetCount(); ++i)
+      if (c.Get(i) == locPoint)
+        return i;
+    return -1;
+  }
+
+  void locSetCommandPointHovered(int anIndex)
+  {
+    SYP_Player* p = locPlayer();
+    if (p && anIndex >= 0 && anIndex < p->GetCommandPointContainer().GetCount())
+      p->GetCommandPointContainer().Get(anIndex)->SetHovered(true);
+  }
+
+  bool locIsMegaMapOpen() { return ZAVP_Root::ourUIHandler && ZAVP_Root::ourUIHandler->IsMegaMapOpen(); }
+
+  int locUnitAtPoint(float anX, float aZ)
+  {
+    SYP_Player* p = locPlayer();
+    const SYP_Unit* u = p ? p->GetUnits().GetUnitAtPoint(anX, aZ) : nullptr;
+    return u ? (int)u->GetUnitId() : -1;
+  }
+
+  float locTerrainHeight(float anX, float aZ)
+  {
+    const SYCO_Map* locMap = SYCO_Map::GetInstance();
+    return locMap ? locMap->GetY(anX, aZ) : 0.0f;
+  }
+
+  float locWaterLevel()
+  {
+    const SYCO_Map* locMap = SYCO_Map::GetInstance();
+    return locMap ? locMap->GetWaterLevel() : -1.0e30f;
+  }
+
+  bool locCursorDirection(float anX, float aY, float (&aDirection)[3])
+  {
+    KC_Vector3f locOrigin, locDirection;
+    if (!locCameraRay(anX, aY, locOrigin, locDirection))
+      return false;
+    aDirection[0] = locDirection.x;
+    aDirection[1] = locDirection.y;
+    aDirection[2] = locDirection.z;
+    return true;
+  }
+}
+
+void SYP_PlayerTangibleUI::FillServices()
+{
+  SYP_TangibleUI::Services& s = SYP_TangibleUI::ourServices;
+  if (s.myCastGround)
+    return;
+  s.myCastGround = &locCastGround;
+  s.myProjectToScreen = &locProjectToScreen;
+  s.myGetPlayableArea = &locPlayableArea;
+  s.myHasSelectedSquads = &locHasSelectedSquads;
+  s.myPickUnit = &locPickUnit;
+  s.myUnitDistanceSquared = &locUnitDistanceSquared;
+  s.myPickProp = &locPickProp;
+  s.mySetHoveredBridge = &locSetHoveredBridge;
+  s.myGetCommandPointAt = &locCommandPointAt;
+  s.mySetCommandPointHovered = &locSetCommandPointHovered;
+  s.myGetTerrainHeight = &locTerrainHeight;
+  s.myGetUnitAtPoint = &locUnitAtPoint;
+  s.myIsMegaMapOpen = &locIsMegaMapOpen;
+  s.myGetWaterLevel = &locWaterLevel;
+  s.myGetCursorDirection = &locCursorDirection;
+}
+
+void SYP_PlayerTangibleUI::EmptyServices()
+{
+  SYP_TangibleUI::Services& s = SYP_TangibleUI::ourServices;
+  if (s.myCastGround != &locCastGround)
+    return;
+  s.myCastGround = nullptr;
+  s.myProjectToScreen = nullptr;
+  s.myGetPlayableArea = nullptr;
+  s.myHasSelectedSquads = nullptr;
+  s.myPickUnit = nullptr;
+  s.myUnitDistanceSquared = nullptr;
+  s.myPickProp = nullptr;
+  s.mySetHoveredBridge = nullptr;
+  s.myGetCommandPointAt = nullptr;
+  s.mySetCommandPointHovered = nullptr;
+  s.myGetTerrainHeight = nullptr;
+  s.myGetUnitAtPoint = nullptr;
+  s.myIsMegaMapOpen = nullptr;
+  s.myGetWaterLevel = nullptr;
+  s.myGetCursorDirection = nullptr;
+  ourPickedProp = nullptr;
+}

@@ -1,0 +1,14 @@
+// The tangible UI's view of the client player's world: its units, buildings,
+// props and command points, the 3D world's cursor ray, projection and ground,
+// and the selection. Filled when the player makes its HUD, emptied with it.
+#pragma once
+
+class SYP_PlayerTangibleUI
+{
+public:
+  // Sets the entries of SYP_TangibleUI::ourServices that the player's world
+  // answers; entries set by someone else (a test, a tool) are left alone.
+  static void FillServices();
+  // Clears only the entries FillServices set.
+  static void EmptyServices();
+};
