@@ -7,19 +7,7 @@
 
 #include "interleaved_main.h"
 
-#include "kc_imagefactory.h"
-#include "kg_device.h"
-#include "kg_event.h"
-#include "kg_factory.h"
-#include "kg_gui.h"
-#include "kg_guidrawer.h"
-#include "kg_manager.h"
-#include "kg_textlabel.h"
-#include "kg_widget.h"
-#include "bench_render.h"
-#include "kr_renderd3d10.h"
-#include "kr_surface.h"
-#include "os_font.h"
+#include "kg_bench_pages.h"
 #include "syco_controlleroptions.h"
 #include "syco_directory.h"
 #include "syco_persistentmember.h"
@@ -38,32 +26,17 @@
 
 namespace
 {
-  class RestingDevice : public KG_Device
+  // A mouse resting in the middle of the screen.
+  struct RestingDevice : kgbench::RestingDevice
   {
-  public:
-    void Draw() override {}
-    unsigned GetNumButtons() const override { return 2; }
-    bool IsButtonDown(unsigned) const override { return false; }
-    bool WasButtonPressed(unsigned) const override { return false; }
-    bool WasButtonReleased(unsigned) const override { return false; }
-    int GetWheel() const override { return 0; }
-    float GetX() const override { return 0.5f; }
-    float GetY() const override { return 0.5f; }
-    void ShowToolTip(const KC_LocChar*) override {}
-    void HideToolTip() override {}
-    KG_InfoTip* GetInfoTip() override { return nullptr; }
-    void Update() override {}
+    RestingDevice() : kgbench::RestingDevice(0.5f, 0.5f) {}
   };
 
   enum
   {
-    PAGES = 16,
-    WIDGETS = 64,
-    LABEL_EVERY = 4,
     UNITS = 512
   };
 
-  const KC_LocChar* const locLabelText = u"Ammo 120";
   std::vector<KC_Vector3f> ourUnits;
   char ourMarkerStandIn;
   SYP_Objectives* ourObjectives = nullptr;
@@ -101,63 +74,12 @@ namespace
 
     bool Start(bool aHudFlag, int someObjectives = 0)
     {
-      KR_RenderD3D10::SetDeviceKind("record");
-      KR_RenderSettings locSettings;
-      locSettings.myWidth = 1024;
-      locSettings.myHeight = 768;
-      locSettings.myColorDepth = 32;
-      locSettings.myStencilBuffer = true;
-      BenchRender* locRender = BenchRender::Make();
-      if (!locRender->CreateD3D(nullptr) || !locRender->Init(locSettings))
-        return false;
-      KR_Surface::InstallHooks();
-      char locFont[260];
-      if (!OS_FontFindFile("DejaVu Sans:bold", locFont, int(sizeof(locFont))))
-        return false;
-      KG_GuiDrawer* locDrawer = KG_GuiDrawer::CreateSkinless(locFont, 12, 255, 255, 255);
-      KC_ImageFactory::Create();
       char locTemplate[] = "/tmp/syp_uihandler_bench_XXXXXX";
       if (!mkdtemp(locTemplate))
         return false;
       myFolder = locTemplate;
-      const std::string locSkin = myFolder + "/skin.tga";
-      if (FILE* f = fopen(locSkin.c_str(), "wb"))
-      {
-        const uint8_t locHeader[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 64, 0, 64, 0, 32, 8};
-        fwrite(locHeader, 1, sizeof(locHeader), f);
-        const std::vector<uint8_t> locPixels(64 * 64 * 4, 0xC0);
-        fwrite(locPixels.data(), 1, locPixels.size(), f);
-        fclose(f);
-      }
-      if (!locDrawer || !locDrawer->SetSkinTexture(locSkin.c_str()) ||
-          !locDrawer->AddPrefab(1, 0, 0, 32, 32, 0, 0, 32, 32))
+      if (!kgbench::StartPages(myFactory, myManager, myFolder + "/skin.tga", nullptr))
         return false;
-      myManager = new KG_Manager(&myFactory);
-      for (int p = 0; p < PAGES; ++p)
-      {
-        const std::string locName = "page" + std::to_string(p);
-        KG_Gui* g = KG_Gui::CreateForManager(locName.c_str(), myManager, WIDGETS);
-        for (int w = 0; w < WIDGETS; ++w)
-        {
-          const float x = float((w % 8) * 128), y = float((w / 8) * 96);
-          if (w % LABEL_EVERY == LABEL_EVERY - 1)
-          {
-            KG_TextLabel* locLabel = new KG_TextLabel(g, w + 1);
-            locLabel->KG_Widget::Init(x, y, 120, 90, false, nullptr, nullptr, nullptr, false);
-            locLabel->SetFont(0);
-            locLabel->SetText(locLabelText, 0xFFFFFFFFu);
-            g->AddWidget(locLabel);
-            continue;
-          }
-          KG_Widget* locWidget = new KG_Widget(g, w + 1);
-          locWidget->Init(x, y, 120, 90, false, nullptr, nullptr, nullptr, false);
-          locWidget->SetPrefab("");
-          g->AddWidget(locWidget);
-        }
-        myManager->AddGui(g);
-        if (!myManager->ActivateGui(g->GetId(), KG_NOTAGUI))
-          return false;
-      }
       if (!aHudFlag)
         return true;
 
@@ -219,11 +141,7 @@ namespace
       myHudData.reset();
       if (myDirectoryFlag)
         SYCO_Directory::Destroy();
-      delete myManager;
-      KG_GuiDrawer::Destroy();
-      KR_Render::Destroy();
-      KC_ImageFactory::Destroy();
-      KR_RenderD3D10::SetDeviceKind(nullptr);
+      kgbench::StopPages(myManager);
       std::error_code locError;
       std::filesystem::remove_all(myFolder, locError);
     }
