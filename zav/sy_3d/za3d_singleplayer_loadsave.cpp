@@ -35,14 +35,6 @@ namespace
     const int locDegrees = int(std::lround(aTree.myHeading * 57.29578f));
     return uint32_t(int16_t(locDegrees)) & 0xFFFFu;
   }
-
-  bool locHasParameter(const SYCO_PersistentDynamicMember& aMember, const char* aName)
-  {
-    for (int i = 0; i < aMember.myParameters.Count(); ++i)
-      if (aMember.myParameters[i]->myName == aName)
-        return true;
-    return false;
-  }
 }
 
 ZA3D_SinglePlayerLoadAndSaver::ZA3D_SinglePlayerLoadAndSaver() : SYCO_Persistent<ZA3D_SinglePlayerLoadAndSaver>(0)
@@ -95,7 +87,7 @@ bool ZA3D_SinglePlayerLoadAndSaver::CreateDynamicMember(const SYCO_PersistentDyn
   if (aMember.myTypeName == TREE_MEMBER)
   {
     for (const char* locName : {"id", "fl", "p1"})
-      if (!locHasParameter(aMember, locName))
+      if (!aMember.HasParameter(locName))
       {
         KC_ERROR("A saved tree state (key %u) has no \"%s\"; the tree stays as the map made it", aMember.myKey, locName);
         return false;
@@ -117,7 +109,7 @@ bool ZA3D_SinglePlayerLoadAndSaver::CreateDynamicMember(const SYCO_PersistentDyn
   if (aMember.myTypeName == CRATER_MEMBER)
   {
     for (const char* locName : {"pos_x", "pos_y", "pos_z", "inner_rad", "outer_rad", "hit_effect_index", "crater_brush"})
-      if (!locHasParameter(aMember, locName))
+      if (!aMember.HasParameter(locName))
       {
         KC_ERROR("A saved crater (key %u) has no \"%s\"; it is left out", aMember.myKey, locName);
         return false;

@@ -57,21 +57,11 @@ namespace
     return m;
   }
 
-  const char* FindParameter(const SYCO_PersistentDynamicMember& aMember, const char* aName)
-  {
-    for (const SYCO_PersistentDynamicMember::Parameter* p : aMember.myParameters)
-    {
-      if (p->myName == aName)
-        return p->myValue.GetString();
-    }
-    return nullptr;
-  }
-
   // A missing parameter keeps the record's default; a text that is not a
   // number is a damaged save.
   bool ReadInt(const SYCO_PersistentDynamicMember& aMember, const char* aName, int& anOut)
   {
-    const char* locText = FindParameter(aMember, aName);
+    const char* locText = aMember.FindParameterValue(aName);
     if (!locText)
       return true;
     char* locEnd = nullptr;
@@ -89,7 +79,7 @@ namespace
 
   bool ReadFloat(const SYCO_PersistentDynamicMember& aMember, const char* aName, float& anOut)
   {
-    const char* locText = FindParameter(aMember, aName);
+    const char* locText = aMember.FindParameterValue(aName);
     if (!locText)
       return true;
     char* locEnd = nullptr;
@@ -965,7 +955,7 @@ bool SY_CAI_AI::CreateDynamicMember(const SYCO_PersistentDynamicMember& aMember)
   }
   if (t == TYPE_ZONE)
   {
-    const char* locList = FindParameter(aMember, "list");
+    const char* locList = aMember.FindParameterValue("list");
     CAI_GrowingArray<SY_CAI_Zone*>* locTarget = nullptr;
     if (locList && std::strcmp(locList, "lz") == 0)
       locTarget = &myLZZones;

@@ -1143,10 +1143,7 @@ namespace
   {
     for (const char* locName : someNames)
     {
-      bool locFound = false;
-      for (const SYCO_PersistentDynamicMember::Parameter* p : aMember.myParameters)
-        locFound = locFound || p->myName == locName;
-      if (!locFound)
+      if (!aMember.HasParameter(locName))
       {
         KC_ERROR("%s %u has no parameter %s", aMember.myTypeName.GetString(), aMember.myKey, locName);
         return false;

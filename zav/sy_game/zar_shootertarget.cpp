@@ -63,15 +63,6 @@ namespace
       return ZAR_ShooterTarget::NO_PLAYER_SLOT;
     return locOwner->GetSlot();
   }
-
-  // One named parameter of a dynamic member, or null.
-  const char* FindParameter(const SYCO_PersistentDynamicMember& aMember, const char* aName)
-  {
-    for (int i = 0; i < aMember.myParameters.Count(); ++i)
-      if (aMember.myParameters[i]->myName == aName)
-        return aMember.myParameters[i]->myValue.c_str();
-    return nullptr;
-  }
 }
 
 // ---- Shared ----------------------------------------------------------------------------
@@ -734,7 +725,7 @@ bool ZAVG_MultiAgentShooterTarget::CreateDynamicMember(const SYCO_PersistentDyna
              (int)SY_MAX_SHOOTER_TARGETS);
     return false;
   }
-  const char* locUnit = FindParameter(aMember, "unit");
+  const char* locUnit = aMember.FindParameterValue("unit");
   ZAVG_AgentShooterTarget* locTarget = nullptr;
   if (locUnit && std::atoi(locUnit) != 0)
     locTarget = new ZAR_UnitShooterTarget(myShooter, myContainer, aMember.myKey, myLOFRequiredFlag);

@@ -201,11 +201,26 @@ void SYCO_PersistentDynamicMember::AddPointer(const char* aName, const char* aCl
     delete p;
 }
 
-const char* SYCO_PersistentDynamicMember::GetParameterValueString(const char* aName) const
+const char* SYCO_PersistentDynamicMember::FindParameterValue(const char* aName) const
 {
   for (int i = 0; i < myParameters.Count(); ++i)
     if (aName && myParameters[i]->myName == aName)
       return myParameters[i]->myValue;
+  return nullptr;
+}
+
+bool SYCO_PersistentDynamicMember::HasLocStringParameter(const char* aName) const
+{
+  for (int i = 0; i < myLocStringParameters.Count(); ++i)
+    if (aName && myLocStringParameters[i]->myName == aName)
+      return true;
+  return false;
+}
+
+const char* SYCO_PersistentDynamicMember::GetParameterValueString(const char* aName) const
+{
+  if (const char* locValue = FindParameterValue(aName))
+    return locValue;
   KC_ASSERT(0 && "SYCO_PersistentDynamicMember::GetParameterValueString(): invalid parameter name");
   return nullptr;
 }

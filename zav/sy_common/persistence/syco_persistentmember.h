@@ -137,6 +137,11 @@ public:
   void AddLocStringParameter(const char* aName, const KC_LocChar* aText);
   void AddPointer(const char* aName, const char* aClassName, uint32_t aKey);
 
+  // The first parameter of the name, or null without one (no assertion: a
+  // reader of saved data asks this before it trusts a record).
+  const char* FindParameterValue(const char* aName) const;
+  bool HasParameter(const char* aName) const { return FindParameterValue(aName) != nullptr; }
+  bool HasLocStringParameter(const char* aName) const;
   // The first parameter of the name; an unknown name asserts and gives null
   // (the numeric forms then give 0 and false).
   const char* GetParameterValueString(const char* aName) const;

@@ -426,9 +426,7 @@ bool SYP_CombatGuiHandler::CreateDynamicMember(const SYCO_PersistentDynamicMembe
   if (!locIsSystem && aMember.myTypeName != locCounterMember)
     return false;
   const char* const locParameter = locIsSystem ? "myState" : "myValue";
-  bool locHasValue = false;
-  for (const SYCO_PersistentDynamicMember::Parameter* p : aMember.myParameters)
-    locHasValue = locHasValue || p->myName == locParameter;
+  const bool locHasValue = aMember.HasParameter(locParameter);
   const uint32_t locCount = locIsSystem ? (uint32_t)NUM_CORE_SYSTEMS : (uint32_t)NUM_COUNTERS;
   if (aMember.myKey < 1 || aMember.myKey > locCount || !locHasValue)
   {

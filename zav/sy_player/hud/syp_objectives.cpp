@@ -33,9 +33,8 @@ namespace
   // it lacks, so every one is looked for first.
   bool locHasParameter(const SYCO_PersistentDynamicMember& aMember, const char* aName)
   {
-    for (const SYCO_PersistentDynamicMember::Parameter* p : aMember.myParameters)
-      if (p->myName == aName)
-        return true;
+    if (aMember.HasParameter(aName))
+      return true;
     KC_ERROR("SYP_Objectives::CreateDynamicMember(): saved %s %u has no %s", aMember.myTypeName.GetString(),
              aMember.myKey, aName);
     return false;

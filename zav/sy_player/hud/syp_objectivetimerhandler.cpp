@@ -152,12 +152,8 @@ bool SYP_ObjectiveTimerHandler::CreateDynamicMember(const SYCO_PersistentDynamic
     KC_ERROR("SYP_ObjectiveTimerHandler::CreateDynamicMember(): no timer %u", aMember.myKey);
     return false;
   }
-  bool locHasTime = false;
-  for (const SYCO_PersistentDynamicMember::Parameter* p : aMember.myParameters)
-    locHasTime = locHasTime || p->myName == "myTimeLeft";
-  bool locHasText = false;
-  for (const SYCO_PersistentDynamicMember::LocStringParameter* p : aMember.myLocStringParameters)
-    locHasText = locHasText || p->myName == "myText";
+  const bool locHasTime = aMember.HasParameter("myTimeLeft");
+  const bool locHasText = aMember.HasLocStringParameter("myText");
   const float locTimeLeft = locHasTime ? aMember.GetParameterValueFloat("myTimeLeft") : 0.0f;
   if (!locHasTime || !locHasText || !std::isfinite(locTimeLeft))
   {

@@ -368,9 +368,7 @@ bool SYP_UIHandler::CreateDynamicMember(const SYCO_PersistentDynamicMember& aMem
              aMember.myKey, int(MAX_PAYLOAD));
     return false;
   }
-  bool locHasType = false;
-  for (const SYCO_PersistentDynamicMember::Parameter* p : aMember.myParameters)
-    locHasType = locHasType || p->myName == "type";
+  const bool locHasType = aMember.HasParameter("type");
   SYCO_UnitType* locType =
     locHasType && myUnitTypes ? myUnitTypes->GetUnitTypeByHash(uint32_t(aMember.GetParameterValueInt("type")))
                               : nullptr;
