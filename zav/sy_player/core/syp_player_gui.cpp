@@ -196,6 +196,10 @@ void SYP_Player::ReleaseGuis()
     SYP_UIHandler::ourServices.myPostGameEvent = nullptr;
   if (ZAVP_GameEventsHandler::ourObjectives == &myObjectives)
     ZAVP_GameEventsHandler::ourObjectives = nullptr;
+  if (ourMatchHooks.myAddScriptEvent == &ZAVP_GameEventsHandler::AddScriptEventToLocalPlayer)
+    ourMatchHooks.myAddScriptEvent = nullptr;
+  if (ourMatchHooks.myReplaceGameEvent == &ZAVP_GameEventsHandler::UpdateObjectiveKeyOfLocalPlayer)
+    ourMatchHooks.myReplaceGameEvent = nullptr;
   for (WidgetFlash* f : myWidgetFlashes)
   {
     if (f->myWidget)
@@ -254,6 +258,10 @@ bool SYP_Player::SetUpGuis()
           SYP_Player* locPlayer = dynamic_cast<SYP_Player*>(ZAVP_Root::ourPlayer);
           return locPlayer && locPlayer->FlashWidgetAny(aWidget, aPage, aTime, aColour, aPeriod);
         };
+      if (!ourMatchHooks.myAddScriptEvent)
+        ourMatchHooks.myAddScriptEvent = &ZAVP_GameEventsHandler::AddScriptEventToLocalPlayer;
+      if (!ourMatchHooks.myReplaceGameEvent)
+        ourMatchHooks.myReplaceGameEvent = &ZAVP_GameEventsHandler::UpdateObjectiveKeyOfLocalPlayer;
       // The HUD controller's screen messages go to it too.
       SYP_UIHandler::ourServices.myPostGameEvent = &ZAVP_GameEventsHandler::PostToLocalPlayer;
       locHandler = locEvents;

@@ -111,6 +111,7 @@ ZAVP_GameEventsHandler::~ZAVP_GameEventsHandler()
 {
   if (ourLocalHandler == this)
     ourLocalHandler = nullptr;
+  delete myGlobalScriptEventsDocument;
   // The page outlives the handler: its notices go back where they belong.
   if (myActivatedFlag)
   {

@@ -152,7 +152,8 @@ public:
   static const SYP_Objectives* ourObjectives;
 
   // Script-event definitions by name hash: the mission's list first, then
-  // the global one (the game directory's when none is given).
+  // the global one (when none is given: the document the global data's
+  // "myPlayState.myGlobalScriptEventsFile" names, read once).
   void SetScriptEventDefinitions(const Zek* aMissionList, const Zek* aGlobalList)
   {
     myMissionScriptEvents = aMissionList;
@@ -171,6 +172,11 @@ public:
   // Fades the notice (and the POL line keyed by anId) out; neither can be
   // clicked any more.
   bool RemoveScriptEvent(uint32_t anId);
+  // The client player's hooks into the local player's handler: a script
+  // event by its definition's name (its id the name's hash), and an
+  // objective that took another's id.
+  static bool AddScriptEventToLocalPlayer(const char* aName, int anInstance);
+  static void UpdateObjectiveKeyOfLocalPlayer(uint32_t anOldObjective, uint32_t aNewObjective);
   void UpdateObjectiveKey(uint32_t anOldObjective, uint32_t aNewObjective);
   void CallPythonScriptedEvent(const char* aClientFunction, const char* aServerFunction, uint32_t aKind,
                                uint32_t aKey);
@@ -279,4 +285,7 @@ private:
   bool myScriptEventsRestoredFlag = true;
   const Zek* myMissionScriptEvents = nullptr;
   const Zek* myGlobalScriptEvents = nullptr;
+  // The global definitions read from their file (tried once).
+  Zek* myGlobalScriptEventsDocument = nullptr;
+  bool myGlobalScriptEventsReadFlag = false;
 };

@@ -391,9 +391,36 @@ const Zek* ZAVP_GameEventsHandler::FindScriptEventDefinition(uint32_t aHash) con
     if (const Zek* d = myMissionScriptEvents->GetMemberHashed(aHash))
       return d;
   const Zek* locGlobal = myGlobalScriptEvents;
-  if (!locGlobal && GlobalData())
-    locGlobal = GlobalData()->GetMember("myGlobalScriptEvents", 2);
+  if (!locGlobal && !myGlobalScriptEventsReadFlag)
+  {
+    ZAVP_GameEventsHandler* locThis = const_cast<ZAVP_GameEventsHandler*>(this);
+    locThis->myGlobalScriptEventsReadFlag = true;
+    const char* locFile = GlobalData() ? GlobalData()->GetMemberValue("myPlayState.myGlobalScriptEventsFile", 2) : nullptr;
+    if (locFile && locFile[0])
+      locThis->myGlobalScriptEventsDocument = Zek::Create(locFile, false);
+  }
+  if (!locGlobal && myGlobalScriptEventsDocument)
+  {
+    locGlobal = myGlobalScriptEventsDocument->GetMember("myGlobalScriptEvents", 2);
+    if (!locGlobal)
+      locGlobal = myGlobalScriptEventsDocument;
+  }
   return locGlobal ? locGlobal->GetMemberHashed(aHash) : nullptr;
+}
+
+bool ZAVP_GameEventsHandler::AddScriptEventToLocalPlayer(const char* aName, int anInstance)
+{
+  (void)anInstance;
+  if (!ourLocalHandler || !aName)
+    return false;
+  const uint32_t locHash = KC_Adler32Hash(aName);
+  return ourLocalHandler->AddScriptEvent(locHash, locHash, nullptr, ZAVP_SCRIPTEVENT_NONE, 0, nullptr);
+}
+
+void ZAVP_GameEventsHandler::UpdateObjectiveKeyOfLocalPlayer(uint32_t anOldObjective, uint32_t aNewObjective)
+{
+  if (ourLocalHandler)
+    ourLocalHandler->UpdateObjectiveKey(anOldObjective, aNewObjective);
 }
 
 bool ZAVP_GameEventsHandler::AddScriptEvent(uint32_t aDefinitionHash, uint32_t anId, const KC_LocChar* aText,
@@ -410,10 +437,12 @@ bool ZAVP_GameEventsHandler::AddScriptEvent(uint32_t aDefinitionHash, uint32_t a
     return v ? v : "";
   };
   const KC_LocChar* locText = aText ? aText : d->GetMemberValueLocString("myString", 2);
+  // The flag is "TRUE" or a number.
+  const Zek* locFlag = d->GetMember("myShowAsSysMessageFlag", 2);
+  const bool locSystem = locFlag && (locFlag->GetValueBool() || locFlag->GetValueInt() != 0);
   return AddScriptEvent(locText ? locText : locEmpty, locValue("myIcon"), anId, locValue("mySound"),
                         locValue("myGuiElementToFlash"), locValue("myOnClickPythonClientFunction"),
-                        locValue("myOnClickPythonServerFunction"), d->GetMemberValueBool("myShowAsSysMessageFlag", 2),
-                        aKind, aKey, aShortText);
+                        locValue("myOnClickPythonServerFunction"), locSystem, aKind, aKey, aShortText);
 }
 
 bool ZAVP_GameEventsHandler::RemoveScriptEvent(uint32_t anId)

@@ -19,10 +19,12 @@
 #include "syco_gameoptions.h"
 #include "syco_persistencemanager.h"
 #include "syco_persistencestream.h"
+#include "syco_testsupport.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 #include "zavp_recordinggame.h"
 #include "zavp_root.h"
+#include "zek.h"
 
 #include <gtest/gtest.h>
 
@@ -535,6 +537,62 @@ TEST_F(ScriptEventsTest, TextsAreCutToTheirFieldsAndACutShortTextSaysSo)
   EXPECT_EQ(Narrow(e.myText), std::string(251, 'x') + "...");
   EXPECT_EQ(strlen(e.myClientFunction), 254u);
   EXPECT_EQ(strlen(e.myIcon), 255u);
+}
+
+TEST_F(ScriptEventsTest, DefinitionsComeFromTheMissionFirstThenTheGlobalList)
+{
+  MakeAndOpen();
+  const std::string locTypes = myDir.File("events.velmtype");
+  ASSERT_TRUE(SycoWriteTextFile(
+    locTypes, "CLASS ScriptEvent\n{\nLOCTEXT myString\nNUMBER myShowAsSysMessageFlag 0\n"
+              "TEXT myOnClickPythonServerFunction\nTEXT myOnClickPythonClientFunction\nTEXT myGuiElementToFlash\n"
+              "TEXT mySound\nTEXT myIcon\n}\nCLASS MissionEvents\n{\nScriptEvent myObjectiveNew\n}\n"
+              "CLASS GlobalEvents\n{\nScriptEvent myObjectiveNew\nScriptEvent myRequestAccepted\n}\n"));
+  const std::string locMission = SycoMakeZek(
+    myDir.Path(), "mission",
+    "INCLUDE " + locTypes +
+      "\nMissionEvents myRoot\n{\n\tmyObjectiveNew\n\t{\n\t\tmyString \"Mission text\"\n\t\tmyIcon m.dds\n"
+      "\t\tmyOnClickPythonClientFunction OnObjective\n\t}\n}\n");
+  const std::string locGlobal = SycoMakeZek(
+    myDir.Path(), "global",
+    "INCLUDE " + locTypes +
+      "\nGlobalEvents myRoot\n{\n\tmyObjectiveNew\n\t{\n\t\tmyString \"Global text\"\n\t}\n"
+      "\tmyRequestAccepted\n\t{\n\t\tmyString \"Accepted\"\n\t\tmyShowAsSysMessageFlag 1\n\t}\n}\n");
+  ASSERT_FALSE(locMission.empty());
+  ASSERT_FALSE(locGlobal.empty());
+  std::unique_ptr<Zek> locMissionDoc(Zek::Create(locMission.c_str(), false));
+  std::unique_ptr<Zek> locGlobalDoc(Zek::Create(locGlobal.c_str(), false));
+  ASSERT_TRUE(locMissionDoc && locGlobalDoc);
+  myHandler->SetScriptEventDefinitions(locMissionDoc->GetMember("myRoot", 0), locGlobalDoc->GetMember("myRoot", 0));
+
+  ASSERT_TRUE(myHandler->AddScriptEvent(KC_Adler32Hash("myObjectiveNew"), 5, nullptr, ZAVP_SCRIPTEVENT_OBJECTIVE, 77,
+                                        nullptr));
+  ASSERT_EQ(myHandler->GetNumScriptEvents(), 1);
+  const ZAVP_ScriptEvent& e = myHandler->GetScriptEvent(0);
+  EXPECT_EQ(Narrow(e.myText), "Mission text");
+  EXPECT_STREQ(e.myIcon, "m.dds");
+  EXPECT_STREQ(e.myClientFunction, "OnObjective");
+  EXPECT_EQ(e.myKind, 2u);
+  EXPECT_EQ(e.myKey, 77u);
+  // A given text wins over the definition's.
+  const std::u16string locOwn = Wide("own");
+  ASSERT_TRUE(myHandler->AddScriptEvent(KC_Adler32Hash("myObjectiveNew"), 6, locOwn.c_str(), 0, 0, nullptr));
+  EXPECT_EQ(Narrow(myHandler->GetScriptEvent(1).myText), "own");
+  // Only the global list has this one; it is a system message: a request
+  // line in the chat box, no notice.
+  ASSERT_TRUE(myHandler->AddScriptEvent(KC_Adler32Hash("myRequestAccepted"), 7, nullptr, 1, 3, nullptr));
+  EXPECT_EQ(myHandler->GetNumScriptEvents(), 2);
+  EXPECT_EQ(Narrow(W<KG_TextLabel>("myText_MessageOutputChat")->GetRowText(0)), "Accepted");
+
+  // The player's hooks reach the local handler: the name's hash is the id.
+  ZAVP_GameEventsHandler::ourLocalHandler = myHandler.get();
+  EXPECT_TRUE(ZAVP_GameEventsHandler::AddScriptEventToLocalPlayer("myObjectiveNew", 0));
+  ASSERT_EQ(myHandler->GetNumScriptEvents(), 3);
+  EXPECT_EQ(myHandler->GetScriptEvent(2).myId, KC_Adler32Hash("myObjectiveNew"));
+  ZAVP_GameEventsHandler::UpdateObjectiveKeyOfLocalPlayer(77, 78);
+  EXPECT_EQ(myHandler->GetScriptEvent(0).myKey, 78u);
+  ZAVP_GameEventsHandler::ourLocalHandler = nullptr;
+  EXPECT_FALSE(ZAVP_GameEventsHandler::AddScriptEventToLocalPlayer("myObjectiveNew", 0));
 }
 
 // ---- Save and load -----------------------------------------------------------------------------
