@@ -9,6 +9,7 @@
 #include "syco_directory.h"
 #include "syco_gameoptions.h"
 #include "syco_igame.h"
+#include "syco_persistencemanager.h"
 #include "syco_playerinfo.h"
 #include "zavp_root.h"
 #include "zavp_voipclient.h"
@@ -104,6 +105,7 @@ ZAVP_GameEventsHandler::ZAVP_GameEventsHandler(KG_Manager* aManager, const char*
   AddMemoryMember("myNumPOLs", &myNumPOLs, sizeof(myNumPOLs));
   AddMemoryMember("myPOLs", myPOLs, sizeof(myPOLs));
   LoadMembers();
+  myLoadedFromSaveFlag = SYCO_PersistenceManager::Exists() && SYCO_PersistenceManager::IsLoading();
   myScriptEventsRestoredFlag = CheckLoadedScriptEvents();
 }
 
@@ -113,7 +115,7 @@ ZAVP_GameEventsHandler::~ZAVP_GameEventsHandler()
     ourLocalHandler = nullptr;
   delete myGlobalScriptEventsDocument;
   // The page outlives the handler: its notices go back where they belong.
-  if (myActivatedFlag)
+  if (myActivatedFlag && myGui)
   {
     for (ZAVP_ScriptEventSlot& s : myScriptEventSlots)
     {

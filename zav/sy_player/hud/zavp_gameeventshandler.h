@@ -283,6 +283,8 @@ private:
   float myTimeToLive = 5.0f;
   float myFadeOutTime = 0.5f;
   bool myScriptEventsRestoredFlag = true;
+  // Made while a save loads: the restored notices' times are re-based.
+  bool myLoadedFromSaveFlag = false;
   const Zek* myMissionScriptEvents = nullptr;
   const Zek* myGlobalScriptEvents = nullptr;
   // The global definitions read from their file (tried once).

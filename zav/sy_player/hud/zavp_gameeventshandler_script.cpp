@@ -286,9 +286,14 @@ void ZAVP_GameEventsHandler::RestoreScriptEvents()
     e = locEvents[i];
     ShowScriptEventSlot(myScriptEventSlots[i], e);
     ++myNumScriptEvents;
-    const float locLength = e.myEndTime - e.myStartTime;
-    e.myStartTime = locNow;
-    e.myEndTime = locLength > 0.0f ? locNow + locLength : 0.0f;
+    // Saved times belong to the saved game's clock; notices added before
+    // the page was first up keep theirs.
+    if (myLoadedFromSaveFlag)
+    {
+      const float locLength = e.myEndTime - e.myStartTime;
+      e.myStartTime = locNow;
+      e.myEndTime = locLength > 0.0f ? locNow + locLength : 0.0f;
+    }
     if (e.myState == ZAVP_ScriptEvent::STATE_ROLLING_IN || e.myState == ZAVP_ScriptEvent::STATE_SHOWN)
       locSetStatus(s, 0);
     if (e.myState == ZAVP_ScriptEvent::STATE_SHOWN || e.myState == ZAVP_ScriptEvent::STATE_FADING)
@@ -315,6 +320,9 @@ void ZAVP_GameEventsHandler::RemoveEntry(ZAVP_ScriptEvent* someEvents, ZAVP_Scri
   for (int j = anIndex; j + 1 < aCount; ++j)
   {
     someEvents[j] = someEvents[j + 1];
+    // Before the page was first up the slots have no widgets yet.
+    if (!myActivatedFlag)
+      continue;
     const ZAVP_ScriptEventSlot& f = someSlots[j + 1];
     ZAVP_ScriptEventSlot& t = someSlots[j];
     locSetIcon(t.myButton, someEvents[j].myIcon);
@@ -333,7 +341,8 @@ void ZAVP_GameEventsHandler::RemoveEntry(ZAVP_ScriptEvent* someEvents, ZAVP_Scri
   }
   if (aCount > 0)
   {
-    locSetStatus(someSlots[aCount - 1], 2);
+    if (myActivatedFlag)
+      locSetStatus(someSlots[aCount - 1], 2);
     someEvents[aCount - 1].Init();
     --aCount;
   }
@@ -550,6 +559,8 @@ void ZAVP_GameEventsHandler::StartScriptEvent(ZAVP_ScriptEvent& anEvent)
 
 void ZAVP_GameEventsHandler::UpdateScriptEvents()
 {
+  if (!myActivatedFlag || !myGui)
+    return;
   const float locNow = KI_Time::ourCurrentTime;
   for (int i = 0; i < myNumScriptEvents;)
   {

@@ -332,6 +332,26 @@ TEST_F(ScriptEventsTest, NoticesAddedTogetherStartAtLeastEightTenthsApartAndTheO
   }
 }
 
+TEST_F(ScriptEventsTest, NoticesAddedBeforeThePageWasUpWaitAndKeepTheirTimes)
+{
+  Make();
+  for (uint32_t i = 1; i <= 5; ++i)
+    Add("early " + std::to_string(i), i);
+  ASSERT_EQ(myHandler->GetNumScriptEvents(), 4);
+  KI_Time::ourCurrentTime = 100.5f;
+  ASSERT_TRUE(Open());
+  for (int i = 0; i < 4; ++i)
+  {
+    EXPECT_EQ(myHandler->GetScriptEvent(i).myId, uint32_t(i + 2));
+    EXPECT_NEAR(myHandler->GetScriptEvent(i).myStartTime, 100.8f + 0.8f * float(i), 1e-4f);
+    EXPECT_EQ(Narrow(Label(i)->GetRowText(0)), "early " + std::to_string(i + 2));
+    EXPECT_EQ(Button(i)->GetStatus(), 2);
+  }
+  RunTo(101.0f);
+  EXPECT_EQ(Button(0)->GetStatus(), 0);
+  EXPECT_EQ(Button(1)->GetStatus(), 2);
+}
+
 TEST_F(ScriptEventsTest, ANoticeSlidesInStaysFadesAndEndsWithTheGameTold)
 {
   MakeAndOpen();
