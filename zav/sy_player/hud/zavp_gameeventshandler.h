@@ -152,8 +152,10 @@ public:
   static const SYP_Objectives* ourObjectives;
 
   // Script-event definitions by name hash: the mission's list first, then
-  // the global one (when none is given: the document the global data's
-  // "myPlayState.myGlobalScriptEventsFile" names, read once).
+  // the global one. When none is given: the running mission's
+  // "myScriptEvents", and the game directory's global document (without a
+  // directory the one the global data's "myPlayState.myGlobalScriptEventsFile"
+  // names, read once).
   void SetScriptEventDefinitions(const Zek* aMissionList, const Zek* aGlobalList)
   {
     myMissionScriptEvents = aMissionList;

@@ -13,6 +13,7 @@
 #include "ks2_utility.h"
 #include "syco_directory.h"
 #include "syco_gameoptions.h"
+#include "syco_missioninfo.h"
 #include "syp_uihandler.h"
 #include "zavp_root.h"
 #include "zek.h"
@@ -396,10 +397,15 @@ bool ZAVP_GameEventsHandler::AddScriptEvent(const KC_LocChar* aText, const char*
 
 const Zek* ZAVP_GameEventsHandler::FindScriptEventDefinition(uint32_t aHash) const
 {
-  if (myMissionScriptEvents)
-    if (const Zek* d = myMissionScriptEvents->GetMemberHashed(aHash))
+  const Zek* locMission = myMissionScriptEvents;
+  if (!locMission && ZAVP_Root::ourMission && ZAVP_Root::ourMission->GetSinglePlayerMissionStats())
+    locMission = ZAVP_Root::ourMission->GetSinglePlayerMissionStats()->GetMember("myScriptEvents", 2);
+  if (locMission)
+    if (const Zek* d = locMission->GetMemberHashed(aHash))
       return d;
   const Zek* locGlobal = myGlobalScriptEvents;
+  if (!locGlobal && SYCO_Directory::Exists())
+    locGlobal = SYCO_Directory::GetGlobalScriptEvents();
   if (!locGlobal && !myGlobalScriptEventsReadFlag)
   {
     ZAVP_GameEventsHandler* locThis = const_cast<ZAVP_GameEventsHandler*>(this);

@@ -544,6 +544,14 @@ TEST_F(ScriptEventsTest, FailuresAreLoggedAndGoOn)
   EXPECT_EQ(Calls::ourLog, (std::vector<std::string>{"flash MiniMap nosuch 3.5 FFFF0000 0.5"}));
   EXPECT_EQ(locLog.CountErrors("Invalid widget name MiniMap.nosuch in script event 7"), 1);
   EXPECT_EQ(myHandler->GetScriptEvent(0).myState, 1u);
+  // No sound engine: the sound cannot be registered.
+  KI_Time::ourCurrentTime = 110.0f;
+  Add("y", 8, 0, 0, "", "", "nosuch.wav");
+  At(110.0f);
+  EXPECT_EQ(locLog.CountErrors("Invalid sound filename nosuch.wav in script event 8"), 1);
+  const std::u16string locSystem = Wide("system");
+  myHandler->AddScriptEvent(locSystem.c_str(), "", 9, "nosuch.wav", "", "", "", true, 0, 0, nullptr);
+  EXPECT_EQ(locLog.CountErrors("Invalid sound filename nosuch.wav in system message script event 9"), 1);
 }
 
 TEST_F(ScriptEventsTest, TextsAreCutToTheirFieldsAndACutShortTextSaysSo)
@@ -613,6 +621,27 @@ TEST_F(ScriptEventsTest, DefinitionsComeFromTheMissionFirstThenTheGlobalList)
   EXPECT_EQ(myHandler->GetScriptEvent(0).myKey, 78u);
   ZAVP_GameEventsHandler::ourLocalHandler = nullptr;
   EXPECT_FALSE(ZAVP_GameEventsHandler::AddScriptEventToLocalPlayer("myObjectiveNew", 0));
+
+  // Without lists given, the document the global data names, read once.
+  const std::string locFile = SycoMakeZek(
+    myDir.Path(), "scriptevents",
+    "INCLUDE " + locTypes + "\nGlobalEvents myGlobalScriptEvents\n{\n\tmyObjectiveNew\n\t{\n\t\tmyString "
+                            "\"From the file\"\n\t}\n}\n");
+  const std::string locDataTypes = myDir.File("data.velmtype");
+  ASSERT_TRUE(SycoWriteTextFile(locDataTypes, "CLASS PlayState\n{\nTEXT myGlobalScriptEventsFile\n}\n"
+                                              "CLASS Data\n{\nPlayState myPlayState\n}\n"));
+  const std::string locData =
+    SycoMakeZek(myDir.Path(), "data",
+                "INCLUDE " + locDataTypes + "\nData myRoot\n{\n\tmyPlayState\n\t{\n\t\tmyGlobalScriptEventsFile " +
+                  locFile + "\n\t}\n}\n");
+  ASSERT_FALSE(locFile.empty());
+  ASSERT_FALSE(locData.empty());
+  std::unique_ptr<Zek> locDataDoc(Zek::Create(locData.c_str(), false));
+  ASSERT_TRUE(locDataDoc);
+  MakeAndOpen();
+  myHandler->SetGlobalData(locDataDoc->GetMember("myRoot", 0));
+  ASSERT_TRUE(myHandler->AddScriptEvent(KC_Adler32Hash("myObjectiveNew"), 5, nullptr, 0, 0, nullptr));
+  EXPECT_EQ(Narrow(myHandler->GetScriptEvent(0).myText), "From the file");
 }
 
 // ---- Save and load -----------------------------------------------------------------------------
