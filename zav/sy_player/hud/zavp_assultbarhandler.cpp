@@ -6,7 +6,6 @@
 #include "kg_textlabel.h"
 #include "kg_tooltip.h"
 #include "kg_widget.h"
-#include "syco_directory.h"
 #include "syp_cursor.h"
 #include "zavp_commandpoint.h"
 #include "zavp_commandpointcontainer.h"
@@ -81,7 +80,7 @@ bool ZAVP_AssultBarHandler::Activate()
     myFlags[i]->myReportHoverFlag = true;
     myArrows[i]->myReportHoverFlag = true;
   }
-  const Zek* locGame = SYCO_Directory::Exists() ? SYCO_Directory::GetZavData() : nullptr;
+  const Zek* locGame = ZAVP_MatchBars::GetGameData();
   const Zek* d = locGame ? locGame->GetMember("myPlayState.myPlayer.myTangibleUI.myAssultBar", 0) : nullptr;
   if (!d)
   {
@@ -168,10 +167,10 @@ ZAVP_AssultBarHandler::Row ZAVP_AssultBarHandler::GetRow()
   return r;
 }
 
-const char* ZAVP_AssultBarHandler::GetFlagPrefab(int aPoint, int aSide, bool anAttackingFlag) const
+const char* ZAVP_AssultBarHandler::GetFlagPrefab(int anIndex, int aSide, bool anAttackingFlag)
 {
   const ZAVP_CommandPointContainer* c = ZAVP_MatchBars::GetCommandPoints();
-  const int locOwner = c && aPoint >= 0 ? c->Get(aPoint)->GetOwner() : 0;
+  const int locOwner = c && anIndex >= 0 && anIndex < c->GetCount() ? c->Get(anIndex)->GetOwner() : 0;
   const int locOwnerSide = locOwner != 0 ? ZAVP_MatchBars::GetSideIndex(locOwner) : 2;
   if (locOwnerSide == 0 || locOwnerSide == 1)
     return ZAVP_MatchBars::GetFlagPrefab(locOwner);

@@ -62,6 +62,11 @@ public:
   // "myA", "myR", "myG", "myB" packed as 0xAARRGGBB.
   static uint32_t ReadColor(const Zek* aColour);
 
+  // The flag of the command point at anIndex in the list (-1: none, as a
+  // neutral one) for the local side aSide: its owner's when a side owns it,
+  // else the defending side's.
+  static const char* GetFlagPrefab(int anIndex, int aSide, bool anAttackingFlag);
+
   // The tool tip the texts go to (the cursor's unless one is given).
   void SetToolTip(KG_ToolTip* aToolTip) { myToolTip = aToolTip; }
   int GetFlashingSlot() const { return myFlashingSlot; }
@@ -78,7 +83,6 @@ private:
     const float* myRoundInfo = nullptr;
   };
   static Row GetRow();
-  const char* GetFlagPrefab(int aPoint, int aSide, bool anAttackingFlag) const;
 
   SYP_Cursor* myCursor;
   const Zek* myGuiData;

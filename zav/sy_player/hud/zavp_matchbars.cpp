@@ -1,6 +1,7 @@
 #include "zavp_matchbars.h"
 
 #include "syco_iplayer.h"
+#include "syco_directory.h"
 #include "syco_igame.h"
 #include "syco_playerinfo.h"
 #include "syp_clientlayer.h"
@@ -110,6 +111,11 @@ int ZAVP_MatchBars::GetSideTeam(int aSide)
 
 const char* ZAVP_MatchBars::GetFlagPrefab(int aTeam)
 {
+  if (ourServices.myFlagPrefab)
+  {
+    const char* p = ourServices.myFlagPrefab(aTeam);
+    return p ? p : "";
+  }
   const ZAVO_Teams* t = GetTeams();
   const ZAVO_Teams::TeamDescription* d = t ? t->GetDescription(aTeam) : nullptr;
   return d ? d->myIconFlagPrefab.GetString() : "";
@@ -139,4 +145,11 @@ bool ZAVP_MatchBars::IsSinglePlayer()
   if (ourServices.myIsSinglePlayer)
     return ourServices.myIsSinglePlayer();
   return ZAVP_Root::ourGame && ZAVP_Root::ourGame->IsSinglePlayer();
+}
+
+const Zek* ZAVP_MatchBars::GetGameData()
+{
+  if (ourServices.myGameData)
+    return ourServices.myGameData();
+  return SYCO_Directory::Exists() ? SYCO_Directory::GetZavData() : nullptr;
 }

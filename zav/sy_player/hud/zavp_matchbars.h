@@ -10,6 +10,7 @@
 class KG_Widget;
 class ZAVO_Teams;
 class ZAVP_CommandPointContainer;
+class Zek;
 
 class ZAVP_MatchBars
 {
@@ -47,8 +48,12 @@ public:
     // The side's domination-bar model (its faction record's
     // "myDominationBarModelFile").
     const char* (*myModelFile)(int aSide) = nullptr;
+    // The team's "myIconFlagPrefab".
+    const char* (*myFlagPrefab)(int aTeam) = nullptr;
     void (*myFlashWidget)(KG_Widget* aWidget, float aDuration, uint32_t aColour, float aPeriod) = nullptr;
     bool (*myIsSinglePlayer)() = nullptr;
+    // The game data (default: the game directory's).
+    const Zek* (*myGameData)() = nullptr;
   };
   static Services ourServices;
 
@@ -72,4 +77,5 @@ public:
   static const char* GetModelFile(int aSide);
   static void FlashWidget(KG_Widget* aWidget, float aDuration, uint32_t aColour, float aPeriod);
   static bool IsSinglePlayer();
+  static const Zek* GetGameData();
 };
