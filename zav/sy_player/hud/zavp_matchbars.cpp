@@ -7,6 +7,7 @@
 #include "syp_clientlayer.h"
 #include "syp_player.h"
 #include "syp_uihandler.h"
+#include "zavp_commandpoint.h"
 #include "zavo_teams.h"
 #include "zavp_root.h"
 #include "zek.h"
@@ -20,12 +21,16 @@ namespace
 
 int ZAVP_MatchBars::GetGameModeType()
 {
-  return ourServices.myGameModeType ? ourServices.myGameModeType() : MODE_DOMINATION;
+  // Until the client game mode answers: the match as the command points see it.
+  return ourServices.myGameModeType ? ourServices.myGameModeType() : ZAVP_CommandPoint::ourMatch.myGameMode;
 }
 
 int ZAVP_MatchBars::GetAssaultState()
 {
-  return ourServices.myAssaultState ? ourServices.myAssaultState() : ASSAULT_WAITING;
+  if (ourServices.myAssaultState)
+    return ourServices.myAssaultState();
+  SYP_Player* p = locPlayer();
+  return p ? p->GetAssaultRoundState() : ASSAULT_WAITING;
 }
 
 int ZAVP_MatchBars::GetRoundInfo(const float** someEntriesOut)
@@ -45,7 +50,13 @@ int ZAVP_MatchBars::GetRoundInfo(const float** someEntriesOut)
 bool ZAVP_MatchBars::GetCounter(float* aSecondsOut)
 {
   *aSecondsOut = 0.0f;
-  return ourServices.myCounter && ourServices.myCounter(aSecondsOut);
+  if (ourServices.myCounter)
+    return ourServices.myCounter(aSecondsOut);
+  // The game mode's clock of the player's music, while there is one.
+  if (!SYP_Player::ourMatchSecondsLeftHook)
+    return false;
+  *aSecondsOut = SYP_Player::ourMatchSecondsLeftHook();
+  return true;
 }
 
 int ZAVP_MatchBars::GetLocalTeam()

@@ -30,9 +30,10 @@ public:
 
   struct Services
   {
-    // The client game mode's type (default: domination), its assault state
-    // (default: waiting), its first round-info list (entries and count;
-    // default: none) and its counter in seconds (false: it does not run).
+    // The client game mode's type (default: the command points' match), its
+    // assault state (default: the player's round state), its first
+    // round-info list (entries and count; default: none) and its counter in
+    // seconds (false: it does not run; default: the player's match clock).
     int (*myGameModeType)() = nullptr;
     int (*myAssaultState)() = nullptr;
     int (*myRoundInfo)(const float** someEntriesOut) = nullptr;

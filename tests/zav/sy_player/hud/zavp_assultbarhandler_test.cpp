@@ -16,10 +16,12 @@
 #include "kg_widget.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
+#include "syp_player.h"
 #include "zavo_teams.h"
 #include "zavp_commandpoint_fixture.h"
 #include "zavp_commandpointcontainer.h"
 #include "zavp_matchbars.h"
+#include "zavp_root.h"
 #include "zek.h"
 
 #include <gtest/gtest.h>
@@ -468,4 +470,38 @@ TEST_F(AssultBarTest, AMissingWidgetOrRecordRefusesTheActivation)
   }
   ourGameData = locData;
   EXPECT_TRUE(Open());
+}
+
+// Left empty, the services answer from the match as the client keeps it:
+// the command points' game mode, the player's match clock, the game's
+// single-player flag; given, they take over.
+TEST_F(AssultBarTest, TheMatchServicesDefaultToTheClient)
+{
+  ZAVP_MatchBars::ourServices = ZAVP_MatchBars::Services();
+  for (int m : {0, 1, 2})
+  {
+    ZAVP_CommandPoint::ourMatch.myGameMode = m;
+    EXPECT_EQ(ZAVP_MatchBars::GetGameModeType(), m);
+  }
+  float (*locOldClock)() = SYP_Player::ourMatchSecondsLeftHook;
+  float s = -1.0f;
+  SYP_Player::ourMatchSecondsLeftHook = nullptr;
+  EXPECT_FALSE(ZAVP_MatchBars::GetCounter(&s));
+  EXPECT_EQ(s, 0.0f);
+  SYP_Player::ourMatchSecondsLeftHook = [] { return 42.5f; };
+  EXPECT_TRUE(ZAVP_MatchBars::GetCounter(&s));
+  EXPECT_EQ(s, 42.5f);
+  SYP_Player::ourMatchSecondsLeftHook = locOldClock;
+  const float* e = nullptr;
+  EXPECT_EQ(ZAVP_MatchBars::GetRoundInfo(&e), 0);
+  EXPECT_EQ(e, nullptr);
+  ZAVP_MatchBars::ourServices.myRoundInfo = [](const float** anOut) {
+    *anOut = nullptr;
+    return 3;
+  };
+  EXPECT_EQ(ZAVP_MatchBars::GetRoundInfo(&e), 0) << "a count without entries is no list";
+  SYCO_IGame* locOldGame = ZAVP_Root::ourGame;
+  ZAVP_Root::ourGame = nullptr;
+  EXPECT_FALSE(ZAVP_MatchBars::IsSinglePlayer());
+  ZAVP_Root::ourGame = locOldGame;
 }
