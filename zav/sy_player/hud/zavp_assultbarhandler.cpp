@@ -318,7 +318,9 @@ bool ZAVP_AssultBarHandler::HandleEvent(KG_Event* anEvent)
     if (i == r.myInstant)
       locTip = locOurs ? TIP_INSTANT_LOOSE : TIP_INSTANT_WIN;
     KG_ToolTip* locToolTip = myToolTip ? myToolTip : myCursor ? myCursor->GetToolTip() : nullptr;
-    if (locToolTip && locToolTip->SetRowCount(2))
+    // Resizing clears the rows: a hover of every frame would restart the
+    // tip's delay.
+    if (locToolTip && (locToolTip->GetRowCount() == 2 || locToolTip->SetRowCount(2)))
     {
       static const KC_LocChar locEmpty[1] = {0};
       locToolTip->SetRow(0, locPoint ? locPoint->GetUiName().GetString() : locEmpty, true, false);
