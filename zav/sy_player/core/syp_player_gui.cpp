@@ -25,6 +25,9 @@
 #include "zavp_camposdebuginfohandler.h"
 #include "zavp_gameeventshandler.h"
 #include "zavp_minimaphandler.h"
+// The domination and assault bar pages.
+#include "zavp_assultbarhandler.h"
+#include "zavp_dominationbarhandler.h"
 #include "zavp_root.h"
 #include "zek.h"
 
@@ -275,6 +278,14 @@ bool SYP_Player::SetUpGuis()
       if (!ourMatchHooks.myAddMiniMapIcon)
         ourMatchHooks.myAddMiniMapIcon = &ZAVP_MiniMapHandler::AddPingToActive;
     }
+    // ---- The domination and assault bar pages ----
+    else if (strcmp(aName, "DominationBar") == 0)
+      locHandler = ZAVP_DominationBarHandler::Create(myGuiManager, aName, ourGlobalData, myCursor,
+                                                     myPlayerData ? myPlayerData->GetMember("myTangibleUI", 0)
+                                                                  : nullptr);
+    else if (strcmp(aName, "AssaultBar") == 0)
+      locHandler = ZAVP_AssultBarHandler::Create(myGuiManager, aName, ourGlobalData, myCursor);
+    // ---- end of the bar pages ----
     else
       locHandler = new SYP_PageHandler(myGuiManager, aName);
     if (!locHandler)
@@ -435,8 +446,11 @@ bool SYP_Player::SetWidgetStatus(const char* aWidgetName, const char* aPageName,
 {
   if (aWidgetName && aPageName && !strcmp(aWidgetName, "DominationBar") && !strcmp(aPageName, "Combat"))
   {
-    // The HUD's domination bar, not a widget of the page.
+    // The HUD's domination bar, not a widget of the page: the HUD controller
+    // draws it while its display is on.
     myDominationBarShownFlag = aStatus != 2;
+    if (ZAVP_Root::ourUIHandler)
+      ZAVP_Root::ourUIHandler->SetClockVisible(myDominationBarShownFlag);
     return true;
   }
   KG_Handler* locHandler = myGuiManager ? myGuiManager->GetHandler(locId(aPageName ? aPageName : "")) : nullptr;

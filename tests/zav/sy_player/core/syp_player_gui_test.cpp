@@ -30,6 +30,8 @@
 #include "syp_effectcontainer.h"
 #include "ki_time.h"
 #include "syco_unittype.h"
+#include "zavp_assultbarhandler.h"
+#include "zavp_dominationbarhandler.h"
 #include "zavp_clientunitfixture.h"
 #include "zavp_recordinggame.h"
 #include "zavp_recordingworld.h"
@@ -768,11 +770,18 @@ TEST_F(PlayerGuiTest, WidgetStatusAndTheDominationBar)
   // The domination bar is the HUD's: no page is needed, not even "Combat".
   EXPECT_TRUE(myPlayer->SetWidgetStatus("DominationBar", "Combat", 1));
   EXPECT_TRUE(myPlayer->IsDominationBarShown());
+  EXPECT_TRUE(myUIHandler.IsClockShown()) << "the HUD controller draws its bar";
   EXPECT_TRUE(myPlayer->SetWidgetStatus("DominationBar", "Combat", 2));
   EXPECT_FALSE(myPlayer->IsDominationBarShown());
+  EXPECT_FALSE(myUIHandler.IsClockShown());
+  EXPECT_TRUE(myPlayer->SetWidgetStatus("DominationBar", "Combat", 0));
+  EXPECT_TRUE(myUIHandler.IsClockShown());
   EXPECT_FALSE(myPlayer->SetWidgetStatus("myTimer", "Combat", 2));
 
   ASSERT_TRUE(myPlayer->SetUpGuis());
+  // The bar pages have their own handlers.
+  EXPECT_NE(dynamic_cast<ZAVP_DominationBarHandler*>(myPlayer->GetGuiHandler("DominationBar")), nullptr);
+  EXPECT_NE(dynamic_cast<ZAVP_AssultBarHandler*>(myPlayer->GetGuiHandler("AssaultBar")), nullptr);
   KG_Widget* w = AddWidget("MiniMap", "myTimer");
   EXPECT_TRUE(myPlayer->SetWidgetStatus("myTimer", "MiniMap", 2));
   EXPECT_EQ(w->GetStatus(), 2);
