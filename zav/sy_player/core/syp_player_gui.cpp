@@ -19,6 +19,7 @@
 #include "ki_time.h"
 #include "sy3d_pausemode.h"
 #include "syp_combatguihandler.h"
+#include "syp_messageboxhandler.h"
 #include "syp_objectivetimerhandler.h"
 #include "syp_orderpalettehandler.h"
 #include "syp_uihandler.h"
@@ -194,6 +195,14 @@ void SYP_Player::ReleaseGuis()
   // with the HUD again.
   if (SYP_UIHandler::ourServices.myPostGameEvent == &ZAVP_GameEventsHandler::PostToLocalPlayer)
     SYP_UIHandler::ourServices.myPostGameEvent = nullptr;
+  // -- Message box: its hooks go with it.
+  if (ourMatchHooks.myShowMessageBox == &SYP_MessageBoxHandler::ShowFromData)
+  {
+    ourMatchHooks.myShowMessageBox = nullptr;
+    ourMatchHooks.myHideMessageBox = nullptr;
+    ourMatchHooks.myPurgeMessageBoxQueue = nullptr;
+  }
+  // -- end message box
   for (WidgetFlash* f : myWidgetFlashes)
   {
     if (f->myWidget)
@@ -235,6 +244,29 @@ bool SYP_Player::SetUpGuis()
       locHandler = new SYP_ObjectiveTimerHandler(0, myGuiManager, aName);
     else if (strcmp(aName, "Combat") == 0)
       locHandler = SYP_CombatGuiHandler::Create(myGuiManager, aName);
+    // -- Message box: the mission's queued messages (the game's show, hide
+    // and purge calls reach it unless a test put its own hooks in place).
+    else if (strcmp(aName, "MessageBox") == 0)
+    {
+      SYP_MessageBoxHandler* locBox = SYP_MessageBoxHandler::Create(myGuiManager, aName, myGameOptions);
+      if (locBox)
+      {
+        locBox->SetGlobalData(ourGlobalData);
+        locBox->SetControllerOptions(myControllerOptions);
+        if (!SYP_MessageBoxHandler::ourServices.myIsPauseModeActive)
+          SYP_MessageBoxHandler::ourServices.myIsPauseModeActive = []() {
+            return ourMatchHooks.myPauseMode && ourMatchHooks.myPauseMode() > 0;
+          };
+        if (!ourMatchHooks.myShowMessageBox)
+        {
+          ourMatchHooks.myShowMessageBox = &SYP_MessageBoxHandler::ShowFromData;
+          ourMatchHooks.myHideMessageBox = &SYP_MessageBoxHandler::HideAfter;
+          ourMatchHooks.myPurgeMessageBoxQueue = &SYP_MessageBoxHandler::PurgeQueue;
+        }
+      }
+      locHandler = locBox;
+    }
+    // -- end message box
     else if (strcmp(aName, "OrderPalette") == 0)
       locHandler = SYP_OrderPaletteHandler::Create(myGuiManager, aName, myUnitSelection);
     else if (strcmp(aName, "GameEvents") == 0)

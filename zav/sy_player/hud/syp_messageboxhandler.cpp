@@ -102,7 +102,12 @@ bool SYP_MessageBoxHandler::Message::IsValid() const
 
 SYP_MessageBoxHandler::MessageQueue::MessageQueue() : SYCO_Persistent<MessageQueue>(0)
 {
-  LoadMembers();
+  // A damaged saved queue is dropped whole: no part of it is shown.
+  if (!LoadMembers())
+  {
+    KC_ERROR("SYP_MessageBoxHandler::MessageQueue::MessageQueue(): the saved message queue is damaged, dropped");
+    myMessages.DeleteAll();
+  }
 }
 
 SYP_MessageBoxHandler::MessageQueue::~MessageQueue()

@@ -49,6 +49,7 @@
 #include "kg_progressbar.h"
 #include "kg_textlabel.h"
 #include "kg_textlist.h"
+#include "kg_video.h"
 #include "syp_demorecorder.h"
 #include "zavp_tangibleui.h"
 #include "kc_imagefactory.h"
@@ -238,6 +239,15 @@ namespace
               g->AddWidget(w.rfind("myText", 0) == 0 ? new KG_TextLabel(g, int(KC_Adler32Hash(w.c_str())))
                                                      : new KG_Widget(g, int(KC_Adler32Hash(w.c_str()))));
             }
+        // The message box opens only with its texts, plates and portrait.
+        if (n == "MessageBox")
+        {
+          for (const char* w : {"Text", "myText_PortraitText"})
+            g->AddWidget(new KG_TextLabel(g, int(KC_Adler32Hash(w))));
+          for (const char* w : {"Plate", "Plate01", "Plate02"})
+            g->AddWidget(new KG_Widget(g, int(KC_Adler32Hash(w))));
+          g->AddWidget(new KG_Video(g, int(KC_Adler32Hash("myVideo_Portrait"))));
+        }
         // The combat page opens only with its counters, drop-ship block and picture.
         if (n == "Combat")
         {
