@@ -20,6 +20,8 @@
 #include "sy3d_pausemode.h"
 #include "syp_combatguihandler.h"
 #include "syp_messageboxhandler.h"
+#include "syco_missioninfo.h"
+#include "zavp_tutorialhelperhandler.h"
 #include "syp_objectivetimerhandler.h"
 #include "syp_orderpalettehandler.h"
 #include "syp_uihandler.h"
@@ -35,6 +37,11 @@
 #include <string>
 
 const Zek* SYP_Player::ourGlobalData = nullptr;
+namespace
+{
+  // -- Tutorial helper: the player whose tutorial page is made.
+  SYP_Player* ourTutorialPlayer = nullptr;
+}
 
 namespace
 {
@@ -203,6 +210,8 @@ void SYP_Player::ReleaseGuis()
     ourMatchHooks.myPurgeMessageBoxQueue = nullptr;
   }
   // -- end message box
+  if (ourTutorialPlayer == this)
+    ourTutorialPlayer = nullptr;
   for (WidgetFlash* f : myWidgetFlashes)
   {
     if (f->myWidget)
@@ -267,6 +276,26 @@ bool SYP_Player::SetUpGuis()
       locHandler = locBox;
     }
     // -- end message box
+    // -- Tutorial helper: the mission's texts and the finish button's end of
+    // the tutorial (no longer active, out of the match).
+    else if (strcmp(aName, "TutorialHelper") == 0)
+    {
+      ourTutorialPlayer = this;
+      if (!ZAVP_TutorialHelperHandler::ourServices.myMissionStats)
+        ZAVP_TutorialHelperHandler::ourServices.myMissionStats = []() -> const Zek* {
+          const SYCO_MissionInfo* m = ourTutorialPlayer ? ourTutorialPlayer->GetMissionInfo() : nullptr;
+          return m ? m->GetSinglePlayerMissionStats() : nullptr;
+        };
+      if (!ZAVP_TutorialHelperHandler::ourServices.myFinish)
+        ZAVP_TutorialHelperHandler::ourServices.myFinish = []() {
+          if (!ourTutorialPlayer)
+            return;
+          KC_DEBUG("player inactive: the tutorial is finished");
+          ourTutorialPlayer->SetExitFlag(EXIT_LEAVE_MATCH);
+        };
+      locHandler = ZAVP_TutorialHelperHandler::Create(myGuiManager, aName, myClientTexts, nullptr);
+    }
+    // -- end tutorial helper
     else if (strcmp(aName, "OrderPalette") == 0)
       locHandler = SYP_OrderPaletteHandler::Create(myGuiManager, aName, myUnitSelection);
     else if (strcmp(aName, "GameEvents") == 0)
