@@ -20,6 +20,7 @@
 #include "sy3d_pausemode.h"
 #include "syp_combatguihandler.h"
 #include "syp_messageboxhandler.h"
+#include "syp_objectivebrowserhandler.h"
 #include "syco_missioninfo.h"
 #include "zavp_tutorialhelperhandler.h"
 #include "syp_objectivetimerhandler.h"
@@ -212,6 +213,10 @@ void SYP_Player::ReleaseGuis()
   // -- end message box
   if (ourTutorialPlayer == this)
     ourTutorialPlayer = nullptr;
+  if (ourMatchHooks.myRefreshObjectiveBrowser == &SYP_ObjectiveBrowserHandler::RefreshActive)
+    ourMatchHooks.myRefreshObjectiveBrowser = nullptr;
+  if (SYP_UIHandler::ourServices.myBrowserViewRect == &SYP_ObjectiveBrowserHandler::GetActiveRenderingRect)
+    SYP_UIHandler::ourServices.myBrowserViewRect = nullptr;
   for (WidgetFlash* f : myWidgetFlashes)
   {
     if (f->myWidget)
@@ -296,6 +301,22 @@ bool SYP_Player::SetUpGuis()
       locHandler = ZAVP_TutorialHelperHandler::Create(myGuiManager, aName, myClientTexts, nullptr);
     }
     // -- end tutorial helper
+    // -- Objective browser: over the player's objectives, refreshed while it
+    // is open; the HUD reads its rendering area.
+    else if (strcmp(aName, "ObjectiveBrowser") == 0)
+    {
+      SYP_ObjectiveBrowserHandler* locBrowser =
+        new SYP_ObjectiveBrowserHandler(myGuiManager, aName, myClientTexts, nullptr);
+      if (ourGlobalData)
+        locBrowser->ReadSettings(ourGlobalData);
+      locBrowser->SetObjectives(&myObjectives);
+      if (!ourMatchHooks.myRefreshObjectiveBrowser)
+        ourMatchHooks.myRefreshObjectiveBrowser = &SYP_ObjectiveBrowserHandler::RefreshActive;
+      if (!SYP_UIHandler::ourServices.myBrowserViewRect)
+        SYP_UIHandler::ourServices.myBrowserViewRect = &SYP_ObjectiveBrowserHandler::GetActiveRenderingRect;
+      locHandler = locBrowser;
+    }
+    // -- end objective browser
     else if (strcmp(aName, "OrderPalette") == 0)
       locHandler = SYP_OrderPaletteHandler::Create(myGuiManager, aName, myUnitSelection);
     else if (strcmp(aName, "GameEvents") == 0)

@@ -19,6 +19,7 @@
 #include <string>
 
 SYP_ObjectiveBrowserHandler::Services SYP_ObjectiveBrowserHandler::ourServices;
+SYP_ObjectiveBrowserHandler* SYP_ObjectiveBrowserHandler::ourInstance = nullptr;
 
 namespace
 {
@@ -103,9 +104,34 @@ SYP_ObjectiveBrowserHandler::SYP_ObjectiveBrowserHandler(KG_Manager* aManager, c
   : KG_Handler(aManager, aPageName), myClientData(someClientData), myCursor(aCursor)
 {
   ReadSettings(SYCO_Directory::GetZavData());
+  ourInstance = this;
 }
 
-SYP_ObjectiveBrowserHandler::~SYP_ObjectiveBrowserHandler() {}
+SYP_ObjectiveBrowserHandler::~SYP_ObjectiveBrowserHandler()
+{
+  if (ourInstance == this)
+    ourInstance = nullptr;
+}
+
+void SYP_ObjectiveBrowserHandler::RefreshActive()
+{
+  if (ourInstance && ourInstance->myIsActive)
+    ourInstance->BuildLists();
+}
+
+void SYP_ObjectiveBrowserHandler::GetActiveRenderingRect(float (&aRectOut)[4])
+{
+  float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
+  if (ourInstance)
+  {
+    ourInstance->GetRenderingAreaPosition(x, y);
+    ourInstance->GetRenderingAreaSize(w, h);
+  }
+  aRectOut[0] = x;
+  aRectOut[1] = y;
+  aRectOut[2] = x + w;
+  aRectOut[3] = y + h;
+}
 
 void SYP_ObjectiveBrowserHandler::ReadSettings(const Zek* aRoot)
 {

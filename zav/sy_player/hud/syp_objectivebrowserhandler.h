@@ -62,6 +62,11 @@ public:
   void GetRenderingAreaPosition(float& anX, float& aY) const;
   void GetRenderingAreaSize(float& aWidth, float& aHeight) const;
 
+  // The last browser made: its lists rebuilt while it is open, and its
+  // rendering area (left, top, right, bottom; all 0 without one).
+  static void RefreshActive();
+  static void GetActiveRenderingRect(float (&aRectOut)[4]);
+
   uint32_t GetNewColor() const { return myNewColor; }
   uint32_t GetCompletedColor() const { return myCompletedColor; }
   uint32_t GetFailedColor() const { return myFailedColor; }
@@ -107,4 +112,6 @@ private:
   KG_Button* myMegaMapButton = nullptr;
   KG_Widget* myRenderingArea = nullptr;
   bool myIsActive = false;
+
+  static SYP_ObjectiveBrowserHandler* ourInstance;
 };
