@@ -6,6 +6,7 @@
 // decoder, and the queue through a save and a load (damaged saves refused).
 #include "syp_messageboxhandler.h"
 
+#include "kc_commandline.h"
 #include "kc_image.h"
 #include "kc_imagefactory.h"
 #include "kc_stringutils.h"
@@ -672,4 +673,66 @@ TEST_F(MessageBoxTest, DamagedSavedQueuesFailTheLoadWithALoggedError)
     EXPECT_EQ(myHandler->GetQueuedCount(), 0) << c.myError;
     ASSERT_TRUE(Open());
   }
+}
+
+TEST_F(MessageBoxTest, APortraitMovieShowsWithItsCaptionAndFollowsThePause)
+{
+  const std::string locMovie = myDir.File("captain.mkv");
+  const std::string locCommand = "ffmpeg -hide_banner -loglevel error -y -f lavfi -i testsrc=size=64x48:rate=25 "
+                                 "-frames:v 25 -c:v mpeg4 -q:v 3 '" + locMovie + "'";
+  ASSERT_EQ(std::system(locCommand.c_str()), 0);
+  ASSERT_TRUE(KC_CommandLine::Create("zav"));
+  ASSERT_TRUE(KC_ImageFactory::Create());
+  KR_RenderSettings locSettings;
+  locSettings.myWidth = 1024;
+  locSettings.myHeight = 768;
+  std::unique_ptr<KR_TestEnvironment> locRender(new KR_TestEnvironment(&locSettings));
+  ASSERT_NE(KG_GuiDrawer::CreateBare(), nullptr);
+  const std::string locTypes = myDir.File("portrait.velmtype");
+  ASSERT_TRUE(SycoWriteTextFile(locTypes, "CLASS Box\n{\n\tLOCTEXT myText\n\tDECIMAL myTimeToShow 0\n\tTEXT myType\n"
+                                          "\tTEXT myVideoPortraitFile\n\tLOCTEXT myPortraitText\n}\n"));
+  const std::string locZek =
+    SycoMakeZek(myDir.Path(), "portrait",
+                "INCLUDE " + locTypes + "\nBox myBox\n{\n\tmyText \"Report\"\n\tmyTimeToShow 4\n\tmyType MB_TIMED\n"
+                                        "\tmyVideoPortraitFile " + locMovie + "\n\tmyPortraitText \"Captain\"\n}\n");
+  std::unique_ptr<Zek> locDocument(Zek::Create(locZek.c_str(), false));
+  ASSERT_NE(locDocument, nullptr);
+  AddPage();
+  Make();
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(myHandler->AddMessage(locDocument->GetMember("myBox", 0), 1, 0, KC_Vector3f(0, 0, 0), false));
+  At(100.0f);
+  auto* locVideo = static_cast<KG_Video*>(W("myVideo_Portrait"));
+  EXPECT_GE(locVideo->GetVideo(), 0);
+  EXPECT_EQ(PortraitStatus(), 0);
+  EXPECT_EQ(Narrow(static_cast<KG_TextLabel*>(W("myText_PortraitText"))->GetText()), "Captain");
+  // The portrait pauses with the game time and hides with the pause still.
+  const bool locOwnTimer = !KI_Time::GetInstance();
+  if (locOwnTimer)
+    ASSERT_TRUE(KI_Time::Create());
+  KI_Time::SetPaused(true);
+  At(100.5f);
+  EXPECT_TRUE(locVideo->IsPaused());
+  KI_Time::SetPaused(false);
+  if (locOwnTimer)
+    KI_Time::Destroy();
+  At(101.0f);
+  EXPECT_FALSE(locVideo->IsPaused());
+  static bool ourStill = false;
+  SYP_MessageBoxHandler::ourServices.myIsPauseModeActive = []() { return ourStill; };
+  ourStill = true;
+  At(101.5f);
+  EXPECT_EQ(PortraitStatus(), 2);
+  ourStill = false;
+  At(102.0f);
+  EXPECT_EQ(PortraitStatus(), 0);
+  At(104.1f);
+  EXPECT_EQ(PortraitStatus(), 2);
+  EXPECT_EQ(ourClosed, std::vector<int>({1}));
+  myHandler.reset();
+  myManager.reset();
+  KG_GuiDrawer::Destroy();
+  locRender.reset();
+  KC_ImageFactory::Destroy();
+  KC_CommandLine::Destroy();
 }
