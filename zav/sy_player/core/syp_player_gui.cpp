@@ -298,7 +298,7 @@ bool SYP_Player::SetUpGuis()
           KC_DEBUG("player inactive: the tutorial is finished");
           ourTutorialPlayer->SetExitFlag(EXIT_LEAVE_MATCH);
         };
-      locHandler = ZAVP_TutorialHelperHandler::Create(myGuiManager, aName, myClientTexts, nullptr);
+      locHandler = ZAVP_TutorialHelperHandler::Create(myGuiManager, aName, myClientTexts, myCursor);
     }
     // -- end tutorial helper
     // -- Objective browser: over the player's objectives, refreshed while it
@@ -306,7 +306,7 @@ bool SYP_Player::SetUpGuis()
     else if (strcmp(aName, "ObjectiveBrowser") == 0)
     {
       SYP_ObjectiveBrowserHandler* locBrowser =
-        new SYP_ObjectiveBrowserHandler(myGuiManager, aName, myClientTexts, nullptr);
+        new SYP_ObjectiveBrowserHandler(myGuiManager, aName, myClientTexts, myCursor);
       if (ourGlobalData)
         locBrowser->ReadSettings(ourGlobalData);
       locBrowser->SetObjectives(&myObjectives);

@@ -12,6 +12,7 @@
 #include "ks2_engine.h"
 #include "syco_directory.h"
 #include "syco_igame.h"
+#include "syp_cursor.h"
 #include "syp_uihandler.h"
 #include "zavp_root.h"
 #include "zek.h"
@@ -199,6 +200,8 @@ bool SYP_ObjectiveBrowserHandler::Activate()
   }
   myPreviousButton->SetStatus(1);
   myNextButton->SetStatus(1);
+  if (myCursor)
+    myCursor->SetCursor(SYP_Cursor::SHAPE_STANDARD, false, -1);
   BuildLists();
   if (KS2_Engine* locEngine = KS2_Engine::GetInstance())
     for (int c = 0; c < 2; ++c)
