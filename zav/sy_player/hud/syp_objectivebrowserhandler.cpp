@@ -104,7 +104,7 @@ SYP_ObjectiveBrowserHandler::SYP_ObjectiveBrowserHandler(KG_Manager* aManager, c
                                                          const Zek* someClientData, SYP_Cursor* aCursor)
   : KG_Handler(aManager, aPageName), myClientData(someClientData), myCursor(aCursor)
 {
-  ReadSettings(SYCO_Directory::GetZavData());
+  ReadSettings(SYCO_Directory::Exists() ? SYCO_Directory::GetZavData() : nullptr);
   ourInstance = this;
 }
 
