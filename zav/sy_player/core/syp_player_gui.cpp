@@ -40,8 +40,9 @@
 const Zek* SYP_Player::ourGlobalData = nullptr;
 namespace
 {
-  // -- Tutorial helper: the player whose tutorial page is made.
+  // -- Tutorial helper and objective browser: the player whose pages are made.
   SYP_Player* ourTutorialPlayer = nullptr;
+  SYP_Player* ourBrowserPlayer = nullptr;
 }
 
 namespace
@@ -213,6 +214,8 @@ void SYP_Player::ReleaseGuis()
   // -- end message box
   if (ourTutorialPlayer == this)
     ourTutorialPlayer = nullptr;
+  if (ourBrowserPlayer == this)
+    ourBrowserPlayer = nullptr;
   if (ourMatchHooks.myRefreshObjectiveBrowser == &SYP_ObjectiveBrowserHandler::RefreshActive)
     ourMatchHooks.myRefreshObjectiveBrowser = nullptr;
   if (SYP_UIHandler::ourServices.myBrowserViewRect == &SYP_ObjectiveBrowserHandler::GetActiveRenderingRect)
@@ -310,6 +313,19 @@ bool SYP_Player::SetUpGuis()
       if (ourGlobalData)
         locBrowser->ReadSettings(ourGlobalData);
       locBrowser->SetObjectives(&myObjectives);
+      ourBrowserPlayer = this;
+      if (!SYP_ObjectiveBrowserHandler::ourServices.myObjectiveView)
+        SYP_ObjectiveBrowserHandler::ourServices.myObjectiveView = [](bool anOnFlag, KG_Widget* aWindow) {
+          SY3D_PauseMode* locFade = SY3D_PauseMode::GetInstance();
+          if (anOnFlag && ourBrowserPlayer)
+            ourBrowserPlayer->StartObjectiveFade(aWindow);
+          else if (!anOnFlag && locFade && locFade->IsActive())
+            locFade->Deactivate(SY3D_PauseMode::DEACTIVATE_AFTER_TRANSITIONS);
+        };
+      if (!SYP_ObjectiveBrowserHandler::ourServices.myIsMultiplayer)
+        SYP_ObjectiveBrowserHandler::ourServices.myIsMultiplayer = []() {
+          return ourBrowserPlayer && ourBrowserPlayer->IsMultiplayer();
+        };
       if (!ourMatchHooks.myRefreshObjectiveBrowser)
         ourMatchHooks.myRefreshObjectiveBrowser = &SYP_ObjectiveBrowserHandler::RefreshActive;
       if (!SYP_UIHandler::ourServices.myBrowserViewRect)

@@ -21,7 +21,10 @@
 #include "sy3d_pausemode.h"
 #include "syco_missioninfo.h"
 #include "syco_missionstats.h"
+#include "syp_messageboxhandler.h"
+#include "syp_objectivebrowserhandler.h"
 #include "syp_objectivetimerhandler.h"
+#include "zavp_tutorialhelperhandler.h"
 #include "syp_physics.h"
 #include "syp_uihandler.h"
 #include "za3d_springmanager.h"
@@ -1358,3 +1361,42 @@ TEST_F(PlayerGuiTest, ScriptModelsKeepTheirSoundPathAndLifeTime)
   KI_Time::ourCurrentTime = locOldTime;
   myPlayer.reset();
 }
+
+// -- Message box, objective browser, tutorial helper
+TEST_F(PlayerGuiTest, TheMissionPagesGetTheirHandlersAndTheMessageBoxCallsReachTheQueue)
+{
+  AddPages(locStartPages);
+  const SYP_Player::MatchHooks locOldHooks = SYP_Player::ourMatchHooks;
+  SYP_Player::ourMatchHooks.myShowMessageBox = nullptr;
+  SYP_Player::ourMatchHooks.myHideMessageBox = nullptr;
+  SYP_Player::ourMatchHooks.myPurgeMessageBoxQueue = nullptr;
+  SYP_Player::ourMatchHooks.myRefreshObjectiveBrowser = nullptr;
+  ASSERT_NE(Create(false), nullptr);
+  ASSERT_TRUE(myPlayer->SetUpGuis());
+  auto* locBox = dynamic_cast<SYP_MessageBoxHandler*>(myPlayer->GetGuiHandler("MessageBox"));
+  ASSERT_NE(locBox, nullptr);
+  EXPECT_NE(dynamic_cast<SYP_ObjectiveBrowserHandler*>(myPlayer->GetGuiHandler("ObjectiveBrowser")), nullptr);
+  EXPECT_NE(dynamic_cast<ZAVP_TutorialHelperHandler*>(myPlayer->GetGuiHandler("TutorialHelper")), nullptr);
+  // The message box is a start page; the game's calls reach its queue.
+  EXPECT_TRUE(Active("MessageBox"));
+  ASSERT_NE(SYP_Player::ourMatchHooks.myShowMessageBox, nullptr);
+  ZavTempDir locDir;
+  const std::string locTypes = locDir.File("box.velmtype");
+  ASSERT_TRUE(SycoWriteTextFile(locTypes, "CLASS Box\n{\n\tLOCTEXT myText\n\tDECIMAL myTimeToShow 0\n\tTEXT myType\n}\n"));
+  const std::string locZek = SycoMakeZek(locDir.Path(), "box",
+                                         "INCLUDE " + locTypes +
+                                           "\nBox myBox\n{\n\tmyText \"Hi\"\n\tmyTimeToShow 3\n\tmyType MB_TIMED\n}\n");
+  std::unique_ptr<Zek> locDocument(Zek::Create(locZek.c_str(), false));
+  ASSERT_NE(locDocument, nullptr);
+  ASSERT_TRUE(SYP_Player::ourMatchHooks.myShowMessageBox(locDocument->GetMember("myBox", 0), 7, 0,
+                                                         KC_Vector3f(0, 0, 0), false));
+  EXPECT_EQ(locBox->GetQueuedCount(), 1);
+  SYP_Player::ourMatchHooks.myPurgeMessageBoxQueue();
+  EXPECT_EQ(locBox->GetQueuedCount(), 0);
+  // The hooks go with the pages.
+  myPlayer.reset();
+  EXPECT_EQ(SYP_Player::ourMatchHooks.myShowMessageBox, nullptr);
+  EXPECT_EQ(SYP_Player::ourMatchHooks.myRefreshObjectiveBrowser, nullptr);
+  SYP_Player::ourMatchHooks = locOldHooks;
+}
+// -- end message box, objective browser, tutorial helper
