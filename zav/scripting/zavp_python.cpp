@@ -9,6 +9,7 @@
 #include "kg_widget.h"
 #include "syp_clientlayer.h"
 #include "syp_mover.h"
+#include "syp_objectivebrowserhandler.h"
 #include "syp_player.h"
 #include "zavo_pythonc.h"
 #include "zavp_gameeventsscripts.h"
@@ -270,6 +271,18 @@ ZAVP_Python* ZAVP_Python::ourGuiBinding = nullptr;
 ZAVP_Python* ZAVP_Python::ourClient = nullptr;
 bool ZAVP_Python::ourClientStartedFlag = false;
 
+// -- Objective browser: a client script function by name (false when the
+// script has none or it failed).
+namespace
+{
+  bool locCallBrowserFunction(const char* aName)
+  {
+    ZAVP_Python* locClient = ZAVP_Python::GetClient();
+    return locClient && locClient->CallScriptedEvent(aName);
+  }
+}
+// -- end objective browser
+
 ZAVP_Python* ZAVP_Python::StartClient()
 {
   if (!ZAVO_PythonC::IsRunning())
@@ -290,6 +303,10 @@ ZAVP_Python* ZAVP_Python::StartClient()
     SYP_Player::ourHooks.myScriptUpdate = &ZAVP_Python::OnPlayerUpdate;
   // The game-events notices call their client functions here (se99).
   ZAVP_BindGameEventsClientFunctions(ourClient != nullptr);
+  // -- Objective browser: its hooks call the client script's functions.
+  if (ourClient && !SYP_ObjectiveBrowserHandler::ourServices.myCallClientFunction)
+    SYP_ObjectiveBrowserHandler::ourServices.myCallClientFunction = &locCallBrowserFunction;
+  // -- end objective browser
   return ourClient;
 }
 
@@ -301,6 +318,10 @@ void ZAVP_Python::StopClient()
   if (SYP_Player::ourHooks.myScriptUpdate == &ZAVP_Python::OnPlayerUpdate)
     SYP_Player::ourHooks.myScriptUpdate = nullptr;
   ZAVP_BindGameEventsClientFunctions(false);
+  // -- Objective browser
+  if (SYP_ObjectiveBrowserHandler::ourServices.myCallClientFunction == &locCallBrowserFunction)
+    SYP_ObjectiveBrowserHandler::ourServices.myCallClientFunction = nullptr;
+  // -- end objective browser
   if (SYP_ClientLayer::ourScriptShutDown == &ZAVP_Python::StopClient)
     SYP_ClientLayer::ourScriptShutDown = nullptr;
   ZAVP_Python* locClient = ourClient;

@@ -19,6 +19,10 @@
 #include "ki_time.h"
 #include "sy3d_pausemode.h"
 #include "syp_combatguihandler.h"
+#include "syp_messageboxhandler.h"
+#include "syp_objectivebrowserhandler.h"
+#include "syco_missioninfo.h"
+#include "zavp_tutorialhelperhandler.h"
 #include "syp_objectivetimerhandler.h"
 #include "syp_orderpalettehandler.h"
 #include "syp_uihandler.h"
@@ -37,6 +41,12 @@
 #include <string>
 
 const Zek* SYP_Player::ourGlobalData = nullptr;
+namespace
+{
+  // -- Tutorial helper and objective browser: the player whose pages are made.
+  SYP_Player* ourTutorialPlayer = nullptr;
+  SYP_Player* ourBrowserPlayer = nullptr;
+}
 
 namespace
 {
@@ -203,6 +213,22 @@ void SYP_Player::ReleaseGuis()
     ourMatchHooks.myAddScriptEvent = nullptr;
   if (ourMatchHooks.myReplaceGameEvent == &ZAVP_GameEventsHandler::UpdateObjectiveKeyOfLocalPlayer)
     ourMatchHooks.myReplaceGameEvent = nullptr;
+  // -- Message box: its hooks go with it.
+  if (ourMatchHooks.myShowMessageBox == &SYP_MessageBoxHandler::ShowFromData)
+  {
+    ourMatchHooks.myShowMessageBox = nullptr;
+    ourMatchHooks.myHideMessageBox = nullptr;
+    ourMatchHooks.myPurgeMessageBoxQueue = nullptr;
+  }
+  // -- end message box
+  if (ourTutorialPlayer == this)
+    ourTutorialPlayer = nullptr;
+  if (ourBrowserPlayer == this)
+    ourBrowserPlayer = nullptr;
+  if (ourMatchHooks.myRefreshObjectiveBrowser == &SYP_ObjectiveBrowserHandler::RefreshActive)
+    ourMatchHooks.myRefreshObjectiveBrowser = nullptr;
+  if (SYP_UIHandler::ourServices.myBrowserViewRect == &SYP_ObjectiveBrowserHandler::GetActiveRenderingRect)
+    SYP_UIHandler::ourServices.myBrowserViewRect = nullptr;
   for (WidgetFlash* f : myWidgetFlashes)
   {
     if (f->myWidget)
@@ -244,6 +270,78 @@ bool SYP_Player::SetUpGuis()
       locHandler = new SYP_ObjectiveTimerHandler(0, myGuiManager, aName);
     else if (strcmp(aName, "Combat") == 0)
       locHandler = SYP_CombatGuiHandler::Create(myGuiManager, aName);
+    // -- Message box: the mission's queued messages (the game's show, hide
+    // and purge calls reach it unless a test put its own hooks in place).
+    else if (strcmp(aName, "MessageBox") == 0)
+    {
+      SYP_MessageBoxHandler* locBox = SYP_MessageBoxHandler::Create(myGuiManager, aName, myGameOptions);
+      if (locBox)
+      {
+        locBox->SetGlobalData(ourGlobalData);
+        locBox->SetControllerOptions(myControllerOptions);
+        if (!SYP_MessageBoxHandler::ourServices.myIsPauseModeActive)
+          SYP_MessageBoxHandler::ourServices.myIsPauseModeActive = []() {
+            return ourMatchHooks.myPauseMode && ourMatchHooks.myPauseMode() > 0;
+          };
+        if (!ourMatchHooks.myShowMessageBox)
+        {
+          ourMatchHooks.myShowMessageBox = &SYP_MessageBoxHandler::ShowFromData;
+          ourMatchHooks.myHideMessageBox = &SYP_MessageBoxHandler::HideAfter;
+          ourMatchHooks.myPurgeMessageBoxQueue = &SYP_MessageBoxHandler::PurgeQueue;
+        }
+      }
+      locHandler = locBox;
+    }
+    // -- end message box
+    // -- Tutorial helper: the mission's texts and the finish button's end of
+    // the tutorial (no longer active, out of the match).
+    else if (strcmp(aName, "TutorialHelper") == 0)
+    {
+      ourTutorialPlayer = this;
+      if (!ZAVP_TutorialHelperHandler::ourServices.myMissionStats)
+        ZAVP_TutorialHelperHandler::ourServices.myMissionStats = []() -> const Zek* {
+          const SYCO_MissionInfo* m = ourTutorialPlayer ? ourTutorialPlayer->GetMissionInfo() : nullptr;
+          return m ? m->GetSinglePlayerMissionStats() : nullptr;
+        };
+      if (!ZAVP_TutorialHelperHandler::ourServices.myFinish)
+        ZAVP_TutorialHelperHandler::ourServices.myFinish = []() {
+          if (!ourTutorialPlayer)
+            return;
+          KC_DEBUG("player inactive: the tutorial is finished");
+          ourTutorialPlayer->SetExitFlag(EXIT_LEAVE_MATCH);
+        };
+      locHandler = ZAVP_TutorialHelperHandler::Create(myGuiManager, aName, myClientTexts, myCursor);
+    }
+    // -- end tutorial helper
+    // -- Objective browser: over the player's objectives, refreshed while it
+    // is open; the HUD reads its rendering area.
+    else if (strcmp(aName, "ObjectiveBrowser") == 0)
+    {
+      SYP_ObjectiveBrowserHandler* locBrowser =
+        new SYP_ObjectiveBrowserHandler(myGuiManager, aName, myClientTexts, myCursor);
+      if (ourGlobalData)
+        locBrowser->ReadSettings(ourGlobalData);
+      locBrowser->SetObjectives(&myObjectives);
+      ourBrowserPlayer = this;
+      if (!SYP_ObjectiveBrowserHandler::ourServices.myObjectiveView)
+        SYP_ObjectiveBrowserHandler::ourServices.myObjectiveView = [](bool anOnFlag, KG_Widget* aWindow) {
+          SY3D_PauseMode* locFade = SY3D_PauseMode::GetInstance();
+          if (anOnFlag && ourBrowserPlayer)
+            ourBrowserPlayer->StartObjectiveFade(aWindow);
+          else if (!anOnFlag && locFade && locFade->IsActive())
+            locFade->Deactivate(SY3D_PauseMode::DEACTIVATE_AFTER_TRANSITIONS);
+        };
+      if (!SYP_ObjectiveBrowserHandler::ourServices.myIsMultiplayer)
+        SYP_ObjectiveBrowserHandler::ourServices.myIsMultiplayer = []() {
+          return ourBrowserPlayer && ourBrowserPlayer->IsMultiplayer();
+        };
+      if (!ourMatchHooks.myRefreshObjectiveBrowser)
+        ourMatchHooks.myRefreshObjectiveBrowser = &SYP_ObjectiveBrowserHandler::RefreshActive;
+      if (!SYP_UIHandler::ourServices.myBrowserViewRect)
+        SYP_UIHandler::ourServices.myBrowserViewRect = &SYP_ObjectiveBrowserHandler::GetActiveRenderingRect;
+      locHandler = locBrowser;
+    }
+    // -- end objective browser
     else if (strcmp(aName, "OrderPalette") == 0)
       locHandler = SYP_OrderPaletteHandler::Create(myGuiManager, aName, myUnitSelection);
     else if (strcmp(aName, "GameEvents") == 0)

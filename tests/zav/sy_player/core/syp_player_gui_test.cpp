@@ -21,7 +21,10 @@
 #include "sy3d_pausemode.h"
 #include "syco_missioninfo.h"
 #include "syco_missionstats.h"
+#include "syp_messageboxhandler.h"
+#include "syp_objectivebrowserhandler.h"
 #include "syp_objectivetimerhandler.h"
+#include "zavp_tutorialhelperhandler.h"
 #include "syp_physics.h"
 #include "syp_uihandler.h"
 #include "za3d_springmanager.h"
@@ -51,6 +54,7 @@
 #include "kg_progressbar.h"
 #include "kg_textlabel.h"
 #include "kg_textlist.h"
+#include "kg_video.h"
 #include "syp_demorecorder.h"
 #include "zavp_tangibleui.h"
 #include "kc_imagefactory.h"
@@ -240,6 +244,15 @@ namespace
               g->AddWidget(w.rfind("myText", 0) == 0 ? new KG_TextLabel(g, int(KC_Adler32Hash(w.c_str())))
                                                      : new KG_Widget(g, int(KC_Adler32Hash(w.c_str()))));
             }
+        // The message box opens only with its texts, plates and portrait.
+        if (n == "MessageBox")
+        {
+          for (const char* w : {"Text", "myText_PortraitText"})
+            g->AddWidget(new KG_TextLabel(g, int(KC_Adler32Hash(w))));
+          for (const char* w : {"Plate", "Plate01", "Plate02"})
+            g->AddWidget(new KG_Widget(g, int(KC_Adler32Hash(w))));
+          g->AddWidget(new KG_Video(g, int(KC_Adler32Hash("myVideo_Portrait"))));
+        }
         // The combat page opens only with its counters, drop-ship block and picture.
         if (n == "Combat")
         {
@@ -1366,3 +1379,42 @@ TEST_F(PlayerGuiTest, ScriptModelsKeepTheirSoundPathAndLifeTime)
   KI_Time::ourCurrentTime = locOldTime;
   myPlayer.reset();
 }
+
+// -- Message box, objective browser, tutorial helper
+TEST_F(PlayerGuiTest, TheMissionPagesGetTheirHandlersAndTheMessageBoxCallsReachTheQueue)
+{
+  AddPages(locStartPages);
+  const SYP_Player::MatchHooks locOldHooks = SYP_Player::ourMatchHooks;
+  SYP_Player::ourMatchHooks.myShowMessageBox = nullptr;
+  SYP_Player::ourMatchHooks.myHideMessageBox = nullptr;
+  SYP_Player::ourMatchHooks.myPurgeMessageBoxQueue = nullptr;
+  SYP_Player::ourMatchHooks.myRefreshObjectiveBrowser = nullptr;
+  ASSERT_NE(Create(false), nullptr);
+  ASSERT_TRUE(myPlayer->SetUpGuis());
+  auto* locBox = dynamic_cast<SYP_MessageBoxHandler*>(myPlayer->GetGuiHandler("MessageBox"));
+  ASSERT_NE(locBox, nullptr);
+  EXPECT_NE(dynamic_cast<SYP_ObjectiveBrowserHandler*>(myPlayer->GetGuiHandler("ObjectiveBrowser")), nullptr);
+  EXPECT_NE(dynamic_cast<ZAVP_TutorialHelperHandler*>(myPlayer->GetGuiHandler("TutorialHelper")), nullptr);
+  // The message box is a start page; the game's calls reach its queue.
+  EXPECT_TRUE(Active("MessageBox"));
+  ASSERT_NE(SYP_Player::ourMatchHooks.myShowMessageBox, nullptr);
+  ZavTempDir locDir;
+  const std::string locTypes = locDir.File("box.velmtype");
+  ASSERT_TRUE(SycoWriteTextFile(locTypes, "CLASS Box\n{\n\tLOCTEXT myText\n\tDECIMAL myTimeToShow 0\n\tTEXT myType\n}\n"));
+  const std::string locZek = SycoMakeZek(locDir.Path(), "box",
+                                         "INCLUDE " + locTypes +
+                                           "\nBox myBox\n{\n\tmyText \"Hi\"\n\tmyTimeToShow 3\n\tmyType MB_TIMED\n}\n");
+  std::unique_ptr<Zek> locDocument(Zek::Create(locZek.c_str(), false));
+  ASSERT_NE(locDocument, nullptr);
+  ASSERT_TRUE(SYP_Player::ourMatchHooks.myShowMessageBox(locDocument->GetMember("myBox", 0), 7, 0,
+                                                         KC_Vector3f(0, 0, 0), false));
+  EXPECT_EQ(locBox->GetQueuedCount(), 1);
+  SYP_Player::ourMatchHooks.myPurgeMessageBoxQueue();
+  EXPECT_EQ(locBox->GetQueuedCount(), 0);
+  // The hooks go with the pages.
+  myPlayer.reset();
+  EXPECT_EQ(SYP_Player::ourMatchHooks.myShowMessageBox, nullptr);
+  EXPECT_EQ(SYP_Player::ourMatchHooks.myRefreshObjectiveBrowser, nullptr);
+  SYP_Player::ourMatchHooks = locOldHooks;
+}
+// -- end message box, objective browser, tutorial helper
