@@ -78,7 +78,7 @@ ZAVP_GameChatHandler::~ZAVP_GameChatHandler() = default;
 int ZAVP_GameChatHandler::GetChatState() const
 {
   const SYP_UIHandler* locHud = myLink->GetUIHandler();
-  return locHud ? locHud->GetChatState() : CHAT_CLOSED;
+  return locHud ? locHud->GetChatState() : int(CHAT_CLOSED);
 }
 
 void ZAVP_GameChatHandler::SetChatState(int aState)
