@@ -236,6 +236,7 @@ bool ZAVP_Request::GetRequestPosition(const ZAVO_Request& aRequest, KC_Vector3f&
                             : -1;
     if (locPrefab >= 0)
       locDrawer->GetPrefabPartSize(uint32_t(locPrefab), 8, w, h);
+    h = KG_GuiDrawer::ToRelativeY(h);
   }
   const float locScale = locValidType(aRequest.myType) ? myTypes[aRequest.myType].myMegaMapIconScale : 1.0f;
   KC_Vector3f locPoint;
@@ -447,8 +448,9 @@ void ZAVP_Request::Draw(KG_GuiDrawer* aDrawer)
     float w = 0.0f, h = 0.0f;
     if (locPrefab >= 0)
       aDrawer->GetPrefabPartSize(uint32_t(locPrefab), 8, w, h);
-    w *= t.myIconScale;
-    h *= t.myIconScale;
+    // The prefab's centre part in skin pixels, on the screen in fractions.
+    w = KG_GuiDrawer::ToRelativeX(w) * t.myIconScale;
+    h = KG_GuiDrawer::ToRelativeY(h) * t.myIconScale;
     const float locRect[4] = {locScreen[0] - w * 0.5f, locScreen[1] - h * 0.5f, locScreen[0] + w * 0.5f,
                               locScreen[1] + h * 0.5f};
     const bool locInside = locCursor[0] >= locRect[0] && locCursor[0] <= locRect[2] && locCursor[1] >= locRect[1] &&
