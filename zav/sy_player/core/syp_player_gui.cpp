@@ -207,6 +207,8 @@ void SYP_Player::ReleaseGuis()
   for (int i = myGuiHandlers.Count() - 1; i >= 0; --i)
     delete myGuiHandlers[i];
   myGuiHandlers.RemoveAll();
+  // The votes and the team requests go with the pages they serve.
+  DestroyTalk();
 }
 
 bool SYP_Player::SetUpGuis()
@@ -257,6 +259,10 @@ bool SYP_Player::SetUpGuis()
       if (!ourMatchHooks.myAddMiniMapIcon)
         ourMatchHooks.myAddMiniMapIcon = &ZAVP_MiniMapHandler::AddPingToActive;
     }
+    // ---- Chat and team requests (syp_player_talk.cpp).
+    else if (strcmp(aName, "GameChat") == 0 || strcmp(aName, "Request") == 0)
+      locHandler = MakeTalkPage(aName);
+    // ---- end of chat and team requests.
     else
       locHandler = new SYP_PageHandler(myGuiManager, aName);
     if (!locHandler)
@@ -282,6 +288,8 @@ bool SYP_Player::SetUpGuis()
       return false;
     }
   }
+  // The votes and the team requests beside their pages.
+  CreateTalk();
   if (!ActivateStartGuis(myIsMultiplayerFlag))
   {
     locError("SYP_Player::SetUpGuis", "InitGuis failed.");
