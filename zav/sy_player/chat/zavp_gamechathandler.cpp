@@ -307,7 +307,9 @@ bool ZAVP_GameChatHandler::Update()
       case CHAT_CLOSED:
         break;
       default:
-        KC_ASSERT_TEXT(false, "ZAVP_GameChatHandler::Update(): unknown chat state");
+        KC_ERROR("ZAVP_GameChatHandler::Update(): unknown chat state %d, the chat closes", locState);
+        SetChatOpen(false);
+        SetChatState(CHAT_CLOSED);
         break;
     }
   }

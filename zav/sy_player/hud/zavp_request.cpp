@@ -195,8 +195,7 @@ bool ZAVP_Request::Init()
     if (!myTypes[i].Read(locType))
     {
       KC_ERROR("Missing request type %u", unsigned(i));
-      KC_ASSERT_TEXT(false, "Missing request type");
-      return false;
+            return false;
     }
   }
   return true;
@@ -291,7 +290,7 @@ ZAVP_Request::Text ZAVP_Request::BuildRequestAcceptedText(const ZAVO_Request& aR
   if (!aRequest.IsPersisting())
   {
     KC_ERROR("Player %u accepted non-persisting request", unsigned(anAcceptingSlot));
-    KC_ASSERT_TEXT(false, "Someone accepted a non-persisting request???");
+    KC_ERROR("%s", "Someone accepted a non-persisting request???");
     return Text();
   }
   Text locAccepter, locAccepterRole, locCreator, locCreatorRole;
@@ -343,7 +342,7 @@ void ZAVP_Request::AddRequest(ZAVO_Request* aRequest)
       }
     }
     else
-      KC_ASSERT_TEXT(false, "Should not create 3d markers for requests with unit pos instead of world pos");
+      KC_ERROR("%s", "Should not create 3d markers for requests with unit pos instead of world pos");
   }
   myLink->PostScriptEvent(t.myGlobalScriptedEventName.GetString(), BuildRequestText(*aRequest, true),
                           aRequest->myFirstId);
@@ -372,14 +371,14 @@ void ZAVP_Request::RequestAccepted(int aRequestId, int anAcceptingSlot)
   }
   const int locLocal = myLink->GetLocalSlot();
   if (anAcceptingSlot == locLocal && locRequest->mySecondId == locLocal)
-    KC_ASSERT_TEXT(false, "Accepted your own request?? Should not happen...");
+    KC_ERROR("%s", "Accepted your own request?? Should not happen...");
   if (anAcceptingSlot == locLocal)
     locRequest->myCounter = 1;
   if (locRequest->IsPersisting())
     myLink->PostScriptEvent("myGlobalRequestAcceptedEvent", BuildRequestAcceptedText(*locRequest, anAcceptingSlot),
                             aRequestId);
   else
-    KC_ASSERT_TEXT(false, "Someone accepted a request that is not persistent??");
+    KC_ERROR("%s", "Someone accepted a request that is not persistent??");
 }
 
 int ZAVP_Request::FindMarker(int aRequestId) const
@@ -432,11 +431,9 @@ void ZAVP_Request::Draw(KG_GuiDrawer* aDrawer)
     if (!IsWorldRequest(*r) || !locValidType(r->myType))
       continue;
     const int locMarkerIndex = FindMarker(r->myFirstId);
+    // A request whose marker could not be made is not drawn.
     if (locMarkerIndex < 0)
-    {
-      KC_ASSERT_TEXT(false, "false");
       continue;
-    }
     Marker& m = myMarkers[locMarkerIndex];
     const ZAVP_RequestType& t = myTypes[r->myType];
     KC_Vector3f locPoint = m.myModel->GetPosition();

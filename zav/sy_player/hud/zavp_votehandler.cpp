@@ -102,7 +102,7 @@ ZAVP_VoteHandler::Text ZAVP_VoteHandler::GetStringForSlot(int aSlot) const
   if (myLink->GetPlayerName(aSlot, locName))
     return locName;
   KC_ERROR("CODETEAM: Could not find player %u", unsigned(aSlot));
-  KC_ASSERT_TEXT(false, "Could not find player");
+  KC_ERROR("%s", "Could not find player");
   return Text("HC: Invalid player");
 }
 
@@ -112,7 +112,7 @@ ZAVP_VoteHandler::Text ZAVP_VoteHandler::GetMapForInt(const char* aMapName) cons
   if (aMapName && myLink->GetMapDisplayName(aMapName, locName))
     return locName;
   KC_ERROR("CODETEAM: Could not find map %s", aMapName ? aMapName : "");
-  KC_ASSERT_TEXT(false, "Could not find map");
+  KC_ERROR("%s", "Could not find map");
   return Text("HC: Unknown map");
 }
 

@@ -282,7 +282,8 @@ TEST_F(RequestTest, InitReadsEveryTypeAndFailsWithoutOne)
     std::unique_ptr<ZAVP_Request> r(ZAVP_Request::Create(Data(6), &myLink));
     EXPECT_FALSE(r);
     EXPECT_EQ(locLog.CountErrors("Missing request type 6"), 1);
-    EXPECT_EQ(locAsserts.Count(), 1);
+    // Data the game reads is never fatal.
+    EXPECT_EQ(locAsserts.Count(), 0);
   }
   {
     ZavDebugCapture locLog;
@@ -342,8 +343,10 @@ TEST_F(RequestTest, AnArrivingRequestIsAnnouncedAndAPlacedOneMarkedAndFlashed)
   myLink.myFlashes.clear();
   {
     ZavAssertCatcher locAsserts;
+    ZavDebugCapture locLog;
     myRequests->AddRequest(new ZAVO_Request(5, 10, 1, 10.0f, 0, 0.0f, 0.0f, 3, u""));
-    EXPECT_EQ(locAsserts.Count(), 1);
+    EXPECT_EQ(locLog.CountErrors("Should not create 3d markers for requests with unit pos"), 1);
+    EXPECT_EQ(locAsserts.Count(), 0);
   }
   EXPECT_EQ(myLink.myEvents, (std::vector<std::string>{"event5 10: Bo (gunner) type 5 on our unit at G30-40"}));
   EXPECT_EQ(myRequests->GetNumMarkers(), 4);
@@ -351,10 +354,7 @@ TEST_F(RequestTest, AnArrivingRequestIsAnnouncedAndAPlacedOneMarkedAndFlashed)
   // A unit that is not seen: no text, no flash.
   myLink.myEvents.clear();
   myLink.myFlashes.clear();
-  {
-    ZavAssertCatcher locAsserts;
-    myRequests->AddRequest(new ZAVO_Request(5, 11, 1, 10.0f, 0, 0.0f, 0.0f, 4, u""));
-  }
+  myRequests->AddRequest(new ZAVO_Request(5, 11, 1, 10.0f, 0, 0.0f, 0.0f, 4, u""));
   EXPECT_EQ(myLink.myEvents, (std::vector<std::string>{"event5 11: "}));
   EXPECT_TRUE(myLink.myFlashes.empty());
 }
@@ -441,10 +441,15 @@ TEST_F(RequestTest, ClickingAcceptsOnlyATeamMatesRequestNotYetAccepted)
   DrawAt(KI_Time::ourCurrentTime + 0.1f);
   ZAVP_Root::ourClientModeFlag = false;
   EXPECT_TRUE(myGame.CallsOf("AcceptRequest").empty());
-  // An accept of an unknown request is logged and ignored.
+  // An accept of an unknown request is logged and ignored; one of the local
+  // player's own is logged and marks nothing.
+  ZavAssertCatcher locAsserts;
   ZavDebugCapture locLog;
   myRequests->RequestAccepted(99, 1);
   EXPECT_EQ(locLog.CountDebug("Invalid accept request encountered; id = 99, player = 1"), 1);
+  myRequests->RequestAccepted(1, 0);
+  EXPECT_EQ(locLog.CountErrors("Accepted your own request??"), 1);
+  EXPECT_EQ(locAsserts.Count(), 0);
 }
 
 TEST_F(RequestTest, AnExpiredRequestGoesWithItsMarker)

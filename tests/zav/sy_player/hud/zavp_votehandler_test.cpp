@@ -173,7 +173,8 @@ TEST_F(VoteTest, VoteTextsNameThePlayersAndMapsOrSayTheyAreMissing)
     ASSERT_TRUE(myVotes->MakeVote(c.myInitiator, c.myType, c.myData));
     EXPECT_EQ(Narrow(myVotes->GetVoteText()), c.myText);
     EXPECT_EQ(locLog.CountErrors("CODETEAM: Could not find"), c.myErrors);
-    EXPECT_EQ(locAsserts.Count(), c.myErrors);
+    // The server's slots and map names are never fatal.
+    EXPECT_EQ(locAsserts.Count(), 0);
     EXPECT_TRUE(myVotes->IsVoteActive());
     EXPECT_EQ(myVotes->GetVoteType(), c.myType);
     EXPECT_EQ(locLog.CountDebug("Vote started, of type " + std::to_string(c.myType)), 1);
