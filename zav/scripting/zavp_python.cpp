@@ -11,6 +11,7 @@
 #include "syp_mover.h"
 #include "syp_player.h"
 #include "zavo_pythonc.h"
+#include "zavp_gameeventsscripts.h"
 #include "zavp_pythongui.h"
 #include "zavp_pythonmodules.h"
 #include "zavp_pythonmover.h"
@@ -287,6 +288,8 @@ ZAVP_Python* ZAVP_Python::StartClient()
     ZAVP_PythonMover::RegisterKind();
   if (ourClient)
     SYP_Player::ourHooks.myScriptUpdate = &ZAVP_Python::OnPlayerUpdate;
+  // The game-events notices call their client functions here (se99).
+  ZAVP_BindGameEventsClientFunctions(ourClient != nullptr);
   return ourClient;
 }
 
@@ -297,6 +300,7 @@ void ZAVP_Python::StopClient()
   ourClientStartedFlag = false;
   if (SYP_Player::ourHooks.myScriptUpdate == &ZAVP_Python::OnPlayerUpdate)
     SYP_Player::ourHooks.myScriptUpdate = nullptr;
+  ZAVP_BindGameEventsClientFunctions(false);
   if (SYP_ClientLayer::ourScriptShutDown == &ZAVP_Python::StopClient)
     SYP_ClientLayer::ourScriptShutDown = nullptr;
   ZAVP_Python* locClient = ourClient;

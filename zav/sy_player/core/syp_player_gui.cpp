@@ -194,6 +194,12 @@ void SYP_Player::ReleaseGuis()
   // with the HUD again.
   if (SYP_UIHandler::ourServices.myPostGameEvent == &ZAVP_GameEventsHandler::PostToLocalPlayer)
     SYP_UIHandler::ourServices.myPostGameEvent = nullptr;
+  if (ZAVP_GameEventsHandler::ourObjectives == &myObjectives)
+    ZAVP_GameEventsHandler::ourObjectives = nullptr;
+  if (ourMatchHooks.myAddScriptEvent == &ZAVP_GameEventsHandler::AddScriptEventToLocalPlayer)
+    ourMatchHooks.myAddScriptEvent = nullptr;
+  if (ourMatchHooks.myReplaceGameEvent == &ZAVP_GameEventsHandler::UpdateObjectiveKeyOfLocalPlayer)
+    ourMatchHooks.myReplaceGameEvent = nullptr;
   for (WidgetFlash* f : myWidgetFlashes)
   {
     if (f->myWidget)
@@ -246,6 +252,18 @@ bool SYP_Player::SetUpGuis()
       locEvents->SetGlobalData(ourGlobalData);
       locEvents->SetGameOptions(myGameOptions);
       ZAVP_GameEventsHandler::ourLocalHandler = locEvents;
+      // Script events (se99): the player's objectives and widget flashes.
+      ZAVP_GameEventsHandler::ourObjectives = &myObjectives;
+      if (!ZAVP_GameEventsHandler::ourScriptLink.myFlashWidget)
+        ZAVP_GameEventsHandler::ourScriptLink.myFlashWidget = [](const char* aWidget, const char* aPage, float aTime,
+                                                                 uint32_t aColour, float aPeriod) {
+          SYP_Player* locPlayer = dynamic_cast<SYP_Player*>(ZAVP_Root::ourPlayer);
+          return locPlayer && locPlayer->FlashWidgetAny(aWidget, aPage, aTime, aColour, aPeriod);
+        };
+      if (!ourMatchHooks.myAddScriptEvent)
+        ourMatchHooks.myAddScriptEvent = &ZAVP_GameEventsHandler::AddScriptEventToLocalPlayer;
+      if (!ourMatchHooks.myReplaceGameEvent)
+        ourMatchHooks.myReplaceGameEvent = &ZAVP_GameEventsHandler::UpdateObjectiveKeyOfLocalPlayer;
       // The HUD controller's screen messages go to it too.
       SYP_UIHandler::ourServices.myPostGameEvent = &ZAVP_GameEventsHandler::PostToLocalPlayer;
       locHandler = locEvents;

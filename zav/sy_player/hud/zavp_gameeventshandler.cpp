@@ -1,5 +1,6 @@
 #include "zavp_gameeventshandler.h"
 
+#include "kg_button.h"
 #include "kg_gui.h"
 #include "kg_textlabel.h"
 #include "kg_widget.h"
@@ -8,6 +9,7 @@
 #include "syco_directory.h"
 #include "syco_gameoptions.h"
 #include "syco_igame.h"
+#include "syco_persistencemanager.h"
 #include "syco_playerinfo.h"
 #include "zavp_root.h"
 #include "zavp_voipclient.h"
@@ -93,13 +95,45 @@ ZAVP_GameEventsHandler::ZAVP_GameEventsHandler(KG_Manager* aManager, const char*
     c = 0xFFFFFFFFu;
   for (KC_GrowingArray<Line>& l : myLines)
     l = KC_GrowingArray<Line>(3, 3, true);
+  for (ZAVP_ScriptEvent& e : myScriptEvents)
+    e.Init();
+  for (ZAVP_ScriptEvent& e : myPOLs)
+    e.Init();
+  ReadScriptEventTimes();
+  AddMemoryMember("myNumScriptEvents", &myNumScriptEvents, sizeof(myNumScriptEvents));
+  AddMemoryMember("myScriptEvents", myScriptEvents, sizeof(myScriptEvents));
+  AddMemoryMember("myNumPOLs", &myNumPOLs, sizeof(myNumPOLs));
+  AddMemoryMember("myPOLs", myPOLs, sizeof(myPOLs));
   LoadMembers();
+  myLoadedFromSaveFlag = SYCO_PersistenceManager::Exists() && SYCO_PersistenceManager::IsLoading();
+  myScriptEventsRestoredFlag = CheckLoadedScriptEvents();
 }
 
 ZAVP_GameEventsHandler::~ZAVP_GameEventsHandler()
 {
   if (ourLocalHandler == this)
     ourLocalHandler = nullptr;
+  delete myGlobalScriptEventsDocument;
+  // The page outlives the handler: its notices go back where they belong.
+  if (myActivatedFlag && myGui)
+  {
+    for (ZAVP_ScriptEventSlot& s : myScriptEventSlots)
+    {
+      s.myButton->SetPositionV(s.myButtonEnd);
+      s.myLabel->SetPositionV(s.myLabelEnd);
+    }
+    for (ZAVP_ScriptEventSlot& s : myPOLSlots)
+    {
+      s.myButton->SetPositionV(s.myButtonEnd);
+      s.myLabel->SetPositionV(s.myLabelEnd);
+    }
+  }
+}
+
+void ZAVP_GameEventsHandler::SetGlobalData(const Zek* someData)
+{
+  myGlobalData = someData;
+  ReadScriptEventTimes();
 }
 
 const Zek* ZAVP_GameEventsHandler::GlobalData() const
@@ -202,6 +236,9 @@ bool ZAVP_GameEventsHandler::Activate()
       return false;
     HidePlate(p);
   }
+  if (!SetUpScriptEventSlots())
+    return false;
+  RestoreScriptEvents();
   myActivatedFlag = true;
   return true;
 }
@@ -343,6 +380,7 @@ bool ZAVP_GameEventsHandler::Update()
     }
     HidePlate(myIncoming[NUM_INCOMING_PLATES - 1]);
   }
+  UpdateScriptEvents();
 
   if (myTeamBalanceHideTime != 0.0f && myTeamBalanceHideTime < locNow)
   {

@@ -3,17 +3,22 @@
 // voice-chat plates (to whom the local player talks, up to three team mates
 // heard), the lowering of the game's sound while voice chat runs, the talk
 // target taken from the unit selection, and the extended game text and the
-// team-balance text. One per client player, made with its GUIs for the
-// "GameEvents" page.
+// team-balance text, and the script events: notices that slide in, stay, fade
+// and can be clicked, and the up to three POL lines of open primary
+// objectives. One per client player, made with its GUIs for the "GameEvents"
+// page; its script events survive a save and load.
 #pragma once
 
 #include "kc_growingarray.h"
 #include "kc_string.h"
 #include "kg_handler.h"
 #include "syco_persistent.h"
+#include "syp_objectives.h"
+#include "zavp_scriptevent.h"
 
 #include <cstdint>
 
+class KG_Event;
 class KG_TextLabel;
 class KG_Widget;
 class SYCO_GameOptions;
@@ -30,6 +35,8 @@ public:
     // A box keeps at most this many lines; the older ones could never be
     // shown again (a box shows its newest lines only).
     MAX_BOX_LINES = 64,
+    MAX_SCRIPT_EVENTS = 4,
+    MAX_POLS = 3,
   };
   enum Box
   {
@@ -78,16 +85,18 @@ public:
   ~ZAVP_GameEventsHandler() override;
 
   // The global data the colours and the post-talk time are read from (the
-  // game directory's when none is given); the options the sound levels and
-  // the voice mute come from. Both before the first Activate.
-  void SetGlobalData(const Zek* someData) { myGlobalData = someData; }
+  // game directory's when none is given) with the script events' timings;
+  // the options the sound levels, the voice mute and the POL lines' text
+  // flag come from. Both before the first Activate.
+  void SetGlobalData(const Zek* someData);
   void SetGameOptions(const SYCO_GameOptions* someOptions) { myGameOptions = someOptions; }
 
   // Finds the page's widgets and sets the boxes and plates up (once: later
   // calls return true at once); false while a widget is missing.
   bool Activate() override;
   bool Deactivate() override { return true; }
-  bool HandleEvent(KG_Event*) override { return true; }
+  // Clicks on the notices and the POL lines; always true.
+  bool HandleEvent(KG_Event* anEvent) override;
   // Voice plates, ducking, the team-balance text, the vote line and the
   // boxes' expiry; always true.
   bool Update() override;
@@ -116,6 +125,78 @@ public:
   // A record {a, r, g, b} of integers packed as 0xAARRGGBB.
   static uint32_t ReadColor(const Zek* aRecord);
 
+  // ---- Script events ----
+  // What the script events reach outside the page: the player's objectives,
+  // the widget flash, the game's server functions and the end of a notice,
+  // the client script's functions, the request and command point a click
+  // focuses, the GUI cursor, replays and the player's right to call the
+  // server. A null hook is a layer that is not there: a flash, a server or
+  // a client call then fails (logged), the others do nothing.
+  struct ScriptLink
+  {
+    const SYP_Objectives::Objective* (*myFindObjective)(uint32_t anId);
+    bool (*myFlashWidget)(const char* aWidget, const char* aPage, float aDuration, uint32_t aColour, float aPeriod);
+    // aHasArgumentFlag: called with the key as its one argument.
+    bool (*myCallServerFunction)(const char* aName, bool aHasArgumentFlag, uint32_t anArgument);
+    bool (*myCallClientFunction)(const char* aName, bool aHasArgumentFlag, int anArgument);
+    void (*myScriptEventEnded)(uint32_t anId);
+    void (*myFocusRequest)(uint32_t aRequestId);
+    void (*myFocusCommandPoint)(uint32_t aCommandPointId);
+    bool (*myGetCursor)(float& anX, float& aY);
+    bool (*myIsReplayPlayback)();
+    // False: the player may not call the server's functions.
+    bool (*myMayCallServer)();
+  };
+  static ScriptLink ourScriptLink;
+  // The player's objectives the default objective look-up reads (null: none).
+  static const SYP_Objectives* ourObjectives;
+
+  // Script-event definitions by name hash: the mission's list first, then
+  // the global one. When none is given: the running mission's
+  // "myScriptEvents", and the game directory's global document (without a
+  // directory the one the global data's "myPlayState.myGlobalScriptEventsFile"
+  // names, read once).
+  void SetScriptEventDefinitions(const Zek* aMissionList, const Zek* aGlobalList)
+  {
+    myMissionScriptEvents = aMissionList;
+    myGlobalScriptEvents = aGlobalList;
+  }
+
+  // A notice (or, with asSystemMessage, a request line in the chat box and
+  // its sound); the oldest of four gives way. Always true.
+  bool AddScriptEvent(const KC_LocChar* aText, const char* anIcon, uint32_t anId, const char* aSound,
+                      const char* aWidgetToFlash, const char* aClientFunction, const char* aServerFunction,
+                      bool asSystemMessage, uint32_t aKind, uint32_t aKey, const KC_LocChar* aShortText);
+  // The same from a definition; false (logged) for an unknown one. A null
+  // text takes the definition's.
+  bool AddScriptEvent(uint32_t aDefinitionHash, uint32_t anId, const KC_LocChar* aText, uint32_t aKind,
+                      uint32_t aKey, const KC_LocChar* aShortText);
+  // Fades the notice (and the POL line keyed by anId) out; neither can be
+  // clicked any more.
+  bool RemoveScriptEvent(uint32_t anId);
+  // The client player's hooks into the local player's handler: a script
+  // event by its definition's name (its id the name's hash), and an
+  // objective that took another's id.
+  static bool AddScriptEventToLocalPlayer(const char* aName, int anInstance);
+  static void UpdateObjectiveKeyOfLocalPlayer(uint32_t anOldObjective, uint32_t aNewObjective);
+  void UpdateObjectiveKey(uint32_t anOldObjective, uint32_t aNewObjective);
+  void CallPythonScriptedEvent(const char* aClientFunction, const char* aServerFunction, uint32_t aKind,
+                               uint32_t aKey);
+  void UpdateScriptEvents();
+
+  int GetNumScriptEvents() const { return myNumScriptEvents; }
+  const ZAVP_ScriptEvent& GetScriptEvent(int anIndex) const { return myScriptEvents[anIndex]; }
+  const ZAVP_ScriptEventSlot& GetScriptEventSlot(int anIndex) const { return myScriptEventSlots[anIndex]; }
+  int GetNumPOLs() const { return myNumPOLs; }
+  const ZAVP_ScriptEvent& GetPOL(int anIndex) const { return myPOLs[anIndex]; }
+  const ZAVP_ScriptEventSlot& GetPOLSlot(int anIndex) const { return myPOLSlots[anIndex]; }
+  float GetRollInTime() const { return myRollInTime; }
+  float GetTimeToLive() const { return myTimeToLive; }
+  float GetFadeOutTime() const { return myFadeOutTime; }
+  // False when a loaded save's script events were refused (the handler then
+  // starts without any).
+  bool WereScriptEventsRestored() const { return myScriptEventsRestoredFlag; }
+
   bool IsActivated() const { return myActivatedFlag; }
   int GetLineCount(Box aBox) const { return myLines[aBox].Count(); }
   uint32_t GetColour(Colour aColour) const { return myColours[aColour]; }
@@ -137,6 +218,26 @@ private:
     float myStart = 0.0f;
   };
 
+  bool SetUpScriptEventSlots();
+  void RestoreScriptEvents();
+  bool CheckLoadedScriptEvents();
+  void ReadScriptEventTimes();
+  void ShowScriptEventSlot(ZAVP_ScriptEventSlot& aSlot, const ZAVP_ScriptEvent& anEvent);
+  void StartScriptEvent(ZAVP_ScriptEvent& anEvent);
+  // Moves records and slots anIndex + 1.. of the list one place down.
+  void RemoveEntry(ZAVP_ScriptEvent* someEvents, ZAVP_ScriptEventSlot* someSlots, int& aCount, int anIndex,
+                   bool aMovePositionsFlag);
+  void UpdatePOLs();
+  void AddPOL(uint32_t aKey);
+  void AddPOLFrom(const ZAVP_ScriptEvent& anEvent, const ZAVP_ScriptEventSlot& aFromSlot);
+  void UpdatePOLText(uint32_t aKey);
+  void FadeOutPOL(uint32_t aKey);
+  bool IsCursorInside(const ZAVP_ScriptEventSlot& aSlot) const;
+  bool AlwaysShowObjectiveText() const;
+  void PlaySound(const ZAVP_ScriptEvent& anEvent, bool aSystemMessageFlag);
+  void FlashWidget(const ZAVP_ScriptEvent& anEvent);
+  const Zek* FindScriptEventDefinition(uint32_t aHash) const;
+  static const SYP_Objectives::Objective* FindObjective(uint32_t anId);
   void UpdateOutgoingVoice();
   void UpdateIncomingVoice();
   void UpdateVoiceDucking();
@@ -172,4 +273,23 @@ private:
   bool myVoiceActiveFlag = false;
   bool myVoiceActiveLastFrameFlag = false;
   float myPostTalkTimeToLive = 0.75f;
+
+  // The saved members: the counts and records as they lie here.
+  int32_t myNumScriptEvents = 0;
+  ZAVP_ScriptEvent myScriptEvents[MAX_SCRIPT_EVENTS];
+  int32_t myNumPOLs = 0;
+  ZAVP_ScriptEvent myPOLs[MAX_POLS];
+  ZAVP_ScriptEventSlot myScriptEventSlots[MAX_SCRIPT_EVENTS];
+  ZAVP_ScriptEventSlot myPOLSlots[MAX_POLS];
+  float myRollInTime = 1.0f;
+  float myTimeToLive = 5.0f;
+  float myFadeOutTime = 0.5f;
+  bool myScriptEventsRestoredFlag = true;
+  // Made while a save loads: the restored notices' times are re-based.
+  bool myLoadedFromSaveFlag = false;
+  const Zek* myMissionScriptEvents = nullptr;
+  const Zek* myGlobalScriptEvents = nullptr;
+  // The global definitions read from their file (tried once).
+  Zek* myGlobalScriptEventsDocument = nullptr;
+  bool myGlobalScriptEventsReadFlag = false;
 };

@@ -357,6 +357,15 @@ TEST_F(PlayerGuiTest, TheGameEventsPageGetsTheEventsOutputAndTheScreenMessagesWi
     g->AddWidget(new KG_TextLabel(g, int(KC_Adler32Hash(l))));
   for (const char* w : {"myPlate_OutgoingVOIP", "myPlate_IncomingVOIP0", "myPlate_IncomingVOIP1", "myPlate_IncomingVOIP2"})
     AddWidget("GameEvents", w);
+  // The script events' and POL lines' widgets.
+  for (const char* b : {"myButton_ScriptEvent0", "myButton_ScriptEvent1", "myButton_ScriptEvent2",
+                        "myButton_ScriptEvent3", "myButton_POL0", "myButton_POL1", "myButton_POL2"})
+    g->AddWidget(new KG_Button(g, int(KC_Adler32Hash(b))));
+  for (const char* l : {"myText_ScriptEvent0", "myText_ScriptEvent1", "myText_ScriptEvent2", "myText_ScriptEvent3",
+                        "myText_POL0", "myText_POL1", "myText_POL2"})
+    g->AddWidget(new KG_TextLabel(g, int(KC_Adler32Hash(l))));
+  for (const char* w : {"myPlate_ScriptEventButtonStartPos", "myPlate_ScriptEventLabelStartPos"})
+    AddWidget("GameEvents", w);
   ASSERT_NE(Create(true), nullptr);
   ASSERT_TRUE(myPlayer->SetUpGuis());
   auto* locEvents = dynamic_cast<ZAVP_GameEventsHandler*>(myPlayer->GetGuiHandler("GameEvents"));

@@ -7,6 +7,7 @@
 #include "zavp_gameeventshandler.h"
 
 #include "kc_stringutils.h"
+#include "kg_button.h"
 #include "kg_event.h"
 #include "kg_factory.h"
 #include "kg_gui.h"
@@ -61,6 +62,16 @@ namespace
     "myText_IncomingVOIP1", "myText_IncomingVOIP2"};
   const std::vector<std::string> locPlates = {"myPlate_OutgoingVOIP", "myPlate_IncomingVOIP0", "myPlate_IncomingVOIP1",
                                               "myPlate_IncomingVOIP2"};
+  // The script events' buttons, labels and start places, and the POL lines'.
+  const std::vector<std::string> locScriptButtons = {"myButton_ScriptEvent0", "myButton_ScriptEvent1",
+                                                     "myButton_ScriptEvent2", "myButton_ScriptEvent3",
+                                                     "myButton_POL0",         "myButton_POL1",
+                                                     "myButton_POL2"};
+  const std::vector<std::string> locScriptLabels = {"myText_ScriptEvent0", "myText_ScriptEvent1", "myText_ScriptEvent2",
+                                                    "myText_ScriptEvent3", "myText_POL0",         "myText_POL1",
+                                                    "myText_POL2"};
+  const std::vector<std::string> locScriptPlates = {"myPlate_ScriptEventButtonStartPos",
+                                                    "myPlate_ScriptEventLabelStartPos"};
 
   // The scripted voice link: settings by voice id, connected and silent flags.
   struct Voice
@@ -219,6 +230,17 @@ namespace
       for (const std::string& l : locLabels)
         locAdd(l, true);
       for (const std::string& p : locPlates)
+        locAdd(p, false);
+      for (const std::string& b : locScriptButtons)
+        if (b != aLeaveOut)
+        {
+          KG_Button* w = new KG_Button(g, Id(b));
+          w->KG_Widget::Init(0.05f * float(n++), 0.2f, 0.04f, 0.04f, false, nullptr, nullptr, nullptr, false);
+          g->AddWidget(w);
+        }
+      for (const std::string& l : locScriptLabels)
+        locAdd(l, true);
+      for (const std::string& p : locScriptPlates)
         locAdd(p, false);
       myManager->AddGui(g);
     }
@@ -398,6 +420,8 @@ TEST_F(GameEventsTest, EveryMissingWidgetFailsTheActivation)
 {
   std::vector<std::string> locAll = locLabels;
   locAll.insert(locAll.end(), locPlates.begin(), locPlates.end());
+  for (const auto* l : {&locScriptButtons, &locScriptLabels, &locScriptPlates})
+    locAll.insert(locAll.end(), l->begin(), l->end());
   for (const std::string& locMissing : locAll)
   {
     Fresh(-1.0f, locMissing);
