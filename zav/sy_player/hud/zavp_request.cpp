@@ -2,6 +2,7 @@
 
 #include "kc_assert.h"
 #include "kc_debug.h"
+#include "kc_stringutils.h"
 #include "kg_guidrawer.h"
 #include "kg_manager.h"
 #include "ki_time.h"
@@ -12,6 +13,7 @@
 #include "zavp_gameeventshandler.h"
 #include "zavp_minimaphandler.h"
 #include "zavp_root.h"
+#include "zavp_scriptevent.h"
 #include "zek.h"
 
 #include <algorithm>
@@ -101,11 +103,19 @@ void ZAVP_Request::Link::FlashMinimap(const char* anIcon, const KC_Vector3f& aPo
                                 anExpiryTime - KI_Time::ourCurrentTime);
 }
 
-void ZAVP_Request::Link::PostScriptEvent(const char*, const KC_LocChar* aText, int)
+void ZAVP_Request::Link::PostScriptEvent(const char* anEventName, const KC_LocChar* aText, int aRequestId)
 {
-  // The request colour of the game-events output.
-  if (ZAVP_GameEventsHandler::ourLocalHandler && aText && *aText)
-    ZAVP_GameEventsHandler::ourLocalHandler->PostScreenMessage(aText, 7, 10.0f);
+  ZAVP_GameEventsHandler* locEvents = ZAVP_GameEventsHandler::ourLocalHandler;
+  if (!locEvents)
+    return;
+  // The type's script event with the request's text; without its definition
+  // the text is a line of the request colour.
+  if (anEventName && *anEventName &&
+      locEvents->AddScriptEvent(KC_Adler32Hash(anEventName), uint32_t(aRequestId), aText, ZAVP_SCRIPTEVENT_REQUEST,
+                                uint32_t(aRequestId), nullptr))
+    return;
+  if (aText && *aText)
+    locEvents->PostScreenMessage(aText, 7, 10.0f);
 }
 
 bool ZAVP_Request::Link::Project(const KC_Vector3f& aPoint, float (&aScreenOut)[2]) const

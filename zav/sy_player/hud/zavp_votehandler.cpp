@@ -9,6 +9,7 @@
 #include "syp_uihandler.h"
 #include "zavp_gameeventshandler.h"
 #include "zavp_root.h"
+#include "zavp_scriptevent.h"
 #include "zek.h"
 
 #include <string>
@@ -56,10 +57,12 @@ void ZAVP_VoteHandler::Link::GetKeyName(int, Text& anOut) const
   anOut = "HC: Unbound key";
 }
 
-void ZAVP_VoteHandler::Link::PostGameEvent(const KC_LocChar* aText, const char*, const char*, bool)
+void ZAVP_VoteHandler::Link::PostGameEvent(const KC_LocChar* aText, const char* anIcon, const char* aSound, bool)
 {
-  if (ZAVP_GameEventsHandler::ourLocalHandler)
-    ZAVP_GameEventsHandler::ourLocalHandler->PostScreenMessage(aText, 1, 10.0f);
+  // A notice of the game-events page that a click does nothing with.
+  if (ZAVP_GameEventsHandler* locEvents = ZAVP_GameEventsHandler::ourLocalHandler)
+    locEvents->AddScriptEvent(aText ? aText : u"", anIcon ? anIcon : "", 0, aSound ? aSound : "", "", "", "", false,
+                              ZAVP_SCRIPTEVENT_NONE, 0, nullptr);
 }
 
 void ZAVP_VoteHandler::Link::SetVoteLine(const KC_LocChar* aText)

@@ -5,6 +5,8 @@
 // outcome of a passed vote.
 #include "zavp_votehandler.h"
 
+#include "kg_factory.h"
+#include "kg_manager.h"
 #include "sycotest.h"
 #include "syco_missioninfo.h"
 #include "syco_missionstats.h"
@@ -12,7 +14,9 @@
 #include "syp_chathistory.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
+#include "zavp_gameeventshandler.h"
 #include "zavp_recordinggame.h"
+#include "zavp_scriptevent.h"
 #include "zavp_root.h"
 #include "zek.h"
 
@@ -303,4 +307,26 @@ TEST_F(VoteTest, APassedVoteChangesTheMatchSettingsAndAFailedOneNothing)
   EXPECT_FALSE(myVotes->IsServerGameOverVoted());
   ASSERT_TRUE(myVotes->EndVote(17, 0, true));
   EXPECT_TRUE(myVotes->IsServerGameOverVoted());
+}
+
+TEST_F(VoteTest, TheBaseLinkPostsNoticesAndTheStatusLineToTheLocalGameEventsPage)
+{
+  KG_Factory locFactory;
+  KG_Manager locManager(&locFactory);
+  ZAVP_GameEventsHandler locEvents(&locManager, "GameEvents", nullptr, 0);
+  ZAVP_GameEventsHandler::ourLocalHandler = &locEvents;
+  ZAVP_VoteHandler locVotes(nullptr, myData->GetMember("myMessages"), myData->GetMember("myRoot"));
+  ASSERT_TRUE(locVotes.MakeVote(0, 11, {1, 0, nullptr}));
+  ASSERT_TRUE(locVotes.CastVote(1, false));
+  ASSERT_EQ(locEvents.GetNumScriptEvents(), 2);
+  EXPECT_EQ(Narrow(locEvents.GetScriptEvent(0).myText), "Anna wants to kick Bo");
+  EXPECT_EQ(std::string(locEvents.GetScriptEvent(0).myIcon), "icon_done");
+  EXPECT_EQ(std::string(locEvents.GetScriptEvent(0).mySound), "ding");
+  EXPECT_EQ(Narrow(locEvents.GetScriptEvent(1).myText), "Bo votes no");
+  // Without key bindings the help names no keys.
+  EXPECT_EQ(Narrow(locEvents.GetVoteString()),
+            "Anna wants to kick Bo (0 yes, 1 no) [HC: Unbound key] yes [HC: Unbound key] no");
+  ASSERT_TRUE(locVotes.EndVote(11, 0, false));
+  EXPECT_EQ(Narrow(locEvents.GetVoteString()), "");
+  ZAVP_GameEventsHandler::ourLocalHandler = nullptr;
 }
