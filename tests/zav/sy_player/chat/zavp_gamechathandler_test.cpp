@@ -463,3 +463,29 @@ TEST_F(GameChatTest, TheWrittenRequestInputTakesItsTextOnEnter)
   Frame();
   EXPECT_EQ(myHud.GetChatState(), 3);
 }
+
+TEST_F(GameChatTest, EscapeClosesWithoutSendingAndAPendingTextFillsTheBox)
+{
+  AddPage();
+  ASSERT_TRUE(Open());
+  OpenChat(false);
+  KG_TextInput* locBox = W<KG_TextInput>("ChatBox");
+  for (char16_t c : std::u16string(u"never mind"))
+    locBox->HandleKey(int(c));
+  Frame();
+  // The typed text is the history's pending text while the chat is open.
+  SYP_ChatHistory::Line locDraft;
+  EXPECT_TRUE(SYP_ChatHistory::GetInstance()->GetDraft(locDraft));
+  EXPECT_EQ(Narrow(locDraft), "never mind");
+  locBox->HandleKey(KG_Manager::KEY_ESCAPE);
+  Frame();
+  EXPECT_TRUE(myGame.CallsOf("SendChat").empty());
+  EXPECT_EQ(myHud.GetChatState(), 0);
+  EXPECT_EQ(ChatStatus(), 2);
+  EXPECT_FALSE(SYP_ChatHistory::GetInstance()->HasDraft());
+
+  // A pending text (a reply the client prepared) is in the box when the chat opens.
+  SYP_ChatHistory::GetInstance()->SetDraft(u"/w Bo ");
+  OpenChat(false);
+  EXPECT_EQ(std::u16string(locBox->GetText()), u"/w Bo ");
+}
