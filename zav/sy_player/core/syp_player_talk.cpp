@@ -127,6 +127,17 @@ struct SYP_Player::TalkLinks
       if (ZAVP_Root::ourGame)
         ZAVP_Root::ourGame->Vote(&myPlayer, aYesFlag);
     }
+    // The first binding's key, or the client texts' name of the mouse input.
+    void GetKeyName(int aCommand, ZAVP_VoteHandler::Text& anOut) const override
+    {
+      KC_Str<KC_LocChar, 0> locName;
+      if (myPlayer.myControllerOptions && myPlayer.myClientTexts)
+        myPlayer.myControllerOptions->GetBindingDisplayText(locName, aCommand, myPlayer.myClientTexts);
+      if (locName.IsEmpty())
+        ZAVP_VoteHandler::Link::GetKeyName(aCommand, anOut);
+      else
+        anOut = locName.GetString();
+    }
     SYP_Player& myPlayer;
   };
 
