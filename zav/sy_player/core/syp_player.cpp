@@ -744,6 +744,8 @@ int SYP_Player::Update(bool aHandleInputFlag)
     KC_ERROR("myUIHandler->Update() failed");
     return 1;
   }
+  // The vote keys and the expired team requests.
+  UpdateTalk();
   // 21: the physics world steps with the 3D front end's frame.
   if (myPhysics)
     myPhysics->Update();

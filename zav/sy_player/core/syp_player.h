@@ -828,6 +828,17 @@ public:
   // Deletes the handlers and ends every flash (the widgets get their
   // colour and state back).
   void ReleaseGuis();
+  // ---- Chat, votes and team requests (syp_player_talk.cpp) ----
+  // The vote handler and the team requests, made with the GUIs (their match
+  // hooks unless a test put its own in place), their frame step, and the
+  // links of the chat and request pages.
+  bool CreateTalk();
+  void DestroyTalk();
+  void UpdateTalk();
+  class ZAVP_VoteHandler* GetVoteHandler() const { return myVoteHandler; }
+  class ZAVP_Request* GetRequests() const { return myRequests; }
+  class KG_Handler* MakeTalkPage(const char* aPageName);
+  // ---- end of chat, votes and team requests ----
   void FlashWidget(class KG_Widget* aWidget, float aDuration, uint32_t aColour, float aPeriod);
   bool FlashWidgetAny(const char* aWidgetName, const char* aPageName, float aDuration, uint32_t aColour,
                       float aPeriod);
@@ -1258,6 +1269,11 @@ private:
   KG_Manager* myGuiManager;
   SYP_Cursor* myCursor;
   const Zek* myClientTexts;
+  // Chat, votes and team requests (syp_player_talk.cpp).
+  struct TalkLinks;
+  TalkLinks* myTalkLinks = nullptr;
+  class ZAVP_VoteHandler* myVoteHandler = nullptr;
+  class ZAVP_Request* myRequests = nullptr;
   void* myDebugTool;
   void* myUIHandlerValue;
   // The HUD controller (owned); made, stepped and deleted by SYP_PlayerHud.

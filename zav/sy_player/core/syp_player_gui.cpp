@@ -242,6 +242,8 @@ void SYP_Player::ReleaseGuis()
   for (int i = myGuiHandlers.Count() - 1; i >= 0; --i)
     delete myGuiHandlers[i];
   myGuiHandlers.RemoveAll();
+  // The votes and the team requests go with the pages they serve.
+  DestroyTalk();
 }
 
 bool SYP_Player::SetUpGuis()
@@ -384,6 +386,10 @@ bool SYP_Player::SetUpGuis()
     else if (strcmp(aName, "AssaultBar") == 0)
       locHandler = ZAVP_AssultBarHandler::Create(myGuiManager, aName, ourGlobalData, myCursor);
     // ---- end of the bar pages ----
+    // ---- Chat and team requests (syp_player_talk.cpp).
+    else if (strcmp(aName, "GameChat") == 0 || strcmp(aName, "Request") == 0)
+      locHandler = MakeTalkPage(aName);
+    // ---- end of chat and team requests.
     else
       locHandler = new SYP_PageHandler(myGuiManager, aName);
     if (!locHandler)
@@ -409,6 +415,8 @@ bool SYP_Player::SetUpGuis()
       return false;
     }
   }
+  // The votes and the team requests beside their pages.
+  CreateTalk();
   if (!ActivateStartGuis(myIsMultiplayerFlag))
   {
     locError("SYP_Player::SetUpGuis", "InitGuis failed.");

@@ -1418,3 +1418,43 @@ TEST_F(PlayerGuiTest, TheMissionPagesGetTheirHandlersAndTheMessageBoxCallsReachT
   SYP_Player::ourMatchHooks = locOldHooks;
 }
 // -- end message box, objective browser, tutorial helper
+// ---- Chat, votes and team requests -------------------------------------------------------------
+#include "zavp_gamechathandler.h"
+#include "zavp_requesthandler.h"
+#include "zavp_votehandler.h"
+
+TEST_F(PlayerGuiTest, TheChatAndRequestPagesHaveTheirHandlersAndTheVoteEventsReachTheVoteHandler)
+{
+  AddPages(locStartPages);
+  ASSERT_NE(Create(true), nullptr);
+  // Without a handler the vote events answer false.
+  EXPECT_FALSE(myPlayer->VoteEnded(11, 0.0f, 0, 0, "", false));
+  ASSERT_TRUE(myPlayer->SetUpGuis());
+  EXPECT_NE(dynamic_cast<ZAVP_GameChatHandler*>(myPlayer->GetGuiHandler("GameChat")), nullptr);
+  EXPECT_NE(dynamic_cast<ZAVP_RequestHandler*>(myPlayer->GetGuiHandler("Request")), nullptr);
+  ZAVP_VoteHandler* locVotes = myPlayer->GetVoteHandler();
+  ASSERT_NE(locVotes, nullptr);
+
+  ASSERT_TRUE(myPlayer->MakeVote(0, 11, 0.0f, 1, 0, ""));
+  EXPECT_TRUE(locVotes->IsVoteActive());
+  EXPECT_EQ(locVotes->GetVoteType(), 11);
+  ASSERT_TRUE(myPlayer->Vote(1, true));
+  EXPECT_EQ(locVotes->GetYesCount(), 1);
+  // The vote-yes key of the frame votes for the local player, once.
+  myControls.myPressedFlags[ZAVP_VoteHandler::COMMAND_VOTE_YES] = 1;
+  myPlayer->UpdateTalk();
+  myPlayer->UpdateTalk();
+  myControls.myPressedFlags[ZAVP_VoteHandler::COMMAND_VOTE_YES] = 0;
+  EXPECT_EQ(myRecordingGame.CallsOf("Vote"), (std::vector<std::string>{"Vote 0 1"}));
+  ASSERT_TRUE(myPlayer->VoteEnded(11, 0.0f, 0, 0, "", true));
+  EXPECT_FALSE(locVotes->IsVoteActive());
+  // Without the game data's request types there are no team requests.
+  EXPECT_EQ(myPlayer->GetRequests(), nullptr);
+  EXPECT_FALSE(myPlayer->RequestSent(7, 1, 10.0f, 20.0f, 5));
+
+  // The pages go with the player, and the hooks with them.
+  myPlayer.reset();
+  EXPECT_EQ(SYP_Player::ourMatchHooks.myMakeVote, nullptr);
+  EXPECT_EQ(SYP_Player::ourMatchHooks.myAddRequest, nullptr);
+}
+// ---- end of chat, votes and team requests ------------------------------------------------------
