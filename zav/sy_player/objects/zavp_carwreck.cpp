@@ -166,14 +166,19 @@ void ZAVP_CarWreck::RaisePropDamaged(int aState)
     ZAVP_Root::ourPlayer->PropDamaged(locId, aState, true);
 }
 
-void ZAVP_CarWreck::FixPhysicsParts()
+void ZAVP_CarWreck::FixPhysicsParts(bool aLooseFlag)
 {
   SYP_PhysRep* locPhysics = myProp ? myProp->GetPhysRep() : nullptr;
   for (int i = 0; locPhysics && i < locPhysics->GetNumParts(); ++i)
-    if (KP_RigidBody* locBody = locPhysics->GetPart(i) ? locPhysics->GetPart(i)->GetBody() : nullptr)
+    if (SYP_PhysPart* locPart = locPhysics->GetPart(i))
     {
-      locBody->SetValue(1.0f);
-      locBody->Activate();
+      locPart->SetFixedValue(1.0f);
+      if (aLooseFlag)
+      {
+        // Let loose at the next physics update, and counting to its end.
+        locPart->QueueForUpdate();
+        locPart->RaiseFadeTimer();
+      }
     }
 }
 
@@ -196,7 +201,7 @@ bool ZAVP_CarWreck::Update()
     locRemoveGroundObject((uint32_t)myProp->GetPropId());
     if (SYP_PhysRep* locPhysics = myProp->GetPhysRep())
     {
-      FixPhysicsParts();
+      FixPhysicsParts(true);
       locPhysics->RemoveObserver(this);
     }
     myActiveFlag = false;
@@ -218,7 +223,7 @@ void ZAVP_CarWreck::Notify(SYP_PhysRep*)
     locSetWreckModel(myProp->GetVisual(), false);
     RaisePropDamaged(ZAVP_Prop::STATE_DESTROYED);
     locRemoveGroundObject((uint32_t)myProp->GetPropId());
-    FixPhysicsParts();
+    FixPhysicsParts(false);
     myEndedFlag = true;
     myStartTime = locNow - myTimeToThirdState;
   }

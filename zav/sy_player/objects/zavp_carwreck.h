@@ -86,7 +86,7 @@ public:
 private:
   void RaisePropDamaged(int aState);
   // Sets every physics part fixed and wakes its body.
-  void FixPhysicsParts();
+  void FixPhysicsParts(bool aLooseFlag);
 
   KC_GrowingArray<ZAVP_CarWreckPart*> myParts{4, 2};
   ZAVP_Prop* myProp;

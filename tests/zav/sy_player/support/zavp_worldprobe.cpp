@@ -76,7 +76,7 @@ namespace
 
   // One body per entry, each a box element of the given extents, turning at
   // "pivot" with "post".
-  bool locAddPhysics(const char* aName, const std::vector<KC_Vector3f>& someBodies, bool aDynamicFlag = false)
+  bool locAddPhysics(const char* aName, const std::vector<KC_Vector3f>& someBodies, bool aCarFlag = false)
   {
     ZA3D_PhysicsData d;
     for (const KC_Vector3f& locExtents : someBodies)
@@ -84,15 +84,17 @@ namespace
       ZA3D_PhysicsRigidBody b;
       b.myName = "pivot";
       b.myMeshBone = "post";
-      if (aDynamicFlag)
+      if (aCarFlag)
       {
-        b.myFlags = ZA3D_PHYSBODY_DYNAMIC | ZA3D_PHYSBODY_OBJECT_IS_CG;
+        // A car's loose parts: fixed bodies of a mass on the wreck layer
+        // (which meets nothing of the probe's world), let loose at the end.
+        b.myFlags = ZA3D_PHYSBODY_OBJECT_IS_CG;
         b.myMass = 10.0f;
-        b.myInteractionLayer = 2;
+        b.myInteractionLayer = 6;
       }
       ZA3D_PhysicsElement x;
       x.myType = 0;
-      x.myFlags = ZA3D_PHYSELEM_FENCE | (aDynamicFlag ? ZA3D_PHYSELEM_PHYSICS : 0);
+      x.myFlags = ZA3D_PHYSELEM_FENCE | (aCarFlag ? ZA3D_PHYSELEM_PHYSICS : 0);
       x.myExtents = locExtents;
       b.myElements.Add(x);
       d.myRigidBodies.Add(b);
