@@ -129,6 +129,14 @@ public:
   void Update();
   void Explosion(const KC_Vector3f& aPosition, float aRadius);
   void VanishPropsInSphere(const KC_Vector3f& aCentre, float aRadius);
+  // Every prop with a fall-over radius that has the blast at aPosition
+  // within it (on the ground plane, strictly) falls away from the blast, once;
+  // the number that fell now.
+  int FallOverNear(const KC_Vector3f& aPosition);
+  // One frame of the static-shadow refresh count (ZAVP_PropServices), while
+  // it runs: the props' fixed shadows drop their cached bounds so that they
+  // follow props that moved with the ground. The number of shadows refreshed.
+  int RefreshStaticShadows();
   void DrawDebugInfo();
 
   // The rows of the orientation of heading, pitch and bank (radians).
@@ -168,5 +176,7 @@ private:
   ZAVO_PropTypeSet* myTypes;
   // The props listed in the game-object container, taken out before they go.
   KC_GrowingArray<ZAVP_Prop*> myRegisteredProps{64, 64};
+  // The largest fall-over radius of the props: how far FallOverNear looks.
+  float myLargestFallOverRadius = 0.0f;
   ZAVP_Prop* myHoveredBridge = nullptr;
 };

@@ -95,6 +95,8 @@ CLASS InstanceData
                                    "\tPropType pine\n\t{\n\t\tmyVisualModel trees/pine.spt\n\t}\n"
                                    "\tPropType oak\n\t{\n\t\tmyVisualModel trees/OAK.SpT\n\t}\n"
                                    "\tPropType ghost\n\t{\n\t\tmyVisualModel props/ghost.krb\n\t}\n"
+                                   "\tPropType post\n\t{\n\t\tmyVisualModel props/post.krb\n"
+                                   "\t\tmyFallOverRadius 10\n\t}\n"
                                    "\tBuildingPropType house\n\t{\n\t\tmySlotFile house_slots.txt\n\t}\n}\n";
 
   std::vector<std::string>* ourModels = nullptr;
@@ -178,7 +180,7 @@ CLASS InstanceData
       EXPECT_TRUE(myMission->Init("export.zek", nullptr, nullptr, false));
       myTypes.reset(new ZAVO_PropTypeSet(myMission.get()));
       const ZAVO_PropTypeSet::TemplateList locNoTemplates;
-      for (const char* locName : {"crate", "barrel", "bare", "pine", "oak"})
+      for (const char* locName : {"crate", "barrel", "bare", "pine", "oak", "post"})
       {
         const Zek* locNode = myMission->GetPropType(locName);
         EXPECT_NE(locNode, nullptr) << locName;
@@ -617,4 +619,50 @@ TEST_F(ZAVP_PropVanishTest, FixedPropsWithPhysicsInTheSphereVanish)
   EXPECT_NE(locNoPhysics->GetVisual(), nullptr);
   EXPECT_NE(locHidden->GetVisual(), nullptr);
   EXPECT_NE(locDestroyable->GetVisual(), nullptr);
+}
+
+TEST_F(ZAVP_PropContainerTest, ABlastWithinAPropsFallOverRadiusTopplesItAwayOnce)
+{
+  // Posts fall within 10 of a blast; crates have no fall-over radius.
+  ASSERT_TRUE(Load({{"west", "post", 100, 100, 0},
+                    {"east", "post", 114.9f, 100, 0},
+                    {"beyond", "post", 115.1f, 100, 0},
+                    {"crate", "crate", 106, 100, 0}}));
+  ASSERT_TRUE(Create());
+  static std::vector<std::string>* ourStates;
+  std::vector<std::string> locStates;
+  ourStates = &locStates;
+  ZAVP_PropServices::ourSetState = [](SY3D_Rep&, const char* aName, float, bool) { ourStates->push_back(aName); };
+  const KC_Vector3f locBlast(105.0f, 3.0f, 100.0f);
+  EXPECT_EQ(myContainer->FallOverNear(locBlast), 2);
+  EXPECT_TRUE(Find("west")->HasFallen());
+  EXPECT_TRUE(Find("east")->HasFallen());
+  EXPECT_FALSE(Find("beyond")->HasFallen());
+  EXPECT_FALSE(Find("crate")->HasFallen());
+  // Away from the blast: the west post towards -x ("DIR6"), the east one
+  // towards +x ("DIR3"), in list order.
+  ASSERT_EQ(locStates.size(), 2u);
+  EXPECT_EQ(locStates[0], "DIR6");
+  EXPECT_EQ(locStates[1], "DIR3");
+  // Once only.
+  EXPECT_EQ(myContainer->FallOverNear(locBlast), 0);
+  EXPECT_EQ(locStates.size(), 2u);
+}
+
+TEST_F(ZAVP_PropContainerTest, TheStaticShadowRefreshCountRunsDownOneAFrame)
+{
+  ASSERT_TRUE(Load({{"a", "crate", 100, 100, 0}}));
+  ASSERT_TRUE(Create());
+  ZAVP_PropServices::ourStaticShadowRefreshFrames = ZAVP_Prop::SHADOW_REFRESH_FRAMES;
+  for (int i = ZAVP_Prop::SHADOW_REFRESH_FRAMES - 1; i >= 0; --i)
+  {
+    myContainer->Update();
+    EXPECT_EQ(ZAVP_PropServices::ourStaticShadowRefreshFrames, i);
+  }
+  myContainer->Update();
+  EXPECT_EQ(ZAVP_PropServices::ourStaticShadowRefreshFrames, 0);
+  // The visuals here carry no shadow: nothing to refresh.
+  ZAVP_PropServices::ourStaticShadowRefreshFrames = 1;
+  EXPECT_EQ(myContainer->RefreshStaticShadows(), 0);
+  EXPECT_EQ(ZAVP_PropServices::ourStaticShadowRefreshFrames, 0);
 }
