@@ -405,6 +405,21 @@ std::string ZAVP_WorldProbe::Run(const std::string& aLine)
     const bool locDestroyable = locCommand == "prop" || locCommand == "bridge";
     return locResult(locCommand.c_str(), s.Add(*t, locId, x, z, locDestroyable));
   }
+  if (locCommand == "reload")
+  {
+    // The same special meshes made again in the running world.
+    if (!s.myRoadList)
+      return "reload none\n";
+    ZavDebugCapture locLog;
+    const bool locMade = s.myRoads->ReloadSpecMeshes(s.myRoadList->GetMember("TheMap.mySpecMeshes"));
+    std::string locLogged;
+    for (const std::string& e : locLog.Errors())
+      locLogged += "log " + std::regex_replace(e, std::regex("/[^ ]*/"), "") + "\n";
+    std::snprintf(locLine, sizeof(locLine), "reload %s meshes %d pieces %d world roads %d\n",
+                  locMade ? "true" : "false", s.myRoads->GetNumVisuals(), s.myRoads->GetNumRoadPieces(),
+                  s.myWorld->myRoadEntries.Count());
+    return locLogged + locLine;
+  }
   if (locCommand == "roads")
   {
     // The special meshes of a map with roads at these places, read once.
