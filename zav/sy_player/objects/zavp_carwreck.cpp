@@ -3,6 +3,7 @@
 #include "ki_time.h"
 #include "kc_debug.h"
 #include "kp_rigidbody.h"
+#include "kr_mainobject.h"
 #include "sy3d_rep.h"
 #include "syco_iplayer.h"
 #include "syco_map.h"
@@ -25,12 +26,37 @@ void ZAVP_CarWreckServices::Reset()
   ourSetWreckModel = nullptr;
 }
 
+bool ZAVP_CarWreckServices::SetWreckModel(SY3D_Rep& aVisual, bool aWreckFlag)
+{
+  return aVisual.myMainObject && aVisual.myMainObject->SetRigidMeshes(aWreckFlag);
+}
+
+int ZAVP_CarWreckServices::MarkWreckEffects(SY3D_Rep& aVisual)
+{
+  SY3D_RepWreckFxList* locList = aVisual.myWreckFxList;
+  int locCount = 0;
+  for (int i = 0; locList && i < locList->myEntries.Count() && i < 2; ++i)
+  {
+    SY3D_RepWreckFx* locEffect = locList->myEntries[i];
+    if (locEffect && locEffect->myRep)
+    {
+      locEffect->myFlag = true;
+      ++locCount;
+    }
+  }
+  return locCount;
+}
+
 namespace
 {
   void locSetWreckModel(SY3D_Rep* aVisual, bool aWreckFlag)
   {
-    if (aVisual && ZAVP_CarWreckServices::ourSetWreckModel)
+    if (!aVisual)
+      return;
+    if (ZAVP_CarWreckServices::ourSetWreckModel)
       ZAVP_CarWreckServices::ourSetWreckModel(*aVisual, aWreckFlag);
+    else
+      ZAVP_CarWreckServices::SetWreckModel(*aVisual, aWreckFlag);
   }
 
   void locRemoveGroundObject(uint32_t aKey)
@@ -145,6 +171,7 @@ bool ZAVP_CarWreck::Init(ZAVP_Prop* aProp)
   locSetWreckModel(locVisual, true);
   locVisual->SetState("HUR0", -1.0f, true);
   locVisual->SetState("STND", -1.0f, true);
+  ZAVP_CarWreckServices::MarkWreckEffects(*locVisual);
   return true;
 }
 
