@@ -342,6 +342,15 @@ void ZAVP_PropContainer::DestroyAllProps()
     SetPropDamageState(myFixedProps[i]->GetPropId(), ZAVP_Prop::STATE_DESTROYED, true);
 }
 
+SY3D_Rep* ZAVP_PropContainer::FindVisualById(int anId) const
+{
+  for (const KC_GrowingArray<ZAVP_Prop*>* locList : {&myFixedProps, &myDestroyableProps})
+    for (int i = 0; i < locList->Count(); ++i)
+      if ((*locList)[i]->GetPropId() == anId)
+        return (*locList)[i]->GetVisual();
+  return nullptr;
+}
+
 ZAVP_Prop* ZAVP_PropContainer::FindDestroyableProp(int anId) const
 {
   for (int i = 0; i < myDestroyableProps.Count(); ++i)

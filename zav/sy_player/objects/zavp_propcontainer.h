@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class KC_Matrix33;
+class SY3D_Rep;
 class SYCO_MissionInfo;
 class SYCO_WreckMap;
 class ZAVO_PropType;
@@ -110,6 +111,9 @@ public:
   bool SetPropDamageState(int anId, int aState, bool anEffectFlag);
   void DestroyAllProps();
   ZAVP_Prop* FindDestroyableProp(int anId) const;
+  // The visual of the first prop of that id (a name's hash): the fixed
+  // props first, then the destroyable ones; null when none has it.
+  SY3D_Rep* FindVisualById(int anId) const;
   // Hands a bridge its order (state, repair value, faction, effect flag);
   // false when no destroyable prop of the id is a bridge.
   bool BridgeCommand(int anId, int aState, int aRepairValue, int aFaction, bool anEffectFlag);

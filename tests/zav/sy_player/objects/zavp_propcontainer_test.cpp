@@ -666,3 +666,18 @@ TEST_F(ZAVP_PropContainerTest, TheStaticShadowRefreshCountRunsDownOneAFrame)
   EXPECT_EQ(myContainer->RefreshStaticShadows(), 0);
   EXPECT_EQ(ZAVP_PropServices::ourStaticShadowRefreshFrames, 0);
 }
+
+TEST_F(ZAVP_PropContainerTest, AVisualIsFoundByItsIdAmongTheFixedPropsFirst)
+{
+  // Two props of one name: the fixed one wins over the destroyable one.
+  ASSERT_TRUE(Load({{"twin", "barrel", 100, 100, 0}, {"twin", "crate", 200, 100, 0}, {"solo", "barrel", 300, 100, 0}}));
+  ASSERT_TRUE(Create());
+  const int locTwin = (int)KC_Adler32Hash("twin");
+  SY3D_Rep* v = myContainer->FindVisualById(locTwin);
+  ASSERT_NE(v, nullptr);
+  EXPECT_FLOAT_EQ(v->myPosition.x, 200.0f);
+  SY3D_Rep* s = myContainer->FindVisualById((int)KC_Adler32Hash("solo"));
+  ASSERT_NE(s, nullptr);
+  EXPECT_FLOAT_EQ(s->myPosition.x, 300.0f);
+  EXPECT_EQ(myContainer->FindVisualById((int)KC_Adler32Hash("nobody")), nullptr);
+}
