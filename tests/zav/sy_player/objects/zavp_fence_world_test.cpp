@@ -8,6 +8,7 @@
 #include "ki_time.h"
 #include "kr_mainobject.h"
 #include "kr_render.h"
+#include "kr_surface.h"
 #include "sy3d_rep.h"
 #include "sy3d_world.h"
 #include "sy3d_worldtestsupport.h"
@@ -849,7 +850,9 @@ TEST_F(ZAVP_FenceWorldTest, ANotificationWithoutPhysicsIsLogged)
 // keeps its model.
 TEST_F(ZAVP_FenceWorldTest, TheWreckFormIsTheRigidModelAndTheFirstTwoWreckEffectsAreMarked)
 {
-  // A model with a skinned arm: its template allows the wreck form.
+  // A model with a skinned arm: its template allows the wreck form. Its
+  // particles need the renderer's surface hooks, which earlier suites of
+  // this program may have taken away.
   const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
   const std::string locSkinned = myDir + "/skinned.krb";
   int locStatus = -1;
@@ -857,9 +860,16 @@ TEST_F(ZAVP_FenceWorldTest, TheWreckFormIsTheRigidModelAndTheFirstTwoWreckEffect
                   "/framework/krender/model/krb_writer.py' '" + locSkinned + "' 17",
                 &locStatus);
   ASSERT_EQ(locStatus, 0);
+  KR_Surface::InstallHooks();
   SY3D_Rep locCar;
-  locCar.myMainObject = KR_MainObject::Create(locSkinned.c_str());
-  ASSERT_NE(locCar.myMainObject, nullptr);
+  std::string locWhy;
+  {
+    ZavDebugCapture locLog;
+    locCar.myMainObject = KR_MainObject::Create(locSkinned.c_str());
+    for (const std::string& e : locLog.Errors())
+      locWhy += e + "\n";
+  }
+  ASSERT_NE(locCar.myMainObject, nullptr) << locWhy;
   EXPECT_TRUE(ZAVP_CarWreckServices::SetWreckModel(locCar, true));
   EXPECT_NE(locCar.myMainObject->myFlags & KR_MainObject::FLAG_RIGID_MESHES, 0u);
   EXPECT_TRUE(ZAVP_CarWreckServices::SetWreckModel(locCar, false));

@@ -857,13 +857,17 @@ TEST_F(PhysRepTest, AQueuedPartOfFixedValueOneIsLetLooseAndFallsFreely)
   EXPECT_EQ(SYP_PhysPart::GetNumQueuedForUpdate(), 1);
   EXPECT_TRUE(locLoose->IsQueuedForUpdate());
   EXPECT_FLOAT_EQ(locHeld->GetBody()->GetValue(), 1.0f);
+  KP_EngineWorld* locWorld = static_cast<KP_EngineWorld*>(myPhysics->GetWorld());
+  const int locBodies = locWorld->GetNumBodies();
   myPhysics->Update(0.0f);
+  // The old body left the world at once (and is freed with the deferred
+  // removals): one body in its place.
+  EXPECT_EQ(locWorld->GetNumBodies(), locBodies);
   EXPECT_EQ(SYP_PhysPart::GetNumQueuedForUpdate(), 0);
   KP_RigidBody* locBody = locLoose->GetBody();
   ASSERT_NE(locBody, locOldBody);
   EXPECT_EQ(locBody->GetMotionKind(), KP_RigidBodyCreationInfo::MOTION_DYNAMIC);
   EXPECT_TRUE(locBody->IsInWorld());
-  EXPECT_FALSE(locOldBody->IsInWorld());
   EXPECT_EQ(locBody->GetOwner(), locLoose);
   EXPECT_EQ(locBody->GetNumListeners(), 2);
   EXPECT_STREQ(locBody->GetName(), "quad");
