@@ -14,6 +14,8 @@
 #include "syp_log.h"
 #include "syp_mapdrawercontainer.h"
 #include "zavp_camposdebuginfohandler.h"
+#include "zavp_fencecontainer.h"
+#include "zavp_propcontainer.h"
 #include "zavp_soundusagedrawer.h"
 #include "zek.h"
 
@@ -112,6 +114,11 @@ void SYP_Player::DrawDebugTools()
       }
     }
   }
+  // World objects (z95): the fences' and the props' debug views.
+  if (myDebugMenu && (myDebugDrawFlag || locMenuOn) && myDebugMenu->IsOn(SYP_DebugMenu::TOGGLE_FENCES) && myFences)
+    myFences->DrawDebugInfo();
+  if (myDebugMenu && (myDebugDrawAllFlag || locMenuOn) && myDebugMenu->IsOn(SYP_DebugMenu::TOGGLE_PROPS) && myProps)
+    myProps->DrawDebugInfo();
   if (myDebugMenu && (myDebugDrawAllFlag || locMenuOn) && myDebugMenu->IsOn(TOGGLE_SOUND_USAGE) && locRender)
     ZAVP_SoundUsageDrawer::Draw(locRender, KG_GuiDrawer::GetInstance());
   if (myLosCheatFlag && locLog)

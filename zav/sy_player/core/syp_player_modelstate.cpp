@@ -10,6 +10,7 @@
 #include "sy3d_rep.h"
 #include "syp_building.h"
 #include "syp_buildingcontainer.h"
+#include "zavp_propcontainer.h"
 
 #include <cctype>
 
@@ -20,6 +21,9 @@ bool SYP_Player::SetKRBState(int aFirst, int aSecond)
   Record("SetKRBState %u %u", (uint32_t)aFirst, (uint32_t)aSecond);
   const uint32_t locName = (uint32_t)aFirst;
   SY3D_Rep* locModel = ourHooks.myFindPropModel ? ourHooks.myFindPropModel(locName) : nullptr;
+  // World objects (z95): the prop container's fixed, then destroyable props.
+  if (!locModel && !ourHooks.myFindPropModel && myProps)
+    locModel = myProps->FindVisualById((int)locName);
   for (int i = 0; i < myBuildingContainer.GetNumBuildings() && !locModel; ++i)
   {
     SYP_Building* locBuilding = myBuildingContainer.GetBuilding(i);

@@ -266,7 +266,13 @@ bool SYP_Player::ApplyExplosion(const Explosion& anExplosion)
   // not part of this client yet; the trees and fences take the blast through
   // the props, the physics world as one of its explosion areas.
   if (myProps)
+  {
     myProps->Explosion(anExplosion.myPosition, anExplosion.myRadius);
+    // World objects (z95): props in reach fall away from the blast, loose
+    // physics props inside it vanish.
+    myProps->FallOverNear(anExplosion.myPosition);
+    myProps->VanishPropsInSphere(anExplosion.myPosition, anExplosion.myRadius);
+  }
   if (myPhysics)
     myPhysics->AddExplosionArea(anExplosion.myPosition, anExplosion.myRadius, anExplosion.myValue1,
                                 anExplosion.myBlast, 0.01f);

@@ -1272,6 +1272,9 @@ bool SYP_Player::SetObjectRepState(const char* aName, const char* aStateName)
     return false;
   const uint32_t locHash = KC_Adler32Hash(aName);
   SY3D_Rep* locModel = ourHooks.myFindPropModel ? ourHooks.myFindPropModel(locHash) : nullptr;
+  // World objects (z95): the prop container's fixed, then destroyable props.
+  if (!locModel && !ourHooks.myFindPropModel && myProps)
+    locModel = myProps->FindVisualById((int)locHash);
   if (!locModel)
     for (int i = 0; i < myBuildingContainer.GetNumBuildings() && !locModel; ++i)
     {

@@ -32,6 +32,7 @@
 #include "zavo_navmeshmanager.h"
 #include "zavo_triangle_container.h"
 #include "zavp_prop.h"
+#include "zavp_propcontainer.h"
 #include "syco_igame.h"
 #include "syp_player.h"
 #include "zavp_deatheffect.h"
@@ -416,6 +417,10 @@ void SYP_Building::DestroyOnce(int aKind)
       Map::ourInstance->AddWreckMap(myWreckMap);
     if (locMap)
       locMap->AddWreckMap(myWreckMap);
+    // The props and fences around follow the deformed ground once the map
+    // has finished shaping it.
+    if (SYP_BuildingContainer::ourPropContainer)
+      SYP_BuildingContainer::ourPropContainer->AddDeformationMap(myWreckMap);
   }
   // The units keep their building id: the match moves them out itself.
   ClearOwner();

@@ -3,6 +3,7 @@
 #include "ki_time.h"
 #include "kc_debug.h"
 #include "kp_rigidbody.h"
+#include "kr_mainobject.h"
 #include "sy3d_rep.h"
 #include "syco_iplayer.h"
 #include "syco_map.h"
@@ -25,12 +26,37 @@ void ZAVP_CarWreckServices::Reset()
   ourSetWreckModel = nullptr;
 }
 
+bool ZAVP_CarWreckServices::SetWreckModel(SY3D_Rep& aVisual, bool aWreckFlag)
+{
+  return aVisual.myMainObject && aVisual.myMainObject->SetRigidMeshes(aWreckFlag);
+}
+
+int ZAVP_CarWreckServices::MarkWreckEffects(SY3D_Rep& aVisual)
+{
+  SY3D_RepWreckFxList* locList = aVisual.myWreckFxList;
+  int locCount = 0;
+  for (int i = 0; locList && i < locList->myEntries.Count() && i < 2; ++i)
+  {
+    SY3D_RepWreckFx* locEffect = locList->myEntries[i];
+    if (locEffect && locEffect->myRep)
+    {
+      locEffect->myFlag = true;
+      ++locCount;
+    }
+  }
+  return locCount;
+}
+
 namespace
 {
   void locSetWreckModel(SY3D_Rep* aVisual, bool aWreckFlag)
   {
-    if (aVisual && ZAVP_CarWreckServices::ourSetWreckModel)
+    if (!aVisual)
+      return;
+    if (ZAVP_CarWreckServices::ourSetWreckModel)
       ZAVP_CarWreckServices::ourSetWreckModel(*aVisual, aWreckFlag);
+    else
+      ZAVP_CarWreckServices::SetWreckModel(*aVisual, aWreckFlag);
   }
 
   void locRemoveGroundObject(uint32_t aKey)
@@ -145,6 +171,7 @@ bool ZAVP_CarWreck::Init(ZAVP_Prop* aProp)
   locSetWreckModel(locVisual, true);
   locVisual->SetState("HUR0", -1.0f, true);
   locVisual->SetState("STND", -1.0f, true);
+  ZAVP_CarWreckServices::MarkWreckEffects(*locVisual);
   return true;
 }
 
@@ -166,14 +193,19 @@ void ZAVP_CarWreck::RaisePropDamaged(int aState)
     ZAVP_Root::ourPlayer->PropDamaged(locId, aState, true);
 }
 
-void ZAVP_CarWreck::FixPhysicsParts()
+void ZAVP_CarWreck::FixPhysicsParts(bool aLooseFlag)
 {
   SYP_PhysRep* locPhysics = myProp ? myProp->GetPhysRep() : nullptr;
   for (int i = 0; locPhysics && i < locPhysics->GetNumParts(); ++i)
-    if (KP_RigidBody* locBody = locPhysics->GetPart(i) ? locPhysics->GetPart(i)->GetBody() : nullptr)
+    if (SYP_PhysPart* locPart = locPhysics->GetPart(i))
     {
-      locBody->SetValue(1.0f);
-      locBody->Activate();
+      locPart->SetFixedValue(1.0f);
+      if (aLooseFlag)
+      {
+        // Let loose at the next physics update, and counting to its end.
+        locPart->QueueForUpdate();
+        locPart->RaiseFadeTimer();
+      }
     }
 }
 
@@ -196,7 +228,7 @@ bool ZAVP_CarWreck::Update()
     locRemoveGroundObject((uint32_t)myProp->GetPropId());
     if (SYP_PhysRep* locPhysics = myProp->GetPhysRep())
     {
-      FixPhysicsParts();
+      FixPhysicsParts(true);
       locPhysics->RemoveObserver(this);
     }
     myActiveFlag = false;
@@ -218,7 +250,7 @@ void ZAVP_CarWreck::Notify(SYP_PhysRep*)
     locSetWreckModel(myProp->GetVisual(), false);
     RaisePropDamaged(ZAVP_Prop::STATE_DESTROYED);
     locRemoveGroundObject((uint32_t)myProp->GetPropId());
-    FixPhysicsParts();
+    FixPhysicsParts(false);
     myEndedFlag = true;
     myStartTime = locNow - myTimeToThirdState;
   }

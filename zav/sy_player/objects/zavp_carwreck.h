@@ -22,9 +22,18 @@ struct ZAVP_CarWreckServices
   // The local player's prop-damaged event; null: ZAVP_Root::ourPlayer's.
   static void (*ourPropDamaged)(uint32_t aPropId, int aState, bool anEffectFlag);
   // Switches a visual into (true) or out of (false) its wreck model; null:
-  // the visual keeps its model.
+  // SetWreckModel.
   static void (*ourSetWreckModel)(SY3D_Rep& aVisual, bool aWreckFlag);
   static void Reset();
+
+  // The wreck model of a visual is its main object drawn with the rigid
+  // stand-ins of its skinned meshes: a parked wreck neither animates nor
+  // deforms its skin. Only a template that has such stand-ins allows it;
+  // false when the visual keeps its model. Switching out always succeeds.
+  static bool SetWreckModel(SY3D_Rep& aVisual, bool aWreckFlag);
+  // Marks the visual's first wreck effect and the one after it (those that
+  // have a model) as the wreck's own; the number marked.
+  static int MarkWreckEffects(SY3D_Rep& aVisual);
 };
 
 class ZAVP_CarWreckPart : public ZAVP_Fence
@@ -86,7 +95,7 @@ public:
 private:
   void RaisePropDamaged(int aState);
   // Sets every physics part fixed and wakes its body.
-  void FixPhysicsParts();
+  void FixPhysicsParts(bool aLooseFlag);
 
   KC_GrowingArray<ZAVP_CarWreckPart*> myParts{4, 2};
   ZAVP_Prop* myProp;

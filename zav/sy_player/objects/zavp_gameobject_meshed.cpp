@@ -46,3 +46,10 @@ void ZAVP_GameObject_Meshed::SpawnImpactDecal(const HitRecord& aHit, const SYP_E
     locDecals->CreateDecal(locObject, aHit.myOrigin, locRayEnd, locSize, locInfo->myDecalId, GetId(), locLifeTime,
                            GetDecalOption() ? 1 : 0);
 }
+
+void ZAVP_GameObject_Meshed::SpawnShotDecal(const SYP_EffectType& anEntry, const KC_Vector3f& aPosition,
+                                            const KC_Vector3f& aDirection)
+{
+  const HitRecord locHit = {aPosition - aDirection, aPosition};
+  SpawnImpactDecal(locHit, &anEntry);
+}

@@ -69,6 +69,10 @@ public:
   // Decals on models are made by SpawnImpactDecal, which knows the shot;
   // nothing is placed on the ground.
   void SpawnDecal(const SYP_EffectType&, const KC_Vector3f&) override {}
+  // A hit's decal: the impact decal of a shot that came one unit back along
+  // its flight direction (the hit's first vector).
+  void SpawnShotDecal(const SYP_EffectType& anEntry, const KC_Vector3f& aPosition,
+                      const KC_Vector3f& aDirection) override;
 
   // Null: the 3D layer's decal manager.
   static DecalSink* ourDecalSink;

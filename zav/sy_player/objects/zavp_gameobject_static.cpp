@@ -197,7 +197,7 @@ int ZAVP_GameObject_Static::OnHit(const SYP_EffectSet* anEffectSet, const KC_Vec
   SpawnHitExplosion(*locEntry, aPosition, aFirstVector, aSecondVector, aContainer);
   SpawnPostEffect(*locEntry, aPosition, aFirstVector, aSecondVector, aContainer);
   SpawnImpactSound(*locEntry, aPosition);
-  SpawnDecal(*locEntry, aPosition);
+  SpawnShotDecal(*locEntry, aPosition, aFirstVector);
   return RunHitScript(*locEntry, aPosition) ? 1 : 0;
 }
 

@@ -81,6 +81,14 @@ public:
                                SYP_IEffectContainer* aContainer);
   virtual void SpawnImpactSound(const SYP_EffectType& anEntry, const KC_Vector3f& aPosition);
   virtual void SpawnDecal(const SYP_EffectType& anEntry, const KC_Vector3f& aPosition) = 0;
+  // The decal of a shot flying along aDirection (a unit vector, or zero when
+  // it is not known): by default the object's SpawnDecal at the position.
+  virtual void SpawnShotDecal(const SYP_EffectType& anEntry, const KC_Vector3f& aPosition,
+                              const KC_Vector3f& aDirection)
+  {
+    (void)aDirection;
+    SpawnDecal(anEntry, aPosition);
+  }
   // The object's placement in the world; null for objects without one.
   virtual const KC_Matrix44* GetTransform() const { return nullptr; }
   virtual const void* GetModelData() const { return nullptr; }

@@ -15,9 +15,11 @@
 #include "zavp_bridge.h"
 #include "zavp_gameobjectcontainer.h"
 #include "za3d_speedtreeforest.h"
+#include "za3d_stencilshadow.h"
 #include "zavp_prop.h"
 #include "zek.h"
 
+#include <algorithm>
 #include <cstring>
 
 ZAVP_Prop* (*ZAVP_PropContainer::ourCreateBridge)(ZAVO_PropType*, const Zek*, const KC_Vector3f&, const KC_Matrix33&,
@@ -181,6 +183,7 @@ bool ZAVP_PropContainer::Init()
 void ZAVP_PropContainer::DeleteAllProps()
 {
   myHoveredBridge = nullptr;
+  myLargestFallOverRadius = 0.0f;
   myBridges.RemoveAll();
   // The game-object container must not keep pointers to deleted props.
   for (int i = 0; myGameObjects && i < myRegisteredProps.Count(); ++i)
@@ -309,6 +312,7 @@ bool ZAVP_PropContainer::AddProp(ZAVO_PropType* aType, const Zek* aTypeRecord, c
       .Add(locProp, aPosition.x, aPosition.y, aPosition.z, locVisual->GetRadius());
   if (locProp->GetObjectKind() == ZAVP_Prop::KIND_BRIDGE)
     myBridges.Add(locProp);
+  myLargestFallOverRadius = std::max(myLargestFallOverRadius, locProp->GetFallOverRadius());
   return true;
 }
 
@@ -336,6 +340,15 @@ void ZAVP_PropContainer::DestroyAllProps()
     SetPropDamageState(myDestroyableProps[i]->GetPropId(), ZAVP_Prop::STATE_DESTROYED, true);
   for (int i = 0; i < myFixedProps.Count(); ++i)
     SetPropDamageState(myFixedProps[i]->GetPropId(), ZAVP_Prop::STATE_DESTROYED, true);
+}
+
+SY3D_Rep* ZAVP_PropContainer::FindVisualById(int anId) const
+{
+  for (const KC_GrowingArray<ZAVP_Prop*>* locList : {&myFixedProps, &myDestroyableProps})
+    for (int i = 0; i < locList->Count(); ++i)
+      if ((*locList)[i]->GetPropId() == anId)
+        return (*locList)[i]->GetVisual();
+  return nullptr;
 }
 
 ZAVP_Prop* ZAVP_PropContainer::FindDestroyableProp(int anId) const
@@ -448,6 +461,57 @@ void ZAVP_PropContainer::Update()
     myPendingDeformations.RemoveAtIndex(i);
     locMap->Release();
   }
+  RefreshStaticShadows();
+}
+
+int ZAVP_PropContainer::FallOverNear(const KC_Vector3f& aPosition)
+{
+  if (!(myLargestFallOverRadius > 0.0f))
+    return 0;
+  myDestroyableGrid.Query(aPosition.x, aPosition.z, myLargestFallOverRadius, myScratch, true);
+  myFixedGrid.Query(aPosition.x, aPosition.z, myLargestFallOverRadius, myScratch, false);
+  int locCount = 0;
+  for (int i = 0; i < myScratch.Count(); ++i)
+  {
+    ZAVP_Prop* p = myScratch[i];
+    const float r = p->GetFallOverRadius();
+    if (!(r > 0.0f) || p->HasFallen() || !p->GetVisual())
+      continue;
+    const KC_Vector3f* q = p->GetPosition();
+    const float dx = q->x - aPosition.x;
+    const float dz = q->z - aPosition.z;
+    if (dx * dx + dz * dz < r * r)
+    {
+      p->FallOver(aPosition.x, aPosition.y, aPosition.z);
+      ++locCount;
+    }
+  }
+  return locCount;
+}
+
+int ZAVP_PropContainer::RefreshStaticShadows()
+{
+  int& locFrames = ZAVP_PropServices::ourStaticShadowRefreshFrames;
+  if (locFrames <= 0)
+    return 0;
+  --locFrames;
+  int locCount = 0;
+  for (const KC_GrowingArray<ZAVP_Prop*>* locList : {&myFixedProps, &myDestroyableProps})
+    for (int i = 0; i < locList->Count(); ++i)
+    {
+      const SY3D_Rep* locVisual = (*locList)[i]->GetVisual();
+      ZA3D_ShadowStencilInstance* s =
+        locVisual ? dynamic_cast<ZA3D_ShadowStencilInstance*>(static_cast<ZA3D_ShadowInstance*>(locVisual->myShadow))
+                  : nullptr;
+      if (!s || s->myMoving)
+        continue;
+      // Recomputed from the bones where the shadow next needs them.
+      s->myBoundsRadius = 0.0f;
+      if (s->myLodInstance)
+        s->myLodInstance->myBoundsRadius = 0.0f;
+      ++locCount;
+    }
+  return locCount;
 }
 
 void ZAVP_PropContainer::Explosion(const KC_Vector3f& aPosition, float aRadius)

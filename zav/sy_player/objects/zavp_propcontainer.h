@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class KC_Matrix33;
+class SY3D_Rep;
 class SYCO_MissionInfo;
 class SYCO_WreckMap;
 class ZAVO_PropType;
@@ -110,6 +111,9 @@ public:
   bool SetPropDamageState(int anId, int aState, bool anEffectFlag);
   void DestroyAllProps();
   ZAVP_Prop* FindDestroyableProp(int anId) const;
+  // The visual of the first prop of that id (a name's hash): the fixed
+  // props first, then the destroyable ones; null when none has it.
+  SY3D_Rep* FindVisualById(int anId) const;
   // Hands a bridge its order (state, repair value, faction, effect flag);
   // false when no destroyable prop of the id is a bridge.
   bool BridgeCommand(int anId, int aState, int aRepairValue, int aFaction, bool anEffectFlag);
@@ -129,6 +133,14 @@ public:
   void Update();
   void Explosion(const KC_Vector3f& aPosition, float aRadius);
   void VanishPropsInSphere(const KC_Vector3f& aCentre, float aRadius);
+  // Every prop with a fall-over radius that has the blast at aPosition
+  // within it (on the ground plane, strictly) falls away from the blast, once;
+  // the number that fell now.
+  int FallOverNear(const KC_Vector3f& aPosition);
+  // One frame of the static-shadow refresh count (ZAVP_PropServices), while
+  // it runs: the props' fixed shadows drop their cached bounds so that they
+  // follow props that moved with the ground. The number of shadows refreshed.
+  int RefreshStaticShadows();
   void DrawDebugInfo();
 
   // The rows of the orientation of heading, pitch and bank (radians).
@@ -168,5 +180,7 @@ private:
   ZAVO_PropTypeSet* myTypes;
   // The props listed in the game-object container, taken out before they go.
   KC_GrowingArray<ZAVP_Prop*> myRegisteredProps{64, 64};
+  // The largest fall-over radius of the props: how far FallOverNear looks.
+  float myLargestFallOverRadius = 0.0f;
   ZAVP_Prop* myHoveredBridge = nullptr;
 };

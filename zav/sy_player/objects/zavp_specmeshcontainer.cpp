@@ -39,7 +39,7 @@ ZAVP_SpecMeshContainer* ZAVP_SpecMeshContainer::Create(const SYCO_MissionInfo* a
 }
 
 ZAVP_SpecMeshContainer::ZAVP_SpecMeshContainer(const SYCO_MissionInfo* aMission, SY3D_World* aWorld)
-  : myVisuals(VISUALS_SIZE, VISUALS_STEP, true), myMission(aMission), myWorld(aWorld)
+  : myVisuals(VISUALS_SIZE, VISUALS_STEP, true), myRoadPieces(0, 16, true), myMission(aMission), myWorld(aWorld)
 {
 }
 
@@ -53,6 +53,11 @@ void ZAVP_SpecMeshContainer::DeleteVisuals()
   for (int i = myVisuals.Count() - 1; i >= 0; --i)
     delete myVisuals[i];
   myVisuals.RemoveAll();
+  // Each piece leaves the world's road lists as it goes, and with the last
+  // of them the cut models' templates.
+  for (int i = myRoadPieces.Count() - 1; i >= 0; --i)
+    delete myRoadPieces[i];
+  myRoadPieces.RemoveAll();
 }
 
 KC_Matrix33 ZAVP_SpecMeshContainer::HeadingOrientation(float aHeading)
@@ -110,8 +115,20 @@ bool ZAVP_SpecMeshContainer::ReloadSpecMeshes(const Zek* someEntries)
 SY3D_Rep* ZAVP_SpecMeshContainer::CreateRoad(const SY3D_ModelParamList& someParams, const KC_Vector3f& aPosition,
                                              const KC_Matrix33& anOrientation)
 {
-  return myWorld && someParams.myModelName ? myWorld->CreateRoad(someParams, aPosition, anOrientation, false)
-                                           : nullptr;
+  if (!myWorld || !someParams.myModelName)
+    return nullptr;
+  // The world answers with the road's last piece and keeps the others in its
+  // road lists only; they are taken over here (also those a failed cut left
+  // behind), or a reload would meet their models' names again and fail.
+  const int locBefore = myWorld->myRoadEntries.Count();
+  SY3D_Rep* locRoad = myWorld->CreateRoad(someParams, aPosition, anOrientation, false);
+  for (int i = locBefore; i < myWorld->myRoadEntries.Count(); ++i)
+  {
+    SY3D_Rep* locPiece = myWorld->myRoadEntries[i]->myRep;
+    if (locPiece && locPiece != locRoad)
+      myRoadPieces.Add(locPiece);
+  }
+  return locRoad;
 }
 
 SY3D_Rep* ZAVP_SpecMeshContainer::CreateSurroundMesh(const char* aModel, const KC_Vector3f& aPosition,

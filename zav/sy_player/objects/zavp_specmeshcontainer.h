@@ -38,6 +38,10 @@ public:
 
   int GetNumVisuals() const { return myVisuals.Count(); }
   SY3D_Rep* GetVisual(int anIndex) const { return myVisuals[anIndex]; }
+  // The other pieces of the roads the world cut over its cells (the visual
+  // of a road is its last piece); owned and deleted with the visuals, so a
+  // reload can cut the same road models again.
+  int GetNumRoadPieces() const { return myRoadPieces.Count(); }
 
   // The orientation of a heading with no pitch or bank.
   static KC_Matrix33 HeadingOrientation(float aHeading);
@@ -53,6 +57,7 @@ private:
   void DeleteVisuals();
 
   KC_GrowingArray<SY3D_Rep*> myVisuals;
+  KC_GrowingArray<SY3D_Rep*> myRoadPieces;
   const SYCO_MissionInfo* myMission;
   SY3D_World* myWorld;
 };

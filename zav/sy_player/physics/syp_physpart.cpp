@@ -29,6 +29,7 @@
 
 KC_GrowingArray<SYP_PhysPart::QueuedEvent> SYP_PhysPart::ourEventQueue(0, 64, true);
 KC_GrowingArray<SYP_PhysPart*> SYP_PhysPart::ourFading(0, 32, true);
+KC_GrowingArray<SYP_PhysPart*> SYP_PhysPart::ourUpdateQueue(0, 8, true);
 bool SYP_PhysPart::ourConsoleVariablesFlag = false;
 int SYP_PhysPart::ourNumRigidBodies = 0;
 int SYP_PhysPart::ourNumBoxes = 0;
@@ -133,7 +134,7 @@ SYP_PhysPart* SYP_PhysPart::Create(SYP_PhysRep* aRep, const ZA3D_PhysicsRigidBod
 SYP_PhysPart::SYP_PhysPart(SYP_PhysRep* aRep, bool aRootFlag)
   : myOtherEvents(2, 1, true), myTypeZeroEvents(2, 1, true), myStates(0, 4), myActions(0, 4), myRep(aRep),
     myBody(nullptr), myWreck(nullptr), myLastUnitContact(0.0f), myTouchOfDeathTime(locNever),
-    myFadeTimer(-locNever), myLastVisualFrame(0xFFFFFFFFu), myBoneIndex(-1), myLayer(1), myWaterDepthClass(2),
+    myFadeTimer(-locNever), myFixedValue(-1.0f), myLastVisualFrame(0xFFFFFFFFu), myBoneIndex(-1), myLayer(1), myWaterDepthClass(2),
     myUnitContactCount(0), myUnitContactLimit(10), myNumBoxes(0), myNumCapsules(0), myRootFlag(aRootFlag),
     myBoneHasMeshFlag(false), myDynamicFlag(false), myFirstUpdateDoneFlag(false), myVisualUpdateFlag(true)
 {
@@ -163,6 +164,9 @@ SYP_PhysPart::~SYP_PhysPart()
     if (ourEventQueue[i].myKind != 0 && PartOf(ourEventQueue[i].myObjects[0]) == nullptr)
       ourEventQueue[i].myKind = 0;
   LeaveFading();
+  const int locQueued = ourUpdateQueue.Find(this);
+  if (locQueued >= 0)
+    ourUpdateQueue.RemoveAtIndex(locQueued);
   ourNumBoxes -= myNumBoxes;
   ourNumCapsules -= myNumCapsules;
   --ourNumRigidBodies;
@@ -534,9 +538,93 @@ SYP_PhysPart* SYP_PhysPart::PartOf(KP_Object* anObject)
   return locBody ? dynamic_cast<SYP_PhysPart*>(locBody->GetOwner()) : nullptr;
 }
 
+void SYP_PhysPart::SetFixedValue(float aValue)
+{
+  myFixedValue = aValue;
+  if (myBody)
+    myBody->SetValue(aValue);
+}
+
+void SYP_PhysPart::QueueForUpdate()
+{
+  if (ourUpdateQueue.Find(this) < 0)
+    ourUpdateQueue.Add(this);
+}
+
+bool SYP_PhysPart::IsQueuedForUpdate() const
+{
+  return ourUpdateQueue.Find(const_cast<SYP_PhysPart*>(this)) >= 0;
+}
+
+void SYP_PhysPart::RaiseFadeTimer()
+{
+  if (myFadeTimer >= 0.0f)
+    return;
+  myFadeTimer = 0.0f;
+  if (ourFading.Find(this) < 0)
+    ourFading.Add(this);
+}
+
+void SYP_PhysPart::LetLoose()
+{
+  KP_World* locWorld = myBody ? myBody->GetWorld() : nullptr;
+  if (!locWorld)
+    return;
+  if (myBody->GetMotionKind() != KP_RigidBodyCreationInfo::MOTION_DYNAMIC && myFixedValue >= 1.0f)
+  {
+    // The engine keeps a body's motion for its life, so a body that followed
+    // the model or stood fixed is replaced by a dynamic one where it is now.
+    KP_RigidBodyCreationInfo locInfo = myBody->GetCreationInfo();
+    locInfo.myTransform = myBody->GetTransform();
+    locInfo.myShape = myBody->GetShape();
+    locInfo.myMotionKind = KP_RigidBodyCreationInfo::MOTION_DYNAMIC;
+    locInfo.myUnitFlag = false;
+    if (!locInfo.myShape || locInfo.myMass <= 0.0f)
+      return;
+    KP_RigidBody* locLoose = new KP_RigidBody();
+    locLoose->Init(locInfo);
+    locLoose->SetOwner(this);
+    locLoose->SetName(myBoneName);
+    locLoose->SetValue(myFixedValue);
+    locLoose->AddListener(this);
+    locLoose->AddListener(this);
+
+    KP_RigidBody* locOld = myBody;
+    locOld->SetOwner(nullptr);
+    locOld->RemoveListener(this);
+    // Out of the world at once, so the two never meet; freed with the
+    // deferred removals.
+    locWorld->RemoveObject(locOld);
+    SYP_Physics::DeferRemoval(locOld);
+    for (int i = 0; i < ourEventQueue.Count(); ++i)
+      for (KP_Object*& o : ourEventQueue[i].myObjects)
+        if (o == locOld)
+          o = locLoose;
+
+    myBody = locLoose;
+    myDynamicFlag = true;
+    locWorld->AddBody(myBody);
+  }
+  myBody->Activate();
+}
+
+void SYP_PhysPart::ProcessUpdateQueue()
+{
+  SYP_PHYSICS_SYNC_CHECK();
+  // Handling a part adds none, but take the list first so a part deleted on
+  // the way cannot be reached.
+  while (ourUpdateQueue.Count() > 0)
+  {
+    SYP_PhysPart* locPart = ourUpdateQueue[0];
+    ourUpdateQueue.RemoveAtIndex(0);
+    locPart->LetLoose();
+  }
+}
+
 void SYP_PhysPart::ProcessEvents()
 {
   SYP_PHYSICS_SYNC_CHECK();
+  ProcessUpdateQueue();
   // Handling may queue nothing new (it runs outside the step), but a part
   // deleted on the way clears its records.
   for (int i = 0; i < ourEventQueue.Count(); ++i)

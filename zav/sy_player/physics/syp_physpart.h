@@ -111,6 +111,20 @@ public:
   void AddWreckDamage(float anAmount);
   void TriggerEvent(Event& anEvent, const KC_Vector3f& aPosition);
 
+  // The part's fixed value, carried by its body (-1 until set). A part of
+  // fixed value 1 is let loose at the physics update it is queued for.
+  void SetFixedValue(float aValue);
+  float GetFixedValue() const { return myFixedValue; }
+  // Queues the part for the next physics update (once however often asked):
+  // a part of fixed value 1 whose body does not move by itself gets a dynamic
+  // body in its place, keeping its transform, listeners and name, and the body
+  // is woken so that it falls; the bone then follows it.
+  void QueueForUpdate();
+  bool IsQueuedForUpdate() const;
+  // A fade timer that has not started (negative) is raised to 0: the part
+  // starts counting towards its touch-of-death time.
+  void RaiseFadeTimer();
+
   SYP_PhysRep* GetRep() const { return myRep; }
   KP_RigidBody* GetBody() const { return myBody; }
   const char* GetBoneName() const { return myBoneName; }
@@ -133,6 +147,10 @@ public:
   // One fade step of every part in the fading list.
   static void StepFades(float anElapsedTime);
   static int GetNumFading() { return ourFading.Count(); }
+  // The parts queued for the physics update are handled (by ProcessEvents,
+  // after the step, outside the step's sync guard) and the queue empties.
+  static void ProcessUpdateQueue();
+  static int GetNumQueuedForUpdate() { return ourUpdateQueue.Count(); }
 
   static int ourNumRigidBodies;
   static int ourNumBoxes;
@@ -144,6 +162,7 @@ private:
   void StartFade();
   bool FadeStep(float anElapsedTime);
   void LeaveFading();
+  void LetLoose();
   static void HandleContact(QueuedEvent& anEvent);
   static void HandleWaterEntry(QueuedEvent& anEvent);
   static SYP_PhysPart* PartOf(KP_Object* anObject);
@@ -160,6 +179,7 @@ private:
   float myLastUnitContact;
   float myTouchOfDeathTime;
   float myFadeTimer;
+  float myFixedValue;
   uint32_t myLastVisualFrame;
   int myBoneIndex;
   int myLayer;
@@ -176,5 +196,6 @@ private:
 
   static KC_GrowingArray<QueuedEvent> ourEventQueue;
   static KC_GrowingArray<SYP_PhysPart*> ourFading;
+  static KC_GrowingArray<SYP_PhysPart*> ourUpdateQueue;
   static bool ourConsoleVariablesFlag;
 };

@@ -46,6 +46,8 @@
 #include "zavp_clientunitfixture.h"
 #include "zavp_deatheffect.h"
 
+#include "zavp_propcontainer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -851,6 +853,11 @@ TEST_F(SYP_BuildingTest, AWreckOfTheGroundModelEntersTheMapWhenTheBuildingFallsI
       ASSERT_FALSE(locWreck->IsFlat());
     }
     {
+      // The props (and through them the fences) get the wreck as a pending
+      // ground deformation whenever the map gets it.
+      std::unique_ptr<ZAVP_PropContainer> locProps(ZAVP_PropContainer::Create(nullptr, nullptr, nullptr, nullptr));
+      ASSERT_TRUE(locProps);
+      SYP_BuildingContainer::ourPropContainer = locProps.get();
       SYP_BuildingContainer locContainer(&f.myBuildingRelations, nullptr, nullptr);
       SYP_BuildingContainer::CreationRecord r{&locType, 7, "mill", KC_Vector3f(300.0f, 0.0f, 300.0f),
                                               KC_Vector3f(0.0f, 0.0f, 0.0f), c.myFraction};
@@ -866,7 +873,9 @@ TEST_F(SYP_BuildingTest, AWreckOfTheGroundModelEntersTheMapWhenTheBuildingFallsI
         b->ChangeBuildingVisualRep(3, SYP_Building::KIND_SEEN);
         EXPECT_EQ(locMap.GetNumActiveWreckMaps(), 1);
       }
-      EXPECT_EQ(locWreck->GetRefCount(), 2 + c.myActive) << c.myCase;
+      EXPECT_EQ(locProps->GetNumPendingDeformations(), c.myActive) << c.myCase;
+      EXPECT_EQ(locWreck->GetRefCount(), 2 + 2 * c.myActive) << c.myCase;
+      SYP_BuildingContainer::ourPropContainer = nullptr;
     }
     // The building gave its reference back; the map keeps its own.
     EXPECT_EQ(locWreck->GetRefCount(), 1 + c.myActive) << c.myCase;

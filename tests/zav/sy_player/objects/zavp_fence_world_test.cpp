@@ -8,6 +8,7 @@
 #include "ki_time.h"
 #include "kr_mainobject.h"
 #include "kr_render.h"
+#include "kr_surface.h"
 #include "sy3d_rep.h"
 #include "sy3d_world.h"
 #include "sy3d_worldtestsupport.h"
@@ -841,4 +842,71 @@ TEST_F(ZAVP_FenceWorldTest, ANotificationWithoutPhysicsIsLogged)
   EXPECT_TRUE(locDamageEvents.empty());
   Frame(1.0f);
   EXPECT_EQ(myFences->GetNumCarWrecks(), 1);
+}
+
+// A wreck switches its model into the wreck form (the rigid stand-ins of its
+// skinned meshes) and marks the visual's first two wreck effects as its own;
+// the first knock switches the model back. A model without skinned meshes
+// keeps its model.
+TEST_F(ZAVP_FenceWorldTest, TheWreckFormIsTheRigidModelAndTheFirstTwoWreckEffectsAreMarked)
+{
+  // A model with a skinned arm: its template allows the wreck form. Its
+  // particles need the renderer's surface hooks, which earlier suites of
+  // this program may have taken away.
+  const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
+  const std::string locSkinned = myDir + "/skinned.krb";
+  int locStatus = -1;
+  ZavRunCommand("python3 '" + std::string(locSource ? locSource : "tests") +
+                  "/framework/krender/model/krb_writer.py' '" + locSkinned + "' 17",
+                &locStatus);
+  ASSERT_EQ(locStatus, 0);
+  KR_Surface::InstallHooks();
+  SY3D_Rep locCar;
+  std::string locWhy;
+  {
+    ZavDebugCapture locLog;
+    locCar.myMainObject = KR_MainObject::Create(locSkinned.c_str());
+    for (const std::string& e : locLog.Errors())
+      locWhy += e + "\n";
+  }
+  ASSERT_NE(locCar.myMainObject, nullptr) << locWhy;
+  EXPECT_TRUE(ZAVP_CarWreckServices::SetWreckModel(locCar, true));
+  EXPECT_NE(locCar.myMainObject->myFlags & KR_MainObject::FLAG_RIGID_MESHES, 0u);
+  EXPECT_TRUE(ZAVP_CarWreckServices::SetWreckModel(locCar, false));
+  EXPECT_EQ(locCar.myMainObject->myFlags & KR_MainObject::FLAG_RIGID_MESHES, 0u);
+  SY3D_Rep locNoModel;
+  EXPECT_FALSE(ZAVP_CarWreckServices::SetWreckModel(locNoModel, true));
+
+  // The fence model has rigid meshes only: the wreck keeps it. Its wreck
+  // effects: the first two with a model are marked, the third is not.
+  locAddPhysics("carphys_form", {{{0, 8, {1, 0, 0}}}, {{0, 8, {2, 0, 0}}}});
+  FenceType t("carphys_form", true, 5.0f, 10.0f);
+  ZAVP_Prop* p = Make(t, KC_Vector3f(100.0f, 0.0f, 100.0f), 43);
+  ASSERT_NE(p, nullptr);
+  SY3D_Rep* v = p->GetVisual();
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(v->myWreckFxList, nullptr);
+  v->myWreckFxList = new SY3D_RepWreckFxList();
+  for (int i = 0; i < 3; ++i)
+  {
+    SY3D_RepWreckFx* e = new SY3D_RepWreckFx();
+    e->myRep = new SY3D_Rep();
+    v->myWreckFxList->myEntries.Add(e);
+  }
+  static std::vector<bool>* ourSwitches;
+  std::vector<bool> locSwitches;
+  ourSwitches = &locSwitches;
+  myFences->AddProp(p);
+  ASSERT_EQ(myFences->GetNumCarWrecks(), 1);
+  EXPECT_EQ(v->myMainObject->myFlags & KR_MainObject::FLAG_RIGID_MESHES, 0u);
+  EXPECT_TRUE(v->myWreckFxList->myEntries[0]->myFlag);
+  EXPECT_TRUE(v->myWreckFxList->myEntries[1]->myFlag);
+  EXPECT_FALSE(v->myWreckFxList->myEntries[2]->myFlag);
+  // Through the hook: out of the wreck form at the first knock, once.
+  ZAVP_CarWreckServices::ourSetWreckModel = [](SY3D_Rep&, bool aWreckFlag) { ourSwitches->push_back(aWreckFlag); };
+  ZAVP_CarWreck* w = myFences->GetCarWreck(0);
+  myFences->KnockStanding(w->GetPart(0), KC_Vector3f(90.0f, 0.0f, 100.0f));
+  myFences->KnockStanding(w->GetPart(0), KC_Vector3f(90.0f, 0.0f, 100.0f));
+  ASSERT_EQ(locSwitches.size(), 1u);
+  EXPECT_FALSE(locSwitches[0]);
 }

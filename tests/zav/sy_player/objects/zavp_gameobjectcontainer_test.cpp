@@ -622,3 +622,38 @@ TEST(ZavpGameObjectMeshed, ImpactDecalsAlongTheShotAndNoneForCoincidentPointsOrW
   g.OnHit(&locSet, KC_Vector3f(0, 0, 0), KC_Vector3f(0, 1, 0), KC_Vector3f(1, 0, 0), 9, nullptr);
   EXPECT_EQ(locRecorder.myGroundDecals, 1);
 }
+
+TEST(ZavpGameObjectMeshed, AHitOnAModelLeavesItsImpactDecalAlongTheFlight)
+{
+  // A shot's hit as the projectile hands it over: the position, the flight
+  // direction (0.6, 0, 0.8) and the surface normal. The decal runs from one
+  // unit back along the flight to 25 beyond the hit point.
+  DecalRecorder locRecorder;
+  SYP_EffectSet locSet;
+  SYP_EffectType* locEntry = new SYP_EffectType();
+  locEntry->myDecals.Add(SYP_EffectType::DecalInfo{55u, 1.0f, 1.0f});
+  locSet.Add(4, locEntry);
+  Ball b(KC_Vector3f(10.0f, 0.0f, 10.0f), 1.0f, 4);
+  KR_MainObject* locModel = reinterpret_cast<KR_MainObject*>(&locSet);  // never dereferenced by the recorder
+  b.myMainObject = locModel;
+  const KC_Vector3f locHit(9.4f, 0.0f, 9.2f);
+  b.OnHit(&locSet, locHit, KC_Vector3f(0.6f, 0.0f, 0.8f), KC_Vector3f(-1, 0, 0), 4, nullptr);
+  ASSERT_EQ(locRecorder.myDecals.size(), 1u);
+  const RecordedDecal& d = locRecorder.myDecals[0];
+  EXPECT_EQ(d.myObject, locModel);
+  EXPECT_EQ(d.myDecalId, 55u);
+  EXPECT_EQ(d.myObjectId, b.GetId());
+  EXPECT_NEAR(d.myStart.x, 8.8f, 1e-5f);
+  EXPECT_NEAR(d.myStart.z, 8.4f, 1e-5f);
+  EXPECT_NEAR(d.myEnd.x, 9.4f + 15.0f, 1e-4f);
+  EXPECT_NEAR(d.myEnd.z, 9.2f + 20.0f, 1e-4f);
+  EXPECT_EQ(locRecorder.myGroundDecals, 0);
+
+  // No flight direction (a shot that did not move), another material, no
+  // main object: no decal.
+  b.OnHit(&locSet, locHit, KC_Vector3f(0, 0, 0), KC_Vector3f(-1, 0, 0), 4, nullptr);
+  b.OnHit(&locSet, locHit, KC_Vector3f(0.6f, 0.0f, 0.8f), KC_Vector3f(-1, 0, 0), 5, nullptr);
+  b.myMainObject = nullptr;
+  b.OnHit(&locSet, locHit, KC_Vector3f(0.6f, 0.0f, 0.8f), KC_Vector3f(-1, 0, 0), 4, nullptr);
+  EXPECT_EQ(locRecorder.myDecals.size(), 1u);
+}

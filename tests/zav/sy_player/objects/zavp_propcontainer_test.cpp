@@ -95,6 +95,8 @@ CLASS InstanceData
                                    "\tPropType pine\n\t{\n\t\tmyVisualModel trees/pine.spt\n\t}\n"
                                    "\tPropType oak\n\t{\n\t\tmyVisualModel trees/OAK.SpT\n\t}\n"
                                    "\tPropType ghost\n\t{\n\t\tmyVisualModel props/ghost.krb\n\t}\n"
+                                   "\tPropType post\n\t{\n\t\tmyVisualModel props/post.krb\n"
+                                   "\t\tmyFallOverRadius 10\n\t}\n"
                                    "\tBuildingPropType house\n\t{\n\t\tmySlotFile house_slots.txt\n\t}\n}\n";
 
   std::vector<std::string>* ourModels = nullptr;
@@ -178,7 +180,7 @@ CLASS InstanceData
       EXPECT_TRUE(myMission->Init("export.zek", nullptr, nullptr, false));
       myTypes.reset(new ZAVO_PropTypeSet(myMission.get()));
       const ZAVO_PropTypeSet::TemplateList locNoTemplates;
-      for (const char* locName : {"crate", "barrel", "bare", "pine", "oak"})
+      for (const char* locName : {"crate", "barrel", "bare", "pine", "oak", "post"})
       {
         const Zek* locNode = myMission->GetPropType(locName);
         EXPECT_NE(locNode, nullptr) << locName;
@@ -617,4 +619,65 @@ TEST_F(ZAVP_PropVanishTest, FixedPropsWithPhysicsInTheSphereVanish)
   EXPECT_NE(locNoPhysics->GetVisual(), nullptr);
   EXPECT_NE(locHidden->GetVisual(), nullptr);
   EXPECT_NE(locDestroyable->GetVisual(), nullptr);
+}
+
+TEST_F(ZAVP_PropContainerTest, ABlastWithinAPropsFallOverRadiusTopplesItAwayOnce)
+{
+  // Posts fall within 10 of a blast; crates have no fall-over radius.
+  ASSERT_TRUE(Load({{"west", "post", 100, 100, 0},
+                    {"east", "post", 114.9f, 100, 0},
+                    {"beyond", "post", 115.1f, 100, 0},
+                    {"crate", "crate", 106, 100, 0}}));
+  ASSERT_TRUE(Create());
+  static std::vector<std::string>* ourStates;
+  std::vector<std::string> locStates;
+  ourStates = &locStates;
+  ZAVP_PropServices::ourSetState = [](SY3D_Rep&, const char* aName, float, bool) { ourStates->push_back(aName); };
+  const KC_Vector3f locBlast(105.0f, 3.0f, 100.0f);
+  EXPECT_EQ(myContainer->FallOverNear(locBlast), 2);
+  EXPECT_TRUE(Find("west")->HasFallen());
+  EXPECT_TRUE(Find("east")->HasFallen());
+  EXPECT_FALSE(Find("beyond")->HasFallen());
+  EXPECT_FALSE(Find("crate")->HasFallen());
+  // Away from the blast: the west post towards -x ("DIR6"), the east one
+  // towards +x ("DIR3"), in list order.
+  ASSERT_EQ(locStates.size(), 2u);
+  EXPECT_EQ(locStates[0], "DIR6");
+  EXPECT_EQ(locStates[1], "DIR3");
+  // Once only.
+  EXPECT_EQ(myContainer->FallOverNear(locBlast), 0);
+  EXPECT_EQ(locStates.size(), 2u);
+}
+
+TEST_F(ZAVP_PropContainerTest, TheStaticShadowRefreshCountRunsDownOneAFrame)
+{
+  ASSERT_TRUE(Load({{"a", "crate", 100, 100, 0}}));
+  ASSERT_TRUE(Create());
+  ZAVP_PropServices::ourStaticShadowRefreshFrames = ZAVP_Prop::SHADOW_REFRESH_FRAMES;
+  for (int i = ZAVP_Prop::SHADOW_REFRESH_FRAMES - 1; i >= 0; --i)
+  {
+    myContainer->Update();
+    EXPECT_EQ(ZAVP_PropServices::ourStaticShadowRefreshFrames, i);
+  }
+  myContainer->Update();
+  EXPECT_EQ(ZAVP_PropServices::ourStaticShadowRefreshFrames, 0);
+  // The visuals here carry no shadow: nothing to refresh.
+  ZAVP_PropServices::ourStaticShadowRefreshFrames = 1;
+  EXPECT_EQ(myContainer->RefreshStaticShadows(), 0);
+  EXPECT_EQ(ZAVP_PropServices::ourStaticShadowRefreshFrames, 0);
+}
+
+TEST_F(ZAVP_PropContainerTest, AVisualIsFoundByItsIdAmongTheFixedPropsFirst)
+{
+  // Two props of one name: the fixed one wins over the destroyable one.
+  ASSERT_TRUE(Load({{"twin", "barrel", 100, 100, 0}, {"twin", "crate", 200, 100, 0}, {"solo", "barrel", 300, 100, 0}}));
+  ASSERT_TRUE(Create());
+  const int locTwin = (int)KC_Adler32Hash("twin");
+  SY3D_Rep* v = myContainer->FindVisualById(locTwin);
+  ASSERT_NE(v, nullptr);
+  EXPECT_FLOAT_EQ(v->myPosition.x, 200.0f);
+  SY3D_Rep* s = myContainer->FindVisualById((int)KC_Adler32Hash("solo"));
+  ASSERT_NE(s, nullptr);
+  EXPECT_FLOAT_EQ(s->myPosition.x, 300.0f);
+  EXPECT_EQ(myContainer->FindVisualById((int)KC_Adler32Hash("nobody")), nullptr);
 }

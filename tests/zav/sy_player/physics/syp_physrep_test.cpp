@@ -828,3 +828,89 @@ TEST_F(PhysRepTest, EnteringTheWaterIsNoHitForTheObservers)
   EXPECT_EQ(locQueuedEntries, 2);
   EXPECT_EQ(locObserver.myCount, 0);
 }
+
+TEST_F(PhysRepTest, AQueuedPartOfFixedValueOneIsLetLooseAndFallsFreely)
+{
+  // Two fixed parts on the wreck layer, which meets nothing of this world
+  // (no ground): what is let loose falls freely.
+  StartWorld(true);
+  ZA3D_PhysicsData locData;
+  locData.myRigidBodies.Add(locBody("quad", 0, SYP_PhysPart::LAYER_WRECK));
+  locData.myRigidBodies.Add(locBody("fan", 0, SYP_PhysPart::LAYER_WRECK));
+  SYP_PhysRep::AddCacheEntry("props/carwreck.zek", locData);
+  SYP_PhysRep* locRep = Keep(SYP_PhysRep::Create("props/carwreck.zek", Model()));
+  ASSERT_NE(locRep, nullptr);
+  ASSERT_EQ(locRep->GetNumParts(), 2);
+  SYP_PhysPart* locLoose = locRep->GetPart(0);
+  SYP_PhysPart* locHeld = locRep->GetPart(1);
+  KP_RigidBody* locOldBody = locLoose->GetBody();
+  ASSERT_EQ(locOldBody->GetMotionKind(), KP_RigidBodyCreationInfo::MOTION_FIXED);
+  EXPECT_FLOAT_EQ(locLoose->GetFixedValue(), -1.0f);
+  const KC_Vector3f locStart = locOldBody->GetPosition();
+  const float locHeldY = locHeld->GetBody()->GetPosition().y;
+
+  // Only the queued part of fixed value 1 changes, once however often asked.
+  locLoose->SetFixedValue(1.0f);
+  locLoose->QueueForUpdate();
+  locLoose->QueueForUpdate();
+  locHeld->SetFixedValue(1.0f);
+  EXPECT_EQ(SYP_PhysPart::GetNumQueuedForUpdate(), 1);
+  EXPECT_TRUE(locLoose->IsQueuedForUpdate());
+  EXPECT_FLOAT_EQ(locHeld->GetBody()->GetValue(), 1.0f);
+  KP_EngineWorld* locWorld = static_cast<KP_EngineWorld*>(myPhysics->GetWorld());
+  const int locBodies = locWorld->GetNumBodies();
+  myPhysics->Update(0.0f);
+  // The old body left the world at once (and is freed with the deferred
+  // removals): one body in its place.
+  EXPECT_EQ(locWorld->GetNumBodies(), locBodies);
+  EXPECT_EQ(SYP_PhysPart::GetNumQueuedForUpdate(), 0);
+  KP_RigidBody* locBody = locLoose->GetBody();
+  ASSERT_NE(locBody, locOldBody);
+  EXPECT_EQ(locBody->GetMotionKind(), KP_RigidBodyCreationInfo::MOTION_DYNAMIC);
+  EXPECT_TRUE(locBody->IsInWorld());
+  EXPECT_EQ(locBody->GetOwner(), locLoose);
+  EXPECT_EQ(locBody->GetNumListeners(), 2);
+  EXPECT_STREQ(locBody->GetName(), "quad");
+  EXPECT_FLOAT_EQ(locBody->GetValue(), 1.0f);
+  EXPECT_EQ(locBody->GetLayer(), SYP_PhysPart::LAYER_WRECK);
+  EXPECT_NEAR((locBody->GetPosition() - locStart).Length(), 0.0f, 1e-5f);
+  EXPECT_EQ(locHeld->GetBody()->GetMotionKind(), KP_RigidBodyCreationInfo::MOTION_FIXED);
+
+  // One second of 50 frames: the fall is g t^2 / 2, give or take one frame's
+  // worth of the integration (g t h), the held part stays.
+  const float g = -myPhysics->GetWorld()->GetGravity().y;
+  ASSERT_GT(g, 9.0f);
+  for (int i = 0; i < 50; ++i)
+  {
+    ++KI_Time::ourFrameCounter;
+    myPhysics->Update(0.02f);
+  }
+  const float locFall = locStart.y - locLoose->GetBody()->GetPosition().y;
+  EXPECT_NEAR(locFall, 0.5f * g, g * 0.02f);
+  EXPECT_NEAR(locLoose->GetBody()->GetPosition().x, locStart.x, 1e-4f);
+  EXPECT_FLOAT_EQ(locHeld->GetBody()->GetPosition().y, locHeldY);
+
+  // A part that is not of fixed value 1 keeps its body when queued.
+  KP_RigidBody* locHeldBody = locHeld->GetBody();
+  locHeld->SetFixedValue(0.0f);
+  locHeld->QueueForUpdate();
+  myPhysics->Update(0.0f);
+  EXPECT_EQ(locHeld->GetBody(), locHeldBody);
+  EXPECT_EQ(locHeldBody->GetMotionKind(), KP_RigidBodyCreationInfo::MOTION_FIXED);
+
+  // The fade timer: a negative one starts at 0 (once in the fading list),
+  // a running one is left as it is.
+  EXPECT_LT(locHeld->GetFadeTimer(), 0.0f);
+  const int locFading = SYP_PhysPart::GetNumFading();
+  locHeld->RaiseFadeTimer();
+  locHeld->RaiseFadeTimer();
+  EXPECT_FLOAT_EQ(locHeld->GetFadeTimer(), 0.0f);
+  EXPECT_EQ(SYP_PhysPart::GetNumFading(), locFading + 1);
+
+  // A queued part that goes leaves the queue.
+  locHeld->SetFixedValue(1.0f);
+  locHeld->QueueForUpdate();
+  myReps.clear();
+  EXPECT_EQ(SYP_PhysPart::GetNumQueuedForUpdate(), 0);
+  EXPECT_EQ(SYP_PhysPart::GetNumFading(), locFading);
+}

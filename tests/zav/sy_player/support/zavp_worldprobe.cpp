@@ -76,7 +76,7 @@ namespace
 
   // One body per entry, each a box element of the given extents, turning at
   // "pivot" with "post".
-  bool locAddPhysics(const char* aName, const std::vector<KC_Vector3f>& someBodies, bool aDynamicFlag = false)
+  bool locAddPhysics(const char* aName, const std::vector<KC_Vector3f>& someBodies, bool aCarFlag = false)
   {
     ZA3D_PhysicsData d;
     for (const KC_Vector3f& locExtents : someBodies)
@@ -84,15 +84,17 @@ namespace
       ZA3D_PhysicsRigidBody b;
       b.myName = "pivot";
       b.myMeshBone = "post";
-      if (aDynamicFlag)
+      if (aCarFlag)
       {
-        b.myFlags = ZA3D_PHYSBODY_DYNAMIC | ZA3D_PHYSBODY_OBJECT_IS_CG;
+        // A car's loose parts: fixed bodies of a mass on the wreck layer
+        // (which meets nothing of the probe's world), let loose at the end.
+        b.myFlags = ZA3D_PHYSBODY_OBJECT_IS_CG;
         b.myMass = 10.0f;
-        b.myInteractionLayer = 2;
+        b.myInteractionLayer = 6;
       }
       ZA3D_PhysicsElement x;
       x.myType = 0;
-      x.myFlags = ZA3D_PHYSELEM_FENCE | (aDynamicFlag ? ZA3D_PHYSELEM_PHYSICS : 0);
+      x.myFlags = ZA3D_PHYSELEM_FENCE | (aCarFlag ? ZA3D_PHYSELEM_PHYSICS : 0);
       x.myExtents = locExtents;
       b.myElements.Add(x);
       d.myRigidBodies.Add(b);
@@ -402,6 +404,21 @@ std::string ZAVP_WorldProbe::Run(const std::string& aLine)
                                            : s.myBridgeType.get();
     const bool locDestroyable = locCommand == "prop" || locCommand == "bridge";
     return locResult(locCommand.c_str(), s.Add(*t, locId, x, z, locDestroyable));
+  }
+  if (locCommand == "reload")
+  {
+    // The same special meshes made again in the running world.
+    if (!s.myRoadList)
+      return "reload none\n";
+    ZavDebugCapture locLog;
+    const bool locMade = s.myRoads->ReloadSpecMeshes(s.myRoadList->GetMember("TheMap.mySpecMeshes"));
+    std::string locLogged;
+    for (const std::string& e : locLog.Errors())
+      locLogged += "log " + std::regex_replace(e, std::regex("/[^ ]*/"), "") + "\n";
+    std::snprintf(locLine, sizeof(locLine), "reload %s meshes %d pieces %d world roads %d\n",
+                  locMade ? "true" : "false", s.myRoads->GetNumVisuals(), s.myRoads->GetNumRoadPieces(),
+                  s.myWorld->myRoadEntries.Count());
+    return locLogged + locLine;
   }
   if (locCommand == "roads")
   {
