@@ -165,6 +165,13 @@ KC_Str<KC_LocChar> ZAVP_MenuLink::GetKeyText(const char* anActionName) const
   return locOut;
 }
 
+void ZAVP_MenuLink::AskQuestion(ZAVKOR_GenericQuestion::GenericQuestionListener* aListener, const char* aQuestion)
+{
+  KC_DEBUG("ZAVP_MenuLink::AskQuestion(): no question pop-up; \"%s\" is taken as confirmed", aQuestion ? aQuestion : "");
+  if (aListener)
+    aListener->OnQuestionResponse(ZAVKOR_GenericQuestion::BUTTON_CONFIRM);
+}
+
 KC_Image* ZAVP_MenuLink::TakeScreenshot()
 {
   KR_Render* locRender = KR_Render::GetInstance();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "kc_string.h"
+#include "zavkor_genericquestion.h"
 
 #include <cstdint>
 
@@ -82,6 +83,9 @@ public:
   virtual void EndMenuFade();
   // The key text of a controller action ("" when it has none).
   virtual KC_Str<KC_LocChar> GetKeyText(const char* anActionName) const;
+  // Shows a question pop-up whose answer goes to aListener. Without a
+  // question pop-up (the base) the question is taken as confirmed at once.
+  virtual void AskQuestion(ZAVKOR_GenericQuestion::GenericQuestionListener* aListener, const char* aQuestion);
   // A new image of the screen; null when the renderer has none to give.
   virtual KC_Image* TakeScreenshot();
 
