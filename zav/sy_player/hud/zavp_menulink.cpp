@@ -7,6 +7,7 @@
 #include "syco_controlleroptions.h"
 #include "syco_igame.h"
 #include "syco_missioninfo.h"
+#include "syco_campaign.h"
 #include "syco_profile.h"
 #include "syp_player.h"
 #include "zavp_root.h"
@@ -185,4 +186,40 @@ KC_Image* ZAVP_MenuLink::TakeScreenshot()
   if (locImage && locImage->GetData())
     memset(locImage->GetData(), 0x80, (size_t)locImage->GetDataSize());
   return locImage;
+}
+
+bool ZAVP_MenuLink::GetSaveMission(const ZAVO_SaveGameManager::SaveGame& aSave, KC_Str<KC_LocChar>& aNameOut,
+                                   KC_String& anImageOut) const
+{
+  const SYCO_Profile* locProfile = GetProfile();
+  const SYCO_Campaign::Item* locItem = locProfile ? locProfile->FindItemForSave(aSave.mySaveName.GetString()) : nullptr;
+  if (!locItem)
+    return false;
+  aNameOut = locItem->myTexts[0].GetString();
+  // The campaign's items keep no picture of their own.
+  anImageOut = "";
+  return true;
+}
+
+int ZAVP_MenuLink::GetMissionsCompleted() const
+{
+  const SYCO_Profile* locProfile = GetProfile();
+  const SYCO_Campaign* locCampaign = locProfile ? locProfile->GetCurrentCampaign() : nullptr;
+  if (!locCampaign)
+    return 0;
+  KC_GrowingArray<SYCO_Campaign::Item*> locReached(16, 16, false);
+  locCampaign->GetReachedItems(locReached, true, false);
+  return locReached.Count();
+}
+
+bool ZAVP_MenuLink::WriteSave(const KC_LocChar* aSaveName, KC_Image* aScreenshot)
+{
+  ZAVO_SaveGameManager* locSaves = GetSaveGames();
+  SYCO_Profile* locProfile = GetProfile();
+  if (!locSaves || !locProfile)
+    return false;
+  const SYCO_Campaign* locCampaign = locProfile->GetCurrentCampaign();
+  const char* locItem = locCampaign ? locCampaign->myCurrentItem.GetString() : nullptr;
+  return locSaves->Save(aSaveName, locItem, locProfile->myLastSelectedDifficulty, locCampaign, GetMapName(),
+                        aScreenshot);
 }

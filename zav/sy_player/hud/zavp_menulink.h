@@ -8,6 +8,7 @@
 
 #include "kc_string.h"
 #include "zavkor_genericquestion.h"
+#include "zavo_savegamemanager.h"
 
 #include <cstdint>
 
@@ -15,7 +16,6 @@ class KC_Image;
 class SYCO_GameOptions;
 class SYCO_Profile;
 class SYP_Cursor;
-class ZAVO_SaveGameManager;
 class Zek;
 
 class ZAVP_MenuLink
@@ -88,6 +88,15 @@ public:
   virtual void AskQuestion(ZAVKOR_GenericQuestion::GenericQuestionListener* aListener, const char* aQuestion);
   // A new image of the screen; null when the renderer has none to give.
   virtual KC_Image* TakeScreenshot();
+
+  // The profile's mission record of a save: its mission name and picture;
+  // false when the profile has none. The missions the profile completed.
+  virtual bool GetSaveMission(const ZAVO_SaveGameManager::SaveGame& aSave, KC_Str<KC_LocChar>& aNameOut,
+                              KC_String& anImageOut) const;
+  virtual int GetMissionsCompleted() const;
+  // The save-game manager's Save with the profile's current campaign, the
+  // difficulty and the mission's map.
+  virtual bool WriteSave(const KC_LocChar* aSaveName, KC_Image* aScreenshot);
 
   // The player's last saved name and the save chosen for loading.
   KC_Str<KC_LocChar> myLastSavedName;
