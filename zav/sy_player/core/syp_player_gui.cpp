@@ -23,6 +23,14 @@
 #include "syp_orderpalettehandler.h"
 #include "syp_uihandler.h"
 #include "zavp_camposdebuginfohandler.h"
+// tip99: the tip pages and the in-game, load and save menus
+#include "zavp_firsttimetipshandler.h"
+#include "zavp_fullscreentiptexthandler.h"
+#include "zavp_helpboxhandler.h"
+#include "zavp_informationboxhandler.h"
+#include "zavp_ingamemenuhandler.h"
+#include "zavp_loadgamehandler.h"
+#include "zavp_savegamehandler.h"
 #include "zavp_gameeventshandler.h"
 #include "zavp_minimaphandler.h"
 #include "zavp_root.h"
@@ -248,6 +256,26 @@ bool SYP_Player::SetUpGuis()
       SYP_UIHandler::ourServices.myPostGameEvent = &ZAVP_GameEventsHandler::PostToLocalPlayer;
       locHandler = locEvents;
     }
+    // ---- tip99: the tip pages and the in-game, load and save menus ----
+    else if (strcmp(aName, "InformationBox") == 0)
+      locHandler = new ZAVP_InformationBoxHandler(myGuiManager, aName, ourGlobalData);
+    else if (strcmp(aName, "HelpBox") == 0)
+      locHandler = new ZAVP_HelpBoxHandler(myGuiManager, aName);
+    else if (strcmp(aName, "FullscreenTipText") == 0)
+      locHandler = new ZAVP_FullscreenTipTextHandler(myGuiManager, aName);
+    else if (strcmp(aName, "FirstTimeTips") == 0)
+      locHandler = new ZAVP_FirstTimeTipsHandler(myGuiManager, aName, ourGlobalData);
+    else if (strcmp(aName, "Ingame_Main") == 0)
+      locHandler = new ZAVP_IngameMenuHandler(myGuiManager, aName);
+    else if (strcmp(aName, "Ingame_Options") == 0)
+      locHandler = new ZAVP_IngameMenuOptionsHandler(myGuiManager, aName);
+    else if (strcmp(aName, "Ingame_Exit") == 0)
+      locHandler = new ZAVP_IngameMenuExitHandler(myGuiManager, aName);
+    else if (strcmp(aName, "Ingame_SavePopup") == 0)
+      locHandler = new ZAVP_SaveGameHandler(myGuiManager, aName);
+    else if (strcmp(aName, "Ingame_LoadPopup") == 0)
+      locHandler = new ZAVP_LoadGameHandler(myGuiManager, aName, myClientTexts);
+    // ---- end tip99 ----
     else if (strcmp(aName, "MiniMap") == 0 && myGuiManager->GetGui(locId(aName)) &&
              myGuiManager->GetGui(locId(aName))->GetBaseWidget("myMiniMap", true))
     {

@@ -45,7 +45,8 @@ public:
   ZAVP_InformationBoxHandler(KG_Manager* aManager, const char* aPageName, const Zek* someGlobalData);
   ~ZAVP_InformationBoxHandler() override;
 
-  // The request read each frame (null: nothing is shown).
+  // The request read each frame: the box's own until another is given
+  // (null: nothing is shown).
   void SetRequest(ZAVP_InformationRequest* aRequest) { myRequest = aRequest; }
   ZAVP_InformationRequest* GetRequest() const { return myRequest; }
 
@@ -86,7 +87,8 @@ private:
   void Layout();
 
   const Zek* myGlobalData;
-  ZAVP_InformationRequest* myRequest = nullptr;
+  ZAVP_InformationRequest myOwnRequest;
+  ZAVP_InformationRequest* myRequest = &myOwnRequest;
   KG_Widget* myWidgets[NUM_WIDGETS] = {};
   bool myActivated = false;
   bool myShownLastFrame = false;
