@@ -204,7 +204,7 @@ bool ZAVP_MenuLink::GetSaveMission(const ZAVO_SaveGameManager::SaveGame& aSave, 
 int ZAVP_MenuLink::GetMissionsCompleted() const
 {
   const SYCO_Profile* locProfile = GetProfile();
-  const SYCO_Campaign* locCampaign = locProfile ? locProfile->GetCurrentCampaign() : nullptr;
+  const SYCO_Campaign* locCampaign = locProfile ? locProfile->myCurrentCampaign : nullptr;
   if (!locCampaign)
     return 0;
   KC_GrowingArray<SYCO_Campaign::Item*> locReached(16, 16, false);
@@ -218,7 +218,7 @@ bool ZAVP_MenuLink::WriteSave(const KC_LocChar* aSaveName, KC_Image* aScreenshot
   SYCO_Profile* locProfile = GetProfile();
   if (!locSaves || !locProfile)
     return false;
-  const SYCO_Campaign* locCampaign = locProfile->GetCurrentCampaign();
+  const SYCO_Campaign* locCampaign = locProfile->myCurrentCampaign;
   const char* locItem = locCampaign ? locCampaign->myCurrentItem.GetString() : nullptr;
   return locSaves->Save(aSaveName, locItem, locProfile->myLastSelectedDifficulty, locCampaign, GetMapName(),
                         aScreenshot);

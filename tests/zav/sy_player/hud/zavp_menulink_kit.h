@@ -61,7 +61,8 @@ namespace menutest
     bool IsExternallyHosted() const override { return myExternallyHosted; }
     int GetBotMode() const override { return myBotMode; }
     int GetTacticalAidPoints() const override { return myTacticalAidPoints; }
-    const char* GetMapName() const override { return "maps/testmap"; }
+    // Campaign progress only: no in-game state goes into the tests' saves.
+    const char* GetMapName() const override { return ""; }
     const Zek* GetGlobalData() const override { return myGlobalData; }
     const Zek* GetMissionStats() const override { return myMissionStats; }
     void RestartMission() override { myCalls.push_back("restart"); }
@@ -74,6 +75,7 @@ namespace menutest
     }
     SYCO_GameOptions* GetGameOptions() const override { return const_cast<SYCO_GameOptions*>(&myOptions); }
     ZAVO_SaveGameManager* GetSaveGames() const override { return mySaveGames; }
+    SYCO_Profile* GetProfile() const override { return myProfile; }
     SYP_Cursor* GetCursor() const override { return nullptr; }
     bool ShowIngameMenu(const char* aPage, const char* aSubPage) override
     {
@@ -114,7 +116,8 @@ namespace menutest
     {
       myCalls.push_back("screenshot");
       myHudOnAtCapture = ZAVP_Root::ourUIHandler && ZAVP_Root::ourUIHandler->GetHudDrawingFlag();
-      return KC_Image::CreateImage(24, 16, 16);
+      // The recording renderer's answer: the link's own grey picture.
+      return myRendererShot ? ZAVP_MenuLink::TakeScreenshot() : KC_Image::CreateImage(24, 16, 16);
     }
 
     bool mySinglePlayer = true;
@@ -127,6 +130,8 @@ namespace menutest
     int myTacticalAidPoints = 0;
     bool myLoadResult = true;
     bool myHudOnAtCapture = true;
+    bool myRendererShot = false;
+    SYCO_Profile* myProfile = nullptr;
     const Zek* myGlobalData = nullptr;
     const Zek* myMissionStats = nullptr;
     ZAVO_SaveGameManager* mySaveGames = nullptr;
