@@ -31,6 +31,7 @@
 #include "zavp_ingamemenuhandler.h"
 #include "zavp_loadgamehandler.h"
 #include "zavp_savegamehandler.h"
+#include "syp_tangibleui.h"
 #include "zavp_gameeventshandler.h"
 #include "zavp_minimaphandler.h"
 #include "zavp_root.h"
@@ -202,6 +203,13 @@ void SYP_Player::ReleaseGuis()
   // with the HUD again.
   if (SYP_UIHandler::ourServices.myPostGameEvent == &ZAVP_GameEventsHandler::PostToLocalPlayer)
     SYP_UIHandler::ourServices.myPostGameEvent = nullptr;
+  // ---- tip99: the help box goes with its page ----
+  if (SYP_TangibleUI::ourServices.myShowHelpBox == &ZAVP_HelpBoxHandler::ShowOnCurrent)
+  {
+    SYP_TangibleUI::ourServices.myShowHelpBox = nullptr;
+    SYP_TangibleUI::ourServices.myHideHelpBox = nullptr;
+  }
+  // ---- end tip99 ----
   for (WidgetFlash* f : myWidgetFlashes)
   {
     if (f->myWidget)
@@ -260,7 +268,15 @@ bool SYP_Player::SetUpGuis()
     else if (strcmp(aName, "InformationBox") == 0)
       locHandler = new ZAVP_InformationBoxHandler(myGuiManager, aName, ourGlobalData);
     else if (strcmp(aName, "HelpBox") == 0)
+    {
+      // The tangible UI's order help goes to it unless a test put its own in place.
       locHandler = new ZAVP_HelpBoxHandler(myGuiManager, aName);
+      if (!SYP_TangibleUI::ourServices.myShowHelpBox)
+      {
+        SYP_TangibleUI::ourServices.myShowHelpBox = &ZAVP_HelpBoxHandler::ShowOnCurrent;
+        SYP_TangibleUI::ourServices.myHideHelpBox = &ZAVP_HelpBoxHandler::HideOnCurrent;
+      }
+    }
     else if (strcmp(aName, "FullscreenTipText") == 0)
       locHandler = new ZAVP_FullscreenTipTextHandler(myGuiManager, aName);
     else if (strcmp(aName, "FirstTimeTips") == 0)

@@ -5,11 +5,30 @@
 #include "kg_textlabel.h"
 #include "kg_widget.h"
 
+ZAVP_HelpBoxHandler* ZAVP_HelpBoxHandler::ourCurrent = nullptr;
+
 ZAVP_HelpBoxHandler::ZAVP_HelpBoxHandler(KG_Manager* aManager, const char* aPageName) : KG_Handler(aManager, aPageName)
 {
+  ourCurrent = this;
 }
 
-ZAVP_HelpBoxHandler::~ZAVP_HelpBoxHandler() {}
+ZAVP_HelpBoxHandler::~ZAVP_HelpBoxHandler()
+{
+  if (ourCurrent == this)
+    ourCurrent = nullptr;
+}
+
+void ZAVP_HelpBoxHandler::ShowOnCurrent(const char* anIconPath, const KC_LocChar* aMessage)
+{
+  if (ourCurrent)
+    ourCurrent->Show(anIconPath, aMessage);
+}
+
+void ZAVP_HelpBoxHandler::HideOnCurrent()
+{
+  if (ourCurrent)
+    ourCurrent->Hide();
+}
 
 bool ZAVP_HelpBoxHandler::Activate()
 {

@@ -27,6 +27,10 @@ public:
   void Hide();
   bool IsShown() const { return myShown; }
 
+  // The tangible UI's help-box services: the newest help box (none: nothing).
+  static void ShowOnCurrent(const char* anIconPath, const KC_LocChar* aMessage);
+  static void HideOnCurrent();
+
 private:
   void SetStatus(int aStatus);
 
@@ -39,4 +43,5 @@ private:
   float myMessageX = 0.0f;
   KC_String myIconPath;
   KC_Str<KC_LocChar> myMessage;
+  static ZAVP_HelpBoxHandler* ourCurrent;
 };

@@ -419,3 +419,17 @@ TEST_F(PagesTest, TheMedalPopupShowsItsMedalAndAMissingPageIsAnError)
   EXPECT_TRUE(Send(h, "myButton_Close", KG_EVENT_VALUE_CHANGED));
   EXPECT_FALSE(IsOpen("Medal_Popup"));
 }
+
+TEST_F(PagesTest, TheTangibleUiReachesTheNewestHelpBox)
+{
+  AddPage("HelpBox", {"myPlate_Background", "myPlate_Icon", "myText_Message"});
+  ZAVP_HelpBoxHandler* h = Make<ZAVP_HelpBoxHandler>("HelpBox");
+  ASSERT_TRUE(Open("HelpBox"));
+  ZAVP_HelpBoxHandler::ShowOnCurrent("", u"Pick a target");
+  EXPECT_TRUE(h->IsShown());
+  ZAVP_HelpBoxHandler::HideOnCurrent();
+  EXPECT_FALSE(h->IsShown());
+  // Once the page's handler is gone the services do nothing.
+  myHandlers.clear();
+  ZAVP_HelpBoxHandler::ShowOnCurrent("", u"nobody there");
+}
