@@ -203,13 +203,6 @@ void SYP_Player::ReleaseGuis()
   // with the HUD again.
   if (SYP_UIHandler::ourServices.myPostGameEvent == &ZAVP_GameEventsHandler::PostToLocalPlayer)
     SYP_UIHandler::ourServices.myPostGameEvent = nullptr;
-  // ---- tip99: the help box goes with its page ----
-  if (SYP_TangibleUI::ourServices.myShowHelpBox == &ZAVP_HelpBoxHandler::ShowOnCurrent)
-  {
-    SYP_TangibleUI::ourServices.myShowHelpBox = nullptr;
-    SYP_TangibleUI::ourServices.myHideHelpBox = nullptr;
-  }
-  // ---- end tip99 ----
   for (WidgetFlash* f : myWidgetFlashes)
   {
     if (f->myWidget)
@@ -223,6 +216,13 @@ void SYP_Player::ReleaseGuis()
   for (int i = myGuiHandlers.Count() - 1; i >= 0; --i)
     delete myGuiHandlers[i];
   myGuiHandlers.RemoveAll();
+  // ---- tip99: the help box goes with its page ----
+  if (SYP_TangibleUI::ourServices.myShowHelpBox == &ZAVP_HelpBoxHandler::ShowOnCurrent)
+  {
+    SYP_TangibleUI::ourServices.myShowHelpBox = nullptr;
+    SYP_TangibleUI::ourServices.myHideHelpBox = nullptr;
+  }
+  // ---- end tip99 ----
 }
 
 bool SYP_Player::SetUpGuis()
