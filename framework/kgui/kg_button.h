@@ -67,6 +67,7 @@ public:
   void SetState(int aState) { myState = aState; }
   int GetState() const { return myState; }
   void SetSelected(bool aFlag) { mySelectedFlag = aFlag; }
+  bool IsSelected() const { return mySelectedFlag; }
   void SetDisabledTint(uint32_t aMask) { myDisabledTint = aMask; }
   void SetStateTintFlag(bool aFlag) { myStateTintFlag = aFlag; }
   void SetSoundFlag(bool aFlag) { mySoundFlag = aFlag; }

@@ -29,6 +29,7 @@
 #include "za3d_cinematiccamera.h"
 #include "zavo_deployabletype.h"
 #include "zavo_proptypeset.h"
+#include "zavp_savegamehandler.h"  // tip99
 #include "zavp_bridge.h"
 #include "zavp_fencecontainer.h"
 #include "zavp_perimeterpoint.h"
@@ -683,6 +684,10 @@ int SYP_Player::Update(bool aHandleInputFlag)
   }
   // 9.
   UpdateDebugTools();
+  // ---- tip99: a save under way takes its screenshot and is written ----
+  if (ZAVP_SaveGameHandler* locSave = dynamic_cast<ZAVP_SaveGameHandler*>(GetGuiHandler("Ingame_SavePopup")))
+    locSave->UpdateSave();
+  // ---- end tip99 ----
   // 10.
   const bool locEnded = ourHooks.myGameModeEnded && ourHooks.myGameModeEnded();
   if (locEnded && !myGameEndHandledFlag)

@@ -27,6 +27,15 @@
 #include "syp_orderpalettehandler.h"
 #include "syp_uihandler.h"
 #include "zavp_camposdebuginfohandler.h"
+// tip99: the tip pages and the in-game, load and save menus
+#include "zavp_firsttimetipshandler.h"
+#include "zavp_fullscreentiptexthandler.h"
+#include "zavp_helpboxhandler.h"
+#include "zavp_informationboxhandler.h"
+#include "zavp_ingamemenuhandler.h"
+#include "zavp_loadgamehandler.h"
+#include "zavp_savegamehandler.h"
+#include "syp_tangibleui.h"
 #include "zavp_gameeventshandler.h"
 #include "zavp_minimaphandler.h"
 // The domination and assault bar pages.
@@ -244,6 +253,13 @@ void SYP_Player::ReleaseGuis()
   myGuiHandlers.RemoveAll();
   // The votes and the team requests go with the pages they serve.
   DestroyTalk();
+  // ---- tip99: the help box goes with its page ----
+  if (SYP_TangibleUI::ourServices.myShowHelpBox == &ZAVP_HelpBoxHandler::ShowOnCurrent)
+  {
+    SYP_TangibleUI::ourServices.myShowHelpBox = nullptr;
+    SYP_TangibleUI::ourServices.myHideHelpBox = nullptr;
+  }
+  // ---- end tip99 ----
 }
 
 bool SYP_Player::SetUpGuis()
@@ -369,6 +385,34 @@ bool SYP_Player::SetUpGuis()
       SYP_UIHandler::ourServices.myPostGameEvent = &ZAVP_GameEventsHandler::PostToLocalPlayer;
       locHandler = locEvents;
     }
+    // ---- tip99: the tip pages and the in-game, load and save menus ----
+    else if (strcmp(aName, "InformationBox") == 0)
+      locHandler = new ZAVP_InformationBoxHandler(myGuiManager, aName, ourGlobalData);
+    else if (strcmp(aName, "HelpBox") == 0)
+    {
+      // The tangible UI's order help goes to it unless a test put its own in place.
+      locHandler = new ZAVP_HelpBoxHandler(myGuiManager, aName);
+      if (!SYP_TangibleUI::ourServices.myShowHelpBox)
+      {
+        SYP_TangibleUI::ourServices.myShowHelpBox = &ZAVP_HelpBoxHandler::ShowOnCurrent;
+        SYP_TangibleUI::ourServices.myHideHelpBox = &ZAVP_HelpBoxHandler::HideOnCurrent;
+      }
+    }
+    else if (strcmp(aName, "FullscreenTipText") == 0)
+      locHandler = new ZAVP_FullscreenTipTextHandler(myGuiManager, aName);
+    else if (strcmp(aName, "FirstTimeTips") == 0)
+      locHandler = new ZAVP_FirstTimeTipsHandler(myGuiManager, aName, ourGlobalData);
+    else if (strcmp(aName, "Ingame_Main") == 0)
+      locHandler = new ZAVP_IngameMenuHandler(myGuiManager, aName);
+    else if (strcmp(aName, "Ingame_Options") == 0)
+      locHandler = new ZAVP_IngameMenuOptionsHandler(myGuiManager, aName);
+    else if (strcmp(aName, "Ingame_Exit") == 0)
+      locHandler = new ZAVP_IngameMenuExitHandler(myGuiManager, aName);
+    else if (strcmp(aName, "Ingame_SavePopup") == 0)
+      locHandler = new ZAVP_SaveGameHandler(myGuiManager, aName);
+    else if (strcmp(aName, "Ingame_LoadPopup") == 0)
+      locHandler = new ZAVP_LoadGameHandler(myGuiManager, aName, myClientTexts);
+    // ---- end tip99 ----
     else if (strcmp(aName, "MiniMap") == 0 && myGuiManager->GetGui(locId(aName)) &&
              myGuiManager->GetGui(locId(aName))->GetBaseWidget("myMiniMap", true))
     {

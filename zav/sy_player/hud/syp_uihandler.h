@@ -538,6 +538,20 @@ public:
   void CancelOrderMode(bool aCloseMenusFlag);
   void CancelTargeting();
   void SetHudHasMouse() { myGuiTookInput = true; }
+  // ---- tip99: the in-game menus' requests ----
+  // The menus ask to resume the match (the menu closes); a pop-up page
+  // (save, chat, colour picker) holds the keyboard; the menu is open, and
+  // the in-game menu was asked for.
+  void SetResumeRequest(bool aFlag) { myMenuFlags[0] = aFlag; }
+  bool IsResumeRequested() const { return myMenuFlags[0]; }
+  void SetPopupOpen(bool aFlag) { myMenuFlags[1] = aFlag; }
+  bool IsPopupOpen() const { return myMenuFlags[1]; }
+  void SetMenuOpen(bool aFlag) { myMenuFlags[2] = aFlag; }
+  bool IsMenuOpen() const { return myMenuFlags[2]; }
+  void SetIngameMenuRequest(bool aFlag) { myMenuFlags[3] = aFlag; }
+  bool IsIngameMenuRequested() const { return myMenuFlags[3]; }
+  bool myMenuFlags[4] = {false, false, false, false};
+  // ---- end tip99 ----
   void ToggleHudDrawing();
   bool IsHudShown() const { return (myPlayerHudFlags ? myPlayerHudFlags : myHudFlags)[1] != 0; }
   void RememberSideMenus();
