@@ -4,6 +4,7 @@
 #include "kc_matrix33.h"
 #include "kg_guidrawer.h"
 #include "ki_time.h"
+#include "kr_console.h"
 #include "kr_mainobject.h"
 #include "kr_mesh.h"
 #include "kr_templateobject.h"
@@ -30,7 +31,6 @@ float ZAVP_PerimeterPoint::ourLineThickness = 4.0f;
 float ZAVP_PerimeterPoint::ourDashLength = 8.0f;
 bool ZAVP_PerimeterPoint::ourIsDashed = true;
 bool ZAVP_PerimeterPoint::ourTowLine = false;
-KR_Console* ZAVP_PerimeterPoint::ourRegisteredConsole = nullptr;
 
 namespace
 {
@@ -119,9 +119,8 @@ void ZAVP_PerimeterPoint::RegisterConsoleVariables()
 {
   // Once per console: a console made again later (a new match) gets them too.
   KR_Console* locConsole = SY3D_Console::GetConsole();
-  if (!locConsole || locConsole == ourRegisteredConsole)
+  if (!locConsole || locConsole->FindVariable("CommandPoint.LineThickness"))
     return;
-  ourRegisteredConsole = locConsole;
   SY3D_Console::AddFloatVariable("CommandPoint.LineThickness", &ourLineThickness, 3);
   SY3D_Console::AddFloatVariable("CommandPoint.DashLength", &ourDashLength, 3);
   SY3D_Console::AddBoolVariable("CommandPoint.IsDashed", &ourIsDashed, 3);
@@ -171,8 +170,7 @@ SY3D_Rep* ZAVP_PerimeterPoint::CreateProp(bool aMegaMapFlag, const Zek* aType)
     return nullptr;
   }
   SY3D_ModelParamList locParams;
-  const Zek* locVisual = locPropType->GetMember("myVisualModel", 0);
-  locParams.FillFromVisualModel(locVisual ? *locVisual : *locPropType);
+  locParams.FillFromVisualModel(*locPropType);
   SY3D_Rep* locProp = locWorld->CreateProp(locParams, myPosition, KC_Matrix33::Identity());
   if (!locProp)
     return nullptr;

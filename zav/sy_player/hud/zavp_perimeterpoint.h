@@ -12,7 +12,6 @@
 
 #include <cstdint>
 
-class KR_Console;
 class SY3D_Rep;
 class SYP_MapMarker;
 class Zek;
@@ -169,9 +168,6 @@ public:
   void SetContributionTime(float aTime) { myContributionTime = aTime; }
   float GetContributionTime() const { return myContributionTime; }
 
-  // The console the line tunables are registered with (null: none yet).
-  static KR_Console* GetRegisteredConsole() { return ourRegisteredConsole; }
-
   // The front line's anchors (x, z), set by the command point.
   float myLeftAnchor[2] = {0.0f, 0.0f};
   float myRightAnchor[2] = {0.0f, 0.0f};
@@ -217,6 +213,4 @@ private:
   bool myVisibleFlag = true;
   bool myMarkerShownFlag = false;
   float mySize = 0.0f;
-
-  static KR_Console* ourRegisteredConsole;
 };
