@@ -371,11 +371,17 @@ bool ZAVP_PerimeterPoint::AddCNMH_Zone(int aZoneId, int aLevel)
     KC_ERROR("ZAVP_PerimeterPoint::AddCNMH_Zone(): perimeter point %d has no fortification container", myId);
     return false;
   }
+  // A mission without the point's instance is the data's fault: logged by
+  // the container, and the point is left out.
+  const int locBefore = myFortifications->GetNumZones();
   myFortifications->AddZone(this, aZoneId, aLevel);
-  ZAVP_CNMH_Zone* locZone = myFortifications->GetZone(aZoneId);
-  KC_ASSERT(locZone && "ZAVP_PerimeterPoint::AddCNMH_Zone No zone defined for Id");
+  ZAVP_CNMH_Zone* locZone =
+      myFortifications->GetNumZones() > locBefore ? myFortifications->GetZone(aZoneId) : nullptr;
   if (!locZone)
+  {
+    KC_ERROR("ZAVP_PerimeterPoint::AddCNMH_Zone No zone defined for Id %d", aZoneId);
     return false;
+  }
   return myZones.Add(locZone);
 }
 

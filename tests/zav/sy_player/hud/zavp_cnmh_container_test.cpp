@@ -346,11 +346,15 @@ TEST_F(FortificationTest, ZonesComeFromTheMissionsInstanceAndItsFortificationTyp
   EXPECT_FLOAT_EQ(z->myDropperModelTimeToLive, 5.0f);
   EXPECT_EQ(z->mySpawnedAgentTypes[1], KC_Adler32Hash("rifleman"));
   EXPECT_EQ(myPoint->GetNumZones(), 3);
-  // An id the mission does not know is logged and adds nothing.
+  // An id the mission does not know is logged and adds nothing, also
+  // through the perimeter point.
   ZavDebugCapture locLog;
   EXPECT_EQ(myContainer->AddZone(myPoint, Id("fp_none"), 1), 0);
   EXPECT_EQ(locLog.CountErrors("REZUVID: Failed to init FortificationPoint instance"), 1);
+  EXPECT_FALSE(myPoint->AddCNMH_Zone(Id("fp_none"), 1));
+  EXPECT_EQ(locLog.CountErrors("No zone defined for Id"), 1);
   EXPECT_EQ(myContainer->GetNumZones(), 3);
+  EXPECT_EQ(myPoint->GetNumZones(), 3);
   // Offensive points stand alone.
   ASSERT_TRUE(myContainer->AddOffensiveZone(KC_Vector3f(5, 0, 6), 900, 2));
   EXPECT_EQ(myContainer->GetZonePerimeterPoint(900), nullptr);
