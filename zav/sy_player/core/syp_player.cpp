@@ -861,6 +861,7 @@ void SYP_Player::InitFortifications()
 {
   ZAVP_CNMH_Container::Services& s = ZAVP_CNMH_Container::ourServices;
   s.myUnitTypes = myUnitTypes;
+  s.myFindInstance = [](uint32_t anId) { return FindMissionRecord(MISSION_INSTANCE, nullptr, anId); };
   s.myCursor = [](float (&anOut)[2]) {
     const SYP_Player* p = static_cast<SYP_Player*>(ZAVP_Root::ourPlayer);
     const SYP_Cursor* c = p ? p->GetCursor() : nullptr;
