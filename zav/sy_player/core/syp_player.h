@@ -1279,11 +1279,12 @@ private:
   ZAVO_PropTypeSet* myPropTypes = nullptr;
   ZAVP_PropContainer* myProps = nullptr;
   ZAVP_FenceContainer* myFences = nullptr;
+  // The fortification points; their models come from the effects. The
+  // perimeter points tell them when they go: they outlive the command points.
+  ZAVP_CNMH_Container myFortifications{&myEffects};
   // The command points' capture and loss sounds play on their own player.
   SYP_2DAudio myCommandPointAudio;
   ZAVP_CommandPointContainer myCommandPointContainer{&myCommandPointAudio};
-  // The fortification points; their models come from the effects.
-  ZAVP_CNMH_Container myFortifications{&myEffects};
   int myExitFlag = EXIT_NONE;
   float myConnectionLostTime = -1.0f;
   float myNextConnectionLostMessageTime = -1.0f;

@@ -392,6 +392,26 @@ void ZAVP_CNMH_Container::OnPerimeterPointHovered(ZAVP_PerimeterPoint* aPerimete
   myHoveredPerimeterPoints.Add({aPerimeterPoint, aHoveredFlag});
 }
 
+void ZAVP_CNMH_Container::OnPerimeterPointDestroyed(const ZAVP_PerimeterPoint* aPerimeterPoint)
+{
+  for (ZAVP_CNMH_Zone* z : myZones)
+  {
+    if (z->myPerimeterPoint != aPerimeterPoint)
+      continue;
+    z->myPerimeterPoint = nullptr;
+    z->myZoneHovered = false;
+    z->myContributing = false;
+    RemovePending(z, false);
+    RemovePending(z, true);
+    for (const Effect& e : myEffects)
+      if (e.myZoneId == z->myId && IsModelActive(e.myModel))
+        StopModel(e.myModel, 0.0f);
+  }
+  for (int i = myHoveredPerimeterPoints.Count() - 1; i >= 0; --i)
+    if (myHoveredPerimeterPoints[i].myPerimeterPoint == aPerimeterPoint)
+      myHoveredPerimeterPoints.RemoveCyclicAtIndex(i);
+}
+
 // ---- Per frame --------------------------------------------------------------------------------------
 
 void ZAVP_CNMH_Container::Update()

@@ -134,6 +134,9 @@ public:
   // A unit made on the point (its index) or removed (-1).
   void SetZoneUnit(int anId, int aUnitIndex);
   void OnPerimeterPointHovered(ZAVP_PerimeterPoint* aPerimeterPoint, bool aHoveredFlag);
+  // A perimeter point going away (its command point was removed): its
+  // zones keep their records without it and their effects stop.
+  void OnPerimeterPointDestroyed(const ZAVP_PerimeterPoint* aPerimeterPoint);
 
   // The first zone with the id, or null.
   ZAVP_CNMH_Zone* GetZone(int anId) const;

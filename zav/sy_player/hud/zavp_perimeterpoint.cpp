@@ -106,6 +106,8 @@ ZAVP_PerimeterPoint::ZAVP_PerimeterPoint(const KC_Vector3f& aPosition, float aRa
 
 ZAVP_PerimeterPoint::~ZAVP_PerimeterPoint()
 {
+  if (myFortifications)
+    myFortifications->OnPerimeterPointDestroyed(this);
   // A world already gone took its reps along.
   if (SY3D_World::GetInstance())
     for (SY3D_Rep*& locProp : myProps)

@@ -610,3 +610,27 @@ TEST_F(FortificationBarTest, OnlyABuildUnderWayDrawsItsBar)
   myContainer->Draw();
   EXPECT_TRUE(ourBars.empty());
 }
+
+// A command point removed during the match takes its perimeter points: the
+// zones stay without them and their effects end.
+TEST_F(FortificationTest, APerimeterPointThatGoesLeavesItsZonesWithoutIt)
+{
+  AddThreeLevels();
+  myPoint->SetHovered(true);
+  Frame(100.0f);
+  ASSERT_EQ(Effects(), std::vector<int>({1}));
+  myKit.myCommandPoint.reset();
+  myPoint = nullptr;
+  EXPECT_EQ(myContainer->GetZonePerimeterPoint(Id("fp_1")), nullptr);
+  EXPECT_TRUE(Effects().empty());
+  Frame(104.0f);
+  EXPECT_EQ(myContainer->GetNumEffects(), 0);
+  EXPECT_EQ(myContainer->GetNumPending(), 0);
+  // Later reports for the zones are stored and touch nothing else.
+  myContainer->UpdateBuildPercentage(Id("fp_2"), 30, true);
+  myContainer->SetZoneUnit(Id("fp_2"), 4);
+  Frame(104.1f);
+  myContainer->Draw();
+  EXPECT_EQ(myContainer->GetZone(Id("fp_2"))->myPercentage, 30);
+  EXPECT_EQ(myContainer->GetNumEffects(), 0);
+}
