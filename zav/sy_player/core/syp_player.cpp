@@ -19,6 +19,7 @@
 #include "syp_playerhud.h"
 #include "syp_debugmenu.h"
 #include "syp_predefinedsquad.h"
+#include "syp_cursor.h"
 #include "syp_unit.h"
 #include "syp_unitformation.h"
 #include "syp_unitgroupmanager.h"
@@ -249,6 +250,9 @@ SYP_Player::~SYP_Player()
   myOwnUnitSelection.reset();
   if (SYP_UnitSelection::ourIsAtCommandPoint == &SYP_Player::IsAtCommandPoint && !ZAVP_Root::ourPlayer)
     SYP_UnitSelection::ourIsAtCommandPoint = nullptr;
+  // The fortification points read the unit types no longer.
+  if (ZAVP_CNMH_Container::ourServices.myUnitTypes == myUnitTypes)
+    ZAVP_CNMH_Container::ourServices.myUnitTypes = nullptr;
   if (myClientModeFlag)
     ZAVP_Root::ourClientModeFlag = false;
 
@@ -494,6 +498,7 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
   KC_DEBUG("Initing effects...");
   if (!SYP_PlayerEffects::Init(*this, aPlayerData, someEffectsData, myIsReplayFlag))
     return Fail("Failed to init effects!");
+  InitFortifications();
   Progress(90.0f);
 
   // 21.
@@ -743,6 +748,7 @@ int SYP_Player::Update(bool aHandleInputFlag)
   myBuildingContainer.Update();
   UpdateCommandPointMatch();
   myCommandPointContainer.Update();
+  myFortifications.Update();
   // 20.
   if (ourHooks.myHudUpdate ? !ourHooks.myHudUpdate() : !SYP_PlayerHud::Update(*this))
   {
@@ -788,6 +794,8 @@ void SYP_Player::PreRender()
   // debug view.
   SYP_PlayerEffects::Draw(myDevFlag && myDebugMenu && myDebugMenu->IsOn(0));
   SYP_PlayerHud::Render(*this);
+  // The fortification points' build bars over the HUD's frame.
+  myFortifications.Draw();
   // The debug overlays and the debug menu ("dev").
   DrawDebugTools();
 }
@@ -799,6 +807,11 @@ void SYP_Player::UpdateCommandPointMatch()
   ZAVP_CommandPoint::Match& m = ZAVP_CommandPoint::ourMatch;
   const SYCO_PlayerInfo* locOwn = GetPlayerInfo();
   m.myLocalTeam = locOwn ? locOwn->GetTeam() : 0;
+  // What the perimeter points' drawing reads beyond that.
+  ZAVP_PerimeterPoint::View& v = ZAVP_PerimeterPoint::ourView;
+  v.mySpectatorAllTeamsFlag = locOwn && locOwn->GetSpectatorViewMode() == 2;
+  v.myCameraSweepFlag =
+      SYP_ZavCamera::ourHooks.myIsCameraSweepRunning && SYP_ZavCamera::ourHooks.myIsCameraSweepRunning();
   m.myReplayFlag = myIsReplayFlag;
   m.myHudDrawingFlag = !(ZAVP_Root::ourUIHandler && ZAVP_Root::ourUIHandler->GetHideFlag());
   if (ZAVP_Root::ourMission)
@@ -838,8 +851,40 @@ void SYP_Player::AddClientPerimeterPoint(const PerimeterPoint& aPoint)
   ZAVP_CommandPoint* locParent = myCommandPointContainer.FindById(aPoint.myParent);
   if (!locParent || locParent->FindPerimeterPoint(aPoint.myName))
     return;
+  // The instance's type members name the props of the 3D view and the mega
+  // map; the minimap's markers are the minimap handler's (none here yet).
+  const Zek* locInstance = FindMissionRecord(MISSION_INSTANCE, nullptr, (uint32_t)aPoint.myName);
+  const Zek* locType = locInstance ? locInstance->GetMember("myPerimeterPointType", 0) : nullptr;
+  const Zek* locMegaMapType = locInstance ? locInstance->GetMember("myPerimeterPointTypeMegaMap", 0) : nullptr;
   ZAVP_PerimeterPoint* locPoint =
-      new ZAVP_PerimeterPoint(aPoint.myPosition, aPoint.myRadius, aPoint.myName, aPoint.myOwner, locParent);
+      new ZAVP_PerimeterPoint(aPoint.myPosition, aPoint.myRadius, aPoint.myName, locType, locMegaMapType,
+                              aPoint.myOwner, ZAVP_PerimeterPoint::Markers(), locParent, &myFortifications);
+  locPoint->SetDirection(aPoint.myDirection);
   if (!locParent->AddPerimeterPoint(locPoint))
     delete locPoint;
+}
+
+void SYP_Player::InitFortifications()
+{
+  ZAVP_CNMH_Container::Services& s = ZAVP_CNMH_Container::ourServices;
+  s.myUnitTypes = myUnitTypes;
+  s.myFindInstance = [](uint32_t anId) { return FindMissionRecord(MISSION_INSTANCE, nullptr, anId); };
+  s.myCursor = [](float (&anOut)[2]) {
+    const SYP_Player* p = static_cast<SYP_Player*>(ZAVP_Root::ourPlayer);
+    const SYP_Cursor* c = p ? p->GetCursor() : nullptr;
+    if (!c)
+      return false;
+    anOut[0] = c->GetX();
+    anOut[1] = c->GetY();
+    return true;
+  };
+  // A unit of the local side, or one it sees, stands on the point.
+  s.myUnitHoldsEffect = [](int aUnitIndex) {
+    const SYP_Player* p = static_cast<SYP_Player*>(ZAVP_Root::ourPlayer);
+    const SYP_Unit* u = SYP_UnitContainer::LookupUnit(aUnitIndex);
+    const SYCO_PlayerInfo* locOwn = p ? p->GetPlayerInfo() : nullptr;
+    return u && ((locOwn && locOwn->GetTeam() == u->GetTeam()) || u->IsVisible());
+  };
+  // Game data without fortification points plays without them (logged).
+  myFortifications.Init(SYCO_Directory::Exists() ? SYCO_Directory::GetZavData() : nullptr);
 }

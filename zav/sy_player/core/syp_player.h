@@ -25,6 +25,7 @@
 #include "syp_unitrelation.h"
 #include "zavp_animationtable.h"
 #include "zavp_combatgrid.h"
+#include "zavp_cnmh_container.h"
 #include "zavp_commandpointcontainer.h"
 #include "zavp_coverpositiongrid.h"
 #include "zavp_gameobjectcontainer.h"
@@ -506,6 +507,8 @@ public:
   // The client's command points (flag models, perimeter points, capture
   // feedback), fed by the command-point events.
   ZAVP_CommandPointContainer& GetCommandPointContainer() { return myCommandPointContainer; }
+  // The fortification points of the perimeter points and the mission.
+  ZAVP_CNMH_Container& GetFortifications() { return myFortifications; }
   SYP_SquadContainer& GetSquads() { return mySquads; }
   SYP_UnitRelation& GetUnitRelations() { return myUnitRelations; }
   SYP_BuildingRelation& GetBuildingRelations() { return myBuildingRelations; }
@@ -1296,6 +1299,9 @@ private:
   ZAVO_PropTypeSet* myPropTypes = nullptr;
   ZAVP_PropContainer* myProps = nullptr;
   ZAVP_FenceContainer* myFences = nullptr;
+  // The fortification points; their models come from the effects. The
+  // perimeter points tell them when they go: they outlive the command points.
+  ZAVP_CNMH_Container myFortifications{&myEffects};
   // The command points' capture and loss sounds play on their own player.
   SYP_2DAudio myCommandPointAudio;
   ZAVP_CommandPointContainer myCommandPointContainer{&myCommandPointAudio};
@@ -1435,6 +1441,7 @@ public:
   // point with its data, a new perimeter point; the match they see.
   void AddClientCommandPoint(const CommandPoint& aPoint, const Zek& aDefinition, const Zek& anInstance);
   void AddClientPerimeterPoint(const PerimeterPoint& aPoint);
+  void InitFortifications();
   void UpdateCommandPointMatch();
   float GetDestructionCell(int anIndex) const;
   // The mean of the destruction grid.

@@ -273,6 +273,9 @@ bool SYP_Player::UnitCreate(const SYCO_UnitCreation& aCreation)
   if (IsLocal(*locUnit))
     myLastEventPosition = aCreation.myPosition;
   mySquads.AddUnit(*locUnit);
+  // A gun of a fortification point stands on it now.
+  if (locUnit->GetFortificationId() >= 0)
+    myFortifications.SetZoneUnit(locUnit->GetFortificationId(), aCreation.myUnitId);
   return true;
 }
 
@@ -297,6 +300,8 @@ bool SYP_Player::UnitRemove(uint16_t aUnitId, int aRemoveValue)
   locRemoveFromSquads(mySquads, myUnitSelection, *locUnit, aRemoveValue != 0);
   RemoveUnitFromSelections(*locUnit);
   locReleaseCover(*locUnit);
+  if (locUnit->GetFortificationId() >= 0)
+    myFortifications.SetZoneUnit(locUnit->GetFortificationId(), -1);
   return myUnits.RemoveUnit(aUnitId);
 }
 

@@ -1104,6 +1104,11 @@ bool SYP_Player::AddCNMH_Zone(int aCommandPointName, int aZoneId, int aLevel)
     locPoint->myZoneId = aZoneId;
     locPoint->myZoneLevel = aLevel;
   }
+  // The client's perimeter point takes the fortification point.
+  if (ZAVP_PerimeterPoint* locClient = myCommandPointContainer.FindPerimeterPoint(aCommandPointName))
+    locClient->AddCNMH_Zone(aZoneId, aLevel);
+  else
+    SYP_EVENT_TRACE(TRACE_DEBUG, "AddCNMH_Zone")("Failed to find perimeter point for name(%d)", aCommandPointName);
   return true;
 }
 
@@ -1113,6 +1118,7 @@ bool SYP_Player::StartCNMH_Timer(int aZoneIndex, int aDropIndex)
     locRecorder->StartCNMH_Timer(aZoneIndex, aDropIndex);
   if (ourHooks.myFortification)
     ourHooks.myFortification(FORTIFICATION_TIMER, aZoneIndex, aDropIndex, 0.0f);
+  myFortifications.StartTimer(aZoneIndex, aDropIndex);
   return true;
 }
 
@@ -1122,6 +1128,7 @@ bool SYP_Player::StartCNMH_Arrival(int aZoneIndex, int aDropIndex)
     locRecorder->StartCNMH_Arrival(aZoneIndex, aDropIndex);
   if (ourHooks.myFortification)
     ourHooks.myFortification(FORTIFICATION_ARRIVAL, aZoneIndex, aDropIndex, 0.0f);
+  myFortifications.StartArrival(aZoneIndex, aDropIndex);
   return true;
 }
 
@@ -1131,6 +1138,7 @@ bool SYP_Player::StartCNMH_Delivery(int aZoneIndex, int aDropIndex)
     locRecorder->StartCNMH_Delivery(aZoneIndex, aDropIndex);
   if (ourHooks.myFortification)
     ourHooks.myFortification(FORTIFICATION_DELIVERY, aZoneIndex, aDropIndex, 0.0f);
+  myFortifications.StartDelivery(aZoneIndex, aDropIndex);
   return true;
 }
 
@@ -1140,6 +1148,7 @@ bool SYP_Player::AbortCNMH(int aZoneIndex, int aDropIndex)
     locRecorder->AbortCNMH(aZoneIndex, aDropIndex);
   if (ourHooks.myFortification)
     ourHooks.myFortification(FORTIFICATION_ABORT, aZoneIndex, aDropIndex, 0.0f);
+  myFortifications.AbortZone(aZoneIndex, aDropIndex);
   return true;
 }
 
@@ -1150,6 +1159,7 @@ bool SYP_Player::UpdateCNMH_BuildPercentage(int aZoneIndex, float aPercentage, b
     locRecorder->UpdateCNMH_BuildPercentage(aZoneIndex, aPercentage, aContributingFlag);
   if (ourHooks.myFortification)
     ourHooks.myFortification(FORTIFICATION_PERCENTAGE, aZoneIndex, aContributingFlag ? 1 : 0, aPercentage);
+  myFortifications.UpdateBuildPercentage(aZoneIndex, (int)aPercentage, aContributingFlag);
   return true;
 }
 
@@ -1160,6 +1170,7 @@ bool SYP_Player::AddOffensiveFortificationPoint(const KC_Vector3f& aPosition, in
     locRecorder->AddOffensiveFortificationPoint(aPosition, anId, anOffensiveId);
   if (ourHooks.myAddOffensiveFortification)
     ourHooks.myAddOffensiveFortification(aPosition, anId, anOffensiveId);
+  myFortifications.AddOffensiveZone(aPosition, anId, anOffensiveId);
   return true;
 }
 
@@ -1171,6 +1182,7 @@ bool SYP_Player::OffensiveFortificationSetOwner(int aZoneIndex, int aPlayer)
                                                               : nullptr);
   if (ourHooks.myFortification)
     ourHooks.myFortification(FORTIFICATION_SET_OWNER, aZoneIndex, aPlayer, 0.0f);
+  myFortifications.SetZoneOwner(aZoneIndex, aPlayer);
   return true;
 }
 
