@@ -74,9 +74,9 @@ namespace
     SY3D_World* locWorld = SY3D_World::GetInstance();
     if (!locWorld || !aType)
       return nullptr;
-    const Zek* locVisual = aType->GetMember("myVisualModel", 0);
+    // The type is a prop type: its "myVisualModel" names the flag's model.
     SY3D_ModelParamList locParams;
-    locParams.FillFromVisualModel(locVisual ? *locVisual : *aType);
+    locParams.FillFromVisualModel(*aType);
     SY3D_Rep* locRep = locWorld->CreateProp(locParams, aPosition, KC_Matrix33::Identity());
     return locRep ? new RepModel(locRep) : nullptr;
   }

@@ -149,6 +149,7 @@ public:
   float GetHoverTime() const { return myHoverTime; }
   void SetModelValue(int aValue);
   int GetModelValue() const { return myModelValue; }
+  Model* GetModel() const { return myModel; }
   void SetVisible(bool aFlag);
   bool IsVisible() const { return myVisible; }
   void SetPerimeterPointsVisible(bool aFlag);
