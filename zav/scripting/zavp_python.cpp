@@ -2,6 +2,7 @@
 #include <Python.h>
 
 #include "zavp_python.h"
+#include "zavp_cinematicscriptclient.h"  // cinematics
 
 #include "kc_assert.h"
 #include "kc_commandline.h"
@@ -287,6 +288,10 @@ ZAVP_Python* ZAVP_Python::StartClient()
     ZAVP_PythonMover::RegisterKind();
   if (ourClient)
     SYP_Player::ourHooks.myScriptUpdate = &ZAVP_Python::OnPlayerUpdate;
+  // Cinematics: the scripts reach the cinematic camera and the presentation
+  // player, and the presentation player the client script's functions.
+  ZAVP_CinematicScriptClient::Install();
+  // End of cinematics.
   return ourClient;
 }
 
@@ -295,6 +300,7 @@ void ZAVP_Python::StopClient()
   if (!ourClientStartedFlag)
     return;
   ourClientStartedFlag = false;
+  ZAVP_CinematicScriptClient::Uninstall();  // cinematics
   if (SYP_Player::ourHooks.myScriptUpdate == &ZAVP_Python::OnPlayerUpdate)
     SYP_Player::ourHooks.myScriptUpdate = nullptr;
   if (SYP_ClientLayer::ourScriptShutDown == &ZAVP_Python::StopClient)

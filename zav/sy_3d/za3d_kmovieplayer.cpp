@@ -520,9 +520,13 @@ void ZA3D_KMoviePlayer::Update()
       (locPage.myTimeInSeconds > 0.0f || myNoPageSoundFlag || locSoundDone))
   {
     ZA3D_KMoviePlayerHost& locHost = GetHost();
-    if (!locPage.myEndPagePythonCall.IsEmpty() && locHost.IsScriptRunning() &&
-        !locHost.CallScript(locPage.myEndPagePythonCall))
-      KC_ERROR("KMovie: the page end call '%s' failed", locPage.myEndPagePythonCall.GetString());
+    if (!locPage.myEndPagePythonCall.IsEmpty())
+    {
+      if (!locHost.IsScriptRunning())
+        KC_DEBUG("KMovie: no client script runs for the page end call '%s'", locPage.myEndPagePythonCall.GetString());
+      else if (!locHost.CallScript(locPage.myEndPagePythonCall))
+        KC_ERROR("KMovie: the page end call '%s' failed", locPage.myEndPagePythonCall.GetString());
+    }
     if (myCurrentPage + 1 >= myMovie->myPresentation.Count())
     {
       Unload(true);

@@ -175,18 +175,20 @@ void SYP_MoviePlayerHost::PostScreenMessage(const char* aText, int aType, float 
   myPlayer.PostScreenText(aText, aType, aSeconds);
 }
 
-bool SYP_MoviePlayerHost::IsScriptRunning()
+bool SYP_MoviePlayerHost::IsScriptRunning() { return IsClientScriptRunning(); }
+
+bool SYP_MoviePlayerHost::CallScript(const char* aFunction) { return CallClientScript(aFunction); }
+
+bool SYP_MoviePlayerHost::IsClientScriptRunning()
 {
-  if (ourScriptCalls.myIsRunning)
-    return ourScriptCalls.myIsRunning();
-  return false;
+  return ourScriptCalls.myIsRunning && ourScriptCalls.myIsRunning();
 }
 
-bool SYP_MoviePlayerHost::CallScript(const char* aFunction)
+bool SYP_MoviePlayerHost::CallClientScript(const char* aFunction)
 {
-  if (ourScriptCalls.myCall && IsScriptRunning())
+  if (ourScriptCalls.myCall && IsClientScriptRunning())
     return ourScriptCalls.myCall(aFunction);
-  KC_ERROR("KMovie: no client script runs for \"%s\"", aFunction ? aFunction : "");
+  KC_ERROR("KMovie: no client script runs to call \"%s\"", aFunction ? aFunction : "");
   return false;
 }
 

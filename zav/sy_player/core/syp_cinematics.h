@@ -56,6 +56,11 @@ public:
   bool IsScriptRunning() override;
   bool CallScript(const char* aFunction) override;
 
+  // The same without a presentation: whether the client script runs, and
+  // a call of one of its functions (false, logged, when none runs).
+  static bool IsClientScriptRunning();
+  static bool CallClientScript(const char* aFunction);
+
   struct ScriptCalls
   {
     bool (*myIsRunning)();
