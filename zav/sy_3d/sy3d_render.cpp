@@ -119,6 +119,8 @@ SY3D_Render::SY3D_Render()
 SY3D_Render::~SY3D_Render()
 {
   KR_RenderLock locLock;
+  StopMovie(myFullScreenMovie);
+  StopMovie(myMovieBackdrop);
   // The world goes first: its destructor still uses the effects, the custom
   // shaders and the GUI drawer that follow.
   DropWorld();
@@ -690,6 +692,12 @@ void SY3D_Render::Render(bool aRenderWorldFlag, bool aClearOnlyFlag)
   {
     locRender->Clear(&locScreen, 7, 0, 1.0f, 127);
     ++myFrameClearCount;
+    // The backdrop, and over it the full-screen movie.
+    if (!aClearOnlyFlag)
+    {
+      RenderMovie(myMovieBackdrop);
+      RenderMovie(myFullScreenMovie);
+    }
   }
   else
   {

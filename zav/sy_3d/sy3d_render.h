@@ -178,11 +178,11 @@ public:
   void RenderFades(uint8_t aLayer);
   int GetNumFades() const { return myFades.Count(); }
   const Fade& GetFade(int anIndex) const { return myFades[anIndex]; }
-  // Null (and an error) for a name that is neither ".bik" nor ".movie";
-  // the movie layer gives no backdrop here.
+  // Null (and an error) for a name that is neither ".bik" nor ".movie",
+  // and null for a movie that does not open; replaces the backdrop.
   void* SetMovieBackdrop(const char* aFileName, const char* aSubtitleFileName);
   // On: the teaser as the full-screen movie (the backdrop stays); off: no
-  // full-screen movie. The movie layer starts none without a decoder.
+  // full-screen movie.
   void SetTeaserMovie(bool anOnFlag);
   bool HasFullScreenMovie() const { return myFullScreenMovie != nullptr; }
   bool HasMovieBackdrop() const { return myMovieBackdrop != nullptr; }
@@ -478,11 +478,13 @@ protected:
   int myExtraViewMegamapMode = 1;
   bool myExtraViewSuppressedFlag = false;
   bool myGuiDrawerMovedFlag = false;
-  // Objects of the movie layer; none is made without a decoder.
+  // The backdrops (SY3D_Backdrop) shown in the world's place, owned here.
   void* myMovieBackdrop = nullptr;
   void* myFullScreenMovie = nullptr;
   void PlaceExtraCamera(int aWidth, int aHeight);
   void* StartMovie(const char* aFileName, const char* aSubtitleFileName);
+  static void StopMovie(void*& aMovie);
+  static void RenderMovie(void* aMovie);
   bool myViewportChangedFlag;
   bool myInExtraViewFlag;
   bool myInMiniViewFlag;
