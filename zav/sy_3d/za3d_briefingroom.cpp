@@ -1,5 +1,7 @@
 #include "za3d_briefingroom.h"
 
+#include "kr_scriptcamera.h"
+
 #include "kc_debug.h"
 #include "kc_stringutils.h"
 #include "kf_file.h"
@@ -8,6 +10,7 @@
 #include "kr_light.h"
 #include "kr_mainobject.h"
 #include "kr_render.h"
+#include "kr_scriptcamera.h"
 #include "kr_templateobject.h"
 #include "kr_texture.h"
 #include "kr_view.h"
@@ -35,7 +38,9 @@ namespace
 }
 
 ZA3D_BriefingRoom::ZA3D_BriefingRoom()
-  : myForceShadowsFlag(false),
+  : myCamera(nullptr),
+    myOwnCameraFlag(false),
+    myForceShadowsFlag(false),
     myKMovie(nullptr),
     myPostEffectsFlag(false),
     myEnvMap(nullptr),
@@ -47,6 +52,13 @@ ZA3D_BriefingRoom::ZA3D_BriefingRoom()
     mySideLight{1.0f, 1.0f, 1.0f, 1.0f, 0.0f},
     myPasses(8, 8)
 {
+  myCamera = ZA3D_KMoviePlayer::GetHost().GetScriptCamera();
+  if (!myCamera)
+  {
+    myCamera = new KR_ScriptCamera();
+    myCamera->Init();
+    myOwnCameraFlag = true;
+  }
   for (KC_Vector4f& locParam : mySideLightParams)
     locParam = KC_Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
 }
@@ -57,6 +69,9 @@ ZA3D_BriefingRoom::~ZA3D_BriefingRoom()
   if (myEnvMap)
     myEnvMap->Release();
   myEnvMap = nullptr;
+  if (myOwnCameraFlag)
+    delete myCamera;
+  myCamera = nullptr;
 }
 
 KC_String ZA3D_BriefingRoom::ShadowFileName(const char* aModelFile)
@@ -113,12 +128,20 @@ bool ZA3D_BriefingRoom::LoadKMovie(const char* aMovieFile)
     delete locMovie;
     return false;
   }
+  LoadShadows(*locMovie);
+  myKMovie = locMovie;
+  return true;
+}
+
+int ZA3D_BriefingRoom::LoadShadows(KM_Movie& aMovie)
+{
   ZA3D_KMoviePlayerHost& locHost = ZA3D_KMoviePlayer::GetHost();
-  for (int i = 0; i < locMovie->GetNumObjects(); ++i)
+  int locLoaded = 0;
+  for (int i = 0; i < aMovie.GetNumObjects(); ++i)
   {
-    KM_MovieObject* locObject = locMovie->GetObject(i);
+    KM_MovieObject* locObject = aMovie.GetObject(i);
     KR_MainObject* locModel = locObject->myType == KM_MOVIEOBJECTTYPE_OBJECT ? locObject->GetModel() : nullptr;
-    if (!locModel || !locModel->GetTemplate())
+    if (!locModel || !locModel->GetTemplate() || locObject->myShadow)
       continue;
     const KC_String locShadow = ShadowFileName(locModel->GetTemplate()->myName);
     if (!KF_File::FileExists(locShadow))
@@ -126,9 +149,10 @@ bool ZA3D_BriefingRoom::LoadKMovie(const char* aMovieFile)
     locObject->myShadow = locHost.LoadStencilShadow(locShadow, locModel);
     if (!locObject->myShadow)
       KC_ERROR("couldn't load (%s)", locShadow.GetString());
+    else
+      ++locLoaded;
   }
-  myKMovie = locMovie;
-  return true;
+  return locLoaded;
 }
 
 bool ZA3D_BriefingRoom::SetKMovie(KM_Movie* aMovie)
@@ -250,6 +274,13 @@ void ZA3D_BriefingRoom::Render()
   if (!myKMovie)
     return;
   KR_View* locView = myKMovie->GetView();
+  // A running camera steps and places the movie's view.
+  if (myCamera && myCamera->myActive)
+  {
+    myCamera->Update();
+    if (locView)
+      myCamera->ApplyToCamera(&locView->myCamera);
+  }
   myKMovie->Update(locView);
   ComputeSideLight();
   ZA3D_KMoviePlayerHost& locHost = ZA3D_KMoviePlayer::GetHost();
@@ -291,6 +322,7 @@ void ZA3D_BriefingRoom::Render()
             (locObject->myLightMask & myLightMask) == 0)
           locHost.DrawStencilShadow(locObject->myShadow, true);
       }
+      locHost.RenderStencilShadows(*locLight);
       locHost.SetShadowElevationClamp(true);
       // Soft shadows: the shadow target takes a half-alpha fill over the view.
       ZA3D_PostFX* locPostFX = locRender ? locRender->GetPostFX() : nullptr;
@@ -322,6 +354,7 @@ void ZA3D_BriefingRoom::Render()
     locView->DrawSortedLists(true);
   if (KR_Render* locDevice = KR_Render::GetInstance())
     locDevice->RenderDebugPrimitives(nullptr);
+  locHost.DrawWidescreenBars(myCamera);
   myPasses.Add(Pass{myPassIndex, myDrawFlags, myLightMask, nullptr, false});
 
   DrawFade();

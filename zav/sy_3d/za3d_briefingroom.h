@@ -14,6 +14,7 @@
 class KM_Movie;
 class KR_Light;
 class KR_Texture;
+class KR_ScriptCamera;
 
 class ZA3D_BriefingRoom
 {
@@ -67,9 +68,14 @@ public:
   const KC_GrowingArray<Pass>& GetPasses() const { return myPasses; }
   bool HasPostEffects() const { return myPostEffectsFlag; }
   const KR_Texture* GetEnvironmentMap() const { return myEnvMap; }
+  KR_ScriptCamera* GetCamera() const { return myCamera; }
+  bool OwnsCamera() const { return myOwnCameraFlag; }
 
   // The shadow file beside a model: a trailing ".krb" cut, ".sdw" added.
   static KC_String ShadowFileName(const char* aModelFile);
+  // Loads the stencil shadow of every mesh object whose model has a shadow
+  // file beside it (logged when one does not load); the number loaded.
+  static int LoadShadows(KM_Movie& aMovie);
 
 private:
   void DrawObjects(int aDrawFlags, uint32_t aSkipMask);
@@ -77,6 +83,9 @@ private:
   bool CanCastShadows() const;
   void DrawFade();
 
+  // The client's script camera, or one of the room's own (owned).
+  KR_ScriptCamera* myCamera;
+  bool myOwnCameraFlag;
   bool myForceShadowsFlag;
   KM_Movie* myKMovie;
   bool myPostEffectsFlag;

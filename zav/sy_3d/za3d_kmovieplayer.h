@@ -301,13 +301,19 @@ public:
   virtual void SetNearPlane(float aValue) { myNearPlane = aValue; }
   // The main view the briefing room copies its camera from; null without one.
   virtual KR_View* GetMainView() { return nullptr; }
+  // The client's script camera for a briefing room (null: the room makes
+  // its own), and the drawing of a script camera's widescreen bars.
+  virtual class KR_ScriptCamera* GetScriptCamera() { return nullptr; }
+  virtual void DrawWidescreenBars(class KR_ScriptCamera* aCamera) {}
   // Loads a movie mesh's stencil shadow file through the 3D layer's shadow
-  // manager; null when it does not load.
-  virtual void* LoadStencilShadow(const char* aShadowFile, class KR_MainObject* aModel) { return nullptr; }
-  virtual void DestroyStencilShadow(void* aShadow) {}
-  // Draws a stencil shadow the 3D layer's shadow manager made for a movie
-  // mesh (forced: regardless of the shadow options).
-  virtual void DrawStencilShadow(void* aShadow, bool aForceFlag) {}
+  // manager; null when it does not load (or there is no manager).
+  virtual void* LoadStencilShadow(const char* aShadowFile, class KR_MainObject* aModel);
+  virtual void DestroyStencilShadow(void* aShadow);
+  // Queues a stencil shadow the shadow manager made for a movie mesh
+  // (forced: regardless of the shadow options) ...
+  virtual void DrawStencilShadow(void* aShadow, bool aForceFlag);
+  // ... and draws the queued ones for a light.
+  virtual void RenderStencilShadows(const class KR_Light& aLight);
   // Runs the 3D world's pending prop-dump request.
   virtual void RunPendingPropDump() {}
 

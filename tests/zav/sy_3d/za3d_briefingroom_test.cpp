@@ -8,6 +8,7 @@
 #include "km_movie.h"
 #include "kr_light.h"
 #include "kr_render.h"
+#include "kr_scriptcamera.h"
 #include "kr_scene.h"
 #include "kr_view.h"
 #include "sy3d_gfxoptions.h"
@@ -19,6 +20,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 TEST(BriefingRoom, SideLightTextKeepsDefaultsAndScalesByteColours)
 {
@@ -123,5 +125,73 @@ TEST(BriefingRoom, PassesInOrderAndTheSideLightOfTheView)
     locMovie->myScene->RemoveLight(&locSun);
     locMovie->myScene->RemoveLight(&locMoon);
   }
+  delete locFront;
+}
+
+namespace
+{
+  // The client's side: its script camera and the bars it was asked to draw.
+  class CameraHost : public ZA3D_KMoviePlayerHost
+  {
+  public:
+    KR_ScriptCamera* GetScriptCamera() override { return myCamera; }
+    void DrawWidescreenBars(KR_ScriptCamera* aCamera) override { myBars.push_back(aCamera); }
+    KR_ScriptCamera* myCamera = nullptr;
+    std::vector<KR_ScriptCamera*> myBars;
+  };
+}
+
+// The room takes the client's script camera: while it runs it places the
+// movie's view, and the final pass has it draw its bars. Without a client
+// camera the room has one of its own, which stays still until started.
+TEST(BriefingRoom, TheClientsScriptCameraPlacesTheViewAndDrawsItsBars)
+{
+  CommandLine locLine("zaved");
+  SY3D_GfxOptions locOptions;
+  const SY3D_HardwareProfile& locProfile = SY3D_GetHardwareProfile();
+  locOptions.myGraphicsCardId[0] = locProfile.myDeviceId;
+  locOptions.myGraphicsCardId[1] = locProfile.myVendorId;
+  SY3D_Render* locFront = new SY3D_Render();
+  ASSERT_TRUE(locFront->InitEngine(&locOptions, reinterpret_cast<void*>(uintptr_t(1)), "", "", 0));
+  CameraHost locHost;
+  ZA3D_KMoviePlayer::SetHost(&locHost);
+  {
+    // Its own camera, not started: the view stays where the movie put it.
+    ZA3D_BriefingRoom locRoom;
+    EXPECT_TRUE(locRoom.OwnsCamera());
+    ASSERT_NE(locRoom.GetCamera(), nullptr);
+    KM_Movie* locMovie = new KM_Movie();
+    ASSERT_TRUE(locRoom.SetKMovie(locMovie));
+    locMovie->GetView()->myCamera.myMatrix(3, 0) = 7.0f;
+    locRoom.Render();
+    EXPECT_EQ(locMovie->GetView()->myCamera.myMatrix(3, 0), 7.0f);
+    ASSERT_EQ(locHost.myBars.size(), 1u);
+    EXPECT_EQ(locHost.myBars[0], locRoom.GetCamera());
+  }
+  locHost.myBars.clear();
+  KR_ScriptCamera locClientCamera;
+  locClientCamera.myActive = true;
+  locClientCamera.SetPosition(10.0f, 20.0f, 30.0f);
+  locClientCamera.LookAngleNow(0.0f, 0.0f, 0.0f);
+  locHost.myCamera = &locClientCamera;
+  {
+    ZA3D_BriefingRoom locRoom;
+    EXPECT_FALSE(locRoom.OwnsCamera());
+    EXPECT_EQ(locRoom.GetCamera(), &locClientCamera);
+    KM_Movie* locMovie = new KM_Movie();
+    ASSERT_TRUE(locRoom.SetKMovie(locMovie));
+    locRoom.Render();
+    // The camera stands at its point, looking along +z (heading and pitch 0).
+    const KC_Matrix44& m = locMovie->GetView()->myCamera.myMatrix;
+    EXPECT_NEAR(m(3, 0), 10.0f, 1e-3f);
+    EXPECT_NEAR(m(3, 1), 20.0f, 1e-3f);
+    EXPECT_NEAR(m(3, 2), 30.0f, 1e-3f);
+    EXPECT_NEAR(m(2, 2), 1.0f, 1e-4f);
+    ASSERT_EQ(locHost.myBars.size(), 1u);
+    EXPECT_EQ(locHost.myBars[0], &locClientCamera);
+  }
+  // The client's camera outlives the room.
+  EXPECT_TRUE(locClientCamera.myActive);
+  ZA3D_KMoviePlayer::SetHost(nullptr);
   delete locFront;
 }

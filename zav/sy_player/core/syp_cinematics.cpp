@@ -164,6 +164,16 @@ void SYP_MoviePlayerHost::SetScriptCameraView(float aFovDegrees, const KC_Vector
   locCamera->KR_ScriptCamera::BankNow(aBank);
 }
 
+KR_ScriptCamera* SYP_MoviePlayerHost::GetScriptCamera() { return ZAVP_ScriptCamera::GetInstance(); }
+
+void SYP_MoviePlayerHost::DrawWidescreenBars(KR_ScriptCamera* aCamera)
+{
+  // Only the client's script camera has bars.
+  ZAVP_ScriptCamera* locCamera = ZAVP_ScriptCamera::GetInstance();
+  if (locCamera && aCamera == locCamera)
+    locCamera->DrawBorders();
+}
+
 void SYP_MoviePlayerHost::SetMovieMode(bool anOnFlag)
 {
   if (SYP_UIHandler* locHandler = myPlayer.GetUIHandler())

@@ -50,6 +50,8 @@ public:
   void SetScriptCameraView(float aFovDegrees, const KC_Vector3f& aPosition, const KC_Vector3f& aLookAt,
                            float aBank) override;
   void SetMovieMode(bool anOnFlag) override;
+  KR_ScriptCamera* GetScriptCamera() override;
+  void DrawWidescreenBars(KR_ScriptCamera* aCamera) override;
   void PostScreenMessage(const char* aText, int aType, float aSeconds) override;
   // The client script module's functions, through the script layer's calls
   // when it has set them; otherwise no script runs (logged once per call).
