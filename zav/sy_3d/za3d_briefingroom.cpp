@@ -15,7 +15,10 @@
 #include "kr_texture.h"
 #include "kr_view.h"
 #include "sy3d_gfxoptions.h"
+#include "sy3d_customshaders.h"
 #include "sy3d_render.h"
+#include "sy3d_world.h"
+#include "sy3d_worldpasses.h"
 #include "sy3d_worldvariables.h"
 #include "za3d_bloom.h"
 #include "za3d_kmovieplayer.h"
@@ -360,7 +363,22 @@ void ZA3D_BriefingRoom::Render()
   DrawFade();
   if (myPostEffectsFlag && locRender)
   {
+    RenderHeatHaze();
     locRender->RenderWarFilter();
     locRender->RenderBloom();
   }
+}
+
+int ZA3D_BriefingRoom::RenderHeatHaze()
+{
+  // The movie's meshes carry no heat particles of their own: what distorts
+  // is what the frame queued, drawn over a copy of the room's picture.
+  const SY3D_GfxOptions* locOptions = SY3D_World::GetGfxOptions();
+  const bool locOn = SY3D_WorldPasses::ourHeatHazeEnabled && locOptions && bool(locOptions->myPostFXHeatHazeFlag);
+  if (!locOn)
+  {
+    SY3D_Distort_VShader::ourDistortPolygons.RemoveAll();
+    return 0;
+  }
+  return SY3D_WorldPasses::RenderQueuedDistortions(KR_Texture::FindCached("sy_3dview"));
 }

@@ -52,6 +52,10 @@ public:
   bool SetKMovie(KM_Movie* aMovie);
   void ClearMovie();
   void Render();
+  // The heat-haze pass of Render (with the post effects): the queued heat
+  // meshes drawn over a copy of the picture, the queue emptied; the number
+  // drawn (none while heat haze is off).
+  int RenderHeatHaze();
 
   void SetForceShadows(bool anOnFlag) { myForceShadowsFlag = anOnFlag; }
   // "%f %f %f %f %f": red, green, blue, power, angle in degrees; missing
