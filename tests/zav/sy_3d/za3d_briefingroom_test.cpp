@@ -5,6 +5,7 @@
 #include "za3d_briefingroom.h"
 
 #include "kc_commandline.h"
+#include "ki_time.h"
 #include "km_movie.h"
 #include "kr_light.h"
 #include "kr_render.h"
@@ -169,9 +170,24 @@ TEST(BriefingRoom, TheClientsScriptCameraPlacesTheViewAndDrawsItsBars)
     EXPECT_EQ(locHost.myBars[0], locRoom.GetCamera());
   }
   locHost.myBars.clear();
+  // A still frame: the camera's springs have nothing to catch up.
+  KI_Time::ourCurrentTime = 50.0f;
+  KI_Time::ourElapsedTime = 0.01f;
+  KI_Time::ourRealCurrentTime = 50.0;
+  KI_Time::ourRealElapsedTime = 0.01;
   KR_ScriptCamera locClientCamera;
+  KR_ScriptCamera::Settings locSettings{};
+  for (float& t : locSettings.myMinTurbulenceTime)
+    t = 1.0f;
+  for (float& t : locSettings.myMaxTurbulenceTime)
+    t = 1.0f;
+  locSettings.myMaxSpeed = locSettings.myMaxAcceleration = 100.0f;
+  locSettings.myAngularElasticity = locSettings.myPositionalElasticity = locSettings.myZoomElasticity = 10.0f;
+  locSettings.myAngularDrag = locSettings.myPositionalDrag = locSettings.myZoomDrag = 1.0f;
+  locClientCamera.SetSettings(locSettings);
   locClientCamera.myActive = true;
   locClientCamera.SetPosition(10.0f, 20.0f, 30.0f);
+  locClientCamera.Goto(10.0f, 20.0f, 30.0f);
   locClientCamera.LookAngleNow(0.0f, 0.0f, 0.0f);
   locHost.myCamera = &locClientCamera;
   {
