@@ -1,5 +1,6 @@
 #include "za3d_briefingroom.h"
 
+#include "kr_renderstates.h"
 #include "kr_scriptcamera.h"
 
 #include "kc_debug.h"
@@ -257,18 +258,45 @@ void ZA3D_BriefingRoom::DrawFade()
 {
   if (myFade[3] <= 0.0f)
     return;
-  KG_GuiDrawer* locDrawer = KG_GuiDrawer::GetInstance();
-  if (!locDrawer)
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (!locRender)
     return;
   const auto locChannel = [](float aValue) {
     const float locClamped = aValue < 0.0f ? 0.0f : (aValue > 1.0f ? 1.0f : aValue);
-    return (uint32_t)(locClamped * 255.0f + 0.5f);
+    return (uint32_t)(locClamped * 255.0f);
   };
   const uint32_t locColor = locChannel(myFade[3]) << 24 | locChannel(myFade[0]) << 16 | locChannel(myFade[1]) << 8 |
                             locChannel(myFade[2]);
-  const float locRect[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-  locDrawer->DrawRect(locRect, 0.0f, 0, locColor);
-  locDrawer->Render();
+  // A screen quad over the whole picture, its corners on the pixel corners,
+  // blended by its alpha in the renderer's plain coloured pass.
+  struct FadeVertex
+  {
+    float x, y, z, w;
+    uint32_t myColor;
+  };
+  const int locWidth = locRender->GetSettings().myWidth;
+  const int locHeight = locRender->GetSettings().myHeight;
+  locRender->SetViewport(0, 0, locWidth, locHeight, 0.0f, 1.0f);
+  locRender->BeginInternalDraw(false);
+  locRender->SetSurface(nullptr, locColor, -1.0f, -1);
+  KR_RenderStates locStates;
+  locStates.myCullMode = KR_RenderStates::CULL_NONE;
+  locStates.myDepthTest = false;
+  locStates.myDepthWrite = false;
+  locStates.myBlending = true;
+  locStates.mySourceBlend = 5;       // source alpha
+  locStates.myDestinationBlend = 6;  // inverse source alpha
+  locRender->ApplyRenderStates(locStates, uint32_t(~KR_RenderStates::GROUP_STENCIL));
+  const float locW = float(locWidth) - 0.5f;
+  const float locH = float(locHeight) - 0.5f;
+  const FadeVertex locQuad[4] = {{-0.5f, -0.5f, 0.5f, 1.0f, locColor},
+                                 {locW, -0.5f, 0.5f, 1.0f, locColor},
+                                 {-0.5f, locH, 0.5f, 1.0f, locColor},
+                                 {locW, locH, 0.5f, 1.0f, locColor}};
+  int locStart = 0;
+  if (locRender->FillDynamicVertexBuffer(locQuad, 4, int(sizeof(FadeVertex)), &locStart))
+    locRender->DrawDynamicVertexBuffer(KR_DRAWTYPES_TRIANGLESTRIP, 4);
+  locRender->ApplyRenderStates(KR_RenderStates(), uint32_t(~KR_RenderStates::GROUP_STENCIL));
 }
 
 void ZA3D_BriefingRoom::Render()
