@@ -9,6 +9,7 @@
 #include "sy3d_render.h"
 #include "syp_cameramanager.h"
 #include "syp_player.h"
+#include "syp_soundtrack.h"
 #include "syp_uihandler.h"
 #include "syp_unit.h"
 #include "syp_unitcontainer.h"
@@ -162,6 +163,29 @@ void SYP_MoviePlayerHost::SetScriptCameraView(float aFovDegrees, const KC_Vector
   locCamera->SetPosition(aPosition.x, aPosition.y, aPosition.z);
   locCamera->LookatNow(aLookAt.x, aLookAt.y, aLookAt.z);
   locCamera->KR_ScriptCamera::BankNow(aBank);
+}
+
+KC_String SYP_MoviePlayerHost::GetMusicTrack()
+{
+  const SYP_SoundTrack* locTrack = myPlayer.GetMusicTrack();
+  return locTrack && locTrack->IsPlaying() ? locTrack->GetCurrentTrack().myDefinition.myFileName : KC_String();
+}
+
+void SYP_MoviePlayerHost::PlayMusicTrack(const char* aName, float aFadeTime)
+{
+  if (SYP_SoundTrack* locTrack = myPlayer.GetMusicTrack())
+  {
+    SoundTrackDefinition locDefinition;
+    locDefinition.myFileName = aName ? aName : "";
+    locDefinition.myFadeTime = aFadeTime;
+    locTrack->SetTrack(locDefinition);
+  }
+}
+
+void SYP_MoviePlayerHost::StopMusicTrack(float aFadeTime)
+{
+  if (SYP_SoundTrack* locTrack = myPlayer.GetMusicTrack())
+    locTrack->Stop(aFadeTime);
 }
 
 KR_ScriptCamera* SYP_MoviePlayerHost::GetScriptCamera() { return ZAVP_ScriptCamera::GetInstance(); }

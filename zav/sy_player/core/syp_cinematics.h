@@ -49,6 +49,10 @@ public:
   void SetScriptCameraAspect(float anAspect) override;
   void SetScriptCameraView(float aFovDegrees, const KC_Vector3f& aPosition, const KC_Vector3f& aLookAt,
                            float aBank) override;
+  // The client's music track (the player's).
+  KC_String GetMusicTrack() override;
+  void PlayMusicTrack(const char* aName, float aFadeTime) override;
+  void StopMusicTrack(float aFadeTime) override;
   void SetMovieMode(bool anOnFlag) override;
   KR_ScriptCamera* GetScriptCamera() override;
   void DrawWidescreenBars(KR_ScriptCamera* aCamera) override;

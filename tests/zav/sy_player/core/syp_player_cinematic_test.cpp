@@ -4,6 +4,8 @@
 #include "syp_cinematics.h"
 #include "syp_cameramanager.h"
 #include "syp_zavcamera.h"
+#include "za3d_kmovieplayer.h"
+#include "zavp_scriptcamera.h"
 
 #include "../camera/syp_camerafixture.h"
 #include "cinematic_testhost.h"
@@ -221,4 +223,46 @@ TEST_F(PlayerCinematicTest, APlayedPathMovesTheClientsCamera)
   myPlayer.reset();
   EXPECT_EQ(ZA3D_CinematicCamera::GetInstance(), nullptr);
   EXPECT_EQ(dynamic_cast<SYP_CinematicHost*>(&ZA3D_CinematicHost::Get()), nullptr);
+}
+
+// The presentation player's answers from the client: its script camera
+// taken with bars and handed-over view, placed, given its aspect and bars,
+// and let go again.
+TEST_F(PlayerCinematicTest, ThePresentationPlayerDrivesTheClientsScriptCamera)
+{
+  ASSERT_NE(Create(), nullptr);
+  SYP_MoviePlayerHost* locHost = dynamic_cast<SYP_MoviePlayerHost*>(&ZA3D_KMoviePlayer::GetHost());
+  ASSERT_NE(locHost, nullptr);
+  ASSERT_NE(SYP_Cinematics::GetInstance(), nullptr);
+  EXPECT_FALSE(SYP_Cinematics::GetInstance()->GetMoviePlayer().IsPlaying());
+  EXPECT_FALSE(locHost->HasScriptCamera());
+  {
+    ZAVP_ScriptCamera locCamera;
+    ASSERT_TRUE(locHost->HasScriptCamera());
+    EXPECT_EQ(locHost->GetScriptCamera(), &locCamera);
+    locHost->TakeScriptCamera();
+    EXPECT_TRUE(locCamera.myActive);
+    EXPECT_TRUE(locCamera.IsEnabled());
+    EXPECT_TRUE(locCamera.IsHandedOver());
+    EXPECT_TRUE(locCamera.AreBordersOn());
+    locHost->SetScriptCameraWidescreen(0.0f);
+    EXPECT_FALSE(locCamera.AreBordersOn());
+    locHost->SetScriptCameraWidescreen(1.0f);
+    EXPECT_TRUE(locCamera.AreBordersOn());
+    locHost->SetScriptCameraAspect(2.35f);
+    EXPECT_EQ(locCamera.myAspectRatio, 2.35f);
+    // Looking from (1, 2, 3) along +z, 60 degrees wide, banked 0.25.
+    locHost->SetScriptCameraView(60.0f, KC_Vector3f(1, 2, 3), KC_Vector3f(1, 2, 13), 0.25f);
+    EXPECT_EQ(locCamera.myPosition.x, 1.0f);
+    EXPECT_EQ(locCamera.myPosition.y, 2.0f);
+    EXPECT_EQ(locCamera.myPosition.z, 3.0f);
+    EXPECT_NEAR(locCamera.myFov, 60.0f * 0.017453292f, 1e-6f);
+    EXPECT_NEAR(locCamera.myHeading, 0.0f, 1e-6f);
+    EXPECT_NEAR(locCamera.myPitch, 0.0f, 1e-6f);
+    EXPECT_EQ(locCamera.myBank, 0.25f);
+    locHost->ReleaseScriptCamera();
+    EXPECT_FALSE(locCamera.myActive);
+  }
+  // Without a music track playing the client names none.
+  EXPECT_STREQ(locHost->GetMusicTrack().GetString(), "");
 }
