@@ -1,4 +1,5 @@
 #include "sy3d_render.h"
+#include "za3d_kmovieplayer.h"  // presentations
 
 #include "kc_commandline.h"
 #include "kc_debug.h"
@@ -687,15 +688,24 @@ void SY3D_Render::Render(bool aRenderWorldFlag, bool aClearOnlyFlag)
   }
   const KR_Rect locScreen = {0, 0, myScreenWidth, myScreenHeight};
   // A movie backdrop or a full-screen movie takes the world's place.
-  const bool locWorldDrawn = aRenderWorldFlag && myWorld && !aClearOnlyFlag && !myMovieBackdrop && !myFullScreenMovie;
+  const bool locWorldDrawn = aRenderWorldFlag && myWorld && !aClearOnlyFlag && !myMovieBackdrop && !myFullScreenMovie &&
+                             !myPresentationWorldHiddenFlag;
   if (!locWorldDrawn)
   {
     locRender->Clear(&locScreen, 7, 0, 1.0f, 127);
     ++myFrameClearCount;
-    // The backdrop, and over it the full-screen movie.
+    // The backdrop, a presentation's scene of its own, and over them the
+    // full-screen movie.
     if (!aClearOnlyFlag)
     {
       RenderMovie(myMovieBackdrop);
+      if (myPresentationWorldHiddenFlag)
+      {
+        if (myWorld)
+          myWorld->ClearFrameLists();
+        if (ZA3D_KMoviePlayer* locPresentation = ZA3D_KMoviePlayer::GetActive())
+          locPresentation->RenderOutOfMap();
+      }
       RenderMovie(myFullScreenMovie);
     }
   }
@@ -746,6 +756,9 @@ void SY3D_Render::RenderFrameTop(bool aWorldDrawnFlag)
       myGuiDrawer->DiscardQueued();
     else
     {
+      // A presentation's typed text and subtitles, with the GUI.
+      if (ZA3D_KMoviePlayer* locPresentation = ZA3D_KMoviePlayer::GetActive())
+        locPresentation->RenderText();
       myGuiDrawer->Render();
       ++myGuiDrawCount;
     }

@@ -185,6 +185,13 @@ public:
   // full-screen movie.
   void SetTeaserMovie(bool anOnFlag);
   bool HasFullScreenMovie() const { return myFullScreenMovie != nullptr; }
+  // Presentations: while the world is hidden the frame draws the running
+  // presentation's out-of-map scene in its place; the in-map switch marks a
+  // presentation played inside the map.
+  void SetPresentationWorldHidden(bool anOnFlag) { myPresentationWorldHiddenFlag = anOnFlag; }
+  bool IsPresentationWorldHidden() const { return myPresentationWorldHiddenFlag; }
+  void SetInMapPresentation(bool anOnFlag) { myInMapPresentationFlag = anOnFlag; }
+  bool IsInMapPresentation() const { return myInMapPresentationFlag; }
   bool HasMovieBackdrop() const { return myMovieBackdrop != nullptr; }
   static const char* const ourTeaserMovieName;
   KR_Camera& GetMainCamera() { return myMainCamera; }
@@ -481,6 +488,8 @@ protected:
   // The backdrops (SY3D_Backdrop) shown in the world's place, owned here.
   void* myMovieBackdrop = nullptr;
   void* myFullScreenMovie = nullptr;
+  bool myPresentationWorldHiddenFlag = false;
+  bool myInMapPresentationFlag = false;
   void PlaceExtraCamera(int aWidth, int aHeight);
   void* StartMovie(const char* aFileName, const char* aSubtitleFileName);
   static void StopMovie(void*& aMovie);

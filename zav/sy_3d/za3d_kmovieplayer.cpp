@@ -1,6 +1,8 @@
 #include "za3d_kmovieplayer.h"
 
 #include "za3d_shadow.h"
+#include "sy3d_render.h"
+#include "sy3d_world.h"
 
 #include "kc_debug.h"
 #include "kc_stringutils.h"
@@ -16,7 +18,9 @@
 #include "ks2_sound.h"
 #include "kt_threadpool.h"
 #include "sy3d_console.h"
+#include "sy3d_render.h"
 #include "sy3d_rep.h"
+#include "sy3d_world.h"
 #include "za3d_briefingroom.h"
 #include "za3d_shadow.h"
 
@@ -37,6 +41,24 @@ namespace
 void ZA3D_KMoviePlayerHost::PostScreenMessage(const char* aText, int aType, float aSeconds)
 {
   KC_DEBUG("screen message (%d, %.0f s): %s", aType, (double)aSeconds, aText);
+}
+
+void ZA3D_KMoviePlayerHost::SetWorldHidden(bool anOnFlag)
+{
+  if (SY3D_Render* locFront = SY3D_Render::GetInstance())
+    locFront->SetPresentationWorldHidden(anOnFlag);
+}
+
+void ZA3D_KMoviePlayerHost::SetInMapPresentation(bool anOnFlag)
+{
+  if (SY3D_Render* locFront = SY3D_Render::GetInstance())
+    locFront->SetInMapPresentation(anOnFlag);
+}
+
+KR_View* ZA3D_KMoviePlayerHost::GetMainView()
+{
+  SY3D_World* locWorld = SY3D_World::GetInstance();
+  return locWorld ? locWorld->GetView() : nullptr;
 }
 
 void* ZA3D_KMoviePlayerHost::LoadStencilShadow(const char* aShadowFile, KR_MainObject* aModel)
