@@ -2,6 +2,7 @@
 #include <Python.h>
 
 #include "zavp_python.h"
+#include "zavp_cinematicscriptclient.h"  // cinematics
 
 #include "kc_assert.h"
 #include "kc_commandline.h"
@@ -307,6 +308,10 @@ ZAVP_Python* ZAVP_Python::StartClient()
   if (ourClient && !SYP_ObjectiveBrowserHandler::ourServices.myCallClientFunction)
     SYP_ObjectiveBrowserHandler::ourServices.myCallClientFunction = &locCallBrowserFunction;
   // -- end objective browser
+  // Cinematics: the scripts reach the cinematic camera and the presentation
+  // player, and the presentation player the client script's functions.
+  ZAVP_CinematicScriptClient::Install();
+  // End of cinematics.
   return ourClient;
 }
 
@@ -315,6 +320,7 @@ void ZAVP_Python::StopClient()
   if (!ourClientStartedFlag)
     return;
   ourClientStartedFlag = false;
+  ZAVP_CinematicScriptClient::Uninstall();  // cinematics
   if (SYP_Player::ourHooks.myScriptUpdate == &ZAVP_Python::OnPlayerUpdate)
     SYP_Player::ourHooks.myScriptUpdate = nullptr;
   ZAVP_BindGameEventsClientFunctions(false);

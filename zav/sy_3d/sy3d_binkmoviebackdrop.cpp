@@ -7,7 +7,8 @@
 SY3D_BinkMovieBackdrop* SY3D_BinkMovieBackdrop::Create(const char* aVideoFile, const char* aSubtitleFile,
                                                        float aVolume)
 {
-  const Zek* locData = SYCO_Directory::GetZavData();
+  // Without the game data (the editor's front end) the movie plays on track 0.
+  const Zek* locData = SYCO_Directory::Exists() ? SYCO_Directory::GetZavData() : nullptr;
   const int locTrack = locData && locData->GetMember("myBinkSoundtrackId", 2)
                          ? locData->GetMemberValueInt("myBinkSoundtrackId", 2)
                          : 0;

@@ -1,4 +1,5 @@
 #include "sy3d_render.h"
+#include "za3d_kmovieplayer.h"  // presentations
 
 #include "kc_commandline.h"
 #include "kc_debug.h"
@@ -119,6 +120,8 @@ SY3D_Render::SY3D_Render()
 SY3D_Render::~SY3D_Render()
 {
   KR_RenderLock locLock;
+  StopMovie(myFullScreenMovie);
+  StopMovie(myMovieBackdrop);
   // The world goes first: its destructor still uses the effects, the custom
   // shaders and the GUI drawer that follow.
   DropWorld();
@@ -685,11 +688,26 @@ void SY3D_Render::Render(bool aRenderWorldFlag, bool aClearOnlyFlag)
   }
   const KR_Rect locScreen = {0, 0, myScreenWidth, myScreenHeight};
   // A movie backdrop or a full-screen movie takes the world's place.
-  const bool locWorldDrawn = aRenderWorldFlag && myWorld && !aClearOnlyFlag && !myMovieBackdrop && !myFullScreenMovie;
+  const bool locWorldDrawn = aRenderWorldFlag && myWorld && !aClearOnlyFlag && !myMovieBackdrop && !myFullScreenMovie &&
+                             !myPresentationWorldHiddenFlag;
   if (!locWorldDrawn)
   {
     locRender->Clear(&locScreen, 7, 0, 1.0f, 127);
     ++myFrameClearCount;
+    // The backdrop, a presentation's scene of its own, and over them the
+    // full-screen movie.
+    if (!aClearOnlyFlag)
+    {
+      RenderMovie(myMovieBackdrop);
+      if (myPresentationWorldHiddenFlag)
+      {
+        if (myWorld)
+          myWorld->ClearFrameLists();
+        if (ZA3D_KMoviePlayer* locPresentation = ZA3D_KMoviePlayer::GetActive())
+          locPresentation->RenderOutOfMap();
+      }
+      RenderMovie(myFullScreenMovie);
+    }
   }
   else
   {
@@ -738,6 +756,9 @@ void SY3D_Render::RenderFrameTop(bool aWorldDrawnFlag)
       myGuiDrawer->DiscardQueued();
     else
     {
+      // A presentation's typed text and subtitles, with the GUI.
+      if (ZA3D_KMoviePlayer* locPresentation = ZA3D_KMoviePlayer::GetActive())
+        locPresentation->RenderText();
       myGuiDrawer->Render();
       ++myGuiDrawCount;
     }

@@ -178,13 +178,20 @@ public:
   void RenderFades(uint8_t aLayer);
   int GetNumFades() const { return myFades.Count(); }
   const Fade& GetFade(int anIndex) const { return myFades[anIndex]; }
-  // Null (and an error) for a name that is neither ".bik" nor ".movie";
-  // the movie layer gives no backdrop here.
+  // Null (and an error) for a name that is neither ".bik" nor ".movie",
+  // and null for a movie that does not open; replaces the backdrop.
   void* SetMovieBackdrop(const char* aFileName, const char* aSubtitleFileName);
   // On: the teaser as the full-screen movie (the backdrop stays); off: no
-  // full-screen movie. The movie layer starts none without a decoder.
+  // full-screen movie.
   void SetTeaserMovie(bool anOnFlag);
   bool HasFullScreenMovie() const { return myFullScreenMovie != nullptr; }
+  // Presentations: while the world is hidden the frame draws the running
+  // presentation's out-of-map scene in its place; the in-map switch marks a
+  // presentation played inside the map.
+  void SetPresentationWorldHidden(bool anOnFlag) { myPresentationWorldHiddenFlag = anOnFlag; }
+  bool IsPresentationWorldHidden() const { return myPresentationWorldHiddenFlag; }
+  void SetInMapPresentation(bool anOnFlag) { myInMapPresentationFlag = anOnFlag; }
+  bool IsInMapPresentation() const { return myInMapPresentationFlag; }
   bool HasMovieBackdrop() const { return myMovieBackdrop != nullptr; }
   static const char* const ourTeaserMovieName;
   KR_Camera& GetMainCamera() { return myMainCamera; }
@@ -478,11 +485,15 @@ protected:
   int myExtraViewMegamapMode = 1;
   bool myExtraViewSuppressedFlag = false;
   bool myGuiDrawerMovedFlag = false;
-  // Objects of the movie layer; none is made without a decoder.
+  // The backdrops (SY3D_Backdrop) shown in the world's place, owned here.
   void* myMovieBackdrop = nullptr;
   void* myFullScreenMovie = nullptr;
+  bool myPresentationWorldHiddenFlag = false;
+  bool myInMapPresentationFlag = false;
   void PlaceExtraCamera(int aWidth, int aHeight);
   void* StartMovie(const char* aFileName, const char* aSubtitleFileName);
+  static void StopMovie(void*& aMovie);
+  static void RenderMovie(void* aMovie);
   bool myViewportChangedFlag;
   bool myInExtraViewFlag;
   bool myInMiniViewFlag;

@@ -18,6 +18,8 @@
 #include "sy3d_gfxoptions.h"
 #include "sy3d_pausemode.h"
 #include "sy3d_world.h"
+#include "sy3d_binkmoviebackdrop.h"
+#include "sy3d_kmoviebackdrop.h"
 
 #include <cmath>
 #include <cstring>
@@ -317,23 +319,54 @@ void SY3D_Render::DrawFade(const Fade& aFade)
   }
 }
 
+// Backdrops: the name's ending chooses ".bik", a video through the GUI's
+// movie player, or ".movie", a camera-path movie in a briefing room.
 void* SY3D_Render::StartMovie(const char* aFileName, const char* aSubtitleFileName)
 {
   const char* locName = aFileName ? aFileName : "";
   const size_t locLength = strlen(locName);
-  if ((locLength >= 5 && KC_EndsWithNoCase(locName, ".bik")) || (locLength > 6 && KC_EndsWithNoCase(locName, ".movie")))
+  SY3D_Backdrop* locBackdrop = nullptr;
+  if (locLength >= 5 && KC_EndsWithNoCase(locName, ".bik"))
   {
-    // The movie layer reports no movie without a decoder.
-    KC_DEBUG("No movie for \"%s\": no movie decoder", locName);
+    // Subtitles unless the options say none; the movie volume's steps are tenths.
+    const bool locSubtitles = !myOptions || myOptions->myShowCutsceneSubtitles != 0;
+    const float locVolume = float(myOptions ? myOptions->myMovieVolume : 10) * 0.1f;
+    locBackdrop = SY3D_BinkMovieBackdrop::Create(locName, locSubtitles ? aSubtitleFileName : nullptr, locVolume);
+  }
+  else if (locLength > 6 && KC_EndsWithNoCase(locName, ".movie"))
+    locBackdrop = SY3D_KMovieBackdrop::Create(locName, "", "", "");
+  else
+  {
+    KC_ERROR("No movie for \"%s\": the name ends neither in \".bik\" nor in \".movie\"", locName);
     return nullptr;
   }
-  KC_ERROR("No movie for \"%s\": the name ends neither in \".bik\" nor in \".movie\"", locName);
-  return nullptr;
+  if (!locBackdrop)
+    KC_DEBUG("No movie for \"%s\": it does not open", locName);
+  return locBackdrop;
+}
+
+void SY3D_Render::StopMovie(void*& aMovie)
+{
+  SY3D_Backdrop* locBackdrop = static_cast<SY3D_Backdrop*>(aMovie);
+  aMovie = nullptr;
+  delete locBackdrop;
+}
+
+void SY3D_Render::RenderMovie(void* aMovie)
+{
+  SY3D_Backdrop* locBackdrop = static_cast<SY3D_Backdrop*>(aMovie);
+  if (!locBackdrop)
+    return;
+  locBackdrop->Update(KI_Time::ourCurrentTime, KI_Time::ourElapsedTime);
+  locBackdrop->SetupView();
+  locBackdrop->Render();
 }
 
 void* SY3D_Render::SetMovieBackdrop(const char* aFileName, const char* aSubtitleFileName)
 {
+  StopMovie(myMovieBackdrop);
   myMovieBackdrop = StartMovie(aFileName, aSubtitleFileName);
+  SY3D_Backdrop::SetCurrent(static_cast<SY3D_Backdrop*>(myMovieBackdrop));
   return myMovieBackdrop;
 }
 
@@ -341,8 +374,7 @@ const char* const SY3D_Render::ourTeaserMovieName = "TeaserTrailer - Master Engl
 
 void SY3D_Render::SetTeaserMovie(bool anOnFlag)
 {
-  // Nothing is ever started without a decoder, so there is nothing to free.
-  myFullScreenMovie = nullptr;
+  StopMovie(myFullScreenMovie);
   if (anOnFlag)
     myFullScreenMovie = StartMovie(ourTeaserMovieName, nullptr);
 }

@@ -45,6 +45,7 @@
 #include "za3d_fowmanager.h"
 #include "za3d_springmanager.h"
 #include "za3d_water.h"
+#include "za3d_kmovieplayer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -444,6 +445,9 @@ void SY3D_World::RunVisibilityStages()
     locTrees->StartForestUpdate(mySpeedTreeJob, V::ourSpeedTreeThreading);
   RunPropStage();
   RunLooseAndOtherStages();
+  // A presentation played in the map: its lights join the view.
+  if (ZA3D_KMoviePlayer* locPresentation = ZA3D_KMoviePlayer::GetActive())
+    locPresentation->SubmitToView(myView);
 }
 
 void SY3D_World::RunUnitStage()
@@ -646,6 +650,13 @@ void SY3D_World::RenderOpaquePasses()
   if (locPassSetting == 0 || locPassSetting == 1)
     SubmitObjects(locPassFlags, locGroup, locMap, locSun, myDecisions.myFarObjectOptimisation, false);
   SubmitExplosions(locPassFlags, locGroup, locMap, locSun);
+  // And its meshes join the opaque submission, their stencil shadows the list.
+  if (ZA3D_KMoviePlayer* locPresentation = ZA3D_KMoviePlayer::GetActive())
+  {
+    locPresentation->RenderObjects(locPassFlags, uint32_t(locGroup));
+    if (myShadowsEnable && myDecisions.myShadows)
+      locPresentation->RenderShadows();
+  }
   myView->myAmbientColor = locAmbient;
   if (ZA3D_SpeedTree* locTrees = locForests(myTreeForest))
   {

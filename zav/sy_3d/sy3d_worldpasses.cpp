@@ -632,8 +632,9 @@ namespace
     }
   }
 
-  void locRenderDistortionPolygons(KR_Render& aRender)
+  int locRenderDistortionPolygons(KR_Render& aRender)
   {
+    int locDrawn = 0;
     KC_GrowingArray<SY3D_DistortPolygon>& locList = SY3D_Distort_VShader::ourDistortPolygons;
     KR_VertexShader* locShader = KR_VertexShader::GetDefaultShader();
     if (locShader)
@@ -685,10 +686,27 @@ namespace
       {
         const int locPrims = m->myMeshIndexType == KR_DRAWTYPES_TRIANGLESTRIP ? d.myNumInds - 2 : d.myNumInds / 3;
         aRender.DrawDynamicIndexedVertexBuffer(int(m->myMeshIndexType), d.myNumVerts, locPrims, 0);
+        ++locDrawn;
       }
     }
     KR_VertexShader::ourCurrentTransform = nullptr;
+    return locDrawn;
   }
+}
+
+int SY3D_WorldPasses::RenderQueuedDistortions(KR_Texture* aTarget)
+{
+  KC_GrowingArray<SY3D_DistortPolygon>& locList = SY3D_Distort_VShader::ourDistortPolygons;
+  KR_Render* locRender = KR_Render::GetInstance();
+  int locDrawn = 0;
+  if (locRender && locList.Count() > 0)
+  {
+    locWholeCopy(*locRender, aTarget);
+    locRender->ApplyRenderStates(KR_RenderStates(), 0xFFFFFFFFu);
+    locDrawn = locRenderDistortionPolygons(*locRender);
+  }
+  locList.RemoveAll();
+  return locDrawn;
 }
 
 void SY3D_WorldPasses::RenderDistortions(SY3D_World& w)

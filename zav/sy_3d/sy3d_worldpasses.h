@@ -74,6 +74,10 @@ public:
   static void RenderDistortions(SY3D_World& aWorld);
   // The distortion rectangles of the last frame in mode 1.
   static SY3D_DistortionRects& GetDistortionRects();
+  // A scene of its own (the briefing room): the whole back buffer into
+  // aTarget (when given), then the queued distortion meshes drawn and the
+  // queue emptied; the number drawn.
+  static int RenderQueuedDistortions(KR_Texture* aTarget);
 
   // The world's heat-haze switch; the heat-haze copy statistics of the last
   // frame (pixels copied, copies made).

@@ -37,11 +37,13 @@ const char* locArgument(char* aBuffer)
 
 // ---- The capture on the mixing thread ---------------------------------------------------------------
 
+ZA3D_AudioRecorder::AudioCapture* (*ZA3D_AudioRecorder::ourCreateCapture)(ZA3D_AudioRecorder*) = nullptr;
+
 ZA3D_AudioRecorder::AudioCapture::~AudioCapture() {}
 
 void ZA3D_AudioRecorder::AudioCapture::ProcessMixedBuffer(int16_t* aBuffer, uint32_t aFrameCount)
 {
-  const uint32_t locCount = aFrameCount * (uint32_t)(GetChannels() > 0 ? GetChannels() : 2);
+  const uint32_t locCount = aFrameCount * (uint32_t)(GetOutputChannels() > 0 ? GetOutputChannels() : 2);
   myWide.SetCount((int)locCount);
   for (uint32_t i = 0; i < locCount; ++i)
     myWide[(int)i] = (int32_t)aBuffer[i] * 2048;
@@ -114,9 +116,13 @@ bool ZA3D_AudioRecorder::Start(const char* aFileName)
     ZA3D_CinematicHost::Get().PostScreenMessage("Failed creating wave saver file");
     return false;
   }
-  myAudioCapture = new AudioCapture(this);
-  const int locChannels = myAudioCapture->GetChannels() > 0 ? myAudioCapture->GetChannels() : 2;
+  myAudioCapture = ourCreateCapture ? ourCreateCapture(this) : new AudioCapture(this);
+  const int locChannels = myAudioCapture->GetOutputChannels() > 0 ? myAudioCapture->GetOutputChannels() : 2;
   const int locRate = myAudioCapture->GetOutputRate() > 0 ? myAudioCapture->GetOutputRate() : 44100;
+  // An 8-bit output still mixes into 16-bit samples, and those are what the
+  // file holds: its header says 16 bits whatever the output's depth.
+  if (myAudioCapture->GetOutputBits() != 16)
+    KC_DEBUG("ZA3D_AudioRecorder::Start(): the output is %d-bit, the recording 16-bit", myAudioCapture->GetOutputBits());
   {
     KT_MutexLock locLock(myMutex);
     mySamples.Reinit(locChannels * locRate, locChannels * locRate);

@@ -25,6 +25,10 @@ public:
     // The mix as 32-bit samples (the 16-bit mix << 11), on the mixing thread.
     virtual void Process(const int32_t* someSamples, uint32_t aCount);
     void ProcessMixedBuffer(int16_t* aBuffer, uint32_t aFrameCount) override;
+    // The sound engine's digital output as this capture hears it.
+    virtual int GetOutputRate() const { return KS2_PostmixProcess::GetOutputRate(); }
+    virtual int GetOutputBits() const { return GetBitsPerSample(); }
+    virtual int GetOutputChannels() const { return GetChannels(); }
 
   private:
     ZA3D_AudioRecorder* myRecorder;
@@ -47,6 +51,9 @@ public:
 
   // One mix sample as the file's 16-bit sample.
   static int16_t ToSample(int32_t aMixSample);
+
+  // Makes a recording's capture (null: the plain one on the engine's output).
+  static AudioCapture* (*ourCreateCapture)(ZA3D_AudioRecorder* aRecorder);
 
 private:
   friend class AudioCapture;

@@ -1,5 +1,8 @@
 #include "za3d_briefingroom.h"
 
+#include "kr_renderstates.h"
+#include "kr_scriptcamera.h"
+
 #include "kc_debug.h"
 #include "kc_stringutils.h"
 #include "kf_file.h"
@@ -8,11 +11,15 @@
 #include "kr_light.h"
 #include "kr_mainobject.h"
 #include "kr_render.h"
+#include "kr_scriptcamera.h"
 #include "kr_templateobject.h"
 #include "kr_texture.h"
 #include "kr_view.h"
 #include "sy3d_gfxoptions.h"
+#include "sy3d_customshaders.h"
 #include "sy3d_render.h"
+#include "sy3d_world.h"
+#include "sy3d_worldpasses.h"
 #include "sy3d_worldvariables.h"
 #include "za3d_bloom.h"
 #include "za3d_kmovieplayer.h"
@@ -35,7 +42,9 @@ namespace
 }
 
 ZA3D_BriefingRoom::ZA3D_BriefingRoom()
-  : myForceShadowsFlag(false),
+  : myCamera(nullptr),
+    myOwnCameraFlag(false),
+    myForceShadowsFlag(false),
     myKMovie(nullptr),
     myPostEffectsFlag(false),
     myEnvMap(nullptr),
@@ -47,6 +56,13 @@ ZA3D_BriefingRoom::ZA3D_BriefingRoom()
     mySideLight{1.0f, 1.0f, 1.0f, 1.0f, 0.0f},
     myPasses(8, 8)
 {
+  myCamera = ZA3D_KMoviePlayer::GetHost().GetScriptCamera();
+  if (!myCamera)
+  {
+    myCamera = new KR_ScriptCamera();
+    myCamera->Init();
+    myOwnCameraFlag = true;
+  }
   for (KC_Vector4f& locParam : mySideLightParams)
     locParam = KC_Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
 }
@@ -57,6 +73,9 @@ ZA3D_BriefingRoom::~ZA3D_BriefingRoom()
   if (myEnvMap)
     myEnvMap->Release();
   myEnvMap = nullptr;
+  if (myOwnCameraFlag)
+    delete myCamera;
+  myCamera = nullptr;
 }
 
 KC_String ZA3D_BriefingRoom::ShadowFileName(const char* aModelFile)
@@ -113,12 +132,20 @@ bool ZA3D_BriefingRoom::LoadKMovie(const char* aMovieFile)
     delete locMovie;
     return false;
   }
+  LoadShadows(*locMovie);
+  myKMovie = locMovie;
+  return true;
+}
+
+int ZA3D_BriefingRoom::LoadShadows(KM_Movie& aMovie)
+{
   ZA3D_KMoviePlayerHost& locHost = ZA3D_KMoviePlayer::GetHost();
-  for (int i = 0; i < locMovie->GetNumObjects(); ++i)
+  int locLoaded = 0;
+  for (int i = 0; i < aMovie.GetNumObjects(); ++i)
   {
-    KM_MovieObject* locObject = locMovie->GetObject(i);
+    KM_MovieObject* locObject = aMovie.GetObject(i);
     KR_MainObject* locModel = locObject->myType == KM_MOVIEOBJECTTYPE_OBJECT ? locObject->GetModel() : nullptr;
-    if (!locModel || !locModel->GetTemplate())
+    if (!locModel || !locModel->GetTemplate() || locObject->myShadow)
       continue;
     const KC_String locShadow = ShadowFileName(locModel->GetTemplate()->myName);
     if (!KF_File::FileExists(locShadow))
@@ -126,9 +153,10 @@ bool ZA3D_BriefingRoom::LoadKMovie(const char* aMovieFile)
     locObject->myShadow = locHost.LoadStencilShadow(locShadow, locModel);
     if (!locObject->myShadow)
       KC_ERROR("couldn't load (%s)", locShadow.GetString());
+    else
+      ++locLoaded;
   }
-  myKMovie = locMovie;
-  return true;
+  return locLoaded;
 }
 
 bool ZA3D_BriefingRoom::SetKMovie(KM_Movie* aMovie)
@@ -230,18 +258,45 @@ void ZA3D_BriefingRoom::DrawFade()
 {
   if (myFade[3] <= 0.0f)
     return;
-  KG_GuiDrawer* locDrawer = KG_GuiDrawer::GetInstance();
-  if (!locDrawer)
+  KR_Render* locRender = KR_Render::GetInstance();
+  if (!locRender)
     return;
   const auto locChannel = [](float aValue) {
     const float locClamped = aValue < 0.0f ? 0.0f : (aValue > 1.0f ? 1.0f : aValue);
-    return (uint32_t)(locClamped * 255.0f + 0.5f);
+    return (uint32_t)(locClamped * 255.0f);
   };
   const uint32_t locColor = locChannel(myFade[3]) << 24 | locChannel(myFade[0]) << 16 | locChannel(myFade[1]) << 8 |
                             locChannel(myFade[2]);
-  const float locRect[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-  locDrawer->DrawRect(locRect, 0.0f, 0, locColor);
-  locDrawer->Render();
+  // A screen quad over the whole picture, its corners on the pixel corners,
+  // blended by its alpha in the renderer's plain coloured pass.
+  struct FadeVertex
+  {
+    float x, y, z, w;
+    uint32_t myColor;
+  };
+  const int locWidth = locRender->GetSettings().myWidth;
+  const int locHeight = locRender->GetSettings().myHeight;
+  locRender->SetViewport(0, 0, locWidth, locHeight, 0.0f, 1.0f);
+  locRender->BeginInternalDraw(false);
+  locRender->SetSurface(nullptr, locColor, -1.0f, -1);
+  KR_RenderStates locStates;
+  locStates.myCullMode = KR_RenderStates::CULL_NONE;
+  locStates.myDepthTest = false;
+  locStates.myDepthWrite = false;
+  locStates.myBlending = true;
+  locStates.mySourceBlend = 5;       // source alpha
+  locStates.myDestinationBlend = 6;  // inverse source alpha
+  locRender->ApplyRenderStates(locStates, uint32_t(~KR_RenderStates::GROUP_STENCIL));
+  const float locW = float(locWidth) - 0.5f;
+  const float locH = float(locHeight) - 0.5f;
+  const FadeVertex locQuad[4] = {{-0.5f, -0.5f, 0.5f, 1.0f, locColor},
+                                 {locW, -0.5f, 0.5f, 1.0f, locColor},
+                                 {-0.5f, locH, 0.5f, 1.0f, locColor},
+                                 {locW, locH, 0.5f, 1.0f, locColor}};
+  int locStart = 0;
+  if (locRender->FillDynamicVertexBuffer(locQuad, 4, int(sizeof(FadeVertex)), &locStart))
+    locRender->DrawDynamicVertexBuffer(KR_DRAWTYPES_TRIANGLESTRIP, 4);
+  locRender->ApplyRenderStates(KR_RenderStates(), uint32_t(~KR_RenderStates::GROUP_STENCIL));
 }
 
 void ZA3D_BriefingRoom::Render()
@@ -250,6 +305,13 @@ void ZA3D_BriefingRoom::Render()
   if (!myKMovie)
     return;
   KR_View* locView = myKMovie->GetView();
+  // A running camera steps and places the movie's view.
+  if (myCamera && myCamera->myActive)
+  {
+    myCamera->Update();
+    if (locView)
+      myCamera->ApplyToCamera(&locView->myCamera);
+  }
   myKMovie->Update(locView);
   ComputeSideLight();
   ZA3D_KMoviePlayerHost& locHost = ZA3D_KMoviePlayer::GetHost();
@@ -291,6 +353,7 @@ void ZA3D_BriefingRoom::Render()
             (locObject->myLightMask & myLightMask) == 0)
           locHost.DrawStencilShadow(locObject->myShadow, true);
       }
+      locHost.RenderStencilShadows(*locLight);
       locHost.SetShadowElevationClamp(true);
       // Soft shadows: the shadow target takes a half-alpha fill over the view.
       ZA3D_PostFX* locPostFX = locRender ? locRender->GetPostFX() : nullptr;
@@ -322,12 +385,28 @@ void ZA3D_BriefingRoom::Render()
     locView->DrawSortedLists(true);
   if (KR_Render* locDevice = KR_Render::GetInstance())
     locDevice->RenderDebugPrimitives(nullptr);
+  locHost.DrawWidescreenBars(myCamera);
   myPasses.Add(Pass{myPassIndex, myDrawFlags, myLightMask, nullptr, false});
 
   DrawFade();
   if (myPostEffectsFlag && locRender)
   {
+    RenderHeatHaze();
     locRender->RenderWarFilter();
     locRender->RenderBloom();
   }
+}
+
+int ZA3D_BriefingRoom::RenderHeatHaze()
+{
+  // The movie's meshes carry no heat particles of their own: what distorts
+  // is what the frame queued, drawn over a copy of the room's picture.
+  const SY3D_GfxOptions* locOptions = SY3D_World::GetGfxOptions();
+  const bool locOn = SY3D_WorldPasses::ourHeatHazeEnabled && locOptions && bool(locOptions->myPostFXHeatHazeFlag);
+  if (!locOn)
+  {
+    SY3D_Distort_VShader::ourDistortPolygons.RemoveAll();
+    return 0;
+  }
+  return SY3D_WorldPasses::RenderQueuedDistortions(KR_Texture::FindCached("sy_3dview"));
 }

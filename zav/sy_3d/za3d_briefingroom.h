@@ -14,6 +14,7 @@
 class KM_Movie;
 class KR_Light;
 class KR_Texture;
+class KR_ScriptCamera;
 
 class ZA3D_BriefingRoom
 {
@@ -51,6 +52,10 @@ public:
   bool SetKMovie(KM_Movie* aMovie);
   void ClearMovie();
   void Render();
+  // The heat-haze pass of Render (with the post effects): the queued heat
+  // meshes drawn over a copy of the picture, the queue emptied; the number
+  // drawn (none while heat haze is off).
+  int RenderHeatHaze();
 
   void SetForceShadows(bool anOnFlag) { myForceShadowsFlag = anOnFlag; }
   // "%f %f %f %f %f": red, green, blue, power, angle in degrees; missing
@@ -67,9 +72,14 @@ public:
   const KC_GrowingArray<Pass>& GetPasses() const { return myPasses; }
   bool HasPostEffects() const { return myPostEffectsFlag; }
   const KR_Texture* GetEnvironmentMap() const { return myEnvMap; }
+  KR_ScriptCamera* GetCamera() const { return myCamera; }
+  bool OwnsCamera() const { return myOwnCameraFlag; }
 
   // The shadow file beside a model: a trailing ".krb" cut, ".sdw" added.
   static KC_String ShadowFileName(const char* aModelFile);
+  // Loads the stencil shadow of every mesh object whose model has a shadow
+  // file beside it (logged when one does not load); the number loaded.
+  static int LoadShadows(KM_Movie& aMovie);
 
 private:
   void DrawObjects(int aDrawFlags, uint32_t aSkipMask);
@@ -77,6 +87,9 @@ private:
   bool CanCastShadows() const;
   void DrawFade();
 
+  // The client's script camera, or one of the room's own (owned).
+  KR_ScriptCamera* myCamera;
+  bool myOwnCameraFlag;
   bool myForceShadowsFlag;
   KM_Movie* myKMovie;
   bool myPostEffectsFlag;

@@ -1,5 +1,9 @@
 #include "za3d_kmovieplayer.h"
 
+#include "za3d_shadow.h"
+#include "sy3d_render.h"
+#include "sy3d_world.h"
+
 #include "kc_debug.h"
 #include "kc_stringutils.h"
 #include "kf_file.h"
@@ -14,8 +18,11 @@
 #include "ks2_sound.h"
 #include "kt_threadpool.h"
 #include "sy3d_console.h"
+#include "sy3d_render.h"
 #include "sy3d_rep.h"
+#include "sy3d_world.h"
 #include "za3d_briefingroom.h"
+#include "za3d_shadow.h"
 
 #include <cmath>
 #include <cstdio>
@@ -34,6 +41,55 @@ namespace
 void ZA3D_KMoviePlayerHost::PostScreenMessage(const char* aText, int aType, float aSeconds)
 {
   KC_DEBUG("screen message (%d, %.0f s): %s", aType, (double)aSeconds, aText);
+}
+
+void ZA3D_KMoviePlayerHost::SetWorldHidden(bool anOnFlag)
+{
+  if (SY3D_Render* locFront = SY3D_Render::GetInstance())
+    locFront->SetPresentationWorldHidden(anOnFlag);
+}
+
+void ZA3D_KMoviePlayerHost::SetInMapPresentation(bool anOnFlag)
+{
+  if (SY3D_Render* locFront = SY3D_Render::GetInstance())
+    locFront->SetInMapPresentation(anOnFlag);
+}
+
+KR_View* ZA3D_KMoviePlayerHost::GetMainView()
+{
+  SY3D_World* locWorld = SY3D_World::GetInstance();
+  return locWorld ? locWorld->GetView() : nullptr;
+}
+
+void* ZA3D_KMoviePlayerHost::LoadStencilShadow(const char* aShadowFile, KR_MainObject* aModel)
+{
+  ZA3D_ShadowManager* locShadows = ZA3D_ShadowManager::GetInstance();
+  return locShadows ? locShadows->CreateInstance(aModel, aShadowFile, 1) : nullptr;
+}
+
+void ZA3D_KMoviePlayerHost::DestroyStencilShadow(void* aShadow)
+{
+  if (ZA3D_ShadowManager* locShadows = ZA3D_ShadowManager::GetInstance())
+    locShadows->ReleaseInstance(static_cast<ZA3D_ShadowInstance*>(aShadow));
+}
+
+void ZA3D_KMoviePlayerHost::DrawStencilShadow(void* aShadow, bool)
+{
+  if (ZA3D_ShadowManager* locShadows = ZA3D_ShadowManager::GetInstance())
+    locShadows->AddForRendering(static_cast<ZA3D_ShadowInstance*>(aShadow), -1);
+}
+
+void ZA3D_KMoviePlayerHost::RenderStencilShadows(const KR_Light& aLight)
+{
+  ZA3D_ShadowManager* locShadows = ZA3D_ShadowManager::GetInstance();
+  if (!locShadows)
+    return;
+  ZA3D_ShadowLight locLight;
+  locLight.myPosition = aLight.myPosition;
+  locLight.myDirection = aLight.myDirection;
+  locLight.myPointLightFlag = aLight.myType == KR_LIGHTTYPE_POINT ? 1 : 0;
+  // Half-dark shadows, as the soft-shadow fill leaves them.
+  locShadows->RenderStencil(locLight, 0x80000000u, false);
 }
 
 void ZA3D_KMoviePlayer::SetHost(ZA3D_KMoviePlayerHost* aHost)
@@ -255,6 +311,8 @@ KM_Movie* ZA3D_KMoviePlayer::LoadMovieFile(const char* aFile, bool aForceShadows
     delete locMovie;
     return nullptr;
   }
+  // The meshes' stencil shadows from the ".sdw" files beside their models.
+  ZA3D_BriefingRoom::LoadShadows(*locMovie);
   return locMovie;
 }
 
@@ -520,9 +578,13 @@ void ZA3D_KMoviePlayer::Update()
       (locPage.myTimeInSeconds > 0.0f || myNoPageSoundFlag || locSoundDone))
   {
     ZA3D_KMoviePlayerHost& locHost = GetHost();
-    if (!locPage.myEndPagePythonCall.IsEmpty() && locHost.IsScriptRunning() &&
-        !locHost.CallScript(locPage.myEndPagePythonCall))
-      KC_ERROR("KMovie: the page end call '%s' failed", locPage.myEndPagePythonCall.GetString());
+    if (!locPage.myEndPagePythonCall.IsEmpty())
+    {
+      if (!locHost.IsScriptRunning())
+        KC_DEBUG("KMovie: no client script runs for the page end call '%s'", locPage.myEndPagePythonCall.GetString());
+      else if (!locHost.CallScript(locPage.myEndPagePythonCall))
+        KC_ERROR("KMovie: the page end call '%s' failed", locPage.myEndPagePythonCall.GetString());
+    }
     if (myCurrentPage + 1 >= myMovie->myPresentation.Count())
     {
       Unload(true);

@@ -173,6 +173,9 @@ public:
   // time scale, nudged towards the page sound.
   double FilterFrameTime(double anElapsed);
 
+  // The player the render front end draws (the last one made that lives).
+  static ZA3D_KMoviePlayer* GetActive() { return ourFilterOwner; }
+
   // The clients' answers; the base answers as a client without a match.
   static void SetHost(ZA3D_KMoviePlayerHost* aHost);
   static ZA3D_KMoviePlayerHost& GetHost();
@@ -186,6 +189,7 @@ public:
   const KMovieSoundSlot& GetMusicSound() const { return myMusicSound; }
   const KC_GrowingArray<KMovieTextLine>& GetTextLines() const { return myTextLines; }
   const KMoviePreload* GetPreload() const { return myPreload; }
+  const ZA3D_BriefingRoom* GetBriefingRoom() const { return myBriefingRoom; }
   bool HasCameraControl() const { return myCameraControlFlag; }
   const KC_Matrix44& GetWorldMatrix() const { return myWorldMatrix; }
   // Waits for the pending preload and frees it (the render lock let go meanwhile).
@@ -292,22 +296,29 @@ public:
   virtual void SetShadows(bool anOnFlag) { myShadowFlag = anOnFlag; }
   virtual bool AreStencilShadowsEnabled() { return true; }
   // The render front end's presentation switches, light clamp and LOD fudge.
-  virtual void SetWorldHidden(bool anOnFlag) {}
-  virtual void SetInMapPresentation(bool anOnFlag) {}
+  virtual void SetWorldHidden(bool anOnFlag);
+  virtual void SetInMapPresentation(bool anOnFlag);
   virtual void SetShadowElevationClamp(bool anOnFlag) {}
   virtual void RestoreLodFudge() {}
   // The "NearPlane" console value of the 3D view.
   virtual float GetNearPlane() { return myNearPlane; }
   virtual void SetNearPlane(float aValue) { myNearPlane = aValue; }
-  // The main view the briefing room copies its camera from; null without one.
-  virtual KR_View* GetMainView() { return nullptr; }
+  // The main view the briefing room copies its camera from (the 3D
+  // world's); null without one.
+  virtual KR_View* GetMainView();
+  // The client's script camera for a briefing room (null: the room makes
+  // its own), and the drawing of a script camera's widescreen bars.
+  virtual class KR_ScriptCamera* GetScriptCamera() { return nullptr; }
+  virtual void DrawWidescreenBars(class KR_ScriptCamera* aCamera) {}
   // Loads a movie mesh's stencil shadow file through the 3D layer's shadow
-  // manager; null when it does not load.
-  virtual void* LoadStencilShadow(const char* aShadowFile, class KR_MainObject* aModel) { return nullptr; }
-  virtual void DestroyStencilShadow(void* aShadow) {}
-  // Draws a stencil shadow the 3D layer's shadow manager made for a movie
-  // mesh (forced: regardless of the shadow options).
-  virtual void DrawStencilShadow(void* aShadow, bool aForceFlag) {}
+  // manager; null when it does not load (or there is no manager).
+  virtual void* LoadStencilShadow(const char* aShadowFile, class KR_MainObject* aModel);
+  virtual void DestroyStencilShadow(void* aShadow);
+  // Queues a stencil shadow the shadow manager made for a movie mesh
+  // (forced: regardless of the shadow options) ...
+  virtual void DrawStencilShadow(void* aShadow, bool aForceFlag);
+  // ... and draws the queued ones for a light.
+  virtual void RenderStencilShadows(const class KR_Light& aLight);
   // Runs the 3D world's pending prop-dump request.
   virtual void RunPendingPropDump() {}
 

@@ -125,7 +125,9 @@ void ZA3D_KMoviePlayer::RunEvent(KMovieEvent& anEvent)
   }
   else if (strcmp(locType, "PythonCall") == 0)
   {
-    if (locHost.IsScriptRunning() && !locHost.CallScript(locParams))
+    if (!locHost.IsScriptRunning())
+      KC_DEBUG("KMovie: no client script runs for the script call '%s'", locParams);
+    else if (!locHost.CallScript(locParams))
       KC_ERROR("KMovie: the script call '%s' failed", locParams);
   }
   else if (strcmp(locType, "Fade") == 0)

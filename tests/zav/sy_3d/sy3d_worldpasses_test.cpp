@@ -14,6 +14,7 @@
 #include "sy3d_customshaders.h"
 #include "sy3d_world.h"
 #include "sy3d_worldtestsupport.h"
+#include "za3d_briefingroom.h"
 #include "za3d_speedtreeforest.h"
 
 #include <gtest/gtest.h>
@@ -392,5 +393,43 @@ TEST_F(ReflectionFrameTest, SunlitAndLightPassesUseTheStencilOnlyWithShadows)
       EXPECT_FALSE(locLights);
     EXPECT_FALSE(myEnv->Render()->myStencil.myOn) << r.myShadows;
     EXPECT_FALSE(myWorld->myViewFogInThisPass) << r.myShadows;
+  }
+}
+
+// The briefing room's heat haze: a copy of the whole picture, then the
+// queued heat meshes drawn as 32-byte vertices (position, colour, the
+// texture coordinates in both sets), the queue emptied; with the heat-haze
+// option off nothing is copied or drawn, and the queue is emptied all the same.
+TEST_F(ReflectionFrameTest, TheBriefingRoomsHeatHazeDrawsTheQueuedHeatMeshesOverACopy)
+{
+  KR_TexturePixelData locPixels = {320, 240, 32, nullptr, 768};
+  // The world holds the texture the room finds by name.
+  myWorld->my3DViewTexture = KR_Texture::GetTexture("sy_3dview", KR_Texture::KIND_32BIT, 1 | KR_TEXTUREFLAG_NOPIXELS, &locPixels);
+  ASSERT_NE(nullptr, myWorld->my3DViewTexture);
+  auto m = locTriangles(3);
+  auto locQueue = [&m] {
+    SY3D_DistortPolygon d = {};
+    d.myMesh = m.get();
+    d.myWorldViewMatrix = KC_Matrix44::Identity();
+    d.myNumVerts = 3;
+    d.myNumInds = 3;
+    SY3D_Distort_VShader::ourDistortPolygons.Add(d);
+  };
+  ZA3D_BriefingRoom locRoom;
+  for (const bool locOn : {true, false})
+  {
+    myEnv->myOptions.myPostFXHeatHazeFlag = locOn;
+    locQueue();
+    const int locCopies = myEnv->Render()->myBackbufferCopies;
+    const size_t locDraws = myEnv->Render()->myDraws.size();
+    EXPECT_EQ(locOn ? 1 : 0, locRoom.RenderHeatHaze()) << locOn;
+    EXPECT_EQ(locOn ? 1 : 0, myEnv->Render()->myBackbufferCopies - locCopies) << locOn;
+    ASSERT_EQ(locDraws + (locOn ? 1 : 0), myEnv->Render()->myDraws.size()) << locOn;
+    if (locOn)
+    {
+      EXPECT_EQ(32, myEnv->Render()->myDraws.back().myVertexSize);
+      EXPECT_EQ(3, myEnv->Render()->myDraws.back().myVertexCount);
+    }
+    EXPECT_EQ(0, SY3D_Distort_VShader::ourDistortPolygons.Count());
   }
 }

@@ -175,6 +175,47 @@ TEST(ZA3D_AudioRecorder, TheMixIsWrittenAsClampedSixteenBitSamples)
     EXPECT_EQ(c.mySample, ZA3D_AudioRecorder::ToSample(c.myMix)) << c.myMix;
 }
 
+namespace
+{
+  // The capture over an output that opened 8-bit mono at 22,050 Hz.
+  class EightBitCapture : public ZA3D_AudioRecorder::AudioCapture
+  {
+  public:
+    using AudioCapture::AudioCapture;
+    int GetOutputRate() const override { return 22050; }
+    int GetOutputBits() const override { return 8; }
+    int GetOutputChannels() const override { return 1; }
+  };
+}
+
+// The output's 8 bits do not reach the file: its samples are the 16-bit
+// mix, and its header says so (rate and channels are the output's).
+TEST(ZA3D_AudioRecorder, AnEightBitOutputStillWritesSixteenBitSamplesUnderASixteenBitHeader)
+{
+  ZavTempDir locFolder;
+  cintest::Host locHost;
+  cintest::SoundEngine locSound;
+  ZA3D_AudioRecorder::ourCreateCapture = [](ZA3D_AudioRecorder* r) -> ZA3D_AudioRecorder::AudioCapture* {
+    return new EightBitCapture(r);
+  };
+  ZA3D_AudioRecorder locRecorder;
+  const std::string locBase = locFolder.File("eight");
+  const bool locStarted = locRecorder.Start(locBase.c_str());
+  ZA3D_AudioRecorder::ourCreateCapture = nullptr;
+  ASSERT_TRUE(locStarted);
+  EXPECT_EQ(16, locRecorder.GetFormat().myBitsPerSample);
+  EXPECT_EQ(2, locRecorder.GetFormat().myBlockAlign);
+  EXPECT_EQ(44100u, locRecorder.GetFormat().myAvgBytesPerSec);
+  // The mixer's build buffer: one channel, three frames.
+  int16_t locBuild[] = {1000, -1000, 32767};
+  locRecorder.GetCapture()->ProcessMixedBuffer(locBuild, 3);
+  const int32_t locMix[] = {0x4000000, -0x4000001, 0x12345};
+  locRecorder.GetCapture()->Process(locMix, 3);
+  locRecorder.Flush();
+  locRecorder.Stop();
+  EXPECT_EQ("22050 1 2 6\n1000 -1000 32767\n", locCheck("wave " + locBase + "_0001.wav"));
+}
+
 TEST(ZA3D_AudioRecorder, TenSecondsFromTheMixingThreadLoseNoSample)
 {
   ZavTempDir locFolder;

@@ -5,9 +5,11 @@
 #include "za3d_briefingroom.h"
 
 #include "kc_commandline.h"
+#include "ki_time.h"
 #include "km_movie.h"
 #include "kr_light.h"
 #include "kr_render.h"
+#include "kr_scriptcamera.h"
 #include "kr_scene.h"
 #include "kr_view.h"
 #include "sy3d_gfxoptions.h"
@@ -19,6 +21,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 TEST(BriefingRoom, SideLightTextKeepsDefaultsAndScalesByteColours)
 {
@@ -123,5 +126,88 @@ TEST(BriefingRoom, PassesInOrderAndTheSideLightOfTheView)
     locMovie->myScene->RemoveLight(&locSun);
     locMovie->myScene->RemoveLight(&locMoon);
   }
+  delete locFront;
+}
+
+namespace
+{
+  // The client's side: its script camera and the bars it was asked to draw.
+  class CameraHost : public ZA3D_KMoviePlayerHost
+  {
+  public:
+    KR_ScriptCamera* GetScriptCamera() override { return myCamera; }
+    void DrawWidescreenBars(KR_ScriptCamera* aCamera) override { myBars.push_back(aCamera); }
+    KR_ScriptCamera* myCamera = nullptr;
+    std::vector<KR_ScriptCamera*> myBars;
+  };
+}
+
+// The room takes the client's script camera: while it runs it places the
+// movie's view, and the final pass has it draw its bars. Without a client
+// camera the room has one of its own, which stays still until started.
+TEST(BriefingRoom, TheClientsScriptCameraPlacesTheViewAndDrawsItsBars)
+{
+  CommandLine locLine("zaved");
+  SY3D_GfxOptions locOptions;
+  const SY3D_HardwareProfile& locProfile = SY3D_GetHardwareProfile();
+  locOptions.myGraphicsCardId[0] = locProfile.myDeviceId;
+  locOptions.myGraphicsCardId[1] = locProfile.myVendorId;
+  SY3D_Render* locFront = new SY3D_Render();
+  ASSERT_TRUE(locFront->InitEngine(&locOptions, reinterpret_cast<void*>(uintptr_t(1)), "", "", 0));
+  CameraHost locHost;
+  ZA3D_KMoviePlayer::SetHost(&locHost);
+  {
+    // Its own camera, not started: the view stays where the movie put it.
+    ZA3D_BriefingRoom locRoom;
+    EXPECT_TRUE(locRoom.OwnsCamera());
+    ASSERT_NE(locRoom.GetCamera(), nullptr);
+    KM_Movie* locMovie = new KM_Movie();
+    ASSERT_TRUE(locRoom.SetKMovie(locMovie));
+    locMovie->GetView()->myCamera.myMatrix(3, 0) = 7.0f;
+    locRoom.Render();
+    EXPECT_EQ(locMovie->GetView()->myCamera.myMatrix(3, 0), 7.0f);
+    ASSERT_EQ(locHost.myBars.size(), 1u);
+    EXPECT_EQ(locHost.myBars[0], locRoom.GetCamera());
+  }
+  locHost.myBars.clear();
+  // A still frame: the camera's springs have nothing to catch up.
+  KI_Time::ourCurrentTime = 50.0f;
+  KI_Time::ourElapsedTime = 0.01f;
+  KI_Time::ourRealCurrentTime = 50.0;
+  KI_Time::ourRealElapsedTime = 0.01;
+  KR_ScriptCamera locClientCamera;
+  KR_ScriptCamera::Settings locSettings{};
+  for (float& t : locSettings.myMinTurbulenceTime)
+    t = 1.0f;
+  for (float& t : locSettings.myMaxTurbulenceTime)
+    t = 1.0f;
+  locSettings.myMaxSpeed = locSettings.myMaxAcceleration = 100.0f;
+  locSettings.myAngularElasticity = locSettings.myPositionalElasticity = locSettings.myZoomElasticity = 10.0f;
+  locSettings.myAngularDrag = locSettings.myPositionalDrag = locSettings.myZoomDrag = 1.0f;
+  locClientCamera.SetSettings(locSettings);
+  locClientCamera.myActive = true;
+  locClientCamera.SetPosition(10.0f, 20.0f, 30.0f);
+  locClientCamera.Goto(10.0f, 20.0f, 30.0f);
+  locClientCamera.LookAngleNow(0.0f, 0.0f, 0.0f);
+  locHost.myCamera = &locClientCamera;
+  {
+    ZA3D_BriefingRoom locRoom;
+    EXPECT_FALSE(locRoom.OwnsCamera());
+    EXPECT_EQ(locRoom.GetCamera(), &locClientCamera);
+    KM_Movie* locMovie = new KM_Movie();
+    ASSERT_TRUE(locRoom.SetKMovie(locMovie));
+    locRoom.Render();
+    // The camera stands at its point, looking along +z (heading and pitch 0).
+    const KC_Matrix44& m = locMovie->GetView()->myCamera.myMatrix;
+    EXPECT_NEAR(m(3, 0), 10.0f, 1e-3f);
+    EXPECT_NEAR(m(3, 1), 20.0f, 1e-3f);
+    EXPECT_NEAR(m(3, 2), 30.0f, 1e-3f);
+    EXPECT_NEAR(m(2, 2), 1.0f, 1e-4f);
+    ASSERT_EQ(locHost.myBars.size(), 1u);
+    EXPECT_EQ(locHost.myBars[0], &locClientCamera);
+  }
+  // The client's camera outlives the room.
+  EXPECT_TRUE(locClientCamera.myActive);
+  ZA3D_KMoviePlayer::SetHost(nullptr);
   delete locFront;
 }

@@ -6,16 +6,21 @@
 #include "za3d_kmovieplayer.h"
 
 #include "cinematic_testhost.h"
+#include "kc_commandline.h"
 #include "ki_time.h"
 #include "kr_renderlock.h"
 #include "ks2_engine.h"
 #include "ks2_sound.h"
 #include "kt_threadpool.h"
 #include "sy3d_console.h"
+#include "sy3d_gfxoptions.h"
+#include "sy3d_hardwaretests.h"
+#include "sy3d_render.h"
 #include "syco_random.h"
 #include "velmcompiler.h"
 #include "velmnamespace.h"
 #include "velmtozek.h"
+#include "za3d_briefingroom.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
@@ -842,4 +847,48 @@ TEST_F(KMoviePlayerTest, ConsoleCommandsAndTheWorldPlacement)
   KC_String locReply;
   EXPECT_FALSE(SY3D_Console::RunCommand("PlayKMovie", "a b", &locReply));
   SY3D_Console::Destroy();
+}
+
+// An out-of-map page hides the world: the render front end's frame draws
+// the page's briefing room in its place (from the page's first update on)
+// and the player's text with the GUI; unloading shows the world again.
+TEST_F(KMoviePlayerTest, AnOutOfMapPageIsDrawnInTheWorldsPlace)
+{
+  KC_CommandLine::Create("zaved");
+  SY3D_GfxOptions locOptions;
+  const SY3D_HardwareProfile& locProfile = SY3D_GetHardwareProfile();
+  locOptions.myGraphicsCardId[0] = locProfile.myDeviceId;
+  locOptions.myGraphicsCardId[1] = locProfile.myVendorId;
+  SY3D_Render* locFront = new SY3D_Render();
+  ASSERT_TRUE(locFront->InitEngine(&locOptions, reinterpret_cast<void*>(uintptr_t(1)), "", "", 0));
+  {
+    const std::string locMovie = myDir.File("room.lws");
+    std::ofstream(locMovie, std::ios::binary) << "LWSC\r\n3\r\n\r\nFirstFrame 1\r\nLastFrame 30\r\nFramesPerSecond 30\r\n";
+    PageText locPage;
+    locPage.myName = "room";
+    locPage.myMovie = locMovie;
+    locPage.myTime = 5.0f;
+    locPage.myBody = "\t\t\tmyInMap 0\n\t\t\tmyInMapData\n\t\t\t{\n\t\t\t}\n\t\t\tmyOutOfMapData\n\t\t\t{\n\t\t\t}\n";
+    const std::string locDoc = Document(Presentation("room", {locPage}));
+    ZA3D_KMoviePlayer locPlayer;
+    EXPECT_EQ(ZA3D_KMoviePlayer::GetActive(), &locPlayer);
+    ASSERT_TRUE(locPlayer.Play(locDoc.c_str(), "room"));
+    ASSERT_NE(locPlayer.GetBriefingRoom(), nullptr);
+    EXPECT_TRUE(locFront->IsPresentationWorldHidden());
+    EXPECT_FALSE(locFront->IsInMapPresentation());
+    // Before the page's first update the room is not drawn yet.
+    locFront->Render(true, false);
+    EXPECT_EQ(locPlayer.GetBriefingRoom()->GetPasses().Count(), 0);
+    locPlayer.Update();
+    locFront->Render(true, false);
+    const KC_GrowingArray<ZA3D_BriefingRoom::Pass>& locPasses = locPlayer.GetBriefingRoom()->GetPasses();
+    ASSERT_GE(locPasses.Count(), 2);
+    EXPECT_EQ(locPasses[0].myIndex, ZA3D_BriefingRoom::PASS_AMBIENT);
+    EXPECT_EQ(locPasses[locPasses.Count() - 1].myIndex, ZA3D_BriefingRoom::PASS_FINAL);
+    locPlayer.Unload(true);
+    EXPECT_FALSE(locFront->IsPresentationWorldHidden());
+  }
+  EXPECT_EQ(ZA3D_KMoviePlayer::GetActive(), nullptr);
+  delete locFront;
+  KC_CommandLine::Destroy();
 }

@@ -1,4 +1,5 @@
 #include "syp_player.h"
+#include "syp_cinematics.h"  // cinematics
 
 #include "kc_commandline.h"
 #include "kc_debug.h"
@@ -180,6 +181,8 @@ SYP_Player::SYP_Player(uint8_t aSlot, SYCO_UnitTypeSet* someUnitTypes, KG_Manage
 
 SYP_Player::~SYP_Player()
 {
+  // Cinematics.
+  SYP_Cinematics::Destroy(*this);
   // The HUD uses the effects' support markers: it goes first.
   SYP_PlayerHud::Release(*this);
   SYP_PlayerEffects::Release(*this);
@@ -594,6 +597,11 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
   RegisterInitCommands();
   if (ZAVP_ScriptCamera* locScriptCamera = ZAVP_ScriptCamera::GetInstance())
     locScriptCamera->RegisterConsole();
+  // Cinematics: the cinematic camera and the presentation player, with the
+  // client's answers to them.
+  if (!SYP_Cinematics::GetInstance())
+    SYP_Cinematics::Create(*this);
+  // End of cinematics.
 
   // 35: the start-up script and the replay recording ("quib" until the
   // replay is saved under its name).
@@ -723,6 +731,10 @@ int SYP_Player::Update(bool aHandleInputFlag)
   // own cameras so that a playing path has the last word.
   if (ZA3D_CinematicCamera* locCinematic = ZA3D_CinematicCamera::GetInstance())
     locCinematic->Update();
+  // Cinematics: a running presentation's frame.
+  if (SYP_Cinematics* locCinematics = SYP_Cinematics::GetInstance())
+    locCinematics->Update();
+  // End of cinematics.
   // 14.
   UpdateGeiger();
   // 16.

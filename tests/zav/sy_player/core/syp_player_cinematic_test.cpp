@@ -1,6 +1,11 @@
 // The client player's frame drives the cinematic camera: a key pressed for
 // it adds a keyframe during the player's update.
 #include "syp_player.h"
+#include "syp_cinematics.h"
+#include "syp_cameramanager.h"
+#include "syp_zavcamera.h"
+#include "za3d_kmovieplayer.h"
+#include "zavp_scriptcamera.h"
 
 #include "../camera/syp_camerafixture.h"
 #include "cinematic_testhost.h"
@@ -26,6 +31,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -99,11 +106,14 @@ namespace
 TEST_F(PlayerCinematicTest, ThePlayersFrameUpdatesTheCinematicCamera)
 {
   ASSERT_NE(Create(), nullptr);
-  // Without a cinematic camera the frame runs as before.
+  // Without a path the frame runs as before.
   EXPECT_EQ(myPlayer->Update(true), 0);
 
+  // The player made the client's cinematic camera; the test's host stands
+  // in for the client's answers so that it can press keys.
+  ASSERT_NE(ZA3D_CinematicCamera::GetInstance(), nullptr);
+  ZA3D_CinematicCamera& locCamera = *ZA3D_CinematicCamera::GetInstance();
   cintest::Host locHost;
-  ZA3D_CinematicCamera locCamera;
   ZavTempDir locFolder;
   ASSERT_TRUE(locCamera.New(locFolder.File("client_1.campath").c_str()));
   locCamera.myWaitModeFlag = false;  // 2 s between added keys: a slot each
@@ -119,4 +129,140 @@ TEST_F(PlayerCinematicTest, ThePlayersFrameUpdatesTheCinematicCamera)
   EXPECT_EQ(myPlayer->Update(false), 0);
   EXPECT_EQ(locCamera.mySlots.Count(), locSlots + 2);
   EXPECT_EQ(locHost.myMessages.back(), "Added forward looking keyframe");
+}
+
+namespace
+{
+  struct Blast
+  {
+    float myValues[7];
+  };
+  std::vector<Blast> locBlasts;
+  std::vector<std::pair<std::string, int>> locScreenMessages;
+}
+
+// The client installs its own answers for the cinematic camera: a played
+// path moves the client's camera (the renderer camera it writes and the RTS
+// camera's placement), its explosions reach the player's explosion event
+// and its messages the player's screen messages.
+TEST_F(PlayerCinematicTest, APlayedPathMovesTheClientsCamera)
+{
+  locBlasts.clear();
+  locScreenMessages.clear();
+  SYP_Player::ourHooks.myApplyExplosion = [](SYP_Player&, const KC_Vector3f& p, float r, float s, float f, float d) {
+    locBlasts.push_back(Blast{{p.x, p.y, p.z, r, s, f, d}});
+    return true;
+  };
+  SYP_Player::ourHooks.myPostScreenMessage = [](const char* aText, int aType, float aSeconds) {
+    locScreenMessages.emplace_back(aText, aType);
+    EXPECT_EQ(aSeconds, 10.0f);
+  };
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_NE(myPlayer->GetCamera(), nullptr);
+  ASSERT_TRUE(myPlayer->GetCamera()->HasCurrentCamera());
+  ZA3D_CinematicCamera* locCamera = ZA3D_CinematicCamera::GetInstance();
+  ASSERT_NE(locCamera, nullptr);
+  EXPECT_NE(dynamic_cast<SYP_CinematicHost*>(&ZA3D_CinematicHost::Get()), nullptr);
+
+  // Two positions 2 s apart, one look target, 60 degrees of field of view
+  // and an explosion at the start.
+  ZavTempDir locFolder;
+  const std::string locFile = locFolder.File("client_1.campath");
+  ASSERT_TRUE(SycoWriteTextFile(locFile, "<campath>\n<splinetype value=0 />\n<loopreplay value=0 />\n"
+                                         "<campos x=0 y=50 z=0 />\n<lookat x=200 y=50 z=100 />\n"
+                                         "<setfov fov=60.00 />\n"
+                                         "<explosion x=1 y=2 z=3 forestdestroyradius=7 explosionforce=6 radius=4 "
+                                         "strength=5 />\n"
+                                         "\n<wait time=2.00 />\n<campos x=200 y=50 z=0 />\n</campath>\n"));
+  ASSERT_TRUE(locCamera->Load(locFile.c_str()));
+  locCamera->Play(false);
+  KI_Time::ourCurrentTime = 200.0f;
+  SetFrame(1.0f);
+  EXPECT_EQ(myPlayer->Update(true), 0);
+  ASSERT_TRUE(locCamera->myPlayingFlag);
+  ASSERT_NEAR(locCamera->myCurrentTime, 1.0f, 1e-6f);
+
+  // Halfway between the two keys (Catmull-Rom with the end keys doubled)
+  // lies (100, 50, 0); the look goes to (200, 50, 100): 45 degrees right.
+  const KC_Matrix44& m = myRenderCamera.myMatrix;
+  EXPECT_NEAR(m(3, 0), 100.0f, 1e-3f);
+  EXPECT_NEAR(m(3, 1), 50.0f, 1e-3f);
+  EXPECT_NEAR(m(3, 2), 0.0f, 1e-3f);
+  const float a = 0.70710678f;
+  const float locRows[3][3] = {{a, 0, -a}, {0, 1, 0}, {a, 0, a}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c)
+      EXPECT_NEAR(m(r, c), locRows[r][c], 1e-4f) << r << "," << c;
+  EXPECT_NEAR(myRenderCamera.myFov, 60.0f * 3.1415927f / 180.0f, 1e-4f);
+  // The client camera's own placement follows within its limits (pitch
+  // range, map bounds): heading 45 degrees.
+  const SYP_ZavCamera* locClient = myPlayer->GetCamera()->GetCurrentCamera();
+  EXPECT_NEAR(locClient->GetOrientation()[1], 0.78539816f, 1e-4f);
+
+  ASSERT_EQ(locBlasts.size(), 1u);
+  const float locBlast[7] = {1, 2, 3, 4, 5, 6, 7};
+  for (int i = 0; i < 7; ++i)
+    EXPECT_EQ(locBlasts[0].myValues[i], locBlast[i]) << i;
+
+  // The camera's messages are the client's 10-second type-8 messages; the
+  // host reads the camera back from what was drawn.
+  SYP_CinematicHost& locHost = *dynamic_cast<SYP_CinematicHost*>(&ZA3D_CinematicHost::Get());
+  locHost.PostScreenMessage("Cam path saved");
+  ASSERT_FALSE(locScreenMessages.empty());
+  EXPECT_EQ(locScreenMessages.back(), std::make_pair(std::string("Cam path saved"), 8));
+  KC_Vector3f locPosition, locForward;
+  float locFov = 0.0f;
+  ASSERT_TRUE(locHost.GetCamera(&locPosition, &locForward, &locFov));
+  EXPECT_NEAR(locPosition.x, 100.0f, 1e-3f);
+  EXPECT_NEAR(locForward.x, a, 1e-4f);
+  // No unit with that id: the path's unit points fall back.
+  EXPECT_FALSE(locHost.GetUnitPosition(5, &locPosition));
+  EXPECT_EQ(locHost.GetSelectedUnitCount(), 0);
+
+  // The player takes its cinematics with it.
+  myPlayer.reset();
+  EXPECT_EQ(ZA3D_CinematicCamera::GetInstance(), nullptr);
+  EXPECT_EQ(dynamic_cast<SYP_CinematicHost*>(&ZA3D_CinematicHost::Get()), nullptr);
+}
+
+// The presentation player's answers from the client: its script camera
+// taken with bars and handed-over view, placed, given its aspect and bars,
+// and let go again.
+TEST_F(PlayerCinematicTest, ThePresentationPlayerDrivesTheClientsScriptCamera)
+{
+  ASSERT_NE(Create(), nullptr);
+  SYP_MoviePlayerHost* locHost = dynamic_cast<SYP_MoviePlayerHost*>(&ZA3D_KMoviePlayer::GetHost());
+  ASSERT_NE(locHost, nullptr);
+  ASSERT_NE(SYP_Cinematics::GetInstance(), nullptr);
+  EXPECT_FALSE(SYP_Cinematics::GetInstance()->GetMoviePlayer().IsPlaying());
+  EXPECT_FALSE(locHost->HasScriptCamera());
+  {
+    ZAVP_ScriptCamera locCamera;
+    ASSERT_TRUE(locHost->HasScriptCamera());
+    EXPECT_EQ(locHost->GetScriptCamera(), &locCamera);
+    locHost->TakeScriptCamera();
+    EXPECT_TRUE(locCamera.myActive);
+    EXPECT_TRUE(locCamera.IsEnabled());
+    EXPECT_TRUE(locCamera.IsHandedOver());
+    EXPECT_TRUE(locCamera.AreBordersOn());
+    locHost->SetScriptCameraWidescreen(0.0f);
+    EXPECT_FALSE(locCamera.AreBordersOn());
+    locHost->SetScriptCameraWidescreen(1.0f);
+    EXPECT_TRUE(locCamera.AreBordersOn());
+    locHost->SetScriptCameraAspect(2.35f);
+    EXPECT_EQ(locCamera.myAspectRatio, 2.35f);
+    // Looking from (1, 2, 3) along +z, 60 degrees wide, banked 0.25.
+    locHost->SetScriptCameraView(60.0f, KC_Vector3f(1, 2, 3), KC_Vector3f(1, 2, 13), 0.25f);
+    EXPECT_EQ(locCamera.myPosition.x, 1.0f);
+    EXPECT_EQ(locCamera.myPosition.y, 2.0f);
+    EXPECT_EQ(locCamera.myPosition.z, 3.0f);
+    EXPECT_NEAR(locCamera.myFov, 60.0f * 0.017453292f, 1e-6f);
+    EXPECT_NEAR(locCamera.myHeading, 0.0f, 1e-6f);
+    EXPECT_NEAR(locCamera.myPitch, 0.0f, 1e-6f);
+    EXPECT_EQ(locCamera.myBank, 0.25f);
+    locHost->ReleaseScriptCamera();
+    EXPECT_FALSE(locCamera.myActive);
+  }
+  // Without a music track playing the client names none.
+  EXPECT_STREQ(locHost->GetMusicTrack().GetString(), "");
 }

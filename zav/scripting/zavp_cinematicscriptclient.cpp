@@ -1,0 +1,104 @@
+#include "zavp_cinematicscriptclient.h"
+
+#include "syp_cinematics.h"
+#include "za3d_cinematiccamera.h"
+#include "za3d_kmovieplayer.h"
+#include "zavp_python.h"
+
+namespace
+{
+  ZAVP_CinematicScriptClient locClient;
+
+  ZA3D_KMoviePlayer* locMoviePlayer()
+  {
+    SYP_Cinematics* locCinematics = SYP_Cinematics::GetInstance();
+    return locCinematics ? &locCinematics->GetMoviePlayer() : nullptr;
+  }
+
+  bool locIsScriptRunning() { return ZAVP_Python::GetClient() != nullptr; }
+
+  bool locCallScript(const char* aFunction)
+  {
+    ZAVP_Python* locBinding = ZAVP_Python::GetClient();
+    return locBinding && locBinding->CallScriptedEvent(aFunction);
+  }
+}
+
+void ZAVP_CinematicScriptClient::Install()
+{
+  if (!ZAVP_ScriptClient::GetInstance())
+    ZAVP_ScriptClient::SetInstance(&locClient);
+  SYP_MoviePlayerHost::ourScriptCalls = {&locIsScriptRunning, &locCallScript};
+}
+
+void ZAVP_CinematicScriptClient::Uninstall()
+{
+  if (ZAVP_ScriptClient::GetInstance() == &locClient)
+    ZAVP_ScriptClient::SetInstance(nullptr);
+  if (SYP_MoviePlayerHost::ourScriptCalls.myCall == &locCallScript)
+    SYP_MoviePlayerHost::ourScriptCalls = {nullptr, nullptr};
+}
+
+bool ZAVP_CinematicScriptClient::HasCinematicCamera() const { return ZA3D_CinematicCamera::GetInstance() != nullptr; }
+
+bool ZAVP_CinematicScriptClient::LoadCinematicCameraFile(const char* aFileName)
+{
+  ZA3D_CinematicCamera* locCamera = ZA3D_CinematicCamera::GetInstance();
+  return locCamera && locCamera->Load(aFileName);
+}
+
+void ZAVP_CinematicScriptClient::StartCinematicCamera()
+{
+  if (ZA3D_CinematicCamera* locCamera = ZA3D_CinematicCamera::GetInstance())
+    locCamera->StartScripted();
+}
+
+void ZAVP_CinematicScriptClient::StopCinematicCamera()
+{
+  if (ZA3D_CinematicCamera* locCamera = ZA3D_CinematicCamera::GetInstance())
+    locCamera->StopScripted();
+}
+
+bool ZAVP_CinematicScriptClient::HasMoviePlayer() const { return locMoviePlayer() != nullptr; }
+
+bool ZAVP_CinematicScriptClient::LoadKMovie(const char* aFileName, const char* aName)
+{
+  ZA3D_KMoviePlayer* locPlayer = locMoviePlayer();
+  return locPlayer && locPlayer->Play(aFileName, aName);
+}
+
+void ZAVP_CinematicScriptClient::UnloadKMovie()
+{
+  if (ZA3D_KMoviePlayer* locPlayer = locMoviePlayer())
+    locPlayer->Unload(true);
+}
+
+void ZAVP_CinematicScriptClient::PreloadKMovie(const char* aFileName)
+{
+  if (ZA3D_KMoviePlayer* locPlayer = locMoviePlayer())
+    locPlayer->Preload(aFileName, "", true);
+}
+
+bool ZAVP_CinematicScriptClient::PreStartMovieMusic(const char* aFileName, const char* aName, float aTime)
+{
+  ZA3D_KMoviePlayer* locPlayer = locMoviePlayer();
+  return locPlayer && locPlayer->PreStartMusic(aFileName, aName, aTime);
+}
+
+void ZAVP_CinematicScriptClient::ControlScriptCam(const char* aName)
+{
+  if (ZA3D_KMoviePlayer* locPlayer = locMoviePlayer())
+    locPlayer->ControlScriptCam(aName);
+}
+
+void ZAVP_CinematicScriptClient::ReleaseScriptCam()
+{
+  if (ZA3D_KMoviePlayer* locPlayer = locMoviePlayer())
+    locPlayer->ReleaseScriptCam();
+}
+
+void ZAVP_CinematicScriptClient::SetGetY(const char* aName, bool anOnFlag)
+{
+  if (ZA3D_KMoviePlayer* locPlayer = locMoviePlayer())
+    locPlayer->SetGetY(aName, anOnFlag);
+}
