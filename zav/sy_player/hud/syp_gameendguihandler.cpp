@@ -197,7 +197,7 @@ bool SYP_GameEndGuiHandler::Activate()
     for (Row& r : myCategoryRows)
       SetRowStatus(r, STATUS_HIDDEN);
     // "_ServerName_" in the label's text stands for the game's name.
-    KC_Str<KC_LocChar> locServer(myServerName->GetText() ? myServerName->GetText() : u"");
+    KC_Str<KC_LocChar> locServer(myServerName->GetRowText(0));
     const KC_Str<KC_LocChar> locName(ourServices.myGameName && ourServices.myGameName() ? ourServices.myGameName()
                                                                                        : u"");
     const KC_Str<KC_LocChar> locKey(u"_ServerName_");
