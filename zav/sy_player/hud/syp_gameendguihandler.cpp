@@ -19,6 +19,7 @@
 #include <cstring>
 
 SYP_GameEndGuiHandler::Services SYP_GameEndGuiHandler::ourServices;
+SYP_GameEndGuiHandler* SYP_GameEndGuiHandler::ourInstance = nullptr;
 
 namespace
 {
@@ -73,9 +74,14 @@ SYP_GameEndGuiHandler::SYP_GameEndGuiHandler(KG_Manager* aManager, const char* a
     for (int c = 0; c < NUM_SCORES; ++c)
       myScores[s][c] = 0;
   }
+  ourInstance = this;
 }
 
-SYP_GameEndGuiHandler::~SYP_GameEndGuiHandler() {}
+SYP_GameEndGuiHandler::~SYP_GameEndGuiHandler()
+{
+  if (ourInstance == this)
+    ourInstance = nullptr;
+}
 
 KC_Str<KC_LocChar> SYP_GameEndGuiHandler::Text(const char* aName) const
 {
@@ -170,11 +176,11 @@ bool SYP_GameEndGuiHandler::Activate()
       KC_ERROR("SYP_GameEndGuiHandler::Activate(): Could not find all GUI widgets");
       return false;
     }
-    if (myData)
+    if (const Zek* locGlobal = myGlobalData ? myGlobalData : myData)
     {
-      const char* locIcon = myData->GetMemberValue("myNoRankIcon", 2);
+      const char* locIcon = locGlobal->GetMemberValue("myNoRankIcon", 2);
       myNoRankIcon = locIcon ? locIcon : "";
-      const Zek* c = myData->GetMember("myKorlinkInfo.myProfileColors.currentUserColor", 2);
+      const Zek* c = locGlobal->GetMember("myKorlinkInfo.myProfileColors.currentUserColor", 2);
       if (c)
         myCurrentUserColour = (uint32_t(c->GetMemberValueInt("myA", 2) & 0xFF) << 24) |
                               (uint32_t(c->GetMemberValueInt("myR", 2) & 0xFF) << 16) |

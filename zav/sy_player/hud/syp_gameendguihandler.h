@@ -92,6 +92,12 @@ public:
   void SetScoreAtGameEnd(int aSlot, int aRoleId, const int someScores[NUM_SCORES]);
   void DisableSaveReplay();
 
+  // The game data holding the no-rank icon and the profile colours (else
+  // the handler's data node).
+  void SetGlobalData(const Zek* someData) { myGlobalData = someData; }
+  // The page the game's end scores go to (the last made).
+  static SYP_GameEndGuiHandler* GetInstance() { return ourInstance; }
+
   bool HasWidgets() const { return myWidgetsFound; }
   bool GetReturnVoice() const { return myReturnVoiceFlag; }
 
@@ -134,6 +140,7 @@ private:
   KC_Str<KC_LocChar> Text(const char* aName) const;
 
   const Zek* myData;
+  const Zek* myGlobalData = nullptr;
   const Zek* myBarData;
   int myLeaveAllowed;
   bool myWidgetsFound = false;
@@ -165,6 +172,8 @@ private:
   KG_TextLabel* myRoleTexts[NUM_ROLE_ROWS] = {};
   Row myCategoryRows[NUM_CATEGORIES];
   SYP_DominationBar* myDominationBar = nullptr;
+
+  static SYP_GameEndGuiHandler* ourInstance;
 };
 
 // The in-game score sheet page: shown and hidden by the HUD, nothing to do.
