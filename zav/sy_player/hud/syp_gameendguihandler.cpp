@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 SYP_GameEndGuiHandler::Services SYP_GameEndGuiHandler::ourServices;
 SYP_GameEndGuiHandler* SYP_GameEndGuiHandler::ourInstance = nullptr;
@@ -318,26 +319,24 @@ void SYP_GameEndGuiHandler::SortEntries(Entry* someEntries, int aCount)
 {
   if (aCount < 2)
     return;
-  // Partition around the middle value: higher values first, then the ones
-  // equal to it, then the lower ones.
-  const int locPivot = someEntries[aCount / 2].myValue;
-  Entry locTemp[NUM_SLOTS];
+  // The middle entry is the pivot; the higher ones and those equal to it go
+  // before it, in their order, the lower ones after it. Tied players keep
+  // the order this gives them.
+  const Entry locPivot = someEntries[aCount / 2];
+  std::vector<Entry> locTemp(size_t(aCount), Entry{0, 0});
   int n = 0;
   for (int i = 0; i < aCount; ++i)
-    if (someEntries[i].myValue > locPivot)
+    if (i != aCount / 2 && someEntries[i].myValue >= locPivot.myValue)
       locTemp[n++] = someEntries[i];
-  const int locHigh = n;
+  const int locBefore = n;
+  locTemp[n++] = locPivot;
   for (int i = 0; i < aCount; ++i)
-    if (someEntries[i].myValue == locPivot)
-      locTemp[n++] = someEntries[i];
-  const int locEqual = n;
-  for (int i = 0; i < aCount; ++i)
-    if (someEntries[i].myValue < locPivot)
+    if (i != aCount / 2 && someEntries[i].myValue < locPivot.myValue)
       locTemp[n++] = someEntries[i];
   for (int i = 0; i < aCount; ++i)
     someEntries[i] = locTemp[i];
-  SortEntries(someEntries, locHigh);
-  SortEntries(someEntries + locEqual, aCount - locEqual);
+  SortEntries(someEntries, locBefore);
+  SortEntries(someEntries + locBefore + 1, aCount - locBefore - 1);
 }
 
 void SYP_GameEndGuiHandler::SortColumn(int aColumn)

@@ -337,7 +337,7 @@ TEST_F(GameEndTest, TheSortPutsHighestFirstAndKeepsEveryEntry)
   // once.
   const std::vector<std::vector<int>> locCases = {
     {5, 5, 5, 5}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, {3, -10000, 7, 7, 0, -2, 7, 100},
-    {2, 1}, {9},
+    {2, 1}, {9}, {4, 8, 15, 16, 23, 42, 4, 8, 15, 16, 23, 42, 0, 0, 1, 2, 3, 99, -5, 7},
   };
   for (const std::vector<int>& c : locCases)
   {
