@@ -91,6 +91,8 @@ public:
   // Slots of 16 and more are ignored; someScores in the column order.
   void SetScoreAtGameEnd(int aSlot, int aRoleId, const int someScores[NUM_SCORES]);
   void DisableSaveReplay();
+  int GetScore(int aSlot, int aColumn) const { return myScores[aSlot][aColumn]; }
+  int GetRoleId(int aSlot) const { return myRoleIds[aSlot]; }
 
   // The game data holding the no-rank icon and the profile colours (else
   // the handler's data node).
