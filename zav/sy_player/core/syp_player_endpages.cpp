@@ -11,6 +11,8 @@
 #include "syp_clientlayer.h"
 #include "syp_demorecorder.h"
 #include "syp_gameendguihandler.h"
+#include "zavp_commandpoint.h"
+#include "zavp_commandpointcontainer.h"
 #include "zavo_teams.h"
 #include "zavp_assaulthandlers.h"
 #include "zavp_matchbars.h"
@@ -85,6 +87,33 @@ namespace
     if (!SYP_Player::ourMatchHooks.myGameEndScore)
       SYP_Player::ourMatchHooks.myGameEndScore = &locGameEndScore;
   }
+
+  // The assault pages' side and command points; the game mode gives the
+  // state, its values and the round times.
+  void locLinkAssault()
+  {
+    ZAVP_AssaultScreens::Services& s = ZAVP_AssaultScreens::ourServices;
+    if (!s.myLocalSide)
+      s.myLocalSide = [] {
+        const SYP_Player* l = locPlayer();
+        const SYCO_PlayerInfo* p = l ? l->GetPlayerInfo() : nullptr;
+        return p ? ZAVP_MatchBars::GetSideIndex(p->GetTeam()) : 0;
+      };
+    // Command point number i is the i-th of the capture chain.
+    if (!s.myCommandPointName)
+      s.myCommandPointName = [](int aNumber) -> const KC_LocChar* {
+        SYP_Player* l = locPlayer();
+        if (!l || aNumber < 1)
+          return nullptr;
+        const ZAVP_CommandPointContainer& c = l->GetCommandPointContainer();
+        int locFirst = 0;
+        for (int i = 0; i < c.GetCount(); ++i)
+          if (i == 0 || c.Get(i)->GetCaptureOrder() < locFirst)
+            locFirst = c.Get(i)->GetCaptureOrder();
+        const ZAVP_CommandPoint* p = c.GetCount() ? c.FindByCaptureOrder(locFirst + aNumber - 1) : nullptr;
+        return p ? p->GetUiName().GetString() : nullptr;
+      };
+  }
 }
 
 bool SYP_Player::IsEndPage(const char* aPageName) const
@@ -128,6 +157,7 @@ KG_Handler* SYP_Player::MakeEndPage(const char* aPageName)
   if (strcmp(aPageName, "GameEndCameraFreedom") == 0)
     return new ZAVP_GameEndCameraFreedomGuiHandler(myGuiManager, aPageName, myClientTexts);
   KG_Handler* h = nullptr;
+  locLinkAssault();
   if (strcmp(aPageName, "MatchMode_AssaultRound1") == 0)
     h = ZAVP_AssaultRoundStartHandler::Create(myGuiManager, aPageName, myClientTexts);
   else if (strcmp(aPageName, "Summary") == 0)

@@ -1500,5 +1500,6 @@ TEST_F(PlayerGuiTest, TheEndOfMatchPagesHaveTheirHandlersAndTheEndScoresReachThe
   EXPECT_EQ(SYP_GameEndGuiHandler::GetInstance(), nullptr);
   SYP_Player::ourMatchHooks = locOldHooks;
   SYP_GameEndGuiHandler::ourServices = SYP_GameEndGuiHandler::Services();
+  ZAVP_AssaultScreens::ourServices = ZAVP_AssaultScreens::Services();
 }
 // ---- end of game end, replays and assault rounds -----------------------------------------------
