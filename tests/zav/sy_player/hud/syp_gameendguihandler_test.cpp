@@ -406,7 +406,6 @@ TEST_F(GameEndTest, ButtonsAndAMissingWidget)
   myEnd = std::make_unique<SYP_GameEndGuiHandler>(myManager.get(), "GameEnd", myData->GetMember("myEnd", 0), 0,
                                                   nullptr);
   EXPECT_FALSE(Open("GameEnd")) << "a missing widget refuses the page";
-  myManager.reset();
   myEnd.reset();
   myManager = std::make_unique<KG_Manager>(myFactory.get());
   MakeGameEnd(0);
