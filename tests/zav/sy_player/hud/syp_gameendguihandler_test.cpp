@@ -420,6 +420,54 @@ TEST_F(GameEndTest, ButtonsAndAMissingWidget)
   EXPECT_EQ(myMatch.myVoices, 0) << "the free camera keeps the voices as they are";
 }
 
+namespace
+{
+  int ourLeft = 0;
+  bool ourLeavesAtEnd = false;
+  bool ourCanVote = false;
+}
+
+TEST_F(GameEndTest, TheGameEndButtonLeavesOrVotesOnce)
+{
+  SYP_GameEndGuiHandler::ourServices.myLeaveGame = [] { ++ourLeft; };
+  SYP_GameEndGuiHandler::ourServices.myLeavesAtEnd = [] { return ourLeavesAtEnd; };
+  SYP_GameEndGuiHandler::ourServices.myCanVote = [] { return ourCanVote; };
+  ourLeft = 0;
+  MakeGameEnd();
+  ASSERT_TRUE(Open("GameEnd"));
+  EXPECT_EQ(Status("GameEndButton"), 0);
+  const struct
+  {
+    bool myLeaves, myCanVote;
+    int myLeft;
+    size_t myVotes;
+    int myStatus;
+  } locCases[] = {
+    {false, false, 0, 0, 0},  // a vote runs: nothing but the voices
+    {true, true, 1, 0, 0},    // a clan or tournament match, or a replay: leave
+    {false, true, 1, 1, 1},   // otherwise a yes vote, and the button goes off
+  };
+  int locVoices = 0;
+  for (const auto& c : locCases)
+  {
+    ourLeavesAtEnd = c.myLeaves;
+    ourCanVote = c.myCanVote;
+    Click(*myEnd, "GameEndButton");
+    EXPECT_EQ(myMatch.myVoices, ++locVoices);
+    EXPECT_EQ(ourLeft, c.myLeft);
+    EXPECT_EQ(myGame.CallsOf("Vote").size(), c.myVotes);
+    EXPECT_EQ(Status("GameEndButton"), c.myStatus);
+  }
+  ASSERT_EQ(myGame.CallsOf("Vote").size(), 1u);
+  EXPECT_EQ(myGame.CallsOf("Vote")[0].substr(myGame.CallsOf("Vote")[0].size() - 2), " 1") << "a yes vote";
+  // Only clicks count.
+  Click(*myEnd, "GameEndButton", 0x1);
+  EXPECT_EQ(myMatch.myVoices, locVoices);
+  // Leaving the page gives the voices back.
+  EXPECT_TRUE(myManager->DeactivateGui(Id("GameEnd")));
+  EXPECT_EQ(myMatch.myVoices, locVoices + 1);
+}
+
 // ---- Saving the replay ----------------------------------------------------------------------
 
 namespace
