@@ -341,7 +341,11 @@ bool ZAVP_AssaultSummaryHandler::Activate()
   // 4. The countdown, or the way on.
   KC_Str<KC_LocChar> locStatusText;
   if (locPhaseOne)
-    locStatusText.Format(myRoundStartsInText.GetString(), int(myNextRoundTime - KI_Time::ourCurrentTime) % 60);
+  {
+    // A timer that has run out counts 0, not below.
+    const float locLeft = myNextRoundTime - KI_Time::ourCurrentTime;
+    locStatusText.Format(myRoundStartsInText.GetString(), int(locLeft > 0.0f ? locLeft : 0.0f) % 60);
+  }
   else
     locStatusText = myClickToContinueText;
   locSet(myStatusString, locStatusText);

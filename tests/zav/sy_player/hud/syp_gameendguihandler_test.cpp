@@ -585,6 +585,38 @@ TEST_F(SaveReplayTest, AFailedSaveIsShownAndTheButtonStays)
   EXPECT_EQ(Status("SaveReplayButton"), 1);
 }
 
+TEST_F(SaveReplayTest, ThePlaybackPanelReadsTheTotalFromTheStartOfALongReplay)
+{
+  // Enough events for several pages; the total is in the first.
+  for (int i = 0; i < 3000; ++i)
+  {
+    KI_Time::ourCurrentTime = 100.0f + 0.01f * float(i);
+    ASSERT_TRUE(myRecorder->Vote(uint8_t(i % 16), (i & 1) != 0));
+  }
+  KI_Time::ourCurrentTime = 227.75f;
+  ASSERT_TRUE(Open("SaveReplay"));
+  Click(*mySave, "myButton_SaveReplay");
+  ASSERT_FALSE(mySave->HasFailed());
+  std::string locOut;
+  ASSERT_TRUE(SycoRunPython(locTool, "read '" + myReplays.File("demo01.zavdemo") + "'", &locOut)) << locOut;
+  EXPECT_NE(locOut.find("trailer TotalTime=127.75"), std::string::npos) << locOut.substr(0, 400);
+  const size_t at = locOut.find("pages ");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_GT(std::stoi(locOut.substr(at + 6)), 1) << "a replay of one page shows nothing here";
+
+  ourPlayback = myReplays.File("demo01.zavdemo");
+  ZAVP_ReplayControlHandler::ourReplayFile = [] { return ourPlayback.c_str(); };
+  AddPage("ReplayControl", {{"myButton_Stop", BUTTON}, {"myButton_Play", BUTTON}, {"myButton_FF", BUTTON},
+                            {"myButton_FFF", BUTTON}, {"myTextLabel_Time", LABEL}});
+  ZAVP_ReplayControlHandler h(myManager.get(), "ReplayControl", nullptr, 0);
+  ASSERT_TRUE(Open("ReplayControl"));
+  ZAVP_ReplayControlHandler::ourReplayFile = nullptr;
+  EXPECT_EQ(h.GetTotalTime(), 127);
+  KI_Time::ourCurrentTime += 61.5f;
+  h.Update();
+  EXPECT_EQ(Text("ReplayControl", "myTextLabel_Time"), "1:01 / 2:07");
+}
+
 // ---- Playback control and the free camera ---------------------------------------------------
 
 TEST_F(GameEndTest, ThePlayedTimeStopsAtTheReplaysTotal)

@@ -258,6 +258,12 @@ TEST_F(AssaultTest, TheSummaryShowsEachPointByRoundAndTheTimeToBeat)
     myMatch.myRound1.Add(t);
   myMatch.myValues[4] = 421.0f;
   myMatch.myState = 2;
+  // Before the timer runs (it is in the past): 0, not a negative count.
+  ASSERT_TRUE(Open("Summary"));
+  EXPECT_EQ(T("Summary", "StatusString"), "Next round in 0");
+  myMatch.myState = 1;
+  myManager->DeactivateGui(Id("Summary"));
+  myMatch.myState = 2;
   h->StartNextRoundTimer();
   EXPECT_EQ(h->GetNextRoundTime(), 120.0f);
   ASSERT_TRUE(Open("Summary"));
