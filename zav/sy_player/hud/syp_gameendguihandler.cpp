@@ -1,5 +1,6 @@
 #include "syp_gameendguihandler.h"
 
+#include "kc_array.h"
 #include "kc_debug.h"
 #include "kc_stringutils.h"
 #include "kg_event.h"
@@ -17,7 +18,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 SYP_GameEndGuiHandler::Services SYP_GameEndGuiHandler::ourServices;
 SYP_GameEndGuiHandler* SYP_GameEndGuiHandler::ourInstance = nullptr;
@@ -323,18 +323,19 @@ void SYP_GameEndGuiHandler::SortEntries(Entry* someEntries, int aCount)
   // before it, in their order, the lower ones after it. Tied players keep
   // the order this gives them.
   const Entry locPivot = someEntries[aCount / 2];
-  std::vector<Entry> locTemp(size_t(aCount), Entry{0, 0});
-  int n = 0;
+  KC_Array<Entry> locTemp(aCount);
   for (int i = 0; i < aCount; ++i)
     if (i != aCount / 2 && someEntries[i].myValue >= locPivot.myValue)
-      locTemp[n++] = someEntries[i];
-  const int locBefore = n;
-  locTemp[n++] = locPivot;
+      locTemp.Add(someEntries[i]);
+  const int locBefore = locTemp.Count();
+  locTemp.Add(locPivot);
   for (int i = 0; i < aCount; ++i)
     if (i != aCount / 2 && someEntries[i].myValue < locPivot.myValue)
-      locTemp[n++] = someEntries[i];
+      locTemp.Add(someEntries[i]);
+  if (locTemp.Count() != aCount)
+    return;  // no memory for the copy: the order stays
   for (int i = 0; i < aCount; ++i)
-    someEntries[i] = locTemp[i];
+    someEntries[i] = locTemp[unsigned(i)];
   SortEntries(someEntries, locBefore);
   SortEntries(someEntries + locBefore + 1, aCount - locBefore - 1);
 }
@@ -359,6 +360,8 @@ void SYP_GameEndGuiHandler::Rebuild()
     float t = ourServices.myMatchTime ? ourServices.myMatchTime() : 0.0f;
     if (!(t > 0.0f))
       t = 0.0f;
+    else if (t > 1.0e7f)
+      t = 1.0e7f;
     const int locMinutes = int(t) / 60, locSeconds = int(t) % 60;
     KC_Str<KC_LocChar> locText;
     if ((locKind != 0 && locKind != 2) || (locMinutes == 0 && locSeconds == 0))

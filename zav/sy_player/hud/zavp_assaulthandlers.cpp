@@ -46,17 +46,23 @@ namespace
     if (aWidget)
       aWidget->SetStatus(aStatus);
   }
+  // Times come from the game over the network: a time that is not a number
+  // or out of any match's range counts as 0 or the longest time shown.
+  const float locLongestTime = 1.0e7f;
+  float locSafeTime(float aTime)
+  {
+    if (!(aTime > 0.0f))
+      return 0.0f;
+    return aTime < locLongestTime ? aTime : locLongestTime;
+  }
   // The summary's minutes and seconds of a time.
   void locMinutesSeconds(float aTime, int& aMinutes, int& aSeconds)
   {
-    aMinutes = int(aTime * 0.016666668f);
-    aSeconds = int(std::fmod(aTime, 60.0f));
+    const float t = locSafeTime(aTime);
+    aMinutes = int(t * 0.016666668f);
+    aSeconds = int(std::fmod(t, 60.0f));
   }
-  float locRemaining(float anEndTime)
-  {
-    const float d = anEndTime - KI_Time::ourCurrentTime;
-    return std::ceil(d > 0.0f ? d : 0.0f);
-  }
+  float locRemaining(float anEndTime) { return std::ceil(locSafeTime(anEndTime - KI_Time::ourCurrentTime)); }
 }
 
 // ---- The match state ------------------------------------------------------------------------
@@ -149,7 +155,7 @@ bool ZAVP_AssaultRoundStartHandler::Activate()
     const float t = ZAVP_AssaultScreens::RoundLength(1) > 0 && ZAVP_AssaultScreens::ourServices.myGameModeFloat
                       ? ZAVP_AssaultScreens::ourServices.myGameModeFloat(VALUE_ROUND1_TIME)
                       : 0.0f;
-    const int s = int(t);
+    const int s = int(locSafeTime(t));
     locSet(myHeading, myPhase2Text);
     KC_Str<KC_LocChar> locInfo;
     locInfo.Format((locAttacking ? myRoundLengthAttacking2Text : myRoundLengthDefending2Text).GetString(), s / 60,
@@ -343,8 +349,8 @@ bool ZAVP_AssaultSummaryHandler::Activate()
   if (locPhaseOne)
   {
     // A timer that has run out counts 0, not below.
-    const float locLeft = myNextRoundTime - KI_Time::ourCurrentTime;
-    locStatusText.Format(myRoundStartsInText.GetString(), int(locLeft > 0.0f ? locLeft : 0.0f) % 60);
+    const float locLeft = locSafeTime(myNextRoundTime - KI_Time::ourCurrentTime);
+    locStatusText.Format(myRoundStartsInText.GetString(), int(locLeft) % 60);
   }
   else
     locStatusText = myClickToContinueText;

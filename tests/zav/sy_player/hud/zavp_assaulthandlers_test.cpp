@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -217,6 +218,7 @@ TEST_F(AssaultTest, TheBannerShowsThePhaseAndSideAndGoesAfterFourSeconds)
     {3, 1, true, "Round two", "Defend!", "Hold past 2:05"},
     {4, 0, false, "Round two", "Attack!", "Beat 0:00"},  // no round-one times: 0
   };
+  // A value from the game that is not a number shows 0:00.
   for (const auto& c : locCases)
   {
     myMatch.myState = c.myState;
@@ -230,6 +232,13 @@ TEST_F(AssaultTest, TheBannerShowsThePhaseAndSideAndGoesAfterFourSeconds)
     EXPECT_EQ(T("MatchMode_AssaultRound1", "title"), c.myTitle);
     EXPECT_EQ(T("MatchMode_AssaultRound1", "info"), c.myInfo);
   }
+  myMatch.myRound1.Add(1.0f);
+  myMatch.myValues[1] = std::nanf("");
+  h->Show();
+  EXPECT_EQ(T("MatchMode_AssaultRound1", "info"), "Beat 0:00");
+  myMatch.myValues[1] = 1.0e30f;
+  h->Show();
+  EXPECT_EQ(T("MatchMode_AssaultRound1", "info"), "Beat 166666:40") << "the longest time shown";
   // Shown again at 102: four seconds from then.
   KI_Time::ourCurrentTime = 102.0f;
   h->Show();
