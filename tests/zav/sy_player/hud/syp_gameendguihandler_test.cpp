@@ -522,7 +522,9 @@ TEST_F(SaveReplayTest, AnEmptyNameSavesWithoutReplayNameAndTheGameEndButtonGoesO
   ASSERT_TRUE(SycoWriteTextFile(myReplays.File("demo01.zavdemo"), "x"));
   ASSERT_TRUE(SycoWriteTextFile(myReplays.File("demo02.zavdemo"), "x"));
   ASSERT_EQ(Status("SaveReplayButton"), 0);
-  ASSERT_TRUE(Open("SaveReplay"));
+  // The game-end page's button opens the save page.
+  Click(*myEnd, "SaveReplayButton");
+  ASSERT_TRUE(myManager->IsGuiActive(Id("SaveReplay")));
   EXPECT_EQ(Text("SaveReplay", "myTextInput_ReplayName"), "demo03");
   EXPECT_FALSE(mySave->IsSaved());
   static_cast<KG_TextInput*>(W("SaveReplay", "myTextInput_ReplayName"))->SetText(u"");
