@@ -434,6 +434,10 @@ bool SYP_Player::SetUpGuis()
     else if (strcmp(aName, "GameChat") == 0 || strcmp(aName, "Request") == 0)
       locHandler = MakeTalkPage(aName);
     // ---- end of chat and team requests.
+    // ---- Game end, replays and assault rounds (syp_player_endpages.cpp).
+    else if (IsEndPage(aName))
+      locHandler = MakeEndPage(aName);
+    // ---- end of game end, replays and assault rounds.
     else
       locHandler = new SYP_PageHandler(myGuiManager, aName);
     if (!locHandler)
