@@ -102,7 +102,7 @@ bool SYP_PlayerEffects::Init(SYP_Player& aPlayer, const Zek* aPlayerData, const 
 
   // The projectiles hide enemy shots nobody of ours sees; a replay being
   // watched is one of this build's recordings.
-  SYP_Projectile::ourFogOfWarFlag = true;
+  SYP_Projectile::ReadFogOfWarSetting();
   SYP_Projectile::ourPlaybackReplayVersion = aReplayFlag ? (int)SYP_DemoRecorder::HEADER_VERSION : -1;
 
   if (!SYP_HitServices::ourSound && !SYP_HitServices::ourDecals)
@@ -162,6 +162,8 @@ bool SYP_PlayerEffects::Init(SYP_Player& aPlayer, const Zek* aPlayerData, const 
 void SYP_PlayerEffects::Update()
 {
   locState& s = locGetState();
+  // The fog of war may be switched during the match.
+  SYP_Projectile::ReadFogOfWarSetting();
   if (s.mySmoke)
     s.mySmoke->Update();
   if (s.myUnitStates)

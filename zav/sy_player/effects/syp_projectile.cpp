@@ -21,6 +21,7 @@
 #include "syp_unit.h"
 #include "syp_unitcontainer.h"
 #include "syp_unitfeedback.h"
+#include "za3d_fowmanager.h"
 #include "zavp_gameobject_ground.h"
 #include "zavp_root.h"
 #include "zek.h"
@@ -32,6 +33,12 @@
 SYP_Projectile::CollisionTest SYP_Projectile::ourCollisionTest = &SYP_Projectile::DefaultCollisionTest;
 bool SYP_Projectile::ourFogOfWarFlag = true;
 int SYP_Projectile::ourPlaybackReplayVersion = -1;
+
+void SYP_Projectile::ReadFogOfWarSetting()
+{
+  const ZA3D_FOWManager* locFog = ZA3D_FOWManager::GetInstance();
+  ourFogOfWarFlag = locFog && locFog->myEnableFlag;
+}
 
 namespace
 {
