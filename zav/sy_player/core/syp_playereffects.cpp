@@ -13,6 +13,7 @@
 #include "syp_cachedsmokecontainer.h"
 #include "syp_dropanimationlist.h"
 #include "syp_effectcontainer.h"
+#include "syp_effecthooks.h"
 #include "syp_hitservices.h"
 #include "syp_player.h"
 #include "syp_projectile.h"
@@ -156,6 +157,9 @@ bool SYP_PlayerEffects::Init(SYP_Player& aPlayer, const Zek* aPlayerData, const 
     SYP_Player::ourHooks.myResupplyMarker = &SYP_PlayerEffects::ResupplyMarker;
     s.myResupplyHookFlag = true;
   }
+  // fx94z: drop-zone markers, incoming drops, the freeze and all
+  // projectiles gone reach the container.
+  SYP_EffectHooks::Install(locContainer);
   return true;
 }
 
@@ -207,6 +211,8 @@ void SYP_PlayerEffects::Release(SYP_Player& aPlayer)
     s.mySmoke->DeleteAll();
   delete s.mySmoke;
   aPlayer.GetEffects().Clear();
+  // fx94z: after the Clear, which ended the drops on their paths.
+  SYP_EffectHooks::Remove();
   if (s.myServicesFlag)
   {
     if (SYP_HitServices::ourSound == &locGetSound())
