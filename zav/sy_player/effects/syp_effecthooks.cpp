@@ -3,9 +3,11 @@
 #include "kc_debug.h"
 #include "sy3d_render.h"
 #include "sy3d_world.h"
+#include "syp_debugmenu.h"
 #include "syp_effectcontainer.h"
 #include "za3d_warfilter.h"
 #include "zavo_splinepath.h"
+#include "zavp_root.h"
 
 #include <algorithm>
 #include <vector>
@@ -17,6 +19,7 @@ namespace
     SYP_EffectContainer* myEffects = nullptr;
     bool myMatchFlag = false;
     bool myProjectilesFlag = false;
+    bool myHealthFlag = false;
     // The drops' paths, one reference each, released with the hooks.
     std::vector<ZAVO_SplinePath*> myPaths;
   };
@@ -48,6 +51,11 @@ void SYP_EffectHooks::Install(SYP_EffectContainer& anEffects)
     SYP_Player::ourHooks.myDestroyAllProjectiles = &DestroyAllProjectiles;
     s.myProjectilesFlag = true;
   }
+  if (!SYP_Player::ourHooks.myShowHealthNumber)
+  {
+    SYP_Player::ourHooks.myShowHealthNumber = &ShowHealthNumber;
+    s.myHealthFlag = true;
+  }
 }
 
 void SYP_EffectHooks::Remove()
@@ -64,6 +72,8 @@ void SYP_EffectHooks::Remove()
   }
   if (s.myProjectilesFlag && SYP_Player::ourHooks.myDestroyAllProjectiles == &DestroyAllProjectiles)
     SYP_Player::ourHooks.myDestroyAllProjectiles = nullptr;
+  if (s.myHealthFlag && SYP_Player::ourHooks.myShowHealthNumber == &ShowHealthNumber)
+    SYP_Player::ourHooks.myShowHealthNumber = nullptr;
   // The visuals on the paths have gone with the container's Clear.
   for (ZAVO_SplinePath* locPath : s.myPaths)
     locPath->Release();
@@ -151,4 +161,14 @@ void SYP_EffectHooks::DestroyAllProjectiles()
 {
   if (SYP_EffectContainer* locEffects = GetEffects())
     locEffects->RemoveAllProjectiles();
+}
+
+bool SYP_EffectHooks::ShowHealthNumber(const char* aText, const KC_Vector3f& aPosition, uint32_t aColour)
+{
+  SYP_EffectContainer* locEffects = GetEffects();
+  const SYP_Player* locPlayer = dynamic_cast<const SYP_Player*>(ZAVP_Root::ourPlayer);
+  const SYP_DebugMenu* locMenu = locPlayer ? locPlayer->GetDebugMenu() : nullptr;
+  if (!locEffects || !locMenu || !locMenu->IsOn(SYP_DebugMenu::TOGGLE_UNIT_DAMAGE))
+    return true;
+  return locEffects->CreateString(aText, aPosition, aColour);
 }

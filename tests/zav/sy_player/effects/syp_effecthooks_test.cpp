@@ -37,8 +37,10 @@ namespace
         return;
       mySavedMatch = SYP_Player::ourMatchHooks;
       mySavedProjectiles = SYP_Player::ourHooks.myDestroyAllProjectiles;
+      mySavedHealth = SYP_Player::ourHooks.myShowHealthNumber;
       SYP_Player::ourMatchHooks = SYP_Player::MatchHooks();
       SYP_Player::ourHooks.myDestroyAllProjectiles = nullptr;
+      SYP_Player::ourHooks.myShowHealthNumber = nullptr;
       myEffects = std::make_unique<SYP_EffectContainer>();
       KI_Time::ourCurrentTime = 20.0f;
       KI_Time::ourElapsedTime = 0.02f;
@@ -53,6 +55,7 @@ namespace
       myData.reset();
       SYP_Player::ourMatchHooks = mySavedMatch;
       SYP_Player::ourHooks.myDestroyAllProjectiles = mySavedProjectiles;
+      SYP_Player::ourHooks.myShowHealthNumber = mySavedHealth;
       syptest::DropZoneWorldTest::TearDown();
     }
     // The projectile kind of the zone model, for shots in the container.
@@ -99,6 +102,7 @@ namespace
     std::unique_ptr<SYP_ProjectileEffect> myShot;
     SYP_Player::MatchHooks mySavedMatch;
     void (*mySavedProjectiles)() = nullptr;
+    bool (*mySavedHealth)(const char*, const KC_Vector3f&, uint32_t) = nullptr;
   };
 }
 
@@ -113,7 +117,12 @@ TEST_F(SYP_EffectHooksTest, TheHooksGoInWhereUnsetAndComeOutWhileTheirOwn)
   EXPECT_EQ(m.myAddDropEffect, &SYP_EffectHooks::AddDropEffect);
   EXPECT_EQ(m.myFreezeWorld, &SYP_EffectHooks::FreezeWorld);
   EXPECT_EQ(SYP_Player::ourHooks.myDestroyAllProjectiles, &SYP_EffectHooks::DestroyAllProjectiles);
+  EXPECT_EQ(SYP_Player::ourHooks.myShowHealthNumber, &SYP_EffectHooks::ShowHealthNumber);
+  // Without a player's debug menu showing unit damage no number is placed.
+  EXPECT_TRUE(SYP_Player::ourHooks.myShowHealthNumber("12 FRONT", KC_Vector3f(1, 2, 3), 0xFF20FF20u));
+  EXPECT_EQ(myEffects->GetNumEffects(), 0);
   SYP_EffectHooks::Remove();
+  EXPECT_EQ(SYP_Player::ourHooks.myShowHealthNumber, nullptr);
   EXPECT_EQ(m.myPlaceDropZoneMarker, nullptr);
   EXPECT_EQ(m.myFreezeWorld, nullptr);
   EXPECT_EQ(SYP_Player::ourHooks.myDestroyAllProjectiles, nullptr);
