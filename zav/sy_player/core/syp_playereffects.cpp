@@ -13,6 +13,7 @@
 #include "syp_cachedsmokecontainer.h"
 #include "syp_dropanimationlist.h"
 #include "syp_effectcontainer.h"
+#include "syp_effecthooks.h"
 #include "syp_hitservices.h"
 #include "syp_player.h"
 #include "syp_projectile.h"
@@ -102,7 +103,7 @@ bool SYP_PlayerEffects::Init(SYP_Player& aPlayer, const Zek* aPlayerData, const 
 
   // The projectiles hide enemy shots nobody of ours sees; a replay being
   // watched is one of this build's recordings.
-  SYP_Projectile::ourFogOfWarFlag = true;
+  SYP_Projectile::ReadFogOfWarSetting();
   SYP_Projectile::ourPlaybackReplayVersion = aReplayFlag ? (int)SYP_DemoRecorder::HEADER_VERSION : -1;
 
   if (!SYP_HitServices::ourSound && !SYP_HitServices::ourDecals)
@@ -156,12 +157,17 @@ bool SYP_PlayerEffects::Init(SYP_Player& aPlayer, const Zek* aPlayerData, const 
     SYP_Player::ourHooks.myResupplyMarker = &SYP_PlayerEffects::ResupplyMarker;
     s.myResupplyHookFlag = true;
   }
+  // fx94z: drop-zone markers, incoming drops, the freeze and all
+  // projectiles gone reach the container.
+  SYP_EffectHooks::Install(locContainer);
   return true;
 }
 
 void SYP_PlayerEffects::Update()
 {
   locState& s = locGetState();
+  // The fog of war may be switched during the match.
+  SYP_Projectile::ReadFogOfWarSetting();
   if (s.mySmoke)
     s.mySmoke->Update();
   if (s.myUnitStates)
@@ -205,6 +211,8 @@ void SYP_PlayerEffects::Release(SYP_Player& aPlayer)
     s.mySmoke->DeleteAll();
   delete s.mySmoke;
   aPlayer.GetEffects().Clear();
+  // fx94z: after the Clear, which ended the drops on their paths.
+  SYP_EffectHooks::Remove();
   if (s.myServicesFlag)
   {
     if (SYP_HitServices::ourSound == &locGetSound())

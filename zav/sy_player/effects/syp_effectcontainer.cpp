@@ -624,6 +624,11 @@ void SYP_EffectContainer::RemoveProjectile(uint32_t anId)
     }
 }
 
+void SYP_EffectContainer::RemoveAllProjectiles()
+{
+  myProjectiles.DeleteAll();
+}
+
 // ---- Explosions, clouds and support visuals -----------------------------------------------------
 
 SYP_Explosion* SYP_EffectContainer::CreateExplosion(const KC_Vector3f& aPosition, const KC_Vector3f& aDirection,
@@ -719,6 +724,26 @@ void SYP_EffectContainer::RemoveOwnedSupportVisuals(uint8_t aPlayerSlot)
       delete myOwnedSupportVisuals[i];
       myOwnedSupportVisuals.RemoveCyclicAtIndex(i);
     }
+}
+
+bool SYP_EffectContainer::CreateOwnedDropVisual(uint8_t aPlayerSlot, const char* aModelFile,
+                                                const KC_Vector3f& aPosition, const KC_Vector3f& aDirection,
+                                                float aTimeToLive, ZAVO_SplinePath* aPath)
+{
+  const bool locOwnedFlag = aPlayerSlot < NUM_SLOTS;
+  SYP_SupportWeaponMarker* locVisual =
+    SYP_SupportWeaponMarker::Create(aModelFile, aPosition, aTimeToLive, aDirection, nullptr, aPath,
+                                    locOwnedFlag ? aPlayerSlot : (uint8_t)NO_SLOT, 0.0f, aPath != nullptr);
+  if (!locVisual)
+    return false;
+  if (!locOwnedFlag)
+    return AddGeneralEffect(locVisual);
+  if (!myOwnedSupportVisuals.Add(locVisual))
+  {
+    delete locVisual;
+    return false;
+  }
+  return true;
 }
 
 void SYP_EffectContainer::EndOwnedSupportVisuals()

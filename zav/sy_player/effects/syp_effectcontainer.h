@@ -129,6 +129,8 @@ public:
   bool AddProjectile(SYP_Projectile* aProjectile);
   // Deletes the first projectile with the id when it may go now.
   void RemoveProjectile(uint32_t anId);
+  // Deletes every projectile (homing ones too).
+  void RemoveAllProjectiles();
   int GetNumProjectiles() const { return myProjectiles.Count(); }
   SYP_Projectile* GetProjectile(int anIndex) const { return myProjectiles[anIndex]; }
   // The first projectile effect made for the model file the projectile
@@ -161,9 +163,15 @@ public:
                                               const KC_Vector3f& aDirection, float aTimeToLive);
   // Deletes every owned support visual of the slot.
   void RemoveOwnedSupportVisuals(uint8_t aPlayerSlot);
+  // A slot's incoming drop: the model at the landing point living
+  // aTimeToLive, along aPath (not owned; null: standing) when given. Owned
+  // by the slot when it is 0 to 15, else a general effect.
+  bool CreateOwnedDropVisual(uint8_t aPlayerSlot, const char* aModelFile, const KC_Vector3f& aPosition,
+                             const KC_Vector3f& aDirection, float aTimeToLive, ZAVO_SplinePath* aPath);
   // Every owned support visual ends at its next update.
   void EndOwnedSupportVisuals();
   int GetNumOwnedSupportVisuals() const { return myOwnedSupportVisuals.Count(); }
+  SYP_SupportWeaponMarker* GetOwnedSupportVisual(int anIndex) const { return myOwnedSupportVisuals[anIndex]; }
   // Removes the effect from the general effects and deletes it.
   void RemoveEffect(SYP_Effect* anEffect);
   // The same for a support visual (a smoke) of the general effects.

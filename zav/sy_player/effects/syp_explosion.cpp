@@ -62,10 +62,10 @@ namespace
 SYP_Explosion::SYP_Explosion() : SYP_Explosion(nullptr, -1.0f, false) {}
 
 SYP_Explosion::SYP_Explosion(KG_GuiDrawer* aDrawer, float aTimeToLive, bool aFadeFlag)
-  : myOwner(nullptr), myDetachTime(0.0f), myPlacement(KC_Matrix44::Identity()),
-    myEndTime(aTimeToLive < 0.0f ? -1.0f : KI_Time::ourCurrentTime + aTimeToLive), myDrawer(aDrawer),
-    myFadeFlag(aFadeFlag), myFadeStartTime(KI_Time::ourCurrentTime + aTimeToLive * 0.5f), myModel(nullptr),
-    myPhysRep(nullptr)
+  : myOwner(nullptr), myDetachTime(0.0f),
+    myEndTime(aTimeToLive < 0.0f ? -1.0f : KI_Time::ourCurrentTime + aTimeToLive), myFadeFlag(aFadeFlag),
+    myFadeStartTime(KI_Time::ourCurrentTime + aTimeToLive * 0.5f), myModel(nullptr), myDrawer(aDrawer),
+    myPhysRep(nullptr), myPlacement(KC_Matrix44::Identity())
 {
 }
 
@@ -236,6 +236,15 @@ bool SYP_Explosion::Update()
   if (myEndTime < 0.0f)
     return true;
   const float locNow = KI_Time::ourCurrentTime;
+  // Most effects of a frame neither follow nor fade.
+  if (!myOwner && !myFadeFlag)
+    return locNow < myEndTime;
+  return UpdateAttached(locNow);
+}
+
+bool SYP_Explosion::UpdateAttached(float aNow)
+{
+  const float locNow = aNow;
   if (myOwner && myModel)
   {
     if (const KC_Matrix44* locWorld = myOwner->GetTransform())

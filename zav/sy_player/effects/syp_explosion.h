@@ -69,15 +69,21 @@ public:
   ZAVP_GameObject_Static* myOwner;
   // When the owner let the explosion go.
   float myDetachTime;
-  // The local frame: x, y and z axes and the position as rows; in the
-  // owner's frame while there is an owner, else in the world.
-  KC_Matrix44 myPlacement;
 
 private:
+  // What every frame reads sits together at the front, before the frame.
   float myEndTime;
-  KG_GuiDrawer* myDrawer;
   bool myFadeFlag;
   float myFadeStartTime;
   SY3D_Rep* myModel;
+  KG_GuiDrawer* myDrawer;
   SYP_PhysRep* myPhysRep;
+
+  // Following the owner, and the fade.
+  bool UpdateAttached(float aNow);
+
+public:
+  // The local frame: x, y and z axes and the position as rows; in the
+  // owner's frame while there is an owner, else in the world.
+  KC_Matrix44 myPlacement;
 };

@@ -21,6 +21,7 @@
 #include "syp_unit.h"
 #include "syp_unitcontainer.h"
 #include "syp_unitfeedback.h"
+#include "za3d_fowmanager.h"
 #include "zavp_gameobject_ground.h"
 #include "zavp_root.h"
 #include "zek.h"
@@ -32,6 +33,12 @@
 SYP_Projectile::CollisionTest SYP_Projectile::ourCollisionTest = &SYP_Projectile::DefaultCollisionTest;
 bool SYP_Projectile::ourFogOfWarFlag = true;
 int SYP_Projectile::ourPlaybackReplayVersion = -1;
+
+void SYP_Projectile::ReadFogOfWarSetting()
+{
+  const ZA3D_FOWManager* locFog = ZA3D_FOWManager::GetInstance();
+  ourFogOfWarFlag = locFog && locFog->myEnableFlag;
+}
 
 namespace
 {
@@ -69,6 +76,27 @@ namespace
       return true;
     const SYCO_PlayerInfo* locLocal = aUnit.GetLocalPlayerInfo();
     return locLocal && aUnit.GetTeam() == locLocal->GetTeam();
+  }
+
+  // Turns the rep along a velocity: heading atan2(x, z), pitch -asin(y / |v|)
+  // and no bank, the rows built from the velocity's own sines and cosines
+  // rather than through the angles (the frame's dearest step with hundreds
+  // of shots). Straight up or down, or a tree, goes through the angles.
+  void locOrientAlong(SY3D_Rep& aRep, const KC_Vector3f& v)
+  {
+    const float locSpeed = v.Length();
+    float locSine = locSpeed > 0.0f ? v.y / locSpeed : 0.0f;
+    locSine = locSine < -1.0f ? -1.0f : (locSine > 1.0f ? 1.0f : locSine);
+    const float locFlat = std::sqrt(v.x * v.x + v.z * v.z);
+    if (!(locFlat > 0.0f) || aRep.IsTreeUnit())
+    {
+      aRep.SetOrientationFromAngles(std::atan2(v.x, v.z), -std::asin(locSine), 0.0f);
+      return;
+    }
+    const float sh = v.x / locFlat, ch = v.z / locFlat;
+    const float sp = -locSine, cp = locFlat / locSpeed;
+    aRep.SetOrientation(KC_Matrix33(KC_Vector3f(ch, 0.0f, -sh), KC_Vector3f(sp * sh, cp, sp * ch),
+                                    KC_Vector3f(cp * sh, -sp, cp * ch)));
   }
 
   // The effect container as the hit objects reach it: its explosion side.
@@ -379,13 +407,10 @@ void SYP_Projectile::StepAfterHit()
   }
   KC_Vector3f locIgnored(0.0f, 0.0f, 0.0f);
   myMover->Update(locIgnored);
-  const KC_Vector3f& locVelocity = myMover->GetVelocity();
-  const float locSpeed = locVelocity.Length();
   if (myRep)
   {
     myRep->SetPosition(myMover->GetPosition());
-    myRep->SetOrientationFromAngles(std::atan2(locVelocity.x, locVelocity.z),
-                                    locSpeed > 0.0f ? -std::asin(locVelocity.y / locSpeed) : 0.0f, 0.0f);
+    locOrientAlong(*myRep, myMover->GetVelocity());
   }
   if (myFlyingSound)
     myFlyingSound->myPosition = myMover->GetPosition();
@@ -396,11 +421,7 @@ bool SYP_Projectile::UpdateVisual(const KC_Vector3f& aPosition, bool aSkipOrient
   if (!aSkipOrientationFlag && myRep)
   {
     myRep->SetPosition(aPosition);
-    const KC_Vector3f& v = myMover->GetVelocity();
-    const float locSpeed = v.Length();
-    float locSine = locSpeed > 0.0f ? v.y / locSpeed : 0.0f;
-    locSine = locSine < -1.0f ? -1.0f : (locSine > 1.0f ? 1.0f : locSine);
-    myRep->SetOrientationFromAngles(std::atan2(v.x, v.z), -std::asin(locSine), 0.0f);
+    locOrientAlong(*myRep, myMover->GetVelocity());
   }
 
   if (myVisibilityCheckFlag && myRep)

@@ -73,6 +73,10 @@ public:
   // Whether the local player's sight hides the projectiles of unseen
   // shooters (the match's fog of war); on by default.
   static bool ourFogOfWarFlag;
+  // Sets the flag from the world's fog of war: on while the fog-of-war
+  // manager exists with its "FOW.Enable" setting on, off without one. The
+  // client player reads it at its start and every frame.
+  static void ReadFogOfWarSetting();
   // The version of the replay being played back; -1 while none is.
   static int ourPlaybackReplayVersion;
 

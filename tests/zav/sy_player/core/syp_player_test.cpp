@@ -43,6 +43,7 @@
 #include "syco_testsupport.h"
 #include "syp_demorecorder.h"
 #include "syp_physics.h"
+#include "za3d_fowmanager.h"
 #include "za3d_springmanager.h"
 #include "syco_unittype.h"
 #include "syp_unit.h"
@@ -618,7 +619,8 @@ TEST_F(PlayerTest, InitMakesTheEffectServicesTheFrameStepsThemAndTeardownTakesTh
   EXPECT_NE(SYP_PlayerEffects::GetUnitStateDriver(), nullptr);
   EXPECT_NE(SYP_HitServices::ourSound, nullptr);
   EXPECT_NE(SYP_HitServices::ourDecals, nullptr);
-  EXPECT_TRUE(SYP_Projectile::ourFogOfWarFlag);
+  // No fog-of-war manager in this world: no fog of war.
+  EXPECT_FALSE(SYP_Projectile::ourFogOfWarFlag);
   EXPECT_EQ(SYP_Projectile::ourPlaybackReplayVersion, -1);
   EXPECT_EQ(SYP_Player::ourHooks.myAddSupportMarker, &SYP_PlayerEffects::AddSupportMarker);
   EXPECT_EQ(SYP_Player::ourHooks.myCreateSupportProjectile, &SYP_PlayerEffects::CreateSupportProjectile);
@@ -643,6 +645,21 @@ TEST_F(PlayerTest, InitMakesTheEffectServicesTheFrameStepsThemAndTeardownTakesTh
   EXPECT_FALSE(locSmoke->Contains(1));
   EXPECT_TRUE(locSmoke->Contains(2));
   KI_Time::ourElapsedTime = locSavedElapsed;
+
+  // fx94z: the projectiles' fog of war follows the world's fog-of-war
+  // setting from frame to frame.
+  ASSERT_TRUE(ZA3D_FOWManager::Create());
+  EXPECT_EQ(locPlayer->Update(true), 0);
+  EXPECT_TRUE(SYP_Projectile::ourFogOfWarFlag);
+  ZA3D_FOWManager::GetInstance()->myEnableFlag = false;
+  EXPECT_EQ(locPlayer->Update(true), 0);
+  EXPECT_FALSE(SYP_Projectile::ourFogOfWarFlag);
+  ZA3D_FOWManager::GetInstance()->myEnableFlag = true;
+  EXPECT_EQ(locPlayer->Update(true), 0);
+  EXPECT_TRUE(SYP_Projectile::ourFogOfWarFlag);
+  ZA3D_FOWManager::Destroy();
+  EXPECT_EQ(locPlayer->Update(true), 0);
+  EXPECT_FALSE(SYP_Projectile::ourFogOfWarFlag);
 
   // A squad's resupply drop is one drop entry by squad id, until it lands
   // or is called off; the others keep their order.

@@ -17,6 +17,10 @@
 #include "syco_unittypeset.h"
 #include "syco_missioninfo.h"
 #include "syco_missionstats.h"
+#include "syco_missionfixture.h"
+#include "syco_directory.h"
+#include "zavo_supportmanager.h"
+#include "kc_stringutils.h"
 #include "syco_playerinfo.h"
 #include "sy3d_deatheffect.h"
 #include "sy3d_rep.h"
@@ -49,6 +53,8 @@
 
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -825,4 +831,100 @@ TEST_F(SYP_EffectContainerProjectileTest, AUnitDestroyedInSightLeavesItsWreckInT
   EXPECT_EQ(myKit->myUnits->GetUnit(7), nullptr);
   // The units go before the container they report to.
   myKit->myUnits.reset();
+}
+
+TEST_F(SYP_EffectContainerProjectileTest, TheSupportDatabasesWeaponsGetTheirEffectsAfterTheShootersOnesAndFailuresPass)
+{
+  // The mission fixture's game data, its support database replaced by four
+  // weapons: one whose effect is made, one without a model, one whose model
+  // is not there and one whose hit-effect set the document lacks.
+  // For the test the mission fixture's game data stands in for the kit's,
+  // which names no support database; the kit's comes back after.
+  const std::string locKitGameData = myKit->myDir.File("gamedata.zek");
+  ASSERT_TRUE(std::filesystem::exists(locKitGameData));
+  SycoMissionFixture locMission;
+  const std::string locFolder = myKit->myDir.File("mission");
+  ASSERT_TRUE(locMission.Build(locFolder));
+  SYCO_Directory::Destroy();
+  struct Cleanup
+  {
+    ~Cleanup()
+    {
+      ZAVO_SupportManager::Destroy();
+      SYCO_Directory::Destroy();
+      EXPECT_TRUE(SYCO_Directory::Create(myKitGameData.c_str()));
+    }
+    std::string myKitGameData;
+  } locCleanup{locKitGameData};
+  ASSERT_TRUE(SYCO_Directory::Create(locMission.myGameData.c_str()));
+  const char* locDatabase = SYCO_Directory::GetZavData()->GetMemberValue("mySupportWeaponDatabase");
+  ASSERT_NE(locDatabase, nullptr);
+  std::ifstream locTypesIn(locFolder + "/data/support.velmtype");
+  ASSERT_TRUE(locTypesIn.good());
+  std::string locTypes((std::istreambuf_iterator<char>(locTypesIn)), std::istreambuf_iterator<char>());
+  const std::string locProjectile = "CLASS Projectile\n{\nTEXT myHitEffect\n";
+  const size_t locAt = locTypes.find(locProjectile);
+  ASSERT_NE(locAt, std::string::npos);
+  locTypes.insert(locAt + locProjectile.size(), "TEXT myModelFile\n");
+  ASSERT_TRUE(SycoWriteTextFile(locFolder + "/data/support_fx.velmtype", locTypes));
+  auto locWeapon = [](const char* aName, const char* aProjectile) {
+    return std::string("\t\tSupport ") + aName + "\n\t\t{\n\t\t\tmyTeam US\n\t\t\tmyProjectile\n\t\t\t{\n" +
+           aProjectile + "\t\t\t}\n\t\t}\n";
+  };
+  const std::string locZek = SycoMakeZek(
+    locFolder + "/data", "support_fx",
+    "INCLUDE " + locFolder + "/data/support_fx.velmtype\nSupportDatabase SupportWeaponDatabase\n{\n"
+      "\tSupportGroup artillery\n\t{\n" +
+      locWeapon("barrage", "\t\t\t\tmyHitEffect fx\n\t\t\t\tmyModelFile rocket.krb\n") +
+      locWeapon("smoke", "\t\t\t\tmyHitEffect fx\n") +
+      locWeapon("strike", "\t\t\t\tmyHitEffect fx\n\t\t\t\tmyModelFile nosuchmodel.krb\n") +
+      locWeapon("napalm", "\t\t\t\tmyHitEffect nosuchset\n\t\t\t\tmyModelFile bomb.krb\n") + "\t}\n}\n");
+  ASSERT_FALSE(locZek.empty());
+  std::filesystem::copy_file(locZek, locDatabase, std::filesystem::copy_options::overwrite_existing);
+  // Shots find their effect by model: the barrage's is a model of its own.
+  std::filesystem::copy_file(myKit->myDir.File("unit.krb"), myKit->myDir.File("rocket.krb"));
+  ASSERT_TRUE(ZAVO_SupportManager::Create());
+  ASSERT_EQ(SYP_EffectContainer::CountSupportWeapons(), 4);
+
+  SYP_EffectContainer locEffects;
+  {
+    ZavDebugCapture locLog;
+    ASSERT_TRUE(locEffects.Init("gui.zek", nullptr, myKit->myTypes, nullptr, HitEffects(myKit->myDir.Path())));
+    EXPECT_EQ(locLog.CountErrors("ARTTEAM: myModelFile in projectile not set for support weapon " +
+                                 std::to_string((int)KC_Adler32Hash("smoke"))),
+              1);
+    for (const char* locName : {"strike", "napalm"})
+      EXPECT_EQ(locLog.CountDebug("Failed to create projectile effect for support weapon " +
+                                  std::to_string((int)KC_Adler32Hash(locName))),
+                1)
+        << locName;
+    EXPECT_EQ(locLog.CountDebug("Failed to create projectile effect for support weapon " +
+                                std::to_string((int)KC_Adler32Hash("barrage"))),
+              0);
+  }
+  // The gunner's four first, then one place per weapon in the database's
+  // order; the three that could not be made stay empty.
+  ASSERT_EQ(locEffects.GetNumProjectileEffects(), 8);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_NE(locEffects.GetProjectileEffectAt(i), nullptr) << i;
+  const ZAVO_SupportManager* locManager = ZAVO_SupportManager::GetInstance();
+  const SYCO_SupportThing* locBarrage = locManager->GetSupportWeaponForIndex(0);
+  ASSERT_NE(locBarrage, nullptr);
+  ASSERT_NE(locEffects.GetProjectileEffectAt(4), nullptr);
+  EXPECT_STREQ(locEffects.GetProjectileEffectAt(4)->GetModelFile(), "rocket.krb");
+  EXPECT_EQ(locEffects.GetProjectileEffectAt(4)->GetData(), locBarrage->myProjectile);
+  for (int i = 5; i < 8; ++i)
+    EXPECT_EQ(locEffects.GetProjectileEffectAt(i), nullptr) << i;
+
+  // The made weapon fires with its effect; the one without an effect is
+  // refused.
+  EXPECT_TRUE(
+    locEffects.CreateStraightSupportProjectile(40, *locBarrage, KC_Vector3f(100, 100, 100), KC_Vector3f(1, 0, 0)));
+  ASSERT_EQ(locEffects.GetNumProjectiles(), 1);
+  EXPECT_EQ(locEffects.GetProjectile(0)->GetProjectileEffect(), locEffects.GetProjectileEffectAt(4));
+  EXPECT_EQ(locEffects.GetProjectile(0)->GetShooterId(), SYP_Projectile::NO_SHOOTER);
+  EXPECT_FALSE(locEffects.CreateStraightSupportProjectile(41, *locManager->GetSupportWeaponForIndex(1),
+                                                          KC_Vector3f(100, 100, 100), KC_Vector3f(1, 0, 0)));
+  EXPECT_EQ(locEffects.GetNumProjectiles(), 1);
+  locEffects.Clear();
 }

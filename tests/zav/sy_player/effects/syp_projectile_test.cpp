@@ -581,6 +581,44 @@ TEST_F(SYP_ProjectileTest, TheMoversAndWhoseSightDecides)
   EXPECT_NE(locRep->myFlags & SY3D_Rep::FLAG_DELETE_WHEN_FADED, 0u);
 }
 
+TEST_F(SYP_ProjectileTest, TheModelTurnsAlongTheFlight)
+{
+  // Heading atan2(x, z), pitch -asin(y / |v|), no bank; the rows worked out
+  // with numpy from the angles.
+  struct Case
+  {
+    float myVelocity[3];
+    float myRows[3][3];
+  };
+  const Case locCases[] = {
+    {{10.0f, 0.0f, 0.0f}, {{0.0f, 0.0f, -1.0f}, {0.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}}},
+    {{3.0f, 4.0f, -12.0f},
+     {{-0.970143f, 0.0f, -0.242536f}, {-0.074626f, 0.951486f, 0.298505f}, {0.230769f, 0.307692f, -0.923077f}}},
+    {{-5.0f, -5.0f, 5.0f},
+     {{0.707107f, 0.0f, 0.707107f}, {-0.408248f, 0.816497f, 0.408248f}, {-0.577350f, -0.577350f, 0.577350f}}},
+    // Straight up: heading 0.
+    {{0.0f, 10.0f, 0.0f}, {{1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -1.0f}, {0.0f, 1.0f, 0.0f}}},
+    {{0.0f, 0.0f, -7.0f}, {{-1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, -1.0f}}},
+    {{0.001f, -30.0f, 0.0f}, {{0.0f, 0.0f, -1.0f}, {1.0f, 0.000033f, 0.0f}, {0.000033f, -1.0f, 0.0f}}},
+  };
+  ASSERT_NO_FATAL_FAILURE(StartWorld());
+  for (const Case& c : locCases)
+  {
+    const KC_Vector3f v(c.myVelocity[0], c.myVelocity[1], c.myVelocity[2]);
+    std::unique_ptr<SYP_Projectile> locShot(
+      SYP_Projectile::CreateStraight(1, myContainer, nullptr, SYP_Projectile::NO_SHOOTER, myEffect.get(), 0.0f,
+                                     0.0f, nullptr, &myKit->myMission, KC_Vector3f(100.0f, 150.0f, 100.0f), v));
+    ASSERT_NE(locShot, nullptr);
+    ASSERT_TRUE(locShot->Update());
+    ASSERT_NE(locShot->GetRep(), nullptr);
+    const KC_Matrix33 m = locShot->GetRep()->GetOrientation();
+    for (int r = 0; r < 3; ++r)
+      for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(c.myRows[r][k], m(r, k), 2e-6f) << "velocity (" << v.x << ", " << v.y << ", " << v.z
+                                                     << ") row " << r << " column " << k;
+  }
+}
+
 TEST_F(SYP_ProjectileTest, AnUnseenShootersShotShowsWhileAFriendSeesItAndFadesOverOneSecondAfter)
 {
   // An enemy gunner; the local player's watcher sees 50 units.

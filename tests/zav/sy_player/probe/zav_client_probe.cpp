@@ -2,9 +2,11 @@
 // command line (or standard input), the answers on standard output. Exit
 // status 1 when the client kit cannot be set up or the file cannot be read.
 // "zav_client_probe replay <script>" runs the replay probe instead, and
-// "zav_client_probe world <script>" the world objects' probe.
+// "zav_client_probe world <script>" the world objects' probe and
+// "zav_client_probe effects <script>" the effects' probe.
 #include "zavp_clientprobe.h"
 #include "zavp_clientunitfixture.h"
+#include "zavp_effectsprobe.h"
 #include "zavp_replayprobe.h"
 #include "zavp_worldprobe.h"
 
@@ -20,7 +22,9 @@ int main(int argc, char** argv)
   const bool locReplay = argc > 1 && std::string(argv[1]) == "replay";
   // "world <script>": the world objects' probe (zavp_worldprobe.h).
   const bool locWorld = argc > 1 && std::string(argv[1]) == "world";
-  const int locScriptArgument = locReplay || locWorld ? 2 : 1;
+  // "effects <script>": the effect container's probe (zavp_effectsprobe.h).
+  const bool locEffects = argc > 1 && std::string(argv[1]) == "effects";
+  const int locScriptArgument = locReplay || locWorld || locEffects ? 2 : 1;
   std::stringstream locScript;
   if (argc > locScriptArgument)
   {
@@ -55,6 +59,17 @@ int main(int argc, char** argv)
     }
     std::cout << locProbe.RunScript(locScript.str());
     return 0;
+  }
+  if (locEffects)
+  {
+    ZAVP_EffectsProbe locProbe;
+    if (!locProbe.IsReady())
+    {
+      std::fprintf(stderr, "zav_client_probe: %s\n", locProbe.GetError().c_str());
+      return 1;
+    }
+    std::cout << locProbe.RunScript(locScript.str());
+    return locProbe.IsReady() ? 0 : 1;
   }
   ZAVP_ClientUnitFixture locKit(ZAVP_ClientProbe::KitExtras());
   if (!locKit.IsReady())
