@@ -4,6 +4,7 @@
 #include "kc_imagefactory.h"
 #include "kc_stringutils.h"
 #include "kg_button.h"
+#include "kg_checkbox.h"
 #include "kg_factory.h"
 #include "kg_gui.h"
 #include "kg_guidrawer.h"
@@ -258,10 +259,15 @@ std::string ZAVP_HudProbeState::LoadPage(const std::string& aName)
   {
     if (aName != k.myName)
       continue;
+    // The document is compiled in the working folder, beside its types.
     const std::string locVelm = myFixtures + "/" + k.myFixture;
     const std::string locZek = myDir.File(std::string(k.myName) + ".zek");
+    std::error_code locError;
+    std::filesystem::copy_file(myFixtures + "/hud.velmtype", "hud.velmtype",
+                               std::filesystem::copy_options::overwrite_existing, locError);
+    std::filesystem::copy_file(locVelm, k.myFixture, std::filesystem::copy_options::overwrite_existing, locError);
     VelmNameSpace locNameSpace;
-    if (!VelmCompiler::Compile(locNameSpace, locVelm.c_str(), nullptr, nullptr) ||
+    if (locError || !VelmCompiler::Compile(locNameSpace, k.myFixture, nullptr, nullptr) ||
         !VelmToZek::GetInstance().Priv_ConvertVelmToZek(locNameSpace, locZek.c_str()))
       return "page " + aName + " does not compile (" + locVelm + ")";
     if (!myManager->LoadScript(locZek.c_str(), false) || !myManager->GetGui(int(KC_Adler32Hash(k.myName))))
@@ -291,8 +297,10 @@ std::string ZAVP_HudProbeState::LoadPage(const std::string& aName)
 std::string ZAVP_HudProbeState::WidgetState(KG_Widget* aWidget) const
 {
   std::string locText;
+  // A label's rows, joined by '|' where its text wraps.
   if (auto* l = dynamic_cast<KG_TextLabel*>(aWidget))
-    locText = Narrow(l->GetText());
+    for (int i = 0; i < l->GetNumRows(); ++i)
+      locText += (i ? "|" : "") + Narrow(l->GetRowText(i));
   else if (auto* b = dynamic_cast<KG_Button*>(aWidget))
     locText = Narrow(b->GetText());
   std::string locPrefab;
@@ -312,6 +320,8 @@ std::string ZAVP_HudProbeState::WidgetState(KG_Widget* aWidget) const
                   JsonString(locPrefab) + "," + locAlpha;
   if (auto* p = dynamic_cast<KG_ProgressBar*>(aWidget))
     s += "," + std::to_string(p->GetValue());
+  else if (auto* b = dynamic_cast<KG_CheckBox*>(aWidget))
+    s += b->IsChecked() ? ",true" : ",false";
   return s + "]";
 }
 
@@ -531,6 +541,8 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
     unsigned a = 0;
     int u = 0, p = 0;
     locIn >> a >> u >> p;
+    // Set with no reduction level, so that the current points stay as given.
+    s.myPlayer.SetAPReductionLevel(0, false);
     s.myPlayer.SetAP(a, u, s.myPlayer.GetTAPoints());
     s.myPlayer.SetAPReductionLevel(p, false);
     return "";
@@ -539,7 +551,10 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
   {
     float h = 0.0f;
     locIn >> h;
+    const int locLevel = s.myPlayer.GetAPReductionLevel();
+    s.myPlayer.SetAPReductionLevel(0, false);
     s.myPlayer.SetAP(s.myPlayer.GetCurrentAP(), s.myPlayer.GetAPInUse(), h);
+    s.myPlayer.SetAPReductionLevel(locLevel, false);
     if (auto* t = s.HandlerOf<ZAVP_TacticalAidHandler>("TacticalAids"))
       t->SetHonors(h);
     return "";

@@ -9,7 +9,7 @@
 //
 //   {"frame":3,"time":10.050,"page":"Combat","widgets":{"name":[status,"text","prefab",alpha(,value)],...}}
 //
-// The value is a progress bar's. Each script line is one command; blank
+// The value is a progress bar's, or a check box's checked flag. Each script line is one command; blank
 // lines and lines starting with '#' are skipped. Answers are plain lines.
 //
 //   page <name>                 loads the page's document and makes its
