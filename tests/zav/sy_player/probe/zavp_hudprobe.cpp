@@ -18,11 +18,14 @@
 #include "ki_time.h"
 #include "kr_renderlock.h"
 #include "kr_testrender.h"
+#include "kr_texture.h"
+#include "sy3d_render.h"
 #include "syco_missioninfo.h"
 #include "syco_missionstats.h"
 #include "syco_supportthing.h"
 #include "syco_testplayer.h"
 #include "syp_combatguihandler.h"
+#include "syp_minimap.h"
 #include "syp_objectivetimerhandler.h"
 #include "syp_orderpalettehandler.h"
 #include "syp_uihandler.h"
@@ -33,9 +36,11 @@
 #include "zav_testutil.h"
 #include "zavp_megamap.h"
 #include "zavp_megamaphandler.h"
+#include "zavp_minimaphandler.h"
 #include "zavp_recordinggame.h"
 #include "zavp_root.h"
 #include "zavp_tacticalaid.h"
+#include "zek.h"
 
 #include <cmath>
 #include <cstdio>
@@ -61,7 +66,7 @@ namespace
   };
   const SkinPrefab ourPrefabs[] = {
     {"Frame", 0}, {"Solid", 0}, {"Red", 1}, {"Green", 2}, {"Blue", 3},
-    {"InGame_DropShip_Arrive", 2}, {"InGame_DropShip_Return", 1},
+    {"InGame_DropShip_Arrive", 2}, {"InGame_DropShip_Return", 1}, {"InGame_Objectives", 3},
   };
 
   bool WriteSkin(const std::string& aFontPath)
@@ -132,6 +137,25 @@ namespace
     return s + "\"";
   }
 
+  // The minimap widget from its document's rectangle (design pixels of the
+  // 1024 x 768 screen to the widget's fractions).
+  class MiniMapFactory : public KG_Factory::FactoryBase
+  {
+  public:
+    KG_Widget* Create(const KG_WidgetDescription& d) override
+    {
+      return SYP_MiniMap::Create(d.myParent, d.myId, d.myXPos / float(ourScreenWidth), d.myYPos / float(ourScreenHeight),
+                                 d.myWidth / float(ourScreenWidth), d.myHeight / float(ourScreenHeight));
+    }
+  };
+
+  // The render files the minimap's surfaces are named in.
+  class RenderFilesScope : public SY3D_Render
+  {
+  public:
+    static void Set(const Zek* aFiles) { ourRenderFiles = const_cast<Zek*>(aFiles); }
+  };
+
   // The mega map's answers: the screen is the map, nothing else is known.
   struct MegaMapLink : ZAVP_MegaMap::Link
   {
@@ -165,6 +189,12 @@ public:
   {
     myPages.clear();
     myWeapons.clear();
+    RenderFilesScope::Set(nullptr);
+    ZAVP_MiniMapHandler::ourServices = ZAVP_MiniMapHandler::Services();
+    for (KR_Texture* t : myTextures)
+      if (t)
+        t->Release();
+    myTextures.clear();
     myManager.reset();
     myMegaMap.reset();
     myFactory.reset();
@@ -198,6 +228,32 @@ public:
     return p ? dynamic_cast<T*>(p->myHandler.get()) : nullptr;
   }
 
+  // The minimap's picture and icon as grey textures and the render files
+  // naming its surfaces; only on the test renderer.
+  bool PrepareMiniMap()
+  {
+    if (!myEnvironment)
+      return false;
+    KR_TestInstallSurfaceHooks();
+    std::vector<uint32_t> locPixels(16 * 16, 0xFF808080u);
+    for (const char* t : {"minimap/picture", "icons/tank"})
+      myTextures.push_back(KR_Render::GetInstance()->CreateTextureFromPixels(t, locPixels.data(), 16, 16));
+    std::ofstream("files.velmtype") << "CLASS RenderFiles\n{\n\tTEXT myMinimapSurface\n\tTEXT myMinimapBlipSurface\n"
+                                       "\tTEXT myMinimapIconSurface\n\tTEXT myMinimapViewConeSurface\n}\n";
+    std::ofstream("files.velm") << "INCLUDE files.velmtype\nRenderFiles myRenderFiles\n{\n"
+                                   "\tmyMinimapSurface \"surfaces/game/minimap.sur\"\n"
+                                   "\tmyMinimapBlipSurface \"surfaces/game/minimap_blip.sur\"\n"
+                                   "\tmyMinimapIconSurface \"surfaces/game/minimap_icon.sur\"\n"
+                                   "\tmyMinimapViewConeSurface \"icons/tank\"\n}\n";
+    myRenderFiles.reset(Zek::Create("files.zek", true));
+    if (!myRenderFiles)
+      return false;
+    RenderFilesScope::Set(myRenderFiles->GetMember("myRenderFiles", 2));
+    // Nothing is selected here.
+    ZAVP_MiniMapHandler::ourServices = ZAVP_MiniMapHandler::Services();
+    ZAVP_MiniMapHandler::ourServices.myNothingToDisband = [] { return true; };
+    return true;
+  }
   std::string LoadPage(const std::string& aName);
   std::string WidgetState(KG_Widget* aWidget) const;
   std::string DumpPage(Page& aPage, bool anAllFlag);
@@ -222,6 +278,8 @@ public:
   SYP_UIHandler myHud;
   std::vector<std::unique_ptr<SYCO_SupportThing>> myWeapons;
   std::vector<Page> myPages;
+  std::unique_ptr<Zek> myRenderFiles;
+  std::vector<KR_Texture*> myTextures;
   int myFrame = 0;
 };
 
@@ -239,6 +297,14 @@ const std::vector<ZAVP_HudProbeState::PageKind>& ZAVP_HudProbeState::PageKinds()
     {"Singleplayer_Timer", "objectivetimer.velm",
      [](ZAVP_HudProbeState& s) -> KG_Handler* {
        return new SYP_ObjectiveTimerHandler(0, s.myManager.get(), "Singleplayer_Timer");
+     }},
+    {"MiniMap", "minimap.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       if (!s.PrepareMiniMap())
+         return nullptr;
+       ZAVP_MiniMapHandler* h = new ZAVP_MiniMapHandler(s.myManager.get(), "MiniMap", s.myRenderFiles.get(), 0);
+       h->SetMapImage("minimap/picture", nullptr);
+       return h;
      }},
     {"MegaMap", "megamap.velm",
      [](ZAVP_HudProbeState& s) -> KG_Handler* {
@@ -451,6 +517,7 @@ ZAVP_HudProbe::ZAVP_HudProbe(bool aGl33Flag) : myState(std::make_unique<ZAVP_Hud
   ZAVP_Root::ourPlayer = &s.myPlayer;
   s.myFactory = std::make_unique<KG_Factory>();
   s.myFactory->RegisterDefaultWidgetTypes();
+  s.myFactory->RegisterWidgetType("SYP_MiniMap", new MiniMapFactory);
   s.myManager = std::make_unique<KG_Manager>(s.myFactory.get());
   s.myMegaMap.reset(ZAVP_MegaMap::Create(&s.myMegaMapLink, nullptr));
   s.myHud.SetInputParts(s.myManager.get(), nullptr, nullptr, nullptr, nullptr);
