@@ -34,6 +34,7 @@
 #include "velmtozek.h"
 #include "zav_gl33render.h"
 #include "zav_testutil.h"
+#include "zavp_helpboxhandler.h"
 #include "zavp_megamap.h"
 #include "zavp_megamaphandler.h"
 #include "zavp_minimaphandler.h"
@@ -202,6 +203,7 @@ public:
     KG_TTFFontCollection::Destroy();
     ZAVP_Root::ourGame = nullptr;
     ZAVP_Root::ourPlayer = nullptr;
+    ZAVP_Root::ourUIHandler = nullptr;
     if (myGl33Flag)
     {
       KR_Render::Destroy();
@@ -306,6 +308,8 @@ const std::vector<ZAVP_HudProbeState::PageKind>& ZAVP_HudProbeState::PageKinds()
        h->SetMapImage("minimap/picture", nullptr);
        return h;
      }},
+    {"HelpBox", "helpbox.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* { return new ZAVP_HelpBoxHandler(s.myManager.get(), "HelpBox"); }},
     {"MegaMap", "megamap.velm",
      [](ZAVP_HudProbeState& s) -> KG_Handler* {
        ZAVP_MegaMapHandler* h = new ZAVP_MegaMapHandler(s.myManager.get(), "MegaMap", nullptr, nullptr);
@@ -515,6 +519,7 @@ ZAVP_HudProbe::ZAVP_HudProbe(bool aGl33Flag) : myState(std::make_unique<ZAVP_Hud
   s.myGame.SetSinglePlayer(false);
   ZAVP_Root::ourGame = &s.myGame;
   ZAVP_Root::ourPlayer = &s.myPlayer;
+  ZAVP_Root::ourUIHandler = &s.myHud;
   s.myFactory = std::make_unique<KG_Factory>();
   s.myFactory->RegisterDefaultWidgetTypes();
   s.myFactory->RegisterWidgetType("SYP_MiniMap", new MiniMapFactory);
@@ -731,6 +736,30 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
     if (!s.myMegaMap)
       return "megamap: none\n";
     return std::string("megamap ") + (s.myMegaMap->SetEnabled(locBool(v), 0.0f, true) ? "true\n" : "false\n");
+  }
+  if (c == "helpbox")
+  {
+    ZAVP_HelpBoxHandler* h = s.HandlerOf<ZAVP_HelpBoxHandler>("HelpBox");
+    if (!h)
+      return "helpbox: no help box\n";
+    std::string locIcon, locMessage;
+    locIn >> locIcon;
+    std::getline(locIn >> std::ws, locMessage);
+    if (locIcon == "hide")
+      h->Hide();
+    else
+      h->Show(locIcon == "-" ? "" : locIcon.c_str(), Wide(locMessage).c_str());
+    return "";
+  }
+  if (c == "hud")
+    return "hud switch " + std::to_string(s.myHud.GetGuiSwitch()) + "\n";
+  if (c == "calls")
+  {
+    std::string locPrefix, locOut;
+    locIn >> locPrefix;
+    for (const std::string& locCall : s.myGame.CallsOf(locPrefix))
+      locOut += "call " + locCall + "\n";
+    return locOut.empty() ? "calls " + locPrefix + " none\n" : locOut;
   }
   if (c == "draw")
   {

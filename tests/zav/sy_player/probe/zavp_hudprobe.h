@@ -2,7 +2,7 @@
 // pages loaded from GUI documents of their own (Velm fixtures in
 // tests/zav/sy_player/probe/hud, compiled to Zek at start) into one GUI
 // manager, each with its real handler, over the recording game and a local
-// test player, on a scripted mouse and a fixed clock stepped at 60 frames
+// test player, beside a HUD controller of its own, on a scripted mouse and a fixed clock stepped at 60 frames
 // per second. Every frame writes one JSON line per open page with the
 // widgets whose status, text, prefab, alpha or bar value changed since that
 // page's last line (all of them on its first line after opening):
@@ -38,6 +38,12 @@
 //   timer <index> <seconds> <header>
 //   cleartimer <index>
 //   megamap true|false          the mega map on or off
+//   helpbox <icon>|- <message>  the help box shown (- without an icon)
+//   helpbox hide
+//   hud                         the HUD controller's state: "hud switch
+//                               <requested page switch>"
+//   calls <prefix>              the recording game's calls of that name,
+//                               "call <line>" each, or "calls <prefix> none"
 //   draw <file>                 draws the open pages into a picture file
 //                               (only on the gl33 device)
 #pragma once
