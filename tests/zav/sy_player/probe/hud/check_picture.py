@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Draws the probe script's frame on the gl33 device and compares it with the
 reviewed picture: at least 99 % of the pixels within 3 levels on every
-channel. Exit 77 (skipped) where the probe finds no OpenGL 3.3 device.
+channel, and each shown plate of the combat page spans its rectangle of
+combat.velm within one pixel on its middle row and column. Exit 77
+(skipped) where the probe finds no OpenGL 3.3 device.
 Usage: check_picture.py <zav_client_probe> <script> <reviewed png>"""
 import os
 import subprocess
@@ -10,6 +12,28 @@ import tempfile
 
 import numpy
 from PIL import Image
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_combat_frame  # noqa: E402
+
+
+def plate_spans(got):
+    """The shown plates whose colour does not span their rectangle."""
+    bad = []
+    folder = os.path.dirname(os.path.abspath(__file__))
+    for name, m in make_combat_frame.widgets(os.path.join(folder, "combat.velm")):
+        if name not in make_combat_frame.SHOWN:
+            continue
+        want = numpy.array(make_combat_frame.COLOURS[m.get("myPrefab") or m.get("myUpPrefab")])
+        x, y, w, h = (float(m[k]) for k in ("myXPos", "myYPos", "myWidth", "myHeight"))
+        x0, x1, y0, y1 = round(x), round(x + w) - 1, round(y), round(y + h) - 1
+        row = got[int(y + h / 2), max(0, x0 - 4):x1 + 5]
+        column = got[max(0, y0 - 4):y1 + 5, int(x + w / 2)]
+        for line, lo, hi, start in ((row, x0, x1, max(0, x0 - 4)), (column, y0, y1, max(0, y0 - 4))):
+            hits = numpy.nonzero((numpy.abs(line - want) <= 3).all(axis=1))[0] + start
+            if not len(hits) or abs(int(hits.min()) - lo) > 1 or abs(int(hits.max()) - hi) > 1:
+                bad.append((name, lo, hi, (int(hits.min()), int(hits.max())) if len(hits) else None))
+    return bad
 
 
 def main():
@@ -30,6 +54,10 @@ def main():
         want = numpy.asarray(Image.open(reviewed).convert("RGB"), dtype=numpy.int16)
         if got.shape != want.shape:
             print("size", got.shape, "against", want.shape)
+            return 1
+        spans = plate_spans(got)
+        if spans:
+            print("plates off their rectangles:", spans)
             return 1
         close = (numpy.abs(got - want) <= 3).all(axis=2)
         share = close.mean()
