@@ -13,6 +13,8 @@ import tempfile
 import numpy
 from PIL import Image
 
+# The picture's maker gives the rectangles; no byte code in the source tree.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_combat_frame  # noqa: E402
 
