@@ -45,7 +45,12 @@ def main():
         frame = os.path.join(folder, "frame.probe")
         with open(frame, "w") as f:
             f.write(open(script).read() + "draw %s\n" % shot)
-        run = subprocess.run([probe, "hud", "--gl33", frame], capture_output=True, text=True)
+        # Under the address sanitizer the OpenGL driver's own allocations,
+        # left when its module is unloaded, are no leaks of the probe's (the
+        # probe's runs without the device are leak-checked in full).
+        env = dict(os.environ)
+        env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
+        run = subprocess.run([probe, "hud", "--gl33", frame], capture_output=True, text=True, env=env)
         if run.returncode == 77:
             print("skipped:", run.stderr.strip())
             return 77
