@@ -2,11 +2,15 @@
 // command line (or standard input), the answers on standard output. Exit
 // status 1 when the client kit cannot be set up or the file cannot be read.
 // "zav_client_probe replay <script>" runs the replay probe instead, and
-// "zav_client_probe world <script>" the world objects' probe and
-// "zav_client_probe effects <script>" the effects' probe.
+// "zav_client_probe world <script>" the world objects' probe,
+// "zav_client_probe effects <script>" the effects' probe, and
+// "zav_client_probe hud [--gl33] <script>" the HUD pages' probe
+// (zavp_hudprobe.h); with --gl33 on the OpenGL 3.3 device, exit status 77
+// where there is none.
 #include "zavp_clientprobe.h"
 #include "zavp_clientunitfixture.h"
 #include "zavp_effectsprobe.h"
+#include "zavp_hudprobe.h"
 #include "zavp_replayprobe.h"
 #include "zavp_worldprobe.h"
 
@@ -24,7 +28,10 @@ int main(int argc, char** argv)
   const bool locWorld = argc > 1 && std::string(argv[1]) == "world";
   // "effects <script>": the effect container's probe (zavp_effectsprobe.h).
   const bool locEffects = argc > 1 && std::string(argv[1]) == "effects";
-  const int locScriptArgument = locReplay || locWorld || locEffects ? 2 : 1;
+  // "hud [--gl33] <script>": the HUD pages' probe.
+  const bool locHud = argc > 1 && std::string(argv[1]) == "hud";
+  const bool locGl33 = locHud && argc > 2 && std::string(argv[2]) == "--gl33";
+  const int locScriptArgument = locHud ? (locGl33 ? 3 : 2) : locReplay || locWorld || locEffects ? 2 : 1;
   std::stringstream locScript;
   if (argc > locScriptArgument)
   {
@@ -45,6 +52,17 @@ int main(int argc, char** argv)
     {
       std::fprintf(stderr, "zav_client_probe: no temporary replay folder\n");
       return 1;
+    }
+    std::cout << locProbe.RunScript(locScript.str());
+    return 0;
+  }
+  if (locHud)
+  {
+    ZAVP_HudProbe locProbe(locGl33);
+    if (!locProbe.IsReady())
+    {
+      std::fprintf(stderr, "zav_client_probe: %s\n", locProbe.GetError().c_str());
+      return locGl33 && locProbe.GetError().rfind("no OpenGL", 0) == 0 ? 77 : 1;
     }
     std::cout << locProbe.RunScript(locScript.str());
     return 0;

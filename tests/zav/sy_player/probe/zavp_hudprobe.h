@@ -1,0 +1,76 @@
+// The client probe's HUD mode (zav_client_probe hud <script>): the HUD's
+// pages loaded from GUI documents of their own (Velm fixtures in
+// tests/zav/sy_player/probe/hud, compiled to Zek at start) into one GUI
+// manager, each with its real handler, over the recording game and a local
+// test player, beside a HUD controller of its own, on a scripted mouse and a fixed clock stepped at 60 frames
+// per second. Every frame writes one JSON line per open page with the
+// widgets whose status, text, prefab, alpha or bar value changed since that
+// page's last line (all of them on its first line after opening):
+//
+//   {"frame":3,"time":10.050,"page":"Combat","widgets":{"name":[status,"text","prefab",alpha(,value)],...}}
+//
+// The value is a progress bar's, or a check box's checked flag. Each script line is one command; blank
+// lines and lines starting with '#' are skipped. Answers are plain lines.
+//
+//   page <name>                 loads the page's document and makes its
+//                               handler: "page <name> ok" or why not
+//   open <name> | close <name>  "open <name> true|false"
+//   time <seconds>              the clock
+//   frames <count>              that many frames of 1/60 s
+//   dump <name>                 the page's line with every widget
+//   mouse <x> <y>               the mouse over design pixels (1024 x 768)
+//   click <name> <widget>       the mouse to the widget's centre, a frame
+//                               with the left button pressed and one with
+//                               it released
+//   single true|false           a single-player match or not
+//   ap <current> <in use> <penalty level>
+//                               the local player's points
+//   honors <value>              the local player's tactical-aid points
+//   core <system> <state>       the combat page's core-system state
+//   dropship <duration> <elapsed>
+//   picture true|false          the combat page's picture
+//   orders <mask> <mode> [unload]
+//                               one selected squad's orders for the palette
+//   recharge <offensive> <ready> <recharge>
+//   aid <id> <category> <cost0> <cost1> <cost2> <recharge>
+//                               a support weapon in the tactical aids, ready
+//   aidcategory <n> | aidpress <slot> [alternate]
+//   timer <index> <seconds> <header>
+//   cleartimer <index>
+//   megamap true|false          the mega map on or off
+//   helpbox <icon>|- <message>  the help box shown (- without an icon)
+//   helpbox hide
+//   hud                         the HUD controller's state: "hud switch
+//                               <requested page switch>"
+//   calls <prefix>              the recording game's calls of that name,
+//                               "call <line>" each, or "calls <prefix> none"
+//   draw <file>                 draws the open pages into a picture file
+//                               (only on the gl33 device)
+#pragma once
+
+#include <memory>
+#include <string>
+
+class ZAVP_HudProbeState;
+
+class ZAVP_HudProbe
+{
+public:
+  // aGl33Flag: draws on the OpenGL 3.3 device off-screen, else on the test
+  // renderer.
+  explicit ZAVP_HudProbe(bool aGl33Flag);
+  ~ZAVP_HudProbe();
+  ZAVP_HudProbe(const ZAVP_HudProbe&) = delete;
+  ZAVP_HudProbe& operator=(const ZAVP_HudProbe&) = delete;
+
+  // False when the renderer, the skin or the temporary folder could not be
+  // made; GetError says why.
+  bool IsReady() const { return myError.empty(); }
+  const std::string& GetError() const { return myError; }
+  std::string Run(const std::string& aLine);
+  std::string RunScript(const std::string& aScript);
+
+private:
+  std::unique_ptr<ZAVP_HudProbeState> myState;
+  std::string myError;
+};
