@@ -11,6 +11,7 @@
 #include "zavo_teams.h"
 #include "zavp_root.h"
 #include "zavp_visualconfig.h"
+#include "syp_uihandler.h"
 
 #include <cstdlib>
 
@@ -178,6 +179,12 @@ void ZAVP_MatchScreenLink::SelectRole(uint32_t aRole)
 {
   if (ZAVP_Root::ourGame)
     ZAVP_Root::ourGame->SetRole(ZAVP_Root::ourPlayer, int(aRole), 0);
+}
+
+void ZAVP_MatchScreenLink::OpenDropZoneMap()
+{
+  if (ZAVP_Root::ourUIHandler)
+    ZAVP_Root::ourUIHandler->EnterDropZoneMode();
 }
 
 void ZAVP_MatchScreenLink::SetFreeRole(bool /*aCheckedFlag*/) {}

@@ -102,6 +102,9 @@ public:
   virtual void SetDirectFireRequest(bool aFlag) {}
   virtual bool IsDirectFireMode() const { return false; }
   virtual void ClearPendingDeploy() {}
+  // The strategic map opened for placing the drop zone (not the first
+  // placing); the base enters the HUD's drop-zone mode.
+  virtual void OpenDropZoneMap();
 
   // ---- Roles ----
   virtual int GetRoleCount() const;
