@@ -33,6 +33,8 @@
 #include "zavp_assultbarhandler.h"
 #include "zavp_dominationbarhandler.h"
 #include "zavp_root.h"
+// The match screens.
+#include "syp_player_matchscreens.h"
 #include "zek.h"
 
 #include <cmath>
@@ -390,8 +392,11 @@ bool SYP_Player::SetUpGuis()
     else if (strcmp(aName, "GameChat") == 0 || strcmp(aName, "Request") == 0)
       locHandler = MakeTalkPage(aName);
     // ---- end of chat and team requests.
-    else
+    // ---- Match screens (side, role, cart, team list, match start): their
+    // own handlers when the page carries their widgets.
+    else if (!(locHandler = SYP_MakeMatchScreen(*this, myGuiManager, aName)))
       locHandler = new SYP_PageHandler(myGuiManager, aName);
+    // ---- end of the match screens.
     if (!locHandler)
       return false;
     if (!myGuiHandlers.Add(locHandler))
