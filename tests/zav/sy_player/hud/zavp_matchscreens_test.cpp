@@ -115,6 +115,7 @@ namespace
     const char* GetIcon(const SYCO_UnitType*) const override { return "icon"; }
     bool HasSelectedSquads() const override { return mySquadsSelected; }
     void GiveSelectedSquads(int aSlot) override { myGiven.push_back(aSlot); }
+    void SetFreeRole(bool aCheckedFlag) override { myFreeRoles.push_back(aCheckedFlag); }
     int GetCustomColor(int aSlot) const override { return myColours[aSlot]; }
     void SetCustomColor(int aSlot, int aNumber) override { myColours[aSlot] = aNumber; }
 
@@ -160,6 +161,7 @@ namespace
     bool mySquadsSelected = false;
     std::vector<int> myGiven;
     int myColours[NUM_SLOTS] = {};
+    std::vector<bool> myFreeRoles;
   };
 
   class MatchScreenTest : public ::testing::Test
@@ -783,4 +785,67 @@ TEST_F(MatchScreenTest, ATeamListWithoutAButtonRefusesThePage)
   ZavDebugCapture locLog;
   EXPECT_FALSE(Open("Team"));
   EXPECT_EQ(locLog.CountErrors("SYP_TeamHandler::Activate() failed, missing GiveUnits button."), 1);
+}
+
+// ---- The role page ----
+
+TEST_F(MatchScreenTest, FullRolesAreDisabledTheLeastTakenRecommendedAndAClickAsksForTheRole)
+{
+  std::vector<std::string> locNames = {"myButton_SelectTeam", "myPlate_SelectTeam", "myPlate_Banner",
+                                       "myPlate_BannerBG",    "myCheckBox_ESLFreeRole", "myLabel_ESLFreeRole"};
+  char n[64];
+  for (int i = 0; i < 10; ++i)
+    for (const char* f : {"myButton_RoleBG%03u", "myButton_Role%03u", "myLabel_Role%03u", "myLabel_DescriptionRole%03u",
+                          "myLabel_RecommendedRole%03u"})
+    {
+      snprintf(n, sizeof(n), f, unsigned(i));
+      locNames.push_back(n);
+    }
+  AddPage("SelectRole", locNames);
+  myLink.myRoles.clear();
+  for (uint32_t r : {11u, 12u, 99u, 13u})
+  {
+    auto p = std::make_unique<ZAVO_RoleManager::PlayerRole>(r, int(myLink.myRoles.size()));
+    p->myIsSinglePlayerRole = false;
+    p->myIsFPMRole = r == 99u;
+    myLink.myRoles.push_back(std::move(p));
+  }
+  myLink.mySettings.myPlayersPerRole = 2;
+  myLink.mySlots[0].myTeam = 1;
+  const int locRoles[][2] = {{1, 11}, {1, 11}, {1, 12}, {1, 13}, {2, 12}, {2, 12}, {2, 12}};
+  for (int i = 0; i < 7; ++i)
+  {
+    myLink.Seat(i + 1, locRoles[i][0]);
+    myLink.mySlots[i + 1].myRole = locRoles[i][1];
+  }
+  auto* h = Keep(new ZAVP_SelectRoleHandler(myManager.get(), "SelectRole", nullptr, nullptr));
+  ZavDebugCapture locLog;
+  ASSERT_TRUE(Open("SelectRole"));
+  EXPECT_EQ(locLog.CountErrors("DESIGNTEAM: Please put FPM role further down in velm"), 1);
+  ASSERT_TRUE(h->Update());
+  // Rows: 11 (full), 12, 13; the FPM role takes no row.
+  EXPECT_EQ(S("SelectRole", "myButton_Role000"), 1);
+  EXPECT_EQ(S("SelectRole", "myButton_Role001"), 0);
+  EXPECT_EQ(S("SelectRole", "myButton_Role002"), 0);
+  EXPECT_EQ(S("SelectRole", "myButton_Role003"), 2);
+  EXPECT_EQ(S("SelectRole", "myLabel_RecommendedRole000"), 2);
+  EXPECT_EQ(S("SelectRole", "myLabel_RecommendedRole001"), 0);
+  EXPECT_EQ(S("SelectRole", "myLabel_RecommendedRole002"), 0);
+  // The free role is off in these settings: its box is hidden.
+  EXPECT_EQ(S("SelectRole", "myCheckBox_ESLFreeRole"), 2);
+  ASSERT_TRUE(Send(h, "myButton_Role001", KG_EVENT_VALUE_CHANGED));
+  EXPECT_EQ(myGame.CallsOf("SetRole"), std::vector<std::string>{"SetRole null 12 0"});
+  ASSERT_TRUE(Send(h, "myButton_Role000", KG_EVENT_HOVER));
+  EXPECT_EQ(myGame.CallsOf("SetRole").size(), 1u);
+  ASSERT_TRUE(Send(h, "myButton_SelectTeam", KG_EVENT_VALUE_CHANGED));
+  EXPECT_EQ(myHud.GetGuiSwitch(), int(SYP_UIHandler::SWITCHTOGUI_SELECTTEAM));
+  ASSERT_TRUE(Send(h, "myCheckBox_ESLFreeRole", KG_EVENT_BUTTON_RELEASED));
+  EXPECT_EQ(myLink.myFreeRoles, std::vector<bool>{false});
+  // Three roles tied at the fewest: none is recommended.
+  for (int i = 1; i <= 7; ++i)
+    myLink.mySlots[i] = MatchLink::Slot();
+  ASSERT_TRUE(h->Update());
+  for (const char* w : {"myLabel_RecommendedRole000", "myLabel_RecommendedRole001", "myLabel_RecommendedRole002"})
+    EXPECT_EQ(S("SelectRole", w), 2) << w;
+  EXPECT_EQ(S("SelectRole", "myButton_Role000"), 0);
 }
