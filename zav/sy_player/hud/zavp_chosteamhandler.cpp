@@ -117,8 +117,8 @@ bool ZAVP_ChoseTeamHandler::Activate()
   RefreshLabels(locShown);
   SetText(myButtons[B_SPEC1], myLink->GetTeamName(myLink->GetFirstTeam()));
   SetText(myButtons[B_SPEC2], myLink->GetTeamName(myLink->GetSecondTeam()));
-  SetText(myGameModeLabel, GetText(myTexts, "myTUIText.myGameModeName"));
-  SetText(myGameModeInfo, GetText(myTexts, "myTUIText.myGameModeDescription"));
+  SetText(myGameModeLabel, myLink->GetGameModeName());
+  SetText(myGameModeInfo, myLink->GetGameModeDescription());
   ApplyBanner();
   ShowServerInformation();
   if (!myLink->IsCameraSweepRunning())

@@ -66,6 +66,9 @@ public:
   virtual void GetSettings(Settings& anOut) const;
   // The player was told he may not choose his side.
   virtual bool HasNoTeamChoice() const { return false; }
+  // The player's game mode: its name and description (none: empty).
+  virtual const KC_LocChar* GetGameModeName() const { return nullptr; }
+  virtual const KC_LocChar* GetGameModeDescription() const { return nullptr; }
   // Uniform in 0..aCount-1 (the C library's rand()).
   virtual int Random(int aCount) const;
 
