@@ -246,6 +246,7 @@ void SYP_Player::ReleaseGuis()
   myGuiHandlers.RemoveAll();
   // The votes and the team requests go with the pages they serve.
   DestroyTalk();
+  SYP_RemoveMatchScreenRequests(myGuiManager);
 }
 
 bool SYP_Player::SetUpGuis()
@@ -422,6 +423,8 @@ bool SYP_Player::SetUpGuis()
   }
   // The votes and the team requests beside their pages.
   CreateTalk();
+  // The match screens take the match events' requests.
+  SYP_InstallMatchScreenRequests(myGuiManager);
   if (!ActivateStartGuis(myIsMultiplayerFlag))
   {
     locError("SYP_Player::SetUpGuis", "InitGuis failed.");

@@ -1,6 +1,7 @@
 #include "syp_player_matchscreens.h"
 
 #include "kc_stringutils.h"
+#include "kg_event.h"
 #include "kg_gui.h"
 #include "kg_manager.h"
 #include "syp_player.h"
@@ -62,4 +63,82 @@ KG_Handler* SYP_MakeMatchScreen(SYP_Player& aPlayer, KG_Manager* aManager, const
   ZAVP_MatchMode_StartingScreenHandler* h = new ZAVP_MatchMode_StartingScreenHandler(aManager, n, locTexts);
   h->ReadSettings(SYP_Player::ourGlobalData);
   return h;
+}
+
+// ---- The match events' requests -------------------------------------------------------------------
+
+namespace
+{
+  KG_Manager* ourRequestManager = nullptr;
+
+  template <class T>
+  T* Handler(const char* aPage)
+  {
+    return ourRequestManager ? dynamic_cast<T*>(ourRequestManager->GetHandler(int(KC_Adler32Hash(aPage)))) : nullptr;
+  }
+  void Show(const char* aPage, bool anOnFlag)
+  {
+    const int locId = int(KC_Adler32Hash(aPage));
+    if (!ourRequestManager || ourRequestManager->IsGuiActive(locId) == anOnFlag)
+      return;
+    if (anOnFlag)
+      ourRequestManager->ActivateGui(locId, KG_NOTAGUI);
+    else
+      ourRequestManager->DeactivateGui(locId);
+  }
+}
+
+bool SYP_InstallMatchScreenRequests(KG_Manager* aManager)
+{
+  if (SYP_Player::ourMatchHooks.myRequest && SYP_Player::ourMatchHooks.myRequest != &SYP_MatchScreenRequest)
+    return false;
+  SYP_Player::ourMatchHooks.myRequest = &SYP_MatchScreenRequest;
+  ourRequestManager = aManager;
+  return true;
+}
+
+void SYP_RemoveMatchScreenRequests(KG_Manager* aManager)
+{
+  if (ourRequestManager != aManager || SYP_Player::ourMatchHooks.myRequest != &SYP_MatchScreenRequest)
+    return;
+  SYP_Player::ourMatchHooks.myRequest = nullptr;
+  ourRequestManager = nullptr;
+}
+
+void SYP_MatchScreenRequest(int aRequest, int aValue, float aTime)
+{
+  switch (aRequest)
+  {
+    case SYP_Player::REQUEST_MATCH_TIMER:
+      if (auto* h = Handler<ZAVP_MatchMode_StartingScreenHandler>("MatchMode_Timer"))
+        h->StartCountdown(aTime);
+      break;
+    case SYP_Player::REQUEST_REINFORCEMENT_MENU:
+      if (auto* h = Handler<ZAVP_ReinforcementHandler>("Reinforcements_Menu"))
+      {
+        if (aValue == 1)
+          h->RoleChanged();
+        else
+          h->SelectTab(h->GetCurrentTab());
+      }
+      break;
+    case SYP_Player::REQUEST_CLOSE_SELECT_TEAM:
+      Show("SelectTeam", false);
+      break;
+    case SYP_Player::REQUEST_OPEN_SELECT_ROLE:
+      Show("SelectRole", true);
+      break;
+    case SYP_Player::REQUEST_CLOSE_SELECT_ROLE:
+      Show("SelectRole", false);
+      break;
+    case SYP_Player::REQUEST_LEAD_CHECK_BOX:
+      if (auto* h = Handler<ZAVP_SelectRoleHandler>("SelectRole"))
+        h->SetFreeRoleState((aValue & 2) != 0, (aValue & 1) != 0);
+      break;
+    case SYP_Player::REQUEST_REINFORCEMENTS_GUI:
+      Show("Reinforcements_Menu", aValue != 0);
+      break;
+    default:
+      break;
+  }
 }

@@ -1462,6 +1462,7 @@ TEST_F(PlayerGuiTest, TheChatAndRequestPagesHaveTheirHandlersAndTheVoteEventsRea
 // ---- Match screens -----------------------------------------------------------------------------
 #include "syp_teamhandler.h"
 #include "zavp_chosteamhandler.h"
+#include "zavp_matchmodescreens.h"
 #include "zavp_reinforcementhandler.h"
 
 TEST_F(PlayerGuiTest, PagesWithTheirWidgetsGetTheMatchScreensAndTheCartStartsOpen)
@@ -1506,5 +1507,27 @@ TEST_F(PlayerGuiTest, PagesWithTheirWidgetsGetTheMatchScreensAndTheCartStartsOpe
   EXPECT_FALSE(myManager->ActivateGui(int(KC_Adler32Hash("SelectTeam")), KG_NOTAGUI));
   EXPECT_EQ(dynamic_cast<SYP_TeamHandler*>(myPlayer->GetGuiHandler("Team")), nullptr);
   EXPECT_NE(myPlayer->GetGuiHandler("Team"), nullptr);
+}
+
+TEST_F(PlayerGuiTest, TheMatchStartStartsTheCountdownPage)
+{
+  AddPages(locStartPages);
+  AddPages({"MatchMode_Timer"});
+  KG_Gui* g = myManager->GetGui(int(KC_Adler32Hash("MatchMode_Timer")));
+  for (const char* w : {"myText_StatusText", "myText_Counter"})
+    g->AddWidget(new KG_TextLabel(g, int(KC_Adler32Hash(w))));
+  g->AddWidget(new KG_Button(g, int(KC_Adler32Hash("myButton_PlayNow"))));
+  ASSERT_NE(Create(true), nullptr);
+  ASSERT_TRUE(myPlayer->SetUpGuis());
+  auto* h = dynamic_cast<ZAVP_MatchMode_StartingScreenHandler*>(myPlayer->GetGuiHandler("MatchMode_Timer"));
+  ASSERT_NE(h, nullptr);
+  h->SetStartDelay(10.0f);
+  EXPECT_FALSE(h->IsStarted());
+  ASSERT_TRUE(myPlayer->MatchStarting(4.0f));
+  EXPECT_TRUE(h->IsStarted());
+  EXPECT_NEAR(h->GetRemainingTime(), 6.0f, 1e-4f);
+  // The request hook goes with the pages.
+  myPlayer.reset();
+  EXPECT_EQ(SYP_Player::ourMatchHooks.myRequest, nullptr);
 }
 // ---- end of match screens ----------------------------------------------------------------------
