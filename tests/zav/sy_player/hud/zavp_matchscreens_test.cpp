@@ -19,7 +19,10 @@
 #include "syp_dominationbar.h"
 #include "syp_teamhandler.h"
 #include "syp_uihandler.h"
+#include "sycotest.h"
 #include "zav_debugcapture.h"
+#include "zav_testutil.h"
+#include "zek.h"
 #include "zavp_chosteamhandler.h"
 #include "zavp_customcolorhandler.h"
 #include "zavp_matchmodescreens.h"
@@ -848,4 +851,89 @@ TEST_F(MatchScreenTest, FullRolesAreDisabledTheLeastTakenRecommendedAndAClickAsk
   for (const char* w : {"myLabel_RecommendedRole000", "myLabel_RecommendedRole001", "myLabel_RecommendedRole002"})
     EXPECT_EQ(S("SelectRole", w), 2) << w;
   EXPECT_EQ(S("SelectRole", "myButton_Role000"), 0);
+}
+
+// ---- Texts from data ----
+
+namespace
+{
+  // The client texts the screens read, compiled from Velm.
+  std::unique_ptr<Zek> CompileTexts(ZavTempDir& aDir)
+  {
+    sycotest::WriteFile(aDir.File("texts.velmtype"),
+                        "CLASS TUIText\n{\n\tLOCTEXT myTeamPlayersText\n\tLOCTEXT myJoinTeamPenalty\n}\n"
+                        "CLASS PlayerText\n{\n\tLOCTEXT myMatchCountdownToStart\n}\n"
+                        "CLASS Texts\n{\n\tTUIText myTUIText\n\tPlayerText myPlayer\n}\n");
+    const std::string locPath = sycotest::CompileText(
+      aDir.Path(), "texts",
+      "INCLUDE texts.velmtype\nTexts myTexts\n{\n\tmyTUIText\n\t{\n\t\tmyTeamPlayersText \"%s: %d players\"\n"
+      "\t\tmyJoinTeamPenalty \"-%d AP\"\n\t}\n\tmyPlayer\n\t{\n\t\tmyMatchCountdownToStart \"Starting in\"\n"
+      "\t}\n}\n");
+    if (locPath.empty())
+      return nullptr;
+    return std::unique_ptr<Zek>(Zek::Create(locPath.c_str(), false));
+  }
+
+  class PenaltyLink : public MatchLink
+  {
+  public:
+    void GetJoinPenalties(int& anOwnOut, int& aFirstOut, int& aSecondOut) const override
+    {
+      anOwnOut = myOwn;
+      aFirstOut = myFirst;
+      aSecondOut = mySecond;
+    }
+    int myOwn = 0, myFirst = 0, mySecond = 0;
+  };
+}
+
+TEST_F(MatchScreenTest, TeamLabelsPenaltiesAndTheCountdownStatusComeFromTheTexts)
+{
+  ZavTempDir locDir;
+  std::unique_ptr<Zek> locData = CompileTexts(locDir);
+  ASSERT_TRUE(locData);
+  const Zek* locTexts = locData->GetMember("myTexts");
+  ASSERT_NE(locTexts, nullptr);
+  AddPage(locTeamPage, TeamPageWidgets());
+  auto* h = new ZAVP_ChoseTeamHandler(myManager.get(), locTeamPage, locTexts, nullptr);
+  myHandlers.emplace_back(h);
+  PenaltyLink locLink;
+  locLink.mySlots[0].myInUse = true;
+  locLink.mySlots[0].myTeam = 2;
+  locLink.Fill(3, 1);
+  locLink.mySettings.myFixedTeamsFlag = true;
+  locLink.myFirst = 40;
+  h->SetLink(&locLink);
+  ASSERT_TRUE(Open(locTeamPage));
+  EXPECT_EQ(T(locTeamPage, "myTextLabel_Team1"), "North: 3 players");
+  EXPECT_EQ(T(locTeamPage, "myTextLabel_Team2"), "South: 1 players");
+  EXPECT_EQ(Narrow(dynamic_cast<KG_Button*>(W(locTeamPage, "myButton_SpectateTeam2"))->GetText()), "South");
+  // The server frame stays hidden without a message of the day.
+  EXPECT_EQ(S(locTeamPage, "myPlate_ServerInformationBG"), 2);
+  ASSERT_TRUE(h->Update());
+  // Side 1 costs 40 to join and is open: its group shows; side 2 (his own,
+  // no own penalty) does not.
+  EXPECT_EQ(S(locTeamPage, "myPlate_AntiTeamStackingIcon_Left"), 0);
+  EXPECT_EQ(T(locTeamPage, "myTextLabel_Team1Penalty"), "-40 AP");
+  EXPECT_EQ(S(locTeamPage, "myPlate_AntiTeamStackingIcon_Right"), 2);
+  // The own penalty shows on the own side.
+  locLink.myOwn = 15;
+  ASSERT_TRUE(h->Update());
+  EXPECT_EQ(S(locTeamPage, "myPlate_AntiTeamStackingIcon_Right"), 0);
+  EXPECT_EQ(T(locTeamPage, "myTextLabel_Team2Penalty"), "-15 AP");
+  // Without fixed teams there is no penalty.
+  locLink.mySettings.myFixedTeamsFlag = false;
+  ASSERT_TRUE(h->Update());
+  EXPECT_EQ(S(locTeamPage, "myPlate_AntiTeamStackingIcon_Left"), 2);
+  EXPECT_EQ(S(locTeamPage, "myPlate_AntiTeamStackingIcon_Right"), 2);
+
+  AddPage("MatchMode_Timer", {"myText_StatusText", "myText_Counter", "myButton_PlayNow"});
+  auto* c = new ZAVP_MatchMode_StartingScreenHandler(myManager.get(), "MatchMode_Timer", locTexts);
+  myHandlers.emplace_back(c);
+  c->SetStartDelay(5.0f);
+  ASSERT_TRUE(Open("MatchMode_Timer"));
+  c->StartCountdown(0.0f);
+  ASSERT_TRUE(c->Update());
+  EXPECT_EQ(T("MatchMode_Timer", "myText_StatusText"), "Starting in");
+  EXPECT_EQ(T("MatchMode_Timer", "myText_Counter"), "6");
 }
