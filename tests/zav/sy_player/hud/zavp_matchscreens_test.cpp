@@ -937,3 +937,54 @@ TEST_F(MatchScreenTest, TeamLabelsPenaltiesAndTheCountdownStatusComeFromTheTexts
   EXPECT_EQ(T("MatchMode_Timer", "myText_StatusText"), "Starting in");
   EXPECT_EQ(T("MatchMode_Timer", "myText_Counter"), "6");
 }
+
+TEST_F(CartTest, ShortcutsBuyAndCycleAndTheDeployButtonNeedsADropZoneAndACart)
+{
+  myLink.myAP = 100;
+  for (uint32_t r : {78u, 79u})
+  {
+    auto p = std::make_unique<ZAVO_RoleManager::PlayerRole>(r, int(myLink.myRoles.size()));
+    p->myIsSinglePlayerRole = p->myIsFPMRole = false;
+    myLink.myRoles.push_back(std::move(p));
+  }
+  MatchLink::Unit u;
+  SYCO_UnitType* t = myLink.AddUnit(u);
+  ZAVP_ReinforcementHandler* h = MakeCart();
+  myLink.mySlots[0].myRole = 79;
+  ASSERT_TRUE(Open(locCartPage));
+  // The player's role picks its tab; three roles show three tabs.
+  EXPECT_EQ(h->GetCurrentTab(), 2);
+  EXPECT_EQ(S(locCartPage, "myButton_Tab2"), 0);
+  EXPECT_EQ(S(locCartPage, "myButton_Tab3"), 2);
+  h->CycleTab(false);
+  EXPECT_EQ(h->GetCurrentTab(), 0);
+  h->CycleTab(true);
+  EXPECT_EQ(h->GetCurrentTab(), 2);
+  h->SelectTabShortcut(7);
+  EXPECT_EQ(h->GetCurrentTab(), 2);
+  h->SelectTabShortcut(1);
+  EXPECT_EQ(h->GetCurrentTab(), 1);
+  ASSERT_TRUE(h->Update());
+  EXPECT_EQ(S(locCartPage, "myButton_SetDropzone"), 1);
+  EXPECT_EQ(S(locCartPage, "myButton_Deploy"), 1);
+  h->BuyShortcut(0, false);
+  h->BuyShortcut(0, false);
+  EXPECT_EQ(h->GetOrdered(t), 2);
+  h->BuyShortcut(0, true);
+  EXPECT_EQ(h->GetOrdered(t), 1);
+  ASSERT_TRUE(h->Update());
+  EXPECT_EQ(S(locCartPage, "myButton_Deploy"), 1);
+  myHud.SetPreGameDropZone(true);
+  ASSERT_TRUE(h->Update());
+  EXPECT_EQ(S(locCartPage, "myButton_SetDropzone"), 0);
+  EXPECT_EQ(S(locCartPage, "myButton_Deploy"), 0);
+  // The side and role buttons ask the HUD for their pages.
+  ASSERT_TRUE(Send(h, "myButton_ChangeRole", KG_EVENT_BUTTON_PRESSED));
+  EXPECT_EQ(myHud.GetGuiSwitch(), int(SYP_UIHandler::SWITCHTOGUI_SELECTROLE));
+  ASSERT_TRUE(Send(h, "myButton_Faction", KG_EVENT_BUTTON_PRESSED));
+  EXPECT_EQ(myHud.GetGuiSwitch(), int(SYP_UIHandler::SWITCHTOGUI_SELECTTEAM));
+  // A role change empties the cart.
+  h->RoleChanged();
+  EXPECT_EQ(h->GetCartEntries(), 0);
+  EXPECT_EQ(myHud.GetReinforcementsCost(), 0);
+}
