@@ -839,6 +839,12 @@ public:
   class ZAVP_Request* GetRequests() const { return myRequests; }
   class KG_Handler* MakeTalkPage(const char* aPageName);
   // ---- end of chat, votes and team requests ----
+  // ---- Game end, replay and assault round pages (syp_player_endpages.cpp) ----
+  // Whether this player makes the page aPageName there (the assault pages
+  // only with the client texts), and its handler (null stops the set-up).
+  bool IsEndPage(const char* aPageName) const;
+  class KG_Handler* MakeEndPage(const char* aPageName);
+  // ---- end of game end, replay and assault round pages ----
   void FlashWidget(class KG_Widget* aWidget, float aDuration, uint32_t aColour, float aPeriod);
   bool FlashWidgetAny(const char* aWidgetName, const char* aPageName, float aDuration, uint32_t aColour,
                       float aPeriod);

@@ -393,6 +393,10 @@ bool SYP_Player::SetUpGuis()
     else if (strcmp(aName, "GameChat") == 0 || strcmp(aName, "Request") == 0)
       locHandler = MakeTalkPage(aName);
     // ---- end of chat and team requests.
+    // ---- Game end, replays and assault rounds (syp_player_endpages.cpp).
+    else if (IsEndPage(aName))
+      locHandler = MakeEndPage(aName);
+    // ---- end of game end, replays and assault rounds.
     // ---- Match screens (side, role, cart, team list, match start): their
     // own handlers when the page carries their widgets.
     else if (!(locHandler = SYP_MakeMatchScreen(*this, myGuiManager, aName)))

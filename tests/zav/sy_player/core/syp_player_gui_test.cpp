@@ -56,6 +56,9 @@
 #include "kg_textlist.h"
 #include "kg_video.h"
 #include "syp_demorecorder.h"
+#include "syp_gameendguihandler.h"
+#include "zavp_assaulthandlers.h"
+#include "zavp_replayhandlers.h"
 #include "zavp_tangibleui.h"
 #include "kc_imagefactory.h"
 #include "kr_testrender.h"
@@ -1458,6 +1461,49 @@ TEST_F(PlayerGuiTest, TheChatAndRequestPagesHaveTheirHandlersAndTheVoteEventsRea
   EXPECT_EQ(SYP_Player::ourMatchHooks.myAddRequest, nullptr);
 }
 // ---- end of chat, votes and team requests ------------------------------------------------------
+// ---- Game end, replays and assault rounds -----------------------------------------------------
+TEST_F(PlayerGuiTest, TheEndOfMatchPagesHaveTheirHandlersAndTheEndScoresReachTheGameEndPage)
+{
+  AddPages(locStartPages);
+  const SYP_Player::MatchHooks locOldHooks = SYP_Player::ourMatchHooks;
+  SYP_Player::ourMatchHooks.myGameEndScore = nullptr;
+  // Without client texts the assault pages keep plain handlers.
+  ASSERT_NE(Create(true), nullptr);
+  ASSERT_TRUE(myPlayer->SetUpGuis());
+  EXPECT_EQ(dynamic_cast<ZAVP_AssaultSummaryHandler*>(myPlayer->GetGuiHandler("Summary")), nullptr);
+  const Zek* locTexts = Data("texts", "CLASS Assault\n{\n\tLOCTEXT myPhase1Text\n}\nCLASS Texts\n{\n"
+                                      "\tAssault myGameModeAssault\n}\n",
+                             "Texts myTexts\n{\n\tmyGameModeAssault\n\t{\n\t\tmyPhase1Text \"One\"\n\t}\n}\n");
+  ASSERT_NE(locTexts, nullptr);
+  myPlayer.reset();
+  ASSERT_NE(Create(true, locTexts->GetMember("myTexts", 0)), nullptr);
+  ASSERT_TRUE(myPlayer->SetUpGuis());
+  auto* locEnd = dynamic_cast<SYP_GameEndGuiHandler*>(myPlayer->GetGuiHandler("GameEnd"));
+  ASSERT_NE(locEnd, nullptr);
+  EXPECT_NE(dynamic_cast<SYP_ScoreSheetHandler*>(myPlayer->GetGuiHandler("ScoreSheet")), nullptr);
+  EXPECT_NE(dynamic_cast<ZAVP_SaveReplayHandler*>(myPlayer->GetGuiHandler("SaveReplay")), nullptr);
+  EXPECT_NE(dynamic_cast<ZAVP_ReplayControlHandler*>(myPlayer->GetGuiHandler("ReplayControl")), nullptr);
+  EXPECT_NE(dynamic_cast<ZAVP_GameEndCameraFreedomGuiHandler*>(myPlayer->GetGuiHandler("GameEndCameraFreedom")),
+            nullptr);
+  EXPECT_NE(dynamic_cast<ZAVP_AssaultRoundStartHandler*>(myPlayer->GetGuiHandler("MatchMode_AssaultRound1")),
+            nullptr);
+  EXPECT_NE(dynamic_cast<ZAVP_AssaultSummaryHandler*>(myPlayer->GetGuiHandler("Summary")), nullptr);
+  EXPECT_NE(dynamic_cast<ZAVP_AssaultWaitHandler*>(myPlayer->GetGuiHandler("MatchMode_AssaultRound2")), nullptr);
+  // The game's end score of slot 3 lands in the page's columns.
+  SYCO_GameEndScore locScore = {3, 2, 450, 1, 2, 3, 4, 5, 6, 7, {8, 9, 10, 11}};
+  EXPECT_TRUE(myPlayer->SetScoreAtGameEnd(locScore));
+  EXPECT_EQ(locEnd->GetRoleId(3), 2);
+  for (int c = 0; c < SYP_GameEndGuiHandler::NUM_SCORES; ++c)
+    EXPECT_EQ(locEnd->GetScore(3, c), c == 0 ? 450 : c) << c;
+  // The page goes with the player; a later score reaches nothing.
+  myPlayer.reset();
+  EXPECT_EQ(SYP_GameEndGuiHandler::GetInstance(), nullptr);
+  SYP_Player::ourMatchHooks = locOldHooks;
+  SYP_GameEndGuiHandler::ourServices = SYP_GameEndGuiHandler::Services();
+  ZAVP_AssaultScreens::ourServices = ZAVP_AssaultScreens::Services();
+}
+// ---- end of game end, replays and assault rounds -----------------------------------------------
+
 
 // ---- Match screens -----------------------------------------------------------------------------
 #include "syp_teamhandler.h"

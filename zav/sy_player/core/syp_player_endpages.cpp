@@ -1,0 +1,170 @@
+// The client player's pages around the end of a match: the game-end score
+// page and the score sheet, the replay save page, the playback panel and the
+// free camera, and the three assault round pages; with the links they read
+// the match through (unless a test put its own in place).
+#include "syp_player.h"
+
+#include "kc_debug.h"
+#include "kg_handler.h"
+#include "syco_missioninfo.h"
+#include "syco_playerinfo.h"
+#include "syp_clientlayer.h"
+#include "syp_demorecorder.h"
+#include "syp_gameendguihandler.h"
+#include "zavp_commandpoint.h"
+#include "zavp_commandpointcontainer.h"
+#include "zavo_teams.h"
+#include "zavp_assaulthandlers.h"
+#include "zavp_matchbars.h"
+#include "zavp_replayhandlers.h"
+#include "zavp_root.h"
+#include "zek.h"
+
+#include <cstring>
+
+namespace
+{
+  // The player that made the pages, while it is the local player.
+  SYP_Player* ourMaker = nullptr;
+  SYP_Player* locPlayer()
+  {
+    return ourMaker && ZAVP_Root::ourPlayer == static_cast<SYCO_IPlayer*>(ourMaker) ? ourMaker : nullptr;
+  }
+
+  enum
+  {
+    FIRST_ASSAULT_PAGE = 5,
+  };
+  const char* const locEndPages[] = {
+    "GameEnd", "ScoreSheet", "SaveReplay", "ReplayControl", "GameEndCameraFreedom",
+    "MatchMode_AssaultRound1", "Summary", "MatchMode_AssaultRound2",
+  };
+
+  void locGameEndScore(const SYCO_GameEndScore& aScore)
+  {
+    SYP_GameEndGuiHandler* locPage = SYP_GameEndGuiHandler::GetInstance();
+    if (!locPage)
+      return;
+    const int locScores[SYP_GameEndGuiHandler::NUM_SCORES] = {
+      aScore.myTotal,         aScore.myCapturing,     aScore.myFortification, aScore.myTransportation,
+      aScore.myRepair,        aScore.myBridgeLaying,  aScore.myUnitDamage,    aScore.myTacticalAid,
+      aScore.myRoleScores[0], aScore.myRoleScores[1], aScore.myRoleScores[2], aScore.myRoleScores[3],
+    };
+    locPage->SetScoreAtGameEnd(aScore.myPosition, aScore.myRole, locScores);
+  }
+
+  void locLinkGameEnd()
+  {
+    SYP_GameEndGuiHandler::Services& s = SYP_GameEndGuiHandler::ourServices;
+    if (!s.myWinningTeam)
+      s.myWinningTeam = [] { return locPlayer() ? locPlayer()->GetWinningTeam() : -1; };
+    if (!s.myBalanceFactor)
+      s.myBalanceFactor = [] { return locPlayer() ? locPlayer()->GetBalanceFactor() : 1.0f; };
+    if (!s.myGameModeKind)
+      s.myGameModeKind = &ZAVP_MatchBars::GetGameModeType;
+    if (!s.mySideTeam)
+      s.mySideTeam = &ZAVP_MatchBars::GetSideTeam;
+    if (!s.myTeamFlag)
+      s.myTeamFlag = &ZAVP_MatchBars::GetFlagPrefab;
+    if (!s.myTeamName)
+      s.myTeamName = [](int aTeam) -> const KC_LocChar* {
+        const ZAVO_Teams* t = SYP_ClientLayer::GetTeams();
+        const ZAVO_Teams::TeamDescription* d = t ? t->GetDescription(aTeam) : nullptr;
+        return d ? d->myName.GetString() : nullptr;
+      };
+    if (!s.myLocalSlot)
+      s.myLocalSlot = [] {
+        const SYP_Player* l = locPlayer();
+        const SYCO_PlayerInfo* p = l ? l->GetPlayerInfo() : nullptr;
+        const SYCO_MissionInfo* m = l ? l->GetMissionInfo() : nullptr;
+        return p && m ? int(m->GetSlotForPlayerInfo(p)) : -1;
+      };
+    if (!s.myRecorderActive)
+      s.myRecorderActive = [] {
+        const SYP_Player* l = locPlayer();
+        return l && l->GetDemoRecorder() && l->GetDemoRecorder()->IsActive();
+      };
+    if (!SYP_Player::ourMatchHooks.myGameEndScore)
+      SYP_Player::ourMatchHooks.myGameEndScore = &locGameEndScore;
+  }
+
+  // The assault pages' side and command points; the game mode gives the
+  // state, its values and the round times.
+  void locLinkAssault()
+  {
+    ZAVP_AssaultScreens::Services& s = ZAVP_AssaultScreens::ourServices;
+    if (!s.myLocalSide)
+      s.myLocalSide = [] {
+        const SYP_Player* l = locPlayer();
+        const SYCO_PlayerInfo* p = l ? l->GetPlayerInfo() : nullptr;
+        return p ? ZAVP_MatchBars::GetSideIndex(p->GetTeam()) : 0;
+      };
+    // Command point number i is the i-th of the capture chain.
+    if (!s.myCommandPointName)
+      s.myCommandPointName = [](int aNumber) -> const KC_LocChar* {
+        SYP_Player* l = locPlayer();
+        if (!l || aNumber < 1)
+          return nullptr;
+        const ZAVP_CommandPointContainer& c = l->GetCommandPointContainer();
+        int locFirst = 0;
+        for (int i = 0; i < c.GetCount(); ++i)
+          if (i == 0 || c.Get(i)->GetCaptureOrder() < locFirst)
+            locFirst = c.Get(i)->GetCaptureOrder();
+        const ZAVP_CommandPoint* p = c.GetCount() ? c.FindByCaptureOrder(locFirst + aNumber - 1) : nullptr;
+        return p ? p->GetUiName().GetString() : nullptr;
+      };
+  }
+}
+
+bool SYP_Player::IsEndPage(const char* aPageName) const
+{
+  for (int i = 0; i < int(sizeof(locEndPages) / sizeof(locEndPages[0])); ++i)
+    if (aPageName && strcmp(aPageName, locEndPages[i]) == 0)
+    {
+      // Without texts an assault page would stop the set-up of every match;
+      // it keeps the plain page handler instead.
+      if (i >= FIRST_ASSAULT_PAGE && !myClientTexts)
+      {
+        KC_ERROR("SYP_Player::SetUpGuis(): no client texts for the assault page '%s'", aPageName);
+        return false;
+      }
+      return true;
+    }
+  return false;
+}
+
+KG_Handler* SYP_Player::MakeEndPage(const char* aPageName)
+{
+  ourMaker = this;
+  if (strcmp(aPageName, "GameEnd") == 0)
+  {
+    locLinkGameEnd();
+    SYP_GameEndGuiHandler* h = new SYP_GameEndGuiHandler(
+      myGuiManager, aPageName, myClientTexts, 1, myPlayerData ? myPlayerData->GetMember("myTangibleUI", 0) : nullptr);
+    h->SetGlobalData(ourGlobalData);
+    return h;
+  }
+  if (strcmp(aPageName, "ScoreSheet") == 0)
+    return new SYP_ScoreSheetHandler(myGuiManager, aPageName);
+  if (strcmp(aPageName, "SaveReplay") == 0)
+  {
+    const SYCO_PlayerInfo* p = GetPlayerInfo();
+    return new ZAVP_SaveReplayHandler(myGuiManager, aPageName, GetDemoRecorder(),
+                                      p ? p->myName.GetString() : nullptr);
+  }
+  if (strcmp(aPageName, "ReplayControl") == 0)
+    return new ZAVP_ReplayControlHandler(myGuiManager, aPageName, myClientTexts, 0);
+  if (strcmp(aPageName, "GameEndCameraFreedom") == 0)
+    return new ZAVP_GameEndCameraFreedomGuiHandler(myGuiManager, aPageName, myClientTexts);
+  KG_Handler* h = nullptr;
+  locLinkAssault();
+  if (strcmp(aPageName, "MatchMode_AssaultRound1") == 0)
+    h = ZAVP_AssaultRoundStartHandler::Create(myGuiManager, aPageName, myClientTexts);
+  else if (strcmp(aPageName, "Summary") == 0)
+    h = ZAVP_AssaultSummaryHandler::Create(myGuiManager, aPageName, myClientTexts);
+  else if (strcmp(aPageName, "MatchMode_AssaultRound2") == 0)
+    h = ZAVP_AssaultWaitHandler::Create(myGuiManager, aPageName, myClientTexts);
+  if (!h)
+    KC_ERROR("SYP_Player::MakeEndPage(): no data for the page '%s'", aPageName);
+  return h;
+}
