@@ -42,6 +42,8 @@
 #include "zavp_assultbarhandler.h"
 #include "zavp_dominationbarhandler.h"
 #include "zavp_root.h"
+// The match screens.
+#include "syp_player_matchscreens.h"
 #include "zek.h"
 
 #include <cmath>
@@ -260,6 +262,7 @@ void SYP_Player::ReleaseGuis()
     SYP_TangibleUI::ourServices.myHideHelpBox = nullptr;
   }
   // ---- end tip99 ----
+  SYP_RemoveMatchScreenRequests(myGuiManager);
 }
 
 bool SYP_Player::SetUpGuis()
@@ -438,8 +441,11 @@ bool SYP_Player::SetUpGuis()
     else if (IsEndPage(aName))
       locHandler = MakeEndPage(aName);
     // ---- end of game end, replays and assault rounds.
-    else
+    // ---- Match screens (side, role, cart, team list, match start): their
+    // own handlers when the page carries their widgets.
+    else if (!(locHandler = SYP_MakeMatchScreen(*this, myGuiManager, aName)))
       locHandler = new SYP_PageHandler(myGuiManager, aName);
+    // ---- end of the match screens.
     if (!locHandler)
       return false;
     if (!myGuiHandlers.Add(locHandler))
@@ -465,6 +471,8 @@ bool SYP_Player::SetUpGuis()
   }
   // The votes and the team requests beside their pages.
   CreateTalk();
+  // The match screens take the match events' requests.
+  SYP_InstallMatchScreenRequests(myGuiManager);
   if (!ActivateStartGuis(myIsMultiplayerFlag))
   {
     locError("SYP_Player::SetUpGuis", "InitGuis failed.");

@@ -573,6 +573,20 @@ public:
   bool IsHudShutDown() const { return myHudShutDown; }
   bool IsOrderKeyWaiting() const { return myOrderKeyWaiting; }
   bool IsMenuClosedThisFrame() const { return myMenuClosedThisFrame; }
+  // -- Match screens (team, role, reinforcements, match start): the flags
+  // they carry between one another.
+  void SetMenuClosedThisFrame(bool aFlag) { myMenuClosedThisFrame = aFlag; }
+  void SetLocalTeam(int aTeam) { myLocalTeam = aTeam; }
+  void SetHasJoinedTeam(bool aFlag) { myHasJoinedTeam = aFlag; }
+  void SetTeamChosen(bool aFlag) { myTeamChosen = aFlag; }
+  void SetPreGameDropZone(bool aFlag) { myPreGameDropZone = aFlag; }
+  bool IsMatchModeDropZone() const { return myMatchModeDropZone; }
+  void SetMatchModeDropZone(bool aFlag) { myMatchModeDropZone = aFlag; }
+  bool IsAssaultRound2Pending() const { return myAssaultRound2Pending; }
+  void SetReinforcementsOpen(bool aFlag) { myReinforcementsOpen = aFlag; }
+  bool IsPopupOpen() const { return myPopupOpen; }
+  void SetPopupOpen(bool aFlag) { myPopupOpen = aFlag; }
+  // -- end match screens
   void SetSupportWeaponMode(bool aFlag) { mySupportWeaponMode = aFlag; }
   bool IsShowingAllHealthMarkers() const { return myShowAllHealthMarkers; }
   // Frames the input step ran to its end (the keyboard guard and the early
@@ -668,6 +682,7 @@ private:
   bool myGuisReducedForOrder = false;
   bool myGuiTookInput = false;
   bool myMenuClosedThisFrame = false;
+  bool myPopupOpen = false;  // match screens: a popup page is open
   bool myScoreSheetHeld = false;
   bool myScoreSheetForced = false;
   bool myFrozen = false;

@@ -1503,3 +1503,77 @@ TEST_F(PlayerGuiTest, TheEndOfMatchPagesHaveTheirHandlersAndTheEndScoresReachThe
   ZAVP_AssaultScreens::ourServices = ZAVP_AssaultScreens::Services();
 }
 // ---- end of game end, replays and assault rounds -----------------------------------------------
+
+
+// ---- Match screens -----------------------------------------------------------------------------
+#include "syp_teamhandler.h"
+#include "zavp_chosteamhandler.h"
+#include "zavp_matchmodescreens.h"
+#include "zavp_reinforcementhandler.h"
+
+TEST_F(PlayerGuiTest, PagesWithTheirWidgetsGetTheMatchScreensAndTheCartStartsOpen)
+{
+  AddPages(locStartPages);
+  AddPages({"SelectTeam", "Team"});
+  KG_Gui* locCart = myManager->GetGui(int(KC_Adler32Hash("Reinforcements_Menu")));
+  ASSERT_NE(locCart, nullptr);
+  std::vector<std::string> locNames = {"myButton_SetDropzone", "myButton_Deploy",    "myButton_ChangeRole",
+                                       "myButton_Faction",     "myPlate_ChangeRole", "myPlate_Faction"};
+  char locName[64];
+  for (int i = 0; i < 10; ++i)
+    for (const char* f : {"myButton_Tab%d", "myPlate_Tab%d", "myButton_Buy%d", "myPlate_Buy%d",
+                          "myText_AllUnitsPrices%d", "myTextLabel_LimitedUnitAmountLeft%03d"})
+    {
+      snprintf(locName, sizeof(locName), f, i);
+      locNames.push_back(locName);
+    }
+  for (int i = 0; i < 9; ++i)
+    for (const char* f : {"myButton_Ordered%d", "myPlate_Ordered%d", "myTextLabel_OrderedUnitCount%d"})
+    {
+      snprintf(locName, sizeof(locName), f, i);
+      locNames.push_back(locName);
+    }
+  for (const std::string& n : locNames)
+  {
+    const int locId = int(KC_Adler32Hash(n.c_str()));
+    locCart->AddWidget(n.find("Text") != std::string::npos ? static_cast<KG_Widget*>(new KG_TextLabel(locCart, locId))
+                       : n.rfind("myButton", 0) == 0       ? new KG_Button(locCart, locId)
+                                                           : new KG_Widget(locCart, locId));
+  }
+  KG_Gui* locTeam = myManager->GetGui(int(KC_Adler32Hash("SelectTeam")));
+  locTeam->AddWidget(new KG_Button(locTeam, int(KC_Adler32Hash("myButton_AutoTeam"))));
+  ASSERT_NE(Create(false), nullptr);
+  ASSERT_TRUE(myPlayer->SetUpGuis());
+  EXPECT_EQ(myPlayer->GetNumGuiHandlers(), 41);
+  EXPECT_NE(dynamic_cast<ZAVP_ReinforcementHandler*>(myPlayer->GetGuiHandler("Reinforcements_Menu")), nullptr);
+  EXPECT_TRUE(Active("Reinforcements_Menu"));
+  // The side page's handler refuses a single-player game; the team list's
+  // page without its rows keeps the plain handler.
+  ASSERT_NE(dynamic_cast<ZAVP_ChoseTeamHandler*>(myPlayer->GetGuiHandler("SelectTeam")), nullptr);
+  EXPECT_FALSE(myManager->ActivateGui(int(KC_Adler32Hash("SelectTeam")), KG_NOTAGUI));
+  EXPECT_EQ(dynamic_cast<SYP_TeamHandler*>(myPlayer->GetGuiHandler("Team")), nullptr);
+  EXPECT_NE(myPlayer->GetGuiHandler("Team"), nullptr);
+}
+
+TEST_F(PlayerGuiTest, TheMatchStartStartsTheCountdownPage)
+{
+  AddPages(locStartPages);
+  AddPages({"MatchMode_Timer"});
+  KG_Gui* g = myManager->GetGui(int(KC_Adler32Hash("MatchMode_Timer")));
+  for (const char* w : {"myText_StatusText", "myText_Counter"})
+    g->AddWidget(new KG_TextLabel(g, int(KC_Adler32Hash(w))));
+  g->AddWidget(new KG_Button(g, int(KC_Adler32Hash("myButton_PlayNow"))));
+  ASSERT_NE(Create(true), nullptr);
+  ASSERT_TRUE(myPlayer->SetUpGuis());
+  auto* h = dynamic_cast<ZAVP_MatchMode_StartingScreenHandler*>(myPlayer->GetGuiHandler("MatchMode_Timer"));
+  ASSERT_NE(h, nullptr);
+  h->SetStartDelay(10.0f);
+  EXPECT_FALSE(h->IsStarted());
+  ASSERT_TRUE(myPlayer->MatchStarting(4.0f));
+  EXPECT_TRUE(h->IsStarted());
+  EXPECT_NEAR(h->GetRemainingTime(), 6.0f, 1e-4f);
+  // The request hook goes with the pages.
+  myPlayer.reset();
+  EXPECT_EQ(SYP_Player::ourMatchHooks.myRequest, nullptr);
+}
+// ---- end of match screens ----------------------------------------------------------------------
