@@ -70,19 +70,14 @@ namespace
     locale_t myOld = (locale_t)0;
   };
 
-  void locAppend(KC_String& anOut, const char* aFormat, double aValue)
-  {
-    char locText[64];
-    snprintf(locText, sizeof(locText), aFormat, aValue);
-    anOut += locText;
-  }
-
-  void locAppend(KC_String& anOut, const char* aFormat, int aValue)
-  {
-    char locText[64];
-    snprintf(locText, sizeof(locText), aFormat, aValue);
-    anOut += locText;
-  }
+  // Appends one printf-formatted piece (literal formats only).
+#define ZAVP_APPEND(anOut, ...)                   \
+  do                                              \
+  {                                               \
+    char locPiece[64];                            \
+    snprintf(locPiece, sizeof(locPiece), __VA_ARGS__); \
+    (anOut) += locPiece;                          \
+  } while (0)
 }
 
 ZAVP_BenchmarkGuiHandler::ZAVP_BenchmarkGuiHandler(KG_Manager* aManager, const char* aPageName)
@@ -342,22 +337,22 @@ KC_String ZAVP_BenchmarkGuiHandler::FormatResults(int aWidth, int aHeight, int a
   const char* locLevel = aDetailLevel >= 0 && aDetailLevel <= 3 ? locLevels[aDetailLevel] : "Very High";
   snprintf(locLine, sizeof(locLine), "Detail Level: %s\r\n", locLevel);
   locOut += locLine;
-  locAppend(locOut, "Average fps: %d\r\n", anAverage);
-  locAppend(locOut, "Min fps: %d\r\n", aMinimum);
-  locAppend(locOut, "Max fps: %d\r\n", aMaximum);
-  locAppend(locOut, "TotalFrames: %d\r\n", someFrameTimes.Count());
+  ZAVP_APPEND(locOut, "Average fps: %d\r\n", anAverage);
+  ZAVP_APPEND(locOut, "Min fps: %d\r\n", aMinimum);
+  ZAVP_APPEND(locOut, "Max fps: %d\r\n", aMaximum);
+  ZAVP_APPEND(locOut, "TotalFrames: %d\r\n", someFrameTimes.Count());
   if (someRates.Count())
   {
-    locAppend(locOut, "Fps array: %d", someRates[0]);
+    ZAVP_APPEND(locOut, "Fps array: %d", someRates[0]);
     for (int i = 1; i < someRates.Count(); ++i)
-      locAppend(locOut, ", %d", someRates[i]);
+      ZAVP_APPEND(locOut, ", %d", someRates[i]);
     locOut += "\r\n";
   }
   if (someFrameTimes.Count())
   {
-    locAppend(locOut, "Frame times: %.3f", double(someFrameTimes[0]));
+    ZAVP_APPEND(locOut, "Frame times: %.3f", double(someFrameTimes[0]));
     for (int i = 1; i < someFrameTimes.Count(); ++i)
-      locAppend(locOut, ", %.3f", double(someFrameTimes[i]));
+      ZAVP_APPEND(locOut, ", %.3f", double(someFrameTimes[i]));
     locOut += "\r\n";
   }
   return locOut;
