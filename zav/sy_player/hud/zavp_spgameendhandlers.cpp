@@ -15,6 +15,7 @@
 #include "ki_time.h"
 #include "syco_profile.h"
 #include "syp_objectives.h"
+#include "syp_player.h"
 #include "syp_uihandler.h"
 #include "zavo_medal.h"
 #include "zavp_menulink.h"
@@ -49,7 +50,13 @@ namespace
     return t ? t : u"";
   }
 
-  bool locHasWon() { return ZAVP_SPGameEnd::ourLink.myHasWon && ZAVP_SPGameEnd::ourLink.myHasWon(); }
+  bool locHasWon()
+  {
+    if (ZAVP_SPGameEnd::ourLink.myHasWon)
+      return ZAVP_SPGameEnd::ourLink.myHasWon();
+    const SYP_Player* locPlayer = dynamic_cast<const SYP_Player*>(ZAVP_Root::ourPlayer);
+    return locPlayer && locPlayer->IsWinner();
+  }
 
   bool locIs(const KG_Widget* aWidget, const KG_Event* anEvent)
   {
@@ -243,9 +250,16 @@ void ZAVP_SPGameEndGuiHandler::FillObjectives(KG_MultiColumnTextList* aList, int
   aList->SetColumnStyle(0, 2, 1);
   aList->SetColumnStyle(1, 0, 0);
   aList->Clear();
-  SYP_Objectives* locObjectives = ZAVP_SPGameEnd::ourLink.myObjectives ? ZAVP_SPGameEnd::ourLink.myObjectives() : nullptr;
-  if (!locObjectives)
-    return;
+  const ZAVP_SPGameEnd::Link& l = ZAVP_SPGameEnd::ourLink;
+  SYP_Player* locPlayer = dynamic_cast<SYP_Player*>(ZAVP_Root::ourPlayer);
+  const int locNum = l.myNumObjectives ? l.myNumObjectives()
+                     : locPlayer        ? locPlayer->GetObjectives().GetNumObjectives()
+                                        : 0;
+  auto locGet = [&](int anIndex) -> const SYP_Objectives::Objective* {
+    if (l.myObjective)
+      return l.myObjective(anIndex);
+    return locPlayer ? locPlayer->GetObjectives().GetObjective(anIndex) : nullptr;
+  };
   // The groups: new and updated, completed, failed, canceled.
   auto locGroupOf = [](int aState) {
     switch (aState)
@@ -264,9 +278,9 @@ void ZAVP_SPGameEndGuiHandler::FillObjectives(KG_MultiColumnTextList* aList, int
     }
   };
   int locCounts[4] = {};
-  for (int i = 0; i < locObjectives->GetNumObjectives(); ++i)
+  for (int i = 0; i < locNum; ++i)
   {
-    const SYP_Objectives::Objective* o = locObjectives->GetObjective(i);
+    const SYP_Objectives::Objective* o = locGet(i);
     const int g = o && o->myType == aType ? locGroupOf(o->myState) : -1;
     if (g >= 0)
       ++locCounts[g];
@@ -279,9 +293,9 @@ void ZAVP_SPGameEndGuiHandler::FillObjectives(KG_MultiColumnTextList* aList, int
   {
     if (!locCounts[g])
       continue;
-    for (int i = locObjectives->GetNumObjectives() - 1; i >= 0; --i)
+    for (int i = locNum - 1; i >= 0; --i)
     {
-      const SYP_Objectives::Objective* o = locObjectives->GetObjective(i);
+      const SYP_Objectives::Objective* o = locGet(i);
       if (!o || o->myType != aType || locGroupOf(o->myState) != g)
         continue;
       KC_Str<KC_LocChar> locLine;

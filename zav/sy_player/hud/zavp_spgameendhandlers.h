@@ -20,7 +20,9 @@ class KG_MultiColumnTextList;
 class KG_TextLabel;
 class KG_TextList;
 class KG_Widget;
-class SYP_Objectives;
+#include "syp_objectives.h"
+
+typedef SYP_Objectives::Objective SYP_Objectives_Objective;
 class ZAVO_Medal;
 class Zek;
 
@@ -29,7 +31,8 @@ namespace ZAVP_SPGameEnd
   // A null entry answers "no", nothing or an empty text.
   struct Link
   {
-    // The local player's team won the mission.
+    // The local player's team won the mission (null: the client player's
+    // answer).
     bool (*myHasWon)() = nullptr;
     // The mission's map comes in the profile's campaign after its current
     // mission.
@@ -43,8 +46,9 @@ namespace ZAVP_SPGameEnd
     // The map's medals (at most aMax) with whether each was completed; -1
     // when the profile has no entry for the map.
     int (*myMedals)(const ZAVO_Medal** someMedalsOut, bool* someEarnedOut, int aMax) = nullptr;
-    // The client player's objectives.
-    SYP_Objectives* (*myObjectives)() = nullptr;
+    // The objectives in their order (null: the client player's).
+    int (*myNumObjectives)() = nullptr;
+    const SYP_Objectives_Objective* (*myObjective)(int anIndex) = nullptr;
     // The local player's statistics record and mission time (seconds).
     const ZAVO_StatsManager::Stats* (*myStats)() = nullptr;
     float (*myMissionTime)() = nullptr;
