@@ -7,12 +7,109 @@
 #include "ks2_sound.h"
 #include "syco_directory.h"
 #include "syco_iplayer.h"
+#include "syco_missioninfo.h"
 #include "syp_player.h"
 #include "syp_uihandler.h"
 #include "zavp_root.h"
 #include "zek.h"
 
 ZAVP_GameMode::Services ZAVP_GameMode::ourServices;
+ZAVP_GameMode* ZAVP_GameMode::ourLocal = nullptr;
+const SYP_Player* ZAVP_GameMode::ourOwner = nullptr;
+
+namespace
+{
+  bool locData(int aType, int anInt, float aFloat, bool aFloatFlag)
+  {
+    ZAVP_GameMode* m = ZAVP_GameMode::GetLocal();
+    if (!m)
+      return false;
+    if (aFloatFlag)
+    {
+      m->SetGameModeFloat(aType, aFloat);
+      return true;
+    }
+    return m->SetGameModeData(aType, anInt);
+  }
+
+  bool locStart(bool aClockFlag)
+  {
+    ZAVP_GameMode* m = ZAVP_GameMode::GetLocal();
+    if (!m)
+      return false;
+    if (aClockFlag)
+      return m->StartTimer();
+    m->StartMatch();
+    return true;
+  }
+
+  void locRounds(const float* aFirst, int aFirstCount, const float* aSecond, int aSecondCount)
+  {
+    ZAVP_GameMode* m = ZAVP_GameMode::GetLocal();
+    if (!m)
+      return;
+    KC_GrowingArray<float> a(0, 5), b(0, 5);
+    for (int i = 0; aFirst && i < aFirstCount; ++i)
+      a.Add(aFirst[i]);
+    for (int i = 0; aSecond && i < aSecondCount; ++i)
+      b.Add(aSecond[i]);
+    m->SetRoundInfo(a, b);
+  }
+
+  bool locUpdate() { return !ZAVP_GameMode::GetLocal() || ZAVP_GameMode::GetLocal()->Update(); }
+  bool locEnded() { return ZAVP_GameMode::GetLocal() && ZAVP_GameMode::GetLocal()->IsGameOver(); }
+}
+
+ZAVP_GameMode* ZAVP_GameMode::Connect(SYP_Player& aPlayer)
+{
+  if (ourLocal)
+    return ourLocal;
+  const SYCO_MissionInfo* locMission = ZAVP_Root::ourMission;
+  if (!locMission || !locMission->IsLoaded() || !SYCO_Directory::Exists() || ZAVP_Root::ourPlayer != &aPlayer)
+    return nullptr;
+  const char* locName = aPlayer.IsMultiplayer() ? locMission->GetGameMode() : locMission->GetGameModeSinglePlayer();
+  if (!locName || !*locName || !SYCO_Directory::GetGameMode(locName))
+    return nullptr;
+  ZAVP_GameMode* locMode = new ZAVP_GameMode();
+  if (!locMode->Init(locName))
+  {
+    KC_ERROR("ZAVP_GameMode: could not set up the game mode %s", locName);
+    delete locMode;
+    return nullptr;
+  }
+  ourLocal = locMode;
+  ourOwner = &aPlayer;
+  SYP_Player::MatchHooks& h = SYP_Player::ourMatchHooks;
+  if (!h.myGameModeData)
+    h.myGameModeData = &locData;
+  if (!h.myGameModeStart)
+    h.myGameModeStart = &locStart;
+  if (!h.myGameModeRounds)
+    h.myGameModeRounds = &locRounds;
+  if (!SYP_Player::ourHooks.myGameModeUpdate)
+    SYP_Player::ourHooks.myGameModeUpdate = &locUpdate;
+  if (!SYP_Player::ourHooks.myGameModeEnded)
+    SYP_Player::ourHooks.myGameModeEnded = &locEnded;
+  return ourLocal;
+}
+
+void ZAVP_GameMode::Disconnect()
+{
+  SYP_Player::MatchHooks& h = SYP_Player::ourMatchHooks;
+  if (h.myGameModeData == &locData)
+    h.myGameModeData = nullptr;
+  if (h.myGameModeStart == &locStart)
+    h.myGameModeStart = nullptr;
+  if (h.myGameModeRounds == &locRounds)
+    h.myGameModeRounds = nullptr;
+  if (SYP_Player::ourHooks.myGameModeUpdate == &locUpdate)
+    SYP_Player::ourHooks.myGameModeUpdate = nullptr;
+  if (SYP_Player::ourHooks.myGameModeEnded == &locEnded)
+    SYP_Player::ourHooks.myGameModeEnded = nullptr;
+  delete ourLocal;
+  ourLocal = nullptr;
+  ourOwner = nullptr;
+}
 
 ZAVP_GameMode::ZAVP_GameMode() : ZAVO_GameMode(5), myRoundInfo1(0, 5), myRoundInfo2(0, 5)
 {

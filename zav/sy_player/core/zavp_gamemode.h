@@ -13,6 +13,7 @@
 #include "zavo_gamemode.h"
 
 class KS2_Sound;
+class SYP_Player;
 class Zek;
 
 class ZAVP_GameMode : public ZAVO_GameMode
@@ -55,6 +56,15 @@ public:
 
   ZAVP_GameMode();
   ~ZAVP_GameMode() override;
+
+  // The local client player's game mode: made once the mission and the
+  // game-mode document exist, initialised with the mission's mode, and put
+  // behind the player's game-mode hooks that are free; Disconnect takes
+  // the hooks back and deletes it. Null while there is none.
+  static ZAVP_GameMode* Connect(SYP_Player& aPlayer);
+  static void Disconnect();
+  static ZAVP_GameMode* GetLocal() { return ourLocal; }
+  static bool IsOwnedBy(const SYP_Player* aPlayer) { return ourLocal && ourOwner == aPlayer; }
   ZAVP_GameMode(const ZAVP_GameMode&) = delete;
   ZAVP_GameMode& operator=(const ZAVP_GameMode&) = delete;
 
@@ -105,6 +115,9 @@ private:
   void OnDominatingTeam(int aValue);
   void ShowExtendedText();
   bool ResetStartingZones();
+
+  static ZAVP_GameMode* ourLocal;
+  static const SYP_Player* ourOwner;
 
   KC_GrowingArray<float> myRoundInfo1;
   KC_GrowingArray<float> myRoundInfo2;
