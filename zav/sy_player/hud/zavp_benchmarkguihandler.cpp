@@ -213,8 +213,6 @@ void ZAVP_BenchmarkGuiHandler::ShowResults(const KC_GrowingArray<float>& someFra
 
 bool ZAVP_BenchmarkGuiHandler::Activate()
 {
-  if (ZAVP_Root::ourUIHandler)
-    ZAVP_Root::ourUIHandler->SetHudDrawingFlag(true);
   if (!myGui)
     return false;
   mySaveButton = dynamic_cast<KG_Button*>(myGui->GetBaseWidget("saveButton", false));
