@@ -333,9 +333,19 @@ TEST_F(BenchmarkTest, ASecondSaveRewritesAndAFailedWriteIsShownWithTheButtonKept
   // A folder that does not exist: logged, shown, the button stays enabled.
   ZAVP_BenchmarkGuiHandler::ourOutputFolder = myDir.File("missing/folder").c_str();
   ZavDebugCapture locLog;
+  static std::vector<std::string> locShown;
+  locShown.clear();
+  auto* locOldPost = SYP_UIHandler::ourServices.myPostGameEvent;
+  SYP_UIHandler::ourServices.myPostGameEvent = [](const KC_LocChar* aText, int, float) {
+    locShown.push_back(Narrow(aText));
+  };
   ASSERT_TRUE(Send(h, "saveButton", 0x20000));
+  SYP_UIHandler::ourServices.myPostGameEvent = locOldPost;
   EXPECT_EQ(W(locPage, "saveButton")->GetStatus(), 0);
   EXPECT_EQ(locLog.CountErrors("fpsdata.txt"), 1);
+  EXPECT_EQ(locShown, std::vector<std::string>{"Could not write fpsdata.txt"});
+  // The earlier file is untouched.
+  EXPECT_EQ(ZavReadFile(myDir.File("fpsdata.txt")), locSecond);
 }
 
 TEST_F(BenchmarkTest, TheDefaultFolderIsTheUsersDocumentsFolder)
