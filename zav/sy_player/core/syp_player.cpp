@@ -36,6 +36,7 @@
 #include "zavp_fencecontainer.h"
 #include "zavp_perimeterpoint.h"
 #include "zavp_propcontainer.h"
+#include "zavp_gamemode.h"
 #include "zavp_root.h"
 #include "zavp_sceneexport.h"
 #include "zavp_scriptcamera.h"
@@ -189,6 +190,9 @@ SYP_Player::~SYP_Player()
   DestroyGeigerSounds();
   DestroyFeedback();
   ReleaseGuis();
+  // t100c: the client game mode goes with the player.
+  if (ZAVP_GameMode::IsOwnedBy(this))
+    ZAVP_GameMode::Disconnect();
   if (SY3D_Console::Exists())
   {
     if (myTimeCommandsFlag)

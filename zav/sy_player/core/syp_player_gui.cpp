@@ -35,6 +35,10 @@
 #include "zavp_ingamemenuhandler.h"
 #include "zavp_loadgamehandler.h"
 #include "zavp_savegamehandler.h"
+// t100c: the single-player end pages, the benchmark page, the game mode
+#include "zavp_benchmarkguihandler.h"
+#include "zavp_gamemode.h"
+#include "zavp_spgameendhandlers.h"
 #include "syp_tangibleui.h"
 #include "zavp_gameeventshandler.h"
 #include "zavp_minimaphandler.h"
@@ -416,6 +420,16 @@ bool SYP_Player::SetUpGuis()
     else if (strcmp(aName, "Ingame_LoadPopup") == 0)
       locHandler = new ZAVP_LoadGameHandler(myGuiManager, aName, myClientTexts);
     // ---- end tip99 ----
+    // ---- t100c: the single-player end pages and the benchmark page ----
+    else if (strcmp(aName, "MissionEnd") == 0)
+      locHandler = new ZAVP_SPGameEndSplashScreenHandler(myGuiManager, aName, myClientTexts);
+    else if (strcmp(aName, "MissionEnd_Objectives") == 0)
+      locHandler = new ZAVP_SPGameEndGuiHandler(myGuiManager, aName, myClientTexts);
+    else if (strcmp(aName, "MissionEnd_Stats") == 0)
+      locHandler = new ZAVP_SPStatsHandler(myGuiManager, aName, myClientTexts);
+    else if (strcmp(aName, "BenchmarkResults") == 0)
+      locHandler = new ZAVP_BenchmarkGuiHandler(myGuiManager, aName);
+    // ---- end t100c ----
     else if (strcmp(aName, "MiniMap") == 0 && myGuiManager->GetGui(locId(aName)) &&
              myGuiManager->GetGui(locId(aName))->GetBaseWidget("myMiniMap", true))
     {
@@ -473,6 +487,8 @@ bool SYP_Player::SetUpGuis()
   CreateTalk();
   // The match screens take the match events' requests.
   SYP_InstallMatchScreenRequests(myGuiManager);
+  // t100c: the client game mode of the mission (kept when the pages are made again).
+  ZAVP_GameMode::Connect(*this);
   if (!ActivateStartGuis(myIsMultiplayerFlag))
   {
     locError("SYP_Player::SetUpGuis", "InitGuis failed.");

@@ -1577,3 +1577,36 @@ TEST_F(PlayerGuiTest, TheMatchStartStartsTheCountdownPage)
   EXPECT_EQ(SYP_Player::ourMatchHooks.myRequest, nullptr);
 }
 // ---- end of match screens ----------------------------------------------------------------------
+
+// ---- t100c: the single-player end pages and the benchmark page ------------------------------------
+#include "zavp_benchmarkguihandler.h"
+#include "zavp_gamemode.h"
+#include "zavp_spgameendhandlers.h"
+
+TEST_F(PlayerGuiTest, TheEndPagesAndTheBenchmarkPageHaveTheirOwnHandlers)
+{
+  for (bool locMultiplayer : {false, true})
+  {
+    SCOPED_TRACE(locMultiplayer ? "multiplayer" : "single player");
+    myPlayer.reset();
+    myManager = std::make_unique<KG_Manager>(myFactory.get());
+    AddPages(locStartPages);
+    ASSERT_NE(Create(locMultiplayer), nullptr);
+    ASSERT_TRUE(myPlayer->SetUpGuis());
+    EXPECT_EQ(dynamic_cast<ZAVP_SPGameEndSplashScreenHandler*>(myPlayer->GetGuiHandler("MissionEnd")) != nullptr,
+              !locMultiplayer);
+    EXPECT_EQ(dynamic_cast<ZAVP_SPGameEndGuiHandler*>(myPlayer->GetGuiHandler("MissionEnd_Objectives")) != nullptr,
+              !locMultiplayer);
+    EXPECT_EQ(dynamic_cast<ZAVP_SPStatsHandler*>(myPlayer->GetGuiHandler("MissionEnd_Stats")) != nullptr,
+              !locMultiplayer);
+    auto* locBenchmark = dynamic_cast<ZAVP_BenchmarkGuiHandler*>(myPlayer->GetGuiHandler("BenchmarkResults"));
+    EXPECT_NE(locBenchmark, nullptr);
+    EXPECT_EQ(ZAVP_BenchmarkGuiHandler::GetInstance(), locBenchmark);
+    // Without a loaded mission there is no client game mode and its hooks stay free.
+    EXPECT_EQ(ZAVP_GameMode::GetLocal(), nullptr);
+    EXPECT_EQ(SYP_Player::ourMatchHooks.myGameModeData, nullptr);
+  }
+  myPlayer.reset();
+  EXPECT_EQ(ZAVP_BenchmarkGuiHandler::GetInstance(), nullptr);
+}
+// ---- end t100c --------------------------------------------------------------------------------------
