@@ -37,6 +37,7 @@
 #include "zavp_propcontainer.h"
 #include "zavp_root.h"
 #include "zavp_sceneexport.h"
+#include "zavp_shotcollision.h"  // z95b
 #include "zavp_scriptcamera.h"
 #include "zavp_specmeshcontainer.h"
 #include "zek.h"
@@ -202,6 +203,8 @@ SYP_Player::~SYP_Player()
     ZAVP_Root::ourPlayer = nullptr;
   if (SYP_UnitServices::ourCombatGrid == &myUnitGrid)
     SYP_UnitServices::ourCombatGrid = nullptr;
+  // z95b: no shot tests this player's game objects any more.
+  ZAVP_ShotCollision::Uninstall(&myGameObjects);
   if (SY3D_Console::Exists())
   {
     SY3D_Console::Remove("FovChangeSpeed");
@@ -564,6 +567,8 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
       SYCO_Map::GetInstance(), locMission && locMission->GetMapRoot() ? locMission : nullptr);
   }
   SYP_UnitServices::ourCombatGrid = &myUnitGrid;
+  // z95b: the shots fly through the whole world of the game objects.
+  ZAVP_ShotCollision::Install(&myGameObjects);
 
   // 27: the mission's buildings, where a save game left them; one that
   // cannot stand becomes one of the props.
