@@ -216,6 +216,9 @@ SYP_Player::~SYP_Player()
   if (KS2_Engine* locSound = KS2_Engine::GetInstance())
     locSound->ResumeAll();
   // The scene export reads the props and roads this player made.
+  // z95b: an export this player started ends with it.
+  if (mySceneExportFolder.GetLength() > 0)
+    ZAVP_SceneExport::EndForPlayer();
   if (ZAVP_SceneExport::ourSources.myRoads == myRoads)
     ZAVP_SceneExport::ourSources.myRoads = nullptr;
   if (ZAVP_SceneExport::ourSources.myProps == myProps)
