@@ -629,6 +629,9 @@ TEST_F(PlayerTest, AnExportEndsWithThePlayerThatStartedIt)
   ZavTempDir locDocuments;
   setenv("XDG_DOCUMENTS_DIR", locDocuments.Path().c_str(), 1);
   KC_SystemPaths::Init("zav", "Zav Docs");
+  // The console's entry starts the real exporter (other tests put theirs).
+  SYP_Player::ourStartSceneExportHook = &ZAVP_SceneExport::StartForPlayer;
+  SYP_Player::ourStepSceneExportHook = &ZAVP_SceneExport::StepForPlayer;
   ASSERT_NE(Create(), nullptr);
   ASSERT_TRUE(SY3D_Console::RunCommand("ExportScene", "stale", nullptr));
   ASSERT_NE(ZAVP_SceneExport::GetRunning(), nullptr);
