@@ -39,6 +39,7 @@
 #include "zavp_gamemode.h"
 #include "zavp_root.h"
 #include "zavp_sceneexport.h"
+#include "zavp_shotcollision.h"  // z95b
 #include "zavp_scriptcamera.h"
 #include "zavp_specmeshcontainer.h"
 #include "zek.h"
@@ -209,6 +210,8 @@ SYP_Player::~SYP_Player()
     ZAVP_Root::ourPlayer = nullptr;
   if (SYP_UnitServices::ourCombatGrid == &myUnitGrid)
     SYP_UnitServices::ourCombatGrid = nullptr;
+  // z95b: no shot tests this player's game objects any more.
+  ZAVP_ShotCollision::Uninstall(&myGameObjects);
   if (SY3D_Console::Exists())
   {
     SY3D_Console::Remove("FovChangeSpeed");
@@ -220,6 +223,9 @@ SYP_Player::~SYP_Player()
   if (KS2_Engine* locSound = KS2_Engine::GetInstance())
     locSound->ResumeAll();
   // The scene export reads the props and roads this player made.
+  // z95b: an export this player started ends with it.
+  if (mySceneExportFolder.GetLength() > 0)
+    ZAVP_SceneExport::EndForPlayer();
   if (ZAVP_SceneExport::ourSources.myRoads == myRoads)
     ZAVP_SceneExport::ourSources.myRoads = nullptr;
   if (ZAVP_SceneExport::ourSources.myProps == myProps)
@@ -571,6 +577,8 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
       SYCO_Map::GetInstance(), locMission && locMission->GetMapRoot() ? locMission : nullptr);
   }
   SYP_UnitServices::ourCombatGrid = &myUnitGrid;
+  // z95b: the shots fly through the whole world of the game objects.
+  ZAVP_ShotCollision::Install(&myGameObjects);
 
   // 27: the mission's buildings, where a save game left them; one that
   // cannot stand becomes one of the props.

@@ -502,6 +502,9 @@ public:
   // The mission's props; null before Init.
   ZAVP_PropContainer* GetProps() const { return myProps; }
   ZAVP_FenceContainer* GetFences() const { return myFences; }
+  // z95b: the mission's single-player data loaded anew, then the props and
+  // the buildings remade from it; false when a step fails.
+  bool ReloadPropsAndBuildings();
   // The mission objectives the game sets through the objective calls.
   SYP_Objectives& GetObjectives() { return myObjectives; }
   // The client's command points (flag models, perimeter points, capture

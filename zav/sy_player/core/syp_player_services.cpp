@@ -15,6 +15,7 @@
 #include "syco_unittypeset.h"
 #include "syp_clientlayer.h"
 #include "zavo_teams.h"
+#include "zavp_worldreload.h"  // z95b
 
 bool (*SYP_Player::ourLoadMoodsHook)(bool aSetupFilesFlag) = nullptr;
 
@@ -221,4 +222,18 @@ bool SYP_Player::ShowIngameMenus(const char* aMenu, const char* aSecondMenu)
   if (myIngameMenuIds[0] == locNone && myIngameMenuIds[1] == locNone)
     return locGuis->DeactivateGui(locBackground);
   return locGuis->ActivateGui(locBackground, 0);
+}
+
+// ---- z95b: the world's props and buildings reloaded -----------------------------------------------
+
+bool SYP_Player::ReloadPropsAndBuildings()
+{
+  SYCO_MissionInfo* locMission = GetMissionInfo();
+  if (!locMission || !myProps)
+  {
+    KC_ERROR("SYP_Player::ReloadPropsAndBuildings(): no mission or no props to reload");
+    return false;
+  }
+  return ZAVP_WorldReload::ReloadPropsAndBuildings(*locMission, *myProps, myFences, myBuildingContainer,
+                                                   myBuildingRelations);
 }

@@ -267,7 +267,8 @@ bool SYP_Player::ApplyExplosion(const Explosion& anExplosion)
   // the props, the physics world as one of its explosion areas.
   if (myProps)
   {
-    myProps->Explosion(anExplosion.myPosition, anExplosion.myRadius);
+    // z95b: the trees take the forest destroy radius, the fences the radius.
+    myProps->Explosion(anExplosion.myPosition, anExplosion.myRadius, anExplosion.myValue1, anExplosion.myValue2);
     // World objects (z95): props in reach fall away from the blast, loose
     // physics props inside it vanish.
     myProps->FallOverNear(anExplosion.myPosition);

@@ -193,6 +193,11 @@ bool ZAVP_SceneExport::StartForPlayer(const char* aName)
   return true;
 }
 
+void ZAVP_SceneExport::EndForPlayer()
+{
+  delete ourRunning;
+}
+
 bool ZAVP_SceneExport::StepForPlayer(const char*)
 {
   if (!ourRunning)
@@ -621,15 +626,12 @@ void ZAVP_SceneExport::ExportRoads()
   const ZAVP_SpecMeshContainer* locRoads = ourSources.myRoads;
   KC_Matrix44 locTransform = KC_Matrix44::Identity();
   locTransform.SetTranslation(KC_Vector3f(-myCentre.x, -myCentre.y, -myCentre.z));
-  // The special meshes are the world's roads and surround meshes: the roads
-  // only, numbered among themselves.
-  for (int k = 0, i = -1; locRoads && k < locRoads->GetNumVisuals(); ++k)
+  // Every mesh the world draws the roads with (a road cut over the world's
+  // cells is many), numbered among themselves; no surround meshes.
+  for (int i = 0; locRoads && i < locRoads->GetNumRoadMeshes(); ++i)
   {
-    const SY3D_Rep* locRoad = locRoads->GetVisual(k);
-    if (!locRoad || locRoad->myKind != SY3D_Rep::KIND_ROAD)
-      continue;
-    ++i;
-    if (!locRoad->myMainObject)
+    const SY3D_Rep* locRoad = locRoads->GetRoadMesh(i);
+    if (!locRoad || !locRoad->myMainObject)
       continue;
     const float locRadius = locRoad->GetBoundingRadius();
     const KC_Vector3f d = locRoad->GetPosition() - myCentre;

@@ -62,6 +62,9 @@ public:
   // a checked name and steps it each frame (true once it is done and gone).
   static bool StartForPlayer(const char* aName);
   static bool StepForPlayer(const char* aName);
+  // The player that started the export goes: so does the export, which
+  // holds its buildings and props.
+  static void EndForPlayer();
   static ZAVP_SceneExport* GetRunning() { return ourRunning; }
 
   explicit ZAVP_SceneExport(const char* aName);

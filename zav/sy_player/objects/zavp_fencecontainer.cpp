@@ -33,9 +33,15 @@ ZAVP_FenceContainer::ZAVP_FenceContainer(const KC_Vector2f& aMinimum, const KC_V
 
 ZAVP_FenceContainer::~ZAVP_FenceContainer()
 {
+  Clear();
+}
+
+void ZAVP_FenceContainer::Clear()
+{
   myStandingFences.DeleteAll();
   myFallenFences.DeleteAll();
   myFallingFences.DeleteAll();
+  myScratch.RemoveAll();
   myCarWrecks.DeleteAll();
 }
 

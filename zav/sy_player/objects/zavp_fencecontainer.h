@@ -33,6 +33,9 @@ public:
   ZAVP_FenceContainer(const KC_Vector2f& aMinimum, const KC_Vector2f& aMaximum, int aNrOfSubdivisions);
   // Deletes every fence and car wreck.
   ~ZAVP_FenceContainer() override;
+  // The same while the container stays: the fences and wrecks point at the
+  // props they were made from, so they go before those props do.
+  void Clear();
   ZAVP_FenceContainer(const ZAVP_FenceContainer&) = delete;
   ZAVP_FenceContainer& operator=(const ZAVP_FenceContainer&) = delete;
 

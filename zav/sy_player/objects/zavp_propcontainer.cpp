@@ -514,12 +514,21 @@ int ZAVP_PropContainer::RefreshStaticShadows()
   return locCount;
 }
 
-void ZAVP_PropContainer::Explosion(const KC_Vector3f& aPosition, float aRadius)
+void (*ZAVP_PropContainer::ourExplodeTrees)(const KC_Vector3f& aPosition, float aRadius) = nullptr;
+
+void ZAVP_PropContainer::Explosion(const KC_Vector3f& aPosition, float aRadius, float, float aForestRadius)
 {
-  if (ZA3D_SpeedTree* locForest = ZA3D_SpeedTree::GetInstance())
-    locForest->Explode(aPosition, aRadius);
+  if (ourExplodeTrees)
+    ourExplodeTrees(aPosition, aForestRadius);
+  else if (ZA3D_SpeedTree* locForest = ZA3D_SpeedTree::GetInstance())
+    locForest->Explode(aPosition, aForestRadius);
   if (myFences)
     myFences->Explosion(aPosition, aRadius);
+}
+
+void ZAVP_PropContainer::Explosion(const KC_Vector3f& aPosition, float aRadius)
+{
+  Explosion(aPosition, aRadius, 0.0f, aRadius);
 }
 
 void ZAVP_PropContainer::VanishPropsInSphere(const KC_Vector3f& aCentre, float aRadius)

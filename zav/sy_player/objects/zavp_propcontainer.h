@@ -131,7 +131,15 @@ public:
   // Takes one reference; Update applies the map once it is finished.
   void AddDeformationMap(SYCO_WreckMap* aMap);
   void Update();
+  // An explosion the client player received: the trees take the blast at
+  // the position over the forest destroy radius (aForestRadius; aStrength is
+  // the record's other value, which the trees do not read), the fences over
+  // its radius.
+  void Explosion(const KC_Vector3f& aPosition, float aRadius, float aStrength, float aForestRadius);
+  // The same with the radius for the trees too.
   void Explosion(const KC_Vector3f& aPosition, float aRadius);
+  // The trees' part of an explosion; null: the forest of the 3D layer.
+  static void (*ourExplodeTrees)(const KC_Vector3f& aPosition, float aRadius);
   void VanishPropsInSphere(const KC_Vector3f& aCentre, float aRadius);
   // Every prop with a fall-over radius that has the blast at aPosition
   // within it (on the ground plane, strictly) falls away from the blast, once;

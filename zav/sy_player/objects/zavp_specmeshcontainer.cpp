@@ -39,7 +39,7 @@ ZAVP_SpecMeshContainer* ZAVP_SpecMeshContainer::Create(const SYCO_MissionInfo* a
 }
 
 ZAVP_SpecMeshContainer::ZAVP_SpecMeshContainer(const SYCO_MissionInfo* aMission, SY3D_World* aWorld)
-  : myVisuals(VISUALS_SIZE, VISUALS_STEP, true), myRoadPieces(0, 16, true), myMission(aMission), myWorld(aWorld)
+  : myVisuals(VISUALS_SIZE, VISUALS_STEP, true), myRoadPieces(0, 16, true), myRoadMeshes(0, 16, true), myMission(aMission), myWorld(aWorld)
 {
 }
 
@@ -50,6 +50,7 @@ ZAVP_SpecMeshContainer::~ZAVP_SpecMeshContainer()
 
 void ZAVP_SpecMeshContainer::DeleteVisuals()
 {
+  myRoadMeshes.RemoveAll();
   for (int i = myVisuals.Count() - 1; i >= 0; --i)
     delete myVisuals[i];
   myVisuals.RemoveAll();
@@ -101,6 +102,9 @@ bool ZAVP_SpecMeshContainer::ReloadSpecMeshes(const Zek* someEntries)
     }
     else
       locVisual = CreateSurroundMesh(locModel, locPosition, locOrientation);
+    // A road made without the world's cut is one mesh of its own.
+    if (locVisual && locVisual->myKind == SY3D_Rep::KIND_ROAD && myRoadMeshes.Find(locVisual) < 0)
+      myRoadMeshes.Add(locVisual);
     if (!locVisual)
     {
       KC_DEBUG("ZAVP_SpecMeshContainer::ReloadSpecMeshes() : Failed to create rep for '%s'",
@@ -127,6 +131,8 @@ SY3D_Rep* ZAVP_SpecMeshContainer::CreateRoad(const SY3D_ModelParamList& somePara
     SY3D_Rep* locPiece = myWorld->myRoadEntries[i]->myRep;
     if (locPiece && locPiece != locRoad)
       myRoadPieces.Add(locPiece);
+    if (locPiece)
+      myRoadMeshes.Add(locPiece);
   }
   return locRoad;
 }

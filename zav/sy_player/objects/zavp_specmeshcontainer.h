@@ -42,6 +42,10 @@ public:
   // of a road is its last piece); owned and deleted with the visuals, so a
   // reload can cut the same road models again.
   int GetNumRoadPieces() const { return myRoadPieces.Count(); }
+  // Every road mesh the roads are drawn with, in the world's order: the
+  // pieces of each road, its visual among them.
+  int GetNumRoadMeshes() const { return myRoadMeshes.Count(); }
+  SY3D_Rep* GetRoadMesh(int anIndex) const { return myRoadMeshes[anIndex]; }
 
   // The orientation of a heading with no pitch or bank.
   static KC_Matrix33 HeadingOrientation(float aHeading);
@@ -58,6 +62,8 @@ private:
 
   KC_GrowingArray<SY3D_Rep*> myVisuals;
   KC_GrowingArray<SY3D_Rep*> myRoadPieces;
+  // Not owned: the visuals and pieces above.
+  KC_GrowingArray<SY3D_Rep*> myRoadMeshes;
   const SYCO_MissionInfo* myMission;
   SY3D_World* myWorld;
 };

@@ -61,6 +61,11 @@
 #include "zavp_root.h"
 #include "zavp_sceneexport.h"
 #include "zavp_specmeshcontainer.h"
+#include "zavp_shotcollision.h"  // z95b
+#include "kc_systempaths.h"  // z95b
+#include "zav_testutil.h"  // z95b
+#include "zav_debugcapture.h"  // z95b
+#include "zavp_propcontainer.h"  // z95b
 #include "zek.h"
 #include "zavp_abstractability.h"
 #include "zavp_specialability.h"
@@ -605,6 +610,56 @@ TEST_F(PlayerTest, TheSceneExportReadsThePlayersPropsAndRoadsUntilTheyGo)
   EXPECT_EQ(ZAVP_SceneExport::ourSources.myProps, nullptr);
   EXPECT_EQ(ZAVP_SceneExport::ourSources.myRoads, &locOtherRoads);
   ZAVP_SceneExport::ourSources.myRoads = nullptr;
+}
+
+// ---- z95b: the world objects' ends in the player -----------------------------------------------
+
+TEST_F(PlayerTest, ShotsFlyThroughThePlayersGameObjectsWhileItLives)
+{
+  SYP_Player* locPlayer = Create();
+  ASSERT_NE(locPlayer, nullptr);
+  EXPECT_EQ(SYP_Projectile::ourCollisionTest, &ZAVP_ShotCollision::Test);
+  EXPECT_EQ(ZAVP_ShotCollision::GetContainer(), &locPlayer->GetGameObjects());
+  myPlayer.reset();
+  EXPECT_EQ(SYP_Projectile::ourCollisionTest, &SYP_Projectile::DefaultCollisionTest);
+  EXPECT_EQ(ZAVP_ShotCollision::GetContainer(), nullptr);
+}
+
+TEST_F(PlayerTest, AnExportEndsWithThePlayerThatStartedIt)
+{
+  ZavTempDir locDocuments;
+  setenv("XDG_DOCUMENTS_DIR", locDocuments.Path().c_str(), 1);
+  KC_SystemPaths::Init("zav", "Zav Docs");
+  // The console's entry starts the real exporter (other tests put theirs).
+  SYP_Player::ourStartSceneExportHook = &ZAVP_SceneExport::StartForPlayer;
+  SYP_Player::ourStepSceneExportHook = &ZAVP_SceneExport::StepForPlayer;
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_TRUE(SY3D_Console::RunCommand("ExportScene", "stale", nullptr));
+  ASSERT_NE(ZAVP_SceneExport::GetRunning(), nullptr);
+  myPlayer.reset();
+  EXPECT_EQ(ZAVP_SceneExport::GetRunning(), nullptr);
+  // The next match exports again.
+  ASSERT_NE(Create(), nullptr);
+  EXPECT_TRUE(SY3D_Console::RunCommand("ExportScene", "again", nullptr));
+  EXPECT_NE(ZAVP_SceneExport::GetRunning(), nullptr);
+  myPlayer.reset();
+  EXPECT_EQ(ZAVP_SceneExport::GetRunning(), nullptr);
+  unsetenv("XDG_DOCUMENTS_DIR");
+  KC_SystemPaths::Init("", nullptr);
+}
+
+TEST_F(PlayerTest, PropsAndBuildingsReloadOnlyFromSinglePlayerDataThatLoads)
+{
+  // The fixture's mission was never loaded from a map: its single-player
+  // data cannot load, and the props stay.
+  SYP_Player* locPlayer = Create();
+  ASSERT_NE(locPlayer, nullptr);
+  ZAVP_PropContainer* locProps = locPlayer->GetProps();
+  ASSERT_NE(locProps, nullptr);
+  ZavDebugCapture locLog;
+  EXPECT_FALSE(locPlayer->ReloadPropsAndBuildings());
+  EXPECT_GE(locLog.CountErrors("single-player data"), 1);
+  EXPECT_EQ(locPlayer->GetProps(), locProps);
 }
 
 TEST_F(PlayerTest, InitMakesTheEffectServicesTheFrameStepsThemAndTeardownTakesThemDown)

@@ -690,3 +690,67 @@ TEST_F(SceneExportTest, TreeInstancesInTheAreaAreKeyedAtTheirPlaceUnderTheTreesN
   }
   EXPECT_NE(locScene.find("  Key 1 0 0 0 0 0 0 0 0\r\n", locFirst), std::string::npos);
 }
+
+// A road the 3D world cuts over its cells is drawn as many meshes; an area
+// over the whole map writes every one of them, each a file of its own that
+// the chunk walker and the outside reader open, under the roads null.
+TEST_F(SceneExportTest, EveryPieceOfACutRoadIsWritten)
+{
+  int locStatus = -1;
+  const std::string locOut =
+    ZavRunCommand("/usr/bin/python3 '" + locSource() + "/zav/sy_3d/rep_fixtures.py' '" + myDir.Path() + "' 2>&1",
+                  &locStatus);
+  ASSERT_EQ(locStatus, 0) << locOut;
+  sycotest::WorkingFolder locFolder(myDir.Path());
+  SY3D_World* locWorld = SY3D_World::GetInstance();
+  ASSERT_NE(locWorld, nullptr);
+  locWorld->SetGameMap(&myMap);
+  // The road model of 2 x 2 quads over 1536 units, laid on the map's corner.
+  const std::string locEntry = "\t\tSpecMesh r\n\t\t{\n\t\t\tmyPosition\n\t\t\t{\n\t\t\t\tmyX 0\n\t\t\t\tmyY 10\n"
+                               "\t\t\t\tmyZ 0\n\t\t\t}\n\t\t\tmyDirection\n\t\t\t{\n\t\t\t\tz 1\n\t\t\t}\n"
+                               "\t\t\tmyModel \"" + myDir.File("road_zwrite.krb") +
+                               "\"\n\t\t\tmyType \"ZAV_ROAD\"\n\t\t\tmySpecData 1\n\t\t}\n";
+  std::unique_ptr<Zek> locDocument = syptest::CompileSpecMeshMap(myDir.Path(), "cutroad", locEntry);
+  ASSERT_NE(locDocument, nullptr);
+  const int locBefore = locWorld->myRoadEntries.Count();
+  {
+    ZAVP_SpecMeshContainer locRoads(nullptr, locWorld);
+    ASSERT_TRUE(locRoads.ReloadSpecMeshes(locDocument->GetMember("TheMap.mySpecMeshes")));
+    ASSERT_EQ(locRoads.GetNumVisuals(), 1);
+    const int locPieces = locWorld->myRoadEntries.Count() - locBefore;
+    ASSERT_GT(locPieces, 1) << "the world cuts the road";
+    EXPECT_EQ(locRoads.GetNumRoadMeshes(), locPieces);
+    ZAVP_SceneExport::ourSources.myRoads = &locRoads;
+
+    ourFrames = {{768, 768, true, false}, {1530, 1530, true, false}};
+    ASSERT_TRUE(ZAVP_SceneExport::StartForPlayer("cutroad"));
+    ASSERT_TRUE(Run(3.0f));
+    ZAVP_SceneExport::ourSources.myRoads = nullptr;
+    const std::string d = myExportRoot + "cutroad/";
+    int locTriangles = 0;
+    for (int i = 0; i < locPieces; ++i)
+    {
+      char locName[64];
+      snprintf(locName, sizeof(locName), "Exportscene/Roads/Road_%03d.lwo", i);
+      ASSERT_TRUE(std::filesystem::exists(d + locName)) << locName;
+      const std::string locChunks = LwoInfo(d + locName, &locStatus);
+      EXPECT_EQ(locStatus, 0) << locName << ": " << locChunks;
+      std::smatch m;
+      if (std::regex_search(locChunks, m, std::regex("triangles ([0-9]+)")))
+        locTriangles += std::stoi(m[1]);
+      const std::string locAssimp =
+        ZavRunCommand("cd '" + d + "' && assimp info '" + std::string(locName) + "' 2>&1", &locStatus);
+      EXPECT_EQ(locStatus, 0) << locName << ": " << locAssimp;
+    }
+    char locPast[64];
+    snprintf(locPast, sizeof(locPast), "Exportscene/Roads/Road_%03d.lwo", locPieces);
+    EXPECT_FALSE(std::filesystem::exists(d + locPast));
+    // The model's 8 triangles, each cut into one or more.
+    EXPECT_GE(locTriangles, 8);
+    const std::string locScene = locRead(d + "cutroad.lws");
+    EXPECT_EQ(locCount(locScene, "Roads/Road_"), locPieces);
+    EXPECT_EQ(locCount(locScene, "ParentItem 10000003\r\n"), locPieces);
+  }
+  // The container's pieces left the world's road lists with it.
+  EXPECT_EQ(locWorld->myRoadEntries.Count(), locBefore);
+}

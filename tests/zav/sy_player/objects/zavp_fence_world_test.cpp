@@ -910,3 +910,35 @@ TEST_F(ZAVP_FenceWorldTest, TheWreckFormIsTheRigidModelAndTheFirstTwoWreckEffect
   ASSERT_EQ(locSwitches.size(), 1u);
   EXPECT_FALSE(locSwitches[0]);
 }
+
+// Before the props they were made from are reloaded, every fence goes:
+// standing, falling and a wreck's parts; the frames after the props went
+// touch none of them, and new props give new fences.
+TEST_F(ZAVP_FenceWorldTest, ClearingLetsThePropsGoAndTheContainerStaysUsable)
+{
+  locAddPhysics("fencephys_clear", {{{0, 8, {10, 0, 0}}}});
+  locAddPhysics("carphys_clear", {{{0, 8, {1, 0, 0}}}, {{0, 8, {2, 0, 0}}}});
+  FenceType t("fencephys_clear");
+  FenceType c("carphys_clear", true, 5.0f, 10.0f);
+  ASSERT_NE(Make(t, KC_Vector3f(100.0f, 0.0f, 100.0f), 1), nullptr);
+  ASSERT_NE(Make(t, KC_Vector3f(100.0f, 0.0f, 220.5f), 2), nullptr);
+  ASSERT_NE(Make(c, KC_Vector3f(300.0f, 0.0f, 300.0f), 3), nullptr);
+  for (const std::unique_ptr<ZAVP_Prop>& p : myProps)
+    myFences->AddProp(p.get());
+  myFences->Explosion(KC_Vector3f(100.0f, 0.0f, 160.0f), 60.0f);
+  ASSERT_EQ(myFences->GetNumFalling(), 1);
+  ASSERT_EQ(myFences->GetNumCarWrecks(), 1);
+  ASSERT_EQ(myFences->GetStandingGrid().CountAll(), 3);
+
+  myFences->Clear();
+  EXPECT_EQ(myFences->GetNumFalling(), 0);
+  EXPECT_EQ(myFences->GetNumCarWrecks(), 0);
+  EXPECT_EQ(myFences->GetStandingGrid().CountAll(), 0);
+  EXPECT_EQ(myFences->GetFallenGrid().CountAll(), 0);
+  myProps.clear();
+  Frame(2.5f);
+
+  ASSERT_NE(Make(t, KC_Vector3f(500.0f, 0.0f, 500.0f), 4), nullptr);
+  myFences->AddProp(myProps.back().get());
+  EXPECT_EQ(myFences->GetStandingGrid().CountAll(), 1);
+}

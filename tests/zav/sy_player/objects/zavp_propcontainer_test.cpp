@@ -28,6 +28,10 @@
 #include "zavo_proptypeset.h"
 #include "zavp_gameobjectcontainer.h"
 #include "zavp_prop.h"
+#include "syp_buildingcontainer.h"
+#include "syp_buildingrelation.h"
+#include "zavp_fencecontainer.h"
+#include "zavp_worldreload.h"
 #include "zek.h"
 
 #include <gtest/gtest.h>
@@ -680,4 +684,93 @@ TEST_F(ZAVP_PropContainerTest, AVisualIsFoundByItsIdAmongTheFixedPropsFirst)
   ASSERT_NE(s, nullptr);
   EXPECT_FLOAT_EQ(s->myPosition.x, 300.0f);
   EXPECT_EQ(myContainer->FindVisualById((int)KC_Adler32Hash("nobody")), nullptr);
+}
+
+// A running world reloads its props and buildings from the single-player
+// data as it is now: the map's props come back, the old single-player ones
+// are gone (also from the game-object container), the new ones are made.
+// Data that does not load changes nothing.
+TEST_F(ZAVP_PropContainerTest, AReloadRemakesThePropsFromTheSinglePlayerDataAsItIsNow)
+{
+  ASSERT_TRUE(Load({{"a", "crate", 100, 100, 0}}, {{"s", "crate", 300, 300, 0}}));
+  ZAVP_FenceContainer locFences;
+  myContainer.reset(ZAVP_PropContainer::Create(&myObjects, &locFences, myMission.get(), myTypes.get()));
+  ASSERT_NE(myContainer, nullptr);
+  ASSERT_EQ(myContainer->GetNumFixedProps(), 2);
+  ASSERT_TRUE(IsRegistered(Find("s")));
+  SYP_BuildingRelation locRelations;
+  SYP_BuildingContainer locBuildings(&locRelations, &myObjects, nullptr);
+
+  // The single-player data now holds a barrel instead of the crate.
+  ASSERT_FALSE(sycotest::CompileText(myDir.Path(), "singleplayer",
+                                     "INCLUDE types/mission.velmtype\nSinglePlayerData mySinglePlayerData\n{\n"
+                                     "\tmySinglePlayerInstanceData\n\t{\n" +
+                                       locInstances({{"s2", "barrel", 400, 400, 0}}) + "\t}\n}\n")
+                  .empty());
+  EXPECT_TRUE(ZAVP_WorldReload::ReloadPropsAndBuildings(*myMission, *myContainer, &locFences, locBuildings,
+                                                        locRelations));
+  ASSERT_EQ(myContainer->GetNumFixedProps(), 1);
+  EXPECT_EQ(myContainer->GetFixedProp(0)->GetPropId(), (int)KC_Adler32Hash("a"));
+  ASSERT_EQ(myContainer->GetNumDestroyableProps(), 1);
+  EXPECT_EQ(myContainer->GetDestroyableProp(0)->GetPropId(), (int)KC_Adler32Hash("s2"));
+  EXPECT_EQ(Find("s"), nullptr);
+  ZAVP_GameObjectContainer::ObjectList locLeft{16, 16};
+  myObjects.GetObjectsInRadius(KC_Vector3f(300.0f, 2.0f, 300.0f), 1.0f, locLeft);
+  EXPECT_EQ(locLeft.Count(), 0) << "the old prop is out of the game-object container";
+  EXPECT_TRUE(IsRegistered(Find("s2")));
+  EXPECT_EQ(locBuildings.GetNumBuildings(), 0);
+
+  // Broken single-player data: false, logged, and the props stay as they are.
+  sycotest::WriteFile(myDir.File("singleplayer.zek"), "not a document");
+  ZavDebugCapture locLog;
+  EXPECT_FALSE(ZAVP_WorldReload::ReloadPropsAndBuildings(*myMission, *myContainer, &locFences, locBuildings,
+                                                         locRelations));
+  EXPECT_GE(locLog.CountErrors("single-player data"), 1);
+  EXPECT_EQ(myContainer->GetNumFixedProps(), 1);
+  EXPECT_EQ(myContainer->GetNumDestroyableProps(), 1);
+  EXPECT_TRUE(IsRegistered(Find("s2")));
+}
+
+namespace
+{
+  struct Blast
+  {
+    KC_Vector3f myPosition;
+    float myRadius;
+  };
+  std::vector<Blast> ourTreeBlasts;
+  void locRecordTrees(const KC_Vector3f& aPosition, float aRadius)
+  {
+    ourTreeBlasts.push_back({aPosition, aRadius});
+  }
+  struct FenceBlasts : ZAVP_IPropFences
+  {
+    void AddProp(ZAVP_Prop*) override {}
+    void ApplyGroundDeformation(const KC_Vector3f&, float, const SYCO_WreckMap*) override {}
+    void Explosion(const KC_Vector3f& aPosition, float aRadius) override { myBlasts.push_back({aPosition, aRadius}); }
+    std::vector<Blast> myBlasts;
+  };
+}
+
+// The explosion record the player receives (position, radius, strength,
+// forest destroy radius): the trees take the forest destroy radius, the
+// fences the radius.
+TEST(ZAVP_PropContainerExplosionTest, TheTreesTakeTheForestRadiusAndTheFencesTheRadius)
+{
+  FenceBlasts locFences;
+  std::unique_ptr<ZAVP_PropContainer> c(ZAVP_PropContainer::Create(nullptr, &locFences, nullptr, nullptr));
+  ASSERT_NE(c, nullptr);
+  ourTreeBlasts.clear();
+  ZAVP_PropContainer::ourExplodeTrees = &locRecordTrees;
+  c->Explosion(KC_Vector3f(10.0f, 2.0f, 30.0f), 12.0f, 50.0f, 7.0f);
+  c->Explosion(KC_Vector3f(1.0f, 0.0f, 1.0f), 4.0f);
+  ZAVP_PropContainer::ourExplodeTrees = nullptr;
+  ASSERT_EQ(ourTreeBlasts.size(), 2u);
+  EXPECT_FLOAT_EQ(ourTreeBlasts[0].myRadius, 7.0f);
+  EXPECT_FLOAT_EQ(ourTreeBlasts[0].myPosition.z, 30.0f);
+  EXPECT_FLOAT_EQ(ourTreeBlasts[1].myRadius, 4.0f);
+  ASSERT_EQ(locFences.myBlasts.size(), 2u);
+  EXPECT_FLOAT_EQ(locFences.myBlasts[0].myRadius, 12.0f);
+  EXPECT_FLOAT_EQ(locFences.myBlasts[0].myPosition.x, 10.0f);
+  EXPECT_FLOAT_EQ(locFences.myBlasts[1].myRadius, 4.0f);
 }
