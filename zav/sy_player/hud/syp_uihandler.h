@@ -584,8 +584,7 @@ public:
   void SetMatchModeDropZone(bool aFlag) { myMatchModeDropZone = aFlag; }
   bool IsAssaultRound2Pending() const { return myAssaultRound2Pending; }
   void SetReinforcementsOpen(bool aFlag) { myReinforcementsOpen = aFlag; }
-  bool IsPopupOpen() const { return myPopupOpen; }
-  void SetPopupOpen(bool aFlag) { myPopupOpen = aFlag; }
+  // (A pop-up page open: `IsPopupOpen` above, shared with the menus.)
   // -- end match screens
   void SetSupportWeaponMode(bool aFlag) { mySupportWeaponMode = aFlag; }
   bool IsShowingAllHealthMarkers() const { return myShowAllHealthMarkers; }
@@ -682,7 +681,6 @@ private:
   bool myGuisReducedForOrder = false;
   bool myGuiTookInput = false;
   bool myMenuClosedThisFrame = false;
-  bool myPopupOpen = false;  // match screens: a popup page is open
   bool myScoreSheetHeld = false;
   bool myScoreSheetForced = false;
   bool myFrozen = false;

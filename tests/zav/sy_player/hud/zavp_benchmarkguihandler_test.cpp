@@ -154,7 +154,7 @@ TEST_F(BenchmarkTest, FrameTimesGiveTheRatesAndTheEightLinesOfTheFile)
   ASSERT_EQ(std::string(h->GetOutputPath().GetString()), locWritten);
   int locStatus = -1;
   const std::string locOut = ZavRunCommand(
-    "python3 -c \"import difflib,sys; a=open(sys.argv[1],'rb').read(); b=open(sys.argv[2],'rb').read(); "
+    "/usr/bin/python3 -c \"import difflib,sys; a=open(sys.argv[1],'rb').read(); b=open(sys.argv[2],'rb').read(); "
     "d=list(difflib.diff_bytes(difflib.unified_diff,a.split(b'\\n'),b.split(b'\\n'))); "
     "sys.stdout.write(repr(d)); sys.exit(1 if d else 0)\" " +
       locExpected + " " + locWritten,
@@ -211,7 +211,7 @@ TEST_F(BenchmarkTest, TheDiagramFollowsTheRatesAndTheScaleAsPillowSeesIt)
   }
   int locStatus = -1;
   const std::string locOut =
-    ZavRunCommand("python3 " + locScript + " " + locRaw + " " + myDir.File("diagram.png"), &locStatus);
+    ZavRunCommand("/usr/bin/python3 " + locScript + " " + locRaw + " " + myDir.File("diagram.png"), &locStatus);
   EXPECT_EQ(locStatus, 0) << locOut;
   EXPECT_EQ(locOut.substr(0, locOut.find('\n')), "0");
 }
@@ -351,6 +351,10 @@ TEST_F(BenchmarkTest, ASecondSaveRewritesAndAFailedWriteIsShownWithTheButtonKept
 TEST_F(BenchmarkTest, TheDefaultFolderIsTheUsersDocumentsFolder)
 {
   ZAVP_BenchmarkGuiHandler::ourOutputFolder = "";
+  // The tests' own documents folder (ctest gives one; a plain run of the
+  // program may not).
+  if (!getenv("XDG_DOCUMENTS_DIR"))
+    setenv("XDG_DOCUMENTS_DIR", myDir.Path().c_str(), 1);
   ZAVP_BenchmarkGuiHandler* h = MakePage();
   h->ShowResults(Times({0.5f, 0.6f}), 1.1f);
   ASSERT_TRUE(h->WriteResults());
