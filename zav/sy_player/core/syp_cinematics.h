@@ -28,12 +28,17 @@ public:
   void Explode(const float someValues[7]) override;
   void StartWarFilter(float aStrength, float aDuration) override;
   bool IsConsoleOpen() override;
-  void SetCaptureFlag(bool anOnFlag) override { myCaptureFlag = anOnFlag; }
-  bool GetCaptureFlag() const { return myCaptureFlag; }
+  // The replay stream that plays (one being read) and its start on the
+  // game clock.
+  bool IsReplayPlaying(float* aStartOut) override;
+  // From the current camera through the client cursor, with the cursor's
+  // left button.
+  bool GetMouseRay(float aLength, KC_Vector3f* aStartOut, KC_Vector3f* anEndOut, bool* aLeftPressedOut) override;
+  // Through the render front end's world text.
+  void DrawLabel(const KC_Vector3f& aPoint, const char* aText) override;
 
 private:
   SYP_Player& myPlayer;
-  bool myCaptureFlag = false;
 };
 
 // The presentation player's view of the client.
