@@ -139,7 +139,7 @@ bool SYP_CinematicHost::IsReplayPlaying(float* aStartOut)
 bool SYP_CinematicHost::GetMouseRay(float aLength, KC_Vector3f* aStartOut, KC_Vector3f* anEndOut,
                                     bool* aLeftPressedOut)
 {
-  const SYP_Cursor* locCursor = SYP_Cursor::GetInstance();
+  const KG_Device* locCursor = myPointer ? myPointer : SYP_Cursor::GetInstance();
   const SYP_CameraManager* locManager = myPlayer.GetCamera();
   KC_Vector3f locPosition, locForward;
   float locFov = 0.0f;
