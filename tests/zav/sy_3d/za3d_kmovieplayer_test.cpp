@@ -7,6 +7,7 @@
 
 #include "cinematic_testhost.h"
 #include "kc_commandline.h"
+#include "kc_imagefactory.h"
 #include "ki_time.h"
 #include "kr_render.h"
 #include "kr_renderdummy.h"
@@ -23,7 +24,9 @@
 #include "velmcompiler.h"
 #include "velmnamespace.h"
 #include "velmtozek.h"
+#include "za3d_avirecorder.h"
 #include "za3d_briefingroom.h"
+#include "za3d_cinematiccamerahost.h"
 #include "za3d_shadow.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
@@ -993,4 +996,54 @@ TEST_F(KMoviePlayerTest, ForcedShadowsLoadWithTheMovieAndThrownAwayMoviesFreeThe
   ZA3D_ShadowManager::ourLightElevationLimit = locSavedClamp;
   ZA3D_KMoviePlayer::SetHost(&myHost);
   KR_Render::Destroy();
+}
+
+// On the render front end: a LOD fudge overridden while a page shows is given
+// back when the page's movie goes, and a video recording holds the front
+// end's capture flag from its start to its stop.
+TEST_F(KMoviePlayerTest, ThePageEndRestoresTheLodFudgeAndRecordingHoldsTheCaptureFlag)
+{
+  KC_CommandLine::Create("zaved");
+  SY3D_GfxOptions locOptions;
+  const SY3D_HardwareProfile& locProfile = SY3D_GetHardwareProfile();
+  locOptions.myGraphicsCardId[0] = locProfile.myDeviceId;
+  locOptions.myGraphicsCardId[1] = locProfile.myVendorId;
+  SY3D_Render* locFront = new SY3D_Render();
+  ASSERT_TRUE(locFront->InitEngine(&locOptions, reinterpret_cast<void*>(uintptr_t(1)), "", "", 0));
+  {
+    float& locFudge = KR_Render::GetInstance()->GetStoredSettings().myGlobalLodFudgeValue;
+    const float locBase = locFudge;
+    const std::string locMovie = myDir.File("room.lws");
+    std::ofstream(locMovie, std::ios::binary) << "LWSC\r\n3\r\n\r\nFirstFrame 1\r\nLastFrame 30\r\nFramesPerSecond 30\r\n";
+    PageText locPage;
+    locPage.myName = "room";
+    locPage.myMovie = locMovie;
+    locPage.myTime = 5.0f;
+    locPage.myBody = "\t\t\tmyInMap 0\n\t\t\tmyInMapData\n\t\t\t{\n\t\t\t}\n\t\t\tmyOutOfMapData\n\t\t\t{\n\t\t\t}\n";
+    const std::string locDoc = Document(Presentation("room", {locPage}));
+    ZA3D_KMoviePlayer locPlayer;
+    ASSERT_TRUE(locPlayer.Play(locDoc.c_str(), "room"));
+    const float locOverride = locBase * 4.0f + 1.0f;
+    locFront->SetLodFudgeOverride(locOverride);
+    EXPECT_FLOAT_EQ(locFudge, locOverride);
+    locPlayer.Unload(true);
+    EXPECT_FLOAT_EQ(locFudge, locBase);
+
+    // No client host: the recorder's flag goes to the front end.
+    ZA3D_CinematicHost::Install(nullptr);
+    const bool locOwnFactory = KC_ImageFactory::Create();
+    EXPECT_FALSE(locFront->GetCaptureFlag());
+    {
+      ZA3D_AVIRecorder locRecorder;
+      locRecorder.myTgaFlag = true;
+      ASSERT_TRUE(locRecorder.Start(myDir.File("shots").c_str()));
+      EXPECT_TRUE(locFront->GetCaptureFlag());
+      locRecorder.Stop();
+      EXPECT_FALSE(locFront->GetCaptureFlag());
+    }
+    if (locOwnFactory)
+      KC_ImageFactory::Destroy();
+  }
+  delete locFront;
+  KC_CommandLine::Destroy();
 }
