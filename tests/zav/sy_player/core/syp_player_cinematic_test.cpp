@@ -13,6 +13,8 @@
 #include "../camera/syp_camerafixture.h"
 #include "cinematic_testhost.h"
 #include "kc_commandline.h"
+#include "ki_input.h"
+#include "ki_inputdevice.h"
 #include "ki_time.h"
 #include "sy3d_console.h"
 #include "syco_directory.h"
@@ -397,4 +399,66 @@ TEST_F(PlayerCinematicTest, TheMouseRayRunsFromTheCameraThroughThePointer)
   EXPECT_TRUE(locPressed);
   EXPECT_NEAR(locEnd.z, 30.0f + 80.0f, 1e-3f);
   locHost.SetPointer(nullptr);
+}
+
+namespace
+{
+  // The input layer with one keyboard (no key down), as the client has it.
+  class KeyboardInput : public KI_Input
+  {
+  public:
+    static void Make()
+    {
+      KeyboardInput* locInput = new KeyboardInput();
+      locInput->AddDevice(new KI_InputDevice(KI_InputDevice::TYPE_KEYBOARD, 0, KI_Input::NUM_KEYBOARD_BUTTONS,
+                                             KI_Input::NUM_SCAN_CODES));
+      Install(locInput);
+    }
+  };
+}
+
+// In edit mode a click selects the last slot whose point lies on the ray
+// through the pointer, shown as the client's screen message.
+TEST_F(PlayerCinematicTest, AClickInEditModeSelectsTheSlotUnderThePointer)
+{
+  locScreenMessages.clear();
+  SYP_Player::ourHooks.myPostScreenMessage = [](const char* aText, int aType, float) {
+    locScreenMessages.emplace_back(aText, aType);
+  };
+  ASSERT_NE(Create(), nullptr);
+  KeyboardInput::Make();
+  ZA3D_CinematicCamera& locCamera = *ZA3D_CinematicCamera::GetInstance();
+  SYP_CinematicHost& locHost = SYP_Cinematics::GetInstance()->GetCinematicHost();
+  ZavTempDir locFolder;
+  const std::string locPath = locFolder.File("pick_1.campath");
+  // Slot 0 off the ray, slot 1 on it, 300 units ahead of the camera.
+  ASSERT_TRUE(SycoWriteTextFile(locPath, "<campath>\n<splinetype value=0 />\n<loopreplay value=0 />\n"
+                                         "<campos x=100 y=50 z=100 />\n<lookat x=0 y=50 z=1000 />\n"
+                                         "<wait time=2.00 />\n<campos x=0 y=50 z=300 />\n</campath>\n"));
+  ASSERT_TRUE(locCamera.Load(locPath.c_str()));
+  ASSERT_EQ(locCamera.mySlots.Count(), 2);
+  locCamera.myEditFlag = true;
+  myRenderCamera.myMatrix(3, 0) = 0.0f;
+  myRenderCamera.myMatrix(3, 1) = 50.0f;
+  myRenderCamera.myMatrix(3, 2) = 0.0f;
+  SYP_CameraManager::ourHooks.myScreenToWorldDirection = [](float, float, KC_Vector3f& anOut) {
+    anOut = KC_Vector3f(0.0f, 0.0f, 1.0f);
+    return true;
+  };
+  Pointer locPointer;
+  locPointer.myX = locPointer.myY = 0.5f;
+  locHost.SetPointer(&locPointer);
+
+  // Hovering only.
+  locCamera.Update();
+  EXPECT_EQ(locCamera.myHoveredSlot, 1u);
+  EXPECT_NE(locCamera.mySelectedSlot, 1u);
+  // The click.
+  locPointer.myPressed = true;
+  locCamera.Update();
+  EXPECT_EQ(locCamera.mySelectedSlot, 1u);
+  ASSERT_FALSE(locScreenMessages.empty());
+  EXPECT_EQ(locScreenMessages.back(), std::make_pair(std::string("Switched to keyframe 1"), 8));
+  locHost.SetPointer(nullptr);
+  KI_Input::Destroy();
 }
