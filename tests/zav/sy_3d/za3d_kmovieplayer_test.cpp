@@ -1047,3 +1047,36 @@ TEST_F(KMoviePlayerTest, ThePageEndRestoresTheLodFudgeAndRecordingHoldsTheCaptur
   delete locFront;
   KC_CommandLine::Destroy();
 }
+
+// A next page out of the map that forces shadows is preloaded only while the
+// shadow manager loads stencil shadows; in the map it always is.
+TEST_F(KMoviePlayerTest, APageThatForcesShadowsIsPreloadedOnlyWithStencilShadows)
+{
+  struct Case
+  {
+    bool myInMap;
+    int myMode;
+    int myPreloads;
+  };
+  const Case locCases[] = {{false, 1, 1}, {false, 0, 0}, {true, 0, 1}};
+  const int locSavedMode = ZA3D_ShadowManager::ourTemplateMode;
+  for (const Case& c : locCases)
+  {
+    PageText locFirst;
+    locFirst.myName = "first";
+    locFirst.myTime = 20.0f;
+    PageText locNext;
+    locNext.myName = "next";
+    locNext.myMovie = "movies/next.kmb";
+    locNext.myBody = std::string("\t\t\tmyInMap ") + (c.myInMap ? "1" : "0") +
+                     "\n\t\t\tmyInMapData\n\t\t\t{\n\t\t\t}\n\t\t\tmyOutOfMapData\n\t\t\t{\n"
+                     "\t\t\t\tmyForceShadows 1\n\t\t\t}\n";
+    const std::string locDoc = Document(Presentation("forced", {locFirst, locNext}));
+    ZA3D_ShadowManager::ourTemplateMode = c.myMode;
+    ZA3D_KMoviePlayer locPlayer;
+    ASSERT_TRUE(locPlayer.Play(locDoc.c_str(), "forced"));
+    EXPECT_EQ(CountEvents(locPlayer.GetMovie()->myPresentation[0], "Preload"), c.myPreloads)
+      << c.myInMap << " " << c.myMode;
+  }
+  ZA3D_ShadowManager::ourTemplateMode = locSavedMode;
+}
