@@ -729,7 +729,8 @@ void SY3D_Render::Render(bool aRenderWorldFlag, bool aClearOnlyFlag)
   if (ZA3D_CinematicCamera* locCinematic = ZA3D_CinematicCamera::GetInstance())
     locCinematic->AfterFrameDrawn();
   locRender->EndDraw();
-  CheckVideoMemory();
+  if (!myCaptureFlag)
+    CheckVideoMemory();
 }
 
 // What the frame draws over the world: the debug lines, the overlays, the

@@ -188,6 +188,10 @@ public:
   // Presentations: while the world is hidden the frame draws the running
   // presentation's out-of-map scene in its place; the in-map switch marks a
   // presentation played inside the map.
+  // Set while the cinematic recorder captures frames: the frame's video
+  // memory check (texture swap-out, pool and particle detail) holds still.
+  void SetCaptureFlag(bool anOnFlag) { myCaptureFlag = anOnFlag; }
+  bool GetCaptureFlag() const { return myCaptureFlag; }
   void SetPresentationWorldHidden(bool anOnFlag) { myPresentationWorldHiddenFlag = anOnFlag; }
   bool IsPresentationWorldHidden() const { return myPresentationWorldHiddenFlag; }
   void SetInMapPresentation(bool anOnFlag) { myInMapPresentationFlag = anOnFlag; }
@@ -489,6 +493,7 @@ protected:
   void* myMovieBackdrop = nullptr;
   void* myFullScreenMovie = nullptr;
   bool myPresentationWorldHiddenFlag = false;
+  bool myCaptureFlag = false;
   bool myInMapPresentationFlag = false;
   void PlaceExtraCamera(int aWidth, int aHeight);
   void* StartMovie(const char* aFileName, const char* aSubtitleFileName);

@@ -11,6 +11,7 @@
 #include "kr_render.h"
 #include "kc_matrix33.h"
 #include "sy3d_console.h"
+#include "sy3d_render.h"
 #include "za3d_audiorecorder.h"
 #include "za3d_avirecorder.h"
 #include "za3d_cinematiccamerahost.h"
@@ -95,6 +96,12 @@ const KI_InputDevice* ZA3D_CinematicHost::GetKeyboard()
 }
 
 bool ZA3D_CinematicHost::GetMouseRay(float, KC_Vector3f*, KC_Vector3f*, bool*) { return false; }
+
+void ZA3D_CinematicHost::SetCaptureFlag(bool anOnFlag)
+{
+  if (SY3D_Render* locFront = SY3D_Render::GetInstance())
+    locFront->SetCaptureFlag(anOnFlag);
+}
 
 bool ZA3D_CinematicHost::GetBackBufferSize(int* aWidthOut, int* aHeightOut)
 {

@@ -53,7 +53,7 @@ public:
   // A label at a world point, drawn at its screen position this frame.
   virtual void DrawLabel(const KC_Vector3f& aPoint, const char* aText) {}
   // The render front end's capture flag (silences its video-memory warning).
-  virtual void SetCaptureFlag(bool anOnFlag) {}
+  virtual void SetCaptureFlag(bool anOnFlag);
 
   // The installed host, or the base's when none is installed.
   static ZA3D_CinematicHost& Get();

@@ -21,6 +21,8 @@
 #include "sy3d_render.h"
 #include "sy3d_rep.h"
 #include "sy3d_world.h"
+#include "sy3d_worldcommands.h"
+#include "sy3d_worldlight.h"
 #include "za3d_briefingroom.h"
 #include "za3d_shadow.h"
 
@@ -41,6 +43,46 @@ namespace
 void ZA3D_KMoviePlayerHost::PostScreenMessage(const char* aText, int aType, float aSeconds)
 {
   KC_DEBUG("screen message (%d, %.0f s): %s", aType, (double)aSeconds, aText);
+}
+
+bool ZA3D_KMoviePlayerHost::GetShadows()
+{
+  const SY3D_World* locWorld = SY3D_World::GetInstance();
+  return locWorld ? locWorld->myShadowsEnable : myShadowFlag;
+}
+
+void ZA3D_KMoviePlayerHost::SetShadows(bool anOnFlag)
+{
+  myShadowFlag = anOnFlag;
+  if (SY3D_World* locWorld = SY3D_World::GetInstance())
+    locWorld->myShadowsEnable = anOnFlag;
+}
+
+bool ZA3D_KMoviePlayerHost::AreStencilShadowsEnabled() { return ZA3D_ShadowManager::ourTemplateMode == 1; }
+
+void ZA3D_KMoviePlayerHost::SetShadowElevationClamp(bool anOnFlag)
+{
+  ZA3D_ShadowManager::ourLightElevationLimit = anOnFlag;
+}
+
+void ZA3D_KMoviePlayerHost::RestoreLodFudge()
+{
+  if (SY3D_Render* locFront = SY3D_Render::GetInstance())
+    locFront->SetLodFudgeOverride(0.0f);
+}
+
+float ZA3D_KMoviePlayerHost::GetNearPlane() { return SY3D_WorldLight::GetNearPlane(); }
+
+void ZA3D_KMoviePlayerHost::SetNearPlane(float aValue)
+{
+  SY3D_WorldLight::SetNearFar(aValue, SY3D_WorldLight::GetFarPlane());
+}
+
+void ZA3D_KMoviePlayerHost::RunPendingPropDump()
+{
+  SY3D_World* locWorld = SY3D_World::GetInstance();
+  if (locWorld && locWorld->myPropDumpRequested)
+    SY3D_WorldCommands::DoPropDump(*locWorld);
 }
 
 void ZA3D_KMoviePlayerHost::SetWorldHidden(bool anOnFlag)
@@ -304,16 +346,39 @@ KM_Movie* ZA3D_KMoviePlayer::LoadMovieFile(const char* aFile, bool aForceShadows
     return nullptr;
   // Loading builds the movie's models and lights: the renderer's lists.
   KR_RenderLock locLock;
-  (void)aForceShadowsFlag;
+  // A page that forces shadows gets its meshes' stencil shadows even when
+  // the options switched them off; the mode comes back afterwards.
+  const int locSavedMode = ZA3D_ShadowManager::ourTemplateMode;
+  if (aForceShadowsFlag)
+    ZA3D_ShadowManager::ourTemplateMode = 1;
   KM_Movie* locMovie = new KM_Movie();
   if (!locMovie->LoadBinary(aFile) && !locMovie->Load(aFile, true, false, false))
   {
     delete locMovie;
-    return nullptr;
+    locMovie = nullptr;
   }
-  // The meshes' stencil shadows from the ".sdw" files beside their models.
-  ZA3D_BriefingRoom::LoadShadows(*locMovie);
+  else
+  {
+    // The meshes' stencil shadows from the ".sdw" files beside their models.
+    ZA3D_BriefingRoom::LoadShadows(*locMovie);
+  }
+  ZA3D_ShadowManager::ourTemplateMode = locSavedMode;
   return locMovie;
+}
+
+void ZA3D_KMoviePlayer::FreeMovie(KM_Movie* aMovie)
+{
+  if (!aMovie)
+    return;
+  ZA3D_KMoviePlayerHost& locHost = GetHost();
+  for (int i = 0; i < aMovie->GetNumObjects(); ++i)
+  {
+    KM_MovieObject* locObject = aMovie->GetObject(i);
+    if (locObject->myType == KM_MOVIEOBJECTTYPE_OBJECT && locObject->myShadow)
+      locHost.DestroyStencilShadow(locObject->myShadow);
+    locObject->myShadow = nullptr;
+  }
+  delete aMovie;
 }
 
 void ZA3D_KMoviePlayer::ClearLoadedMovie()
@@ -342,7 +407,7 @@ void ZA3D_KMoviePlayer::ClearLoadedMovie()
   }
   else
   {
-    delete myMovie->myMovie;
+    FreeMovie(myMovie->myMovie);
   }
   myMovie->myMovie = nullptr;
   ZA3D_KMoviePlayerHost& locHost = GetHost();
@@ -369,7 +434,7 @@ void ZA3D_KMoviePlayer::WaitForPreload()
   WaitReleasingRenderLock(*myPreload);
   if (myPreload->mySound)
     KS2_Sound::Destroy(myPreload->mySound);
-  delete myPreload->myMovie;
+  FreeMovie(myPreload->myMovie);
   delete myPreload;
   myPreload = nullptr;
 }
@@ -443,7 +508,7 @@ bool ZA3D_KMoviePlayer::LoadKMovie(const char* aMovieFile, const KMoviePage& aPa
     {
       delete myBriefingRoom;
       myBriefingRoom = nullptr;
-      delete locMovie;
+      FreeMovie(locMovie);
       myMovie->myMovie = nullptr;
       return false;
     }

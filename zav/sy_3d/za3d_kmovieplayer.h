@@ -198,6 +198,9 @@ public:
 private:
   static void DestroySound(KMovieSoundSlot& aSlot);
   static KM_Movie* LoadMovieFile(const char* aFile, bool aForceShadowsFlag);
+  // Frees a movie no briefing room holds, with the stencil shadows its
+  // meshes still own.
+  static void FreeMovie(KM_Movie* aMovie);
   static void PreloadJob(class KT_PooledThread* aThread, void* someData);
   static void RunPreload(KMoviePreload* aPreload);
   static double ourFrameTimeFilter(double anElapsed);
@@ -291,18 +294,20 @@ public:
   virtual bool CallScript(const char* aFunction) { return false; }
   // The game option `myShowCutsceneSubtitles`: "ALL", "INGAME_ONLY" or "NONE".
   virtual const char* GetCutsceneSubtitles() { return "ALL"; }
-  // The 3D world's shadow switch and the renderer's stencil shadows.
-  virtual bool GetShadows() { return myShadowFlag; }
-  virtual void SetShadows(bool anOnFlag) { myShadowFlag = anOnFlag; }
-  virtual bool AreStencilShadowsEnabled() { return true; }
-  // The render front end's presentation switches, light clamp and LOD fudge.
+  // The 3D world's shadow switch ("Shadows.Enable"; kept here while there is
+  // no world) and whether the shadow manager loads stencil shadows.
+  virtual bool GetShadows();
+  virtual void SetShadows(bool anOnFlag);
+  virtual bool AreStencilShadowsEnabled();
+  // The render front end's presentation switches, the shadow light's
+  // elevation clamp and the restore of an overridden LOD fudge.
   virtual void SetWorldHidden(bool anOnFlag);
   virtual void SetInMapPresentation(bool anOnFlag);
-  virtual void SetShadowElevationClamp(bool anOnFlag) {}
-  virtual void RestoreLodFudge() {}
-  // The "NearPlane" console value of the 3D view.
-  virtual float GetNearPlane() { return myNearPlane; }
-  virtual void SetNearPlane(float aValue) { myNearPlane = aValue; }
+  virtual void SetShadowElevationClamp(bool anOnFlag);
+  virtual void RestoreLodFudge();
+  // The "NearPlane" value of the 3D view (the far plane stays).
+  virtual float GetNearPlane();
+  virtual void SetNearPlane(float aValue);
   // The main view the briefing room copies its camera from (the 3D
   // world's); null without one.
   virtual KR_View* GetMainView();
@@ -320,9 +325,8 @@ public:
   // ... and draws the queued ones for a light.
   virtual void RenderStencilShadows(const class KR_Light& aLight);
   // Runs the 3D world's pending prop-dump request.
-  virtual void RunPendingPropDump() {}
+  virtual void RunPendingPropDump();
 
 protected:
   bool myShadowFlag = true;
-  float myNearPlane = 1.0f;
 };

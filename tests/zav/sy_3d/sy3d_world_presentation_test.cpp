@@ -8,6 +8,7 @@
 #include "kr_light.h"
 #include "kr_view.h"
 #include "syco_testsupport.h"
+#include "sy3d_worldlight.h"
 #include "sy3d_worldtestsupport.h"
 #include "za3d_kmovieplayer.h"
 
@@ -116,6 +117,58 @@ TEST_F(WorldPresentationTest, AnInMapPagesLightJoinsTheWorldsView)
     myHooks.mySeenFlag = false;
     myWorld->Render();
     EXPECT_EQ(myHooks.mySeenFlag, locInMap) << locInMap;
+    locPlayer.Unload(true);
+  }
+}
+
+// Without a client host the presentation player reaches the world itself: a
+// page in the map sets its own "NearPlane" and the end of the presentation
+// gives back the near plane and the world's shadow switch it found; a page
+// out of the map runs the world's pending prop dump after its room.
+TEST_F(WorldPresentationTest, ThePlayerReachesTheWorldsSwitchesWithoutAClientHost)
+{
+  ZA3D_KMoviePlayer::SetHost(nullptr);
+  ZA3D_KMoviePlayerHost& locHost = ZA3D_KMoviePlayer::GetHost();
+  const float locFar = SY3D_WorldLight::GetFarPlane();
+  SY3D_WorldLight::SetNearFar(1.5f, locFar);
+  myWorld->myShadowsEnable = true;
+  EXPECT_TRUE(locHost.GetShadows());
+  {
+    const std::string locMovie = myEnv->myDir.File("sun.lws");
+    std::ofstream(locMovie, std::ios::binary) << locScene;
+    const std::string locTypesFile = myEnv->myDir.File("show.velmtype");
+    std::ofstream(locTypesFile) << locTypes;
+    const std::string locText = "INCLUDE " + locTypesFile + "\nKMoviePresentation show\n{\n\tmyPresentation\n\t{\n" +
+                                "\t\tKMoviePage p1\n\t\t{\n\t\t\tmyMovieFile \"" + locMovie +
+                                "\"\n\t\t\tmyTimeInSeconds 5\n\t\t\tmyInMap 1\n\t\t\tmyInMapData\n\t\t\t{\n"
+                                "\t\t\t\tmyNearPlane 2.5\n\t\t\t}\n\t\t\tmyOutOfMapData\n\t\t\t{\n\t\t\t}\n"
+                                "\t\t}\n\t}\n}\n";
+    const std::string locDoc = SycoMakeZek(myEnv->myDir.Path(), "nearplane", locText);
+    ASSERT_FALSE(locDoc.empty());
+    ZA3D_KMoviePlayer locPlayer;
+    ASSERT_TRUE(locPlayer.Play(locDoc.c_str(), "show"));
+    locPlayer.Update();
+    EXPECT_FLOAT_EQ(SY3D_WorldLight::GetNearPlane(), 2.5f);
+    EXPECT_FLOAT_EQ(SY3D_WorldLight::GetFarPlane(), locFar);
+    // A mood of the page switches the world's shadows off ...
+    locHost.SetShadows(false);
+    EXPECT_FALSE(myWorld->myShadowsEnable);
+    locPlayer.Unload(true);
+    // ... and the end of the presentation gives both back.
+    EXPECT_TRUE(myWorld->myShadowsEnable);
+    EXPECT_FLOAT_EQ(SY3D_WorldLight::GetNearPlane(), 1.5f);
+  }
+  {
+    const std::string locDoc = Document(false);
+    ZA3D_KMoviePlayer locPlayer;
+    ASSERT_TRUE(locPlayer.Play(locDoc.c_str(), "show"));
+    myWorld->myPropDumpRequested = true;
+    // Not before the page's first update.
+    locPlayer.RenderOutOfMap();
+    EXPECT_TRUE(myWorld->myPropDumpRequested);
+    locPlayer.Update();
+    locPlayer.RenderOutOfMap();
+    EXPECT_FALSE(myWorld->myPropDumpRequested);
     locPlayer.Unload(true);
   }
 }

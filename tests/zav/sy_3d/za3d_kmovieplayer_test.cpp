@@ -7,8 +7,12 @@
 
 #include "cinematic_testhost.h"
 #include "kc_commandline.h"
+#include "kc_imagefactory.h"
 #include "ki_time.h"
+#include "kr_render.h"
+#include "kr_renderdummy.h"
 #include "kr_renderlock.h"
+#include "kr_testrender.h"
 #include "ks2_engine.h"
 #include "ks2_sound.h"
 #include "kt_threadpool.h"
@@ -20,15 +24,21 @@
 #include "velmcompiler.h"
 #include "velmnamespace.h"
 #include "velmtozek.h"
+#include "za3d_avirecorder.h"
 #include "za3d_briefingroom.h"
+#include "za3d_cinematiccamerahost.h"
+#include "za3d_shadow.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -891,4 +901,182 @@ TEST_F(KMoviePlayerTest, AnOutOfMapPageIsDrawnInTheWorldsPlace)
   EXPECT_EQ(ZA3D_KMoviePlayer::GetActive(), nullptr);
   delete locFront;
   KC_CommandLine::Destroy();
+}
+
+namespace
+{
+  // Stencil shadows of the movie meshes: the shadow manager's load mode
+  // each was loaded under, and the ones freed again.
+  class ShadowHost : public RecordingHost
+  {
+  public:
+    void* LoadStencilShadow(const char* aShadowFile, KR_MainObject*) override
+    {
+      myFiles.push_back(aShadowFile);
+      myModes.push_back(ZA3D_ShadowManager::ourTemplateMode);
+      myTokens.push_back(std::make_unique<int>(int(myTokens.size())));
+      return myTokens.back().get();
+    }
+    void DestroyStencilShadow(void* aShadow) override { myFreed.push_back(aShadow); }
+
+    std::vector<std::string> myFiles;
+    std::vector<int> myModes;
+    std::vector<std::unique_ptr<int>> myTokens;
+    std::vector<void*> myFreed;
+  };
+}
+
+// With stencil shadows off in the options, a page that forces shadows still
+// loads its meshes' ".sdw" shadows (the mode is back afterwards) and switches
+// the shadow light's elevation clamp as its page says; a preload that is
+// thrown away frees the shadows its movie made.
+TEST_F(KMoviePlayerTest, ForcedShadowsLoadWithTheMovieAndThrownAwayMoviesFreeThem)
+{
+  KR_RenderSettings locSettings;
+  ASSERT_TRUE(KR_RenderDummy::Create(locSettings));
+  const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
+  const std::string locRoot = std::string(locSource ? locSource : "tests") + "/framework/krender/";
+  KR_RunPython("import sys\nsys.argv = ['w', '" + myDir.File("anim.krb") + "', 'anim']\nexec(open('" + locRoot +
+               "model/krb_writer.py').read())\n");
+  std::ifstream locIn(locRoot + "movie/scene.lws", std::ios::binary);
+  std::string locScene((std::istreambuf_iterator<char>(locIn)), std::istreambuf_iterator<char>());
+  const std::string locModel = "anim.lwo";
+  ASSERT_NE(locScene.find(locModel), std::string::npos);
+  locScene.replace(locScene.find(locModel), locModel.size(), myDir.File(locModel));
+  const std::string locMovieFile = myDir.File("scene.lws");
+  std::ofstream(locMovieFile, std::ios::binary) << locScene;
+  std::ofstream(myDir.File("anim.sdw"), std::ios::binary) << "shadow";
+
+  ShadowHost locHost;
+  ZA3D_KMoviePlayer::SetHost(&locHost);
+  const int locSavedMode = ZA3D_ShadowManager::ourTemplateMode;
+  const bool locSavedClamp = ZA3D_ShadowManager::ourLightElevationLimit;
+  ZA3D_ShadowManager::ourTemplateMode = 0;
+  {
+    ZA3D_KMoviePlayer locPlayer;
+    locPlayer.Preload(locMovieFile.c_str(), "", false);
+    ASSERT_NE(locPlayer.GetPreload(), nullptr);
+    ASSERT_NE(locPlayer.GetPreload()->myMovie, nullptr);
+    ASSERT_EQ(locHost.myFiles.size(), 1u);
+    // Beside the model (the template keeps its name in capitals).
+    std::string locExpected = myDir.File("anim.sdw"), locFound = locHost.myFiles[0];
+    for (std::string* locText : {&locExpected, &locFound})
+      for (char& c : *locText)
+        c = char(std::tolower((unsigned char)c));
+    EXPECT_EQ(locFound, locExpected);
+    EXPECT_EQ(locHost.myModes[0], 0);  // a preload forces nothing
+    EXPECT_TRUE(locHost.myFreed.empty());
+    // Another file's preload throws this one away, shadows and all.
+    locPlayer.Preload(myDir.File("other.lws").c_str(), "", false);
+    ASSERT_EQ(locHost.myFreed.size(), 1u);
+    EXPECT_EQ(locHost.myFreed[0], locHost.myTokens[0].get());
+
+    // Out of the map with forced shadows: loaded under stencil mode, the
+    // clamp off while the page shows; on again when it goes.
+    PageText locPage;
+    locPage.myName = "room";
+    locPage.myMovie = locMovieFile;
+    locPage.myTime = 5.0f;
+    locPage.myBody = "\t\t\tmyInMap 0\n\t\t\tmyInMapData\n\t\t\t{\n\t\t\t}\n\t\t\tmyOutOfMapData\n\t\t\t{\n"
+                     "\t\t\t\tmyForceShadows 1\n\t\t\t}\n";
+    ZA3D_ShadowManager::ourLightElevationLimit = true;
+    const std::string locDoc = Document(Presentation("room", {locPage}));
+    ASSERT_TRUE(locPlayer.Play(locDoc.c_str(), "room"));
+    ASSERT_EQ(locHost.myModes.size(), 2u);
+    EXPECT_EQ(locHost.myModes[1], 1);
+    EXPECT_EQ(ZA3D_ShadowManager::ourTemplateMode, 0);
+    EXPECT_FALSE(ZA3D_ShadowManager::ourLightElevationLimit);
+    locPlayer.Unload(true);
+    EXPECT_TRUE(ZA3D_ShadowManager::ourLightElevationLimit);
+    // The room freed the page movie's shadow with it.
+    ASSERT_EQ(locHost.myFreed.size(), 2u);
+    EXPECT_EQ(locHost.myFreed[1], locHost.myTokens[1].get());
+  }
+  ZA3D_ShadowManager::ourTemplateMode = locSavedMode;
+  ZA3D_ShadowManager::ourLightElevationLimit = locSavedClamp;
+  ZA3D_KMoviePlayer::SetHost(&myHost);
+  KR_Render::Destroy();
+}
+
+// On the render front end: a LOD fudge overridden while a page shows is given
+// back when the page's movie goes, and a video recording holds the front
+// end's capture flag from its start to its stop.
+TEST_F(KMoviePlayerTest, ThePageEndRestoresTheLodFudgeAndRecordingHoldsTheCaptureFlag)
+{
+  KC_CommandLine::Create("zaved");
+  SY3D_GfxOptions locOptions;
+  const SY3D_HardwareProfile& locProfile = SY3D_GetHardwareProfile();
+  locOptions.myGraphicsCardId[0] = locProfile.myDeviceId;
+  locOptions.myGraphicsCardId[1] = locProfile.myVendorId;
+  SY3D_Render* locFront = new SY3D_Render();
+  ASSERT_TRUE(locFront->InitEngine(&locOptions, reinterpret_cast<void*>(uintptr_t(1)), "", "", 0));
+  {
+    float& locFudge = KR_Render::GetInstance()->GetStoredSettings().myGlobalLodFudgeValue;
+    const float locBase = locFudge;
+    const std::string locMovie = myDir.File("room.lws");
+    std::ofstream(locMovie, std::ios::binary) << "LWSC\r\n3\r\n\r\nFirstFrame 1\r\nLastFrame 30\r\nFramesPerSecond 30\r\n";
+    PageText locPage;
+    locPage.myName = "room";
+    locPage.myMovie = locMovie;
+    locPage.myTime = 5.0f;
+    locPage.myBody = "\t\t\tmyInMap 0\n\t\t\tmyInMapData\n\t\t\t{\n\t\t\t}\n\t\t\tmyOutOfMapData\n\t\t\t{\n\t\t\t}\n";
+    const std::string locDoc = Document(Presentation("room", {locPage}));
+    ZA3D_KMoviePlayer locPlayer;
+    ASSERT_TRUE(locPlayer.Play(locDoc.c_str(), "room"));
+    const float locOverride = locBase * 4.0f + 1.0f;
+    locFront->SetLodFudgeOverride(locOverride);
+    EXPECT_FLOAT_EQ(locFudge, locOverride);
+    locPlayer.Unload(true);
+    EXPECT_FLOAT_EQ(locFudge, locBase);
+
+    // No client host: the recorder's flag goes to the front end.
+    ZA3D_CinematicHost::Install(nullptr);
+    const bool locOwnFactory = KC_ImageFactory::Create();
+    EXPECT_FALSE(locFront->GetCaptureFlag());
+    {
+      ZA3D_AVIRecorder locRecorder;
+      locRecorder.myTgaFlag = true;
+      ASSERT_TRUE(locRecorder.Start(myDir.File("shots").c_str()));
+      EXPECT_TRUE(locFront->GetCaptureFlag());
+      locRecorder.Stop();
+      EXPECT_FALSE(locFront->GetCaptureFlag());
+    }
+    if (locOwnFactory)
+      KC_ImageFactory::Destroy();
+  }
+  delete locFront;
+  KC_CommandLine::Destroy();
+}
+
+// A next page out of the map that forces shadows is preloaded only while the
+// shadow manager loads stencil shadows; in the map it always is.
+TEST_F(KMoviePlayerTest, APageThatForcesShadowsIsPreloadedOnlyWithStencilShadows)
+{
+  struct Case
+  {
+    bool myInMap;
+    int myMode;
+    int myPreloads;
+  };
+  const Case locCases[] = {{false, 1, 1}, {false, 0, 0}, {true, 0, 1}};
+  const int locSavedMode = ZA3D_ShadowManager::ourTemplateMode;
+  for (const Case& c : locCases)
+  {
+    PageText locFirst;
+    locFirst.myName = "first";
+    locFirst.myTime = 20.0f;
+    PageText locNext;
+    locNext.myName = "next";
+    locNext.myMovie = "movies/next.kmb";
+    locNext.myBody = std::string("\t\t\tmyInMap ") + (c.myInMap ? "1" : "0") +
+                     "\n\t\t\tmyInMapData\n\t\t\t{\n\t\t\t}\n\t\t\tmyOutOfMapData\n\t\t\t{\n"
+                     "\t\t\t\tmyForceShadows 1\n\t\t\t}\n";
+    const std::string locDoc = Document(Presentation("forced", {locFirst, locNext}));
+    ZA3D_ShadowManager::ourTemplateMode = c.myMode;
+    ZA3D_KMoviePlayer locPlayer;
+    ASSERT_TRUE(locPlayer.Play(locDoc.c_str(), "forced"));
+    EXPECT_EQ(CountEvents(locPlayer.GetMovie()->myPresentation[0], "Preload"), c.myPreloads)
+      << c.myInMap << " " << c.myMode;
+  }
+  ZA3D_ShadowManager::ourTemplateMode = locSavedMode;
 }

@@ -8,6 +8,8 @@
 #include "sy3d_console.h"
 #include "sy3d_render.h"
 #include "syp_cameramanager.h"
+#include "syp_cursor.h"
+#include "syp_demostream.h"
 #include "syp_player.h"
 #include "syp_soundtrack.h"
 #include "syp_uihandler.h"
@@ -122,6 +124,42 @@ bool SYP_CinematicHost::IsConsoleOpen()
 {
   const KR_Console* locConsole = SY3D_Console::GetConsole();
   return locConsole && locConsole->GetState() >= 2;
+}
+
+bool SYP_CinematicHost::IsReplayPlaying(float* aStartOut)
+{
+  const SYP_DemoStream* locStream = SYP_DemoStream::GetPlayingStream();
+  if (!locStream)
+    return false;
+  if (aStartOut)
+    *aStartOut = locStream->GetTimeBase();
+  return true;
+}
+
+bool SYP_CinematicHost::GetMouseRay(float aLength, KC_Vector3f* aStartOut, KC_Vector3f* anEndOut,
+                                    bool* aLeftPressedOut)
+{
+  const KG_Device* locCursor = myPointer ? myPointer : SYP_Cursor::GetInstance();
+  const SYP_CameraManager* locManager = myPlayer.GetCamera();
+  KC_Vector3f locPosition, locForward;
+  float locFov = 0.0f;
+  if (!locCursor || !locManager || !GetCamera(&locPosition, &locForward, &locFov))
+    return false;
+  const float locScreen[2] = {locCursor->GetX(), locCursor->GetY()};
+  KC_Vector3f locDirection;
+  locManager->ScreenToWorldDirection(locDirection, locScreen);
+  if (locDirection.x == 0.0f && locDirection.y == 0.0f && locDirection.z == 0.0f)
+    return false;
+  *aStartOut = locPosition;
+  *anEndOut = locPosition + locDirection * aLength;
+  *aLeftPressedOut = locCursor->WasButtonPressed(0);
+  return true;
+}
+
+void SYP_CinematicHost::DrawLabel(const KC_Vector3f& aPoint, const char* aText)
+{
+  if (SY3D_Render* locRender = SY3D_Render::GetInstance())
+    locRender->DrawWorldText(0xFFFFFFFFu, aPoint, "%s", aText ? aText : "");
 }
 
 // ---- The presentation player's host -------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "za3d_cinematiccamerahost.h"
 #include "za3d_kmovieplayer.h"
 
+class KG_Device;
 class SYP_Player;
 class ZA3D_CinematicCamera;
 
@@ -28,12 +29,19 @@ public:
   void Explode(const float someValues[7]) override;
   void StartWarFilter(float aStrength, float aDuration) override;
   bool IsConsoleOpen() override;
-  void SetCaptureFlag(bool anOnFlag) override { myCaptureFlag = anOnFlag; }
-  bool GetCaptureFlag() const { return myCaptureFlag; }
+  // The replay stream that plays (one being read) and its start on the
+  // game clock.
+  bool IsReplayPlaying(float* aStartOut) override;
+  // From the current camera through the pointer (the client cursor unless
+  // another device is set), with the pointer's left button.
+  bool GetMouseRay(float aLength, KC_Vector3f* aStartOut, KC_Vector3f* anEndOut, bool* aLeftPressedOut) override;
+  void SetPointer(const KG_Device* aDevice) { myPointer = aDevice; }
+  // Through the render front end's world text.
+  void DrawLabel(const KC_Vector3f& aPoint, const char* aText) override;
 
 private:
   SYP_Player& myPlayer;
-  bool myCaptureFlag = false;
+  const KG_Device* myPointer = nullptr;
 };
 
 // The presentation player's view of the client.

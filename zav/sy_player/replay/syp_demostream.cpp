@@ -174,6 +174,16 @@ SYP_DemoStream* SYP_DemoStream::GetEventStream()
   return locFound;
 }
 
+SYP_DemoStream* SYP_DemoStream::GetPlayingStream()
+{
+  SYP_DemoStream* locFound = nullptr;
+  KC_GrowingArray<SYP_DemoStream*>& locStreams = Streams();
+  for (int i = 0; i < locStreams.Count(); ++i)
+    if (locStreams[i]->myStreamType == STREAM_EVENTS && locStreams[i]->IsPlaying())
+      locFound = locStreams[i];
+  return locFound;
+}
+
 // ---- Writing ------------------------------------------------------------------------------
 
 void SYP_DemoStream::FillThrottles()

@@ -107,6 +107,11 @@ public:
   const SYCO_BinTagFile* GetStreamFile() const { return myStreamFile; }
   // The last stream of type 0 alive, or null.
   static SYP_DemoStream* GetEventStream();
+  // Whether a replay is read through this stream: opened for reading, not
+  // at its end, and its start on the game clock taken (the first GetNext).
+  bool IsPlaying() const { return myReadCopy && myActiveFlag && !myResetTimeBaseFlag; }
+  // The last stream of type 0 that plays, or null.
+  static SYP_DemoStream* GetPlayingStream();
 
   // ---- Reading ----
   bool OpenForReading(const SYCO_BinTagFile& aFile);

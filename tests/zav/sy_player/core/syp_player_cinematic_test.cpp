@@ -4,12 +4,17 @@
 #include "syp_cinematics.h"
 #include "syp_cameramanager.h"
 #include "syp_zavcamera.h"
+#include "syp_demostream.h"
+#include "syco_bintagfile.h"
+#include "kg_device.h"
 #include "za3d_kmovieplayer.h"
 #include "zavp_scriptcamera.h"
 
 #include "../camera/syp_camerafixture.h"
 #include "cinematic_testhost.h"
 #include "kc_commandline.h"
+#include "ki_input.h"
+#include "ki_inputdevice.h"
 #include "ki_time.h"
 #include "sy3d_console.h"
 #include "syco_directory.h"
@@ -265,4 +270,195 @@ TEST_F(PlayerCinematicTest, ThePresentationPlayerDrivesTheClientsScriptCamera)
   }
   // Without a music track playing the client names none.
   EXPECT_STREQ(locHost->GetMusicTrack().GetString(), "");
+}
+
+// A replay read by the client starts a loaded path when the replay's start
+// plus the path's demo offset falls in the frame; a stream being recorded
+// is no replay, nor one opened and not yet read, nor one that has ended.
+TEST_F(PlayerCinematicTest, AReplayThatPlaysStartsThePathAtItsDemoOffset)
+{
+  ASSERT_NE(Create(), nullptr);
+  ZA3D_CinematicCamera& locCamera = *ZA3D_CinematicCamera::GetInstance();
+  SYP_CinematicHost& locHost = SYP_Cinematics::GetInstance()->GetCinematicHost();
+  ASSERT_EQ(&ZA3D_CinematicHost::Get(), &locHost);
+  float locStart = -1.0f;
+  EXPECT_FALSE(locHost.IsReplayPlaying(&locStart));
+
+  ZavTempDir locFolder;
+  SYP_DemoStream locRecording(SYP_DemoStream::STREAM_EVENTS);
+  ASSERT_TRUE(locRecording.Open(locFolder.File("rec.zavdemo").c_str(), SYP_DemoStream::STREAM_EVENTS));
+  EXPECT_FALSE(locHost.IsReplayPlaying(&locStart));
+
+  // A replay from the independent writer.
+  const std::string locReplayFile = locFolder.File("w.zavdemo");
+  std::string locOut;
+  ASSERT_TRUE(SycoRunPython("../../tools/replay_check.py", "write '" + locReplayFile + "'", &locOut)) << locOut;
+  SYCO_BinTagFile locFile;
+  locFile.SetFileName(locReplayFile.c_str());
+  ASSERT_TRUE(locFile.Open(0, -1));
+  SYP_DemoStream locReplay(SYP_DemoStream::STREAM_EVENTS);
+  ASSERT_TRUE(locReplay.OpenForReading(locFile));
+  EXPECT_FALSE(locHost.IsReplayPlaying(&locStart));
+  KI_Time::ourCurrentTime = 300.0f;
+  ASSERT_TRUE(locReplay.GetNext(300.0f));
+  locReplay.EventDone();
+  ASSERT_TRUE(locHost.IsReplayPlaying(&locStart));
+  EXPECT_EQ(locStart, 300.0f);
+
+  // The path starts 5 s into the replay: at 305, not a frame before.
+  const std::string locPath = locFolder.File("replay_1.campath");
+  ASSERT_TRUE(SycoWriteTextFile(locPath, "<campath>\n<splinetype value=0 />\n<loopreplay value=0 />\n"
+                                         "<demooffset time=5.000000 />\n<campos x=0 y=50 z=0 />\n"
+                                         "<lookat x=0 y=50 z=100 />\n<wait time=2.00 />\n"
+                                         "<campos x=10 y=50 z=0 />\n</campath>\n"));
+  ASSERT_TRUE(locCamera.Load(locPath.c_str()));
+  ASSERT_TRUE(locCamera.myInteractiveFlag);
+  const float locFrames[] = {303.0f, 304.0f, 304.99f};
+  for (float locNow : locFrames)
+  {
+    KI_Time::ourCurrentTime = locNow;
+    locCamera.Update();
+    EXPECT_FALSE(locCamera.myPlayingFlag) << locNow;
+  }
+  KI_Time::ourCurrentTime = 305.0f;
+  locCamera.Update();
+  EXPECT_TRUE(locCamera.myPlayingFlag);
+
+  // Read to its end, the replay no longer plays.
+  for (int i = 0; i < 1000 && locReplay.GetNext(1e6f); ++i)
+    locReplay.EventDone();
+  EXPECT_FALSE(locHost.IsReplayPlaying(&locStart));
+}
+
+namespace
+{
+  // The pointer the ray goes through: a position on the screen (0..1) and
+  // the left button.
+  class Pointer : public KG_Device
+  {
+  public:
+    void Draw() override {}
+    unsigned GetNumButtons() const override { return 2; }
+    bool IsButtonDown(unsigned anIndex) const override { return anIndex == 0 && myPressed; }
+    bool WasButtonPressed(unsigned anIndex) const override { return anIndex == 0 && myPressed; }
+    bool WasButtonReleased(unsigned) const override { return false; }
+    int GetWheel() const override { return 0; }
+    float GetX() const override { return myX; }
+    float GetY() const override { return myY; }
+    void ShowToolTip(const KC_LocChar*) override {}
+    void HideToolTip() override {}
+    KG_InfoTip* GetInfoTip() override { return nullptr; }
+    void Update() override {}
+
+    float myX = 0.0f, myY = 0.0f;
+    bool myPressed = false;
+  };
+  std::vector<std::pair<float, float>> locAskedPoints;
+}
+
+// Edit-mode picking: the ray runs from the drawn camera through the pointer
+// for the length asked, with the pointer's left button.
+TEST_F(PlayerCinematicTest, TheMouseRayRunsFromTheCameraThroughThePointer)
+{
+  ASSERT_NE(Create(), nullptr);
+  SYP_CinematicHost& locHost = SYP_Cinematics::GetInstance()->GetCinematicHost();
+  KC_Vector3f locStart, locEnd;
+  bool locPressed = true;
+  // Neither cursor nor pointer: no ray.
+  EXPECT_FALSE(locHost.GetMouseRay(1500.0f, &locStart, &locEnd, &locPressed));
+
+  Pointer locPointer;
+  locPointer.myX = 0.25f;
+  locPointer.myY = 0.75f;
+  locHost.SetPointer(&locPointer);
+  // No view to turn the screen point into a direction: no ray either.
+  EXPECT_FALSE(locHost.GetMouseRay(1500.0f, &locStart, &locEnd, &locPressed));
+
+  // The view's direction through the point (3, 0, 4) / 5.
+  locAskedPoints.clear();
+  SYP_CameraManager::ourHooks.myScreenToWorldDirection = [](float x, float y, KC_Vector3f& anOut) {
+    locAskedPoints.emplace_back(x, y);
+    anOut = KC_Vector3f(0.6f, 0.0f, 0.8f);
+    return true;
+  };
+  myRenderCamera.myMatrix(3, 0) = 10.0f;
+  myRenderCamera.myMatrix(3, 1) = 20.0f;
+  myRenderCamera.myMatrix(3, 2) = 30.0f;
+  ASSERT_TRUE(locHost.GetMouseRay(1500.0f, &locStart, &locEnd, &locPressed));
+  ASSERT_EQ(locAskedPoints.size(), 1u);
+  EXPECT_EQ(locAskedPoints[0], std::make_pair(0.25f, 0.75f));
+  EXPECT_FALSE(locPressed);
+  EXPECT_NEAR(locStart.x, 10.0f, 1e-4f);
+  EXPECT_NEAR(locStart.y, 20.0f, 1e-4f);
+  EXPECT_NEAR(locStart.z, 30.0f, 1e-4f);
+  EXPECT_NEAR(locEnd.x, 10.0f + 900.0f, 1e-2f);
+  EXPECT_NEAR(locEnd.y, 20.0f, 1e-2f);
+  EXPECT_NEAR(locEnd.z, 30.0f + 1200.0f, 1e-2f);
+  locPointer.myPressed = true;
+  ASSERT_TRUE(locHost.GetMouseRay(100.0f, &locStart, &locEnd, &locPressed));
+  EXPECT_TRUE(locPressed);
+  EXPECT_NEAR(locEnd.z, 30.0f + 80.0f, 1e-3f);
+  locHost.SetPointer(nullptr);
+}
+
+namespace
+{
+  // The input layer with one keyboard (no key down), as the client has it.
+  class KeyboardInput : public KI_Input
+  {
+  public:
+    static void Make()
+    {
+      KeyboardInput* locInput = new KeyboardInput();
+      locInput->AddDevice(new KI_InputDevice(KI_InputDevice::TYPE_KEYBOARD, 0, KI_Input::NUM_KEYBOARD_BUTTONS,
+                                             KI_Input::NUM_SCAN_CODES));
+      Install(locInput);
+    }
+  };
+}
+
+// In edit mode a click selects the last slot whose point lies on the ray
+// through the pointer, shown as the client's screen message.
+TEST_F(PlayerCinematicTest, AClickInEditModeSelectsTheSlotUnderThePointer)
+{
+  locScreenMessages.clear();
+  SYP_Player::ourHooks.myPostScreenMessage = [](const char* aText, int aType, float) {
+    locScreenMessages.emplace_back(aText, aType);
+  };
+  ASSERT_NE(Create(), nullptr);
+  KeyboardInput::Make();
+  ZA3D_CinematicCamera& locCamera = *ZA3D_CinematicCamera::GetInstance();
+  SYP_CinematicHost& locHost = SYP_Cinematics::GetInstance()->GetCinematicHost();
+  ZavTempDir locFolder;
+  const std::string locPath = locFolder.File("pick_1.campath");
+  // Slot 0 off the ray, slot 1 on it, 300 units ahead of the camera.
+  ASSERT_TRUE(SycoWriteTextFile(locPath, "<campath>\n<splinetype value=0 />\n<loopreplay value=0 />\n"
+                                         "<campos x=100 y=50 z=100 />\n<lookat x=0 y=50 z=1000 />\n"
+                                         "<wait time=2.00 />\n<campos x=0 y=50 z=300 />\n</campath>\n"));
+  ASSERT_TRUE(locCamera.Load(locPath.c_str()));
+  ASSERT_EQ(locCamera.mySlots.Count(), 2);
+  locCamera.myEditFlag = true;
+  myRenderCamera.myMatrix(3, 0) = 0.0f;
+  myRenderCamera.myMatrix(3, 1) = 50.0f;
+  myRenderCamera.myMatrix(3, 2) = 0.0f;
+  SYP_CameraManager::ourHooks.myScreenToWorldDirection = [](float, float, KC_Vector3f& anOut) {
+    anOut = KC_Vector3f(0.0f, 0.0f, 1.0f);
+    return true;
+  };
+  Pointer locPointer;
+  locPointer.myX = locPointer.myY = 0.5f;
+  locHost.SetPointer(&locPointer);
+
+  // Hovering only.
+  locCamera.Update();
+  EXPECT_EQ(locCamera.myHoveredSlot, 1u);
+  EXPECT_NE(locCamera.mySelectedSlot, 1u);
+  // The click.
+  locPointer.myPressed = true;
+  locCamera.Update();
+  EXPECT_EQ(locCamera.mySelectedSlot, 1u);
+  ASSERT_FALSE(locScreenMessages.empty());
+  EXPECT_EQ(locScreenMessages.back(), std::make_pair(std::string("Switched to keyframe 1"), 8));
+  locHost.SetPointer(nullptr);
+  KI_Input::Destroy();
 }
