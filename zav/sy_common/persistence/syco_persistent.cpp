@@ -196,6 +196,8 @@ bool SYCO_PersistentBase::PreSaveValidatePointers()
 
 bool SYCO_PersistentBase::PostLoadValidatePointers()
 {
+  if (!myHasPointerMembers)
+    return true;
   for (int i = 0; i < myMembers.Count(); ++i)
     if (!myMembers[i]->PostLoadValidatePointer(GetTypeName(), myKey))
       return false;
