@@ -384,23 +384,43 @@ public:
     myBase = aFile.GetPos();
     const uint32_t locSize = aFile.GetSize() > myBase ? aFile.GetSize() - myBase : 0;
     const uint32_t locFlags = aFile.GetFlags();
-    if (aFile.GetBuffer() && (locFlags & KF_File::OPEN_READ) &&
-        !(locFlags & (KF_File::OPEN_STREAMING | KF_File::SPLIT_DDS_ENTRY)))
-      myData = aFile.GetBuffer() + myBase;
-    else if (locSize > 0)
+    // The rest of the file, copied once into the directory's first block
+    // (with room for the records behind it) and one byte more, so that
+    // every text can end with a zero in place.
+    myDirectory.myNextBlockSize = (size_t)locSize * 3 + 4096;
+    myData = static_cast<uint8_t*>(myDirectory.Take((size_t)locSize + 1, 8));
+    uint32_t locRead = 0;
+    if (myData && locSize > 0)
     {
-      // A file read in pieces: its rest is read once, and the file put back
-      // where reading stopped.
-      myCopy.resize(locSize);
-      uint32_t locRead = locSize;
-      if (!aFile.ReadUpTo(myCopy.data(), &locRead))
-        locRead = 0;
-      myCopy.resize(locRead);
-      myData = myCopy.data();
+      if (aFile.GetBuffer() && (locFlags & KF_File::OPEN_READ) &&
+          !(locFlags & (KF_File::OPEN_STREAMING | KF_File::SPLIT_DDS_ENTRY)))
+      {
+        memcpy(myData, aFile.GetBuffer() + myBase, locSize);
+        locRead = locSize;
+      }
+      else
+      {
+        // A file read in pieces: the file is put back where reading
+        // stopped once it is done.
+        locRead = locSize;
+        if (!aFile.ReadUpTo(myData, &locRead))
+          locRead = 0;
+      }
     }
+    if (myData)
+      myData[locRead] = 0;
     myCur = myData;
-    myEnd = myData == nullptr ? myData : myData == myCopy.data() ? myData + myCopy.size() : myData + locSize;
-    myDirectory.myNextBlockSize = (size_t)locSize * 2;
+    myEnd = myData ? myData + locRead : myData;
+  }
+
+  // The zero a text waits for, once the field behind it has been read.
+  void EndText()
+  {
+    if (myTextEnd)
+    {
+      *myTextEnd = 0;
+      myTextEnd = nullptr;
+    }
   }
 
   uint32_t GetFilePos() const { return myBase + (uint32_t)(myCur - myData); }
@@ -411,10 +431,11 @@ public:
     // A database block takes at least 8 bytes.
     if (!U32(locCount) || locCount > Remaining() / 8)
       return Damaged("database count past the end");
-    for (uint32_t i = 0; i < locCount; ++i)
-      if (!ReadDatabase())
-        return false;
-    return true;
+    bool locResult = true;
+    for (uint32_t i = 0; i < locCount && locResult; ++i)
+      locResult = ReadDatabase();
+    EndText();
+    return locResult;
   }
 
 private:
@@ -426,31 +447,43 @@ private:
       return false;
     anOut = (uint32_t)myCur[0] | ((uint32_t)myCur[1] << 8) | ((uint32_t)myCur[2] << 16) | ((uint32_t)myCur[3] << 24);
     myCur += 4;
+    EndText();
     return true;
   }
 
   // u32 byte count, then the bytes; the text is what comes before the first
-  // zero. False (after the count) when the bytes pass the end.
-  bool ReadText(Lump::Text& anOut)
+  // zero. False (after the count) when the bytes pass the end. The text
+  // stays in the stream's copy and ends with a zero once the next field is
+  // read; aCopy gives a text of its own, ended at once, for texts used
+  // before the next field.
+  bool ReadText(Lump::Text& anOut, bool aCopy = false)
   {
     uint32_t n;
     if (!U32(n) || n > Remaining())
       return false;
-    const uint8_t* locBytes = myCur;
+    uint8_t* locBytes = myCur;
     myCur += n;
-    const void* locZero = n ? memchr(locBytes, 0, n) : nullptr;
-    const uint32_t locLength = locZero ? (uint32_t)(static_cast<const uint8_t*>(locZero) - locBytes) : n;
+    uint32_t locLength = 0;
+    while (locLength < n && locBytes[locLength] != 0)
+      ++locLength;
     if (locLength == 0)
     {
       anOut = Lump::Text();
       return true;
     }
-    char* locText = static_cast<char*>(myDirectory.Take(locLength + 1, 1));
-    if (!locText)
-      return false;
-    memcpy(locText, locBytes, locLength);
-    locText[locLength] = 0;
-    anOut = Lump::Text(locText, locLength);
+    if (aCopy)
+    {
+      char* locText = static_cast<char*>(myDirectory.Take(locLength + 1, 1));
+      if (!locText)
+        return false;
+      memcpy(locText, locBytes, locLength);
+      locText[locLength] = 0;
+      anOut = Lump::Text(locText, locLength);
+      return true;
+    }
+    if (locLength == n)
+      myTextEnd = myCur;
+    anOut = Lump::Text(reinterpret_cast<const char*>(locBytes), locLength);
     return true;
   }
 
@@ -461,6 +494,7 @@ private:
       return false;
     const uint32_t n = (uint32_t)myCur[0] | ((uint32_t)myCur[1] << 8);
     myCur += 2;
+    EndText();
     if (n * 2 > Remaining())
       return false;
     KC_LocChar* locText = static_cast<KC_LocChar*>(myDirectory.Take((n + 1) * sizeof(KC_LocChar), alignof(KC_LocChar)));
@@ -503,7 +537,7 @@ private:
   {
     Lump::Text locName;
     uint32_t locCount = 0;
-    if (!ReadText(locName))
+    if (!ReadText(locName, true))
       return Damaged("database name past the end");
     aDatabase.myName = locName.GetString();
     // A lump takes at least 12 bytes.
@@ -535,9 +569,18 @@ private:
     Lump* locLump = new (locPlace) Lump(locKey);
     if (!aDatabase.myLumps.Add(locLump))
       return false;
+    myFirstKind = -1;
     for (uint32_t i = 0; i < locMembers; ++i)
-      if (!ReadMember())
+      if (!ReadMember(*locLump, locMembers - i))
         return false;
+    if (myFirstKind >= 0)
+    {
+      SetDistinct(myFirstKeys, myFirstKind == SYCO_MEMBER_MEMORY       ? locLump->myMemoryMembers.myNext
+                               : myFirstKind == SYCO_MEMBER_STRING     ? locLump->myStringMembers.myNext
+                               : myFirstKind == SYCO_MEMBER_LOCSTRING  ? locLump->myLocStringMembers.myNext
+                               : myFirstKind == SYCO_MEMBER_POINTER    ? locLump->myPointerMembers.myNext
+                                                                       : locLump->myTimeMembers.myNext);
+    }
     if (!Keep(myMemory, locLump->myMemoryMembers) || !Keep(myStrings, locLump->myStringMembers) ||
         !Keep(myLocStrings, locLump->myLocStringMembers) || !Keep(myPointers, locLump->myPointerMembers) ||
         !Keep(myTimes, locLump->myTimeMembers))
@@ -580,14 +623,45 @@ private:
     memcpy(static_cast<void*>(locRecords), aGathered.myRecords.data(), n * sizeof(R));
     anOut.myRecords = locRecords;
     anOut.myCount = (int)n;
-    anOut.myNext = AllDistinct(aGathered.myKeys) ? 0 : -1;
     aGathered.myRecords.clear();
-    aGathered.myKeys.clear();
+    SetDistinct(aGathered.myKeys, anOut.myNext);
     return true;
   }
 
-  // One member record: its kind, its name and the value of that kind.
-  bool ReadMember()
+  static void SetDistinct(std::vector<uint64_t>& someKeys, int& aNext)
+  {
+    aNext = AllDistinct(someKeys) ? 0 : -1;
+    someKeys.clear();
+  }
+
+  // A record into its kind's list. The first kind a lump holds gets room
+  // for all the members still to come (lumps are mostly of one kind) and
+  // its records go there at once; the other kinds are gathered and kept
+  // at the lump's end.
+  template <class R>
+  bool Put(const R& aRecord, SYCO_ReadRecords<R>& aList, Gathered<R>& aGathered, uint32_t aKind,
+           uint32_t aMembersLeft)
+  {
+    if (myFirstKind < 0)
+    {
+      aList.myRecords = static_cast<R*>(myDirectory.Take((size_t)aMembersLeft * sizeof(R), alignof(R)));
+      if (!aList.myRecords)
+        return false;
+      myFirstKind = (int)aKind;
+    }
+    if ((int)aKind != myFirstKind)
+    {
+      aGathered.Add(aRecord);
+      return true;
+    }
+    aList.myRecords[aList.myCount++] = aRecord;
+    myFirstKeys.push_back(NameKey(aRecord.myName.GetString(), (uint32_t)aRecord.myName.GetLength()));
+    return true;
+  }
+
+  // One member record: its kind, its name and the value of that kind;
+  // aMembersLeft counts this one too.
+  bool ReadMember(Lump& aLump, uint32_t aMembersLeft)
   {
     uint32_t locKind;
     if (!U32(locKind))
@@ -607,8 +681,7 @@ private:
       Lump::LocStringMember m{locName, {}};
       if (!ReadLocText(m.myValue))
         return Damaged("member record past the end");
-      myLocStrings.Add(m);
-      return true;
+      return Put(m, aLump.myLocStringMembers, myLocStrings, locKind, aMembersLeft);
     }
     case SYCO_MEMBER_MEMORY:
     {
@@ -617,30 +690,24 @@ private:
         return Damaged("memory record past the end");
       if (m.mySize > 0)
       {
-        m.myData = static_cast<uint8_t*>(myDirectory.Take(m.mySize, 8));
-        if (!m.myData)
-          return false;
-        memcpy(m.myData, myCur, m.mySize);
+        m.myData = myCur;
         myCur += m.mySize;
       }
-      myMemory.Add(m);
-      return true;
+      return Put(m, aLump.myMemoryMembers, myMemory, locKind, aMembersLeft);
     }
     case SYCO_MEMBER_POINTER:
     {
       Lump::PointerMember m{locName, {}, 0};
       if (!ReadText(m.myClassName) || !U32(m.myKey))
         return Damaged("member record past the end");
-      myPointers.Add(m);
-      return true;
+      return Put(m, aLump.myPointerMembers, myPointers, locKind, aMembersLeft);
     }
     case SYCO_MEMBER_STRING:
     {
       Lump::StringMember m{locName, {}};
       if (!ReadText(m.myValue))
         return Damaged("member record past the end");
-      myStrings.Add(m);
-      return true;
+      return Put(m, aLump.myStringMembers, myStrings, locKind, aMembersLeft);
     }
     default:
     {
@@ -649,8 +716,7 @@ private:
       if (!U32(locBits))
         return Damaged("member record past the end");
       memcpy(&m.myValue, &locBits, sizeof(m.myValue));
-      myTimes.Add(m);
-      return true;
+      return Put(m, aLump.myTimeMembers, myTimes, locKind, aMembersLeft);
     }
     }
   }
@@ -661,7 +727,7 @@ private:
   {
     Lump::Text locType;
     uint32_t locKey = 0, locCount = 0;
-    if (!ReadText(locType) || !U32(locKey))
+    if (!ReadText(locType, true) || !U32(locKey))
       return Damaged("truncated dynamic member");
     // The lump owns memory from its first dynamic member on.
     if (aLump.myDynamicMembers.Count() == 0 && !aDatabase.myOwningLumps.Add(&aLump))
@@ -677,7 +743,7 @@ private:
     for (uint32_t k = 0; k < locCount; ++k)
     {
       Lump::Text locName, locValue;
-      if (!ReadText(locName) || !ReadText(locValue))
+      if (!ReadText(locName, true) || !ReadText(locValue, true))
         return Damaged("truncated parameter");
       dm->AddParameter(locName.GetString(), locValue.GetString());
     }
@@ -687,7 +753,7 @@ private:
     {
       Lump::Text locName;
       SYCO_ReadText<KC_LocChar> locValue;
-      if (!ReadText(locName) || !ReadLocText(locValue))
+      if (!ReadText(locName, true) || !ReadLocText(locValue))
         return Damaged("truncated wide parameter");
       dm->AddLocStringParameter(locName.GetString(), locValue.GetString());
     }
@@ -697,7 +763,7 @@ private:
     {
       Lump::Text locName, locClass;
       uint32_t locPointerKey;
-      if (!ReadText(locName) || !ReadText(locClass) || !U32(locPointerKey))
+      if (!ReadText(locName, true) || !ReadText(locClass, true) || !U32(locPointerKey))
         return Damaged("truncated pointer");
       dm->AddPointer(locName.GetString(), locClass.GetString(), locPointerKey);
     }
@@ -706,11 +772,16 @@ private:
 
   KF_File& myFile;
   SYCO_PersistenceDirectoryRead& myDirectory;
-  std::vector<uint8_t> myCopy;
   uint32_t myBase = 0;
-  const uint8_t* myData = nullptr;
-  const uint8_t* myCur = nullptr;
-  const uint8_t* myEnd = nullptr;
+  uint8_t* myData = nullptr;
+  uint8_t* myCur = nullptr;
+  uint8_t* myEnd = nullptr;
+  // Where the last text read waits for its zero.
+  uint8_t* myTextEnd = nullptr;
+  // The kind of the lump's first record, -1 before it, and the keys of
+  // that kind's names.
+  int myFirstKind = -1;
+  std::vector<uint64_t> myFirstKeys;
   Gathered<Lump::MemoryMember> myMemory;
   Gathered<Lump::StringMember> myStrings;
   Gathered<Lump::LocStringMember> myLocStrings;
