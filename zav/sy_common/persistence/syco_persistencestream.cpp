@@ -353,26 +353,91 @@ namespace
     return (a * 0x9E3779B97F4A7C15ull) ^ ((b ^ aLength) * 0xC2B2AE3D27D4EB4Full);
   }
 
-  bool AllDistinct(std::vector<uint64_t>& someKeys)
+  bool AllDistinct(uint64_t* someKeys, size_t aCount)
   {
-    const size_t n = someKeys.size();
-    if (n <= 16)
+    if (aCount <= 16)
     {
-      for (size_t i = 1; i < n; ++i)
+      for (size_t i = 1; i < aCount; ++i)
         for (size_t j = 0; j < i; ++j)
           if (someKeys[i] == someKeys[j])
             return false;
       return true;
     }
-    std::sort(someKeys.begin(), someKeys.end());
-    return std::adjacent_find(someKeys.begin(), someKeys.end()) == someKeys.end();
+    std::sort(someKeys, someKeys + aCount);
+    return std::adjacent_find(someKeys, someKeys + aCount) == someKeys + aCount;
+  }
+}
+
+namespace
+{
+  uint32_t StoredU32(const uint8_t* p)
+  {
+    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
+  }
+
+  // One checked member record of the stream's copy: its kind, its name's
+  // bytes (the name is what comes before the first zero among them), its
+  // value and the record after it.
+  struct StoredRecord
+  {
+    uint32_t myKind;
+    uint32_t myNameBytes;
+    uint8_t* myName;
+    uint8_t* myValue;
+    uint8_t* myNext;
+  };
+
+  StoredRecord Decode(uint8_t* aRecord)
+  {
+    StoredRecord r;
+    r.myKind = StoredU32(aRecord);
+    r.myNameBytes = StoredU32(aRecord + 4);
+    r.myName = aRecord + 8;
+    r.myValue = r.myName + r.myNameBytes;
+    switch (r.myKind)
+    {
+    case SYCO_MEMBER_LOCSTRING: r.myNext = r.myValue + 2 + 2 * (uint32_t)(r.myValue[0] | (r.myValue[1] << 8)); break;
+    case SYCO_MEMBER_MEMORY: r.myNext = r.myValue + 4 + StoredU32(r.myValue); break;
+    case SYCO_MEMBER_POINTER: r.myNext = r.myValue + 4 + StoredU32(r.myValue) + 4; break;
+    case SYCO_MEMBER_STRING: r.myNext = r.myValue + 4 + StoredU32(r.myValue); break;
+    default: r.myNext = r.myValue + 4; break;
+    }
+    return r;
+  }
+
+  uint32_t TextLength(const uint8_t* someBytes, uint32_t aCount)
+  {
+    uint32_t n = 0;
+    while (n < aCount && someBytes[n] != 0)
+      ++n;
+    return n;
+  }
+
+  // Whether the stored name is aName.
+  bool NameIs(const StoredRecord& aRecord, const char* aName)
+  {
+    const uint8_t* locName = aRecord.myName;
+    for (uint32_t i = 0;; ++i)
+    {
+      if (i == aRecord.myNameBytes || locName[i] == 0)
+        return aName[i] == 0;
+      if ((uint8_t)aName[i] != locName[i])
+        return false;
+    }
+  }
+
+  uint64_t RecordKey(const StoredRecord& aRecord)
+  {
+    return NameKey(reinterpret_cast<const char*>(aRecord.myName), TextLength(aRecord.myName, aRecord.myNameBytes)) ^
+           ((uint64_t)(aRecord.myKind + 1) * 0xD6E8FEB86659FD93ull);
   }
 }
 
 // One pass over the stream's bytes into a directory. Every read checks the
 // bytes left first and moves nothing when it fails, and every count is
 // checked as the records it promises would need; a damage is logged once,
-// naming the byte where reading stopped.
+// naming the byte where reading stopped. Member records are checked and
+// left in place.
 class SYCO_PersistenceStreamParser
 {
 public:
@@ -384,10 +449,9 @@ public:
     myBase = aFile.GetPos();
     const uint32_t locSize = aFile.GetSize() > myBase ? aFile.GetSize() - myBase : 0;
     const uint32_t locFlags = aFile.GetFlags();
-    // The rest of the file, copied once into the directory's first block
-    // (with room for the records behind it) and one byte more, so that
-    // every text can end with a zero in place.
-    myDirectory.myNextBlockSize = (size_t)locSize * 3 + 4096;
+    // The rest of the file, copied once into the directory's first block,
+    // with room for the lumps behind it.
+    myDirectory.myNextBlockSize = (size_t)locSize + locSize / 2 + 4096;
     myData = static_cast<uint8_t*>(myDirectory.Take((size_t)locSize + 1, 8));
     uint32_t locRead = 0;
     if (myData && locSize > 0)
@@ -407,20 +471,8 @@ public:
           locRead = 0;
       }
     }
-    if (myData)
-      myData[locRead] = 0;
     myCur = myData;
     myEnd = myData ? myData + locRead : myData;
-  }
-
-  // The zero a text waits for, once the field behind it has been read.
-  void EndText()
-  {
-    if (myTextEnd)
-    {
-      *myTextEnd = 0;
-      myTextEnd = nullptr;
-    }
   }
 
   uint32_t GetFilePos() const { return myBase + (uint32_t)(myCur - myData); }
@@ -431,11 +483,10 @@ public:
     // A database block takes at least 8 bytes.
     if (!U32(locCount) || locCount > Remaining() / 8)
       return Damaged("database count past the end");
-    bool locResult = true;
-    for (uint32_t i = 0; i < locCount && locResult; ++i)
-      locResult = ReadDatabase();
-    EndText();
-    return locResult;
+    for (uint32_t i = 0; i < locCount; ++i)
+      if (!ReadDatabase())
+        return false;
+    return true;
   }
 
 private:
@@ -445,71 +496,62 @@ private:
   {
     if (Remaining() < 4)
       return false;
-    anOut = (uint32_t)myCur[0] | ((uint32_t)myCur[1] << 8) | ((uint32_t)myCur[2] << 16) | ((uint32_t)myCur[3] << 24);
+    anOut = StoredU32(myCur);
     myCur += 4;
-    EndText();
     return true;
   }
 
-  // u32 byte count, then the bytes; the text is what comes before the first
-  // zero. False (after the count) when the bytes pass the end. The text
-  // stays in the stream's copy and ends with a zero once the next field is
-  // read; aCopy gives a text of its own, ended at once, for texts used
-  // before the next field.
-  bool ReadText(Lump::Text& anOut, bool aCopy = false)
+  // u32 byte count, then the bytes; false (after the count) when they pass
+  // the end.
+  bool SkipText()
   {
     uint32_t n;
     if (!U32(n) || n > Remaining())
       return false;
-    uint8_t* locBytes = myCur;
     myCur += n;
-    uint32_t locLength = 0;
-    while (locLength < n && locBytes[locLength] != 0)
-      ++locLength;
+    return true;
+  }
+
+  // The same, into a text of its own: what comes before the first zero.
+  bool ReadText(Lump::Text& anOut)
+  {
+    uint8_t* locBytes = myCur + 4;
+    if (!SkipText())
+      return false;
+    const uint32_t locLength = TextLength(locBytes, (uint32_t)(myCur - locBytes));
     if (locLength == 0)
     {
       anOut = Lump::Text();
       return true;
     }
-    if (aCopy)
-    {
-      char* locText = static_cast<char*>(myDirectory.Take(locLength + 1, 1));
-      if (!locText)
-        return false;
-      memcpy(locText, locBytes, locLength);
-      locText[locLength] = 0;
-      anOut = Lump::Text(locText, locLength);
-      return true;
-    }
-    if (locLength == n)
-      myTextEnd = myCur;
-    anOut = Lump::Text(reinterpret_cast<const char*>(locBytes), locLength);
+    char* locText = static_cast<char*>(myDirectory.Take(locLength + 1, 1));
+    if (!locText)
+      return false;
+    memcpy(locText, locBytes, locLength);
+    locText[locLength] = 0;
+    anOut = Lump::Text(locText, locLength);
     return true;
   }
 
   // u16 count of 16-bit characters, then them.
-  bool ReadLocText(SYCO_ReadText<KC_LocChar>& anOut)
+  bool SkipLocText()
   {
     if (Remaining() < 2)
       return false;
     const uint32_t n = (uint32_t)myCur[0] | ((uint32_t)myCur[1] << 8);
     myCur += 2;
-    EndText();
     if (n * 2 > Remaining())
       return false;
-    KC_LocChar* locText = static_cast<KC_LocChar*>(myDirectory.Take((n + 1) * sizeof(KC_LocChar), alignof(KC_LocChar)));
-    if (!locText)
-      return false;
-    uint32_t locLength = n;
-    for (uint32_t i = 0; i < n; ++i)
-    {
-      locText[i] = (KC_LocChar)(myCur[2 * i] | (myCur[2 * i + 1] << 8));
-      if (locText[i] == 0 && locLength == n)
-        locLength = i;
-    }
-    locText[n] = 0;
     myCur += 2 * n;
-    anOut = SYCO_ReadText<KC_LocChar>(locText, locLength);
+    return true;
+  }
+
+  bool ReadLocText(SYCO_ReadText<KC_LocChar>& anOut)
+  {
+    uint8_t* locUnits = myCur + 2;
+    if (!SkipLocText())
+      return false;
+    anOut = SYCO_PersistenceDatabaseReadLump::CopyLocText(myDirectory, locUnits, (uint32_t)(myCur - locUnits) / 2);
     return true;
   }
 
@@ -537,7 +579,7 @@ private:
   {
     Lump::Text locName;
     uint32_t locCount = 0;
-    if (!ReadText(locName, true))
+    if (!ReadText(locName))
       return Damaged("database name past the end");
     aDatabase.myName = locName.GetString();
     // A lump takes at least 12 bytes.
@@ -563,27 +605,15 @@ private:
     // Each member record takes at least 8 bytes (kind and name length).
     if (!U32(locMembers) || locMembers > Remaining() / 8)
       return Damaged("member count past the end");
+    uint8_t* locRecords = myCur;
+    for (uint32_t i = 0; i < locMembers; ++i)
+      if (!CheckMember())
+        return false;
     void* locPlace = myDirectory.Take(sizeof(Lump), alignof(Lump));
     if (!locPlace)
       return false;
-    Lump* locLump = new (locPlace) Lump(locKey);
+    Lump* locLump = new (locPlace) Lump(locKey, myDirectory, locMembers ? locRecords : nullptr, locMembers);
     if (!aDatabase.myLumps.Add(locLump))
-      return false;
-    myFirstKind = -1;
-    for (uint32_t i = 0; i < locMembers; ++i)
-      if (!ReadMember(*locLump, locMembers - i))
-        return false;
-    if (myFirstKind >= 0)
-    {
-      SetDistinct(myFirstKeys, myFirstKind == SYCO_MEMBER_MEMORY       ? locLump->myMemoryMembers.myNext
-                               : myFirstKind == SYCO_MEMBER_STRING     ? locLump->myStringMembers.myNext
-                               : myFirstKind == SYCO_MEMBER_LOCSTRING  ? locLump->myLocStringMembers.myNext
-                               : myFirstKind == SYCO_MEMBER_POINTER    ? locLump->myPointerMembers.myNext
-                                                                       : locLump->myTimeMembers.myNext);
-    }
-    if (!Keep(myMemory, locLump->myMemoryMembers) || !Keep(myStrings, locLump->myStringMembers) ||
-        !Keep(myLocStrings, locLump->myLocStringMembers) || !Keep(myPointers, locLump->myPointerMembers) ||
-        !Keep(myTimes, locLump->myTimeMembers))
       return false;
     // A dynamic member takes at least 20 bytes.
     if (!U32(locDynamic) || locDynamic > Remaining() / 20)
@@ -596,72 +626,8 @@ private:
     return true;
   }
 
-  // The records of one kind gathered while a lump is read, and the keys of
-  // their names.
-  template <class R>
-  struct Gathered
-  {
-    std::vector<R> myRecords;
-    std::vector<uint64_t> myKeys;
-    void Add(const R& aRecord)
-    {
-      myRecords.push_back(aRecord);
-      myKeys.push_back(NameKey(aRecord.myName.GetString(), (uint32_t)aRecord.myName.GetLength()));
-    }
-  };
-
-  template <class R>
-  bool Keep(Gathered<R>& aGathered, SYCO_ReadRecords<R>& anOut)
-  {
-    static_assert(std::is_trivially_copyable_v<R>, "records are copied as bytes");
-    const size_t n = aGathered.myRecords.size();
-    if (n == 0)
-      return true;
-    R* locRecords = static_cast<R*>(myDirectory.Take(n * sizeof(R), alignof(R)));
-    if (!locRecords)
-      return false;
-    memcpy(static_cast<void*>(locRecords), aGathered.myRecords.data(), n * sizeof(R));
-    anOut.myRecords = locRecords;
-    anOut.myCount = (int)n;
-    aGathered.myRecords.clear();
-    SetDistinct(aGathered.myKeys, anOut.myNext);
-    return true;
-  }
-
-  static void SetDistinct(std::vector<uint64_t>& someKeys, int& aNext)
-  {
-    aNext = AllDistinct(someKeys) ? 0 : -1;
-    someKeys.clear();
-  }
-
-  // A record into its kind's list. The first kind a lump holds gets room
-  // for all the members still to come (lumps are mostly of one kind) and
-  // its records go there at once; the other kinds are gathered and kept
-  // at the lump's end.
-  template <class R>
-  bool Put(const R& aRecord, SYCO_ReadRecords<R>& aList, Gathered<R>& aGathered, uint32_t aKind,
-           uint32_t aMembersLeft)
-  {
-    if (myFirstKind < 0)
-    {
-      aList.myRecords = static_cast<R*>(myDirectory.Take((size_t)aMembersLeft * sizeof(R), alignof(R)));
-      if (!aList.myRecords)
-        return false;
-      myFirstKind = (int)aKind;
-    }
-    if ((int)aKind != myFirstKind)
-    {
-      aGathered.Add(aRecord);
-      return true;
-    }
-    aList.myRecords[aList.myCount++] = aRecord;
-    myFirstKeys.push_back(NameKey(aRecord.myName.GetString(), (uint32_t)aRecord.myName.GetLength()));
-    return true;
-  }
-
-  // One member record: its kind, its name and the value of that kind;
-  // aMembersLeft counts this one too.
-  bool ReadMember(Lump& aLump, uint32_t aMembersLeft)
+  // One member record: its kind, its name and the value of that kind.
+  bool CheckMember()
   {
     uint32_t locKind;
     if (!U32(locKind))
@@ -671,53 +637,32 @@ private:
       KC_ERROR("SYCO_PersistenceDatabaseReadLump::Init(): invalid member type encountered (%d)", (int)locKind);
       return false;
     }
-    Lump::Text locName;
-    if (!ReadText(locName))
+    if (!SkipText())
       return Damaged("member name past the end");
+    uint32_t locValue;
     switch (locKind)
     {
     case SYCO_MEMBER_LOCSTRING:
-    {
-      Lump::LocStringMember m{locName, {}};
-      if (!ReadLocText(m.myValue))
+      if (!SkipLocText())
         return Damaged("member record past the end");
-      return Put(m, aLump.myLocStringMembers, myLocStrings, locKind, aMembersLeft);
-    }
+      return true;
     case SYCO_MEMBER_MEMORY:
-    {
-      Lump::MemoryMember m{locName, 0, nullptr};
-      if (!U32(m.mySize) || m.mySize > Remaining())
+      if (!U32(locValue) || locValue > Remaining())
         return Damaged("memory record past the end");
-      if (m.mySize > 0)
-      {
-        m.myData = myCur;
-        myCur += m.mySize;
-      }
-      return Put(m, aLump.myMemoryMembers, myMemory, locKind, aMembersLeft);
-    }
+      myCur += locValue;
+      return true;
     case SYCO_MEMBER_POINTER:
-    {
-      Lump::PointerMember m{locName, {}, 0};
-      if (!ReadText(m.myClassName) || !U32(m.myKey))
+      if (!SkipText() || !U32(locValue))
         return Damaged("member record past the end");
-      return Put(m, aLump.myPointerMembers, myPointers, locKind, aMembersLeft);
-    }
+      return true;
     case SYCO_MEMBER_STRING:
-    {
-      Lump::StringMember m{locName, {}};
-      if (!ReadText(m.myValue))
+      if (!SkipText())
         return Damaged("member record past the end");
-      return Put(m, aLump.myStringMembers, myStrings, locKind, aMembersLeft);
-    }
+      return true;
     default:
-    {
-      Lump::TimeMember m{locName, 0.0f};
-      uint32_t locBits;
-      if (!U32(locBits))
+      if (!U32(locValue))
         return Damaged("member record past the end");
-      memcpy(&m.myValue, &locBits, sizeof(m.myValue));
-      return Put(m, aLump.myTimeMembers, myTimes, locKind, aMembersLeft);
-    }
+      return true;
     }
   }
 
@@ -727,7 +672,7 @@ private:
   {
     Lump::Text locType;
     uint32_t locKey = 0, locCount = 0;
-    if (!ReadText(locType, true) || !U32(locKey))
+    if (!ReadText(locType) || !U32(locKey))
       return Damaged("truncated dynamic member");
     // The lump owns memory from its first dynamic member on.
     if (aLump.myDynamicMembers.Count() == 0 && !aDatabase.myOwningLumps.Add(&aLump))
@@ -743,7 +688,7 @@ private:
     for (uint32_t k = 0; k < locCount; ++k)
     {
       Lump::Text locName, locValue;
-      if (!ReadText(locName, true) || !ReadText(locValue, true))
+      if (!ReadText(locName) || !ReadText(locValue))
         return Damaged("truncated parameter");
       dm->AddParameter(locName.GetString(), locValue.GetString());
     }
@@ -753,7 +698,7 @@ private:
     {
       Lump::Text locName;
       SYCO_ReadText<KC_LocChar> locValue;
-      if (!ReadText(locName, true) || !ReadLocText(locValue))
+      if (!ReadText(locName) || !ReadLocText(locValue))
         return Damaged("truncated wide parameter");
       dm->AddLocStringParameter(locName.GetString(), locValue.GetString());
     }
@@ -763,7 +708,7 @@ private:
     {
       Lump::Text locName, locClass;
       uint32_t locPointerKey;
-      if (!ReadText(locName, true) || !ReadText(locClass, true) || !U32(locPointerKey))
+      if (!ReadText(locName) || !ReadText(locClass) || !U32(locPointerKey))
         return Damaged("truncated pointer");
       dm->AddPointer(locName.GetString(), locClass.GetString(), locPointerKey);
     }
@@ -776,18 +721,179 @@ private:
   uint8_t* myData = nullptr;
   uint8_t* myCur = nullptr;
   uint8_t* myEnd = nullptr;
-  // Where the last text read waits for its zero.
-  uint8_t* myTextEnd = nullptr;
-  // The kind of the lump's first record, -1 before it, and the keys of
-  // that kind's names.
-  int myFirstKind = -1;
-  std::vector<uint64_t> myFirstKeys;
-  Gathered<Lump::MemoryMember> myMemory;
-  Gathered<Lump::StringMember> myStrings;
-  Gathered<Lump::LocStringMember> myLocStrings;
-  Gathered<Lump::PointerMember> myPointers;
-  Gathered<Lump::TimeMember> myTimes;
 };
+
+SYCO_ReadText<KC_LocChar> SYCO_PersistenceDatabaseReadLump::CopyLocText(SYCO_PersistenceDirectoryRead& aDirectory,
+                                                                      const uint8_t* someUnits, uint32_t aCount)
+{
+  KC_LocChar* locText =
+    static_cast<KC_LocChar*>(aDirectory.Take((aCount + 1) * sizeof(KC_LocChar), alignof(KC_LocChar)));
+  if (!locText)
+    return SYCO_ReadText<KC_LocChar>();
+  uint32_t locLength = aCount;
+  for (uint32_t i = 0; i < aCount; ++i)
+  {
+    locText[i] = (KC_LocChar)(someUnits[2 * i] | (someUnits[2 * i + 1] << 8));
+    if (locText[i] == 0 && locLength == aCount)
+      locLength = i;
+  }
+  locText[aCount] = 0;
+  return SYCO_ReadText<KC_LocChar>(locText, locLength);
+}
+
+bool SYCO_PersistenceDatabaseReadLump::StoredNamesDistinct() const
+{
+  uint64_t locFew[16];
+  std::vector<uint64_t> locMany;
+  uint64_t* locKeys = locFew;
+  if (myStoredCount > 16)
+  {
+    locMany.resize(myStoredCount);
+    locKeys = locMany.data();
+  }
+  uint8_t* p = myStored;
+  for (uint32_t i = 0; i < myStoredCount; ++i)
+  {
+    const StoredRecord r = Decode(p);
+    locKeys[i] = RecordKey(r);
+    p = r.myNext;
+  }
+  return AllDistinct(locKeys, myStoredCount);
+}
+
+const uint8_t* SYCO_PersistenceDatabaseReadLump::FindStoredValue(uint32_t aKind, const char* aName) const
+{
+  if (!aName || myStoredCount == 0)
+    return nullptr;
+  if (myStoredDistinct == 0)
+    myStoredDistinct = StoredNamesDistinct() ? 1 : 2;
+  if (myStoredDistinct == 1 && myStoredNextIndex < myStoredCount)
+  {
+    const StoredRecord r = Decode(const_cast<uint8_t*>(myStoredNext));
+    if (r.myKind == aKind && NameIs(r, aName))
+    {
+      myStoredNext = r.myNext;
+      ++myStoredNextIndex;
+      return r.myValue;
+    }
+  }
+  uint8_t* p = myStored;
+  for (uint32_t i = 0; i < myStoredCount; ++i)
+  {
+    const StoredRecord r = Decode(p);
+    if (r.myKind == aKind && NameIs(r, aName))
+    {
+      myStoredNext = r.myNext;
+      myStoredNextIndex = i + 1;
+      return r.myValue;
+    }
+    p = r.myNext;
+  }
+  return nullptr;
+}
+
+namespace
+{
+  template <class R>
+  bool MakeList(SYCO_PersistenceDirectoryRead& aDirectory, uint32_t aCount, R*& anOut)
+  {
+    static_assert(std::is_trivially_copyable_v<R>, "records live in raw blocks");
+    anOut = nullptr;
+    if (aCount == 0)
+      return true;
+    anOut = static_cast<R*>(aDirectory.Take(aCount * sizeof(R), alignof(R)));
+    return anOut != nullptr;
+  }
+}
+
+void SYCO_PersistenceDatabaseReadLump::FillListsOnce() const
+{
+  SYCO_PersistenceDatabaseReadLump& l = const_cast<SYCO_PersistenceDatabaseReadLump&>(*this);
+  l.myListsFilled = true;
+  if (myStoredCount == 0)
+    return;
+  uint32_t locCounts[SYCO_MEMBER_TIME + 1] = {};
+  uint8_t* p = myStored;
+  for (uint32_t i = 0; i < myStoredCount; ++i)
+  {
+    const StoredRecord r = Decode(p);
+    ++locCounts[r.myKind];
+    p = r.myNext;
+  }
+  MemoryMember* locMemory;
+  StringMember* locStrings;
+  LocStringMember* locLocStrings;
+  PointerMember* locPointers;
+  TimeMember* locTimes;
+  if (!MakeList(myDirectory, locCounts[SYCO_MEMBER_MEMORY], locMemory) ||
+      !MakeList(myDirectory, locCounts[SYCO_MEMBER_STRING], locStrings) ||
+      !MakeList(myDirectory, locCounts[SYCO_MEMBER_LOCSTRING], locLocStrings) ||
+      !MakeList(myDirectory, locCounts[SYCO_MEMBER_POINTER], locPointers) ||
+      !MakeList(myDirectory, locCounts[SYCO_MEMBER_TIME], locTimes))
+    return;
+  // A text of its own, up to the first zero.
+  auto locText = [this](const uint8_t* someBytes, uint32_t aCount) {
+    const uint32_t n = TextLength(someBytes, aCount);
+    char* t = n ? static_cast<char*>(myDirectory.Take(n + 1, 1)) : nullptr;
+    if (!t)
+      return Text();
+    memcpy(t, someBytes, n);
+    t[n] = 0;
+    return Text(t, n);
+  };
+  std::vector<uint64_t> locKeys[SYCO_MEMBER_TIME + 1];
+  p = myStored;
+  for (uint32_t i = 0; i < myStoredCount; ++i)
+  {
+    const StoredRecord r = Decode(p);
+    p = r.myNext;
+    const Text locName = locText(r.myName, r.myNameBytes);
+    locKeys[r.myKind].push_back(NameKey(locName.GetString(), (uint32_t)locName.GetLength()));
+    switch (r.myKind)
+    {
+    case SYCO_MEMBER_LOCSTRING:
+      locLocStrings[l.myLocStringMembers.myCount++] =
+        LocStringMember{locName, CopyLocText(myDirectory, r.myValue + 2, (uint32_t)(r.myValue[0] | (r.myValue[1] << 8)))};
+      break;
+    case SYCO_MEMBER_MEMORY:
+    {
+      const uint32_t locSize = StoredU32(r.myValue);
+      locMemory[l.myMemoryMembers.myCount++] = MemoryMember{locName, locSize, locSize ? r.myValue + 4 : nullptr};
+      break;
+    }
+    case SYCO_MEMBER_POINTER:
+    {
+      const uint32_t n = StoredU32(r.myValue);
+      locPointers[l.myPointerMembers.myCount++] =
+        PointerMember{locName, locText(r.myValue + 4, n), StoredU32(r.myValue + 4 + n)};
+      break;
+    }
+    case SYCO_MEMBER_STRING:
+      locStrings[l.myStringMembers.myCount++] = StringMember{locName, locText(r.myValue + 4, StoredU32(r.myValue))};
+      break;
+    default:
+    {
+      float locValue;
+      const uint32_t locBits = StoredU32(r.myValue);
+      memcpy(&locValue, &locBits, sizeof(locValue));
+      locTimes[l.myTimeMembers.myCount++] = TimeMember{locName, locValue};
+      break;
+    }
+    }
+  }
+  l.myMemoryMembers.myRecords = locMemory;
+  l.myStringMembers.myRecords = locStrings;
+  l.myLocStringMembers.myRecords = locLocStrings;
+  l.myPointerMembers.myRecords = locPointers;
+  l.myTimeMembers.myRecords = locTimes;
+  l.myMemoryMembers.myNext = AllDistinct(locKeys[SYCO_MEMBER_MEMORY].data(), locKeys[SYCO_MEMBER_MEMORY].size()) ? 0 : -1;
+  l.myStringMembers.myNext = AllDistinct(locKeys[SYCO_MEMBER_STRING].data(), locKeys[SYCO_MEMBER_STRING].size()) ? 0 : -1;
+  l.myLocStringMembers.myNext =
+    AllDistinct(locKeys[SYCO_MEMBER_LOCSTRING].data(), locKeys[SYCO_MEMBER_LOCSTRING].size()) ? 0 : -1;
+  l.myPointerMembers.myNext =
+    AllDistinct(locKeys[SYCO_MEMBER_POINTER].data(), locKeys[SYCO_MEMBER_POINTER].size()) ? 0 : -1;
+  l.myTimeMembers.myNext = AllDistinct(locKeys[SYCO_MEMBER_TIME].data(), locKeys[SYCO_MEMBER_TIME].size()) ? 0 : -1;
+}
 
 SYCO_PersistenceDatabaseReadLump::~SYCO_PersistenceDatabaseReadLump()
 {
@@ -842,6 +948,14 @@ void SYCO_PersistenceDatabaseRead::IndexLumps() const
 }
 
 const SYCO_PersistenceDatabaseReadLump* SYCO_PersistenceDatabaseRead::FindLump(uint32_t aKey) const
+{
+  const SYCO_PersistenceDatabaseReadLump* locLump = FindStoredLump(aKey);
+  if (locLump)
+    locLump->FillLists();
+  return locLump;
+}
+
+const SYCO_PersistenceDatabaseReadLump* SYCO_PersistenceDatabaseRead::FindStoredLump(uint32_t aKey) const
 {
   // Rebuilt when the lumps changed since.
   if (myIndexedLumps != myLumps.Count() || myLumpSlots.Count() == 0)

@@ -100,10 +100,12 @@ public:
 
 // ---- Read side ----------------------------------------------------------------
 //
-// The read structure lives in a few large blocks of its directory: the lumps,
-// their records, and the records' names, texts and bytes (each text ends with
-// a zero), all read in one pass over the stream's bytes. Records, texts and
-// lumps stay valid as long as the directory.
+// The read structure lives in a few large blocks of its directory: a copy of
+// the stream's bytes, checked whole in one pass when the directory is
+// created, the lumps, and their dynamic members. Objects restore their
+// members from the stored records in place; a lump's record lists below are
+// filled on its first find through FindLump or a Find* function. Records,
+// texts and lumps stay valid as long as the directory.
 
 class SYCO_PersistenceDirectoryRead;
 class SYCO_PersistenceStreamParser;
@@ -172,6 +174,7 @@ public:
 
 private:
   friend class SYCO_PersistenceStreamParser;
+  friend class SYCO_PersistenceDatabaseReadLump;
   R* myRecords = nullptr;
   int myCount = 0;
   // The record to try first; -1 when a name is there twice.
@@ -182,6 +185,12 @@ class SYCO_PersistenceDatabaseReadLump
 {
 public:
   using Text = SYCO_ReadText<char>;
+  // The value of the first stored record of the kind (SYCO_MEMBER_...) and
+  // name, as the stream holds it (the bytes after the name), or null; what
+  // a member restores itself from. The record after the last one found is
+  // tried first, when the lump holds no kind and name twice.
+  const uint8_t* FindStoredValue(uint32_t aKind, const char* aName) const;
+
   struct MemoryMember
   {
     Text myName;
@@ -213,11 +222,37 @@ public:
   SYCO_PersistenceDatabaseReadLump(const SYCO_PersistenceDatabaseReadLump&) = delete;
   SYCO_PersistenceDatabaseReadLump& operator=(const SYCO_PersistenceDatabaseReadLump&) = delete;
 
-  const MemoryMember* FindMemoryMember(const char* aName) const { return myMemoryMembers.Find(aName); }
-  const StringMember* FindStringMember(const char* aName) const { return myStringMembers.Find(aName); }
-  const LocStringMember* FindLocStringMember(const char* aName) const { return myLocStringMembers.Find(aName); }
-  const PointerMember* FindPointerMember(const char* aName) const { return myPointerMembers.Find(aName); }
-  const TimeMember* FindTimeMember(const char* aName) const { return myTimeMembers.Find(aName); }
+  const MemoryMember* FindMemoryMember(const char* aName) const
+  {
+    FillLists();
+    return myMemoryMembers.Find(aName);
+  }
+  const StringMember* FindStringMember(const char* aName) const
+  {
+    FillLists();
+    return myStringMembers.Find(aName);
+  }
+  const LocStringMember* FindLocStringMember(const char* aName) const
+  {
+    FillLists();
+    return myLocStringMembers.Find(aName);
+  }
+  const PointerMember* FindPointerMember(const char* aName) const
+  {
+    FillLists();
+    return myPointerMembers.Find(aName);
+  }
+  const TimeMember* FindTimeMember(const char* aName) const
+  {
+    FillLists();
+    return myTimeMembers.Find(aName);
+  }
+  // Fills the record lists from the stored records, once.
+  void FillLists() const
+  {
+    if (!myListsFilled)
+      FillListsOnce();
+  }
 
   KC_GrowingArray<SYCO_PersistentDynamicMember*> myDynamicMembers;
   uint32_t myInstanceKey;
@@ -231,8 +266,28 @@ private:
   // Made and destroyed by the directory's reading only.
   friend class SYCO_PersistenceStreamParser;
   friend class SYCO_PersistenceDatabaseRead;
-  explicit SYCO_PersistenceDatabaseReadLump(uint32_t aKey) : myDynamicMembers(0, 4, true), myInstanceKey(aKey) {}
+  SYCO_PersistenceDatabaseReadLump(uint32_t aKey, SYCO_PersistenceDirectoryRead& aDirectory, uint8_t* someRecords,
+                                   uint32_t aCount)
+    : myDynamicMembers(0, 4, true), myInstanceKey(aKey), myDirectory(aDirectory), myStored(someRecords),
+      myStoredCount(aCount), myStoredNext(someRecords)
+  {
+  }
   ~SYCO_PersistenceDatabaseReadLump();
+  void FillListsOnce() const;
+  static SYCO_ReadText<KC_LocChar> CopyLocText(SYCO_PersistenceDirectoryRead& aDirectory, const uint8_t* someUnits,
+                                               uint32_t aCount);
+  bool StoredNamesDistinct() const;
+
+  SYCO_PersistenceDirectoryRead& myDirectory;
+  // The member records in the stream's copy, checked, and how many.
+  uint8_t* myStored;
+  uint32_t myStoredCount;
+  // FindStoredValue's next record to try and its index; whether the kinds
+  // and names are all distinct (0 not known yet, 1 yes, 2 no).
+  mutable const uint8_t* myStoredNext;
+  mutable uint32_t myStoredNextIndex = 0;
+  mutable uint8_t myStoredDistinct = 0;
+  mutable bool myListsFilled = false;
 };
 
 class SYCO_PersistenceDatabaseRead
@@ -242,8 +297,12 @@ public:
   ~SYCO_PersistenceDatabaseRead();
   SYCO_PersistenceDatabaseRead(const SYCO_PersistenceDatabaseRead&) = delete;
   SYCO_PersistenceDatabaseRead& operator=(const SYCO_PersistenceDatabaseRead&) = delete;
-  // The first lump of the key, as a scan in saved order finds it.
+  // The first lump of the key, as a scan in saved order finds it, with its
+  // record lists filled.
   const SYCO_PersistenceDatabaseReadLump* FindLump(uint32_t aKey) const;
+  // The same, leaving the lists as they are: for objects that restore
+  // from the stored records.
+  const SYCO_PersistenceDatabaseReadLump* FindStoredLump(uint32_t aKey) const;
 
   KC_String myName;
   KC_GrowingArray<SYCO_PersistenceDatabaseReadLump*> myLumps;
@@ -275,6 +334,10 @@ public:
 
   KC_GrowingArray<SYCO_PersistenceDatabaseRead*> myDatabases;
 
+  // aSize bytes of the directory's blocks, kept as long as the directory,
+  // from the newest block or a new one; null when out of memory.
+  void* Take(size_t aSize, size_t anAlignment);
+
 private:
   friend class SYCO_PersistenceStreamParser;
   // The blocks the read structure lives in, newest first.
@@ -284,9 +347,6 @@ private:
     size_t mySize;
     size_t myUsed;
   };
-  // aSize bytes aligned to 8 from the newest block or a new one; null when
-  // out of memory.
-  void* Take(size_t aSize, size_t anAlignment);
   Block* myBlocks = nullptr;
   size_t myNextBlockSize;
   // The index of the database the last FindDatabase found.

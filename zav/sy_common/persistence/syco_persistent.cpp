@@ -235,7 +235,7 @@ bool SYCO_PersistentBase::LoadMembers()
     KC_ASSERT(myMembers.Count() == 0);
     return true;
   }
-  const SYCO_PersistenceDatabaseReadLump* locLump = locDatabase->FindLump(myKey);
+  const SYCO_PersistenceDatabaseReadLump* locLump = locDatabase->FindStoredLump(myKey);
   if (!locLump)
     return true;
   for (int i = 0; i < myMembers.Count(); ++i)

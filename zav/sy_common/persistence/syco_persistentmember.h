@@ -36,7 +36,8 @@ public:
   virtual bool PostLoadValidatePointer(const char* anOwnerType, uint32_t anOwnerKey) { return true; }
   // Writes the member's record.
   virtual bool Save(KF_File& aFile) = 0;
-  // Restores the field from the lump's record of the same name, if any.
+  // Restores the field from the lump's stored record of its kind and name,
+  // if any.
   virtual void Load(const SYCO_PersistenceDatabaseReadLump& aLump) = 0;
   virtual void ResolvePointer(SYCO_PersistentBase* anObject, const char* aTypeName, uint32_t aKey) {}
 
