@@ -387,7 +387,7 @@ namespace
     uint8_t* myNext;
   };
 
-  StoredRecord Decode(uint8_t* aRecord)
+  inline StoredRecord Decode(uint8_t* aRecord)
   {
     StoredRecord r;
     r.myKind = StoredU32(aRecord);
@@ -426,10 +426,24 @@ namespace
     }
   }
 
-  uint64_t RecordKey(const StoredRecord& aRecord)
+  // Equal for records of one kind and name. The stream's copy has 8 bytes
+  // behind its end, so that 8 bytes can be read at any name.
+  uint64_t RecordKey(uint32_t aKind, const uint8_t* aName, uint32_t aBytes)
   {
-    return NameKey(reinterpret_cast<const char*>(aRecord.myName), TextLength(aRecord.myName, aRecord.myNameBytes)) ^
-           ((uint64_t)(aRecord.myKind + 1) * 0xD6E8FEB86659FD93ull);
+    uint64_t a, b = 0;
+    memcpy(&a, aName, 8);
+    // The name's length: its bytes up to the first zero.
+    const uint64_t locZeros = (a - 0x0101010101010101ull) & ~a & 0x8080808080808080ull;
+    const uint32_t locFirstZero = locZeros ? (uint32_t)__builtin_ctzll(locZeros) / 8 : 8;
+    uint32_t n = aBytes < locFirstZero ? aBytes : locFirstZero;
+    if (n == 8 && aBytes > 8)
+      n = 8 + TextLength(aName + 8, aBytes - 8);
+    if (n < 8)
+      a &= n ? ~0ull >> (64 - 8 * n) : 0;
+    else
+      memcpy(&b, aName + n - 8, 8);
+    return (a * 0x9E3779B97F4A7C15ull) ^ ((b ^ n) * 0xC2B2AE3D27D4EB4Full) ^
+           ((uint64_t)(aKind + 1) * 0xD6E8FEB86659FD93ull);
   }
 }
 
@@ -452,8 +466,10 @@ public:
     // The rest of the file, copied once into the directory's first block,
     // with room for the lumps behind it.
     myDirectory.myNextBlockSize = (size_t)locSize + locSize / 2 + 4096;
-    myData = static_cast<uint8_t*>(myDirectory.Take((size_t)locSize + 1, 8));
+    myData = static_cast<uint8_t*>(myDirectory.Take((size_t)locSize + 8, 8));
     uint32_t locRead = 0;
+    if (myData)
+      memset(myData + locSize, 0, 8);
     if (myData && locSize > 0)
     {
       if (aFile.GetBuffer() && (locFlags & KF_File::OPEN_READ) &&
@@ -606,6 +622,7 @@ private:
     if (!U32(locMembers) || locMembers > Remaining() / 8)
       return Damaged("member count past the end");
     uint8_t* locRecords = myCur;
+    myKeys.clear();
     for (uint32_t i = 0; i < locMembers; ++i)
       if (!CheckMember())
         return false;
@@ -613,6 +630,7 @@ private:
     if (!locPlace)
       return false;
     Lump* locLump = new (locPlace) Lump(locKey, myDirectory, locMembers ? locRecords : nullptr, locMembers);
+    locLump->myStoredDistinct = AllDistinct(myKeys.data(), myKeys.size()) ? 1 : 2;
     if (!aDatabase.myLumps.Add(locLump))
       return false;
     // A dynamic member takes at least 20 bytes.
@@ -637,8 +655,10 @@ private:
       KC_ERROR("SYCO_PersistenceDatabaseReadLump::Init(): invalid member type encountered (%d)", (int)locKind);
       return false;
     }
+    uint8_t* locName = myCur + 4;
     if (!SkipText())
       return Damaged("member name past the end");
+    myKeys.push_back(RecordKey(locKind, locName, (uint32_t)(myCur - locName)));
     uint32_t locValue;
     switch (locKind)
     {
@@ -721,6 +741,8 @@ private:
   uint8_t* myData = nullptr;
   uint8_t* myCur = nullptr;
   uint8_t* myEnd = nullptr;
+  // The keys of the kinds and names of the lump being read.
+  std::vector<uint64_t> myKeys;
 };
 
 SYCO_ReadText<KC_LocChar> SYCO_PersistenceDatabaseReadLump::CopyLocText(SYCO_PersistenceDirectoryRead& aDirectory,
@@ -741,36 +763,16 @@ SYCO_ReadText<KC_LocChar> SYCO_PersistenceDatabaseReadLump::CopyLocText(SYCO_Per
   return SYCO_ReadText<KC_LocChar>(locText, locLength);
 }
 
-bool SYCO_PersistenceDatabaseReadLump::StoredNamesDistinct() const
-{
-  uint64_t locFew[16];
-  std::vector<uint64_t> locMany;
-  uint64_t* locKeys = locFew;
-  if (myStoredCount > 16)
-  {
-    locMany.resize(myStoredCount);
-    locKeys = locMany.data();
-  }
-  uint8_t* p = myStored;
-  for (uint32_t i = 0; i < myStoredCount; ++i)
-  {
-    const StoredRecord r = Decode(p);
-    locKeys[i] = RecordKey(r);
-    p = r.myNext;
-  }
-  return AllDistinct(locKeys, myStoredCount);
-}
-
 const uint8_t* SYCO_PersistenceDatabaseReadLump::FindStoredValue(uint32_t aKind, const char* aName) const
 {
   if (!aName || myStoredCount == 0)
     return nullptr;
-  if (myStoredDistinct == 0)
-    myStoredDistinct = StoredNamesDistinct() ? 1 : 2;
   if (myStoredDistinct == 1 && myStoredNextIndex < myStoredCount)
   {
     const StoredRecord r = Decode(const_cast<uint8_t*>(myStoredNext));
-    if (r.myKind == aKind && NameIs(r, aName))
+    // A stored name of as many bytes as aName's characters, all equal,
+    // holds no zero: it is aName.
+    if (r.myKind == aKind && r.myNameBytes == (uint32_t)strlen(aName) && memcmp(r.myName, aName, r.myNameBytes) == 0)
     {
       myStoredNext = r.myNext;
       ++myStoredNextIndex;

@@ -276,17 +276,16 @@ private:
   void FillListsOnce() const;
   static SYCO_ReadText<KC_LocChar> CopyLocText(SYCO_PersistenceDirectoryRead& aDirectory, const uint8_t* someUnits,
                                                uint32_t aCount);
-  bool StoredNamesDistinct() const;
 
   SYCO_PersistenceDirectoryRead& myDirectory;
   // The member records in the stream's copy, checked, and how many.
   uint8_t* myStored;
   uint32_t myStoredCount;
   // FindStoredValue's next record to try and its index; whether the kinds
-  // and names are all distinct (0 not known yet, 1 yes, 2 no).
+  // and names are all distinct (1 yes, 2 no).
   mutable const uint8_t* myStoredNext;
   mutable uint32_t myStoredNextIndex = 0;
-  mutable uint8_t myStoredDistinct = 0;
+  uint8_t myStoredDistinct = 2;
   mutable bool myListsFilled = false;
 };
 
