@@ -307,30 +307,3 @@ int main(int argc, char** argv)
     unlink(TempPath(n).c_str());
   return r;
 }
-namespace
-{
-  void BM_TmpParseOnly(benchmark::State& aState)
-  {
-    const int n = (int)aState.range(0);
-    const std::string locPath = Stream(n);
-    for (auto _ : aState)
-    {
-      KF_File locFile(locPath.c_str(), KF_File::OPEN_READ);
-      if (!SYCO_PersistenceManager::StartLoad(locPath.c_str(), locFile))
-        aState.SkipWithError("load failed");
-      SYCO_PersistenceManager::FinishLoad();
-    }
-  }
-  BENCHMARK(BM_TmpParseOnly)->Arg(10000)->Unit(benchmark::kMillisecond);
-  void BM_TmpOpenOnly(benchmark::State& aState)
-  {
-    const int n = (int)aState.range(0);
-    const std::string locPath = Stream(n);
-    for (auto _ : aState)
-    {
-      KF_File locFile(locPath.c_str(), KF_File::OPEN_READ);
-      benchmark::DoNotOptimize(locFile.GetBuffer());
-    }
-  }
-  BENCHMARK(BM_TmpOpenOnly)->Arg(10000)->Unit(benchmark::kMillisecond);
-}

@@ -763,6 +763,32 @@ SYCO_ReadText<KC_LocChar> SYCO_PersistenceDatabaseReadLump::CopyLocText(SYCO_Per
   return SYCO_ReadText<KC_LocChar>(locText, locLength);
 }
 
+const uint8_t* SYCO_PersistenceDatabaseReadLump::FindStoredValue(uint32_t aKind,
+                                                                 const SYCO_PersistentMember& aMember) const
+{
+  if (myStoredDistinct == 1 && myStoredNextIndex < myStoredCount)
+  {
+    const StoredRecord r = Decode(const_cast<uint8_t*>(myStoredNext));
+    const uint32_t n = aMember.myNameLength;
+    if (r.myKind == aKind && r.myNameBytes == n)
+    {
+      // Bytes equal to the name's hold no zero: the stored name is the
+      // member's (the stream's copy has 8 bytes behind its end).
+      uint64_t locHead;
+      memcpy(&locHead, r.myName, 8);
+      if (n < 8)
+        locHead &= n ? ~0ull >> (64 - 8 * n) : 0;
+      if (locHead == aMember.myNameHead && (n <= 8 || memcmp(r.myName + 8, aMember.myName.GetString() + 8, n - 8) == 0))
+      {
+        myStoredNext = r.myNext;
+        ++myStoredNextIndex;
+        return r.myValue;
+      }
+    }
+  }
+  return FindStoredValue(aKind, aMember.myName);
+}
+
 const uint8_t* SYCO_PersistenceDatabaseReadLump::FindStoredValue(uint32_t aKind, const char* aName) const
 {
   if (!aName || myStoredCount == 0)

@@ -190,6 +190,8 @@ public:
   // a member restores itself from. The record after the last one found is
   // tried first, when the lump holds no kind and name twice.
   const uint8_t* FindStoredValue(uint32_t aKind, const char* aName) const;
+  // The same for a member's kind and name.
+  const uint8_t* FindStoredValue(uint32_t aKind, const SYCO_PersistentMember& aMember) const;
 
   struct MemoryMember
   {

@@ -51,7 +51,7 @@ bool SYCO_PersistentLocStringMember::Save(KF_File& aFile)
 
 void SYCO_PersistentLocStringMember::Load(const SYCO_PersistenceDatabaseReadLump& aLump)
 {
-  const uint8_t* v = aLump.FindStoredValue(SYCO_MEMBER_LOCSTRING, myName);
+  const uint8_t* v = aLump.FindStoredValue(SYCO_MEMBER_LOCSTRING, *this);
   if (!v)
     return;
   // u16 count of 16-bit characters, kept up to the first zero.
@@ -81,7 +81,7 @@ bool SYCO_PersistentMemoryMember::Save(KF_File& aFile)
 
 void SYCO_PersistentMemoryMember::Load(const SYCO_PersistenceDatabaseReadLump& aLump)
 {
-  const uint8_t* v = aLump.FindStoredValue(SYCO_MEMBER_MEMORY, myName);
+  const uint8_t* v = aLump.FindStoredValue(SYCO_MEMBER_MEMORY, *this);
   if (v && StoredU32(v) == mySize && mySize > 0)
     memcpy(myData, v + 4, mySize);
 }
@@ -119,7 +119,7 @@ bool SYCO_PersistentPointerMember::Save(KF_File& aFile)
 
 void SYCO_PersistentPointerMember::Load(const SYCO_PersistenceDatabaseReadLump& aLump)
 {
-  if (const uint8_t* v = aLump.FindStoredValue(SYCO_MEMBER_POINTER, myName))
+  if (const uint8_t* v = aLump.FindStoredValue(SYCO_MEMBER_POINTER, *this))
   {
     SetStoredText(myPointedAtTypeName, v);
     myPointedAtInstance = StoredU32(v + 4 + StoredU32(v));
@@ -161,7 +161,7 @@ bool SYCO_PersistentStringMember::Save(KF_File& aFile)
 
 void SYCO_PersistentStringMember::Load(const SYCO_PersistenceDatabaseReadLump& aLump)
 {
-  if (const uint8_t* v = aLump.FindStoredValue(SYCO_MEMBER_STRING, myName))
+  if (const uint8_t* v = aLump.FindStoredValue(SYCO_MEMBER_STRING, *this))
     SetStoredText(myString, v);
 }
 
@@ -173,7 +173,7 @@ bool SYCO_PersistentTimeMember::Save(KF_File& aFile)
 
 void SYCO_PersistentTimeMember::Load(const SYCO_PersistenceDatabaseReadLump& aLump)
 {
-  if (const uint8_t* v = aLump.FindStoredValue(SYCO_MEMBER_TIME, myName))
+  if (const uint8_t* v = aLump.FindStoredValue(SYCO_MEMBER_TIME, *this))
   {
     float locStored;
     const uint32_t locBits = StoredU32(v);
