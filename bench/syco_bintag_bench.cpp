@@ -19,6 +19,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <malloc.h>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -154,6 +155,12 @@ namespace
   }
   BENCHMARK(BM_ZlibUncompressPages)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+  void DeleteUnits(std::vector<BenchUnit*>& someUnits)
+  {
+    for (BenchUnit* u : someUnits)
+      delete u;
+  }
+
   // A save of N objects, written once per count.
   std::string Stream(int aCount)
   {
@@ -185,8 +192,7 @@ namespace
         locUnits[(size_t)i] = new BenchUnit((uint32_t)i + 1);
       SYCO_PersistenceManager::FinishLoad();
       aState.PauseTiming();
-      for (BenchUnit* u : locUnits)
-        delete u;
+      DeleteUnits(locUnits);
       aState.ResumeTiming();
     }
   }
@@ -214,8 +220,7 @@ namespace
         u->LoadMembers();
       SYCO_PersistenceManager::FinishLoad();
       aState.PauseTiming();
-      for (BenchUnit* u : locUnits)
-        delete u;
+      DeleteUnits(locUnits);
       aState.ResumeTiming();
     }
   }
@@ -233,8 +238,7 @@ namespace
       for (int i = 0; i < n; ++i)
         locUnits[(size_t)i] = new BenchUnit((uint32_t)i + 1);
       aState.PauseTiming();
-      for (BenchUnit* u : locUnits)
-        delete u;
+      DeleteUnits(locUnits);
       aState.ResumeTiming();
     }
   }
@@ -291,6 +295,13 @@ namespace
 
 int main(int argc, char** argv)
 {
+  // Deleting the objects between rounds frees some 200,000 small blocks.
+  // With the C library's fast lists these wait unmerged until a large
+  // block is freed or taken (the file's buffer, in the timed part of the
+  // next round) and are then merged all at once, which put the deleting's
+  // cost into the loading's time. Without fast lists each block is merged
+  // as it is freed, for every arm alike.
+  mallopt(M_MXFAST, 0);
   const int r = ZavBenchRunInterleaved(argc, argv);
   for (const char* n : {"book.bin", "zlib.bin", "stream10000", "stream20000"})
     unlink(TempPath(n).c_str());

@@ -58,6 +58,9 @@ void SYCO_PersistenceManager::Database::ResolvePointersTo(SYCO_PersistentBase* a
 
 bool SYCO_PersistenceManager::Database::PostLoadValidatePointers()
 {
+  // Only pointer members have anything to check.
+  if (myPointerHolders == 0)
+    return true;
   for (SYCO_PersistentBase* o = myFirstInstance; o; o = o->GetNextInstance())
   {
     if (!o->PostLoadValidatePointers())

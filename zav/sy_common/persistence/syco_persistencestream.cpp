@@ -5,8 +5,11 @@
 #include "kf_file.h"
 #include "syco_persistentmember.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <type_traits>
+#include <vector>
 
 namespace
 {
@@ -44,14 +47,6 @@ namespace
   {
     const uint8_t b[4] = {(uint8_t)aValue, (uint8_t)(aValue >> 8), (uint8_t)(aValue >> 16), (uint8_t)(aValue >> 24)};
     return aFile.Write(b, 4);
-  }
-
-  // A damaged stream: one logged error naming where reading stopped.
-  bool Damaged(const KF_File& aFile, const char* aWhat)
-  {
-    KC_ERROR("SYCO_PersistenceDirectoryRead::Init(): damaged persistence stream in '%s' at byte %u: %s",
-             aFile.GetFileName().GetString(), aFile.GetPos(), aWhat);
-    return false;
   }
 
   template <class T>
@@ -338,48 +333,685 @@ bool SYCO_PersistenceDirectoryWrite::Persist(KF_File& aFile) const
 
 // ---- Read side -----------------------------------------------------------------------------
 
-// The lists take memory with their first member: most lumps fill one or two
-// of the six.
-SYCO_PersistenceDatabaseReadLump::SYCO_PersistenceDatabaseReadLump()
-  : myDynamicMembers(0, 4, true), myInstanceKey(0), myMemoryMembers(0, 4, true), myStringMembers(0, 4, true),
-    myLocStringMembers(0, 4, true), myPointerMembers(0, 4, true), myTimeMembers(0, 4, true)
+namespace
 {
+  const size_t MIN_BLOCK_BYTES = 64 * 1024;
+  const size_t MAX_BLOCK_BYTES = 64 * 1024 * 1024;
+
+  // Equal for equal names; two names with the same value are taken as the
+  // same (which only costs a search).
+  uint64_t NameKey(const char* aName, uint32_t aLength)
+  {
+    uint64_t a = 0, b = 0;
+    if (aLength >= 8)
+    {
+      memcpy(&a, aName, 8);
+      memcpy(&b, aName + aLength - 8, 8);
+    }
+    else
+      memcpy(&a, aName, aLength);
+    return (a * 0x9E3779B97F4A7C15ull) ^ ((b ^ aLength) * 0xC2B2AE3D27D4EB4Full);
+  }
+
+  bool AllDistinct(uint64_t* someKeys, size_t aCount)
+  {
+    if (aCount <= 16)
+    {
+      for (size_t i = 1; i < aCount; ++i)
+        for (size_t j = 0; j < i; ++j)
+          if (someKeys[i] == someKeys[j])
+            return false;
+      return true;
+    }
+    std::sort(someKeys, someKeys + aCount);
+    return std::adjacent_find(someKeys, someKeys + aCount) == someKeys + aCount;
+  }
 }
 
 namespace
 {
-  // The records live in the lump's blocks: only their own members (names,
-  // strings) are freed one by one.
+  uint32_t StoredU32(const uint8_t* p)
+  {
+    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
+  }
+
+  // One checked member record of the stream's copy: its kind, its name's
+  // bytes (the name is what comes before the first zero among them), its
+  // value and the record after it.
+  struct StoredRecord
+  {
+    uint32_t myKind;
+    uint32_t myNameBytes;
+    uint8_t* myName;
+    uint8_t* myValue;
+    uint8_t* myNext;
+  };
+
+  inline StoredRecord Decode(uint8_t* aRecord)
+  {
+    StoredRecord r;
+    r.myKind = StoredU32(aRecord);
+    r.myNameBytes = StoredU32(aRecord + 4);
+    r.myName = aRecord + 8;
+    r.myValue = r.myName + r.myNameBytes;
+    switch (r.myKind)
+    {
+    case SYCO_MEMBER_LOCSTRING: r.myNext = r.myValue + 2 + 2 * (uint32_t)(r.myValue[0] | (r.myValue[1] << 8)); break;
+    case SYCO_MEMBER_MEMORY: r.myNext = r.myValue + 4 + StoredU32(r.myValue); break;
+    case SYCO_MEMBER_POINTER: r.myNext = r.myValue + 4 + StoredU32(r.myValue) + 4; break;
+    case SYCO_MEMBER_STRING: r.myNext = r.myValue + 4 + StoredU32(r.myValue); break;
+    default: r.myNext = r.myValue + 4; break;
+    }
+    return r;
+  }
+
+  uint32_t TextLength(const uint8_t* someBytes, uint32_t aCount)
+  {
+    uint32_t n = 0;
+    while (n < aCount && someBytes[n] != 0)
+      ++n;
+    return n;
+  }
+
+  // Whether the stored name is aName.
+  bool NameIs(const StoredRecord& aRecord, const char* aName)
+  {
+    const uint8_t* locName = aRecord.myName;
+    for (uint32_t i = 0;; ++i)
+    {
+      if (i == aRecord.myNameBytes || locName[i] == 0)
+        return aName[i] == 0;
+      if ((uint8_t)aName[i] != locName[i])
+        return false;
+    }
+  }
+
+  // Equal for records of one kind and name. The stream's copy has 8 bytes
+  // behind its end, so that 8 bytes can be read at any name.
+  uint64_t RecordKey(uint32_t aKind, const uint8_t* aName, uint32_t aBytes)
+  {
+    uint64_t a, b = 0;
+    memcpy(&a, aName, 8);
+    // The name's length: its bytes up to the first zero.
+    const uint64_t locZeros = (a - 0x0101010101010101ull) & ~a & 0x8080808080808080ull;
+    const uint32_t locFirstZero = locZeros ? (uint32_t)__builtin_ctzll(locZeros) / 8 : 8;
+    uint32_t n = aBytes < locFirstZero ? aBytes : locFirstZero;
+    if (n == 8 && aBytes > 8)
+      n = 8 + TextLength(aName + 8, aBytes - 8);
+    if (n < 8)
+      a &= n ? ~0ull >> (64 - 8 * n) : 0;
+    else
+      memcpy(&b, aName + n - 8, 8);
+    return (a * 0x9E3779B97F4A7C15ull) ^ ((b ^ n) * 0xC2B2AE3D27D4EB4Full) ^
+           ((uint64_t)(aKind + 1) * 0xD6E8FEB86659FD93ull);
+  }
+}
+
+// One pass over the stream's bytes into a directory. Every read checks the
+// bytes left first and moves nothing when it fails, and every count is
+// checked as the records it promises would need; a damage is logged once,
+// naming the byte where reading stopped. Member records are checked and
+// left in place.
+class SYCO_PersistenceStreamParser
+{
+public:
+  using Lump = SYCO_PersistenceDatabaseReadLump;
+
+  SYCO_PersistenceStreamParser(KF_File& aFile, SYCO_PersistenceDirectoryRead& aDirectory)
+    : myFile(aFile), myDirectory(aDirectory)
+  {
+    myBase = aFile.GetPos();
+    const uint32_t locSize = aFile.GetSize() > myBase ? aFile.GetSize() - myBase : 0;
+    const uint32_t locFlags = aFile.GetFlags();
+    // The rest of the file, copied once into the directory's first block,
+    // with room for the lumps behind it.
+    myDirectory.myNextBlockSize = (size_t)locSize + locSize / 2 + 4096;
+    myData = static_cast<uint8_t*>(myDirectory.Take((size_t)locSize + 8, 8));
+    uint32_t locRead = 0;
+    if (myData)
+      memset(myData + locSize, 0, 8);
+    if (myData && locSize > 0)
+    {
+      if (aFile.GetBuffer() && (locFlags & KF_File::OPEN_READ) &&
+          !(locFlags & (KF_File::OPEN_STREAMING | KF_File::SPLIT_DDS_ENTRY)))
+      {
+        memcpy(myData, aFile.GetBuffer() + myBase, locSize);
+        locRead = locSize;
+      }
+      else
+      {
+        // A file read in pieces: the file is put back where reading
+        // stopped once it is done.
+        locRead = locSize;
+        if (!aFile.ReadUpTo(myData, &locRead))
+          locRead = 0;
+      }
+    }
+    myCur = myData;
+    myEnd = myData ? myData + locRead : myData;
+  }
+
+  uint32_t GetFilePos() const { return myBase + (uint32_t)(myCur - myData); }
+
+  bool ReadDirectory()
+  {
+    uint32_t locCount = 0;
+    // A database block takes at least 8 bytes.
+    if (!U32(locCount) || locCount > Remaining() / 8)
+      return Damaged("database count past the end");
+    for (uint32_t i = 0; i < locCount; ++i)
+      if (!ReadDatabase())
+        return false;
+    return true;
+  }
+
+private:
+  uint32_t Remaining() const { return (uint32_t)(myEnd - myCur); }
+
+  bool U32(uint32_t& anOut)
+  {
+    if (Remaining() < 4)
+      return false;
+    anOut = StoredU32(myCur);
+    myCur += 4;
+    return true;
+  }
+
+  // u32 byte count, then the bytes; false (after the count) when they pass
+  // the end.
+  bool SkipText()
+  {
+    uint32_t n;
+    if (!U32(n) || n > Remaining())
+      return false;
+    myCur += n;
+    return true;
+  }
+
+  // The same, into a text of its own: what comes before the first zero.
+  bool ReadText(Lump::Text& anOut)
+  {
+    uint8_t* locBytes = myCur + 4;
+    if (!SkipText())
+      return false;
+    const uint32_t locLength = TextLength(locBytes, (uint32_t)(myCur - locBytes));
+    if (locLength == 0)
+    {
+      anOut = Lump::Text();
+      return true;
+    }
+    char* locText = static_cast<char*>(myDirectory.Take(locLength + 1, 1));
+    if (!locText)
+      return false;
+    memcpy(locText, locBytes, locLength);
+    locText[locLength] = 0;
+    anOut = Lump::Text(locText, locLength);
+    return true;
+  }
+
+  // u16 count of 16-bit characters, then them.
+  bool SkipLocText()
+  {
+    if (Remaining() < 2)
+      return false;
+    const uint32_t n = (uint32_t)myCur[0] | ((uint32_t)myCur[1] << 8);
+    myCur += 2;
+    if (n * 2 > Remaining())
+      return false;
+    myCur += 2 * n;
+    return true;
+  }
+
+  bool ReadLocText(SYCO_ReadText<KC_LocChar>& anOut)
+  {
+    uint8_t* locUnits = myCur + 2;
+    if (!SkipLocText())
+      return false;
+    anOut = SYCO_PersistenceDatabaseReadLump::CopyLocText(myDirectory, locUnits, (uint32_t)(myCur - locUnits) / 2);
+    return true;
+  }
+
+  bool Damaged(const char* aWhat)
+  {
+    KC_ERROR("SYCO_PersistenceDirectoryRead::Init(): damaged persistence stream in '%s' at byte %u: %s",
+             myFile.GetFileName().GetString(), GetFilePos(), aWhat);
+    return false;
+  }
+
+  bool ReadDatabase()
+  {
+    SYCO_PersistenceDatabaseRead* locDatabase = new (std::nothrow) SYCO_PersistenceDatabaseRead();
+    if (!locDatabase)
+      return false;
+    if (!ReadDatabase(*locDatabase) || !myDirectory.myDatabases.Add(locDatabase))
+    {
+      delete locDatabase;
+      return false;
+    }
+    return true;
+  }
+
+  bool ReadDatabase(SYCO_PersistenceDatabaseRead& aDatabase)
+  {
+    Lump::Text locName;
+    uint32_t locCount = 0;
+    if (!ReadText(locName))
+      return Damaged("database name past the end");
+    aDatabase.myName = locName.GetString();
+    // A lump takes at least 12 bytes.
+    if (!U32(locCount) || locCount > Remaining() / 12)
+      return Damaged("lump count past the end");
+    if (locCount == 0)
+      return Damaged("a database without lumps");
+    // The count is bounded by the bytes left, and so is the room taken.
+    aDatabase.myLumps.Reserve((int)locCount);
+    for (uint32_t i = 0; i < locCount; ++i)
+      if (!ReadLump(aDatabase))
+        return false;
+    return true;
+  }
+
+  bool ReadLump(SYCO_PersistenceDatabaseRead& aDatabase)
+  {
+    uint32_t locKey = 0, locMembers = 0, locDynamic = 0;
+    if (!U32(locKey))
+      return Damaged("truncated lump");
+    if (locKey == 0)
+      return Damaged("a lump with key 0");
+    // Each member record takes at least 8 bytes (kind and name length).
+    if (!U32(locMembers) || locMembers > Remaining() / 8)
+      return Damaged("member count past the end");
+    uint8_t* locRecords = myCur;
+    myKeys.clear();
+    for (uint32_t i = 0; i < locMembers; ++i)
+      if (!CheckMember())
+        return false;
+    void* locPlace = myDirectory.Take(sizeof(Lump), alignof(Lump));
+    if (!locPlace)
+      return false;
+    Lump* locLump = new (locPlace) Lump(locKey, myDirectory, locMembers ? locRecords : nullptr, locMembers);
+    locLump->myStoredDistinct = AllDistinct(myKeys.data(), myKeys.size()) ? 1 : 2;
+    if (!aDatabase.myLumps.Add(locLump))
+      return false;
+    // A dynamic member takes at least 20 bytes.
+    if (!U32(locDynamic) || locDynamic > Remaining() / 20)
+      return Damaged("dynamic member count past the end");
+    for (uint32_t i = 0; i < locDynamic; ++i)
+      if (!ReadDynamicMember(aDatabase, *locLump))
+        return false;
+    if (locMembers == 0 && locDynamic == 0)
+      return Damaged("a lump with neither members nor dynamic members");
+    return true;
+  }
+
+  // One member record: its kind, its name and the value of that kind.
+  bool CheckMember()
+  {
+    uint32_t locKind;
+    if (!U32(locKind))
+      return Damaged("truncated member");
+    if (locKind > SYCO_MEMBER_TIME)
+    {
+      KC_ERROR("SYCO_PersistenceDatabaseReadLump::Init(): invalid member type encountered (%d)", (int)locKind);
+      return false;
+    }
+    uint8_t* locName = myCur + 4;
+    if (!SkipText())
+      return Damaged("member name past the end");
+    myKeys.push_back(RecordKey(locKind, locName, (uint32_t)(myCur - locName)));
+    uint32_t locValue;
+    switch (locKind)
+    {
+    case SYCO_MEMBER_LOCSTRING:
+      if (!SkipLocText())
+        return Damaged("member record past the end");
+      return true;
+    case SYCO_MEMBER_MEMORY:
+      if (!U32(locValue) || locValue > Remaining())
+        return Damaged("memory record past the end");
+      myCur += locValue;
+      return true;
+    case SYCO_MEMBER_POINTER:
+      if (!SkipText() || !U32(locValue))
+        return Damaged("member record past the end");
+      return true;
+    case SYCO_MEMBER_STRING:
+      if (!SkipText())
+        return Damaged("member record past the end");
+      return true;
+    default:
+      if (!U32(locValue))
+        return Damaged("member record past the end");
+      return true;
+    }
+  }
+
+  // One dynamic member: its type and key, then its parameters, wide
+  // parameters and pointers, each list with its count first.
+  bool ReadDynamicMember(SYCO_PersistenceDatabaseRead& aDatabase, Lump& aLump)
+  {
+    Lump::Text locType;
+    uint32_t locKey = 0, locCount = 0;
+    if (!ReadText(locType) || !U32(locKey))
+      return Damaged("truncated dynamic member");
+    // The lump owns memory from its first dynamic member on.
+    if (aLump.myDynamicMembers.Count() == 0 && !aDatabase.myOwningLumps.Add(&aLump))
+      return false;
+    SYCO_PersistentDynamicMember* dm = new (std::nothrow) SYCO_PersistentDynamicMember(locType, locKey);
+    if (!dm || !aLump.myDynamicMembers.Add(dm))
+    {
+      delete dm;
+      return false;
+    }
+    if (!U32(locCount) || locCount > Remaining() / 8)
+      return Damaged("parameter count past the end");
+    for (uint32_t k = 0; k < locCount; ++k)
+    {
+      Lump::Text locName, locValue;
+      if (!ReadText(locName) || !ReadText(locValue))
+        return Damaged("truncated parameter");
+      dm->AddParameter(locName.GetString(), locValue.GetString());
+    }
+    if (!U32(locCount) || locCount > Remaining() / 6)
+      return Damaged("wide parameter count past the end");
+    for (uint32_t k = 0; k < locCount; ++k)
+    {
+      Lump::Text locName;
+      SYCO_ReadText<KC_LocChar> locValue;
+      if (!ReadText(locName) || !ReadLocText(locValue))
+        return Damaged("truncated wide parameter");
+      dm->AddLocStringParameter(locName.GetString(), locValue.GetString());
+    }
+    if (!U32(locCount) || locCount > Remaining() / 12)
+      return Damaged("pointer count past the end");
+    for (uint32_t k = 0; k < locCount; ++k)
+    {
+      Lump::Text locName, locClass;
+      uint32_t locPointerKey;
+      if (!ReadText(locName) || !ReadText(locClass) || !U32(locPointerKey))
+        return Damaged("truncated pointer");
+      dm->AddPointer(locName.GetString(), locClass.GetString(), locPointerKey);
+    }
+    return true;
+  }
+
+  KF_File& myFile;
+  SYCO_PersistenceDirectoryRead& myDirectory;
+  uint32_t myBase = 0;
+  uint8_t* myData = nullptr;
+  uint8_t* myCur = nullptr;
+  uint8_t* myEnd = nullptr;
+  // The keys of the kinds and names of the lump being read.
+  std::vector<uint64_t> myKeys;
+};
+
+SYCO_ReadText<KC_LocChar> SYCO_PersistenceDatabaseReadLump::CopyLocText(SYCO_PersistenceDirectoryRead& aDirectory,
+                                                                      const uint8_t* someUnits, uint32_t aCount)
+{
+  KC_LocChar* locText =
+    static_cast<KC_LocChar*>(aDirectory.Take((aCount + 1) * sizeof(KC_LocChar), alignof(KC_LocChar)));
+  if (!locText)
+    return SYCO_ReadText<KC_LocChar>();
+  uint32_t locLength = aCount;
+  for (uint32_t i = 0; i < aCount; ++i)
+  {
+    locText[i] = (KC_LocChar)(someUnits[2 * i] | (someUnits[2 * i + 1] << 8));
+    if (locText[i] == 0 && locLength == aCount)
+      locLength = i;
+  }
+  locText[aCount] = 0;
+  return SYCO_ReadText<KC_LocChar>(locText, locLength);
+}
+
+const uint8_t* SYCO_PersistenceDatabaseReadLump::FindStoredValue(uint32_t aKind,
+                                                                 const SYCO_PersistentMember& aMember) const
+{
+  if (myStoredDistinct == 1 && myStoredNextIndex < myStoredCount)
+  {
+    const StoredRecord r = Decode(const_cast<uint8_t*>(myStoredNext));
+    const uint32_t n = aMember.myNameLength;
+    if (r.myKind == aKind && r.myNameBytes == n)
+    {
+      // Bytes equal to the name's hold no zero: the stored name is the
+      // member's (the stream's copy has 8 bytes behind its end).
+      uint64_t locHead;
+      memcpy(&locHead, r.myName, 8);
+      if (n < 8)
+        locHead &= n ? ~0ull >> (64 - 8 * n) : 0;
+      if (locHead == aMember.myNameHead && (n <= 8 || memcmp(r.myName + 8, aMember.myName.GetString() + 8, n - 8) == 0))
+      {
+        myStoredNext = r.myNext;
+        ++myStoredNextIndex;
+        return r.myValue;
+      }
+    }
+  }
+  return FindStoredValue(aKind, aMember.myName);
+}
+
+const uint8_t* SYCO_PersistenceDatabaseReadLump::FindStoredValue(uint32_t aKind, const char* aName) const
+{
+  if (!aName || myStoredCount == 0)
+    return nullptr;
+  if (myStoredDistinct == 1 && myStoredNextIndex < myStoredCount)
+  {
+    const StoredRecord r = Decode(const_cast<uint8_t*>(myStoredNext));
+    // A stored name of as many bytes as aName's characters, all equal,
+    // holds no zero: it is aName.
+    if (r.myKind == aKind && r.myNameBytes == (uint32_t)strlen(aName) && memcmp(r.myName, aName, r.myNameBytes) == 0)
+    {
+      myStoredNext = r.myNext;
+      ++myStoredNextIndex;
+      return r.myValue;
+    }
+  }
+  uint8_t* p = myStored;
+  for (uint32_t i = 0; i < myStoredCount; ++i)
+  {
+    const StoredRecord r = Decode(p);
+    if (r.myKind == aKind && NameIs(r, aName))
+    {
+      myStoredNext = r.myNext;
+      myStoredNextIndex = i + 1;
+      return r.myValue;
+    }
+    p = r.myNext;
+  }
+  return nullptr;
+}
+
+namespace
+{
   template <class R>
-  void DestroyAllOf(KC_GrowingArray<R*>& anArray)
+  bool MakeList(SYCO_PersistenceDirectoryRead& aDirectory, uint32_t aCount, R*& anOut)
   {
-    for (int i = anArray.Count() - 1; i >= 0; --i)
-      anArray[i]->~R();
-    anArray.RemoveAll();
+    static_assert(std::is_trivially_copyable_v<R>, "records live in raw blocks");
+    anOut = nullptr;
+    if (aCount == 0)
+      return true;
+    anOut = static_cast<R*>(aDirectory.Take(aCount * sizeof(R), alignof(R)));
+    return anOut != nullptr;
   }
+}
 
-  // What a record and its bytes take in a lump's block, kept to 8 bytes.
-  size_t RoundUp(size_t aSize)
+void SYCO_PersistenceDatabaseReadLump::FillListsOnce() const
+{
+  SYCO_PersistenceDatabaseReadLump& l = const_cast<SYCO_PersistenceDatabaseReadLump&>(*this);
+  l.myListsFilled = true;
+  if (myStoredCount == 0)
+    return;
+  uint32_t locCounts[SYCO_MEMBER_TIME + 1] = {};
+  uint8_t* p = myStored;
+  for (uint32_t i = 0; i < myStoredCount; ++i)
   {
-    return (aSize + 7) & ~(size_t)7;
+    const StoredRecord r = Decode(p);
+    ++locCounts[r.myKind];
+    p = r.myNext;
   }
-
-  // A lump's first block fits this many bytes per member record (the largest
-  // record and a few bytes of data); bytes larger than a block get one of
-  // their own.
-  const size_t PER_MEMBER_BYTES = 40;
-  const size_t MIN_BLOCK_BYTES = 256;
-  const size_t MAX_BLOCK_BYTES = 64 * 1024;
+  MemoryMember* locMemory;
+  StringMember* locStrings;
+  LocStringMember* locLocStrings;
+  PointerMember* locPointers;
+  TimeMember* locTimes;
+  if (!MakeList(myDirectory, locCounts[SYCO_MEMBER_MEMORY], locMemory) ||
+      !MakeList(myDirectory, locCounts[SYCO_MEMBER_STRING], locStrings) ||
+      !MakeList(myDirectory, locCounts[SYCO_MEMBER_LOCSTRING], locLocStrings) ||
+      !MakeList(myDirectory, locCounts[SYCO_MEMBER_POINTER], locPointers) ||
+      !MakeList(myDirectory, locCounts[SYCO_MEMBER_TIME], locTimes))
+    return;
+  // A text of its own, up to the first zero.
+  auto locText = [this](const uint8_t* someBytes, uint32_t aCount) {
+    const uint32_t n = TextLength(someBytes, aCount);
+    char* t = n ? static_cast<char*>(myDirectory.Take(n + 1, 1)) : nullptr;
+    if (!t)
+      return Text();
+    memcpy(t, someBytes, n);
+    t[n] = 0;
+    return Text(t, n);
+  };
+  std::vector<uint64_t> locKeys[SYCO_MEMBER_TIME + 1];
+  p = myStored;
+  for (uint32_t i = 0; i < myStoredCount; ++i)
+  {
+    const StoredRecord r = Decode(p);
+    p = r.myNext;
+    const Text locName = locText(r.myName, r.myNameBytes);
+    locKeys[r.myKind].push_back(NameKey(locName.GetString(), (uint32_t)locName.GetLength()));
+    switch (r.myKind)
+    {
+    case SYCO_MEMBER_LOCSTRING:
+      locLocStrings[l.myLocStringMembers.myCount++] =
+        LocStringMember{locName, CopyLocText(myDirectory, r.myValue + 2, (uint32_t)(r.myValue[0] | (r.myValue[1] << 8)))};
+      break;
+    case SYCO_MEMBER_MEMORY:
+    {
+      const uint32_t locSize = StoredU32(r.myValue);
+      locMemory[l.myMemoryMembers.myCount++] = MemoryMember{locName, locSize, locSize ? r.myValue + 4 : nullptr};
+      break;
+    }
+    case SYCO_MEMBER_POINTER:
+    {
+      const uint32_t n = StoredU32(r.myValue);
+      locPointers[l.myPointerMembers.myCount++] =
+        PointerMember{locName, locText(r.myValue + 4, n), StoredU32(r.myValue + 4 + n)};
+      break;
+    }
+    case SYCO_MEMBER_STRING:
+      locStrings[l.myStringMembers.myCount++] = StringMember{locName, locText(r.myValue + 4, StoredU32(r.myValue))};
+      break;
+    default:
+    {
+      float locValue;
+      const uint32_t locBits = StoredU32(r.myValue);
+      memcpy(&locValue, &locBits, sizeof(locValue));
+      locTimes[l.myTimeMembers.myCount++] = TimeMember{locName, locValue};
+      break;
+    }
+    }
+  }
+  l.myMemoryMembers.myRecords = locMemory;
+  l.myStringMembers.myRecords = locStrings;
+  l.myLocStringMembers.myRecords = locLocStrings;
+  l.myPointerMembers.myRecords = locPointers;
+  l.myTimeMembers.myRecords = locTimes;
+  l.myMemoryMembers.myNext = AllDistinct(locKeys[SYCO_MEMBER_MEMORY].data(), locKeys[SYCO_MEMBER_MEMORY].size()) ? 0 : -1;
+  l.myStringMembers.myNext = AllDistinct(locKeys[SYCO_MEMBER_STRING].data(), locKeys[SYCO_MEMBER_STRING].size()) ? 0 : -1;
+  l.myLocStringMembers.myNext =
+    AllDistinct(locKeys[SYCO_MEMBER_LOCSTRING].data(), locKeys[SYCO_MEMBER_LOCSTRING].size()) ? 0 : -1;
+  l.myPointerMembers.myNext =
+    AllDistinct(locKeys[SYCO_MEMBER_POINTER].data(), locKeys[SYCO_MEMBER_POINTER].size()) ? 0 : -1;
+  l.myTimeMembers.myNext = AllDistinct(locKeys[SYCO_MEMBER_TIME].data(), locKeys[SYCO_MEMBER_TIME].size()) ? 0 : -1;
 }
 
 SYCO_PersistenceDatabaseReadLump::~SYCO_PersistenceDatabaseReadLump()
 {
-  DeleteAllOf(myDynamicMembers);
-  DestroyAllOf(myMemoryMembers);
-  DestroyAllOf(myStringMembers);
-  DestroyAllOf(myLocStringMembers);
-  DestroyAllOf(myPointerMembers);
-  DestroyAllOf(myTimeMembers);
+  myDynamicMembers.DeleteAll();
+}
+
+SYCO_PersistenceDatabaseRead::SYCO_PersistenceDatabaseRead()
+  : myLumps(0, 16, true), myLumpSlots(0, 16, true), myOwningLumps(0, 4, true)
+{
+}
+
+SYCO_PersistenceDatabaseRead::~SYCO_PersistenceDatabaseRead()
+{
+  // The lumps live in the directory's blocks; only those with dynamic
+  // members own memory of their own.
+  for (int i = 0; i < myOwningLumps.Count(); ++i)
+    myOwningLumps[i]->~SYCO_PersistenceDatabaseReadLump();
+  myOwningLumps.RemoveAll();
+  myLumps.RemoveAll();
+}
+
+void SYCO_PersistenceDatabaseRead::IndexLumps() const
+{
+  const uint32_t locCount = (uint32_t)myLumps.Count();
+  uint32_t locSlots = 16;
+  while (locSlots < locCount * 2)
+    locSlots *= 2;
+  myLumpSlots.RemoveAll();
+  myLumpSlots.SetCount((int)locSlots * 2);
+  if (myLumpSlots.Count() != (int)locSlots * 2)
+  {
+    myIndexedLumps = -1;
+    return;
+  }
+  memset(myLumpSlots.begin(), 0, sizeof(uint32_t) * locSlots * 2);
+  const uint32_t locMask = locSlots - 1;
+  uint32_t* locSlotsOf = myLumpSlots.begin();
+  for (uint32_t i = 0; i < locCount; ++i)
+  {
+    const uint32_t locKey = myLumps[(int)i]->myInstanceKey;
+    uint32_t s = (locKey * 0x9E3779B1u) & locMask;
+    // The first lump of a key keeps its slot.
+    while (locSlotsOf[2 * s + 1] != 0 && locSlotsOf[2 * s] != locKey)
+      s = (s + 1) & locMask;
+    if (locSlotsOf[2 * s + 1] == 0)
+    {
+      locSlotsOf[2 * s] = locKey;
+      locSlotsOf[2 * s + 1] = i + 1;
+    }
+  }
+  myIndexedLumps = (int)locCount;
+}
+
+const SYCO_PersistenceDatabaseReadLump* SYCO_PersistenceDatabaseRead::FindLump(uint32_t aKey) const
+{
+  const SYCO_PersistenceDatabaseReadLump* locLump = FindStoredLump(aKey);
+  if (locLump)
+    locLump->FillLists();
+  return locLump;
+}
+
+const SYCO_PersistenceDatabaseReadLump* SYCO_PersistenceDatabaseRead::FindStoredLump(uint32_t aKey) const
+{
+  // Rebuilt when the lumps changed since.
+  if (myIndexedLumps != myLumps.Count() || myLumpSlots.Count() == 0)
+    IndexLumps();
+  // Without room for the index: the scan it stands for.
+  if (myIndexedLumps != myLumps.Count())
+  {
+    for (int i = 0; i < myLumps.Count(); ++i)
+      if (myLumps[i]->myInstanceKey == aKey)
+        return myLumps[i];
+    return nullptr;
+  }
+  const uint32_t locMask = (uint32_t)myLumpSlots.Count() / 2 - 1;
+  const uint32_t* locSlots = myLumpSlots.begin();
+  for (uint32_t s = (aKey * 0x9E3779B1u) & locMask;; s = (s + 1) & locMask)
+  {
+    if (locSlots[2 * s + 1] == 0)
+      return nullptr;
+    if (locSlots[2 * s] == aKey)
+      return myLumps[(int)locSlots[2 * s + 1] - 1];
+  }
+}
+
+SYCO_PersistenceDirectoryRead::SYCO_PersistenceDirectoryRead() : myDatabases(16, 16, true), myNextBlockSize(0) {}
+
+SYCO_PersistenceDirectoryRead::~SYCO_PersistenceDirectoryRead()
+{
+  DeleteAllOf(myDatabases);
   while (myBlocks)
   {
     Block* locNext = myBlocks->myNext;
@@ -388,333 +1020,27 @@ SYCO_PersistenceDatabaseReadLump::~SYCO_PersistenceDatabaseReadLump()
   }
 }
 
-void* SYCO_PersistenceDatabaseReadLump::Take(size_t aSize, uint32_t aMembersLeft)
+void* SYCO_PersistenceDirectoryRead::Take(size_t aSize, size_t anAlignment)
 {
-  aSize = RoundUp(aSize);
-  if (myBlocks && myBlocks->mySize - myBlocks->myUsed >= aSize)
+  if (myBlocks)
   {
-    uint8_t* locTaken = reinterpret_cast<uint8_t*>(myBlocks + 1) + myBlocks->myUsed;
-    myBlocks->myUsed += aSize;
-    return locTaken;
+    const size_t locStart = (myBlocks->myUsed + anAlignment - 1) & ~(anAlignment - 1);
+    if (locStart <= myBlocks->mySize && myBlocks->mySize - locStart >= aSize)
+    {
+      myBlocks->myUsed = locStart + aSize;
+      return reinterpret_cast<uint8_t*>(myBlocks + 1) + locStart;
+    }
   }
-  size_t locSize = myBlocks ? myBlocks->mySize * 2 : (size_t)aMembersLeft * PER_MEMBER_BYTES;
+  // The first block is sized for the stream; each later one doubles.
+  size_t locSize = myBlocks ? myBlocks->mySize * 2 : myNextBlockSize;
   locSize = locSize < MIN_BLOCK_BYTES ? MIN_BLOCK_BYTES : locSize > MAX_BLOCK_BYTES ? MAX_BLOCK_BYTES : locSize;
-  // Bytes that need most of a block of their own go behind the current
-  // block, which stays open for the records after them.
-  const bool locAlone = aSize > locSize / 2;
-  if (locAlone)
+  if (locSize < aSize)
     locSize = aSize;
   uint8_t* locBytes = new (std::nothrow) uint8_t[sizeof(Block) + locSize];
   if (!locBytes)
     return nullptr;
-  Block* locBlock = new (locBytes) Block{nullptr, locSize, aSize};
-  if (locAlone && myBlocks)
-  {
-    locBlock->myNext = myBlocks->myNext;
-    myBlocks->myNext = locBlock;
-  }
-  else
-  {
-    locBlock->myNext = myBlocks;
-    myBlocks = locBlock;
-  }
-  return locBlock + 1;
-}
-
-// A new empty record at the end of its kind's list; the list takes room for
-// the members still to come with its first record.
-template <class R>
-R* SYCO_PersistenceDatabaseReadLump::NewRecord(KC_GrowingArray<R*>& anArray, uint32_t aMembersLeft)
-{
-  void* locPlace = Take(sizeof(R), aMembersLeft);
-  if (!locPlace)
-    return nullptr;
-  R* locRecord = new (locPlace) R();
-  if (anArray.Count() == 0)
-    anArray.Reserve((int)(aMembersLeft < 1024 ? aMembersLeft : 1024));
-  if (!anArray.Add(locRecord))
-  {
-    locRecord->~R();
-    return nullptr;
-  }
-  return locRecord;
-}
-
-SYCO_PersistenceDatabaseReadLump* SYCO_PersistenceDatabaseReadLump::Create(KF_File& aFile)
-{
-  SYCO_PersistenceDatabaseReadLump* locLump = new (std::nothrow) SYCO_PersistenceDatabaseReadLump();
-  if (locLump && !locLump->Init(aFile))
-  {
-    delete locLump;
-    return nullptr;
-  }
-  return locLump;
-}
-
-bool SYCO_PersistenceDatabaseReadLump::Init(KF_File& aFile)
-{
-  uint32_t locMembers = 0, locDynamic = 0;
-  if (!SYCO_ReadU32(aFile, myInstanceKey))
-    return Damaged(aFile, "truncated lump");
-  if (myInstanceKey == 0)
-    return Damaged(aFile, "a lump with key 0");
-  // Each member record takes at least 8 bytes (kind and name length).
-  if (!SYCO_ReadU32(aFile, locMembers) || locMembers > Remaining(aFile) / 8)
-    return Damaged(aFile, "member count past the end");
-  for (uint32_t i = 0; i < locMembers; ++i)
-  {
-    if (!ReadMember(aFile, locMembers - i))
-      return false;
-  }
-  // A dynamic member takes at least 20 bytes.
-  if (!SYCO_ReadU32(aFile, locDynamic) || locDynamic > Remaining(aFile) / 20)
-    return Damaged(aFile, "dynamic member count past the end");
-  for (uint32_t i = 0; i < locDynamic; ++i)
-  {
-    if (!ReadDynamicMember(aFile))
-      return false;
-  }
-  if (locMembers == 0 && locDynamic == 0)
-    return Damaged(aFile, "a lump with neither members nor dynamic members");
-  return true;
-}
-
-// One member record: its kind, its name and the value of that kind, read
-// straight into a record of the lump; aMembersLeft counts this one too.
-bool SYCO_PersistenceDatabaseReadLump::ReadMember(KF_File& aFile, uint32_t aMembersLeft)
-{
-  uint32_t locKind;
-  if (!SYCO_ReadU32(aFile, locKind))
-    return Damaged(aFile, "truncated member");
-  if (locKind > SYCO_MEMBER_TIME)
-  {
-    KC_ERROR("SYCO_PersistenceDatabaseReadLump::Init(): invalid member type encountered (%d)", (int)locKind);
-    return false;
-  }
-  // The record is listed before its name and value are read, so a partial
-  // one goes with the lump.
-  auto locNamed = [&](auto* aRecord) {
-    if (!aRecord)
-      return false;
-    if (!SYCO_ReadSizedString(aFile, aRecord->myName))
-    {
-      Damaged(aFile, "member name past the end");
-      return false;
-    }
-    return true;
-  };
-  bool r = false;
-  switch (locKind)
-  {
-  case SYCO_MEMBER_LOCSTRING:
-  {
-    LocStringMember* m = NewRecord(myLocStringMembers, aMembersLeft);
-    if (!locNamed(m))
-      return false;
-    r = SYCO_ReadLocString(aFile, m->myValue);
-    break;
-  }
-  case SYCO_MEMBER_MEMORY:
-  {
-    MemoryMember* m = NewRecord(myMemoryMembers, aMembersLeft);
-    if (!locNamed(m))
-      return false;
-    uint32_t locSize;
-    if (!SYCO_ReadU32(aFile, locSize) || locSize > Remaining(aFile))
-      return Damaged(aFile, "memory record past the end");
-    if (locSize > 0)
-    {
-      m->myData = static_cast<uint8_t*>(Take(locSize, aMembersLeft));
-      if (!m->myData)
-        return false;
-    }
-    m->mySize = locSize;
-    r = ReadExact(aFile, m->myData, locSize);
-    break;
-  }
-  case SYCO_MEMBER_POINTER:
-  {
-    PointerMember* m = NewRecord(myPointerMembers, aMembersLeft);
-    if (!locNamed(m))
-      return false;
-    r = SYCO_ReadSizedString(aFile, m->myClassName) && SYCO_ReadU32(aFile, m->myKey);
-    break;
-  }
-  case SYCO_MEMBER_STRING:
-  {
-    StringMember* m = NewRecord(myStringMembers, aMembersLeft);
-    if (!locNamed(m))
-      return false;
-    r = SYCO_ReadSizedString(aFile, m->myValue);
-    break;
-  }
-  case SYCO_MEMBER_TIME:
-  {
-    TimeMember* m = NewRecord(myTimeMembers, aMembersLeft);
-    if (!locNamed(m))
-      return false;
-    r = SYCO_ReadFloat(aFile, m->myValue);
-    break;
-  }
-  }
-  if (!r)
-    return Damaged(aFile, "member record past the end");
-  return true;
-}
-
-// One dynamic member: its type and key, then its parameters, wide
-// parameters and pointers, each list with its count first.
-bool SYCO_PersistenceDatabaseReadLump::ReadDynamicMember(KF_File& aFile)
-{
-  KC_String locType;
-  uint32_t locKey = 0, locCount = 0;
-  if (!SYCO_ReadSizedString(aFile, locType) || !SYCO_ReadU32(aFile, locKey))
-    return Damaged(aFile, "truncated dynamic member");
-  SYCO_PersistentDynamicMember* dm = new (std::nothrow) SYCO_PersistentDynamicMember(locType, locKey);
-  if (!dm || !myDynamicMembers.Add(dm))
-  {
-    delete dm;
-    return false;
-  }
-  if (!SYCO_ReadU32(aFile, locCount) || locCount > Remaining(aFile) / 8)
-    return Damaged(aFile, "parameter count past the end");
-  for (uint32_t k = 0; k < locCount; ++k)
-  {
-    KC_String locName, locValue;
-    if (!SYCO_ReadSizedString(aFile, locName) || !SYCO_ReadSizedString(aFile, locValue))
-      return Damaged(aFile, "truncated parameter");
-    dm->AddParameter(locName, locValue.GetString());
-  }
-  if (!SYCO_ReadU32(aFile, locCount) || locCount > Remaining(aFile) / 6)
-    return Damaged(aFile, "wide parameter count past the end");
-  for (uint32_t k = 0; k < locCount; ++k)
-  {
-    KC_String locName;
-    KC_Str<KC_LocChar, 0> locValue;
-    if (!SYCO_ReadSizedString(aFile, locName) || !SYCO_ReadLocString(aFile, locValue))
-      return Damaged(aFile, "truncated wide parameter");
-    dm->AddLocStringParameter(locName, locValue);
-  }
-  if (!SYCO_ReadU32(aFile, locCount) || locCount > Remaining(aFile) / 12)
-    return Damaged(aFile, "pointer count past the end");
-  for (uint32_t k = 0; k < locCount; ++k)
-  {
-    KC_String locName, locClass;
-    uint32_t locPointerKey;
-    if (!SYCO_ReadSizedString(aFile, locName) || !SYCO_ReadSizedString(aFile, locClass) ||
-        !SYCO_ReadU32(aFile, locPointerKey))
-      return Damaged(aFile, "truncated pointer");
-    dm->AddPointer(locName, locClass, locPointerKey);
-  }
-  return true;
-}
-
-namespace
-{
-  template <class T>
-  const T* FindNamed(const KC_GrowingArray<T*>& anArray, const char* aName)
-  {
-    for (int i = 0; aName && i < anArray.Count(); ++i)
-      if (anArray[i]->myName == aName)
-        return anArray[i];
-    return nullptr;
-  }
-}
-
-const SYCO_PersistenceDatabaseReadLump::MemoryMember* SYCO_PersistenceDatabaseReadLump::FindMemoryMember(
-  const char* aName) const
-{
-  return FindNamed(myMemoryMembers, aName);
-}
-
-const SYCO_PersistenceDatabaseReadLump::StringMember* SYCO_PersistenceDatabaseReadLump::FindStringMember(
-  const char* aName) const
-{
-  return FindNamed(myStringMembers, aName);
-}
-
-const SYCO_PersistenceDatabaseReadLump::LocStringMember* SYCO_PersistenceDatabaseReadLump::FindLocStringMember(
-  const char* aName) const
-{
-  return FindNamed(myLocStringMembers, aName);
-}
-
-const SYCO_PersistenceDatabaseReadLump::PointerMember* SYCO_PersistenceDatabaseReadLump::FindPointerMember(
-  const char* aName) const
-{
-  return FindNamed(myPointerMembers, aName);
-}
-
-const SYCO_PersistenceDatabaseReadLump::TimeMember* SYCO_PersistenceDatabaseReadLump::FindTimeMember(
-  const char* aName) const
-{
-  return FindNamed(myTimeMembers, aName);
-}
-
-SYCO_PersistenceDatabaseRead::SYCO_PersistenceDatabaseRead() : myLumps(16, 16, true) {}
-
-SYCO_PersistenceDatabaseRead::~SYCO_PersistenceDatabaseRead()
-{
-  DeleteAllOf(myLumps);
-}
-
-SYCO_PersistenceDatabaseRead* SYCO_PersistenceDatabaseRead::Create(KF_File& aFile)
-{
-  SYCO_PersistenceDatabaseRead* locDatabase = new (std::nothrow) SYCO_PersistenceDatabaseRead();
-  if (locDatabase && !locDatabase->Init(aFile))
-  {
-    delete locDatabase;
-    return nullptr;
-  }
-  return locDatabase;
-}
-
-bool SYCO_PersistenceDatabaseRead::Init(KF_File& aFile)
-{
-  uint32_t locCount = 0;
-  if (!SYCO_ReadSizedString(aFile, myName))
-    return Damaged(aFile, "database name past the end");
-  // A lump takes at least 12 bytes.
-  if (!SYCO_ReadU32(aFile, locCount) || locCount > Remaining(aFile) / 12)
-    return Damaged(aFile, "lump count past the end");
-  if (locCount == 0)
-    return Damaged(aFile, "a database without lumps");
-  // The count is bounded by the bytes left, and so is the room taken.
-  myLumps.Reserve((int)locCount);
-  for (uint32_t i = 0; i < locCount; ++i)
-  {
-    SYCO_PersistenceDatabaseReadLump* locLump = SYCO_PersistenceDatabaseReadLump::Create(aFile);
-    if (!locLump)
-      return false;
-    if (!myLumps.Add(locLump))
-    {
-      delete locLump;
-      return false;
-    }
-  }
-  return true;
-}
-
-const SYCO_PersistenceDatabaseReadLump* SYCO_PersistenceDatabaseRead::FindLump(uint32_t aKey) const
-{
-  // The first lump of the key, as a scan in file order finds it.
-  if (myIndexedLumps != myLumps.Count())
-  {
-    myLumpIndex.clear();
-    myLumpIndex.reserve((size_t)myLumps.Count());
-    for (int i = 0; i < myLumps.Count(); ++i)
-      myLumpIndex.emplace(myLumps[i]->myInstanceKey, i);
-    myIndexedLumps = myLumps.Count();
-  }
-  auto locFound = myLumpIndex.find(aKey);
-  return locFound == myLumpIndex.end() ? nullptr : myLumps[locFound->second];
-}
-
-SYCO_PersistenceDirectoryRead::SYCO_PersistenceDirectoryRead() : myDatabases(16, 16, true) {}
-
-SYCO_PersistenceDirectoryRead::~SYCO_PersistenceDirectoryRead()
-{
-  DeleteAllOf(myDatabases);
+  myBlocks = new (locBytes) Block{myBlocks, locSize, aSize};
+  return myBlocks + 1;
 }
 
 SYCO_PersistenceDirectoryRead* SYCO_PersistenceDirectoryRead::Create(KF_File& aFile)
@@ -730,28 +1056,27 @@ SYCO_PersistenceDirectoryRead* SYCO_PersistenceDirectoryRead::Create(KF_File& aF
 
 bool SYCO_PersistenceDirectoryRead::Init(KF_File& aFile)
 {
-  uint32_t locCount = 0;
-  // A database block takes at least 8 bytes.
-  if (!SYCO_ReadU32(aFile, locCount) || locCount > Remaining(aFile) / 8)
-    return Damaged(aFile, "database count past the end");
-  for (uint32_t i = 0; i < locCount; ++i)
-  {
-    SYCO_PersistenceDatabaseRead* locDatabase = SYCO_PersistenceDatabaseRead::Create(aFile);
-    if (!locDatabase)
-      return false;
-    if (!myDatabases.Add(locDatabase))
-    {
-      delete locDatabase;
-      return false;
-    }
-  }
-  return true;
+  SYCO_PersistenceStreamParser locParser(aFile, *this);
+  const bool locResult = locParser.ReadDirectory();
+  if (aFile.IsOpen())
+    aFile.Seek((int)locParser.GetFilePos(), 0);
+  return locResult;
 }
 
 const SYCO_PersistenceDatabaseRead* SYCO_PersistenceDirectoryRead::FindDatabase(const char* aName) const
 {
-  for (int i = 0; aName && i < myDatabases.Count(); ++i)
+  if (!aName)
+    return nullptr;
+  // Objects of one class mostly restore one after the other.
+  if (myLastFound < myDatabases.Count() && myDatabases[myLastFound]->myName == aName)
+    return myDatabases[myLastFound];
+  for (int i = 0; i < myDatabases.Count(); ++i)
+  {
     if (myDatabases[i]->myName == aName)
+    {
+      myLastFound = i;
       return myDatabases[i];
+    }
+  }
   return nullptr;
 }

@@ -99,102 +99,232 @@ public:
 };
 
 // ---- Read side ----------------------------------------------------------------
+//
+// The read structure lives in a few large blocks of its directory: a copy of
+// the stream's bytes, checked whole in one pass when the directory is
+// created, the lumps, and their dynamic members. Objects restore their
+// members from the stored records in place; a lump's record lists below are
+// filled on its first find through FindLump or a Find* function. Records,
+// texts and lumps stay valid as long as the directory.
+
+class SYCO_PersistenceDirectoryRead;
+class SYCO_PersistenceStreamParser;
+
+// A text of a read record: the stored characters up to the first zero.
+template <class C>
+class SYCO_ReadText
+{
+public:
+  SYCO_ReadText() : myText(Empty()), myLength(0) {}
+  SYCO_ReadText(const C* aText, uint32_t aLength) : myText(aText), myLength(aLength) {}
+
+  operator const C*() const { return myText; }
+  const C* GetString() const { return myText; }
+  int GetLength() const { return (int)myLength; }
+  bool IsEmpty() const { return myLength == 0; }
+  // Null reads as the empty text.
+  bool operator==(const C* aText) const
+  {
+    const C* a = myText;
+    const C* b = aText ? aText : Empty();
+    while (*a && *a == *b)
+      ++a, ++b;
+    return *a == *b;
+  }
+  bool operator!=(const C* aText) const { return !(*this == aText); }
+
+private:
+  static const C* Empty()
+  {
+    static const C locEmpty[1] = {0};
+    return locEmpty;
+  }
+  const C* myText;
+  uint32_t myLength;
+};
+
+// The records of one kind in a lump, in saved order; [i] is the record's
+// address.
+template <class R>
+class SYCO_ReadRecords
+{
+public:
+  int Count() const { return myCount; }
+  const R* operator[](int anIndex) const { return myRecords + anIndex; }
+  // The first record of the name, or null. Objects mostly ask for their
+  // members in the order they were saved: the record after the last one
+  // found is tried first, when the list holds no name twice.
+  const R* Find(const char* aName) const
+  {
+    if (!aName)
+      return nullptr;
+    if (myNext >= 0 && myNext < myCount && myRecords[myNext].myName == aName)
+      return myRecords + myNext++;
+    for (int i = 0; i < myCount; ++i)
+    {
+      if (myRecords[i].myName == aName)
+      {
+        if (myNext >= 0)
+          myNext = i + 1;
+        return myRecords + i;
+      }
+    }
+    return nullptr;
+  }
+
+private:
+  friend class SYCO_PersistenceStreamParser;
+  friend class SYCO_PersistenceDatabaseReadLump;
+  R* myRecords = nullptr;
+  int myCount = 0;
+  // The record to try first; -1 when a name is there twice.
+  mutable int myNext = 0;
+};
 
 class SYCO_PersistenceDatabaseReadLump
 {
 public:
+  using Text = SYCO_ReadText<char>;
+  // The value of the first stored record of the kind (SYCO_MEMBER_...) and
+  // name, as the stream holds it (the bytes after the name), or null; what
+  // a member restores itself from. The record after the last one found is
+  // tried first, when the lump holds no kind and name twice.
+  const uint8_t* FindStoredValue(uint32_t aKind, const char* aName) const;
+  // The same for a member's kind and name.
+  const uint8_t* FindStoredValue(uint32_t aKind, const SYCO_PersistentMember& aMember) const;
+
   struct MemoryMember
   {
-    KC_String myName;
+    Text myName;
     uint32_t mySize;
     uint8_t* myData;
   };
   struct StringMember
   {
-    KC_String myName;
-    KC_String myValue;
+    Text myName;
+    Text myValue;
   };
   struct LocStringMember
   {
-    KC_String myName;
-    KC_Str<KC_LocChar, 0> myValue;
+    Text myName;
+    SYCO_ReadText<KC_LocChar> myValue;
   };
   struct PointerMember
   {
-    KC_String myName;
-    KC_String myClassName;
+    Text myName;
+    Text myClassName;
     uint32_t myKey;
   };
   struct TimeMember
   {
-    KC_String myName;
+    Text myName;
     float myValue;
   };
 
-  static SYCO_PersistenceDatabaseReadLump* Create(KF_File& aFile);
-  SYCO_PersistenceDatabaseReadLump();
-  ~SYCO_PersistenceDatabaseReadLump();
   SYCO_PersistenceDatabaseReadLump(const SYCO_PersistenceDatabaseReadLump&) = delete;
   SYCO_PersistenceDatabaseReadLump& operator=(const SYCO_PersistenceDatabaseReadLump&) = delete;
-  bool Init(KF_File& aFile);
 
-  const MemoryMember* FindMemoryMember(const char* aName) const;
-  const StringMember* FindStringMember(const char* aName) const;
-  const LocStringMember* FindLocStringMember(const char* aName) const;
-  const PointerMember* FindPointerMember(const char* aName) const;
-  const TimeMember* FindTimeMember(const char* aName) const;
+  const MemoryMember* FindMemoryMember(const char* aName) const
+  {
+    FillLists();
+    return myMemoryMembers.Find(aName);
+  }
+  const StringMember* FindStringMember(const char* aName) const
+  {
+    FillLists();
+    return myStringMembers.Find(aName);
+  }
+  const LocStringMember* FindLocStringMember(const char* aName) const
+  {
+    FillLists();
+    return myLocStringMembers.Find(aName);
+  }
+  const PointerMember* FindPointerMember(const char* aName) const
+  {
+    FillLists();
+    return myPointerMembers.Find(aName);
+  }
+  const TimeMember* FindTimeMember(const char* aName) const
+  {
+    FillLists();
+    return myTimeMembers.Find(aName);
+  }
+  // Fills the record lists from the stored records, once.
+  void FillLists() const
+  {
+    if (!myListsFilled)
+      FillListsOnce();
+  }
 
   KC_GrowingArray<SYCO_PersistentDynamicMember*> myDynamicMembers;
   uint32_t myInstanceKey;
-  KC_GrowingArray<MemoryMember*> myMemoryMembers;
-  KC_GrowingArray<StringMember*> myStringMembers;
-  KC_GrowingArray<LocStringMember*> myLocStringMembers;
-  KC_GrowingArray<PointerMember*> myPointerMembers;
-  KC_GrowingArray<TimeMember*> myTimeMembers;
+  SYCO_ReadRecords<MemoryMember> myMemoryMembers;
+  SYCO_ReadRecords<StringMember> myStringMembers;
+  SYCO_ReadRecords<LocStringMember> myLocStringMembers;
+  SYCO_ReadRecords<PointerMember> myPointerMembers;
+  SYCO_ReadRecords<TimeMember> myTimeMembers;
 
 private:
-  // Steps of Init: one record each.
-  bool ReadMember(KF_File& aFile, uint32_t aMembersLeft);
-  bool ReadDynamicMember(KF_File& aFile);
-  // The records and the memory members' bytes live in a few blocks of the
-  // lump's own, taken in order and freed with the lump, instead of one heap
-  // block each; a record's pointer stays valid as long as the lump.
-  struct Block
+  // Made and destroyed by the directory's reading only.
+  friend class SYCO_PersistenceStreamParser;
+  friend class SYCO_PersistenceDatabaseRead;
+  SYCO_PersistenceDatabaseReadLump(uint32_t aKey, SYCO_PersistenceDirectoryRead& aDirectory, uint8_t* someRecords,
+                                   uint32_t aCount)
+    : myDynamicMembers(0, 4, true), myInstanceKey(aKey), myDirectory(aDirectory), myStored(someRecords),
+      myStoredCount(aCount), myStoredNext(someRecords)
   {
-    Block* myNext;
-    size_t mySize;
-    size_t myUsed;
-  };
-  void* Take(size_t aSize, uint32_t aMembersLeft);
-  template <class R>
-  R* NewRecord(KC_GrowingArray<R*>& anArray, uint32_t aMembersLeft);
-  Block* myBlocks = nullptr;
+  }
+  ~SYCO_PersistenceDatabaseReadLump();
+  void FillListsOnce() const;
+  static SYCO_ReadText<KC_LocChar> CopyLocText(SYCO_PersistenceDirectoryRead& aDirectory, const uint8_t* someUnits,
+                                               uint32_t aCount);
+
+  SYCO_PersistenceDirectoryRead& myDirectory;
+  // The member records in the stream's copy, checked, and how many.
+  uint8_t* myStored;
+  uint32_t myStoredCount;
+  // FindStoredValue's next record to try and its index; whether the kinds
+  // and names are all distinct (1 yes, 2 no).
+  mutable const uint8_t* myStoredNext;
+  mutable uint32_t myStoredNextIndex = 0;
+  uint8_t myStoredDistinct = 2;
+  mutable bool myListsFilled = false;
 };
 
 class SYCO_PersistenceDatabaseRead
 {
 public:
-  static SYCO_PersistenceDatabaseRead* Create(KF_File& aFile);
   SYCO_PersistenceDatabaseRead();
   ~SYCO_PersistenceDatabaseRead();
   SYCO_PersistenceDatabaseRead(const SYCO_PersistenceDatabaseRead&) = delete;
   SYCO_PersistenceDatabaseRead& operator=(const SYCO_PersistenceDatabaseRead&) = delete;
-  bool Init(KF_File& aFile);
+  // The first lump of the key, as a scan in saved order finds it, with its
+  // record lists filled.
   const SYCO_PersistenceDatabaseReadLump* FindLump(uint32_t aKey) const;
+  // The same, leaving the lists as they are: for objects that restore
+  // from the stored records.
+  const SYCO_PersistenceDatabaseReadLump* FindStoredLump(uint32_t aKey) const;
 
   KC_String myName;
   KC_GrowingArray<SYCO_PersistenceDatabaseReadLump*> myLumps;
 
 private:
-  // The first lump of each key, for the first myIndexedLumps lumps.
-  mutable std::unordered_map<uint32_t, int> myLumpIndex;
+  friend class SYCO_PersistenceStreamParser;
+  void IndexLumps() const;
+  // Open addressing over the keys of the first myIndexedLumps lumps.
+  // Each slot is two numbers: the key, and the lump's index plus one (0
+  // when free). -1 lumps indexed: no room for the index.
+  mutable KC_GrowingArray<uint32_t> myLumpSlots;
   mutable int myIndexedLumps = 0;
+  // The lumps that own dynamic members (the others own no memory).
+  KC_GrowingArray<SYCO_PersistenceDatabaseReadLump*> myOwningLumps;
 };
 
 class SYCO_PersistenceDirectoryRead
 {
 public:
-  // Null (nothing kept) when the stream is damaged.
+  // Null (nothing kept) when the stream is damaged; the file is left where
+  // reading stopped.
   static SYCO_PersistenceDirectoryRead* Create(KF_File& aFile);
   SYCO_PersistenceDirectoryRead();
   ~SYCO_PersistenceDirectoryRead();
@@ -204,4 +334,22 @@ public:
   const SYCO_PersistenceDatabaseRead* FindDatabase(const char* aName) const;
 
   KC_GrowingArray<SYCO_PersistenceDatabaseRead*> myDatabases;
+
+  // aSize bytes of the directory's blocks, kept as long as the directory,
+  // from the newest block or a new one; null when out of memory.
+  void* Take(size_t aSize, size_t anAlignment);
+
+private:
+  friend class SYCO_PersistenceStreamParser;
+  // The blocks the read structure lives in, newest first.
+  struct Block
+  {
+    Block* myNext;
+    size_t mySize;
+    size_t myUsed;
+  };
+  Block* myBlocks = nullptr;
+  size_t myNextBlockSize;
+  // The index of the database the last FindDatabase found.
+  mutable int myLastFound = 0;
 };

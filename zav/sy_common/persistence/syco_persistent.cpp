@@ -196,6 +196,8 @@ bool SYCO_PersistentBase::PreSaveValidatePointers()
 
 bool SYCO_PersistentBase::PostLoadValidatePointers()
 {
+  if (!myHasPointerMembers)
+    return true;
   for (int i = 0; i < myMembers.Count(); ++i)
     if (!myMembers[i]->PostLoadValidatePointer(GetTypeName(), myKey))
       return false;
@@ -233,7 +235,7 @@ bool SYCO_PersistentBase::LoadMembers()
     KC_ASSERT(myMembers.Count() == 0);
     return true;
   }
-  const SYCO_PersistenceDatabaseReadLump* locLump = locDatabase->FindLump(myKey);
+  const SYCO_PersistenceDatabaseReadLump* locLump = locDatabase->FindStoredLump(myKey);
   if (!locLump)
     return true;
   for (int i = 0; i < myMembers.Count(); ++i)

@@ -14,6 +14,27 @@
 
 namespace
 {
+  // Stored values, as the stream holds them (checked when it was read).
+  uint32_t StoredU32(const uint8_t* p)
+  {
+    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
+  }
+
+  // Sets aText to the u32-counted text at aValue, up to its first zero.
+  void SetStoredText(KC_String& aText, const uint8_t* aValue)
+  {
+    const uint32_t n = StoredU32(aValue);
+    const char* locBytes = reinterpret_cast<const char*>(aValue + 4);
+    const int locLength = (int)strnlen(locBytes, n);
+    if (locLength == 0)
+    {
+      aText.Clear();
+      return;
+    }
+    aText.ClearAndReserve(locLength);
+    memcpy(const_cast<char*>(aText.GetString()), locBytes, (size_t)locLength);
+  }
+
   bool WriteHeader(KF_File& aFile, SYCO_PersistentMemberKind aKind, const char* aName)
   {
     return aFile.Write((unsigned int)aKind) && SYCO_WriteSizedString(aFile, aName);
@@ -30,8 +51,23 @@ bool SYCO_PersistentLocStringMember::Save(KF_File& aFile)
 
 void SYCO_PersistentLocStringMember::Load(const SYCO_PersistenceDatabaseReadLump& aLump)
 {
-  if (const SYCO_PersistenceDatabaseReadLump::LocStringMember* m = aLump.FindLocStringMember(myName))
-    myLocString = m->myValue;
+  const uint8_t* v = aLump.FindStoredValue(SYCO_MEMBER_LOCSTRING, *this);
+  if (!v)
+    return;
+  // u16 count of 16-bit characters, kept up to the first zero.
+  const int n = v[0] | (v[1] << 8);
+  int locLength = 0;
+  while (locLength < n && (v[2 + 2 * locLength] | v[3 + 2 * locLength]) != 0)
+    ++locLength;
+  if (locLength == 0)
+  {
+    myLocString.Clear();
+    return;
+  }
+  myLocString.ClearAndReserve(locLength);
+  KC_LocChar* locText = const_cast<KC_LocChar*>(myLocString.GetString());
+  for (int i = 0; i < locLength; ++i)
+    locText[i] = (KC_LocChar)(v[2 + 2 * i] | (v[3 + 2 * i] << 8));
 }
 
 // ---- Memory -------------------------------------------------------------------------
@@ -45,9 +81,9 @@ bool SYCO_PersistentMemoryMember::Save(KF_File& aFile)
 
 void SYCO_PersistentMemoryMember::Load(const SYCO_PersistenceDatabaseReadLump& aLump)
 {
-  const SYCO_PersistenceDatabaseReadLump::MemoryMember* m = aLump.FindMemoryMember(myName);
-  if (m && m->mySize == mySize && mySize > 0)
-    memcpy(myData, m->myData, mySize);
+  const uint8_t* v = aLump.FindStoredValue(SYCO_MEMBER_MEMORY, *this);
+  if (v && StoredU32(v) == mySize && mySize > 0)
+    memcpy(myData, v + 4, mySize);
 }
 
 // ---- Pointers -------------------------------------------------------------------------
@@ -83,10 +119,10 @@ bool SYCO_PersistentPointerMember::Save(KF_File& aFile)
 
 void SYCO_PersistentPointerMember::Load(const SYCO_PersistenceDatabaseReadLump& aLump)
 {
-  if (const SYCO_PersistenceDatabaseReadLump::PointerMember* m = aLump.FindPointerMember(myName))
+  if (const uint8_t* v = aLump.FindStoredValue(SYCO_MEMBER_POINTER, *this))
   {
-    myPointedAtTypeName = m->myClassName;
-    myPointedAtInstance = m->myKey;
+    SetStoredText(myPointedAtTypeName, v);
+    myPointedAtInstance = StoredU32(v + 4 + StoredU32(v));
   }
   if (!myPointedAtTypeName.IsEmpty() && myPointedAtInstance != 0)
     if (SYCO_PersistentBase* locTarget = SYCO_PersistenceManager::FindInstance(myPointedAtTypeName, myPointedAtInstance))
@@ -125,8 +161,8 @@ bool SYCO_PersistentStringMember::Save(KF_File& aFile)
 
 void SYCO_PersistentStringMember::Load(const SYCO_PersistenceDatabaseReadLump& aLump)
 {
-  if (const SYCO_PersistenceDatabaseReadLump::StringMember* m = aLump.FindStringMember(myName))
-    myString = m->myValue;
+  if (const uint8_t* v = aLump.FindStoredValue(SYCO_MEMBER_STRING, *this))
+    SetStoredText(myString, v);
 }
 
 bool SYCO_PersistentTimeMember::Save(KF_File& aFile)
@@ -137,8 +173,13 @@ bool SYCO_PersistentTimeMember::Save(KF_File& aFile)
 
 void SYCO_PersistentTimeMember::Load(const SYCO_PersistenceDatabaseReadLump& aLump)
 {
-  if (const SYCO_PersistenceDatabaseReadLump::TimeMember* m = aLump.FindTimeMember(myName))
-    myTime = m->myValue >= 0.0f ? m->myValue + KI_Time::ourCurrentTime : m->myValue;
+  if (const uint8_t* v = aLump.FindStoredValue(SYCO_MEMBER_TIME, *this))
+  {
+    float locStored;
+    const uint32_t locBits = StoredU32(v);
+    memcpy(&locStored, &locBits, sizeof(locStored));
+    myTime = locStored >= 0.0f ? locStored + KI_Time::ourCurrentTime : locStored;
+  }
 }
 
 // ---- Dynamic members ----------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "kc_string.h"
 
 #include <cstdint>
+#include <cstring>
 
 class KF_File;
 class SYCO_PersistenceDatabaseReadLump;
@@ -27,7 +28,11 @@ enum SYCO_PersistentMemberKind
 class SYCO_PersistentMember
 {
 public:
-  explicit SYCO_PersistentMember(const char* aName) : myName(aName) {}
+  explicit SYCO_PersistentMember(const char* aName)
+    : myName(aName), myNameLength((uint32_t)myName.GetLength()), myNameHead(0)
+  {
+    memcpy(&myNameHead, myName.GetString(), myNameLength < 8 ? myNameLength : 8);
+  }
   virtual ~SYCO_PersistentMember() {}
   SYCO_PersistentMember(const SYCO_PersistentMember&) = delete;
   SYCO_PersistentMember& operator=(const SYCO_PersistentMember&) = delete;
@@ -36,11 +41,17 @@ public:
   virtual bool PostLoadValidatePointer(const char* anOwnerType, uint32_t anOwnerKey) { return true; }
   // Writes the member's record.
   virtual bool Save(KF_File& aFile) = 0;
-  // Restores the field from the lump's record of the same name, if any.
+  // Restores the field from the lump's stored record of its kind and name,
+  // if any.
   virtual void Load(const SYCO_PersistenceDatabaseReadLump& aLump) = 0;
   virtual void ResolvePointer(SYCO_PersistentBase* anObject, const char* aTypeName, uint32_t aKey) {}
 
-  KC_String myName;
+  // The name, fixed at construction; its length and its first 8 bytes
+  // (zeros after a shorter name), which find the member's stored record
+  // without reading the name itself.
+  const KC_String myName;
+  const uint32_t myNameLength;
+  uint64_t myNameHead;
 };
 
 class SYCO_PersistentLocStringMember : public SYCO_PersistentMember

@@ -529,3 +529,277 @@ TEST(SycoPersistenceDatabases, DuplicateAndUnknownDatabases)
   SYCO_PersistenceManager::RemoveDatabase(&locDatabase);
   EXPECT_EQ(locCatcher.Count(), 2);
 }
+
+namespace
+{
+  // A stream written byte by byte as its layout says (little-endian counts,
+  // u32-sized names), independent of the writers; At() marks where the next
+  // field starts, for the byte positions the load's errors name.
+  struct StreamBytes
+  {
+    std::vector<unsigned char> myBytes;
+    size_t At() const { return myBytes.size(); }
+    StreamBytes& U32(uint32_t aValue)
+    {
+      for (int i = 0; i < 4; ++i)
+        myBytes.push_back((unsigned char)(aValue >> (8 * i)));
+      return *this;
+    }
+    StreamBytes& Bytes(const std::string& someBytes)
+    {
+      myBytes.insert(myBytes.end(), someBytes.begin(), someBytes.end());
+      return *this;
+    }
+    StreamBytes& Sized(const std::string& aText) { return U32((uint32_t)aText.size()).Bytes(aText); }
+    StreamBytes& Memory(const std::string& aName, int32_t aValue)
+    {
+      return U32(1).Sized(aName).U32(4).U32((uint32_t)aValue);
+    }
+  };
+
+  // Two int members of one class, for the order in which records are found.
+  class TestPair : public SYCO_Persistent<TestPair>
+  {
+  public:
+    explicit TestPair(uint32_t aKey = 0) : SYCO_Persistent<TestPair>(aKey), myA(-1), myB(-1), myC(-1)
+    {
+      AddMemoryMember("a", &myA, sizeof(myA));
+      AddMemoryMember("b", &myB, sizeof(myB));
+      AddMemoryMember("c", &myC, sizeof(myC));
+      LoadMembers();
+    }
+    int32_t myA, myB, myC;
+  };
+}
+SYCO_DEFINE_PERSISTENT(TestPair)
+
+// Records are found by name whatever order they were saved in; of two
+// records of a name the first wins; a record of another kind is not taken.
+TEST_F(SycoPersistenceTest, RecordsAreFoundByNameInAnySavedOrder)
+{
+  struct Case
+  {
+    const char* myWhat;
+    std::vector<std::pair<std::string, int32_t>> myRecords;
+    int32_t myA, myB, myC;
+  };
+  const std::vector<Case> locCases = {
+    {"registering order", {{"a", 1}, {"b", 2}, {"c", 3}}, 1, 2, 3},
+    {"reversed", {{"c", 3}, {"b", 2}, {"a", 1}}, 1, 2, 3},
+    {"shuffled, one missing", {{"c", 3}, {"a", 1}}, 1, -1, 3},
+    {"a name twice", {{"a", 1}, {"b", 2}, {"a", 7}, {"c", 3}}, 1, 2, 3},
+    {"a name twice, the other first", {{"b", 2}, {"a", 1}, {"c", 3}, {"b", 8}}, 1, 2, 3},
+    {"unknown names between", {{"x", 9}, {"a", 1}, {"y", 9}, {"b", 2}, {"c", 3}, {"z", 9}}, 1, 2, 3},
+  };
+  for (const Case& c : locCases)
+  {
+    StreamBytes b;
+    b.U32(1).Sized("TestPair").U32(2);
+    for (uint32_t locKey = 1; locKey <= 2; ++locKey)
+    {
+      b.U32(locKey).U32((uint32_t)c.myRecords.size() + 1);
+      for (const auto& r : c.myRecords)
+        b.Memory(r.first, r.second + (int32_t)locKey * 100);
+      // A time record named like a memory member is of another kind.
+      b.U32(4).Sized("a").U32(0);
+      b.U32(0);
+    }
+    ASSERT_TRUE(SycoWriteBinaryFile(myDir.File("order.sav"), b.myBytes));
+    ASSERT_TRUE(StartLoad("order.sav")) << c.myWhat;
+    // Restored out of key order.
+    std::unique_ptr<TestPair> locSecond(new TestPair(2));
+    std::unique_ptr<TestPair> locFirst(new TestPair(1));
+    ASSERT_TRUE(SYCO_PersistenceManager::FinishLoad());
+    const TestPair* locPairs[2] = {locFirst.get(), locSecond.get()};
+    for (int k = 0; k < 2; ++k)
+    {
+      const int32_t locOffset = (k + 1) * 100;
+      auto locExpected = [&](int32_t aValue) { return aValue < 0 ? aValue : aValue + locOffset; };
+      EXPECT_EQ(locPairs[k]->myA, locExpected(c.myA)) << c.myWhat << " " << k;
+      EXPECT_EQ(locPairs[k]->myB, locExpected(c.myB)) << c.myWhat << " " << k;
+      EXPECT_EQ(locPairs[k]->myC, locExpected(c.myC)) << c.myWhat << " " << k;
+    }
+  }
+}
+
+// Each damage names the byte where reading stopped and what was wrong there,
+// and the load keeps nothing.
+TEST_F(SycoPersistenceTest, DamagedStreamsNameTheBytePosition)
+{
+  struct Case
+  {
+    const char* myWhat;
+    std::vector<unsigned char> myBytes;
+    size_t myAt;
+    const char* myError;
+  };
+  std::vector<Case> locCases;
+  auto locAdd = [&](const char* aWhat, const StreamBytes& aStream, size_t anAt, const char* anError,
+                    size_t aCut = 0) {
+    std::vector<unsigned char> locBytes = aStream.myBytes;
+    if (aCut)
+      locBytes.resize(aCut);
+    locCases.push_back({aWhat, locBytes, anAt, anError});
+  };
+  {
+    // One database, one lump, one memory record; every field's start kept.
+    StreamBytes b;
+    const size_t locCount = b.U32(1).At();
+    const size_t locName = b.Sized("TestUnit").At();
+    const size_t locLumps = b.U32(1).At();
+    const size_t locKey = b.U32(1).At();
+    const size_t locMembers = b.U32(1).At();
+    const size_t locKind = b.U32(1).At();
+    const size_t locMemberName = b.Sized("myHealth").At();
+    const size_t locSize = b.U32(4).At();
+    const size_t locDynamic = b.U32(55).At();
+    b.U32(0);
+    locAdd("database count cut", b, 0, "database count past the end", 2);
+    locAdd("database name cut", b, locCount + 4, "database name past the end", locCount + 8);
+    locAdd("lump count cut", b, locName, "lump count past the end", locName + 3);
+    locAdd("member name cut", b, locMemberName - 8, "member name past the end", locMemberName - 1);
+    locAdd("memory size cut", b, locMemberName, "memory record past the end", locMemberName + 2);
+    locAdd("memory bytes cut", b, locSize, "memory record past the end", locSize + 3);
+    locAdd("dynamic count cut", b, locDynamic, "dynamic member count past the end", locDynamic + 1);
+    StreamBytes c = b;
+    c.myBytes[0] = 100;
+    locAdd("database count too large", c, locCount, "database count past the end");
+    c = b;
+    c.myBytes[locName] = 0;
+    locAdd("no lumps", c, locLumps, "a database without lumps");
+    c = b;
+    c.myBytes[locLumps] = 0;
+    locAdd("key 0", c, locKey, "a lump with key 0");
+    c = b;
+    c.myBytes[locKey] = 200;
+    locAdd("member count too large", c, locMembers, "member count past the end");
+    c = b;
+    c.myBytes[locMemberName] = 9;
+    locAdd("memory size too large", c, locSize, "memory record past the end");
+    c = b;
+    c.myBytes[locDynamic] = 9;
+    locAdd("dynamic count too large", c, locDynamic + 4, "dynamic member count past the end");
+    c = b;
+    c.myBytes[locMembers] = 7;
+    locCases.push_back({"member kind 7", c.myBytes, 0, "invalid member type encountered (7)"});
+    (void)locKind;
+  }
+  {
+    StreamBytes b;
+    b.U32(1).Sized("TestUnit").U32(1).U32(1).U32(0);
+    const size_t locEnd = b.U32(0).At();
+    locAdd("empty lump", b, locEnd, "a lump with neither members nor dynamic members");
+  }
+  {
+    // Records of the other kinds, each cut inside its value.
+    struct Kind
+    {
+      uint32_t myKind;
+      std::string myValue;
+      size_t myFieldAt;  // where the failing field starts, within the value
+      size_t myCut;      // bytes of the value kept
+    };
+    const std::vector<Kind> locKinds = {
+      {0, std::string("\x03\x00", 2) + "a\0b\0", 2, 5},  // 3 wide units, 2 bytes short
+      {0, std::string("\x03", 1), 0, 1},                   // the count itself cut
+      {2, std::string("\x08\0\0\0", 4) + "TestUnit" + std::string("\x01\0\0\0", 4), 12, 14},
+      {2, std::string("\x08\0\0\0", 4) + "Test", 4, 8},
+      {3, std::string("\x05\0\0\0", 4) + "text", 4, 8},
+      {4, std::string("\0\0\x80\x3f", 4), 0, 3},
+    };
+    for (const Kind& k : locKinds)
+    {
+      StreamBytes b;
+      b.U32(1).Sized("TestUnit").U32(1).U32(1).U32(1).U32(k.myKind).Sized("myField");
+      const size_t locValue = b.At();
+      b.Bytes(k.myValue).U32(0).U32(0).U32(0).U32(0);
+      // Bytes behind the cut would still pass the bounds: cut the stream.
+      locAdd("record value cut", b, locValue + k.myFieldAt, "member record past the end", locValue + k.myCut);
+    }
+  }
+  {
+    // A dynamic member: type, key, parameters, wide parameters, pointers.
+    StreamBytes b;
+    b.U32(1).Sized("TestSquad").U32(1).U32(1).U32(0).U32(1);
+    const size_t locType = b.At();
+    b.Sized("order");
+    const size_t locParameters = b.U32(1).At();
+    const size_t locParameterName = b.U32(1).At();
+    const size_t locParameterValue = b.Sized("text").At();
+    const size_t locWide = b.Sized("hold").At();
+    const size_t locWideName = b.U32(1).At();
+    const size_t locWideValue = b.Sized("label").At();
+    const size_t locPointers = b.Bytes(std::string("\x02\0h\0i\0", 6)).At();
+    const size_t locPointerName = b.U32(1).At();
+    const size_t locPointerClass = b.Sized("leader").At();
+    const size_t locPointerKey = b.Sized("TestUnit").At();
+    b.U32(1);
+    // Counts of texts past the end (a cut would end the counts' bounds first).
+    const std::vector<std::pair<size_t, const char*>> locTexts = {
+      {locType, "truncated dynamic member"},  {locParameterName, "truncated parameter"},
+      {locParameterValue, "truncated parameter"}, {locPointerClass, "truncated pointer"}};
+    for (const auto& t : locTexts)
+    {
+      StreamBytes c = b;
+      c.myBytes[t.first] = 200;
+      locAdd(t.second, c, t.first + 4, t.second);
+    }
+    StreamBytes c = b;
+    c.myBytes[locWideValue] = 200;
+    locAdd("wide value past the end", c, locWideValue + 2, "truncated wide parameter");
+    locAdd("pointer key cut", b, locPointerKey, "truncated pointer", locPointerKey + 3);
+    c = b;
+    c.myBytes[locParameters] = 200;
+    locAdd("parameter count too large", c, locParameterName, "parameter count past the end");
+    c = b;
+    c.myBytes[locWide] = 200;
+    locAdd("wide count too large", c, locWideName, "wide parameter count past the end");
+    c = b;
+    c.myBytes[locPointers] = 200;
+    locAdd("pointer count too large", c, locPointerName, "pointer count past the end");
+    // The whole stream loads.
+    ASSERT_TRUE(SycoWriteBinaryFile(myDir.File("dynamic.sav"), b.myBytes));
+    ASSERT_TRUE(StartLoad("dynamic.sav"));
+    ASSERT_TRUE(SYCO_PersistenceManager::FinishLoad());
+  }
+  for (const Case& c : locCases)
+  {
+    ASSERT_TRUE(SycoWriteBinaryFile(myDir.File("damaged.sav"), c.myBytes));
+    ZavDebugCapture locLog;
+    EXPECT_FALSE(StartLoad("damaged.sav")) << c.myWhat;
+    EXPECT_FALSE(SYCO_PersistenceManager::IsLoading()) << c.myWhat;
+    const std::string locExpected =
+      c.myAt ? "at byte " + std::to_string(c.myAt) + ": " + c.myError : std::string(c.myError);
+    EXPECT_EQ(locLog.CountErrors(locExpected), 1) << c.myWhat << ": " << locExpected;
+    EXPECT_EQ((int)locLog.Errors().size(), 1) << c.myWhat;
+  }
+}
+
+// Texts come back up to their first zero; wide texts whole; the bytes of a
+// memory record exactly.
+TEST_F(SycoPersistenceTest, RecordValuesComeBackAsStored)
+{
+  StreamBytes b;
+  b.U32(1).Sized("TestUnit").U32(1).U32(1).U32(5);
+  b.U32(3).Sized("myName").Sized(std::string("ab\0cd", 5));
+  b.U32(0).Sized("myTitle").Bytes(std::string("\x03\x00\xe9\x00\x3d\xd8\x00\xde", 8));
+  b.U32(1).Sized(std::string("myHealth\0x", 10)).U32(4).U32(0xfffffff6u);
+  b.U32(2).Sized("myTarget").Sized("TestUnit").U32(2);
+  b.U32(4).Sized("myTimer").U32(0x41200000u);  // 10.0f
+  b.U32(0);
+  ASSERT_TRUE(SycoWriteBinaryFile(myDir.File("values.sav"), b.myBytes));
+  KI_Time::ourCurrentTime = 20.0f;
+  ASSERT_TRUE(StartLoad("values.sav"));
+  std::unique_ptr<TestUnit> locTarget(new TestUnit(2));
+  std::unique_ptr<TestUnit> u(new TestUnit(1));
+  EXPECT_TRUE(SYCO_PersistenceManager::FinishLoad());
+  EXPECT_STREQ(u->myName, "ab");
+  ASSERT_EQ(u->myTitle.GetLength(), 3);
+  EXPECT_EQ(u->myTitle[0], (KC_LocChar)0x00E9);
+  EXPECT_EQ(u->myTitle[1], (KC_LocChar)0xD83D);
+  EXPECT_EQ(u->myTitle[2], (KC_LocChar)0xDE00);
+  // The name with a zero inside reads as "myHealth".
+  EXPECT_EQ(u->myHealth, -10);
+  EXPECT_EQ(u->myTarget, locTarget.get());
+  EXPECT_FLOAT_EQ(u->myTimer, 30.0f);
+}
