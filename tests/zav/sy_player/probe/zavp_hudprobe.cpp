@@ -35,6 +35,11 @@
 #include "zav_gl33render.h"
 #include "zav_testutil.h"
 #include "zavp_helpboxhandler.h"
+// w100: match-start, in-game menu and benchmark pages
+#include "zavp_benchmarkguihandler.h"
+#include "zavp_ingamemenuhandler.h"
+#include "zavp_matchmodescreens.h"
+// w100 end
 #include "zavp_megamap.h"
 #include "zavp_megamaphandler.h"
 #include "zavp_minimaphandler.h"
@@ -310,6 +315,19 @@ const std::vector<ZAVP_HudProbeState::PageKind>& ZAVP_HudProbeState::PageKinds()
      }},
     {"HelpBox", "helpbox.velm",
      [](ZAVP_HudProbeState& s) -> KG_Handler* { return new ZAVP_HelpBoxHandler(s.myManager.get(), "HelpBox"); }},
+    // w100: match-start, in-game menu and benchmark pages
+    {"MatchMode_Timer", "startingscreen.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       return new ZAVP_MatchMode_StartingScreenHandler(s.myManager.get(), "MatchMode_Timer", nullptr);
+     }},
+    {"Ingame_Main", "ingamemenu.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* { return new ZAVP_IngameMenuHandler(s.myManager.get(), "Ingame_Main"); }},
+    {"BenchmarkResults", "benchmark.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       ZAVP_BenchmarkGuiHandler::ourOutputFolder = s.myDir.Path().c_str();
+       return new ZAVP_BenchmarkGuiHandler(s.myManager.get(), "BenchmarkResults");
+     }},
+    // w100 end
     {"MegaMap", "megamap.velm",
      [](ZAVP_HudProbeState& s) -> KG_Handler* {
        ZAVP_MegaMapHandler* h = new ZAVP_MegaMapHandler(s.myManager.get(), "MegaMap", nullptr, nullptr);
@@ -751,6 +769,47 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
       h->Show(locIcon == "-" ? "" : locIcon.c_str(), Wide(locMessage).c_str());
     return "";
   }
+  // w100: match-start countdown and benchmark results
+  if (c == "countdown")
+  {
+    auto* h = s.HandlerOf<ZAVP_MatchMode_StartingScreenHandler>("MatchMode_Timer");
+    if (!h)
+      return "countdown: no starting screen\n";
+    float d = 0.0f, e = 0.0f;
+    locIn >> d >> e;
+    h->SetStartDelay(d);
+    h->StartCountdown(e);
+    return "";
+  }
+  if (c == "benchmark" || c == "benchmarksave")
+  {
+    auto* h = s.HandlerOf<ZAVP_BenchmarkGuiHandler>("BenchmarkResults");
+    if (!h)
+      return c + ": no benchmark page\n";
+    if (c == "benchmarksave")
+    {
+      if (!h->WriteResults())
+        return "benchmarksave false\n";
+      std::ifstream locFile(h->GetOutputPath().GetString(), std::ios::binary);
+      std::string locText((std::istreambuf_iterator<char>(locFile)), std::istreambuf_iterator<char>());
+      std::string locOut;
+      for (char ch : locText)
+        locOut += ch == '\r' ? std::string("\\r") : ch == '\n' ? std::string("\\n\n") : std::string(1, ch);
+      return "benchmarksave true\n" + locOut;
+    }
+    // The run's length, then its frame times.
+    float locTotal = 0.0f, t = 0.0f;
+    locIn >> locTotal;
+    KC_GrowingArray<float> locTimes;
+    while (locIn >> t)
+      locTimes.Add(t);
+    h->ShowResults(locTimes, locTotal);
+    std::string locOut = "benchmark rates";
+    for (int i = 0; i < h->GetRates().Count(); ++i)
+      locOut += " " + std::to_string(h->GetRates()[i]);
+    return locOut + "\n";
+  }
+  // w100 end
   if (c == "hud")
     return "hud switch " + std::to_string(s.myHud.GetGuiSwitch()) + "\n";
   if (c == "calls")
