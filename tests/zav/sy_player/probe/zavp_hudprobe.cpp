@@ -800,7 +800,7 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
     // The run's length, then its frame times.
     float locTotal = 0.0f, t = 0.0f;
     locIn >> locTotal;
-    KC_GrowingArray<float> locTimes;
+    KC_GrowingArray<float> locTimes(0, 64);
     while (locIn >> t)
       locTimes.Add(t);
     h->ShowResults(locTimes, locTotal);
