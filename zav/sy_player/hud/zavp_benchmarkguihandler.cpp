@@ -258,7 +258,17 @@ bool ZAVP_BenchmarkGuiHandler::Activate()
   locSetNumber(myMinimumText, myMinimum);
   locSetNumber(myMaximumText, myMaximum);
   if (myDiagram)
-    myDiagramPlate->SetBitmapFromImage(*myDiagram, "BenchmarkDiagramBitmap");
+  {
+    // The renderer takes 32-bit pixels as words of alpha, red, green and
+    // blue, the reverse of the image's byte order (as an image file's
+    // pixels are turned before they become a texture).
+    std::unique_ptr<KC_Image> locTexturePixels(KC_Image::CreateImage(*myDiagram));
+    if (locTexturePixels)
+    {
+      locTexturePixels->ReverseChannelOrder();
+      myDiagramPlate->SetBitmapFromImage(*locTexturePixels, "BenchmarkDiagramBitmap");
+    }
+  }
   myShownFlag = true;
   if (ourServices.myScreenEffect)
     ourServices.myScreenEffect(true);
