@@ -13,6 +13,8 @@
 #include "syp_gameendguihandler.h"
 #include "zavp_commandpoint.h"
 #include "zavp_commandpointcontainer.h"
+#include "zavp_gamemode.h"
+#include "syp_uihandler.h"
 #include "zavo_teams.h"
 #include "zavp_assaulthandlers.h"
 #include "zavp_matchbars.h"
@@ -99,6 +101,24 @@ namespace
         const SYCO_PlayerInfo* p = l ? l->GetPlayerInfo() : nullptr;
         return p ? ZAVP_MatchBars::GetSideIndex(p->GetTeam()) : 0;
       };
+    // The client game mode: its assault state, float values 1 and 4 (the
+    // round-one time and the time to beat) and the two rounds' times.
+    if (!s.myAssaultState)
+      s.myAssaultState = [] { return ZAVP_GameMode::GetLocal() ? ZAVP_GameMode::GetLocal()->GetAssaultState() : 0; };
+    if (!s.myGameModeFloat)
+      s.myGameModeFloat = [](int aType) {
+        const ZAVP_GameMode* g = ZAVP_GameMode::GetLocal();
+        if (!g)
+          return 0.0f;
+        return aType == 1 ? g->GetFloatValue1() : aType == 4 ? g->GetGameLength() : 0.0f;
+      };
+    if (!s.myRoundTimes)
+      s.myRoundTimes = [](int aRound) -> const KC_GrowingArray<float>* {
+        const ZAVP_GameMode* g = ZAVP_GameMode::GetLocal();
+        return g && (aRound == 1 || aRound == 2) ? &g->GetRoundInfo(aRound - 1) : nullptr;
+      };
+    if (!s.myMegaMapShown)
+      s.myMegaMapShown = [] { return ZAVP_Root::ourUIHandler && ZAVP_Root::ourUIHandler->IsMegaMapOpen(); };
     // Command point number i is the i-th of the capture chain.
     if (!s.myCommandPointName)
       s.myCommandPointName = [](int aNumber) -> const KC_LocChar* {

@@ -36,6 +36,7 @@
 #include "zavp_loadgamehandler.h"
 #include "zavp_savegamehandler.h"
 // t100c: the single-player end pages, the benchmark page, the game mode
+#include "zavp_assaulthandlers.h"  // w100
 #include "zavp_benchmarkguihandler.h"
 #include "zavp_gamemode.h"
 #include "zavp_spgameendhandlers.h"
@@ -775,13 +776,39 @@ KC_String SYP_Player::GetDropShipModel(int aTeam) const
   return KC_String("");
 }
 
+// w100: the assault round pages follow the told state
 void SYP_Player::SetAssaultRoundState(int aState)
 {
-  // The assault screens are the HUD's; the player keeps the round state.
+  KG_Manager* m = myGuiManager;
+  auto locHandler = [m](const char* aPage) { return m ? m->GetHandler(int(KC_Adler32Hash(aPage))) : nullptr; };
   if (myGameEndHandledFlag || myIsReplayFlag)
   {
+    // A round's start shows its banner; a round's end starts the summary's
+    // count to the next round and asks for the summary.
+    if (aState == 1 || aState == 3)
+    {
+      if (auto* h = dynamic_cast<ZAVP_AssaultRoundStartHandler*>(locHandler("MatchMode_AssaultRound1")))
+        h->Show();
+    }
+    else if (aState == 2 || aState == 4)
+    {
+      if (auto* h = dynamic_cast<ZAVP_AssaultSummaryHandler*>(locHandler("Summary")))
+        h->StartNextRoundTimer();
+      if (myUIHandler)
+        myUIHandler->RequestGuiSwitch(SYP_UIHandler::SWITCHTOGUI_ASSAULTSUMMARY);
+    }
     myAssaultRoundState = 0;
     return;
   }
   myAssaultRoundState = aState;
+  // Between the rounds the wait page counts nothing until the summary hands
+  // it the next round's time.
+  if (aState == 2)
+  {
+    if (auto* h = dynamic_cast<ZAVP_AssaultWaitHandler*>(locHandler("MatchMode_AssaultRound2")))
+      h->SetUnknownTime();
+    if (myUIHandler)
+      myUIHandler->RequestGuiSwitch(SYP_UIHandler::SWITCHTOGUI_ASSAULTROUND2);
+  }
 }
+// w100 end

@@ -57,6 +57,13 @@ namespace
   }
 
   bool locUpdate() { return !ZAVP_GameMode::GetLocal() || ZAVP_GameMode::GetLocal()->Update(); }
+  // The owning client player is told each assault state.
+  SYP_Player* ourStatePlayer = nullptr;
+  void locAssaultState(int aState)
+  {
+    if (ourStatePlayer)
+      ourStatePlayer->SetAssaultRoundState(aState);
+  }
   bool locEnded() { return ZAVP_GameMode::GetLocal() && ZAVP_GameMode::GetLocal()->IsGameOver(); }
 }
 
@@ -90,6 +97,11 @@ ZAVP_GameMode* ZAVP_GameMode::Connect(SYP_Player& aPlayer)
     SYP_Player::ourHooks.myGameModeUpdate = &locUpdate;
   if (!SYP_Player::ourHooks.myGameModeEnded)
     SYP_Player::ourHooks.myGameModeEnded = &locEnded;
+  if (!ourServices.myAssaultState)
+  {
+    ourServices.myAssaultState = &locAssaultState;
+    ourStatePlayer = &aPlayer;
+  }
   return ourLocal;
 }
 
@@ -106,6 +118,9 @@ void ZAVP_GameMode::Disconnect()
     SYP_Player::ourHooks.myGameModeUpdate = nullptr;
   if (SYP_Player::ourHooks.myGameModeEnded == &locEnded)
     SYP_Player::ourHooks.myGameModeEnded = nullptr;
+  if (ourServices.myAssaultState == &locAssaultState)
+    ourServices.myAssaultState = nullptr;
+  ourStatePlayer = nullptr;
   delete ourLocal;
   ourLocal = nullptr;
   ourOwner = nullptr;
