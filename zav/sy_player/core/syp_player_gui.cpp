@@ -781,6 +781,7 @@ void SYP_Player::SetAssaultRoundState(int aState)
 {
   KG_Manager* m = myGuiManager;
   auto locHandler = [m](const char* aPage) { return m ? m->GetHandler(int(KC_Adler32Hash(aPage))) : nullptr; };
+  SYP_UIHandler* locHud = myUIHandler ? myUIHandler : ZAVP_Root::ourUIHandler;
   if (myGameEndHandledFlag || myIsReplayFlag)
   {
     // A round's start shows its banner; a round's end starts the summary's
@@ -794,8 +795,8 @@ void SYP_Player::SetAssaultRoundState(int aState)
     {
       if (auto* h = dynamic_cast<ZAVP_AssaultSummaryHandler*>(locHandler("Summary")))
         h->StartNextRoundTimer();
-      if (myUIHandler)
-        myUIHandler->RequestGuiSwitch(SYP_UIHandler::SWITCHTOGUI_ASSAULTSUMMARY);
+      if (locHud)
+        locHud->RequestGuiSwitch(SYP_UIHandler::SWITCHTOGUI_ASSAULTSUMMARY);
     }
     myAssaultRoundState = 0;
     return;
@@ -807,8 +808,8 @@ void SYP_Player::SetAssaultRoundState(int aState)
   {
     if (auto* h = dynamic_cast<ZAVP_AssaultWaitHandler*>(locHandler("MatchMode_AssaultRound2")))
       h->SetUnknownTime();
-    if (myUIHandler)
-      myUIHandler->RequestGuiSwitch(SYP_UIHandler::SWITCHTOGUI_ASSAULTROUND2);
+    if (locHud)
+      locHud->RequestGuiSwitch(SYP_UIHandler::SWITCHTOGUI_ASSAULTROUND2);
   }
 }
 // w100 end

@@ -1502,6 +1502,70 @@ TEST_F(PlayerGuiTest, TheEndOfMatchPagesHaveTheirHandlersAndTheEndScoresReachThe
   SYP_GameEndGuiHandler::ourServices = SYP_GameEndGuiHandler::Services();
   ZAVP_AssaultScreens::ourServices = ZAVP_AssaultScreens::Services();
 }
+
+// w100: the told assault state and the game mode's values reach the assault pages
+TEST_F(PlayerGuiTest, TheToldAssaultStateDrivesTheRoundPagesAndTheirValuesComeFromTheGameMode)
+{
+  AddPages(locStartPages);
+  const SYP_Player::MatchHooks locOldHooks = SYP_Player::ourMatchHooks;
+  const Zek* locTexts = Data("texts", "CLASS Assault\n{\n\tLOCTEXT myPhase1Text\n}\nCLASS Texts\n{\n"
+                                      "\tAssault myGameModeAssault\n}\n",
+                             "Texts myTexts\n{\n\tmyGameModeAssault\n\t{\n\t\tmyPhase1Text \"One\"\n\t}\n}\n");
+  ASSERT_NE(locTexts, nullptr);
+  ZAVP_AssaultScreens::ourServices = ZAVP_AssaultScreens::Services();
+  for (bool locReplay : {false, true})
+  {
+    SCOPED_TRACE(locReplay ? "replay" : "live");
+    myPlayer.reset();
+    myPlayer.reset(SYP_Player::Create(0, nullptr, nullptr, myManager.get(), nullptr, nullptr,
+                                      locTexts->GetMember("myTexts", 0), nullptr, false, &myControls, &myGame,
+                                      PlayerData(), nullptr, nullptr, false, true, nullptr, locReplay));
+    ASSERT_NE(myPlayer, nullptr);
+    ASSERT_TRUE(myPlayer->SetUpGuis());
+    auto* locSummary = dynamic_cast<ZAVP_AssaultSummaryHandler*>(myPlayer->GetGuiHandler("Summary"));
+    auto* locWait = dynamic_cast<ZAVP_AssaultWaitHandler*>(myPlayer->GetGuiHandler("MatchMode_AssaultRound2"));
+    ASSERT_NE(locSummary, nullptr);
+    ASSERT_NE(locWait, nullptr);
+    KI_Time::ourCurrentTime = 50.0f;
+    myUIHandler.RequestGuiSwitch(0);
+    myPlayer->SetAssaultRoundState(1);
+    EXPECT_EQ(myUIHandler.GetGuiSwitch(), 0);
+    myPlayer->SetAssaultRoundState(2);
+    if (!locReplay)
+    {
+      // Live: the state is kept; between the rounds the wait page waits for
+      // a time the summary has not given yet.
+      EXPECT_EQ(myPlayer->GetAssaultRoundState(), 2);
+      EXPECT_TRUE(locWait->IsTimeUnknown());
+      EXPECT_EQ(locSummary->GetNextRoundTime(), 0.0f);
+      EXPECT_EQ(myUIHandler.GetGuiSwitch(), int(SYP_UIHandler::SWITCHTOGUI_ASSAULTROUND2));
+    }
+    else
+    {
+      // A replay: the round's end starts the summary's 20 s to the next round.
+      EXPECT_EQ(myPlayer->GetAssaultRoundState(), 0);
+      EXPECT_FALSE(locWait->IsTimeUnknown());
+      EXPECT_FLOAT_EQ(locSummary->GetNextRoundTime(), 70.0f);
+      EXPECT_EQ(myUIHandler.GetGuiSwitch(), int(SYP_UIHandler::SWITCHTOGUI_ASSAULTSUMMARY));
+    }
+    // Without a client game mode the pages read waiting, no values and no
+    // round times; the strategic map is the HUD controller's.
+    const ZAVP_AssaultScreens::Services& s = ZAVP_AssaultScreens::ourServices;
+    ASSERT_TRUE(s.myAssaultState && s.myGameModeFloat && s.myRoundTimes && s.myMegaMapShown);
+    EXPECT_EQ(s.myAssaultState(), 0);
+    EXPECT_EQ(s.myGameModeFloat(1), 0.0f);
+    EXPECT_EQ(s.myRoundTimes(1), nullptr);
+    ZAVP_Root::ourUIHandler->SetMegaMapOpen(true, false);
+    EXPECT_TRUE(s.myMegaMapShown());
+    ZAVP_Root::ourUIHandler->SetMegaMapOpen(false, false);
+    EXPECT_FALSE(s.myMegaMapShown());
+  }
+  myPlayer.reset();
+  SYP_Player::ourMatchHooks = locOldHooks;
+  SYP_GameEndGuiHandler::ourServices = SYP_GameEndGuiHandler::Services();
+  ZAVP_AssaultScreens::ourServices = ZAVP_AssaultScreens::Services();
+}
+// w100 end
 // ---- end of game end, replays and assault rounds -----------------------------------------------
 
 
