@@ -39,6 +39,30 @@
 #include "zavp_benchmarkguihandler.h"
 #include "zavp_ingamemenuhandler.h"
 #include "zavp_matchmodescreens.h"
+#include "syp_teamhandler.h"
+#include "zavp_matchscreenlink.h"
+
+namespace
+{
+  // The team list's answers about the match, set by the script.
+  struct ProbeMatchLink : ZAVP_MatchScreenLink
+  {
+    Slot mySlots[NUM_SLOTS];
+    std::u16string myNames[NUM_SLOTS];
+    int myLocal = 0;
+    bool mySquads = false;
+    int GetLocalSlot() const override { return myLocal; }
+    bool GetSlot(int aSlot, Slot& anOut) const override
+    {
+      if (aSlot < 0 || aSlot >= NUM_SLOTS)
+        return false;
+      anOut = mySlots[aSlot];
+      return true;
+    }
+    bool HasSelectedSquads() const override { return mySquads; }
+  };
+  ProbeMatchLink ourMatchLink;
+}
 // w100 end
 #include "zavp_megamap.h"
 #include "zavp_megamaphandler.h"
@@ -49,6 +73,7 @@
 #include "zek.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -326,6 +351,12 @@ const std::vector<ZAVP_HudProbeState::PageKind>& ZAVP_HudProbeState::PageKinds()
      [](ZAVP_HudProbeState& s) -> KG_Handler* {
        ZAVP_BenchmarkGuiHandler::ourOutputFolder = s.myDir.Path().c_str();
        return new ZAVP_BenchmarkGuiHandler(s.myManager.get(), "BenchmarkResults");
+     }},
+    {"Team", "teamlist.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       SYP_TeamHandler* h = new SYP_TeamHandler(s.myManager.get(), "Team", nullptr);
+       h->SetLink(&ourMatchLink);
+       return h;
      }},
     // w100 end
     {"MegaMap", "megamap.velm",
@@ -779,6 +810,32 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
     locIn >> d >> e;
     h->SetStartDelay(d);
     h->StartCountdown(e);
+    return "";
+  }
+  if (c == "slot")
+  {
+    // slot <index> <team> <status> <name>: a player in that mission slot.
+    int i = -1, t = 0, st = 0;
+    std::string n;
+    locIn >> i >> t >> st >> n;
+    if (i < 0 || i >= ZAVP_MatchScreenLink::NUM_SLOTS)
+      return "slot: no slot " + std::to_string(i) + "\n";
+    ourMatchLink.myNames[i] = Wide(n);
+    ZAVP_MatchScreenLink::Slot& p = ourMatchLink.mySlots[i];
+    p.myInUse = true;
+    p.myTeam = t;
+    p.myStatus = st;
+    p.myName = ourMatchLink.myNames[i].c_str();
+    return "";
+  }
+  if (c == "localslot" || c == "squads")
+  {
+    std::string v;
+    locIn >> v;
+    if (c == "localslot")
+      ourMatchLink.myLocal = std::atoi(v.c_str());
+    else
+      ourMatchLink.mySquads = locBool(v);
     return "";
   }
   if (c == "benchmark" || c == "benchmarksave")
