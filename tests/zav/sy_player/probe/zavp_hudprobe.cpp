@@ -40,6 +40,7 @@
 #include "zavp_ingamemenuhandler.h"
 #include "zavp_matchmodescreens.h"
 #include "syp_teamhandler.h"
+#include "zavp_assaulthandlers.h"
 #include "zavp_matchscreenlink.h"
 
 namespace
@@ -62,6 +63,13 @@ namespace
     bool HasSelectedSquads() const override { return mySquads; }
   };
   ProbeMatchLink ourMatchLink;
+
+  // The assault pages' match: state, local side, round-one times.
+  int ourAssaultState = 0;
+  int ourAssaultSide = 0;
+  float ourRoundOneTime = 0.0f;
+  KC_GrowingArray<float> ourRoundOne(0, 8);
+  std::unique_ptr<Zek> ourClientTexts;
 }
 // w100 end
 #include "zavp_megamap.h"
@@ -79,6 +87,7 @@ namespace
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -351,6 +360,29 @@ const std::vector<ZAVP_HudProbeState::PageKind>& ZAVP_HudProbeState::PageKinds()
      [](ZAVP_HudProbeState& s) -> KG_Handler* {
        ZAVP_BenchmarkGuiHandler::ourOutputFolder = s.myDir.Path().c_str();
        return new ZAVP_BenchmarkGuiHandler(s.myManager.get(), "BenchmarkResults");
+     }},
+    {"MatchMode_AssaultRound1", "assaultround.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       // The client texts, compiled beside the pages.
+       std::error_code locError;
+       for (const char* f : {"assaulttexts.velm", "assaulttexts.velmtype"})
+         std::filesystem::copy_file(s.myFixtures + "/" + f, f, std::filesystem::copy_options::overwrite_existing,
+                                    locError);
+       VelmNameSpace locNameSpace;
+       const std::string locZek = s.myDir.File("assaulttexts.zek");
+       if (locError || !VelmCompiler::Compile(locNameSpace, "assaulttexts.velm", nullptr, nullptr) ||
+           !VelmToZek::GetInstance().Priv_ConvertVelmToZek(locNameSpace, locZek.c_str()))
+         return nullptr;
+       ourClientTexts.reset(Zek::Create(locZek.c_str(), false));
+       if (!ourClientTexts)
+         return nullptr;
+       ZAVP_AssaultScreens::Services& a = ZAVP_AssaultScreens::ourServices;
+       a.myAssaultState = [] { return ourAssaultState; };
+       a.myLocalSide = [] { return ourAssaultSide; };
+       a.myRoundTimes = [](int aRound) -> const KC_GrowingArray<float>* { return aRound == 1 ? &ourRoundOne : nullptr; };
+       a.myGameModeFloat = [](int aType) { return aType == 1 ? ourRoundOneTime : 0.0f; };
+       return ZAVP_AssaultRoundStartHandler::Create(s.myManager.get(), "MatchMode_AssaultRound1",
+                                                   ourClientTexts->GetMember("myTexts", 0));
      }},
     {"Team", "teamlist.velm",
      [](ZAVP_HudProbeState& s) -> KG_Handler* {
@@ -827,6 +859,30 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
     p.myStatus = st;
     p.myName = ourMatchLink.myNames[i].c_str();
     return "";
+  }
+  if (c == "assault")
+  {
+    // assault <state> <local side> <round-one time>: the round-one time,
+    // when above 0, is also round one's completion.
+    locIn >> ourAssaultState >> ourAssaultSide >> ourRoundOneTime;
+    ourRoundOne.RemoveAll();
+    if (ourRoundOneTime > 0.0f)
+      ourRoundOne.Add(ourRoundOneTime);
+    return "";
+  }
+  if (c == "roundstart")
+  {
+    auto* h = s.HandlerOf<ZAVP_AssaultRoundStartHandler>("MatchMode_AssaultRound1");
+    if (!h)
+      return "roundstart: no banner page\n";
+    h->Show();
+    return "";
+  }
+  if (c == "active")
+  {
+    std::string n;
+    locIn >> n;
+    return "active " + n + (s.myManager->IsGuiActive(int(KC_Adler32Hash(n.c_str()))) ? " true\n" : " false\n");
   }
   if (c == "localslot" || c == "squads")
   {
