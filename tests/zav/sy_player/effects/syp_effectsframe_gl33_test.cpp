@@ -12,7 +12,9 @@
 #include "kg_guidrawer.h"
 #include "kg_ttffontcollection.h"
 #include "ki_time.h"
+#include "kr_error.h"
 #include "kr_mainobject.h"
+#include "kr_templateobject.h"
 #include "kr_renderd3d.h"
 #include "kr_renderlock.h"
 #include "kr_testrender.h"
@@ -66,9 +68,9 @@ namespace
     m(0, 0) = -1.0f, m(0, 1) = 0.0f, m(0, 2) = 0.0f;
     m(1, 0) = 0.0f, m(1, 1) = 0.0f, m(1, 2) = -1.0f;
     m(2, 0) = 0.0f, m(2, 1) = -1.0f, m(2, 2) = 0.0f;
-    m(3, 0) = 0.0f, m(3, 1) = 500.0f, m(3, 2) = 0.0f;
+    m(3, 0) = 0.0f, m(3, 1) = 40.0f, m(3, 2) = 0.0f;
     c.SetViewport(0, 0, ourSize, ourSize, 1.0f);
-    c.SetNearFar(1.0f, 2000.0f);
+    c.SetNearFar(1.0f, 200.0f);
     c.UpdateProjection(1.0f);
     return c;
   }
@@ -123,9 +125,16 @@ TEST(SYP_EffectsFrameGl33Test, AnExplosionAndAMarkerWithItsCountdownMatchTheRevi
   for (const char* m : {"markers/barrage.krb", "markers/ground.krb"})
     std::filesystem::copy_file("flash.krb", m);
   locOut = ZavRunCommand("/usr/bin/python3 '" + locSourceDir() + "/zav/sy_3d/world_fixtures.py' heightmap '" +
-                           f.myDir.File("HeightMap.raw") + "' 513 0 2>&1",
+                           f.myDir.File("HeightMap.raw") + "' 513 10 2>&1",
                          &locStatus);
   ASSERT_EQ(0, locStatus) << locOut;
+  // The GUI drawer's line and white textures.
+  std::filesystem::create_directories("ui/skins");
+  std::filesystem::create_directories("surfaces/textures");
+  std::filesystem::copy_file(locSourceDir() + "/../framework/kgui/data/ui/skins/line.tga", "ui/skins/line.tga");
+  ASSERT_TRUE(KR_WriteTga("surfaces/textures/white.tga", 4, 4, 32, std::vector<uint32_t>(16, 0xFFFFFFFFu)));
+  // The texture of models without one.
+  ASSERT_TRUE(KR_WriteTga("surfaces/dummy.tga", 4, 4, 32, std::vector<uint32_t>(16, 0xFFFFFFFFu)));
   ASSERT_TRUE(KR_WriteTga("gui/airmarker.tga", 32, 16, 32, std::vector<uint32_t>(512, 0xFFFFFFFFu)));
   ASSERT_TRUE(KC_ImageFactory::Create());
 
@@ -138,7 +147,7 @@ TEST(SYP_EffectsFrameGl33Test, AnExplosionAndAMarkerWithItsCountdownMatchTheRevi
   ZavGl33Render* locRender = ZavGl33WindowScope::MakeRender(ourSize, ourSize);
   ASSERT_NE(nullptr, locRender);
   const std::string locShot = f.myDir.File("frame.bmp");
-  ZavDebugCapture locCapture;
+  std::vector<std::string> locErrors;
   {
     SYCO_Map locMap;
     ASSERT_TRUE(locMap.LoadHeightMap(f.myDir.File("HeightMap.raw").c_str()));
@@ -150,6 +159,17 @@ TEST(SYP_EffectsFrameGl33Test, AnExplosionAndAMarkerWithItsCountdownMatchTheRevi
     locWorld->SetHooks(&locHooks);
     const SY3D_World::WorldInitParams locParams = {0, false, nullptr, nullptr};
     ASSERT_TRUE(locWorld->Init(locParams));
+    // The errors of the effects and their frame. The world's own data is
+    // missing from this bare folder: its last render error is cleared, or
+    // every later error scope would set it again.
+    KR_Error::SetKRenderError2(0, __FILE__, __LINE__);
+    auto locCapture = std::make_unique<ZavDebugCapture>();
+
+    // The model keeps its own level-of-detail distance: this world has no
+    // automatic level-of-detail data.
+    KR_TemplateObject* locTemplate = KR_TemplateObject::GetTemplate("flash.krb");
+    ASSERT_NE(locTemplate, nullptr);
+    locTemplate->myFlags |= SY3D_World::TEMPLATE_KEEP_LODS;
 
     SYP_EffectType::ModelEffect locEffect;
     locEffect.myFile = "flash.krb";
@@ -184,7 +204,7 @@ TEST(SYP_EffectsFrameGl33Test, AnExplosionAndAMarkerWithItsCountdownMatchTheRevi
     ASSERT_EQ(1, locMarkers->GetNumMarkers());
     EXPECT_EQ(15, ZAVP_SupportMarkerContainer::GetCountdownSeconds(locMarkers->GetMarker(0)));
 
-    KG_GuiDrawer* d = KG_GuiDrawer::CreateSkinless(locFont, 16, 255, 255, 255);
+    KG_GuiDrawer* d = KG_GuiDrawer::CreateSkinless(locFont, 64, 255, 255, 255);
     ASSERT_NE(d, nullptr);
     ZAVP_SupportMarkerContainer::ourView = {TopDownView::Project, TopDownView::LookAt, TopDownView::Cursor,
                                             nullptr, nullptr, TopDownView::Measure, 0};
@@ -199,7 +219,7 @@ TEST(SYP_EffectsFrameGl33Test, AnExplosionAndAMarkerWithItsCountdownMatchTheRevi
       locObject->myImmediateDraw = 1;
       locObject->myFlags |= KR_MainObject::FLAG_FULL_RATE;
       locObject->Update(0);
-      locObject->Render(-1);
+      EXPECT_EQ(1, locObject->Render(-1));
       locView.EndFrame(false);
       locMarkers->Draw(d);
       d->Render();
@@ -207,9 +227,12 @@ TEST(SYP_EffectsFrameGl33Test, AnExplosionAndAMarkerWithItsCountdownMatchTheRevi
       locRender->EndDraw();
     }
     KR_View::ourCurrentView = nullptr;
+    locErrors = locCapture->Errors();
+    locCapture.reset();
     ZAVP_SupportMarkerContainer::ourView = ZAVP_SupportMarkerContainer::View();
     locMarkers.reset();
     locExplosion.reset();
+    locTemplate->Release();
     KG_GuiDrawer::Destroy();
     locWorld.reset();
     SY3D_World::SetGfxOptions(nullptr);
@@ -221,7 +244,7 @@ TEST(SYP_EffectsFrameGl33Test, AnExplosionAndAMarkerWithItsCountdownMatchTheRevi
   ZAVP_Root::ourMission = locOldMission;
   KI_Time::ourCurrentTime = locOldTime;
   std::filesystem::current_path(locOldFolder);
-  for (const std::string& e : locCapture.Errors())
+  for (const std::string& e : locErrors)
     ADD_FAILURE() << e;
   locOut = ZavRunCommand("/usr/bin/python3 '" + locScript + "' check '" + locShot + "' '" + locSourceDir() +
                            "/zav/sy_player/effects/frame/effects_frame.png' 2>&1",

@@ -14,6 +14,7 @@ Writes the quad model (model <writer> <path>), the reviewed picture
 its box only."""
 import os
 import sys
+import tempfile
 
 import numpy
 from PIL import Image, ImageDraw
@@ -105,6 +106,10 @@ def check(frame, reviewed):
     if inside < 20 or outside > 0:
         bad.append(("countdown", int(inside), int(outside)))
     print("BAD", bad)
+    if bad:
+        keep = os.path.join(tempfile.gettempdir(), "effects_frame_got.png")
+        Image.fromarray(got.astype(numpy.uint8)).save(keep)
+        print("the frame is kept in", keep)
     return 1 if bad else 0
 
 
