@@ -48,17 +48,24 @@ def text_box():
     return x0, y1, x1, y1 + 24
 
 
+def shapes():
+    """The pictured shapes: name, colour and pixel rectangle (inclusive)."""
+    qx, qz = QUAD_CENTRE
+    # Columns run against x: the quad's right edge is its lowest x.
+    quad = (round(column(qx + QUAD_HALF)), round(row(qz - QUAD_HALF)),
+            round(column(qx - QUAD_HALF)) - 1, round(row(qz + QUAD_HALF)) - 1)
+    r, g, b, a = ICON_COLOUR
+    x0, y0, x1, y1 = icon_rect()
+    # The icon's colour blended by its alpha over the black clear colour.
+    icon = tuple(int(round(c * a / 255.0)) for c in (r, g, b))
+    return [("explosion", QUAD_COLOUR, quad), ("icon", icon, (round(x0), round(y0), round(x1) - 1, round(y1) - 1))]
+
+
 def picture():
     im = Image.new("RGB", (SIZE, SIZE), (0, 0, 0))
     d = ImageDraw.Draw(im)
-    qx, qz = QUAD_CENTRE
-    # Columns run against x: the quad's right edge is its lowest x.
-    d.rectangle([round(column(qx + QUAD_HALF)), round(row(qz - QUAD_HALF)),
-                 round(column(qx - QUAD_HALF)) - 1, round(row(qz + QUAD_HALF)) - 1], fill=QUAD_COLOUR)
-    r, g, b, a = ICON_COLOUR
-    x0, y0, x1, y1 = icon_rect()
-    d.rectangle([round(x0), round(y0), round(x1) - 1, round(y1) - 1],
-                fill=tuple(int(round(c * a / 255.0)) for c in (r, g, b)))
+    for _, colour, rect in shapes():
+        d.rectangle(list(rect), fill=colour)
     return im
 
 
@@ -96,6 +103,13 @@ def check(frame, reviewed):
         ys, xs = numpy.nonzero(~close)
         bad.append(("differences", [(int(x), int(y), got[y, x].tolist(), want[y, x].tolist())
                                     for x, y in list(zip(xs, ys))[:10]]))
+    # Each pictured shape spans its rectangle within a pixel.
+    for name, colour, (x0, y0, x1, y1) in shapes():
+        hits = (numpy.abs(got - numpy.array(colour)) <= 3).all(axis=2)
+        ys, xs = numpy.nonzero(hits)
+        span = (int(xs.min()), int(ys.min()), int(xs.max()), int(ys.max())) if len(xs) else None
+        if not span or max(abs(a - b) for a, b in zip(span, (x0, y0, x1, y1))) > 1:
+            bad.append((name, (x0, y0, x1, y1), span))
     # The countdown: bright pixels inside its box, none of them outside the
     # box and the two pictured shapes.
     lit = (got.max(axis=2) > 100) & ~((numpy.abs(want - got) <= 3).all(axis=2) & (want.max(axis=2) > 0))
