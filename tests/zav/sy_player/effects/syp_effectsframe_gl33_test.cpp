@@ -114,6 +114,33 @@ TEST(SYP_EffectsFrameGl33Test, AnExplosionAndAMarkerWithItsCountdownMatchTheRevi
   ASSERT_TRUE(f.IsReady());
   const std::filesystem::path locOldFolder = std::filesystem::current_path();
   std::filesystem::current_path(f.myDir.Path());
+  // Whatever stops the frame, the process-wide state is given back (after
+  // the frame's objects, which go first).
+  struct Restore
+  {
+    ~Restore() { Now(); }
+    void Now()
+    {
+      if (myDoneFlag)
+        return;
+      myDoneFlag = true;
+      ZAVP_SupportMarkerContainer::ourView = ZAVP_SupportMarkerContainer::View();
+      KG_GuiDrawer::Destroy();
+      SY3D_World::SetGfxOptions(nullptr);
+      KG_TTFFontCollection::Destroy();
+      KR_Render::Destroy();
+      KR_RenderD3D10::SetDeviceKind(nullptr);
+      KC_ImageFactory::Destroy();
+      ZAVP_Root::ourMission = myMission;
+      KI_Time::ourCurrentTime = myTime;
+      std::error_code locError;
+      std::filesystem::current_path(myFolder, locError);
+    }
+    std::filesystem::path myFolder;
+    SYCO_MissionInfo* myMission;
+    float myTime;
+    bool myDoneFlag = false;
+  } locRestore{locOldFolder, ZAVP_Root::ourMission, KI_Time::ourCurrentTime};
   const std::string locScript = locSourceDir() + "/zav/sy_player/effects/frame/effects_frame.py";
   std::filesystem::create_directories("markers");
   std::filesystem::create_directories("gui");
@@ -138,8 +165,6 @@ TEST(SYP_EffectsFrameGl33Test, AnExplosionAndAMarkerWithItsCountdownMatchTheRevi
   ASSERT_TRUE(KR_WriteTga("gui/airmarker.tga", 32, 16, 32, std::vector<uint32_t>(512, 0xFFFFFFFFu)));
   ASSERT_TRUE(KC_ImageFactory::Create());
 
-  const float locOldTime = KI_Time::ourCurrentTime;
-  SYCO_MissionInfo* locOldMission = ZAVP_Root::ourMission;
   KI_Time::ourCurrentTime = 100.0f;
   ZAVP_Root::ourMission = &f.myMission;
   KR_RenderD3D10::SetDeviceKind("gl33");
@@ -229,21 +254,12 @@ TEST(SYP_EffectsFrameGl33Test, AnExplosionAndAMarkerWithItsCountdownMatchTheRevi
     KR_View::ourCurrentView = nullptr;
     locErrors = locCapture->Errors();
     locCapture.reset();
-    ZAVP_SupportMarkerContainer::ourView = ZAVP_SupportMarkerContainer::View();
     locMarkers.reset();
     locExplosion.reset();
     locTemplate->Release();
-    KG_GuiDrawer::Destroy();
     locWorld.reset();
-    SY3D_World::SetGfxOptions(nullptr);
   }
-  KG_TTFFontCollection::Destroy();
-  KR_Render::Destroy();
-  KR_RenderD3D10::SetDeviceKind(nullptr);
-  KC_ImageFactory::Destroy();
-  ZAVP_Root::ourMission = locOldMission;
-  KI_Time::ourCurrentTime = locOldTime;
-  std::filesystem::current_path(locOldFolder);
+  locRestore.Now();
   for (const std::string& e : locErrors)
     ADD_FAILURE() << e;
   locOut = ZavRunCommand("/usr/bin/python3 '" + locScript + "' check '" + locShot + "' '" + locSourceDir() +
