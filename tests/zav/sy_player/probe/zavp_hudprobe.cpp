@@ -25,6 +25,7 @@
 #include "syco_supportthing.h"
 #include "syco_testplayer.h"
 #include "syp_combatguihandler.h"
+#include "syp_messageboxhandler.h"
 #include "syp_minimap.h"
 #include "syp_objectivetimerhandler.h"
 #include "syp_orderpalettehandler.h"
@@ -190,6 +191,10 @@ public:
   {
     myPages.clear();
     myWeapons.clear();
+    // w99: the message box's hooks and its entries.
+    SYP_MessageBoxHandler::ourServices = SYP_MessageBoxHandler::Services();
+    ourClosedMessages = nullptr;
+    myMessages.reset();
     RenderFilesScope::Set(nullptr);
     ZAVP_MiniMapHandler::ourServices = ZAVP_MiniMapHandler::Services();
     for (KR_Texture* t : myTextures)
@@ -257,6 +262,9 @@ public:
     return true;
   }
   std::string LoadPage(const std::string& aName);
+  // w99: a document of the fixture folder and its types compiled into the
+  // working folder (null when it does not compile).
+  Zek* CompileDocument(const char* aFixture, const char* someTypes);
   std::string WidgetState(KG_Widget* aWidget) const;
   std::string DumpPage(Page& aPage, bool anAllFlag);
   std::string Frame();
@@ -283,7 +291,33 @@ public:
   std::unique_ptr<Zek> myRenderFiles;
   std::vector<KR_Texture*> myTextures;
   int myFrame = 0;
+  // w99: the message box's entries and the name values the game was told of.
+  std::unique_ptr<Zek> myMessages;
+  std::vector<int> myClosedMessages;
+  static std::vector<int>* ourClosedMessages;
+  static void MessageBoxClosed(int aName)
+  {
+    if (ourClosedMessages)
+      ourClosedMessages->push_back(aName);
+  }
 };
+
+std::vector<int>* ZAVP_HudProbeState::ourClosedMessages = nullptr;
+
+Zek* ZAVP_HudProbeState::CompileDocument(const char* aFixture, const char* someTypes)
+{
+  const std::string locZek = myDir.File(std::string(aFixture) + ".zek");
+  std::error_code locError;
+  std::filesystem::copy_file(myFixtures + "/" + someTypes, someTypes, std::filesystem::copy_options::overwrite_existing,
+                             locError);
+  std::filesystem::copy_file(myFixtures + "/" + aFixture, aFixture, std::filesystem::copy_options::overwrite_existing,
+                             locError);
+  VelmNameSpace locNameSpace;
+  if (locError || !VelmCompiler::Compile(locNameSpace, aFixture, nullptr, nullptr) ||
+      !VelmToZek::GetInstance().Priv_ConvertVelmToZek(locNameSpace, locZek.c_str()))
+    return nullptr;
+  return Zek::Create(locZek.c_str(), false);
+}
 
 const std::vector<ZAVP_HudProbeState::PageKind>& ZAVP_HudProbeState::PageKinds()
 {
@@ -316,6 +350,16 @@ const std::vector<ZAVP_HudProbeState::PageKind>& ZAVP_HudProbeState::PageKinds()
        h->SetMegaMap(s.myMegaMap.get());
        h->SetUIHandler(&s.myHud);
        return h;
+     }},
+    // w99: the mission's message box, its entries from messages.velm.
+    {"MessageBox", "messagebox.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       s.myMessages.reset(s.CompileDocument("messages.velm", "messages.velmtype"));
+       if (!s.myMessages)
+         return nullptr;
+       ourClosedMessages = &s.myClosedMessages;
+       SYP_MessageBoxHandler::ourServices.myMessageBoxClosed = &MessageBoxClosed;
+       return SYP_MessageBoxHandler::Create(s.myManager.get(), "MessageBox", nullptr);
      }},
   };
   return locKinds;
@@ -750,6 +794,45 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
     else
       h->Show(locIcon == "-" ? "" : locIcon.c_str(), Wide(locMessage).c_str());
     return "";
+  }
+  // w99: the message box's queue.
+  if (c == "message" || c == "messagehide" || c == "messagepurge" || c == "closed")
+  {
+    SYP_MessageBoxHandler* h = s.HandlerOf<SYP_MessageBoxHandler>("MessageBox");
+    if (!h)
+      return c + ": no message box\n";
+    if (c == "closed")
+    {
+      std::string locOut = "closed";
+      for (int n : s.myClosedMessages)
+        locOut += " " + std::to_string(n);
+      s.myClosedMessages.clear();
+      return locOut == "closed" ? "closed none\n" : locOut + "\n";
+    }
+    if (c == "messagepurge")
+    {
+      h->Purge();
+      return "";
+    }
+    if (c == "messagehide")
+    {
+      float t = 0.0f;
+      if (!(locIn >> t))
+        return "messagehide: seconds?\n";
+      h->CloseAfter(t);
+      return "";
+    }
+    std::string locEntry;
+    int locName = 0, locUnit = 0;
+    if (!(locIn >> locEntry >> locName))
+      return "message: entry and name?\n";
+    locIn >> locUnit;
+    const Zek* locList = s.myMessages ? s.myMessages->GetMember("myMessageBoxList", 0) : nullptr;
+    const Zek* e = locList ? locList->GetMember(locEntry.c_str(), 0) : nullptr;
+    if (!e)
+      return "message " + locEntry + " unknown\n";
+    const bool locAdded = h->AddMessage(e, locName, locUnit, KC_Vector3f(0.0f, 0.0f, 0.0f), false);
+    return "message " + locEntry + (locAdded ? " true\n" : " false\n");
   }
   if (c == "hud")
     return "hud switch " + std::to_string(s.myHud.GetGuiSwitch()) + "\n";

@@ -44,6 +44,13 @@
 //                               <requested page switch>"
 //   calls <prefix>              the recording game's calls of that name,
 //                               "call <line>" each, or "calls <prefix> none"
+//   message <entry> <name> [unit]
+//                               queues the message box's entry of
+//                               messages.velm under that name value
+//   messagehide <seconds> | messagepurge
+//   closed                      the name values the game was told of since
+//                               the last "closed": "closed <name> ..." or
+//                               "closed none"
 //   draw <file>                 draws the open pages into a picture file
 //                               (only on the gl33 device)
 #pragma once
