@@ -26,6 +26,9 @@
 #include "syco_testplayer.h"
 #include "syp_combatguihandler.h"
 #include "syp_messageboxhandler.h"
+#include "syp_objectives.h"
+#include "syco_gameoptions.h"
+#include "zavp_gameeventshandler.h"
 #include "syp_minimap.h"
 #include "syp_objectivetimerhandler.h"
 #include "syp_orderpalettehandler.h"
@@ -195,6 +198,10 @@ public:
     SYP_MessageBoxHandler::ourServices = SYP_MessageBoxHandler::Services();
     ourClosedMessages = nullptr;
     myMessages.reset();
+    if (ourEndedNotices)
+      ZAVP_GameEventsHandler::ourScriptLink = myOldScriptLink;
+    ourEndedNotices = nullptr;
+    ourObjectives = nullptr;
     RenderFilesScope::Set(nullptr);
     ZAVP_MiniMapHandler::ourServices = ZAVP_MiniMapHandler::Services();
     for (KR_Texture* t : myTextures)
@@ -300,9 +307,31 @@ public:
     if (ourClosedMessages)
       ourClosedMessages->push_back(aName);
   }
+  // w99: the game events page's notices: the objectives they name, the ids
+  // of the notices that ended, the script link the page had before.
+  SYCO_GameOptions myGameOptions;
+  std::map<uint32_t, SYP_Objectives::Objective> myObjectives;
+  std::vector<uint32_t> myEndedNotices;
+  ZAVP_GameEventsHandler::ScriptLink myOldScriptLink{};
+  static std::vector<uint32_t>* ourEndedNotices;
+  static std::map<uint32_t, SYP_Objectives::Objective>* ourObjectives;
+  static void NoticeEnded(uint32_t anId)
+  {
+    if (ourEndedNotices)
+      ourEndedNotices->push_back(anId);
+  }
+  static const SYP_Objectives::Objective* FindObjective(uint32_t anId)
+  {
+    if (!ourObjectives)
+      return nullptr;
+    auto i = ourObjectives->find(anId);
+    return i == ourObjectives->end() ? nullptr : &i->second;
+  }
 };
 
 std::vector<int>* ZAVP_HudProbeState::ourClosedMessages = nullptr;
+std::vector<uint32_t>* ZAVP_HudProbeState::ourEndedNotices = nullptr;
+std::map<uint32_t, SYP_Objectives::Objective>* ZAVP_HudProbeState::ourObjectives = nullptr;
 
 Zek* ZAVP_HudProbeState::CompileDocument(const char* aFixture, const char* someTypes)
 {
@@ -360,6 +389,22 @@ const std::vector<ZAVP_HudProbeState::PageKind>& ZAVP_HudProbeState::PageKinds()
        ourClosedMessages = &s.myClosedMessages;
        SYP_MessageBoxHandler::ourServices.myMessageBoxClosed = &MessageBoxClosed;
        return SYP_MessageBoxHandler::Create(s.myManager.get(), "MessageBox", nullptr);
+     }},
+    // w99: the game events page's notices and POL lines, the lines' labels
+    // always shown.
+    {"GameEvents", "gameevents.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       s.myOldScriptLink = ZAVP_GameEventsHandler::ourScriptLink;
+       ourEndedNotices = &s.myEndedNotices;
+       ourObjectives = &s.myObjectives;
+       ZAVP_GameEventsHandler::ScriptLink locLink{};
+       locLink.myFindObjective = &FindObjective;
+       locLink.myScriptEventEnded = &NoticeEnded;
+       ZAVP_GameEventsHandler::ourScriptLink = locLink;
+       s.myGameOptions.myAlwaysShowObjectiveTextFlag = true;
+       auto* h = new ZAVP_GameEventsHandler(s.myManager.get(), "GameEvents", nullptr, 0);
+       h->SetGameOptions(&s.myGameOptions);
+       return h;
      }},
   };
   return locKinds;
@@ -833,6 +878,45 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
       return "message " + locEntry + " unknown\n";
     const bool locAdded = h->AddMessage(e, locName, locUnit, KC_Vector3f(0.0f, 0.0f, 0.0f), false);
     return "message " + locEntry + (locAdded ? " true\n" : " false\n");
+  }
+  // w99: the game events page's notices.
+  if (c == "objective" || c == "notice" || c == "removenotice" || c == "ended")
+  {
+    ZAVP_GameEventsHandler* h = s.HandlerOf<ZAVP_GameEventsHandler>("GameEvents");
+    if (!h)
+      return c + ": no game events page\n";
+    if (c == "ended")
+    {
+      std::string locOut = "ended";
+      for (uint32_t n : s.myEndedNotices)
+        locOut += " " + std::to_string(n);
+      s.myEndedNotices.clear();
+      return locOut == "ended" ? "ended none\n" : locOut + "\n";
+    }
+    uint32_t locId = 0;
+    if (!(locIn >> locId))
+      return c + ": id?\n";
+    if (c == "removenotice")
+      return std::string("removenotice ") + (h->RemoveScriptEvent(locId) ? "true\n" : "false\n");
+    if (c == "objective")
+    {
+      std::string locState, locType;
+      locIn >> locState >> locType;
+      SYP_Objectives::Objective& o = s.myObjectives[locId];
+      o.myId = locId;
+      o.myState = locState == "done" ? SYP_Objectives::STATE_COMPLETED : SYP_Objectives::STATE_NEW;
+      o.myType = locType == "secondary" ? SYP_Objectives::TYPE_SECONDARY : SYP_Objectives::TYPE_PRIMARY;
+      o.myDescription = Wide("Objective " + std::to_string(locId)).c_str();
+      return "";
+    }
+    uint32_t locKind = 0, locKey = 0;
+    std::string locText;
+    if (!(locIn >> locKind >> locKey))
+      return "notice: id, kind and key?\n";
+    std::getline(locIn >> std::ws, locText);
+    const std::u16string t = Wide(locText);
+    const bool locAdded = h->AddScriptEvent(t.c_str(), "", locId, "", "", "", "", false, locKind, locKey, nullptr);
+    return "notice " + std::to_string(locId) + (locAdded ? " true\n" : " false\n");
   }
   if (c == "hud")
     return "hud switch " + std::to_string(s.myHud.GetGuiSwitch()) + "\n";

@@ -51,6 +51,13 @@
 //   closed                      the name values the game was told of since
 //                               the last "closed": "closed <name> ..." or
 //                               "closed none"
+//   objective <id> new|done [primary|secondary]
+//                               an objective the notices may name
+//   notice <id> <kind> <key> <text>
+//                               a notice on the game events page
+//   removenotice <id>
+//   ended                       the ids of the notices that ended since the
+//                               last "ended": "ended <id> ..." or "ended none"
 //   draw <file>                 draws the open pages into a picture file
 //                               (only on the gl33 device)
 #pragma once
