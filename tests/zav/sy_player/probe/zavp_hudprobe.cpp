@@ -918,6 +918,16 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
     const bool locAdded = h->AddScriptEvent(t.c_str(), "", locId, "", "", "", "", false, locKind, locKey, nullptr);
     return "notice " + std::to_string(locId) + (locAdded ? " true\n" : " false\n");
   }
+  // w99: a file (a movie, say) copied into the working folder.
+  if (c == "file")
+  {
+    std::string locSource, locName;
+    if (!(locIn >> locSource >> locName))
+      return "file: source and name?\n";
+    std::error_code locError;
+    std::filesystem::copy_file(locSource, locName, std::filesystem::copy_options::overwrite_existing, locError);
+    return "file " + locName + (locError ? " false\n" : " true\n");
+  }
   if (c == "hud")
     return "hud switch " + std::to_string(s.myHud.GetGuiSwitch()) + "\n";
   if (c == "calls")

@@ -58,6 +58,7 @@
 //   removenotice <id>
 //   ended                       the ids of the notices that ended since the
 //                               last "ended": "ended <id> ..." or "ended none"
+//   file <source> <name>        copies a file into the working folder
 //   draw <file>                 draws the open pages into a picture file
 //                               (only on the gl33 device)
 #pragma once
