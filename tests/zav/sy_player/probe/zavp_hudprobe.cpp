@@ -29,6 +29,7 @@
 #include "syp_objectives.h"
 #include "syco_gameoptions.h"
 #include "zavp_gameeventshandler.h"
+#include "zavp_tutorialhelperhandler.h"
 #include "syp_minimap.h"
 #include "syp_objectivetimerhandler.h"
 #include "syp_orderpalettehandler.h"
@@ -389,6 +390,11 @@ const std::vector<ZAVP_HudProbeState::PageKind>& ZAVP_HudProbeState::PageKinds()
        ourClosedMessages = &s.myClosedMessages;
        SYP_MessageBoxHandler::ourServices.myMessageBoxClosed = &MessageBoxClosed;
        return SYP_MessageBoxHandler::Create(s.myManager.get(), "MessageBox", nullptr);
+     }},
+    // w99: the tutorial's plates and lesson buttons.
+    {"TutorialHelper", "tutorialhelper.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       return ZAVP_TutorialHelperHandler::Create(s.myManager.get(), "TutorialHelper", nullptr, nullptr);
      }},
     // w99: the game events page's notices and POL lines, the lines' labels
     // always shown.
@@ -917,6 +923,37 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
     const std::u16string t = Wide(locText);
     const bool locAdded = h->AddScriptEvent(t.c_str(), "", locId, "", "", "", "", false, locKind, locKey, nullptr);
     return "notice " + std::to_string(locId) + (locAdded ? " true\n" : " false\n");
+  }
+  // w99: the tutorial helper's elements.
+  if (c == "tutorial")
+  {
+    ZAVP_TutorialHelperHandler* h = s.HandlerOf<ZAVP_TutorialHelperHandler>("TutorialHelper");
+    if (!h)
+      return "tutorial: no tutorial helper\n";
+    std::string v;
+    locIn >> v;
+    if (v == "hide")
+      h->HideAll();
+    else if (v == "text")
+    {
+      std::string t;
+      std::getline(locIn >> std::ws, t);
+      h->SetMessageText(Wide(t).c_str());
+    }
+    else
+    {
+      int n = -1;
+      try
+      {
+        n = std::stoi(v);
+      }
+      catch (...)
+      {
+        return "tutorial: hide, text or an element?\n";
+      }
+      h->ShowElement(n);
+    }
+    return "";
   }
   // w99: a file (a movie, say) copied into the working folder.
   if (c == "file")

@@ -58,6 +58,9 @@
 //   removenotice <id>
 //   ended                       the ids of the notices that ended since the
 //                               last "ended": "ended <id> ..." or "ended none"
+//   tutorial <element>|hide|text <text>
+//                               the tutorial helper's elements (8: the
+//                               message plate with its text)
 //   file <source> <name>        copies a file into the working folder
 //   draw <file>                 draws the open pages into a picture file
 //                               (only on the gl33 device)
