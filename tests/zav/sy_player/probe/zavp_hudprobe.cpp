@@ -29,6 +29,7 @@
 #include "syp_objectives.h"
 #include "syco_gameoptions.h"
 #include "zavp_gameeventshandler.h"
+#include "zavp_informationboxhandler.h"
 #include "zavp_tutorialhelperhandler.h"
 #include "syp_minimap.h"
 #include "syp_objectivetimerhandler.h"
@@ -390,6 +391,11 @@ const std::vector<ZAVP_HudProbeState::PageKind>& ZAVP_HudProbeState::PageKinds()
        ourClosedMessages = &s.myClosedMessages;
        SYP_MessageBoxHandler::ourServices.myMessageBoxClosed = &MessageBoxClosed;
        return SYP_MessageBoxHandler::Create(s.myManager.get(), "MessageBox", nullptr);
+     }},
+    // w99: the rich tool tip.
+    {"InformationBox", "informationbox.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       return new ZAVP_InformationBoxHandler(s.myManager.get(), "InformationBox", nullptr);
      }},
     // w99: the tutorial's plates and lesson buttons.
     {"TutorialHelper", "tutorialhelper.velm",
@@ -923,6 +929,55 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
     const std::u16string t = Wide(locText);
     const bool locAdded = h->AddScriptEvent(t.c_str(), "", locId, "", "", "", "", false, locKind, locKey, nullptr);
     return "notice " + std::to_string(locId) + (locAdded ? " true\n" : " false\n");
+  }
+  // w99: the information box's request for the next frame: texts split at
+  // '|' (headline, description, fact 1, 2, 3); "-" leaves one empty.
+  if (c == "info")
+  {
+    ZAVP_InformationBoxHandler* h = s.HandlerOf<ZAVP_InformationBoxHandler>("InformationBox");
+    if (!h || !h->GetRequest())
+      return "info: no information box\n";
+    std::string locAll;
+    std::getline(locIn >> std::ws, locAll);
+    std::vector<std::string> locParts;
+    std::stringstream locSplit(locAll);
+    for (std::string p; std::getline(locSplit, p, '|');)
+    {
+      while (!p.empty() && p.front() == ' ')
+        p.erase(p.begin());
+      while (!p.empty() && p.back() == ' ')
+        p.pop_back();
+      locParts.push_back(p == "-" ? "" : p);
+    }
+    ZAVP_InformationRequest& r = *h->GetRequest();
+    r = ZAVP_InformationRequest();
+    r.myCustomFlag = true;
+    auto locPart = [&locParts](size_t i) { return i < locParts.size() ? locParts[i] : std::string(); };
+    r.myHeadline = Wide(locPart(0)).c_str();
+    r.myDescription = Wide(locPart(1)).c_str();
+    for (size_t f = 0; f < ZAVP_InformationRequest::NUM_FACTS; ++f)
+    {
+      r.myFactTexts[f] = Wide(locPart(2 + f)).c_str();
+      if (!locPart(2 + f).empty())
+        r.myFactIcons[f] = "fact";
+    }
+    return "";
+  }
+  // w99: a widget's rectangle in design pixels.
+  if (c == "rect")
+  {
+    std::string locPage, locName;
+    locIn >> locPage >> locName;
+    ZAVP_HudProbeState::Page* p = s.FindPage(locPage);
+    KG_Gui* g = p ? s.Gui(*p) : nullptr;
+    KG_Widget* w = g ? g->GetBaseWidget(locName.c_str(), true) : nullptr;
+    if (!w)
+      return "rect " + locPage + " " + locName + " no widget\n";
+    char locLine[160];
+    std::snprintf(locLine, sizeof(locLine), "rect %s %.1f %.1f %.1f %.1f\n", locName.c_str(),
+                  double(w->GetX() * float(ourScreenWidth)), double(w->GetY() * float(ourScreenHeight)),
+                  double(w->GetWidth() * float(ourScreenWidth)), double(w->GetHeight() * float(ourScreenHeight)));
+    return locLine;
   }
   // w99: the tutorial helper's elements.
   if (c == "tutorial")

@@ -58,6 +58,11 @@
 //   removenotice <id>
 //   ended                       the ids of the notices that ended since the
 //                               last "ended": "ended <id> ..." or "ended none"
+//   info <headline> | <description> [| <fact> ...]
+//                               the information box's request for the next
+//                               frame ("-" for an empty text)
+//   rect <page> <widget>        "rect <widget> <x> <y> <width> <height>" in
+//                               design pixels
 //   tutorial <element>|hide|text <text>
 //                               the tutorial helper's elements (8: the
 //                               message plate with its text)
