@@ -30,6 +30,8 @@
 #include "syco_gameoptions.h"
 #include "zavp_gameeventshandler.h"
 #include "zavp_informationboxhandler.h"
+#include "zavp_singleplayermedalpopuphandler.h"
+#include "zavo_medal.h"
 #include "zavp_tutorialhelperhandler.h"
 #include "syp_minimap.h"
 #include "syp_objectivetimerhandler.h"
@@ -314,6 +316,7 @@ public:
   SYCO_GameOptions myGameOptions;
   std::map<uint32_t, SYP_Objectives::Objective> myObjectives;
   std::vector<uint32_t> myEndedNotices;
+  ZAVO_Medal myMedal;
   ZAVP_GameEventsHandler::ScriptLink myOldScriptLink{};
   static std::vector<uint32_t>* ourEndedNotices;
   static std::map<uint32_t, SYP_Objectives::Objective>* ourObjectives;
@@ -391,6 +394,11 @@ const std::vector<ZAVP_HudProbeState::PageKind>& ZAVP_HudProbeState::PageKinds()
        ourClosedMessages = &s.myClosedMessages;
        SYP_MessageBoxHandler::ourServices.myMessageBoxClosed = &MessageBoxClosed;
        return SYP_MessageBoxHandler::Create(s.myManager.get(), "MessageBox", nullptr);
+     }},
+    // w99: the single player's medal popup.
+    {"Medal_Popup", "medalpopup.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       return new ZAVP_SinglePlayerMedalPopupHandler(s.myManager.get(), "Medal_Popup");
      }},
     // w99: the rich tool tip.
     {"InformationBox", "informationbox.velm",
@@ -962,6 +970,24 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
         r.myFactIcons[f] = "fact";
     }
     return "";
+  }
+  // w99: whether a page is open.
+  if (c == "active")
+  {
+    std::string n;
+    locIn >> n;
+    return "active " + n + (s.myManager->IsGuiActive(int(KC_Adler32Hash(n.c_str()))) ? " true\n" : " false\n");
+  }
+  // w99: a medal shown on its popup (opened when closed).
+  if (c == "medal")
+  {
+    std::string locName, locInfo;
+    locIn >> locName;
+    std::getline(locIn >> std::ws, locInfo);
+    s.myMedal.myName = Wide(locName).c_str();
+    s.myMedal.myDescription = Wide(locInfo).c_str();
+    return std::string("medal ") +
+           (ZAVP_SinglePlayerMedalPopupHandler::ShowMedal(s.myManager.get(), &s.myMedal) ? "true\n" : "false\n");
   }
   // w99: a widget's rectangle in design pixels.
   if (c == "rect")

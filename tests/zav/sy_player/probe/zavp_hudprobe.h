@@ -61,6 +61,9 @@
 //   info <headline> | <description> [| <fact> ...]
 //                               the information box's request for the next
 //                               frame ("-" for an empty text)
+//   active <name>               "active <name> true|false": the page is open
+//   medal <name> <description> the medal popup shows a medal: "medal true"
+//                               or false (no popup page)
 //   rect <page> <widget>        "rect <widget> <x> <y> <width> <height>" in
 //                               design pixels
 //   tutorial <element>|hide|text <text>
