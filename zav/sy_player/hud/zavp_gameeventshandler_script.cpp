@@ -672,6 +672,8 @@ void ZAVP_GameEventsHandler::UpdatePOLs()
         l.myState = ZAVP_ScriptEvent::STATE_SHOWN;
         l.myEndTime = 0.0f;
         locToEnd(s);
+        // A frame longer than the roll-in skips it: the line still shows.
+        s.myButton->SetStatus(0);
       }
       else
       {

@@ -25,6 +25,14 @@
 #include "syco_supportthing.h"
 #include "syco_testplayer.h"
 #include "syp_combatguihandler.h"
+#include "syp_messageboxhandler.h"
+#include "syp_objectives.h"
+#include "syco_gameoptions.h"
+#include "zavp_gameeventshandler.h"
+#include "zavp_informationboxhandler.h"
+#include "zavp_singleplayermedalpopuphandler.h"
+#include "zavo_medal.h"
+#include "zavp_tutorialhelperhandler.h"
 #include "syp_minimap.h"
 #include "syp_objectivetimerhandler.h"
 #include "syp_orderpalettehandler.h"
@@ -229,6 +237,14 @@ public:
   {
     myPages.clear();
     myWeapons.clear();
+    // w99: the message box's hooks and its entries.
+    SYP_MessageBoxHandler::ourServices = SYP_MessageBoxHandler::Services();
+    ourClosedMessages = nullptr;
+    myMessages.reset();
+    if (ourEndedNotices)
+      ZAVP_GameEventsHandler::ourScriptLink = myOldScriptLink;
+    ourEndedNotices = nullptr;
+    ourObjectives = nullptr;
     RenderFilesScope::Set(nullptr);
     ZAVP_MiniMapHandler::ourServices = ZAVP_MiniMapHandler::Services();
     for (KR_Texture* t : myTextures)
@@ -296,6 +312,9 @@ public:
     return true;
   }
   std::string LoadPage(const std::string& aName);
+  // w99: a document of the fixture folder and its types compiled into the
+  // working folder (null when it does not compile).
+  Zek* CompileDocument(const char* aFixture, const char* someTypes);
   std::string WidgetState(KG_Widget* aWidget) const;
   std::string DumpPage(Page& aPage, bool anAllFlag);
   std::string Frame();
@@ -322,7 +341,56 @@ public:
   std::unique_ptr<Zek> myRenderFiles;
   std::vector<KR_Texture*> myTextures;
   int myFrame = 0;
+  // w99: the message box's entries and the name values the game was told of.
+  std::unique_ptr<Zek> myMessages;
+  std::vector<int> myClosedMessages;
+  static std::vector<int>* ourClosedMessages;
+  static void MessageBoxClosed(int aName)
+  {
+    if (ourClosedMessages)
+      ourClosedMessages->push_back(aName);
+  }
+  // w99: the game events page's notices: the objectives they name, the ids
+  // of the notices that ended, the script link the page had before.
+  SYCO_GameOptions myGameOptions;
+  std::map<uint32_t, SYP_Objectives::Objective> myObjectives;
+  std::vector<uint32_t> myEndedNotices;
+  ZAVO_Medal myMedal;
+  ZAVP_GameEventsHandler::ScriptLink myOldScriptLink{};
+  static std::vector<uint32_t>* ourEndedNotices;
+  static std::map<uint32_t, SYP_Objectives::Objective>* ourObjectives;
+  static void NoticeEnded(uint32_t anId)
+  {
+    if (ourEndedNotices)
+      ourEndedNotices->push_back(anId);
+  }
+  static const SYP_Objectives::Objective* FindObjective(uint32_t anId)
+  {
+    if (!ourObjectives)
+      return nullptr;
+    auto i = ourObjectives->find(anId);
+    return i == ourObjectives->end() ? nullptr : &i->second;
+  }
 };
+
+std::vector<int>* ZAVP_HudProbeState::ourClosedMessages = nullptr;
+std::vector<uint32_t>* ZAVP_HudProbeState::ourEndedNotices = nullptr;
+std::map<uint32_t, SYP_Objectives::Objective>* ZAVP_HudProbeState::ourObjectives = nullptr;
+
+Zek* ZAVP_HudProbeState::CompileDocument(const char* aFixture, const char* someTypes)
+{
+  const std::string locZek = myDir.File(std::string(aFixture) + ".zek");
+  std::error_code locError;
+  std::filesystem::copy_file(myFixtures + "/" + someTypes, someTypes, std::filesystem::copy_options::overwrite_existing,
+                             locError);
+  std::filesystem::copy_file(myFixtures + "/" + aFixture, aFixture, std::filesystem::copy_options::overwrite_existing,
+                             locError);
+  VelmNameSpace locNameSpace;
+  if (locError || !VelmCompiler::Compile(locNameSpace, aFixture, nullptr, nullptr) ||
+      !VelmToZek::GetInstance().Priv_ConvertVelmToZek(locNameSpace, locZek.c_str()))
+    return nullptr;
+  return Zek::Create(locZek.c_str(), false);
+}
 
 const std::vector<ZAVP_HudProbeState::PageKind>& ZAVP_HudProbeState::PageKinds()
 {
@@ -396,6 +464,47 @@ const std::vector<ZAVP_HudProbeState::PageKind>& ZAVP_HudProbeState::PageKinds()
        ZAVP_MegaMapHandler* h = new ZAVP_MegaMapHandler(s.myManager.get(), "MegaMap", nullptr, nullptr);
        h->SetMegaMap(s.myMegaMap.get());
        h->SetUIHandler(&s.myHud);
+       return h;
+     }},
+    // w99: the mission's message box, its entries from messages.velm.
+    {"MessageBox", "messagebox.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       s.myMessages.reset(s.CompileDocument("messages.velm", "messages.velmtype"));
+       if (!s.myMessages)
+         return nullptr;
+       ourClosedMessages = &s.myClosedMessages;
+       SYP_MessageBoxHandler::ourServices.myMessageBoxClosed = &MessageBoxClosed;
+       return SYP_MessageBoxHandler::Create(s.myManager.get(), "MessageBox", nullptr);
+     }},
+    // w99: the single player's medal popup.
+    {"Medal_Popup", "medalpopup.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       return new ZAVP_SinglePlayerMedalPopupHandler(s.myManager.get(), "Medal_Popup");
+     }},
+    // w99: the rich tool tip.
+    {"InformationBox", "informationbox.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       return new ZAVP_InformationBoxHandler(s.myManager.get(), "InformationBox", nullptr);
+     }},
+    // w99: the tutorial's plates and lesson buttons.
+    {"TutorialHelper", "tutorialhelper.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       return ZAVP_TutorialHelperHandler::Create(s.myManager.get(), "TutorialHelper", nullptr, nullptr);
+     }},
+    // w99: the game events page's notices and POL lines, the lines' labels
+    // always shown.
+    {"GameEvents", "gameevents.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       s.myOldScriptLink = ZAVP_GameEventsHandler::ourScriptLink;
+       ourEndedNotices = &s.myEndedNotices;
+       ourObjectives = &s.myObjectives;
+       ZAVP_GameEventsHandler::ScriptLink locLink{};
+       locLink.myFindObjective = &FindObjective;
+       locLink.myScriptEventEnded = &NoticeEnded;
+       ZAVP_GameEventsHandler::ourScriptLink = locLink;
+       s.myGameOptions.myAlwaysShowObjectiveTextFlag = true;
+       auto* h = new ZAVP_GameEventsHandler(s.myManager.get(), "GameEvents", nullptr, 0);
+       h->SetGameOptions(&s.myGameOptions);
        return h;
      }},
   };
@@ -878,6 +987,118 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
     h->Show();
     return "";
   }
+  // w99: the message box's queue.
+  if (c == "message" || c == "messagehide" || c == "messagepurge" || c == "closed")
+  {
+    SYP_MessageBoxHandler* h = s.HandlerOf<SYP_MessageBoxHandler>("MessageBox");
+    if (!h)
+      return c + ": no message box\n";
+    if (c == "closed")
+    {
+      std::string locOut = "closed";
+      for (int n : s.myClosedMessages)
+        locOut += " " + std::to_string(n);
+      s.myClosedMessages.clear();
+      return locOut == "closed" ? "closed none\n" : locOut + "\n";
+    }
+    if (c == "messagepurge")
+    {
+      h->Purge();
+      return "";
+    }
+    if (c == "messagehide")
+    {
+      float t = 0.0f;
+      if (!(locIn >> t))
+        return "messagehide: seconds?\n";
+      h->CloseAfter(t);
+      return "";
+    }
+    std::string locEntry;
+    int locName = 0, locUnit = 0;
+    if (!(locIn >> locEntry >> locName))
+      return "message: entry and name?\n";
+    locIn >> locUnit;
+    const Zek* locList = s.myMessages ? s.myMessages->GetMember("myMessageBoxList", 0) : nullptr;
+    const Zek* e = locList ? locList->GetMember(locEntry.c_str(), 0) : nullptr;
+    if (!e)
+      return "message " + locEntry + " unknown\n";
+    const bool locAdded = h->AddMessage(e, locName, locUnit, KC_Vector3f(0.0f, 0.0f, 0.0f), false);
+    return "message " + locEntry + (locAdded ? " true\n" : " false\n");
+  }
+  // w99: the game events page's notices.
+  if (c == "objective" || c == "notice" || c == "removenotice" || c == "ended")
+  {
+    ZAVP_GameEventsHandler* h = s.HandlerOf<ZAVP_GameEventsHandler>("GameEvents");
+    if (!h)
+      return c + ": no game events page\n";
+    if (c == "ended")
+    {
+      std::string locOut = "ended";
+      for (uint32_t n : s.myEndedNotices)
+        locOut += " " + std::to_string(n);
+      s.myEndedNotices.clear();
+      return locOut == "ended" ? "ended none\n" : locOut + "\n";
+    }
+    uint32_t locId = 0;
+    if (!(locIn >> locId))
+      return c + ": id?\n";
+    if (c == "removenotice")
+      return std::string("removenotice ") + (h->RemoveScriptEvent(locId) ? "true\n" : "false\n");
+    if (c == "objective")
+    {
+      std::string locState, locType;
+      locIn >> locState >> locType;
+      SYP_Objectives::Objective& o = s.myObjectives[locId];
+      o.myId = locId;
+      o.myState = locState == "done" ? SYP_Objectives::STATE_COMPLETED : SYP_Objectives::STATE_NEW;
+      o.myType = locType == "secondary" ? SYP_Objectives::TYPE_SECONDARY : SYP_Objectives::TYPE_PRIMARY;
+      o.myDescription = Wide("Objective " + std::to_string(locId)).c_str();
+      return "";
+    }
+    uint32_t locKind = 0, locKey = 0;
+    std::string locText;
+    if (!(locIn >> locKind >> locKey))
+      return "notice: id, kind and key?\n";
+    std::getline(locIn >> std::ws, locText);
+    const std::u16string t = Wide(locText);
+    const bool locAdded = h->AddScriptEvent(t.c_str(), "", locId, "", "", "", "", false, locKind, locKey, nullptr);
+    return "notice " + std::to_string(locId) + (locAdded ? " true\n" : " false\n");
+  }
+  // w99: the information box's request for the next frame: texts split at
+  // '|' (headline, description, fact 1, 2, 3); "-" leaves one empty.
+  if (c == "info")
+  {
+    ZAVP_InformationBoxHandler* h = s.HandlerOf<ZAVP_InformationBoxHandler>("InformationBox");
+    if (!h || !h->GetRequest())
+      return "info: no information box\n";
+    std::string locAll;
+    std::getline(locIn >> std::ws, locAll);
+    std::vector<std::string> locParts;
+    std::stringstream locSplit(locAll);
+    for (std::string p; std::getline(locSplit, p, '|');)
+    {
+      while (!p.empty() && p.front() == ' ')
+        p.erase(p.begin());
+      while (!p.empty() && p.back() == ' ')
+        p.pop_back();
+      locParts.push_back(p == "-" ? "" : p);
+    }
+    ZAVP_InformationRequest& r = *h->GetRequest();
+    r = ZAVP_InformationRequest();
+    r.myCustomFlag = true;
+    auto locPart = [&locParts](size_t i) { return i < locParts.size() ? locParts[i] : std::string(); };
+    r.myHeadline = Wide(locPart(0)).c_str();
+    r.myDescription = Wide(locPart(1)).c_str();
+    for (size_t f = 0; f < ZAVP_InformationRequest::NUM_FACTS; ++f)
+    {
+      r.myFactTexts[f] = Wide(locPart(2 + f)).c_str();
+      if (!locPart(2 + f).empty())
+        r.myFactIcons[f] = "fact";
+    }
+    return "";
+  }
+  // w99: whether a page is open.
   if (c == "active")
   {
     std::string n;
@@ -923,6 +1144,74 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
     return locOut + "\n";
   }
   // w100 end
+  // w99: a medal shown on its popup (opened when closed).
+  if (c == "medal")
+  {
+    std::string locName, locInfo;
+    locIn >> locName;
+    std::getline(locIn >> std::ws, locInfo);
+    s.myMedal.myName = Wide(locName).c_str();
+    s.myMedal.myDescription = Wide(locInfo).c_str();
+    return std::string("medal ") +
+           (ZAVP_SinglePlayerMedalPopupHandler::ShowMedal(s.myManager.get(), &s.myMedal) ? "true\n" : "false\n");
+  }
+  // w99: a widget's rectangle in design pixels.
+  if (c == "rect")
+  {
+    std::string locPage, locName;
+    locIn >> locPage >> locName;
+    ZAVP_HudProbeState::Page* p = s.FindPage(locPage);
+    KG_Gui* g = p ? s.Gui(*p) : nullptr;
+    KG_Widget* w = g ? g->GetBaseWidget(locName.c_str(), true) : nullptr;
+    if (!w)
+      return "rect " + locPage + " " + locName + " no widget\n";
+    char locLine[160];
+    std::snprintf(locLine, sizeof(locLine), "rect %s %.1f %.1f %.1f %.1f\n", locName.c_str(),
+                  double(w->GetX() * float(ourScreenWidth)), double(w->GetY() * float(ourScreenHeight)),
+                  double(w->GetWidth() * float(ourScreenWidth)), double(w->GetHeight() * float(ourScreenHeight)));
+    return locLine;
+  }
+  // w99: the tutorial helper's elements.
+  if (c == "tutorial")
+  {
+    ZAVP_TutorialHelperHandler* h = s.HandlerOf<ZAVP_TutorialHelperHandler>("TutorialHelper");
+    if (!h)
+      return "tutorial: no tutorial helper\n";
+    std::string v;
+    locIn >> v;
+    if (v == "hide")
+      h->HideAll();
+    else if (v == "text")
+    {
+      std::string t;
+      std::getline(locIn >> std::ws, t);
+      h->SetMessageText(Wide(t).c_str());
+    }
+    else
+    {
+      int n = -1;
+      try
+      {
+        n = std::stoi(v);
+      }
+      catch (...)
+      {
+        return "tutorial: hide, text or an element?\n";
+      }
+      h->ShowElement(n);
+    }
+    return "";
+  }
+  // w99: a file (a movie, say) copied into the working folder.
+  if (c == "file")
+  {
+    std::string locSource, locName;
+    if (!(locIn >> locSource >> locName))
+      return "file: source and name?\n";
+    std::error_code locError;
+    std::filesystem::copy_file(locSource, locName, std::filesystem::copy_options::overwrite_existing, locError);
+    return "file " + locName + (locError ? " false\n" : " true\n");
+  }
   if (c == "hud")
     return "hud switch " + std::to_string(s.myHud.GetGuiSwitch()) + "\n";
   if (c == "calls")

@@ -44,6 +44,32 @@
 //                               <requested page switch>"
 //   calls <prefix>              the recording game's calls of that name,
 //                               "call <line>" each, or "calls <prefix> none"
+//   message <entry> <name> [unit]
+//                               queues the message box's entry of
+//                               messages.velm under that name value
+//   messagehide <seconds> | messagepurge
+//   closed                      the name values the game was told of since
+//                               the last "closed": "closed <name> ..." or
+//                               "closed none"
+//   objective <id> new|done [primary|secondary]
+//                               an objective the notices may name
+//   notice <id> <kind> <key> <text>
+//                               a notice on the game events page
+//   removenotice <id>
+//   ended                       the ids of the notices that ended since the
+//                               last "ended": "ended <id> ..." or "ended none"
+//   info <headline> | <description> [| <fact> ...]
+//                               the information box's request for the next
+//                               frame ("-" for an empty text)
+//   active <name>               "active <name> true|false": the page is open
+//   medal <name> <description> the medal popup shows a medal: "medal true"
+//                               or false (no popup page)
+//   rect <page> <widget>        "rect <widget> <x> <y> <width> <height>" in
+//                               design pixels
+//   tutorial <element>|hide|text <text>
+//                               the tutorial helper's elements (8: the
+//                               message plate with its text)
+//   file <source> <name>        copies a file into the working folder
 //   draw <file>                 draws the open pages into a picture file
 //                               (only on the gl33 device)
 #pragma once
