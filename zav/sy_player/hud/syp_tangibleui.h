@@ -251,6 +251,15 @@ public:
     bool (*myAreAllSelectedInfantry)() = nullptr;
     float (*myGetForestDistance)(const float (&aPoint)[3]) = nullptr;
     void (*myPreviewCoverMove)(const float (&aPoint)[3]) = nullptr;
+
+    // The force-attack and explicit-point modes' view of the selection and the HUD.
+    // The first selected unit has a weapon that fires at the ground.
+    bool (*myFirstUnitFiresAtGround)() = nullptr;
+    // The selection can attack the point, and whether it attacks with ballistic weapons.
+    bool (*mySelectionCanAttackGround)(const float (&aPoint)[3]) = nullptr;
+    bool (*myIsSelectionBallistic)() = nullptr;
+    // The HUD controller's explicit point, sent to the game.
+    void (*mySendExplicitPoint)(const float (&aPoint)[3]) = nullptr;
   };
   static Services ourServices;
 
@@ -829,6 +838,48 @@ public:
   void UpdateSupportWeapon();
   const SYP_DropZoneMode& GetDropZoneMode() const { return myDropZoneMode; }
   const SYP_SupportPlacement& GetSupportPlacement() const { return mySupportPlacement; }
+
+  // ---- Force attack, repair, place request and explicit point
+public:
+  // One frame of a mode as its step sees it.
+  struct ModeInput
+  {
+    int myPickFlags = 0;
+    bool myLeftPressFlag = false;
+    bool myRightPressFlag = false;
+    // "ATTACK" held: force attack stays on after an order.
+    bool myPersistentFlag = false;
+  };
+  enum ModeResult
+  {
+    STEP_NONE = 0,
+    STEP_ATTACK_UNITS = 1,
+    STEP_ATTACK_BUILDING = 2,
+    STEP_ATTACK_GROUND = 3,
+    STEP_REPAIR = 4,
+    STEP_EXPLICIT_POINT = 5,
+    STEP_CANCELLED = 6
+  };
+  static constexpr float FORCE_ATTACK_UNIT_RADIUS = 5.0f;
+  static constexpr float FORCE_ATTACK_CIRCLE_SHRINK = 0.5f;
+  void UpdateForceAttack();
+  ModeResult RunForceAttack(const ModeInput& anInput);
+  void UpdateRepair();
+  ModeResult RunRepair(const ModeInput& anInput);
+  void UpdatePlaceRequest();
+  void UpdateExplicitPoint();
+  ModeResult RunExplicitPoint(const ModeInput& anInput);
+  // The force-attack circle of this frame (or its fade).
+  bool IsCircleShown() const { return myCircleShownFlag; }
+  float GetCircleRadius() const { return myCircleRadius; }
+  float GetCircleFadeRemaining() const { return myCircleFadeRemaining; }
+  const float* GetCircleCentre() const { return myCircleCentre; }
+  bool IsForceAttackOn() const { return myForceAttackFlag; }
+
+private:
+  ModeInput ReadModeInput(int somePickFlags) const;
+  // The unit under the cursor when it is visible and not hidden by the terrain.
+  bool GetVisibleHoverUnit(HoverUnit& anOut) const;
 
 private:
   void SetCursorByName(const char* aShape, bool aTintedFlag);
