@@ -1,0 +1,411 @@
+// The tangible UI's force-attack, repair, place-request and explicit-point
+// modes on a scripted world: the circle's radius and fade, the unit and
+// building rules, which units become friendly or enemy targets, the cursor
+// shapes, and when a click orders and ends the mode.
+#include "syp_tangibleui.h"
+
+#include "ki_time.h"
+#include "syp_cursor.h"
+#include "zek.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+  struct Shape
+  {
+    int myShape;
+    bool myTintedFlag;
+  };
+  std::vector<Shape> ourShapes;
+  std::vector<std::u16string> ourTooltips;
+  std::vector<std::vector<float>> ourExplicitPoints;
+  float ourHit[3] = {100.0f, 0.0f, 100.0f};
+  bool ourGroundHit = true;
+  int ourUnit = -1;
+  SYP_TangibleUI::HoverUnit ourHover;
+  int ourPreview = 3;
+  bool ourCanAttackUnit = false;
+  bool ourGroundWeapon = false;
+  bool ourCanAttackGround = true;
+  bool ourBallistic = false;
+  float ourHitChance = 0.1f;
+  float ourMaxRange = 99.9f;
+  float ourCentre[3] = {50.0f, 0.0f, 100.0f};
+  bool ourBuilding = false;
+
+  class TangibleUIModesTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      ourShapes.clear();
+      ourTooltips.clear();
+      ourExplicitPoints.clear();
+      ourHit[0] = 100.0f;
+      ourHit[1] = 0.0f;
+      ourHit[2] = 100.0f;
+      ourGroundHit = true;
+      ourUnit = -1;
+      ourHover = SYP_TangibleUI::HoverUnit{};
+      ourHover.myVisibleFlag = true;
+      ourHover.mySelectableFlag = true;
+      ourHover.myIconDrawnFlag = true;
+      ourPreview = 3;
+      ourCanAttackUnit = false;
+      ourGroundWeapon = false;
+      ourCanAttackGround = true;
+      ourBallistic = false;
+      ourHitChance = 0.1f;
+      ourMaxRange = 99.9f;
+      ourBuilding = false;
+
+      SYP_TangibleUI::Services& s = SYP_TangibleUI::ourServices;
+      s = SYP_TangibleUI::Services{};
+      s.myCastGround = [](float, float, float (&anOut)[3], bool& aDownward) {
+        aDownward = true;
+        for (int k = 0; k < 3; ++k)
+          anOut[k] = ourHit[k];
+        return ourGroundHit;
+      };
+      s.myGetPlayableArea = [](float (&anOut)[4]) {
+        anOut[0] = 0.0f;
+        anOut[1] = 0.0f;
+        anOut[2] = 300.0f;
+        anOut[3] = 300.0f;
+        return true;
+      };
+      s.myHasSelectedSquads = []() { return true; };
+      s.myPickUnit = [](float, float, bool, int, bool) { return ourUnit; };
+      s.myPickBuilding = [](float, float, uint32_t& anId, float& aDistance, float& aHealth, bool& anOwn) {
+        anId = 7;
+        aDistance = 10.0f;
+        aHealth = 100.0f;
+        anOwn = false;
+        return ourBuilding;
+      };
+      s.myGetHoverUnit = [](int, SYP_TangibleUI::HoverUnit& anOut) {
+        anOut = ourHover;
+        return true;
+      };
+      s.myGetAttackPreview = [](int) { return ourPreview; };
+      s.myCanAttackUnit = [](int) { return ourCanAttackUnit; };
+      s.myFirstUnitFiresAtGround = []() { return ourGroundWeapon; };
+      s.mySelectionCanAttackGround = [](const float (&)[3]) { return ourCanAttackGround; };
+      s.myIsSelectionBallistic = []() { return ourBallistic; };
+      s.myGetHitChance = [](const float (&)[3], float) { return ourHitChance; };
+      s.myGetSelectionRanges = [](float& aMinimum, float& aMaximum, float (&aCentre)[3]) {
+        aMinimum = 0.0f;
+        aMaximum = ourMaxRange;
+        for (int k = 0; k < 3; ++k)
+          aCentre[k] = ourCentre[k];
+        return true;
+      };
+      s.mySetCursor = [](int aShape, bool aTinted, int) { ourShapes.push_back({aShape, aTinted}); };
+      s.myShowTooltip = [](const KC_LocChar* const* someLines, int aCount) {
+        for (int i = 0; i < aCount; ++i)
+          ourTooltips.emplace_back(someLines[i]);
+      };
+      s.mySendExplicitPoint = [](const float (&aPoint)[3]) {
+        ourExplicitPoints.push_back({aPoint[0], aPoint[1], aPoint[2]});
+      };
+    }
+    void TearDown() override
+    {
+      myUI.reset();
+      SYP_TangibleUI::ourServices = SYP_TangibleUI::Services{};
+    }
+
+    // A fresh interface in aMode with this frame's pick made.
+    SYP_TangibleUI::ModeInput Frame(int aMode, bool aLeftPress = false, bool aRightPress = false,
+                                    bool aPersistent = false)
+    {
+      myOrderMode = aMode;
+      myUI.reset();
+      myUI.reset(SYP_TangibleUI::Create(nullptr, nullptr, nullptr, nullptr, &myNode, &myOrderMode, &myQueue, nullptr,
+                                        nullptr, SYP_TangibleUI::Settings{}));
+      EXPECT_NE(myUI, nullptr);
+      ourShapes.clear();
+      SYP_TangibleUI::ModeInput locInput;
+      locInput.myPickFlags = myUI ? myUI->Pick(true, -1) : 0;
+      locInput.myLeftPressFlag = aLeftPress;
+      locInput.myRightPressFlag = aRightPress;
+      locInput.myPersistentFlag = aPersistent;
+      return locInput;
+    }
+
+    Zek myNode;
+    int myOrderMode = SYP_TangibleUI::MODE_NONE;
+    bool myQueue = true;
+    std::unique_ptr<SYP_TangibleUI> myUI;
+  };
+}
+
+TEST_F(TangibleUIModesTest, ForceAttackCircleOnTheGround)
+{
+  // Non-ballistic: hit chance x 15; ballistic: distance / (range + 0.1) x 20; never under 2.5.
+  struct Case
+  {
+    const char* myName;
+    bool myBallistic;
+    float myHitChance;
+    float myTargetX;
+    float myRadius;
+  } locCases[] = {
+    {"chance 0.1 gives the minimum, not 1.5", false, 0.1f, 100.0f, 2.5f},
+    {"chance 0.5", false, 0.5f, 100.0f, 7.5f},
+    {"chance 0", false, 0.0f, 100.0f, 2.5f},
+    {"ballistic, 50 away of 100", true, 0.9f, 100.0f, 10.0f},
+    {"ballistic, 5 away", true, 0.9f, 55.0f, 2.5f},
+    {"ballistic, 150 away", true, 0.9f, 200.0f, 30.0f},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myName);
+    ourBallistic = c.myBallistic;
+    ourHitChance = c.myHitChance;
+    ourHit[0] = c.myTargetX;
+    const SYP_TangibleUI::ModeInput locInput = Frame(SYP_TangibleUI::MODE_FORCE_ATTACK);
+    EXPECT_EQ(locInput.myPickFlags & SYP_TangibleUI::PICK_GROUND, SYP_TangibleUI::PICK_GROUND);
+    EXPECT_EQ(myUI->RunForceAttack(locInput), SYP_TangibleUI::STEP_NONE);
+    EXPECT_TRUE(myUI->IsForceAttackOn());
+    ASSERT_TRUE(myUI->IsCircleShown());
+    EXPECT_NEAR(myUI->GetCircleRadius(), c.myRadius, 1e-4f);
+    EXPECT_FLOAT_EQ(myUI->GetCircleCentre()[0], c.myTargetX);
+    ASSERT_FALSE(ourShapes.empty());
+    EXPECT_EQ(ourShapes.back().myShape, SYP_Cursor::SHAPE_ATTACK);
+    EXPECT_TRUE(ourShapes.back().myTintedFlag);
+    EXPECT_EQ(myOrderMode, SYP_TangibleUI::MODE_FORCE_ATTACK);
+  }
+
+  // No circle outside the playable area or where the selection cannot attack.
+  for (int k = 0; k < 2; ++k)
+  {
+    ourCanAttackGround = k == 1;
+    ourHit[0] = k == 1 ? 301.0f : 100.0f;
+    const SYP_TangibleUI::ModeInput locInput = Frame(SYP_TangibleUI::MODE_FORCE_ATTACK, true);
+    EXPECT_EQ(myUI->RunForceAttack(locInput), SYP_TangibleUI::STEP_NONE) << k;
+    EXPECT_FALSE(myUI->IsCircleShown()) << k;
+    EXPECT_EQ(ourShapes.back().myShape, SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED) << k;
+    EXPECT_FALSE(ourShapes.back().myTintedFlag) << k;
+    EXPECT_EQ(myOrderMode, SYP_TangibleUI::MODE_FORCE_ATTACK) << k;
+  }
+}
+
+TEST_F(TangibleUIModesTest, ForceAttackClicksOrderFadeAndEndUnlessAttackIsHeld)
+{
+  ourHitChance = 0.5f;
+  SYP_TangibleUI::ModeInput locInput = Frame(SYP_TangibleUI::MODE_FORCE_ATTACK, true);
+  EXPECT_EQ(myUI->RunForceAttack(locInput), SYP_TangibleUI::STEP_ATTACK_GROUND);
+  EXPECT_FALSE(myUI->IsCircleShown());
+  EXPECT_FLOAT_EQ(myUI->GetCircleFadeRemaining(), 0.75f);
+  EXPECT_FLOAT_EQ(myUI->GetCircleRadius(), 7.0f);
+  EXPECT_EQ(myOrderMode, SYP_TangibleUI::MODE_NONE);
+  EXPECT_FALSE(myQueue);
+
+  // "ATTACK" held: the order is sent and the mode stays.
+  locInput = Frame(SYP_TangibleUI::MODE_FORCE_ATTACK, true, false, true);
+  EXPECT_EQ(myUI->RunForceAttack(locInput), SYP_TangibleUI::STEP_ATTACK_GROUND);
+  EXPECT_EQ(myOrderMode, SYP_TangibleUI::MODE_FORCE_ATTACK);
+
+  // A right press cancels, unless persistent.
+  locInput = Frame(SYP_TangibleUI::MODE_FORCE_ATTACK, false, true);
+  EXPECT_EQ(myUI->RunForceAttack(locInput), SYP_TangibleUI::STEP_CANCELLED);
+  EXPECT_EQ(myOrderMode, SYP_TangibleUI::MODE_NONE);
+  locInput = Frame(SYP_TangibleUI::MODE_FORCE_ATTACK, false, true, true);
+  EXPECT_EQ(myUI->RunForceAttack(locInput), SYP_TangibleUI::STEP_NONE);
+  EXPECT_EQ(myOrderMode, SYP_TangibleUI::MODE_FORCE_ATTACK);
+
+  // A building under the cursor: attack cursor and a building order.
+  ourBuilding = true;
+  locInput = Frame(SYP_TangibleUI::MODE_FORCE_ATTACK, true);
+  EXPECT_EQ(locInput.myPickFlags & SYP_TangibleUI::PICK_BUILDING, SYP_TangibleUI::PICK_BUILDING);
+  EXPECT_EQ(myUI->RunForceAttack(locInput), SYP_TangibleUI::STEP_ATTACK_BUILDING);
+  EXPECT_EQ(ourShapes.back().myShape, SYP_Cursor::SHAPE_ATTACK);
+  EXPECT_FALSE(myUI->IsCircleShown());
+  EXPECT_EQ(myOrderMode, SYP_TangibleUI::MODE_NONE);
+  ourCanAttackGround = false;
+  locInput = Frame(SYP_TangibleUI::MODE_FORCE_ATTACK, true);
+  EXPECT_EQ(myUI->RunForceAttack(locInput), SYP_TangibleUI::STEP_NONE);
+  EXPECT_EQ(ourShapes.back().myShape, SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED);
+  EXPECT_EQ(myOrderMode, SYP_TangibleUI::MODE_FORCE_ATTACK);
+}
+
+TEST_F(TangibleUIModesTest, ForceAttackUnitRules)
+{
+  struct Case
+  {
+    const char* myName;
+    bool myLocalTeam;
+    bool myVisible;
+    int myPreview;
+    float myTargetX;
+    int myShape; // -1: none set
+    int myFriendly, myEnemy;
+  } locCases[] = {
+    {"own team", true, true, 3, 100.0f, SYP_Cursor::SHAPE_EXPLICIT, 1, 0},
+    {"enemy in range", false, true, 1, 100.0f, SYP_Cursor::SHAPE_ATTACK, 0, 1},
+    {"enemy in range, no line of fire", false, true, 2, 100.0f, SYP_Cursor::SHAPE_ATTACK, 0, 1},
+    {"enemy out of range", false, true, 0, 100.0f, SYP_Cursor::SHAPE_ATTACK_OOR, 0, 1},
+    {"enemy in range outside the area", false, true, 1, 301.0f, SYP_Cursor::SHAPE_ATTACK_OOR, 0, 1},
+    {"not visible", false, false, 1, 100.0f, -1, 0, 0},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myName);
+    ourUnit = 42;
+    ourHover.myLocalTeamFlag = c.myLocalTeam;
+    ourHover.myVisibleFlag = c.myVisible;
+    ourPreview = c.myPreview;
+    ourHit[0] = c.myTargetX;
+    const SYP_TangibleUI::ModeInput locInput = Frame(SYP_TangibleUI::MODE_FORCE_ATTACK);
+    EXPECT_EQ(locInput.myPickFlags & SYP_TangibleUI::PICK_UNIT, SYP_TangibleUI::PICK_UNIT);
+    EXPECT_EQ(myUI->RunForceAttack(locInput), SYP_TangibleUI::STEP_NONE);
+    if (c.myShape < 0)
+      EXPECT_TRUE(ourShapes.empty());
+    else
+    {
+      ASSERT_FALSE(ourShapes.empty());
+      EXPECT_EQ(ourShapes.back().myShape, c.myShape);
+      EXPECT_TRUE(ourShapes.back().myTintedFlag);
+    }
+    EXPECT_EQ(myUI->GetFriendlyTargets().Count(), c.myFriendly);
+    EXPECT_EQ(myUI->GetEnemyTargets().Count(), c.myEnemy);
+    EXPECT_FALSE(myUI->IsCircleShown());
+  }
+
+  // A left press orders the enemy and ends the mode.
+  ourHover.myLocalTeamFlag = false;
+  ourHover.myVisibleFlag = true;
+  ourPreview = 1;
+  ourHit[0] = 100.0f;
+  SYP_TangibleUI::ModeInput locInput = Frame(SYP_TangibleUI::MODE_FORCE_ATTACK, true);
+  EXPECT_EQ(myUI->RunForceAttack(locInput), SYP_TangibleUI::STEP_ATTACK_UNITS);
+  ASSERT_EQ(myUI->GetEnemyTargets().Count(), 1);
+  EXPECT_EQ(myUI->GetEnemyTargets()[0], 42);
+  EXPECT_EQ(myOrderMode, SYP_TangibleUI::MODE_NONE);
+
+  // A selection whose first unit fires at the ground takes the ground rules over the unit.
+  ourGroundWeapon = true;
+  locInput = Frame(SYP_TangibleUI::MODE_FORCE_ATTACK);
+  EXPECT_EQ(myUI->RunForceAttack(locInput), SYP_TangibleUI::STEP_NONE);
+  EXPECT_TRUE(myUI->IsCircleShown());
+  EXPECT_EQ(myUI->GetEnemyTargets().Count(), 0);
+}
+
+TEST_F(TangibleUIModesTest, RepairTargetsCursorAndTooltip)
+{
+  struct Case
+  {
+    const char* myName;
+    bool myLocalTeam;
+    bool myAttackable;
+    int myHealth;
+    bool myTinted;
+    int myFriendly, myEnemy;
+  } locCases[] = {
+    {"own damaged", true, false, 50, true, 1, 0},
+    {"own damaged, attackable flag ignored", true, true, 50, true, 1, 0},
+    {"own at full health", true, false, 100, false, 0, 1},
+    {"attackable enemy", false, true, 50, false, 0, 1},
+    {"neutral that cannot be attacked", false, false, 50, true, 1, 0},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myName);
+    ourTooltips.clear();
+    ourUnit = 9;
+    ourHover.myLocalTeamFlag = c.myLocalTeam;
+    ourCanAttackUnit = c.myAttackable;
+    ourHover.myHealth = c.myHealth;
+    ourHover.myMaxHealth = 100;
+    SYP_TangibleUI::ModeInput locInput = Frame(SYP_TangibleUI::MODE_REPAIR);
+    EXPECT_EQ(myUI->RunRepair(locInput), SYP_TangibleUI::STEP_NONE);
+    ASSERT_FALSE(ourShapes.empty());
+    EXPECT_EQ(ourShapes.back().myShape, SYP_Cursor::SHAPE_REPAIR);
+    EXPECT_EQ(ourShapes.back().myTintedFlag, c.myTinted);
+    EXPECT_EQ(myUI->GetFriendlyTargets().Count(), c.myFriendly);
+    EXPECT_EQ(myUI->GetEnemyTargets().Count(), c.myEnemy);
+    if (c.myFriendly)
+    {
+      ASSERT_EQ(ourTooltips.size(), 1u);
+      EXPECT_TRUE(ourTooltips[0] == u" 50/100");
+    }
+    else
+      EXPECT_TRUE(ourTooltips.empty());
+
+    // The left press repairs only a friendly target.
+    locInput = Frame(SYP_TangibleUI::MODE_REPAIR, true);
+    EXPECT_EQ(myUI->RunRepair(locInput), c.myFriendly ? SYP_TangibleUI::STEP_REPAIR : SYP_TangibleUI::STEP_NONE);
+    EXPECT_EQ(myOrderMode, c.myFriendly ? SYP_TangibleUI::MODE_NONE : SYP_TangibleUI::MODE_REPAIR);
+  }
+
+  // Ground: uncoloured, no order; a right press cancels.
+  ourUnit = -1;
+  SYP_TangibleUI::ModeInput locInput = Frame(SYP_TangibleUI::MODE_REPAIR, true);
+  EXPECT_EQ(myUI->RunRepair(locInput), SYP_TangibleUI::STEP_NONE);
+  EXPECT_EQ(ourShapes.back().myShape, SYP_Cursor::SHAPE_REPAIR);
+  EXPECT_FALSE(ourShapes.back().myTintedFlag);
+  EXPECT_EQ(myOrderMode, SYP_TangibleUI::MODE_REPAIR);
+  locInput = Frame(SYP_TangibleUI::MODE_REPAIR, false, true);
+  EXPECT_EQ(myUI->RunRepair(locInput), SYP_TangibleUI::STEP_CANCELLED);
+  EXPECT_EQ(myOrderMode, SYP_TangibleUI::MODE_NONE);
+}
+
+TEST_F(TangibleUIModesTest, ExplicitPointSendsTheGroundTargetOrCancels)
+{
+  ourHit[0] = 12.0f;
+  ourHit[1] = 3.0f;
+  ourHit[2] = 45.0f;
+  SYP_TangibleUI::ModeInput locInput = Frame(SYP_TangibleUI::MODE_NONE);
+  EXPECT_EQ(myUI->RunExplicitPoint(locInput), SYP_TangibleUI::STEP_NONE);
+  EXPECT_EQ(ourShapes.back().myShape, SYP_Cursor::SHAPE_EXPLICIT);
+  EXPECT_TRUE(ourShapes.back().myTintedFlag);
+  EXPECT_TRUE(ourExplicitPoints.empty());
+
+  locInput = Frame(SYP_TangibleUI::MODE_NONE, true);
+  EXPECT_EQ(myUI->RunExplicitPoint(locInput), SYP_TangibleUI::STEP_EXPLICIT_POINT);
+  ASSERT_EQ(ourExplicitPoints.size(), 1u);
+  EXPECT_EQ(ourExplicitPoints[0], (std::vector<float>{12.0f, 3.0f, 45.0f}));
+
+  locInput = Frame(SYP_TangibleUI::MODE_NONE, true, true);
+  EXPECT_EQ(myUI->RunExplicitPoint(locInput), SYP_TangibleUI::STEP_CANCELLED);
+  EXPECT_EQ(ourExplicitPoints.size(), 1u);
+  EXPECT_FALSE(myUI->IsBoxRunning());
+}
+
+TEST_F(TangibleUIModesTest, TheFrameRunsTheForceAttackStepAndItsCircleLastsOneFrame)
+{
+  // Through the real frame: mode 1 runs its step, the circle shows at the ground target.
+  Frame(SYP_TangibleUI::MODE_FORCE_ATTACK);
+  ourShapes.clear();
+  myUI->Update();
+  EXPECT_TRUE(myUI->IsForceAttackOn());
+  EXPECT_TRUE(myUI->IsCircleShown());
+  EXPECT_FLOAT_EQ(myUI->GetCircleRadius(), 2.5f);
+  ASSERT_FALSE(ourShapes.empty());
+  EXPECT_EQ(ourShapes.back().myShape, SYP_Cursor::SHAPE_ATTACK);
+
+  // Leaving the mode: the next frame shows no circle and the force attack is off.
+  myOrderMode = SYP_TangibleUI::MODE_NONE;
+  myUI->Update();
+  EXPECT_FALSE(myUI->IsCircleShown());
+  EXPECT_FALSE(myUI->IsForceAttackOn());
+
+  // Repair through the frame.
+  ourUnit = 3;
+  ourHover.myLocalTeamFlag = true;
+  ourHover.myHealth = 10;
+  ourHover.myMaxHealth = 20;
+  Frame(SYP_TangibleUI::MODE_REPAIR);
+  ourShapes.clear();
+  myUI->Update();
+  ASSERT_FALSE(ourShapes.empty());
+  EXPECT_EQ(ourShapes.back().myShape, SYP_Cursor::SHAPE_REPAIR);
+  EXPECT_TRUE(ourShapes.back().myTintedFlag);
+  EXPECT_EQ(myUI->GetFriendlyTargets().Count(), 1);
+}
