@@ -260,6 +260,12 @@ public:
     bool (*myIsSelectionBallistic)() = nullptr;
     // The HUD controller's explicit point, sent to the game.
     void (*mySendExplicitPoint)(const float (&aPoint)[3]) = nullptr;
+    // The unit container's own units of a unit's type within a radius of its
+    // position (the unit itself among them); the count written.
+    int (*myGetSameTypeAround)(int aUnit, float aRadius, uint16_t* anOut, int aMaximum) = nullptr;
+    // The group-select marker at a point, scaled, coloured, faded out over a time.
+    void (*myShowGroupSelectMarker)(const float (&aPoint)[3], float aScale, uint32_t aColor,
+                                    float aFadeTime) = nullptr;
   };
   static Services ourServices;
 
@@ -875,6 +881,12 @@ public:
   float GetCircleFadeRemaining() const { return myCircleFadeRemaining; }
   const float* GetCircleCentre() const { return myCircleCentre; }
   bool IsForceAttackOn() const { return myForceAttackFlag; }
+
+  // Adds the own units of the unit's type around it to the friendly targets
+  // and shows the group-select marker (not for special units); the count
+  // added. The caller passes only units of the local player.
+  static constexpr uint32_t GROUP_SELECT_MARKER_COLOR = 0xFF00FF00u;
+  int SelectSameTypeAround(int aUnit);
 
 private:
   ModeInput ReadModeInput(int somePickFlags) const;

@@ -1,5 +1,5 @@
 // The tangible UI's force-attack, repair, place-request and explicit-point
-// modes. Each frame the step picks, shows the mode's cursor and, on the
+// modes, and the selection of a unit's type around it. Each frame the step picks, shows the mode's cursor and, on the
 // deciding click, orders the selection and ends the mode.
 #include "syp_tangibleui.h"
 
@@ -279,4 +279,32 @@ SYP_TangibleUI::ModeResult SYP_TangibleUI::RunExplicitPoint(const ModeInput& anI
   EndOrderMode();
   locEndExplicitPoint();
   return STEP_EXPLICIT_POINT;
+}
+
+// ---- Same type around a unit
+
+int SYP_TangibleUI::SelectSameTypeAround(int aUnit)
+{
+  HoverUnit u;
+  if (!ourServices.myGetHoverUnit || !ourServices.myGetHoverUnit(aUnit, u))
+    return 0;
+  const float locRadius = GetGroupSelectRadius(u.mySpecialFlag);
+  int locAdded = 0;
+  if (ourServices.myGetSameTypeAround)
+  {
+    uint16_t locUnits[LIST_CAPACITY];
+    const int locCount = ourServices.myGetSameTypeAround(aUnit, locRadius, locUnits, LIST_CAPACITY);
+    for (int i = 0; i < locCount && i < LIST_CAPACITY; ++i)
+      if (!myFriendlyTargets.Contains(locUnits[i]) && myFriendlyTargets.Add(locUnits[i]))
+        ++locAdded;
+  }
+  if (!u.mySpecialFlag && ourServices.myShowGroupSelectMarker)
+  {
+    const float locGround =
+      ourServices.myGetTerrainHeight ? ourServices.myGetTerrainHeight(u.myPosition[0], u.myPosition[2]) : 0.0f;
+    const float locPoint[3] = {u.myPosition[0], locGround + mySettings.myGroupSelectHeight, u.myPosition[2]};
+    ourServices.myShowGroupSelectMarker(locPoint, 2.0f * locRadius, GROUP_SELECT_MARKER_COLOR,
+                                        mySettings.myGroupSelectFadeoutTime);
+  }
+  return locAdded;
 }

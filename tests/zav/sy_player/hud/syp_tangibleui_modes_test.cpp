@@ -1,7 +1,8 @@
 // The tangible UI's force-attack, repair, place-request and explicit-point
 // modes on a scripted world: the circle's radius and fade, the unit and
 // building rules, which units become friendly or enemy targets, the cursor
-// shapes, and when a click orders and ends the mode.
+// shapes, and when a click orders and ends the mode. Also the selection of a
+// unit's type around it and its marker.
 #include "syp_tangibleui.h"
 
 #include "ki_time.h"
@@ -127,7 +128,7 @@ namespace
       myOrderMode = aMode;
       myUI.reset();
       myUI.reset(SYP_TangibleUI::Create(nullptr, nullptr, nullptr, nullptr, &myNode, &myOrderMode, &myQueue, nullptr,
-                                        nullptr, SYP_TangibleUI::Settings{}));
+                                        nullptr, mySettings));
       EXPECT_NE(myUI, nullptr);
       ourShapes.clear();
       SYP_TangibleUI::ModeInput locInput;
@@ -139,6 +140,7 @@ namespace
     }
 
     Zek myNode;
+    SYP_TangibleUI::Settings mySettings;
     int myOrderMode = SYP_TangibleUI::MODE_NONE;
     bool myQueue = true;
     std::unique_ptr<SYP_TangibleUI> myUI;
@@ -408,4 +410,68 @@ TEST_F(TangibleUIModesTest, TheFrameRunsTheForceAttackStepAndItsCircleLastsOneFr
   EXPECT_EQ(ourShapes.back().myShape, SYP_Cursor::SHAPE_REPAIR);
   EXPECT_TRUE(ourShapes.back().myTintedFlag);
   EXPECT_EQ(myUI->GetFriendlyTargets().Count(), 1);
+}
+
+namespace
+{
+  struct Marker
+  {
+    float myPoint[3];
+    float myScale;
+    uint32_t myColor;
+    float myFadeTime;
+  };
+  std::vector<Marker> ourMarkers;
+  std::vector<float> ourRadii;
+}
+
+TEST_F(TangibleUIModesTest, SameTypeAroundUsesTheGroupRadiusAndShowsTheMarker)
+{
+  mySettings.myGroupSelectRadius = 30.0f;
+  mySettings.myGroupSelectHeight = 2.0f;
+  mySettings.myGroupSelectFadeoutTime = 1.5f;
+  ourMarkers.clear();
+  ourRadii.clear();
+  SYP_TangibleUI::Services& s = SYP_TangibleUI::ourServices;
+  s.myGetTerrainHeight = [](float anX, float aZ) { return anX * 0.01f + aZ * 0.1f; };
+  s.myGetSameTypeAround = [](int aUnit, float aRadius, uint16_t* anOut, int aMaximum) {
+    ourRadii.push_back(aRadius);
+    const uint16_t locFound[] = {(uint16_t)aUnit, 4, 8, 4};
+    int n = 0;
+    for (uint16_t u : locFound)
+      if (n < aMaximum)
+        anOut[n++] = u;
+    return n;
+  };
+  s.myShowGroupSelectMarker = [](const float (&aPoint)[3], float aScale, uint32_t aColor, float aFade) {
+    ourMarkers.push_back({{aPoint[0], aPoint[1], aPoint[2]}, aScale, aColor, aFade});
+  };
+  ourHover.myPosition[0] = 20.0f;
+  ourHover.myPosition[1] = 99.0f;
+  ourHover.myPosition[2] = 40.0f;
+
+  Frame(SYP_TangibleUI::MODE_NONE);
+  // The unit, 4 and 8; the repeated 4 is not listed twice.
+  EXPECT_EQ(myUI->SelectSameTypeAround(6), 3);
+  ASSERT_EQ(myUI->GetFriendlyTargets().Count(), 3);
+  EXPECT_EQ(myUI->GetFriendlyTargets()[0], 6);
+  EXPECT_EQ(myUI->GetFriendlyTargets()[2], 8);
+  ASSERT_EQ(ourRadii.size(), 1u);
+  EXPECT_FLOAT_EQ(ourRadii[0], 30.0f);
+  ASSERT_EQ(ourMarkers.size(), 1u);
+  // At the unit's x and z, the terrain there (0.2 + 4) plus the marker height.
+  EXPECT_FLOAT_EQ(ourMarkers[0].myPoint[0], 20.0f);
+  EXPECT_FLOAT_EQ(ourMarkers[0].myPoint[1], 6.2f);
+  EXPECT_FLOAT_EQ(ourMarkers[0].myPoint[2], 40.0f);
+  EXPECT_FLOAT_EQ(ourMarkers[0].myScale, 60.0f);
+  EXPECT_EQ(ourMarkers[0].myColor, 0xFF00FF00u);
+  EXPECT_FLOAT_EQ(ourMarkers[0].myFadeTime, 1.5f);
+
+  // A special unit: all the map, no marker.
+  ourHover.mySpecialFlag = true;
+  Frame(SYP_TangibleUI::MODE_NONE);
+  EXPECT_EQ(myUI->SelectSameTypeAround(6), 3);
+  ASSERT_EQ(ourRadii.size(), 2u);
+  EXPECT_FLOAT_EQ(ourRadii[1], 10000000.0f);
+  EXPECT_EQ(ourMarkers.size(), 1u);
 }
