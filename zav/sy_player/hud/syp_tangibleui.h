@@ -161,6 +161,21 @@ public:
     float myDistance = 0.0f;
   };
 
+  // A building as the enter order sees it.
+  struct EnterBuilding
+  {
+    bool myEnterableFlag = false;
+    // It has an owning player; that player is another one than the local.
+    bool myOwnedFlag = false;
+    bool myOtherPlayerFlag = false;
+    // It has a team; that team is the local player's.
+    bool myHasTeamFlag = false;
+    bool myLocalTeamFlag = false;
+    int myResidents = 0;
+    int myCapacity = 0;
+    bool myVisibleResidentFlag = false;
+  };
+
   // What the tangible UI asks of the match around it: the 3D world, the mega
   // map, the replay and the renderer. Unset entries read as "nothing there".
   struct Services
@@ -266,6 +281,15 @@ public:
     // The group-select marker at a point, scaled, coloured, faded out over a time.
     void (*myShowGroupSelectMarker)(const float (&aPoint)[3], float aScale, uint32_t aColor,
                                     float aFadeTime) = nullptr;
+
+    // The enter order's view of buildings and the selection.
+    bool (*myGetEnterBuilding)(uint32_t anId, EnterBuilding& anOut) = nullptr;
+    bool (*myHasForeignSquadSelected)() = nullptr;
+    bool (*myFirstSquadCanEnterBuildings)() = nullptr;
+    bool (*myAnySquadCanEnterBuildings)() = nullptr;
+    // The selection enters the building from a ground point; the selection's answer.
+    bool (*myEnterBuildingOrder)(uint32_t anId, const float (&aPoint)[3], bool aQueueFlag) = nullptr;
+    void (*myShowEnterPreview)(uint32_t anId) = nullptr;
   };
   static Services ourServices;
 
@@ -888,7 +912,24 @@ public:
   static constexpr uint32_t GROUP_SELECT_MARKER_COLOR = 0xFF00FF00u;
   int SelectSameTypeAround(int aUnit);
 
+  // The enter order for the building under the cursor.
+  static bool IsEnterBuildingUsable(const EnterBuilding& aBuilding);
+  // A hostile building without a visible resident stays the enter building.
+  static bool KeepsEnterBuilding(const EnterBuilding& aBuilding);
+  struct EnterInput
+  {
+    bool myRightPressFlag = false;
+    bool myRightHeldFlag = false;
+  };
+  bool IssueEnterOrder();
+  bool RunEnterOrder(const EnterInput& anInput);
+  static constexpr uint32_t NO_ENTER_BUILDING = 0xFFFFFFFFu;
+  uint32_t GetEnterBuildingId() const { return myEnterBuildingId; }
+  void SetEnterBlocked(bool aFlag) { myEnterBlockedFlag = aFlag; }
+
 private:
+  uint32_t myEnterBuildingId = NO_ENTER_BUILDING;
+  bool myEnterBlockedFlag = false;
   ModeInput ReadModeInput(int somePickFlags) const;
   // The unit under the cursor when it is visible and not hidden by the terrain.
   bool GetVisibleHoverUnit(HoverUnit& anOut) const;

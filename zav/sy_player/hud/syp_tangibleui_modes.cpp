@@ -1,5 +1,5 @@
 // The tangible UI's force-attack, repair, place-request and explicit-point
-// modes, and the selection of a unit's type around it. Each frame the step picks, shows the mode's cursor and, on the
+// modes, the selection of a unit's type around it and the enter order. Each frame the step picks, shows the mode's cursor and, on the
 // deciding click, orders the selection and ends the mode.
 #include "syp_tangibleui.h"
 
@@ -307,4 +307,88 @@ int SYP_TangibleUI::SelectSameTypeAround(int aUnit)
                                         mySettings.myGroupSelectFadeoutTime);
   }
   return locAdded;
+}
+
+// ---- Enter order
+
+bool SYP_TangibleUI::IsEnterBuildingUsable(const EnterBuilding& aBuilding)
+{
+  const bool locEnterable = aBuilding.myEnterableFlag && (!aBuilding.myOwnedFlag || aBuilding.myLocalTeamFlag);
+  const bool locTeam = !aBuilding.myHasTeamFlag || aBuilding.myLocalTeamFlag;
+  return locEnterable && locTeam && aBuilding.myResidents < aBuilding.myCapacity && !aBuilding.myOtherPlayerFlag;
+}
+
+bool SYP_TangibleUI::KeepsEnterBuilding(const EnterBuilding& aBuilding)
+{
+  return aBuilding.myEnterableFlag && aBuilding.myOwnedFlag && !aBuilding.myLocalTeamFlag &&
+         !aBuilding.myVisibleResidentFlag;
+}
+
+bool SYP_TangibleUI::IssueEnterOrder()
+{
+  EnterInput locInput;
+  locInput.myRightPressFlag = myCursor && myCursor->WasButtonPressed(1);
+  locInput.myRightHeldFlag = myCursor && myCursor->IsButtonDown(1);
+  return RunEnterOrder(locInput);
+}
+
+bool SYP_TangibleUI::RunEnterOrder(const EnterInput& anInput)
+{
+  const bool locSquads = ourServices.myHasSelectedSquads && ourServices.myHasSelectedSquads();
+  const bool locForeign = ourServices.myHasForeignSquadSelected && ourServices.myHasForeignSquadSelected();
+  if (!locSquads || locForeign || IsMegaMapOpen())
+  {
+    myEnterBuildingId = NO_ENTER_BUILDING;
+    return false;
+  }
+  if (myEnterBuildingId == NO_ENTER_BUILDING && myHoverBuildings.Count() > 0)
+    myEnterBuildingId = myHoverBuildings[0];
+  EnterBuilding b;
+  if (myEnterBuildingId == NO_ENTER_BUILDING || !ourServices.myGetEnterBuilding ||
+      !ourServices.myGetEnterBuilding(myEnterBuildingId, b))
+  {
+    myEnterBuildingId = NO_ENTER_BUILDING;
+    return false;
+  }
+  const bool locUsable = IsEnterBuildingUsable(b);
+
+  if (anInput.myRightPressFlag && !myEnterBlockedFlag)
+  {
+    // A full building of the own team gets no order; an enemy one is entered
+    // as well, and the selection decides what that means.
+    const bool locFullOwn = !locUsable && b.myHasTeamFlag && b.myLocalTeamFlag && b.myResidents >= b.myCapacity;
+    if (locFullOwn)
+      return false;
+    const bool locStack = *myOrderMode == MODE_STACK;
+    const bool locAnswer = ourServices.myEnterBuildingOrder &&
+                           ourServices.myEnterBuildingOrder(myEnterBuildingId, myGroundTarget, locStack);
+    if (locStack)
+      EndOrderMode();
+    return locAnswer;
+  }
+  if (!anInput.myRightPressFlag && anInput.myRightHeldFlag)
+  {
+    if (locUsable && ourServices.myFirstSquadCanEnterBuildings && ourServices.myFirstSquadCanEnterBuildings())
+    {
+      SetCursor(SYP_Cursor::SHAPE_ENTER, true, -1);
+      return true;
+    }
+    return false;
+  }
+  if (!locUsable && !KeepsEnterBuilding(b))
+  {
+    myEnterBuildingId = NO_ENTER_BUILDING;
+    return false;
+  }
+  bool locResult = false;
+  if (ourServices.myAnySquadCanEnterBuildings && ourServices.myAnySquadCanEnterBuildings())
+  {
+    SetCursor(SYP_Cursor::SHAPE_ENTER, true, -1);
+    if (ourServices.myShowEnterPreview)
+      ourServices.myShowEnterPreview(myEnterBuildingId);
+    locResult = true;
+  }
+  if (!anInput.myRightPressFlag)
+    myEnterBuildingId = NO_ENTER_BUILDING;
+  return locResult;
 }

@@ -475,3 +475,153 @@ TEST_F(TangibleUIModesTest, SameTypeAroundUsesTheGroupRadiusAndShowsTheMarker)
   EXPECT_FLOAT_EQ(ourRadii[1], 10000000.0f);
   EXPECT_EQ(ourMarkers.size(), 1u);
 }
+
+namespace
+{
+  SYP_TangibleUI::EnterBuilding ourEnter;
+  bool ourForeign = false;
+  bool ourFirstCanEnter = true;
+  bool ourAnyCanEnter = true;
+  bool ourEnterAnswer = true;
+  struct EnterCall
+  {
+    uint32_t myId;
+    float myPoint[3];
+    bool myQueueFlag;
+  };
+  std::vector<EnterCall> ourEnterCalls;
+  std::vector<uint32_t> ourEnterPreviews;
+
+  SYP_TangibleUI::EnterBuilding MakeBuilding(bool anEnterable, bool anOwned, bool anOtherPlayer, bool aHasTeam,
+                                             bool aLocalTeam, int aResidents, int aCapacity, bool aVisibleResident)
+  {
+    SYP_TangibleUI::EnterBuilding b;
+    b.myEnterableFlag = anEnterable;
+    b.myOwnedFlag = anOwned;
+    b.myOtherPlayerFlag = anOtherPlayer;
+    b.myHasTeamFlag = aHasTeam;
+    b.myLocalTeamFlag = aLocalTeam;
+    b.myResidents = aResidents;
+    b.myCapacity = aCapacity;
+    b.myVisibleResidentFlag = aVisibleResident;
+    return b;
+  }
+}
+
+TEST(TangibleUIEnterRules, UsableAndKeptBuildings)
+{
+  struct Case
+  {
+    const char* myName;
+    SYP_TangibleUI::EnterBuilding myBuilding;
+    bool myUsable, myKept;
+  } locCases[] = {
+    {"free neutral house", MakeBuilding(true, false, false, false, false, 0, 4, false), true, false},
+    {"own team, room left", MakeBuilding(true, true, false, true, true, 3, 4, false), true, false},
+    {"own team, full", MakeBuilding(true, true, false, true, true, 4, 4, false), false, false},
+    {"not enterable", MakeBuilding(false, false, false, false, false, 0, 4, false), false, false},
+    {"another player of the own team", MakeBuilding(true, true, true, true, true, 0, 4, false), false, false},
+    {"enemy, nobody seen inside", MakeBuilding(true, true, true, true, false, 2, 4, false), false, true},
+    {"enemy, a resident seen", MakeBuilding(true, true, true, true, false, 2, 4, true), false, false},
+    {"enemy team without an owner", MakeBuilding(true, false, false, true, false, 0, 4, false), false, false},
+  };
+  for (const Case& c : locCases)
+  {
+    EXPECT_EQ(SYP_TangibleUI::IsEnterBuildingUsable(c.myBuilding), c.myUsable) << c.myName;
+    EXPECT_EQ(SYP_TangibleUI::KeepsEnterBuilding(c.myBuilding), c.myKept) << c.myName;
+  }
+}
+
+TEST_F(TangibleUIModesTest, EnterOrderPressHoldAndHover)
+{
+  ourEnter = MakeBuilding(true, false, false, false, false, 0, 4, false);
+  ourForeign = false;
+  ourFirstCanEnter = ourAnyCanEnter = ourEnterAnswer = true;
+  ourEnterCalls.clear();
+  ourEnterPreviews.clear();
+  ourBuilding = true;
+  ourHit[0] = 12.0f;
+  SYP_TangibleUI::Services& s = SYP_TangibleUI::ourServices;
+  s.myGetEnterBuilding = [](uint32_t, SYP_TangibleUI::EnterBuilding& anOut) {
+    anOut = ourEnter;
+    return true;
+  };
+  s.myHasForeignSquadSelected = []() { return ourForeign; };
+  s.myFirstSquadCanEnterBuildings = []() { return ourFirstCanEnter; };
+  s.myAnySquadCanEnterBuildings = []() { return ourAnyCanEnter; };
+  s.myEnterBuildingOrder = [](uint32_t anId, const float (&aPoint)[3], bool aQueue) {
+    ourEnterCalls.push_back({anId, {aPoint[0], aPoint[1], aPoint[2]}, aQueue});
+    return ourEnterAnswer;
+  };
+  s.myShowEnterPreview = [](uint32_t anId) { ourEnterPreviews.push_back(anId); };
+  SYP_TangibleUI::EnterInput locPress;
+  locPress.myRightPressFlag = true;
+  locPress.myRightHeldFlag = true;
+  SYP_TangibleUI::EnterInput locHeld;
+  locHeld.myRightHeldFlag = true;
+  const SYP_TangibleUI::EnterInput locIdle;
+
+  // A right press on a usable building enters it from the ground point; the answer is the selection's.
+  Frame(SYP_TangibleUI::MODE_NONE);
+  ourEnterAnswer = false;
+  EXPECT_FALSE(myUI->RunEnterOrder(locPress));
+  ourEnterAnswer = true;
+  EXPECT_TRUE(myUI->RunEnterOrder(locPress));
+  ASSERT_EQ(ourEnterCalls.size(), 2u);
+  EXPECT_EQ(ourEnterCalls[1].myId, 7u);
+  EXPECT_FLOAT_EQ(ourEnterCalls[1].myPoint[0], 12.0f);
+  EXPECT_FALSE(ourEnterCalls[1].myQueueFlag);
+
+  // In stack mode the order queues and the mode ends.
+  Frame(SYP_TangibleUI::MODE_STACK);
+  EXPECT_TRUE(myUI->RunEnterOrder(locPress));
+  ASSERT_EQ(ourEnterCalls.size(), 3u);
+  EXPECT_TRUE(ourEnterCalls[2].myQueueFlag);
+  EXPECT_EQ(myOrderMode, SYP_TangibleUI::MODE_NONE);
+
+  // A full building of the own team gets no order; an enemy one is entered; a blocked press none.
+  ourEnter = MakeBuilding(true, true, false, true, true, 4, 4, false);
+  Frame(SYP_TangibleUI::MODE_NONE);
+  EXPECT_FALSE(myUI->RunEnterOrder(locPress));
+  EXPECT_EQ(ourEnterCalls.size(), 3u);
+  ourEnter = MakeBuilding(true, true, true, true, false, 1, 4, false);
+  Frame(SYP_TangibleUI::MODE_NONE);
+  EXPECT_TRUE(myUI->RunEnterOrder(locPress));
+  EXPECT_EQ(ourEnterCalls.size(), 4u);
+  Frame(SYP_TangibleUI::MODE_NONE);
+  myUI->SetEnterBlocked(true);
+  myUI->RunEnterOrder(locPress);
+  EXPECT_EQ(ourEnterCalls.size(), 4u);
+  ourEnterPreviews.clear();
+
+  // Held: "Enter" only for a usable building and a first squad that can go in.
+  ourEnter = MakeBuilding(true, false, false, false, false, 0, 4, false);
+  Frame(SYP_TangibleUI::MODE_NONE);
+  EXPECT_TRUE(myUI->RunEnterOrder(locHeld));
+  EXPECT_EQ(ourShapes.back().myShape, SYP_Cursor::SHAPE_ENTER);
+  ourFirstCanEnter = false;
+  ourShapes.clear();
+  EXPECT_FALSE(myUI->RunEnterOrder(locHeld));
+  EXPECT_TRUE(ourShapes.empty());
+
+  // Hovering a hostile building nobody is seen in: the preview, and forgotten after the frame.
+  ourEnter = MakeBuilding(true, true, true, true, false, 1, 4, false);
+  Frame(SYP_TangibleUI::MODE_NONE);
+  EXPECT_TRUE(myUI->RunEnterOrder(locIdle));
+  EXPECT_EQ(ourShapes.back().myShape, SYP_Cursor::SHAPE_ENTER);
+  EXPECT_EQ(ourEnterPreviews, std::vector<uint32_t>{7u});
+  EXPECT_EQ(myUI->GetEnterBuildingId(), SYP_TangibleUI::NO_ENTER_BUILDING);
+  // With a resident seen it is forgotten at once.
+  ourEnter.myVisibleResidentFlag = true;
+  Frame(SYP_TangibleUI::MODE_NONE);
+  EXPECT_FALSE(myUI->RunEnterOrder(locIdle));
+  EXPECT_EQ(ourEnterPreviews.size(), 1u);
+
+  // A foreign squad in the selection, or the mega map: no enter order.
+  ourEnter = MakeBuilding(true, false, false, false, false, 0, 4, false);
+  ourForeign = true;
+  Frame(SYP_TangibleUI::MODE_NONE);
+  EXPECT_FALSE(myUI->RunEnterOrder(locPress));
+  EXPECT_EQ(ourEnterCalls.size(), 4u);
+  EXPECT_EQ(myUI->GetEnterBuildingId(), SYP_TangibleUI::NO_ENTER_BUILDING);
+}
