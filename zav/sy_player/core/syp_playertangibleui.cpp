@@ -173,6 +173,46 @@ namespace
     return locMap ? locMap->GetWaterLevel() : -1.0e30f;
   }
 
+  // The selection's answers for the order modes; nothing selected answers no.
+  SYP_UnitSelection* locSelection()
+  {
+    SYP_Player* p = locPlayer();
+    SYP_UnitSelection* s = p ? p->GetUnitSelection() : nullptr;
+    return s && s->GetSelection().Count() > 0 ? s : nullptr;
+  }
+
+  bool locSelectionCanAttackGround(const float (&aPoint)[3])
+  {
+    const SYP_UnitSelection* s = locSelection();
+    return s && s->AttackGroundCursorState(aPoint[0], aPoint[2]) != 3;
+  }
+
+  bool locIsSelectionBallistic()
+  {
+    const SYP_UnitSelection* s = locSelection();
+    return s && s->HasBallisticWeapon();
+  }
+
+  int locAttackPreview(int aUnit)
+  {
+    const SYP_UnitSelection* s = locSelection();
+    const SYP_Unit* u = locPlayer() ? locPlayer()->GetUnits().GetUnit(aUnit) : nullptr;
+    return s && u ? s->AttackCursorState(*u) : 3;
+  }
+
+  bool locCanAttackUnit(int aUnit)
+  {
+    const SYP_UnitSelection* s = locSelection();
+    const SYP_Unit* u = locPlayer() ? locPlayer()->GetUnits().GetUnit(aUnit) : nullptr;
+    return s && u && s->CanHit(*u);
+  }
+
+  bool locHasForeignSquadSelected()
+  {
+    const SYP_UnitSelection* s = locSelection();
+    return s && s->HasForeignUnits();
+  }
+
   bool locCursorDirection(float anX, float aY, float (&aDirection)[3])
   {
     KC_Vector3f locOrigin, locDirection;
@@ -205,6 +245,11 @@ void SYP_PlayerTangibleUI::FillServices()
   s.myIsMegaMapOpen = &locIsMegaMapOpen;
   s.myGetWaterLevel = &locWaterLevel;
   s.myGetCursorDirection = &locCursorDirection;
+  s.mySelectionCanAttackGround = &locSelectionCanAttackGround;
+  s.myIsSelectionBallistic = &locIsSelectionBallistic;
+  s.myGetAttackPreview = &locAttackPreview;
+  s.myCanAttackUnit = &locCanAttackUnit;
+  s.myHasForeignSquadSelected = &locHasForeignSquadSelected;
 }
 
 void SYP_PlayerTangibleUI::EmptyServices()
@@ -227,5 +272,10 @@ void SYP_PlayerTangibleUI::EmptyServices()
   s.myIsMegaMapOpen = nullptr;
   s.myGetWaterLevel = nullptr;
   s.myGetCursorDirection = nullptr;
+  s.mySelectionCanAttackGround = nullptr;
+  s.myIsSelectionBallistic = nullptr;
+  s.myGetAttackPreview = nullptr;
+  s.myCanAttackUnit = nullptr;
+  s.myHasForeignSquadSelected = nullptr;
   ourPickedProp = nullptr;
 }

@@ -487,6 +487,13 @@ TEST_F(PlayerTest, TheHudsTangibleUiAsksThePlayersWorldUntilTeardown)
   EXPECT_EQ(s.myGetCommandPointAt(locPoint), -1);
   EXPECT_NE(s.myPickProp, nullptr);
   EXPECT_NE(s.myGetWaterLevel, nullptr);
+  // The order modes ask the selection; an empty one can attack nothing.
+  ASSERT_NE(s.mySelectionCanAttackGround, nullptr);
+  EXPECT_FALSE(s.mySelectionCanAttackGround(locPoint));
+  ASSERT_NE(s.myGetAttackPreview, nullptr);
+  EXPECT_EQ(s.myGetAttackPreview(0), 3);
+  ASSERT_NE(s.myHasForeignSquadSelected, nullptr);
+  EXPECT_FALSE(s.myHasForeignSquadSelected());
   // The frame runs the tangible UI over these services.
   EXPECT_EQ(locPlayer->Update(true), 0);
 
@@ -494,6 +501,8 @@ TEST_F(PlayerTest, TheHudsTangibleUiAsksThePlayersWorldUntilTeardown)
   EXPECT_EQ(s.myCastGround, nullptr);
   EXPECT_EQ(s.myPickUnit, nullptr);
   EXPECT_EQ(s.myGetCommandPointAt, nullptr);
+  EXPECT_EQ(s.mySelectionCanAttackGround, nullptr);
+  EXPECT_EQ(s.myGetAttackPreview, nullptr);
 }
 
 TEST_F(PlayerTest, InitMakesTheHudOverTheEffectsMarkersTheFrameStepsAndDrawsItAndTeardownDeletesIt)
