@@ -290,6 +290,15 @@ public:
     // The selection enters the building from a ground point; the selection's answer.
     bool (*myEnterBuildingOrder)(uint32_t anId, const float (&aPoint)[3], bool aQueueFlag) = nullptr;
     void (*myShowEnterPreview)(uint32_t anId) = nullptr;
+
+    // The box step's building selection: the building of an id (else the
+    // building table's), the unit selection emptied, its observers told, and
+    // the select line of the first selected building's resident leader when
+    // the local player owns it.
+    SYP_Building* (*myFindBuilding)(uint32_t anId) = nullptr;
+    void (*myClearUnitSelection)() = nullptr;
+    void (*myTellSelectionObservers)() = nullptr;
+    void (*myPlayContainerSelectFeedback)(SYP_Building* aBuilding) = nullptr;
   };
   static Services ourServices;
 
@@ -926,6 +935,12 @@ public:
   static constexpr uint32_t NO_ENTER_BUILDING = 0xFFFFFFFFu;
   uint32_t GetEnterBuildingId() const { return myEnterBuildingId; }
   void SetEnterBlocked(bool aFlag) { myEnterBlockedFlag = aFlag; }
+
+  // The box step: at the left release selects the buildings under the
+  // cursor in place of the units; true when it selected any.
+  bool UpdateSelectionBox();
+  bool RunSelectionBoxStep(bool aLeftHeldFlag, bool aLeftReleasedFlag);
+  int GetSelectedBuildingCount() const { return mySelectedBuildings.Count(); }
 
 private:
   uint32_t myEnterBuildingId = NO_ENTER_BUILDING;

@@ -1,5 +1,6 @@
 // The tangible UI's force-attack, repair, place-request and explicit-point
-// modes, the selection of a unit's type around it and the enter order. Each frame the step picks, shows the mode's cursor and, on the
+// modes, the selection of a unit's type around it, the enter order and the
+// box step's building selection. Each frame the step picks, shows the mode's cursor and, on the
 // deciding click, orders the selection and ends the mode.
 #include "syp_tangibleui.h"
 
@@ -391,4 +392,42 @@ bool SYP_TangibleUI::RunEnterOrder(const EnterInput& anInput)
   if (!anInput.myRightPressFlag)
     myEnterBuildingId = NO_ENTER_BUILDING;
   return locResult;
+}
+
+// ---- The box step's buildings
+
+bool SYP_TangibleUI::UpdateSelectionBox()
+{
+  const bool locHeld = myCursor && myCursor->IsButtonDown(0);
+  const bool locReleased = myCursor && myCursor->WasButtonReleased(0);
+  return RunSelectionBoxStep(locHeld, locReleased);
+}
+
+bool SYP_TangibleUI::RunSelectionBoxStep(bool aLeftHeldFlag, bool aLeftReleasedFlag)
+{
+  if (IsMegaMapOpen() || (aLeftHeldFlag && !aLeftReleasedFlag))
+    return false;
+  mySelectedBuildings.RemoveAll();
+  for (int i = 0; i < myHoverBuildings.Count(); ++i)
+  {
+    SYP_Building* locBuilding = ourServices.myFindBuilding ? ourServices.myFindBuilding(myHoverBuildings[i])
+                                : myBuildings ? myBuildings->FindBuilding((int)myHoverBuildings[i])
+                                              : nullptr;
+    if (locBuilding && mySelectedBuildings.Find(locBuilding) < 0)
+      mySelectedBuildings.Add(locBuilding);
+  }
+  if (mySelectedBuildings.Count() == 0)
+  {
+    if (ourServices.myTellSelectionObservers)
+      ourServices.myTellSelectionObservers();
+    return false;
+  }
+  if (ourServices.myClearUnitSelection)
+    ourServices.myClearUnitSelection();
+  if (ourServices.myTellSelectionObservers)
+    ourServices.myTellSelectionObservers();
+  myHoverUnits.RemoveAll();
+  if (ourServices.myPlayContainerSelectFeedback)
+    ourServices.myPlayContainerSelectFeedback(mySelectedBuildings[0]);
+  return true;
 }

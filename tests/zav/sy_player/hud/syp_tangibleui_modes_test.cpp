@@ -625,3 +625,58 @@ TEST_F(TangibleUIModesTest, EnterOrderPressHoldAndHover)
   EXPECT_EQ(ourEnterCalls.size(), 4u);
   EXPECT_EQ(myUI->GetEnterBuildingId(), SYP_TangibleUI::NO_ENTER_BUILDING);
 }
+
+namespace
+{
+  // Stand-ins for buildings: the box step only keeps and hands over their addresses.
+  char ourBuildingSlots[2];
+  std::vector<std::string> ourBoxCalls;
+}
+
+TEST_F(TangibleUIModesTest, TheBoxStepSelectsTheBuildingsUnderTheCursorAtTheRelease)
+{
+  ourBoxCalls.clear();
+  SYP_TangibleUI::Services& s = SYP_TangibleUI::ourServices;
+  s.myFindBuilding = [](uint32_t anId) {
+    return anId == 7 ? reinterpret_cast<SYP_Building*>(&ourBuildingSlots[0]) : nullptr;
+  };
+  s.myClearUnitSelection = []() { ourBoxCalls.push_back("clear units"); };
+  s.myTellSelectionObservers = []() { ourBoxCalls.push_back("observers"); };
+  s.myPlayContainerSelectFeedback = [](SYP_Building* aBuilding) {
+    ourBoxCalls.push_back(aBuilding == reinterpret_cast<SYP_Building*>(&ourBuildingSlots[0]) ? "feedback 7"
+                                                                                              : "feedback ?");
+  };
+
+  // Still held: nothing happens.
+  ourBuilding = true;
+  ourUnit = 5;
+  Frame(SYP_TangibleUI::MODE_NONE);
+  EXPECT_FALSE(myUI->RunSelectionBoxStep(true, false));
+  EXPECT_TRUE(ourBoxCalls.empty());
+  EXPECT_EQ(myUI->GetSelectedBuildingCount(), 0);
+
+  // Released over the building: it alone is selected, the units go, the observers hear once.
+  EXPECT_TRUE(myUI->RunSelectionBoxStep(true, true));
+  EXPECT_EQ(myUI->GetSelectedBuildingCount(), 1);
+  EXPECT_EQ(myUI->GetFirstSelectedBuilding(), reinterpret_cast<SYP_Building*>(&ourBuildingSlots[0]));
+  EXPECT_EQ(myUI->GetHoverUnits().Count(), 0);
+  EXPECT_EQ(ourBoxCalls, (std::vector<std::string>{"clear units", "observers", "feedback 7"}));
+
+  // Released over open ground: the building selection empties, the units stay.
+  ourBoxCalls.clear();
+  ourBuilding = false;
+  myUI->Pick(true, -1);
+  EXPECT_FALSE(myUI->RunSelectionBoxStep(false, false));
+  EXPECT_EQ(myUI->GetSelectedBuildingCount(), 0);
+  EXPECT_EQ(ourBoxCalls, std::vector<std::string>{"observers"});
+
+  // With the mega map open the step does nothing.
+  ourBoxCalls.clear();
+  s.myIsMegaMapOpen = []() { return true; };
+  ourBuilding = true;
+  Frame(SYP_TangibleUI::MODE_NONE);
+  myUI->SetSelectedBuilding(reinterpret_cast<SYP_Building*>(&ourBuildingSlots[1]));
+  EXPECT_FALSE(myUI->RunSelectionBoxStep(false, true));
+  EXPECT_EQ(myUI->GetSelectedBuildingCount(), 1);
+  EXPECT_TRUE(ourBoxCalls.empty());
+}
