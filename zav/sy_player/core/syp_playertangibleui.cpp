@@ -213,6 +213,47 @@ namespace
     return s && s->HasForeignUnits();
   }
 
+  bool locSelectionRanges(float& aMinimum, float& aMaximum, float (&aCentre)[3])
+  {
+    const SYP_UnitSelection* s = locSelection();
+    if (!s)
+      return false;
+    aMinimum = s->GetShortestModeRange();
+    aMaximum = s->GetMaxWeaponRange();
+    const KC_Vector3f c = s->GetCentroid();
+    aCentre[0] = c.x;
+    aCentre[1] = c.y;
+    aCentre[2] = c.z;
+    return true;
+  }
+
+  // Every path type of the selection may stand at the point.
+  bool locSelectionReaches(const float (&aPoint)[3])
+  {
+    const SYP_UnitSelection* s = locSelection();
+    return s && s->IsPositionPassable(KC_Vector3f(aPoint[0], aPoint[1], aPoint[2]));
+  }
+
+  bool locAreAllSelectedInfantry()
+  {
+    const SYP_UnitSelection* s = locSelection();
+    return s && s->GetSelection().AreAllInfantry();
+  }
+
+  void locClearUnitSelection()
+  {
+    SYP_Player* p = locPlayer();
+    if (p && p->GetUnitSelection())
+      p->GetUnitSelection()->GetSelection().Clear();
+  }
+
+  void locTellSelectionObservers()
+  {
+    SYP_Player* p = locPlayer();
+    if (p && p->GetUnitSelection())
+      p->GetUnitSelection()->UpdateObservers();
+  }
+
   bool locCursorDirection(float anX, float aY, float (&aDirection)[3])
   {
     KC_Vector3f locOrigin, locDirection;
@@ -250,6 +291,11 @@ void SYP_PlayerTangibleUI::FillServices()
   s.myGetAttackPreview = &locAttackPreview;
   s.myCanAttackUnit = &locCanAttackUnit;
   s.myHasForeignSquadSelected = &locHasForeignSquadSelected;
+  s.myGetSelectionRanges = &locSelectionRanges;
+  s.mySelectionReaches = &locSelectionReaches;
+  s.myAreAllSelectedInfantry = &locAreAllSelectedInfantry;
+  s.myClearUnitSelection = &locClearUnitSelection;
+  s.myTellSelectionObservers = &locTellSelectionObservers;
 }
 
 void SYP_PlayerTangibleUI::EmptyServices()
@@ -277,5 +323,10 @@ void SYP_PlayerTangibleUI::EmptyServices()
   s.myGetAttackPreview = nullptr;
   s.myCanAttackUnit = nullptr;
   s.myHasForeignSquadSelected = nullptr;
+  s.myGetSelectionRanges = nullptr;
+  s.mySelectionReaches = nullptr;
+  s.myAreAllSelectedInfantry = nullptr;
+  s.myClearUnitSelection = nullptr;
+  s.myTellSelectionObservers = nullptr;
   ourPickedProp = nullptr;
 }
