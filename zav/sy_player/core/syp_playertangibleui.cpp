@@ -173,6 +173,87 @@ namespace
     return locMap ? locMap->GetWaterLevel() : -1.0e30f;
   }
 
+  // The selection's answers for the order modes; nothing selected answers no.
+  SYP_UnitSelection* locSelection()
+  {
+    SYP_Player* p = locPlayer();
+    SYP_UnitSelection* s = p ? p->GetUnitSelection() : nullptr;
+    return s && s->GetSelection().Count() > 0 ? s : nullptr;
+  }
+
+  bool locSelectionCanAttackGround(const float (&aPoint)[3])
+  {
+    const SYP_UnitSelection* s = locSelection();
+    return s && s->AttackGroundCursorState(aPoint[0], aPoint[2]) != 3;
+  }
+
+  bool locIsSelectionBallistic()
+  {
+    const SYP_UnitSelection* s = locSelection();
+    return s && s->HasBallisticWeapon();
+  }
+
+  int locAttackPreview(int aUnit)
+  {
+    const SYP_UnitSelection* s = locSelection();
+    const SYP_Unit* u = locPlayer() ? locPlayer()->GetUnits().GetUnit(aUnit) : nullptr;
+    return s && u ? s->AttackCursorState(*u) : 3;
+  }
+
+  bool locCanAttackUnit(int aUnit)
+  {
+    const SYP_UnitSelection* s = locSelection();
+    const SYP_Unit* u = locPlayer() ? locPlayer()->GetUnits().GetUnit(aUnit) : nullptr;
+    return s && u && s->CanHit(*u);
+  }
+
+  bool locHasForeignSquadSelected()
+  {
+    const SYP_UnitSelection* s = locSelection();
+    return s && s->HasForeignUnits();
+  }
+
+  bool locSelectionRanges(float& aMinimum, float& aMaximum, float (&aCentre)[3])
+  {
+    const SYP_UnitSelection* s = locSelection();
+    if (!s)
+      return false;
+    aMinimum = s->GetShortestModeRange();
+    aMaximum = s->GetMaxWeaponRange();
+    const KC_Vector3f c = s->GetCentroid();
+    aCentre[0] = c.x;
+    aCentre[1] = c.y;
+    aCentre[2] = c.z;
+    return true;
+  }
+
+  // Every path type of the selection may stand at the point.
+  bool locSelectionReaches(const float (&aPoint)[3])
+  {
+    const SYP_UnitSelection* s = locSelection();
+    return s && s->IsPositionPassable(KC_Vector3f(aPoint[0], aPoint[1], aPoint[2]));
+  }
+
+  bool locAreAllSelectedInfantry()
+  {
+    const SYP_UnitSelection* s = locSelection();
+    return s && s->GetSelection().AreAllInfantry();
+  }
+
+  void locClearUnitSelection()
+  {
+    SYP_Player* p = locPlayer();
+    if (p && p->GetUnitSelection())
+      p->GetUnitSelection()->GetSelection().Clear();
+  }
+
+  void locTellSelectionObservers()
+  {
+    SYP_Player* p = locPlayer();
+    if (p && p->GetUnitSelection())
+      p->GetUnitSelection()->UpdateObservers();
+  }
+
   bool locCursorDirection(float anX, float aY, float (&aDirection)[3])
   {
     KC_Vector3f locOrigin, locDirection;
@@ -205,6 +286,16 @@ void SYP_PlayerTangibleUI::FillServices()
   s.myIsMegaMapOpen = &locIsMegaMapOpen;
   s.myGetWaterLevel = &locWaterLevel;
   s.myGetCursorDirection = &locCursorDirection;
+  s.mySelectionCanAttackGround = &locSelectionCanAttackGround;
+  s.myIsSelectionBallistic = &locIsSelectionBallistic;
+  s.myGetAttackPreview = &locAttackPreview;
+  s.myCanAttackUnit = &locCanAttackUnit;
+  s.myHasForeignSquadSelected = &locHasForeignSquadSelected;
+  s.myGetSelectionRanges = &locSelectionRanges;
+  s.mySelectionReaches = &locSelectionReaches;
+  s.myAreAllSelectedInfantry = &locAreAllSelectedInfantry;
+  s.myClearUnitSelection = &locClearUnitSelection;
+  s.myTellSelectionObservers = &locTellSelectionObservers;
 }
 
 void SYP_PlayerTangibleUI::EmptyServices()
@@ -227,5 +318,15 @@ void SYP_PlayerTangibleUI::EmptyServices()
   s.myIsMegaMapOpen = nullptr;
   s.myGetWaterLevel = nullptr;
   s.myGetCursorDirection = nullptr;
+  s.mySelectionCanAttackGround = nullptr;
+  s.myIsSelectionBallistic = nullptr;
+  s.myGetAttackPreview = nullptr;
+  s.myCanAttackUnit = nullptr;
+  s.myHasForeignSquadSelected = nullptr;
+  s.myGetSelectionRanges = nullptr;
+  s.mySelectionReaches = nullptr;
+  s.myAreAllSelectedInfantry = nullptr;
+  s.myClearUnitSelection = nullptr;
+  s.myTellSelectionObservers = nullptr;
   ourPickedProp = nullptr;
 }

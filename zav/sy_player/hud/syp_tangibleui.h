@@ -161,6 +161,21 @@ public:
     float myDistance = 0.0f;
   };
 
+  // A building as the enter order sees it.
+  struct EnterBuilding
+  {
+    bool myEnterableFlag = false;
+    // It has an owning player; that player is another one than the local.
+    bool myOwnedFlag = false;
+    bool myOtherPlayerFlag = false;
+    // It has a team; that team is the local player's.
+    bool myHasTeamFlag = false;
+    bool myLocalTeamFlag = false;
+    int myResidents = 0;
+    int myCapacity = 0;
+    bool myVisibleResidentFlag = false;
+  };
+
   // What the tangible UI asks of the match around it: the 3D world, the mega
   // map, the replay and the renderer. Unset entries read as "nothing there".
   struct Services
@@ -251,6 +266,39 @@ public:
     bool (*myAreAllSelectedInfantry)() = nullptr;
     float (*myGetForestDistance)(const float (&aPoint)[3]) = nullptr;
     void (*myPreviewCoverMove)(const float (&aPoint)[3]) = nullptr;
+
+    // The force-attack and explicit-point modes' view of the selection and the HUD.
+    // The first selected unit has a weapon that fires at the ground.
+    bool (*myFirstUnitFiresAtGround)() = nullptr;
+    // The selection can attack the point, and whether it attacks with ballistic weapons.
+    bool (*mySelectionCanAttackGround)(const float (&aPoint)[3]) = nullptr;
+    bool (*myIsSelectionBallistic)() = nullptr;
+    // The HUD controller's explicit point, sent to the game.
+    void (*mySendExplicitPoint)(const float (&aPoint)[3]) = nullptr;
+    // The unit container's own units of a unit's type within a radius of its
+    // position (the unit itself among them); the count written.
+    int (*myGetSameTypeAround)(int aUnit, float aRadius, uint16_t* anOut, int aMaximum) = nullptr;
+    // The group-select marker at a point, scaled, coloured, faded out over a time.
+    void (*myShowGroupSelectMarker)(const float (&aPoint)[3], float aScale, uint32_t aColor,
+                                    float aFadeTime) = nullptr;
+
+    // The enter order's view of buildings and the selection.
+    bool (*myGetEnterBuilding)(uint32_t anId, EnterBuilding& anOut) = nullptr;
+    bool (*myHasForeignSquadSelected)() = nullptr;
+    bool (*myFirstSquadCanEnterBuildings)() = nullptr;
+    bool (*myAnySquadCanEnterBuildings)() = nullptr;
+    // The selection enters the building from a ground point; the selection's answer.
+    bool (*myEnterBuildingOrder)(uint32_t anId, const float (&aPoint)[3], bool aQueueFlag) = nullptr;
+    void (*myShowEnterPreview)(uint32_t anId) = nullptr;
+
+    // The box step's building selection: the building of an id (else the
+    // building table's), the unit selection emptied, its observers told, and
+    // the select line of the first selected building's resident leader when
+    // the local player owns it.
+    SYP_Building* (*myFindBuilding)(uint32_t anId) = nullptr;
+    void (*myClearUnitSelection)() = nullptr;
+    void (*myTellSelectionObservers)() = nullptr;
+    void (*myPlayContainerSelectFeedback)(SYP_Building* aBuilding) = nullptr;
   };
   static Services ourServices;
 
@@ -829,6 +877,77 @@ public:
   void UpdateSupportWeapon();
   const SYP_DropZoneMode& GetDropZoneMode() const { return myDropZoneMode; }
   const SYP_SupportPlacement& GetSupportPlacement() const { return mySupportPlacement; }
+
+  // ---- Force attack, repair, place request and explicit point
+public:
+  // One frame of a mode as its step sees it.
+  struct ModeInput
+  {
+    int myPickFlags = 0;
+    bool myLeftPressFlag = false;
+    bool myRightPressFlag = false;
+    // "ATTACK" held: force attack stays on after an order.
+    bool myPersistentFlag = false;
+  };
+  enum ModeResult
+  {
+    STEP_NONE = 0,
+    STEP_ATTACK_UNITS = 1,
+    STEP_ATTACK_BUILDING = 2,
+    STEP_ATTACK_GROUND = 3,
+    STEP_REPAIR = 4,
+    STEP_EXPLICIT_POINT = 5,
+    STEP_CANCELLED = 6
+  };
+  static constexpr float FORCE_ATTACK_UNIT_RADIUS = 5.0f;
+  static constexpr float FORCE_ATTACK_CIRCLE_SHRINK = 0.5f;
+  void UpdateForceAttack();
+  ModeResult RunForceAttack(const ModeInput& anInput);
+  void UpdateRepair();
+  ModeResult RunRepair(const ModeInput& anInput);
+  void UpdatePlaceRequest();
+  void UpdateExplicitPoint();
+  ModeResult RunExplicitPoint(const ModeInput& anInput);
+  // The force-attack circle of this frame (or its fade).
+  bool IsCircleShown() const { return myCircleShownFlag; }
+  float GetCircleRadius() const { return myCircleRadius; }
+  float GetCircleFadeRemaining() const { return myCircleFadeRemaining; }
+  const float* GetCircleCentre() const { return myCircleCentre; }
+  bool IsForceAttackOn() const { return myForceAttackFlag; }
+
+  // Adds the own units of the unit's type around it to the friendly targets
+  // and shows the group-select marker (not for special units); the count
+  // added. The caller passes only units of the local player.
+  static constexpr uint32_t GROUP_SELECT_MARKER_COLOR = 0xFF00FF00u;
+  int SelectSameTypeAround(int aUnit);
+
+  // The enter order for the building under the cursor.
+  static bool IsEnterBuildingUsable(const EnterBuilding& aBuilding);
+  // A hostile building without a visible resident stays the enter building.
+  static bool KeepsEnterBuilding(const EnterBuilding& aBuilding);
+  struct EnterInput
+  {
+    bool myRightPressFlag = false;
+    bool myRightHeldFlag = false;
+  };
+  bool IssueEnterOrder();
+  bool RunEnterOrder(const EnterInput& anInput);
+  static constexpr uint32_t NO_ENTER_BUILDING = 0xFFFFFFFFu;
+  uint32_t GetEnterBuildingId() const { return myEnterBuildingId; }
+  void SetEnterBlocked(bool aFlag) { myEnterBlockedFlag = aFlag; }
+
+  // The box step: at the left release selects the buildings under the
+  // cursor in place of the units; true when it selected any.
+  bool UpdateSelectionBox();
+  bool RunSelectionBoxStep(bool aLeftHeldFlag, bool aLeftReleasedFlag);
+  int GetSelectedBuildingCount() const { return mySelectedBuildings.Count(); }
+
+private:
+  uint32_t myEnterBuildingId = NO_ENTER_BUILDING;
+  bool myEnterBlockedFlag = false;
+  ModeInput ReadModeInput(int somePickFlags) const;
+  // The unit under the cursor when it is visible and not hidden by the terrain.
+  bool GetVisibleHoverUnit(HoverUnit& anOut) const;
 
 private:
   void SetCursorByName(const char* aShape, bool aTintedFlag);

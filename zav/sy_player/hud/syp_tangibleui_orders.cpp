@@ -385,6 +385,10 @@ void SYP_TangibleUI::RegisterOrderSteps()
   ourSteps.myModes[MODE_STACK] = &SYP_TangibleUI::UpdateStack;
   ourSteps.myModes[MODE_FOLLOW] = &SYP_TangibleUI::UpdateFollow;
   ourSteps.myModes[MODE_LAY_BRIDGE] = &SYP_TangibleUI::UpdateLayBridge;
+  ourSteps.myModes[MODE_FORCE_ATTACK] = &SYP_TangibleUI::UpdateForceAttack;
+  ourSteps.myModes[MODE_REPAIR] = &SYP_TangibleUI::UpdateRepair;
+  ourSteps.myModes[MODE_PLACE_REQUEST] = &SYP_TangibleUI::UpdatePlaceRequest;
+  ourSteps.myExplicitPoint = &SYP_TangibleUI::UpdateExplicitPoint;
   ourSteps.myDirectControl = &SYP_TangibleUI::EnterDirectControl;
 }
 

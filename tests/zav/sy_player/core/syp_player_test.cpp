@@ -487,6 +487,20 @@ TEST_F(PlayerTest, TheHudsTangibleUiAsksThePlayersWorldUntilTeardown)
   EXPECT_EQ(s.myGetCommandPointAt(locPoint), -1);
   EXPECT_NE(s.myPickProp, nullptr);
   EXPECT_NE(s.myGetWaterLevel, nullptr);
+  // The order modes ask the selection; an empty one can attack nothing.
+  ASSERT_NE(s.mySelectionCanAttackGround, nullptr);
+  EXPECT_FALSE(s.mySelectionCanAttackGround(locPoint));
+  ASSERT_NE(s.myGetAttackPreview, nullptr);
+  EXPECT_EQ(s.myGetAttackPreview(0), 3);
+  ASSERT_NE(s.myHasForeignSquadSelected, nullptr);
+  EXPECT_FALSE(s.myHasForeignSquadSelected());
+  ASSERT_NE(s.mySelectionReaches, nullptr);
+  EXPECT_FALSE(s.mySelectionReaches(locPoint));
+  float locMinimum = -1.0f, locMaximum = -1.0f, locCentre[3];
+  ASSERT_NE(s.myGetSelectionRanges, nullptr);
+  EXPECT_FALSE(s.myGetSelectionRanges(locMinimum, locMaximum, locCentre));
+  ASSERT_NE(s.myTellSelectionObservers, nullptr);
+  s.myTellSelectionObservers();
   // The frame runs the tangible UI over these services.
   EXPECT_EQ(locPlayer->Update(true), 0);
 
@@ -494,6 +508,10 @@ TEST_F(PlayerTest, TheHudsTangibleUiAsksThePlayersWorldUntilTeardown)
   EXPECT_EQ(s.myCastGround, nullptr);
   EXPECT_EQ(s.myPickUnit, nullptr);
   EXPECT_EQ(s.myGetCommandPointAt, nullptr);
+  EXPECT_EQ(s.mySelectionCanAttackGround, nullptr);
+  EXPECT_EQ(s.myGetAttackPreview, nullptr);
+  EXPECT_EQ(s.mySelectionReaches, nullptr);
+  EXPECT_EQ(s.myTellSelectionObservers, nullptr);
 }
 
 TEST_F(PlayerTest, InitMakesTheHudOverTheEffectsMarkersTheFrameStepsAndDrawsItAndTeardownDeletesIt)
