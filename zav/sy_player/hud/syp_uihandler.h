@@ -532,7 +532,22 @@ public:
     // The mega map's drop-zone placement.
     virtual bool IsMegaMapPlacingDropZone() const { return false; }
     virtual void SetMegaMapPlacingDropZone(bool /*aFlag*/) {}
+    // The current camera turns to look at a point.
+    virtual void LookAt(const KC_Vector3f& /*aPoint*/) {}
+    // The support-weapon and explicit-point requests to the game.
+    virtual void ReportSupportWeapon(int /*aWeaponIndex*/) {}
+    virtual void UseSupportWeapon(int /*aWeaponIndex*/, const float (&/*someValues*/)[6]) {}
+    virtual void SendExplicitPoint(const KC_Vector3f& /*aPoint*/) {}
   };
+  // The current camera looks at the unit, or at its squad's leader.
+  void FocusUnit(int aUnitIndex);
+  // Chooses a support weapon: the drag ends, the mode starts and the game
+  // hears action TACTICAL_AID_CHOOSEN.
+  void SelectSupportWeapon(int anIndex);
+  void ReportSupportWeapon();
+  // Start and end point (x, y, z each) of the chosen weapon's use.
+  void FireSupportWeapon(const float (&someValues)[6]);
+  void SendExplicitPoint(const KC_Vector3f& aPoint);
   bool IsPushToTalk() const { return myPushToTalk; }
 
   // The parts the frame step works with; any may be null (that part is then

@@ -2,7 +2,8 @@
 // camera flight takes only its ending keys, the landing-zone key moves the
 // camera only once a drop zone is set (or in a replay), push-to-talk reaches
 // the voice client only while it is connected, and the spawn-position key
-// opens and closes the mega map's drop-zone placement.
+// opens and closes the mega map's drop-zone placement; the camera focus,
+// support-weapon and explicit-point calls reach the game with their values.
 #include "syp_uihandler_kit.h"
 
 #include <string>
@@ -169,4 +170,44 @@ TEST_F(SYP_UIHandlerKeysTest, TheSpawnPositionKeyOpensAndClosesTheDropZonePlacem
     if (c.mySummary)
       myManager->DeactivateGui(int(KC_Adler32Hash("Summary")));
   }
+}
+
+TEST_F(SYP_UIHandlerKeysTest, FocusLooksAtTheSquadsLeaderAndSupportWeaponsReachTheGameWithTheChosenIndex)
+{
+  // Squad 2: units 20, 21, 22 at x 50, z 100, 102, 104.
+  SYP_PredefinedSquad* locSquad = Squad(2, "soldier", 3, 50.0f);
+  ASSERT_NE(locSquad, nullptr);
+  ASSERT_NE(locSquad->GetLeader(), nullptr);
+  const int locLeader = locSquad->GetLeader()->GetUnitId();
+  ASSERT_GE(locLeader, 20);
+  ASSERT_LE(locLeader, 22);
+  hud.FocusUnit(22);
+  hud.FocusUnit(999);
+  ASSERT_EQ(myLink.myLookAts.size(), 1u);
+  EXPECT_FLOAT_EQ(myLink.myLookAts[0].x, 50.0f);
+  EXPECT_FLOAT_EQ(myLink.myLookAts[0].z, 100.0f + 2.0f * float(locLeader - 20));
+
+  // Choosing weapon 3: the mode, action 10, and the report and use carry 3.
+  f.myGame.ClearCalls();
+  hud.SelectSupportWeapon(3);
+  EXPECT_TRUE(hud.IsSupportWeaponMode());
+  EXPECT_EQ(hud.GetSupportWeaponIndex(), 3);
+  EXPECT_EQ(Events(), std::vector<std::string>{"PlayerEvent 3 10"});
+  hud.ReportSupportWeapon();
+  const float locValues[6] = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f};
+  hud.FireSupportWeapon(locValues);
+  EXPECT_EQ(myLink.myReports, std::vector<int>{3});
+  EXPECT_EQ(myLink.myUses, std::vector<int>{3});
+  EXPECT_EQ(myLink.myUseValues, (std::vector<float>{1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f}));
+
+  // An explicit point goes to the game and ends the order mode with its menus.
+  Activate({"TacticalAids", "Reinforcements_Menu"});
+  hud.StartOrderMode(1);
+  hud.SendExplicitPoint(KC_Vector3f(7.0f, 0.0f, 9.0f));
+  ASSERT_EQ(myLink.myExplicitPoints.size(), 1u);
+  EXPECT_FLOAT_EQ(myLink.myExplicitPoints[0].x, 7.0f);
+  EXPECT_FLOAT_EQ(myLink.myExplicitPoints[0].z, 9.0f);
+  EXPECT_EQ(hud.GetOrderMode(), SYP_UIHandler::ORDERMODE_NONE);
+  EXPECT_FALSE(Active("TacticalAids"));
+  EXPECT_FALSE(Active("Reinforcements_Menu"));
 }

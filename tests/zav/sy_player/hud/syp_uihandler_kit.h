@@ -60,6 +60,14 @@ namespace hudtest
     void SetVoiceTalking(bool aFlag) override { myTalkStates.push_back(aFlag); }
     bool IsMegaMapPlacingDropZone() const override { return myPlacingFlag; }
     void SetMegaMapPlacingDropZone(bool aFlag) override { myPlacingFlag = aFlag; }
+    void LookAt(const KC_Vector3f& aPoint) override { myLookAts.push_back(aPoint); }
+    void ReportSupportWeapon(int anIndex) override { myReports.push_back(anIndex); }
+    void UseSupportWeapon(int anIndex, const float (&someValues)[6]) override
+    {
+      myUses.push_back(anIndex);
+      myUseValues.assign(someValues, someValues + 6);
+    }
+    void SendExplicitPoint(const KC_Vector3f& aPoint) override { myExplicitPoints.push_back(aPoint); }
     int GetGameMode() const override { return myGameMode; }
     bool IsReplayPlaying() const override { return myReplayFlag; }
     bool IsForceFireOption() const override { return myForceFireFlag; }
@@ -87,6 +95,11 @@ namespace hudtest
     bool myVoiceFlag = false;
     std::vector<bool> myTalkStates;
     bool myPlacingFlag = false;
+    std::vector<KC_Vector3f> myLookAts;
+    std::vector<int> myReports;
+    std::vector<int> myUses;
+    std::vector<float> myUseValues;
+    std::vector<KC_Vector3f> myExplicitPoints;
   };
 
   // A transport of a given capacity that takes the rifleman's kind.
