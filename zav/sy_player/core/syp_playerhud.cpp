@@ -14,7 +14,13 @@
 #include "syp_unit.h"
 #include "syp_unitrelation.h"
 #include "syp_zavcamera.h"
+#include "syp_clientlayer.h"
+#include "syp_minimap.h"
+#include "zavo_teams.h"
+#include "zavp_matchbars.h"
+#include "zavp_minimaphandler.h"
 #include "zavp_root.h"
+#include "zek.h"
 #include "zavp_supportmarkercontainer.h"
 
 #include <cmath>
@@ -88,6 +94,35 @@ namespace
     return locInfo ? locInfo->GetTeam() : 0;
   }
 
+
+  // ---- Match sources: the destruction grid, the teams record's sides and
+  // the active minimap page.
+  float locDestructionRatio() { return locPlayer() ? locPlayer()->GetGlobalDestruction() : 0.0f; }
+
+  const char* locDominationModelFile(int aSide)
+  {
+    const ZAVO_Teams* t = SYP_ClientLayer::GetTeams();
+    const ZAVO_Teams::TeamDescription* d = t ? t->GetDescription(ZAVP_MatchBars::GetSideTeam(aSide)) : nullptr;
+    return d && d->myNode ? d->myNode->GetMemberValue("myDominationBarModelFile", 0) : nullptr;
+  }
+
+  bool locLocalTeamIsFirstSide()
+  {
+    const int locTeam = locPlayerTeam();
+    const ZAVO_Teams* t = SYP_ClientLayer::GetTeams();
+    return t ? t->GetTeamIndex(locTeam) == 0 : locTeam != 2;
+  }
+
+  // The minimap page clears its icons at each update, so a marker added
+  // here lasts one frame.
+  void locDrawMinimapMarker(const char* aFile, float anX, float aZ, float aSize)
+  {
+    ZAVP_MiniMapHandler* h = ZAVP_MiniMapHandler::ourActive;
+    if (aFile && *aFile && h && h->GetMiniMap())
+      h->GetMiniMap()->GetMinimap().AddIconSquare(aFile, anX, aZ, aSize, 0xFFFFFFFFu, 0.0f, 0);
+  }
+  // ---- end of the match sources.
+
   void locFillServices()
   {
     SYP_UIHandler::Services& s = SYP_UIHandler::ourServices;
@@ -103,6 +138,12 @@ namespace
     s.myObjectives = &locObjectives;
     s.myIsMultiplayer = &locIsMultiplayer;
     s.myPlayerTeam = &locPlayerTeam;
+    // ---- match sources
+    s.myDestructionRatio = &locDestructionRatio;
+    s.myDominationModelFile = &locDominationModelFile;
+    s.myLocalTeamIsFirstSide = &locLocalTeamIsFirstSide;
+    s.myDrawMinimapMarker = &locDrawMinimapMarker;
+    // ---- end of the match sources
   }
 
   void locEmptyServices()
@@ -122,6 +163,10 @@ namespace
       s.myObjectives = nullptr;
       s.myIsMultiplayer = nullptr;
       s.myPlayerTeam = nullptr;
+      s.myDestructionRatio = nullptr;
+      s.myDominationModelFile = nullptr;
+      s.myLocalTeamIsFirstSide = nullptr;
+      s.myDrawMinimapMarker = nullptr;
     }
   }
 }

@@ -518,7 +518,37 @@ public:
     // The command-line option "forcefire".
     virtual bool IsForceFireOption() const;
     virtual KC_Vector3f GetStartingPosition() const { return KC_Vector3f(0.0f, 0.0f, 0.0f); }
+    // The camera's scripted flight, ended with a blend of aSeconds.
+    virtual bool IsCameraFlightRunning() const { return false; }
+    virtual void EndCameraFlight(float /*aSeconds*/) {}
+    // The local player's landing zone; false while it has none.
+    virtual bool GetLandingZone(KC_Vector3f& /*aPositionOut*/) const { return false; }
+    virtual void SwapUnitGroupCamera() {}
+    // The unit selection's disband step.
+    virtual void DisbandSelection() {}
+    // The voice client: connected, and its talk state.
+    virtual bool IsVoiceConnected() const { return false; }
+    virtual void SetVoiceTalking(bool /*aFlag*/) {}
+    // The mega map's drop-zone placement.
+    virtual bool IsMegaMapPlacingDropZone() const { return false; }
+    virtual void SetMegaMapPlacingDropZone(bool /*aFlag*/) {}
+    // The current camera turns to look at a point.
+    virtual void LookAt(const KC_Vector3f& /*aPoint*/) {}
+    // The support-weapon and explicit-point requests to the game.
+    virtual void ReportSupportWeapon(int /*aWeaponIndex*/) {}
+    virtual void UseSupportWeapon(int /*aWeaponIndex*/, const float (&/*someValues*/)[6]) {}
+    virtual void SendExplicitPoint(const KC_Vector3f& /*aPoint*/) {}
   };
+  // The current camera looks at the unit, or at its squad's leader.
+  void FocusUnit(int aUnitIndex);
+  // Chooses a support weapon: the drag ends, the mode starts and the game
+  // hears action TACTICAL_AID_CHOOSEN.
+  void SelectSupportWeapon(int anIndex);
+  void ReportSupportWeapon();
+  // Start and end point (x, y, z each) of the chosen weapon's use.
+  void FireSupportWeapon(const float (&someValues)[6]);
+  void SendExplicitPoint(const KC_Vector3f& aPoint);
+  bool IsPushToTalk() const { return myPushToTalk; }
 
   // The parts the frame step works with; any may be null (that part is then
   // left out). None is owned.
@@ -664,6 +694,8 @@ private:
   SYCO_ControllerOptions* myControllerOptions = nullptr;
   const KI_InputDevice* myKeyboard = nullptr;
   SYP_UnitSelection* myUnitSelection = nullptr;
+  // "VOIP_TALKBUTTON" held while the voice client is connected.
+  bool myPushToTalk = false;
   Link myDefaultLink;
   Link* myLink = &myDefaultLink;
   // The action ids of the names this step reads, looked up once.

@@ -56,6 +56,15 @@ namespace
     A_TOGGLE_MEGAMAP,
     A_SELECT_DEPLOYED,
     A_UNDO_SELECTION,
+    A_DISBAND_UNIT,
+    A_CAMERA_TO_LZ,
+    A_CAMERA_SWAP_UNITGROUP,
+    A_VOIP_TALKBUTTON,
+    A_SET_SPAWN_POSITION,
+    A_CONTROL_LEFT,
+    A_CONTROL_RIGHT,
+    A_CONTROL_FORWARD,
+    A_CONTROL_BACK,
     NUM_READ_ACTIONS,
   };
 
@@ -68,7 +77,8 @@ namespace
     "SELECT_SQUAD_2", "SELECT_SQUAD_3", "SELECT_SQUAD_4", "SELECT_SQUAD_5", "SELECT_SQUAD_6", "SELECT_SQUAD_7",
     "SELECT_SQUAD_8", "SELECT_SQUAD_9", "CYCLE_FORMATION", "EXIT_UNITS", "REPAIR", "ENTER_BUILDING", "ENTER_UNIT",
     "CYCLE_BEHAVIOUR", "STOP_UNITS", "RESUPPLY_SQUAD", "CLOSE_OR_SKIP", "SHOW_ALL_HEALTH_MARKERS", "TOGGLE_MEGAMAP",
-    "SELECT_DEPLOYED", "UNDO_SELECTION",
+    "SELECT_DEPLOYED", "UNDO_SELECTION", "DISBAND_UNIT", "CAMERA_TO_LZ", "CAMERA_SWAP_UNITGROUP",
+    "VOIP_TALKBUTTON", "SET_SPAWN_POSITION", "CONTROL_LEFT", "CONTROL_RIGHT", "CONTROL_FORWARD", "CONTROL_BACK",
   };
 
   // The online-service pages that take the keyboard while open.
@@ -421,6 +431,14 @@ void SYP_UIHandler::Update()
       NotifyPlayerAction(SKIP_CUTSCENE);
     return;
   }
+  // A camera flight ends on the skip, landing-zone or movement keys.
+  if (myLink->IsCameraFlightRunning())
+  {
+    if (Pressed(A_CLOSE_OR_SKIP) || Pressed(A_CAMERA_TO_LZ) || Pressed(A_CONTROL_LEFT) || Pressed(A_CONTROL_RIGHT) ||
+        Pressed(A_CONTROL_FORWARD) || Pressed(A_CONTROL_BACK))
+      myLink->EndCameraFlight(0.2f);
+    return;
+  }
 
   myScoreSheetHeld = Down(A_SHOW_SCORE) && !myHudShutDown && !IsGuiActiveByName("GameEnd") &&
                      !IsGuiActiveByName("MissionEnd") && !IsGuiActiveByName("MissionEnd_Objectives");
@@ -474,7 +492,22 @@ void SYP_UIHandler::Update()
         myGuiManager->SendShortcutSelect(i);
   }
 
+  if (Pressed(A_DISBAND_UNIT))
+    myLink->DisbandSelection();
+
   myShowAllHealthMarkers = Down(A_SHOW_ALL_HEALTH_MARKERS);
+  if (!myLink->IsSpectator() && !IsMegaMapOpen())
+  {
+    KC_Vector3f locZone;
+    const bool locIdle = !myTangibleUI || !myTangibleUI->IsBusy();
+    if (Pressed(A_CAMERA_TO_LZ) && locIdle && (myHasSetDZFlag || myLink->IsReplayPlaying()) &&
+        myLink->GetLandingZone(locZone))
+      myLink->MoveCameraTo(locZone, 1.5f);
+    if (Pressed(A_CAMERA_SWAP_UNITGROUP))
+      myLink->SwapUnitGroupCamera();
+  }
+  if (myLink->IsVoiceConnected())
+    myPushToTalk = Down(A_VOIP_TALKBUTTON);
   UpdateMenuKeys();
 
   const bool locForeign = myUnitSelection && myUnitSelection->HasForeignUnits();
@@ -503,6 +536,23 @@ void SYP_UIHandler::UpdateMenuKeys()
     }
     else
       mySwitchToGui = SWITCHTOGUI_REINFORCEMENTS;
+  }
+  else if (Pressed(A_SET_SPAWN_POSITION) && !myLink->IsReplayPlaying() &&
+           ((!myLink->IsInSpawnWait() && myLink->CanSpawn()) || myPreGameDropZone || myMatchModeDropZone))
+  {
+    if (!myLink->IsSpectator() && !IsGuiActiveByName("Summary"))
+    {
+      if (!myLink->IsMegaMapPlacingDropZone())
+      {
+        myLink->SetMegaMapPlacingDropZone(true);
+        SetMegaMapOpen(true, false);
+      }
+      else if (myHasSetDZFlag || !IsMultiplayer())
+      {
+        myLink->SetMegaMapPlacingDropZone(false);
+        SetMegaMapOpen(false, false);
+      }
+    }
   }
   else if (Pressed(A_DEPLOY_SPAWNER))
     DeployOrder();
@@ -591,6 +641,8 @@ bool SYP_UIHandler::UpdateGuiSwitch()
 {
   if (myFrozen)
     return true;
+  if (myLink->IsVoiceConnected())
+    myLink->SetVoiceTalking(myPushToTalk);
   if (myOrderResetPending)
   {
     myOrderResetPending = false;

@@ -10,6 +10,7 @@
 #include "syco_unittype.h"
 #include "syp_container.h"
 #include "syp_predefinedsquad.h"
+#include "syp_tangibleui.h"
 #include "syp_unit.h"
 #include "syp_unitcontainer.h"
 #include "syp_unitselection.h"
@@ -492,4 +493,42 @@ bool SYP_UIHandler::UpdateObservers()
       return false;
     }
   return true;
+}
+
+// ---- Camera focus, support weapons and explicit points ------------------------------------------------
+
+void SYP_UIHandler::FocusUnit(int aUnitIndex)
+{
+  SYP_Unit* locUnit = SYP_UnitContainer::LookupUnit(aUnitIndex);
+  if (!locUnit)
+    return;
+  SYP_PredefinedSquad* locSquad = SYP_UnitContainer::GetSquadOfUnit(aUnitIndex);
+  if (SYP_Unit* locLeader = locSquad ? locSquad->GetLeader() : nullptr)
+    locUnit = locLeader;
+  myLink->LookAt(*locUnit->GetPosition());
+}
+
+void SYP_UIHandler::SelectSupportWeapon(int anIndex)
+{
+  if (myTangibleUI)
+    myTangibleUI->CancelDrag();
+  mySupportWeaponIndex = anIndex;
+  mySupportWeaponMode = true;
+  NotifyPlayerAction(TACTICAL_AID_CHOOSEN);
+}
+
+void SYP_UIHandler::ReportSupportWeapon()
+{
+  myLink->ReportSupportWeapon(mySupportWeaponIndex);
+}
+
+void SYP_UIHandler::FireSupportWeapon(const float (&someValues)[6])
+{
+  myLink->UseSupportWeapon(mySupportWeaponIndex, someValues);
+}
+
+void SYP_UIHandler::SendExplicitPoint(const KC_Vector3f& aPoint)
+{
+  myLink->SendExplicitPoint(aPoint);
+  CancelOrderMode(true);
 }

@@ -589,6 +589,38 @@ TEST_F(PlayerTest, InitMakesTheHudOverTheEffectsMarkersTheFrameStepsAndDrawsItAn
   EXPECT_EQ(SYP_UIHandler::ourServices.myProject, nullptr);
 }
 
+// ---- HUD match sources
+TEST_F(PlayerTest, HudMatchServicesAnswerFromTheDestructionGridAndTheSides)
+{
+  SYP_Player* locPlayer = Create();
+  ASSERT_NE(locPlayer, nullptr);
+  ASSERT_NE(locPlayer->GetUIHandler(), nullptr);
+  const SYP_UIHandler::Services& s = SYP_UIHandler::ourServices;
+  // The mean of the 4 x 4 grid: four cells at 0.8 and one at 0.4 give
+  // (3.2 + 0.4) / 16 = 0.225; bad cells and values change nothing.
+  ASSERT_NE(s.myDestructionRatio, nullptr);
+  EXPECT_FLOAT_EQ(s.myDestructionRatio(), 0.0f);
+  for (int i = 0; i < 4; ++i)
+    locPlayer->SetDestructionCell(i, 0.8f);
+  locPlayer->SetDestructionCell(15, 0.4f);
+  locPlayer->SetDestructionCell(16, 1.0f);
+  locPlayer->SetDestructionCell(5, std::nanf(""));
+  EXPECT_NEAR(s.myDestructionRatio(), 0.225f, 1e-6f);
+  // Team 1 is the first side; the minimap marker without a minimap page
+  // draws nothing and the fixture's sides name no domination model.
+  ASSERT_NE(s.myLocalTeamIsFirstSide, nullptr);
+  EXPECT_TRUE(s.myLocalTeamIsFirstSide());
+  ASSERT_NE(s.myDrawMinimapMarker, nullptr);
+  s.myDrawMinimapMarker("marker.tga", 10.0f, 20.0f, 120.0f);
+  ASSERT_NE(s.myDominationModelFile, nullptr);
+  EXPECT_EQ(s.myDominationModelFile(0), nullptr);
+  myPlayer.reset();
+  EXPECT_EQ(SYP_UIHandler::ourServices.myDestructionRatio, nullptr);
+  EXPECT_EQ(SYP_UIHandler::ourServices.myLocalTeamIsFirstSide, nullptr);
+  EXPECT_EQ(SYP_UIHandler::ourServices.myDrawMinimapMarker, nullptr);
+}
+// ---- end of the HUD match sources
+
 TEST_F(PlayerTest, TeardownClearsTheRootAndTheConsole)
 {
   SYP_Player* locPlayer = Create();

@@ -40,7 +40,34 @@ namespace hudtest
       auto locAt = myCosts.find(aSquad.GetSquadId());
       return locAt == myCosts.end() ? SYP_UIHandler::Link::GetResupplyCost(aSquad) : locAt->second;
     }
-    void MoveCameraTo(const KC_Vector3f&, float aSeconds) override { myCameraMoves.push_back(aSeconds); }
+    void MoveCameraTo(const KC_Vector3f& aPosition, float aSeconds) override
+    {
+      myCameraMoves.push_back(aSeconds);
+      myCameraTargets.push_back(aPosition);
+    }
+    bool IsSpectator() const override { return mySpectatorFlag; }
+    bool IsInSpawnWait() const override { return mySpawnWaitFlag; }
+    bool IsCameraFlightRunning() const override { return myFlightFlag; }
+    void EndCameraFlight(float aSeconds) override { myFlightEnds.push_back(aSeconds); }
+    bool GetLandingZone(KC_Vector3f& aPositionOut) const override
+    {
+      aPositionOut = myLandingZone;
+      return myHasLandingZone;
+    }
+    void SwapUnitGroupCamera() override { ++myCameraSwaps; }
+    void DisbandSelection() override { ++myDisbands; }
+    bool IsVoiceConnected() const override { return myVoiceFlag; }
+    void SetVoiceTalking(bool aFlag) override { myTalkStates.push_back(aFlag); }
+    bool IsMegaMapPlacingDropZone() const override { return myPlacingFlag; }
+    void SetMegaMapPlacingDropZone(bool aFlag) override { myPlacingFlag = aFlag; }
+    void LookAt(const KC_Vector3f& aPoint) override { myLookAts.push_back(aPoint); }
+    void ReportSupportWeapon(int anIndex) override { myReports.push_back(anIndex); }
+    void UseSupportWeapon(int anIndex, const float (&someValues)[6]) override
+    {
+      myUses.push_back(anIndex);
+      myUseValues.assign(someValues, someValues + 6);
+    }
+    void SendExplicitPoint(const KC_Vector3f& aPoint) override { myExplicitPoints.push_back(aPoint); }
     int GetGameMode() const override { return myGameMode; }
     bool IsReplayPlaying() const override { return myReplayFlag; }
     bool IsForceFireOption() const override { return myForceFireFlag; }
@@ -56,6 +83,23 @@ namespace hudtest
     std::map<int, int> myCosts;
     std::vector<int> myResupplied;
     std::vector<float> myCameraMoves;
+    std::vector<KC_Vector3f> myCameraTargets;
+    bool mySpectatorFlag = false;
+    bool mySpawnWaitFlag = false;
+    bool myFlightFlag = false;
+    std::vector<float> myFlightEnds;
+    bool myHasLandingZone = false;
+    KC_Vector3f myLandingZone{0.0f, 0.0f, 0.0f};
+    int myCameraSwaps = 0;
+    int myDisbands = 0;
+    bool myVoiceFlag = false;
+    std::vector<bool> myTalkStates;
+    bool myPlacingFlag = false;
+    std::vector<KC_Vector3f> myLookAts;
+    std::vector<int> myReports;
+    std::vector<int> myUses;
+    std::vector<float> myUseValues;
+    std::vector<KC_Vector3f> myExplicitPoints;
   };
 
   // A transport of a given capacity that takes the rifleman's kind.
