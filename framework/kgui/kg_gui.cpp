@@ -8,7 +8,6 @@
 #include "kg_handler.h"
 #include "kg_manager.h"
 #include "kg_textlabel.h"
-#include "kg_textlabel_draw.h"
 #include "kg_widget.h"
 #include "kg_widget_draw.h"
 #include "ki_time.h"
@@ -474,9 +473,13 @@ namespace
     __builtin_prefetch(&w->myAnimation.myAnimatedFlag);
   }
 
-  // The base type and labels have their drawing done in place, the base
-  // type having nothing more to prefetch. Any other type, or a type whose
-  // identity a module boundary splits, takes the virtual calls.
+  // Whether a widget is of the base type itself, whose drawing the page does
+  // in place and which has nothing more to prefetch. Any other type, or a
+  // type whose identity a module boundary splits, takes the virtual calls.
+  bool IsPlainWidget(const KG_Widget* aWidget)
+  {
+    return &typeid(*aWidget) == &typeid(KG_Widget);
+  }
 }
 
 void KG_Gui::Draw()
@@ -503,24 +506,17 @@ void KG_Gui::Draw()
     if (i + PREFETCH_AHEAD / 2 < myChildren.Count())
     {
       const KG_Widget* locAhead = static_cast<const KG_Widget*>(locChildren[i + PREFETCH_AHEAD / 2]);
-      const std::type_info* t = &typeid(*locAhead);
-      if (t == &typeid(KG_TextLabel))
-        static_cast<const KG_TextLabel*>(locAhead)->KG_TextLabel::PrefetchDraw();
-      else if (t != &typeid(KG_Widget))
+      if (!IsPlainWidget(locAhead))
         locAhead->PrefetchDraw();
     }
     KG_Widget* w = static_cast<KG_Widget*>(locChildren[i]);
-    // DrawAnimatedOnPage, with the Draw of the base type and of labels in
-    // place.
+    // DrawAnimatedOnPage, with the base type's Draw in place.
     if (w->myStatus == KG_Widget::WIDGETSTATUS_HIDDEN)
       continue;
-    const std::type_info* t = &typeid(*w);
     if (w->myAnimation.myAnimatedFlag)
       w->DrawAnimatedOnPage();
-    else if (t == &typeid(KG_Widget))
+    else if (IsPlainWidget(w))
       w->DrawPlain();
-    else if (t == &typeid(KG_TextLabel))
-      static_cast<KG_TextLabel*>(w)->DrawLabel();
     else
       w->Draw();
   }

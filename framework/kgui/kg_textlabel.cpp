@@ -1,5 +1,4 @@
 #include "kg_textlabel.h"
-#include "kg_textlabel_draw.h"
 
 #include "kc_assert.h"
 #include "kc_debug.h"
@@ -186,7 +185,27 @@ int KG_TextLabel::GetNumLines(float* aHeight)
 
 void KG_TextLabel::Draw()
 {
-  DrawLabel();
+  KG_GuiDrawer* locDrawer = KG_GuiDrawer::GetInstance();
+  if (!locDrawer || myStatus == WIDGETSTATUS_HIDDEN || myFont < 0 || myFont >= locDrawer->GetFontCount())
+    return;
+  const float locClip[4] = {myX, myY, myX + myWidth, myY + myHeight};
+  // The common label: one row of one line at the top left, which needs
+  // neither its width nor the font height.
+  if (myRows.Count() == 1 && myVAlign == 0 && myHAlign != 3 && myHAlign != 2)
+  {
+    Row& r = myRows[0];
+    if (!IsWrapped(r))
+      WrapRow(r);
+    if (r.myLines.Count() == 1 && !r.myLines[0].IsEmpty())
+    {
+      const uint32_t locColor = myStatus == WIDGETSTATUS_DISABLED ? ((r.myColor & 0x00FFFFFFu) | 0xA0000000u) : r.myColor;
+      // myY + 0 * height, as on the general path.
+      const float locAt[4] = {myX, myY + 0.0f, myX + myWidth, myY + myHeight};
+      locDrawer->DrawText(myFont, locAt, r.myLines[0].GetString(), locClip, locColor, myAlpha, false, false);
+      return;
+    }
+  }
+  DrawRows(locDrawer, locClip);
 }
 
 void KG_TextLabel::DrawRows(KG_GuiDrawer* aDrawer, const float (&aClip)[4])

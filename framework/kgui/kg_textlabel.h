@@ -38,9 +38,6 @@ public:
   void SetTextColor(uint32_t aColor) override;
   uint32_t GetTextColor() const override;
   void Draw() override;
-  // What Draw queues, without the virtual call: for a caller that knows the
-  // widget is of this very type (kg_textlabel_draw.h).
-  inline void DrawLabel();
   void PrefetchDraw() const override
   {
     __builtin_prefetch(&myFont);
