@@ -131,6 +131,23 @@ namespace kgbench
     return true;
   }
 
+  // What the pages queue, queued on the drawer directly: every plate's
+  // prefab and what a left-aligned one-line label queues, the line at its
+  // top left clipped to its rectangle.
+  inline void QueueDirectly(KG_GuiDrawer* aDrawer, const PageRects& someRects)
+  {
+    for (const std::vector<float>& r : someRects.myPlates)
+    {
+      const float locRect[4] = {r[0], r[1], r[2], r[3]};
+      aDrawer->DrawPrefab(0, locRect, 0xFFFFFFFFu, false);
+    }
+    for (const std::vector<float>& r : someRects.myLabels)
+    {
+      const float locRect[4] = {r[0], r[1], r[2], r[3]};
+      aDrawer->DrawText(0, locRect, ourLabelText, locRect, 0xFFFFFFFFu, 1.0f, false, false);
+    }
+  }
+
   inline void StopPages(KG_Manager*& aManager)
   {
     delete aManager;

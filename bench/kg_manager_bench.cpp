@@ -18,8 +18,6 @@
 
 namespace
 {
-  const KC_LocChar* const locLabelText = kgbench::ourLabelText;
-
   // A mouse resting over the last page's first plate.
   struct RestingDevice : kgbench::RestingDevice
   {
@@ -69,18 +67,7 @@ static void BM_GuiDrawerSamePrefabs(benchmark::State& aState)
   KG_GuiDrawer* d = KG_GuiDrawer::GetInstance();
   for (auto _ : aState)
   {
-    for (const std::vector<float>& r : s.myRects.myPlates)
-    {
-      const float locRect[4] = {r[0], r[1], r[2], r[3]};
-      d->DrawPrefab(0, locRect, 0xFFFFFFFFu, false);
-    }
-    // What a left-aligned one-line label queues: the line at its top left,
-    // clipped to its rectangle.
-    for (const std::vector<float>& r : s.myRects.myLabels)
-    {
-      const float locRect[4] = {r[0], r[1], r[2], r[3]};
-      d->DrawText(0, locRect, locLabelText, locRect, 0xFFFFFFFFu, 1.0f, false, false);
-    }
+    kgbench::QueueDirectly(d, s.myRects);
     aState.counters["queued"] = double(d->GetQueue().Count());
     d->DiscardQueued();
   }

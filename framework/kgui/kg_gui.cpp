@@ -7,6 +7,7 @@
 #include "kg_event.h"
 #include "kg_handler.h"
 #include "kg_manager.h"
+#include "kg_textlabel.h"
 #include "kg_widget.h"
 #include "kg_widget_draw.h"
 #include "ki_time.h"
@@ -277,6 +278,18 @@ bool KG_Gui::UpdateContextMenus(KG_Device* aDevice, KG_Handler* aHandler, const 
   return true;
 }
 
+namespace
+{
+  // Whether a widget hit-tests, measures itself and leaves the cursor as the
+  // base type does, so that its page can do those in place. A type whose
+  // identity a module boundary splits takes the virtual calls.
+  bool HasBaseHover(const KG_Widget* aWidget)
+  {
+    const std::type_info* t = &typeid(*aWidget);
+    return t == &typeid(KG_Widget) || t == &typeid(KG_TextLabel);
+  }
+}
+
 bool KG_Gui::UpdateInternal(KG_Device* aDevice, KG_Handler* aHandler, KG_Event* anEvent)
 {
   const uint32_t locContextDown = KG_EVENT_BUTTON_DOWN << 1;
@@ -289,6 +302,11 @@ bool KG_Gui::UpdateInternal(KG_Device* aDevice, KG_Handler* aHandler, KG_Event* 
   KG_Widget* locFocus = nullptr;
   bool locCapture = false;
   KG_Widget* locManagerFocus = myManager ? myManager->GetFocusWidget() : nullptr;
+  // The cursor as the base hit test reads it, asked again after anything
+  // that may have run other code (a notification may move it).
+  float locX = 0.0f;
+  float locY = 0.0f;
+  bool locCursorRead = false;
   for (int i = 0; i < myChildren.Count(); ++i)
   {
     KG_Widget* w = GetWidget(i);
@@ -299,13 +317,50 @@ bool KG_Gui::UpdateInternal(KG_Device* aDevice, KG_Handler* aHandler, KG_Event* 
     {
       locTarget = w;
       locCapture = true;
+      locCursorRead = false;
+      continue;
     }
-    else if (locCapture || !w->HitTest(aDevice) || w->myIgnoreEvents)
-      w->CursorLeave(anEvent);
+    bool locHit;
+    const bool locBase = HasBaseHover(w);
+    if (locCapture)
+      locHit = false;
+    else if (locBase)
+    {
+      // KG_Widget::HitTest in place.
+      if (w->myStatus == KG_Widget::WIDGETSTATUS_HIDDEN || !aDevice)
+        locHit = false;
+      else
+      {
+        if (!locCursorRead)
+        {
+          locX = aDevice->GetX();
+          locY = aDevice->GetY();
+          locCursorRead = true;
+        }
+        locHit = w->IsUnder(locX, locY);
+      }
+    }
+    else
+    {
+      locHit = w->HitTest(aDevice);
+      locCursorRead = false;
+    }
+    if (!locHit || w->myIgnoreEvents)
+    {
+      // The base OnCursorLeave does nothing for a widget not hovered.
+      if (!locBase || (w->myStatus != KG_Widget::WIDGETSTATUS_HIDDEN && w->IsHovered()))
+      {
+        w->CursorLeave(anEvent);
+        locCursorRead = false;
+      }
+    }
     else
     {
       if (locTarget)
+      {
         locTarget->CursorLeave(anEvent);
+        locCursorRead = false;
+      }
       locTarget = w;
     }
   }

@@ -147,6 +147,11 @@ public:
   int GetId() const { return myId; }
   int GetAspect() const { return myAspect; }
   bool IsHovered() const { return myHoveredFlag; }
+  // The base hit test's rectangle, edges inclusive, at a cursor point.
+  bool IsUnder(float anX, float aY) const
+  {
+    return anX >= myX && aY >= myY && anX <= myX + myWidth && aY <= myY + myHeight;
+  }
 
   static int PrefabNameToIndex(const char* aName);
   static int FontNameToIndex(const char* aName);
