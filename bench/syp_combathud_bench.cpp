@@ -132,7 +132,7 @@ static void BM_CombatHudUnits(benchmark::State& aState)
   }
   KG_GuiDrawer* d = KG_GuiDrawer::GetInstance();
   static int locUnits[UNITS];
-  KC_GrowingArray<SYP_UnitBarEntry> locCards;
+  KC_GrowingArray<SYP_UnitBarEntry> locCards(32, 32);
   for (auto _ : aState)
   {
     SYP_UnitWorldIcons::IconRecord r;

@@ -15,6 +15,7 @@
 #include "kr_testrender.h"
 #include "kr_texture.h"
 #include "zav_debugcapture.h"
+#include "zav_testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -196,7 +197,7 @@ TEST_F(IconDrawTest, TheBarDrawsTwentyFourCardsAndRaisesTheHoveredTruckAndItsSqu
   ASSERT_EQ(b->GetMaxCards(), 24);
 
   static int locUnits[30];
-  KC_GrowingArray<SYP_UnitBarEntry> locCards;
+  KC_GrowingArray<SYP_UnitBarEntry> locCards(32, 32);
   SYP_UnitBarEntry locTruck;
   locTruck.myUnit = &locUnits[0];
   locTruck.myUnitType = 5;
@@ -222,7 +223,7 @@ TEST_F(IconDrawTest, TheBarDrawsTwentyFourCardsAndRaisesTheHoveredTruckAndItsSqu
   }
   // After the sort: the squad (type 2) first, the truck second at x 52..100
   // on the bottom row (712..760).
-  KC_GrowingArray<const void*> locRaised;
+  KC_GrowingArray<const void*> locRaised(4, 4);
   EXPECT_EQ(b->DrawCards(locCards, 70.0f, 730.0f, &locRaised), &locUnits[0]);
   EXPECT_EQ(locCards.Count(), 0);
   EXPECT_EQ(b->myHighlightedGroupRow, -2);
