@@ -146,7 +146,8 @@ static void BM_CombatHudUnits(benchmark::State& aState)
       r.myHealthFraction = float(u % 10 + 1) * 0.1f;
       s.myIcons->ComposeIcon(r);
     }
-    for (int u = 0; u < UNITS; ++u)
+    // Cards are collected while they fit.
+    for (int u = 0; u < UNITS && s.myBar->HasRoomFor(locCards.Count()); ++u)
     {
       SYP_UnitBarEntry e;
       e.myUnit = &locUnits[u];
@@ -169,8 +170,9 @@ static void BM_CombatHudUnits(benchmark::State& aState)
 }
 BENCHMARK(BM_CombatHudUnits)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The same commands queued by hand: the ids looked up once, the rectangles
-// worked out inline.
+// The same commands queued by hand: the prefab ids looked up once, the
+// rectangles worked out inline; the bitmap's id known (argument 2 = 0) or
+// asked of the drawer by name for each icon and card as the HUD does (1).
 static void BM_DrawerDirect(benchmark::State& aState)
 {
   Scene s;
@@ -181,6 +183,7 @@ static void BM_DrawerDirect(benchmark::State& aState)
   }
   KG_GuiDrawer* d = KG_GuiDrawer::GetInstance();
   const float sw = d->GetScreenWidthF(), sh = d->GetScreenHeightF();
+  const bool locByName = aState.range(1) != 0;
   for (auto _ : aState)
   {
     for (int u = 0; u < UNITS; ++u)
@@ -189,7 +192,8 @@ static void BM_DrawerDirect(benchmark::State& aState)
       const float w = 48.0f * sc, l = locUnitX(u) * sw - w * 0.5f, t = locUnitY(u) * sh - w * 0.5f;
       const float bg[4] = {l / sw, t / sh, (l + w) / sw, (t + w) / sh};
       d->DrawPrefab(uint32_t(s.myBackground), bg, 0xC8FFFFFFu, false);
-      d->DrawBitmap(uint32_t(s.myBitmap), bg, 0xC8FFFFFFu, false, 0.0f);
+      const int locBitmap = locByName ? d->AddBitmap(ourIconName) : s.myBitmap;
+      d->DrawBitmap(uint32_t(locBitmap), bg, 0xC8FFFFFFu, false, 0.0f);
       const float f = float(u % 10 + 1) * 0.1f;
       const float hl = l + 4.0f * sc, ht = t + 42.0f * sc;
       const float hb[4] = {hl / sw, ht / sh, (hl + 40.0f * sc * f) / sw, (ht + 4.0f * sc) / sh};
@@ -201,7 +205,8 @@ static void BM_DrawerDirect(benchmark::State& aState)
       s.myBar->GetCardRect(c, l, t, rr, b);
       const float bg[4] = {l / sw, t / sh, rr / sw, b / sh};
       d->DrawPrefab(uint32_t(s.myBackground), bg, 0xFFFFFFFFu, false);
-      d->DrawBitmap(uint32_t(s.myBitmap), bg, 0xFFFFFFFFu, false, 0.0f);
+      const int locBitmap = locByName ? d->AddBitmap(ourIconName) : s.myBitmap;
+      d->DrawBitmap(uint32_t(locBitmap), bg, 0xFFFFFFFFu, false, 0.0f);
       const float hb[4] = {(l + 4.0f) / sw, (t + 42.0f) / sh, (l + 4.0f + 40.0f) / sw, (t + 46.0f) / sh};
       d->DrawPrefab(uint32_t(s.myHealth), hb, 0xFFFFFFFFu, false);
       for (int m = 0; m < 2; ++m)
@@ -222,6 +227,6 @@ static void BM_DrawerDirect(benchmark::State& aState)
   SY3D_Minimap::RegisterForFrame(nullptr);
   s.Stop();
 }
-BENCHMARK(BM_DrawerDirect)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawerDirect)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) { return ZavBenchRunInterleaved(argc, argv); }

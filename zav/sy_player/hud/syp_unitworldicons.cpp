@@ -92,6 +92,7 @@ void SYP_IconParts::Resolve(const KG_GuiDrawer* aDrawer)
   for (int p = 0; p < NUM_PARTS; ++p)
   {
     myPrefabs[p] = -1;
+    mySizes[p][0] = mySizes[p][1] = 0.0f;
     if (myNames[p].empty() || !aDrawer)
       continue;
     // Not GetPrefabIndex: a missing part must draw nothing, not prefab 0.
@@ -100,6 +101,7 @@ void SYP_IconParts::Resolve(const KG_GuiDrawer* aDrawer)
       if (aDrawer->GetPrefab(i).myNameHash == locHash)
       {
         myPrefabs[p] = i;
+        aDrawer->GetPrefabPartSize(uint32_t(i), 8, mySizes[p][0], mySizes[p][1]);
         break;
       }
   }
@@ -112,8 +114,7 @@ void SYP_IconParts::GetSize(const KG_GuiDrawer* aDrawer, int aPart, float anIcon
   anOutHeight = anIconHeight;
   if (aPart < 0 || aPart >= NUM_PARTS || myPrefabs[aPart] < 0 || !aDrawer)
     return;
-  float w = 0.0f, h = 0.0f;
-  aDrawer->GetPrefabPartSize(uint32_t(myPrefabs[aPart]), 8, w, h);
+  const float w = mySizes[aPart][0], h = mySizes[aPart][1];
   if (w > 0.0f && h > 0.0f)
   {
     anOutWidth = w;
@@ -132,15 +133,16 @@ bool SYP_IconParts::Draw(KG_GuiDrawer* aDrawer, int aPart, float aLeft, float aT
   const float locTop = aTop + myOffsets[aPart][1] * aScale;
   float locFraction = aWidthFraction < 0.0f ? 0.0f : (aWidthFraction > 1.0f ? 1.0f : aWidthFraction);
   const float locRight = locLeft + w * aScale * locFraction;
-  if (locRight <= locLeft)
+  if (locRight <= locLeft || h * aScale <= 0.0f)
     return false;
   const float sw = aDrawer->GetScreenWidthF(), sh = aDrawer->GetScreenHeightF();
   if (sw <= 0.0f || sh <= 0.0f)
     return false;
-  const float r[4] = {locLeft / sw, locTop / sh, locRight / sw, (locTop + h * aScale) / sh};
-  const int locBefore = aDrawer->GetQueue().Count();
+  const float ix = 1.0f / sw, iy = 1.0f / sh;
+  const float r[4] = {locLeft * ix, locTop * iy, locRight * ix, (locTop + h * aScale) * iy};
+  // Width and height are above 0 here, so the drawer queues it.
   aDrawer->DrawPrefab(uint32_t(myPrefabs[aPart]), r, aColour, false);
-  return aDrawer->GetQueue().Count() > locBefore;
+  return true;
 }
 
 SYP_UnitWorldIcons::BarDrawer SYP_UnitWorldIcons::ourBarDrawer = nullptr;

@@ -43,6 +43,8 @@ struct SYP_IconParts
   // The unit-type icon's offset.
   float myUnitTypeOffset[2] = {0.0f, 0.0f};
   int myPrefabs[NUM_PARTS];
+  // The prefabs' centre part sizes (skin pixels) when resolved; 0 none.
+  float mySizes[NUM_PARTS][2] = {};
   const KG_GuiDrawer* myResolvedFor = nullptr;
 
   SYP_IconParts();
