@@ -177,6 +177,23 @@ TEST_F(IconDrawTest, UnitTypeBitmapsAreFoundByNameAmongTheLoadedOnes)
     EXPECT_NE(myDrawer->GetQueue()[c].myPrefabId == PrefabId("type3") &&
                 myDrawer->GetQueue()[c].myType == KG_CacheData::PREFAB,
               true);
+  // Two kinds of unit in turn: each icon gets its own bitmap.
+  KR_Texture* t2 = KR_Render::GetInstance()->CreateTextureFromPixels("icons/truck", locPixels.data(), 16, 16);
+  ASSERT_NE(t2, nullptr);
+  myDrawer->DiscardQueued();
+  for (int u = 0; u < 6; ++u)
+  {
+    r.myIconBitmap = u % 2 ? "ICONS/TRUCK.tga" : "icons/tank.dds";
+    i->ComposeIcon(r);
+  }
+  std::vector<int> locIds;
+  for (int c = 0; c < myDrawer->GetQueue().Count(); ++c)
+    if (myDrawer->GetQueue()[c].myType == KG_CacheData::BITMAP)
+      locIds.push_back(myDrawer->GetQueue()[c].myBitmapId);
+  const std::vector<int> locExpected = {locBefore, locBefore + 1, locBefore, locBefore + 1, locBefore, locBefore + 1};
+  EXPECT_EQ(locIds, locExpected);
+  EXPECT_EQ(myDrawer->GetBitmapCount(), locBefore + 2);
+  t2->Release();
   t->Release();
 }
 
