@@ -102,10 +102,24 @@ int SYP_UnitBar::RaiseCards(KC_GrowingArray<SYP_UnitBarEntry>& someCards, int aH
   return locRaised;
 }
 
+bool (*SYP_UnitBar::ourCollectCards)(const SYP_UnitBar&, KC_GrowingArray<SYP_UnitBarEntry>&, float&,
+                                     float&) = nullptr;
+void (*SYP_UnitBar::ourCardsDrawn)(const void*, const KC_GrowingArray<const void*>&) = nullptr;
+
 void SYP_UnitBar::Draw()
 {
-  ++myDrawCount;
-  myHighlightedGroupRow = -2;
+  myCards.SetCount(0);
+  myRaised.SetCount(0);
+  float x = -1.0f, y = -1.0f;
+  if (!ourCollectCards || !ourCollectCards(*this, myCards, x, y))
+  {
+    ++myDrawCount;
+    myHighlightedGroupRow = -2;
+    return;
+  }
+  const void* locHovered = DrawCards(myCards, x, y, &myRaised);
+  if (ourCardsDrawn)
+    ourCardsDrawn(locHovered, myRaised);
 }
 
 const void* SYP_UnitBar::DrawCards(KC_GrowingArray<SYP_UnitBarEntry>& someCards, float aCursorX, float aCursorY,

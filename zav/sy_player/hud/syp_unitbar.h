@@ -96,8 +96,19 @@ public:
   // writes it, the frame's drawing resets it.
   int myHighlightedGroupRow = -2;
 
+  // The frame: the cards from ourCollectCards drawn (DrawCards) and handed
+  // to ourCardsDrawn; without a collector only the group row is reset.
   void Draw();
   int GetDrawCount() const { return myDrawCount; }
+
+  // The client's units as cards (at most GetMaxCards, while HasRoomFor)
+  // and the cursor in pixels; false draws nothing this frame.
+  static bool (*ourCollectCards)(const SYP_UnitBar& aBar, KC_GrowingArray<SYP_UnitBarEntry>& someOut,
+                                 float& aCursorXOut, float& aCursorYOut);
+  // The hovered card's unit (null none) and the units whose cards were
+  // raised: the client sets their one-frame highlight and the minimap's
+  // highlighted unit.
+  static void (*ourCardsDrawn)(const void* aHoveredUnit, const KC_GrowingArray<const void*>& someRaised);
 
   // The frame's cards after they are collected: sorted by type, placed,
   // the first under the cursor (pixels) hovered and raised with the cards
@@ -124,6 +135,8 @@ private:
 
   KG_GuiDrawer* myDrawer = nullptr;
   SYP_IconParts myParts;
+  KC_GrowingArray<SYP_UnitBarEntry> myCards{32, 32};
+  KC_GrowingArray<const void*> myRaised{32, 32};
   int myQueuedCount = 0;
 
   float myColumnSpace = 4.0f;

@@ -365,3 +365,19 @@ int SYP_UnitWorldIcons::DrawIconAtScreen(IconRecord& aRecord)
   aRecord.myScale = GetScale(0.0f, SCALE_UNIT_ICON);
   return ComposeIcon(aRecord);
 }
+
+void (*SYP_UnitWorldIcons::ourCollectIcons)(const SYP_UnitWorldIcons&, KC_GrowingArray<IconRecord>&) = nullptr;
+void (*SYP_UnitWorldIcons::ourIconsDrawn)(const KC_GrowingArray<IconRecord>&) = nullptr;
+
+void SYP_UnitWorldIcons::DrawAll()
+{
+  ++myDrawCount;
+  if (!ourCollectIcons)
+    return;
+  myRecords.SetCount(0);
+  ourCollectIcons(*this, myRecords);
+  for (int i = 0; i < myRecords.Count(); ++i)
+    ComposeIcon(myRecords[i]);
+  if (ourIconsDrawn)
+    ourIconsDrawn(myRecords);
+}

@@ -4,6 +4,7 @@
 // the single health and progress bars above buildings and props.
 #pragma once
 
+#include "kc_growingarray.h"
 #include "kc_vector3f.h"
 
 #include <cstdint>
@@ -180,8 +181,14 @@ public:
   float GetIconWidth() const { return myIconWidth; }
   float GetIconHeight() const { return myIconHeight; }
 
-  // The frame's drawing, once per frame from the HUD controller.
-  void DrawAll() { ++myDrawCount; }
+  // The frame's drawing, once per frame from the HUD controller: the icons
+  // from ourCollectIcons composed in their order (later ones on top) and
+  // handed back with their rectangles to ourIconsDrawn.
+  void DrawAll();
+  // The client's units as icon records (screen points, scales, states);
+  // null: nothing drawn.
+  static void (*ourCollectIcons)(const SYP_UnitWorldIcons& anIcons, KC_GrowingArray<IconRecord>& someOut);
+  static void (*ourIconsDrawn)(const KC_GrowingArray<IconRecord>& someIcons);
   void Draw() { DrawAll(); }
   int GetDrawCount() const { return myDrawCount; }
 
@@ -198,6 +205,7 @@ private:
 
   KG_GuiDrawer* myDrawer = nullptr;
   SYP_IconParts myParts;
+  KC_GrowingArray<IconRecord> myRecords{64, 64};
   float myCursorX = -1.0f;
   float myCursorY = -1.0f;
   ScaleRange myScales[NUM_SCALE_KINDS];

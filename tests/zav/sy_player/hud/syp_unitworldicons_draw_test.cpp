@@ -303,3 +303,75 @@ TEST_F(IconDrawTest, TheGuiFactoryMakesTheMinimapWidgetFromItsDescription)
   EXPECT_GT(m->GetWidth(), 0.0f);
   SY3D_Minimap::RegisterForFrame(nullptr);
 }
+
+namespace
+{
+  std::vector<std::vector<float>> ourDrawnRects;
+  const void* ourHoveredUnit = nullptr;
+  int ourRaisedCount = -1;
+  int ourBarUnits[3];
+}
+
+TEST_F(IconDrawTest, TheFramesDrawingTakesTheClientsIconsAndCardsAndHandsBackWhatItDrew)
+{
+  std::unique_ptr<SYP_UnitWorldIcons> i = locIcons(myDrawer);
+  // Without a collector the frame draws nothing.
+  i->DrawAll();
+  EXPECT_EQ(myDrawer->GetQueue().Count(), 0);
+  ourDrawnRects.clear();
+  SYP_UnitWorldIcons::ourCollectIcons = [](const SYP_UnitWorldIcons&,
+                                           KC_GrowingArray<SYP_UnitWorldIcons::IconRecord>& someOut) {
+    for (int k = 0; k < 2; ++k)
+    {
+      SYP_UnitWorldIcons::IconRecord r;
+      r.myCombinedType = 3;
+      r.myX = 0.25f + 0.5f * float(k);
+      r.myY = 0.5f;
+      someOut.Add(r);
+    }
+  };
+  SYP_UnitWorldIcons::ourIconsDrawn = [](const KC_GrowingArray<SYP_UnitWorldIcons::IconRecord>& someIcons) {
+    for (int k = 0; k < someIcons.Count(); ++k)
+      ourDrawnRects.push_back(std::vector<float>(someIcons[k].myOutRect, someIcons[k].myOutRect + 4));
+  };
+  i->DrawAll();
+  SYP_UnitWorldIcons::ourCollectIcons = nullptr;
+  SYP_UnitWorldIcons::ourIconsDrawn = nullptr;
+  // Background, type and health for each; 48-pixel icons around (200, 300)
+  // and (600, 300).
+  EXPECT_EQ(myDrawer->GetQueue().Count(), 6);
+  const std::vector<std::vector<float>> locExpected = {{176, 276, 224, 324}, {576, 276, 624, 324}};
+  EXPECT_EQ(ourDrawnRects, locExpected);
+
+  myDrawer->DiscardQueued();
+  std::unique_ptr<SYP_UnitBar> b(SYP_UnitBar::Create(myDrawer, nullptr, nullptr, nullptr));
+  b->GetParts().SetPrefab(SYP_IconParts::BACKGROUND, "bg");
+  b->SetArea(0.0f, 600.0f, 640.0f, 760.0f, 1.0f);
+  b->myHighlightedGroupRow = 1;
+  b->Draw();
+  EXPECT_EQ(b->myHighlightedGroupRow, -2);
+  EXPECT_EQ(myDrawer->GetQueue().Count(), 0);
+  SYP_UnitBar::ourCollectCards = [](const SYP_UnitBar& aBar, KC_GrowingArray<SYP_UnitBarEntry>& someOut, float& x,
+                                    float& y) {
+    for (int u = 0; u < 3 && aBar.HasRoomFor(someOut.Count()); ++u)
+    {
+      SYP_UnitBarEntry e;
+      e.myUnit = &ourBarUnits[u];
+      someOut.Add(e);
+    }
+    // Over the third card (104..152 by 712..760).
+    x = 120.0f;
+    y = 740.0f;
+    return true;
+  };
+  SYP_UnitBar::ourCardsDrawn = [](const void* aHovered, const KC_GrowingArray<const void*>& someRaised) {
+    ourHoveredUnit = aHovered;
+    ourRaisedCount = someRaised.Count();
+  };
+  b->Draw();
+  SYP_UnitBar::ourCollectCards = nullptr;
+  SYP_UnitBar::ourCardsDrawn = nullptr;
+  EXPECT_EQ(myDrawer->GetQueue().Count(), 3);
+  EXPECT_EQ(ourHoveredUnit, &ourBarUnits[2]);
+  EXPECT_EQ(ourRaisedCount, 1);
+}
