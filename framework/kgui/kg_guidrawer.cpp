@@ -44,13 +44,17 @@ namespace
     return r && r->GetSettings().myHeight > 0 ? float(r->GetSettings().myHeight) : 1.0f;
   }
 
+  // ASCII upper case without the locale call: bitmaps are looked up by name
+  // for every icon of every frame.
+  inline char locUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
   // Texture names compared ignoring case, '/' equal to '\'.
   bool locSameTextureName(const char* a, const char* b)
   {
     for (;; ++a, ++b)
     {
-      char x = *a == '\\' ? '/' : char(toupper(static_cast<unsigned char>(*a)));
-      char y = *b == '\\' ? '/' : char(toupper(static_cast<unsigned char>(*b)));
+      char x = *a == '\\' ? '/' : locUpper(*a);
+      char y = *b == '\\' ? '/' : locUpper(*b);
       if (x != y)
         return false;
       if (!x)
@@ -545,12 +549,24 @@ int KG_GuiDrawer::AddBitmap(const char* aPath)
   if (char* locDot = strrchr(locName, '.'))
     *locDot = 0;
   for (char* c = locName; *c; ++c)
-    *c = char(toupper(static_cast<unsigned char>(*c)));
+    *c = locUpper(*c);
+  // The bitmap found last is tried first: icons ask for the same few
+  // bitmaps over and over. It is checked by name like any other.
+  static int locLastFound = -1;
+  if (locLastFound >= 0 && locLastFound < myBitmaps.Count())
+  {
+    KR_Texture* t = locBitmapTexture(myBitmaps[locLastFound]);
+    if (t && locSameTextureName(t->GetName(), locName))
+      return locLastFound;
+  }
   for (int i = 0; i < myBitmaps.Count(); ++i)
   {
     KR_Texture* t = locBitmapTexture(myBitmaps[i]);
     if (t && locSameTextureName(t->GetName(), locName))
+    {
+      locLastFound = i;
       return i;
+    }
   }
   KR_Bitmap* locBitmap = KR_Bitmap::Create(aPath, false);
   if (!locBitmap)

@@ -1,6 +1,7 @@
 #include "syp_minimap.h"
 
 #include "kc_debug.h"
+#include "kg_factory.h"
 #include "kg_guidrawer.h"
 
 #include <new>
@@ -18,6 +19,35 @@ SYP_MiniMap* SYP_MiniMap::Create(KG_Gui* aGui, int anId, float anX, float aY, fl
     return nullptr;
   }
   return locMap;
+}
+
+SYP_MiniMap* SYP_MiniMap::Create(const KG_WidgetDescription& aDescription)
+{
+  SYP_MiniMap* locMap = new (std::nothrow) SYP_MiniMap(aDescription.myParent, aDescription.myId);
+  if (!locMap)
+    return nullptr;
+  if (!locMap->Init(aDescription))
+  {
+    delete locMap;
+    return nullptr;
+  }
+  return locMap;
+}
+
+void SYP_MiniMap::Register(KG_Factory& aFactory)
+{
+  aFactory.RegisterWidgetType("SYP_MiniMap", new KG_Factory::FactoryT<SYP_MiniMap>);
+}
+
+bool SYP_MiniMap::Init(const KG_WidgetDescription& aDescription)
+{
+  if (!KG_Widget::Init(aDescription))
+  {
+    KC_ERROR("SYP_MiniMap::Init(): failed to init baseclass KG_Widget");
+    return false;
+  }
+  myMinimap.SetScreenRect(GetX(), GetY(), GetWidth(), GetHeight());
+  return true;
 }
 
 bool SYP_MiniMap::Init(float anX, float aY, float aWidth, float aHeight)

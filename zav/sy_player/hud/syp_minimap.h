@@ -7,6 +7,9 @@
 #include "kg_widget.h"
 #include "sy3d_minimap.h"
 
+class KG_Factory;
+struct KG_WidgetDescription;
+
 class SYP_MiniMap : public KG_Widget
 {
 public:
@@ -15,7 +18,12 @@ public:
 
   // Constructs and initialises; null (nothing kept) when Init fails.
   static SYP_MiniMap* Create(KG_Gui* aGui, int anId, float anX, float aY, float aWidth, float aHeight);
+  // From page data: the description's rectangle and the plate fields.
+  static SYP_MiniMap* Create(const KG_WidgetDescription& aDescription);
+  // The GUI factory makes "SYP_MiniMap" members of page data.
+  static void Register(KG_Factory& aFactory);
   bool Init(float anX, float aY, float aWidth, float aHeight);
+  bool Init(const KG_WidgetDescription& aDescription);
   // The rectangle, and the minimap's with it.
   bool SetRect(float anX, float aY, float aWidth, float aHeight);
   bool Load(const char* anImage, KG_GuiDrawer* aDrawer, const Zek* aGuiData, const Zek* aMinimapData);

@@ -1,5 +1,6 @@
 #include "syp_unitbar.h"
 
+#include "kg_guidrawer.h"
 #include "zek.h"
 
 #include <algorithm>
@@ -14,7 +15,10 @@ SYP_UnitBar* SYP_UnitBar::Create(KG_GuiDrawer* aDrawer, SYP_Cursor*, SYCO_Contro
   SYP_UnitBar* locBar = new (std::nothrow) SYP_UnitBar();
   // Data without the bar's settings keeps the built-in layout.
   if (locBar)
+  {
+    locBar->myDrawer = aDrawer;
     locBar->ReadSettings(someClientData);
+  }
   return locBar;
 }
 
@@ -29,6 +33,7 @@ bool SYP_UnitBar::ReadSettings(const Zek* aGameData)
   myIconWidth = locBar->GetMemberValueFloat("myIconSize.x");
   myIconHeight = locBar->GetMemberValueFloat("myIconSize.z");
   myInfantryDotSpace = locBar->GetMemberValueFloat("myInfantryDotSpace");
+  myParts.Read(locBar);
   return true;
 }
 
@@ -97,8 +102,104 @@ int SYP_UnitBar::RaiseCards(KC_GrowingArray<SYP_UnitBarEntry>& someCards, int aH
   return locRaised;
 }
 
+bool (*SYP_UnitBar::ourCollectCards)(const SYP_UnitBar&, KC_GrowingArray<SYP_UnitBarEntry>&, float&,
+                                     float&) = nullptr;
+void (*SYP_UnitBar::ourCardsDrawn)(const void*, const KC_GrowingArray<const void*>&) = nullptr;
+
 void SYP_UnitBar::Draw()
 {
+  myCards.SetCount(0);
+  myRaised.SetCount(0);
+  float x = -1.0f, y = -1.0f;
+  if (!ourCollectCards || !ourCollectCards(*this, myCards, x, y))
+  {
+    ++myDrawCount;
+    myHighlightedGroupRow = -2;
+    return;
+  }
+  const void* locHovered = DrawCards(myCards, x, y, &myRaised);
+  if (ourCardsDrawn)
+    ourCardsDrawn(locHovered, myRaised);
+}
+
+const void* SYP_UnitBar::DrawCards(KC_GrowingArray<SYP_UnitBarEntry>& someCards, float aCursorX, float aCursorY,
+                                   KC_GrowingArray<const void*>* someOutRaised)
+{
   ++myDrawCount;
+  myQueuedCount = 0;
+  // At most columns * rows cards: the ones found last get none.
+  const int locMax = GetMaxCards();
+  if (someCards.Count() > locMax)
+    someCards.SetCount(locMax > 0 ? locMax : 0);
+  SortByType(someCards);
+  for (int i = 0; i < someCards.Count(); ++i)
+  {
+    SYP_UnitBarEntry& c = someCards[i];
+    GetCardRect(i, c.myLeft, c.myTop, c.myRight, c.myBottom);
+    c.myRaisedFlag = false;
+  }
+  const int locHovered = FindHovered(someCards, aCursorX, aCursorY);
+  RaiseCards(someCards, locHovered);
+  const void* locHoveredUnit = locHovered >= 0 ? someCards[locHovered].myUnit : nullptr;
+  for (int i = 0; i < someCards.Count(); ++i)
+  {
+    if (someOutRaised && someCards[i].myRaisedFlag)
+      someOutRaised->Add(someCards[i].myUnit);
+    myQueuedCount += DrawCard(someCards[i]);
+  }
+  someCards.SetCount(0);
   myHighlightedGroupRow = -2;
+  return locHoveredUnit;
+}
+
+int SYP_UnitBar::DrawCard(const SYP_UnitBarEntry& aCard)
+{
+  KG_GuiDrawer* d = myDrawer;
+  if (!d)
+    return 0;
+  myParts.Resolve(d);
+  const float s = myScale, iw = myIconWidth, ih = myIconHeight;
+  const float x = aCard.myLeft, y = aCard.myTop;
+  const uint32_t locWhite = (uint32_t(aCard.myAlpha) << 24) | 0x00FFFFFFu;
+  const uint32_t locColour = (uint32_t(aCard.myAlpha) << 24) | (aCard.myColour & 0x00FFFFFFu);
+  int n = 0;
+  n += myParts.Draw(d, aCard.mySelectedFlag ? SYP_IconParts::BACKGROUND_SELECTED : SYP_IconParts::BACKGROUND, x, y,
+                    s, iw, ih, locWhite);
+  if (aCard.myTransportingFlag)
+    n += myParts.Draw(d,
+                      aCard.mySelectedFlag ? SYP_IconParts::TRANSPORTING_SELECTED : SYP_IconParts::TRANSPORTING, x,
+                      y, s, iw, ih, locWhite);
+  // The unit type's icon: a bitmap found by name among the loaded ones.
+  const int locBitmap = aCard.myIconPrefab ? d->AddBitmap(aCard.myIconPrefab) : -1;
+  const float sw = d->GetScreenWidthF(), sh = d->GetScreenHeightF();
+  if (locBitmap >= 0 && sw > 0.0f && sh > 0.0f)
+  {
+    const float ux = x + myParts.myUnitTypeOffset[0] * s, uy = y + myParts.myUnitTypeOffset[1] * s;
+    const float r[4] = {ux / sw, uy / sh, (ux + iw * s) / sw, (uy + ih * s) / sh};
+    d->DrawBitmap(uint32_t(locBitmap), r, locColour, false, 0.0f);
+    ++n;
+  }
+  if (aCard.myGarrisonedFlag)
+    n += myParts.Draw(d, SYP_IconParts::IN_BUILDING, x, y, s, iw, ih, locWhite);
+  else if (aCard.myInCoverFlag)
+    n += myParts.Draw(d, SYP_IconParts::IN_FOREST, x, y, s, iw, ih, locWhite);
+  else if (aCard.myInTransportFlag)
+    n += myParts.Draw(d, SYP_IconParts::IN_TRANSPORT, x, y, s, iw, ih, locWhite);
+  const float p = aCard.myBlinkPulse;
+  const uint32_t locHealthColour =
+    p >= 0.0f ? ((uint32_t(p > 1.0f ? 255.0f : p * 255.0f) << 24) | (aCard.myColour & 0x00FFFFFFu)) : locColour;
+  n += myParts.Draw(d, SYP_IconParts::HEALTH, x, y, s, iw, ih, locHealthColour, aCard.myHealthFraction);
+  if (aCard.myReloadFraction < 1.0f)
+    n += myParts.Draw(d, SYP_IconParts::RELOAD, x, y, s, iw, ih, locWhite,
+                      aCard.myReloadFraction < 0.01f ? 0.01f : aCard.myReloadFraction);
+  for (int m = 0; m < SYP_UnitBarEntry::NUM_MEMBER_HEALTHS && aCard.myMemberHealths[m] >= 0; ++m)
+  {
+    const uint32_t locDot = aCard.myMemberHealths[m] == 0 ? DOT_LOW : aCard.myMemberHealths[m] == 1 ? DOT_MIDDLE : DOT_HIGH;
+    n += myParts.Draw(d, SYP_IconParts::INFANTRY_DOT, x + myInfantryDotSpace * s * float(m), y, s, iw, ih, locDot);
+  }
+  if (aCard.myHoldFireFlag)
+    n += myParts.Draw(d, SYP_IconParts::HOLD_FIRE, x, y, s, iw, ih, locWhite);
+  if (aCard.myRank >= 0 && aCard.myRank <= 4)
+    n += myParts.Draw(d, SYP_IconParts::RANK_0 + aCard.myRank, x, y, s, iw, ih, locWhite);
+  return n;
 }

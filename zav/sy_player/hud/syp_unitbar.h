@@ -5,6 +5,7 @@
 #pragma once
 
 #include "kc_growingarray.h"
+#include "syp_unitworldicons.h"
 
 #include <cstdint>
 
@@ -95,11 +96,48 @@ public:
   // writes it, the frame's drawing resets it.
   int myHighlightedGroupRow = -2;
 
+  // The frame: the cards from ourCollectCards drawn (DrawCards) and handed
+  // to ourCardsDrawn; without a collector only the group row is reset.
   void Draw();
   int GetDrawCount() const { return myDrawCount; }
 
+  // The client's units as cards (at most GetMaxCards, while HasRoomFor)
+  // and the cursor in pixels; false draws nothing this frame.
+  static bool (*ourCollectCards)(const SYP_UnitBar& aBar, KC_GrowingArray<SYP_UnitBarEntry>& someOut,
+                                 float& aCursorXOut, float& aCursorYOut);
+  // The hovered card's unit (null none) and the units whose cards were
+  // raised: the client sets their one-frame highlight and the minimap's
+  // highlighted unit.
+  static void (*ourCardsDrawn)(const void* aHoveredUnit, const KC_GrowingArray<const void*>& someRaised);
+
+  // The frame's cards after they are collected: sorted by type, placed,
+  // the first under the cursor (pixels) hovered and raised with the cards
+  // it shares a transport with and the highlighted group, then queued
+  // through the drawer. The cards are cleared and the group row reset.
+  // Returns the hovered card's unit (null none); someOutRaised (may be
+  // null) gets the units whose cards were raised.
+  const void* DrawCards(KC_GrowingArray<SYP_UnitBarEntry>& someCards, float aCursorX, float aCursorY,
+                        KC_GrowingArray<const void*>* someOutRaised = nullptr);
+  // Queues one placed card; returns the number of commands.
+  int DrawCard(const SYP_UnitBarEntry& aCard);
+  int GetQueuedCount() const { return myQueuedCount; }
+  SYP_IconParts& GetParts() { return myParts; }
+
+  enum : uint32_t
+  {
+    DOT_LOW = 0xFFFF0000u,
+    DOT_MIDDLE = 0xFFFF7F00u,
+    DOT_HIGH = 0xFF00FF00u,
+  };
+
 private:
   SYP_UnitBar() = default;
+
+  KG_GuiDrawer* myDrawer = nullptr;
+  SYP_IconParts myParts;
+  KC_GrowingArray<SYP_UnitBarEntry> myCards{32, 32};
+  KC_GrowingArray<const void*> myRaised{32, 32};
+  int myQueuedCount = 0;
 
   float myColumnSpace = 4.0f;
   float myRowSpace = 4.0f;

@@ -1,8 +1,149 @@
 #include "syp_unitworldicons.h"
 
+#include "kc_stringutils.h"
+#include "kg_guidrawer.h"
 #include "zek.h"
 
+#include <cstdio>
 #include <new>
+
+namespace
+{
+  // The settings member of each part's prefab and offset.
+  const char* const locPartNames[SYP_IconParts::RANK_0][2] = {
+    {"myBackgroundPrefab", "myBackgroundOffset"},
+    {"myBackgroundSelectedPrefab", "myBackgroundOffset"},
+    {"myTransportingPrefab", "myTransportingOffset"},
+    {"myTransportingSelectedPrefab", "myTransportingOffset"},
+    {"myInBuildingPrefab", "myInBuildingOffset"},
+    {"myInForestPrefab", "myInForestOffset"},
+    {"myInTransportPrefab", "myInTransportOffset"},
+    {"myHealthPrefab", "myHealthOffset"},
+    {"myHoldFirePrefab", "myHoldFireOffset"},
+    {"myInfantryDotPrefab", "myInfantryDotOffset"},
+    {"myReloadPrefab", "myReloadOffset"},
+  };
+
+  void locReadOffset(const Zek* someSettings, const char* aName, float (&anOut)[2])
+  {
+    char locPath[96];
+    snprintf(locPath, sizeof(locPath), "%s.x", aName);
+    anOut[0] = someSettings->GetMember(locPath, 2) ? someSettings->GetMemberValueFloat(locPath, 2) : 0.0f;
+    snprintf(locPath, sizeof(locPath), "%s.z", aName);
+    anOut[1] = someSettings->GetMember(locPath, 2) ? someSettings->GetMemberValueFloat(locPath, 2) : 0.0f;
+  }
+
+  uint32_t locWithAlpha(uint32_t aColour, uint8_t anAlpha) { return (aColour & 0x00FFFFFFu) | (uint32_t(anAlpha) << 24); }
+}
+
+SYP_IconParts::SYP_IconParts()
+{
+  for (int& p : myPrefabs)
+    p = -1;
+}
+
+void SYP_IconParts::SetPrefab(int aPart, const char* aName)
+{
+  if (aPart < 0 || aPart >= NUM_PARTS)
+    return;
+  myNames[aPart] = aName ? aName : "";
+  myResolvedFor = nullptr;
+}
+
+void SYP_IconParts::Read(const Zek* someSettings)
+{
+  if (!someSettings)
+    return;
+  char locName[64];
+  for (int p = 0; p < NUM_PARTS; ++p)
+  {
+    const char* locPrefab = nullptr;
+    const char* locOffset = nullptr;
+    if (p < RANK_0)
+    {
+      locPrefab = locPartNames[p][0];
+      locOffset = locPartNames[p][1];
+    }
+    else if (p < COMBINED_TYPE_0)
+    {
+      snprintf(locName, sizeof(locName), "myRankPrefab_%d", p - RANK_0);
+      locPrefab = locName;
+      locOffset = "myRankOffset";
+    }
+    else
+    {
+      snprintf(locName, sizeof(locName), "myCombinedType_%d", p - COMBINED_TYPE_0);
+      locPrefab = locName;
+      locOffset = "myUnitTypeOffset";
+    }
+    const char* v = someSettings->GetMember(locPrefab, 2) ? someSettings->GetMemberValue(locPrefab, 2) : nullptr;
+    myNames[p] = v ? v : "";
+    locReadOffset(someSettings, locOffset, myOffsets[p]);
+  }
+  locReadOffset(someSettings, "myUnitTypeOffset", myUnitTypeOffset);
+  myResolvedFor = nullptr;
+}
+
+void SYP_IconParts::Resolve(const KG_GuiDrawer* aDrawer)
+{
+  if (myResolvedFor == aDrawer)
+    return;
+  myResolvedFor = aDrawer;
+  for (int p = 0; p < NUM_PARTS; ++p)
+  {
+    myPrefabs[p] = -1;
+    mySizes[p][0] = mySizes[p][1] = 0.0f;
+    if (myNames[p].empty() || !aDrawer)
+      continue;
+    // Not GetPrefabIndex: a missing part must draw nothing, not prefab 0.
+    const uint32_t locHash = KC_Adler32Hash(myNames[p].c_str());
+    for (int i = 0; i < aDrawer->GetPrefabCount(); ++i)
+      if (aDrawer->GetPrefab(i).myNameHash == locHash)
+      {
+        myPrefabs[p] = i;
+        aDrawer->GetPrefabPartSize(uint32_t(i), 8, mySizes[p][0], mySizes[p][1]);
+        break;
+      }
+  }
+}
+
+void SYP_IconParts::GetSize(const KG_GuiDrawer* aDrawer, int aPart, float anIconWidth, float anIconHeight,
+                            float& anOutWidth, float& anOutHeight) const
+{
+  anOutWidth = anIconWidth;
+  anOutHeight = anIconHeight;
+  if (aPart < 0 || aPart >= NUM_PARTS || myPrefabs[aPart] < 0 || !aDrawer)
+    return;
+  const float w = mySizes[aPart][0], h = mySizes[aPart][1];
+  if (w > 0.0f && h > 0.0f)
+  {
+    anOutWidth = w;
+    anOutHeight = h;
+  }
+}
+
+bool SYP_IconParts::Draw(KG_GuiDrawer* aDrawer, int aPart, float aLeft, float aTop, float aScale, float anIconWidth,
+                         float anIconHeight, uint32_t aColour, float aWidthFraction) const
+{
+  if (!aDrawer || aPart < 0 || aPart >= NUM_PARTS || myPrefabs[aPart] < 0)
+    return false;
+  float w, h;
+  GetSize(aDrawer, aPart, anIconWidth, anIconHeight, w, h);
+  const float locLeft = aLeft + myOffsets[aPart][0] * aScale;
+  const float locTop = aTop + myOffsets[aPart][1] * aScale;
+  float locFraction = aWidthFraction < 0.0f ? 0.0f : (aWidthFraction > 1.0f ? 1.0f : aWidthFraction);
+  const float locRight = locLeft + w * aScale * locFraction;
+  if (locRight <= locLeft || h * aScale <= 0.0f)
+    return false;
+  const float sw = aDrawer->GetScreenWidthF(), sh = aDrawer->GetScreenHeightF();
+  if (sw <= 0.0f || sh <= 0.0f)
+    return false;
+  const float ix = 1.0f / sw, iy = 1.0f / sh;
+  const float r[4] = {locLeft * ix, locTop * iy, locRight * ix, (locTop + h * aScale) * iy};
+  // Width and height are above 0 here, so the drawer queues it.
+  aDrawer->DrawPrefab(uint32_t(myPrefabs[aPart]), r, aColour, false);
+  return true;
+}
 
 SYP_UnitWorldIcons::BarDrawer SYP_UnitWorldIcons::ourBarDrawer = nullptr;
 
@@ -10,7 +151,10 @@ SYP_UnitWorldIcons* SYP_UnitWorldIcons::Create(KG_GuiDrawer* aDrawer, SYP_Cursor
 {
   if (!aDrawer)
     return nullptr;
-  return new (std::nothrow) SYP_UnitWorldIcons();
+  SYP_UnitWorldIcons* locIcons = new (std::nothrow) SYP_UnitWorldIcons();
+  if (locIcons)
+    locIcons->myDrawer = aDrawer;
+  return locIcons;
 }
 
 SYP_UnitWorldIcons::~SYP_UnitWorldIcons() = default;
@@ -32,8 +176,16 @@ bool SYP_UnitWorldIcons::ReadSettings(const Zek* aGameData)
     myScales[k].myMax = locIcons->GetMemberValueFloat(locKinds[k][1]);
     myScales[k].myMegaMap = locIcons->GetMemberValueFloat(locKinds[k][2]);
   }
-  myIconWidth = locIcons->GetMemberValueFloat("myUnitIconSourceSize.x");
-  myIconHeight = locIcons->GetMemberValueFloat("myUnitIconSourceSize.z");
+  // A missing or zero icon size keeps the one before: a zero-sized icon
+  // would hide every unit.
+  const float locWidth = locIcons->GetMemberValueFloat("myUnitIconSourceSize.x", 2);
+  const float locHeight = locIcons->GetMemberValueFloat("myUnitIconSourceSize.z", 2);
+  if (locWidth > 0.0f && locHeight > 0.0f)
+  {
+    myIconWidth = locWidth;
+    myIconHeight = locHeight;
+  }
+  myParts.Read(locIcons);
   myUnselectedOpacity = locIcons->GetMemberValueFloat("myUnitIconUnselectedOpacity");
   myAttackLitTime = locIcons->GetMemberValueFloat("myUnitAttackedLitTime");
   myAttackFadeTime = locIcons->GetMemberValueFloat("myUnitAttackedFadeTime");
@@ -143,4 +295,89 @@ bool SYP_UnitWorldIcons::DrawSingleBar(const KC_Vector3f& aWorldPoint, bool aHea
   if (anOutScreenPoint)
     *anOutScreenPoint = aWorldPoint;
   return ourBarDrawer && ourBarDrawer(aWorldPoint, aHealthFlag, aFraction, aColour);
+}
+
+int SYP_UnitWorldIcons::ComposeIcon(IconRecord& aRecord)
+{
+  KG_GuiDrawer* d = myDrawer;
+  if (!d)
+    return 0;
+  myParts.Resolve(d);
+  const float sw = d->GetScreenWidthF(), sh = d->GetScreenHeightF();
+  const float s = aRecord.myScale;
+  const float w = myIconWidth * s, h = myIconHeight * s;
+  const float locLeft = aRecord.myX * sw - w * 0.5f;
+  const float locTop = aRecord.myY * sh - h * 0.5f;
+  aRecord.myOutRect[0] = locLeft;
+  aRecord.myOutRect[1] = locTop;
+  aRecord.myOutRect[2] = locLeft + w;
+  aRecord.myOutRect[3] = locTop + h;
+  uint8_t locAlpha = aRecord.myAlpha;
+  if (myMegaMapFlag && myCursorX * sw >= locLeft && myCursorX * sw < locLeft + w && myCursorY * sh >= locTop &&
+      myCursorY * sh < locTop + h)
+    locAlpha = 255;
+  const uint32_t locWhite = locWithAlpha(0xFFFFFFFFu, locAlpha);
+  const uint32_t locColour = locWithAlpha(aRecord.myColour, locAlpha);
+  const float iw = myIconWidth, ih = myIconHeight;
+  int n = 0;
+  n += myParts.Draw(d, aRecord.mySelectedFlag ? SYP_IconParts::BACKGROUND_SELECTED : SYP_IconParts::BACKGROUND,
+                    locLeft, locTop, s, iw, ih, locWhite);
+  if (aRecord.myTransportingFlag)
+    n += myParts.Draw(d,
+                      aRecord.mySelectedFlag ? SYP_IconParts::TRANSPORTING_SELECTED : SYP_IconParts::TRANSPORTING,
+                      locLeft, locTop, s, iw, ih, locWhite);
+  // The unit type's icon: its bitmap, found by name in the drawer's loaded
+  // bitmaps, else the combined type's prefab.
+  const int locBitmap = aRecord.myIconBitmap ? d->AddBitmap(aRecord.myIconBitmap) : -1;
+  if (locBitmap >= 0)
+  {
+    const float x = locLeft + myParts.myUnitTypeOffset[0] * s, y = locTop + myParts.myUnitTypeOffset[1] * s;
+    const float r[4] = {x / sw, y / sh, (x + w) / sw, (y + h) / sh};
+    d->DrawBitmap(uint32_t(locBitmap), r, locColour, false, 0.0f);
+    ++n;
+  }
+  else if (aRecord.myCombinedType >= 0 && aRecord.myCombinedType < NUM_COMBINED_TYPES)
+    n += myParts.Draw(d, SYP_IconParts::COMBINED_TYPE_0 + aRecord.myCombinedType, locLeft, locTop, s, iw, ih,
+                      locColour);
+  if (aRecord.myLocation >= 1 && aRecord.myLocation <= 3)
+    n += myParts.Draw(d, SYP_IconParts::IN_BUILDING + aRecord.myLocation - 1, locLeft, locTop, s, iw, ih, locWhite);
+  const uint8_t locHealthAlpha =
+    aRecord.myBlinkPulse >= 0.0f ? uint8_t(aRecord.myBlinkPulse > 1.0f ? 255.0f : aRecord.myBlinkPulse * 255.0f)
+                                 : locAlpha;
+  n += myParts.Draw(d, SYP_IconParts::HEALTH, locLeft, locTop, s, iw, ih,
+                    locWithAlpha(aRecord.myColour, locHealthAlpha), aRecord.myHealthFraction);
+  if (aRecord.myHoldFireFlag)
+    n += myParts.Draw(d, SYP_IconParts::HOLD_FIRE, locLeft, locTop, s, iw, ih, locWhite);
+  if (aRecord.myRank >= 0 && aRecord.myRank <= 4)
+    n += myParts.Draw(d, SYP_IconParts::RANK_0 + aRecord.myRank, locLeft, locTop, s, iw, ih, locWhite);
+  if (aRecord.myCount > 1)
+  {
+    char locText[16];
+    snprintf(locText, sizeof(locText), "%u", aRecord.myCount);
+    const float r[4] = {(locLeft + 3.0f) / sw, (locTop + 6.0f) / sh, (locLeft + w) / sw, (locTop + h) / sh};
+    n += d->DrawNarrowText(0, r, locText, locWhite, false);
+  }
+  return n;
+}
+
+int SYP_UnitWorldIcons::DrawIconAtScreen(IconRecord& aRecord)
+{
+  aRecord.myScale = GetScale(0.0f, SCALE_UNIT_ICON);
+  return ComposeIcon(aRecord);
+}
+
+void (*SYP_UnitWorldIcons::ourCollectIcons)(const SYP_UnitWorldIcons&, KC_GrowingArray<IconRecord>&) = nullptr;
+void (*SYP_UnitWorldIcons::ourIconsDrawn)(const KC_GrowingArray<IconRecord>&) = nullptr;
+
+void SYP_UnitWorldIcons::DrawAll()
+{
+  ++myDrawCount;
+  if (!ourCollectIcons)
+    return;
+  myRecords.SetCount(0);
+  ourCollectIcons(*this, myRecords);
+  for (int i = 0; i < myRecords.Count(); ++i)
+    ComposeIcon(myRecords[i]);
+  if (ourIconsDrawn)
+    ourIconsDrawn(myRecords);
 }
