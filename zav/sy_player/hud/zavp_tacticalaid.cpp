@@ -12,6 +12,7 @@
 #include "ki_time.h"
 #include "syco_igame.h"
 #include "syco_supportthing.h"
+#include "syp_uihandler.h"
 #include "zavp_root.h"
 
 #include <cstdio>
@@ -422,8 +423,54 @@ bool ZAVP_TacticalAidHandler::Activate()
   return true;
 }
 
-bool ZAVP_TacticalAidHandler::HandleEvent(KG_Event*)
+bool ZAVP_TacticalAidHandler::HandleEvent(KG_Event* anEvent)
 {
+  if (!anEvent || !myWidgetsFound)
+    return false;
+  SYP_UIHandler* locUI = ZAVP_Root::ourUIHandler;
+  if (locUI && locUI->IsTangibleUiBusy())
+    return false;
+  if (locUI)
+    locUI->SetHudHasMouse();
+  const uint32_t f = anEvent->myFlags;
+  const int id = anEvent->myWidgetId;
+  const bool locLeft = (f & KG_EVENT_BUTTON_PRESSED) != 0;
+  const bool locRight = (f & (KG_EVENT_BUTTON_PRESSED << 1)) != 0;
+  auto locIs = [id](const KG_Widget* w) { return w && w->GetId() == id; };
+  if (!myPendingMarkerFlag)
+    for (int i = 0; i < myShownCount && i < NUM_SLOTS; ++i)
+    {
+      ZAVP_TacticalAidItem* t = GetItem(mySlots[i]);
+      if (!t)
+        continue;
+      const SlotWidgets& w = mySlotWidgets[i];
+      if (locIs(w.myItemButton))
+      {
+        if (!locLeft && !locRight)
+        {
+          myToolTipSlot = i;
+          myToolTipLevel = t->myLevel;
+        }
+        else if (locLeft || i == mySelectedSlot)
+          PressItem(i, !locLeft);
+        return true;
+      }
+      for (int j = 0; j < NUM_LEVELS; ++j)
+        if (locIs(w.myLevelButtons[j]))
+        {
+          myToolTipSlot = i;
+          myToolTipLevel = j;
+          if (locLeft)
+            SelectLevel(i, j);
+          return true;
+        }
+    }
+  for (int c = 0; c < NUM_CATEGORIES; ++c)
+    if (locIs(myCategoryButtons[c]) && locLeft)
+    {
+      SetCategory(c);
+      return true;
+    }
   return false;
 }
 
