@@ -197,13 +197,17 @@ void SYP_OrderPaletteHandler::ShowAbilityPanel(bool aSquadsFlag, const char* aUn
     myPanel[i]->SetStatus(2);
   myOffensiveProcessing = false;
   myDefensiveProcessing = false;
+  for (int i = 0; i < 2; ++i)
+    myShownOverlay[i] = myShownAbility[i] = "";
+  myShownUnit = "";
   if (!aSquadsFlag)
   {
     myPanel[PANEL_OFFENSIVE_BUTTON]->SetStatus(1);
     myPanel[PANEL_DEFENSIVE_BUTTON]->SetStatus(1);
     return;
   }
-  myPanel[PANEL_UNIT_PLATE]->SetPrefab(aUnitPrefab ? aUnitPrefab : "");
+  myShownUnit = aUnitPrefab ? aUnitPrefab : "";
+  myPanel[PANEL_UNIT_PLATE]->SetPrefab(myShownUnit);
   myPanel[PANEL_UNIT_PLATE]->SetStatus(0);
   myPanel[PANEL_PREV]->SetStatus(aSeveralSubGroupsFlag ? 0 : 1);
   myPanel[PANEL_NEXT]->SetStatus(aSeveralSubGroupsFlag ? 0 : 1);
@@ -225,7 +229,9 @@ void SYP_OrderPaletteHandler::ShowAbilityKind(bool anOffensiveFlag, const Abilit
     return;
   }
   const float now = KI_Time::ourCurrentTime;
-  locPlate->SetPrefab(a.myPrefab ? a.myPrefab : "");
+  const int k = anOffensiveFlag ? 0 : 1;
+  myShownAbility[k] = a.myPrefab ? a.myPrefab : "";
+  locPlate->SetPrefab(myShownAbility[k]);
   locPlate->SetStatus(0);
   const char* locOverlay = "";
   if (a.myAllRecharging)
@@ -254,6 +260,7 @@ void SYP_OrderPaletteHandler::ShowAbilityKind(bool anOffensiveFlag, const Abilit
     if (a.myAllPending)
       locOverlay = myOverlays[2];
   }
+  myShownOverlay[k] = locOverlay;
   if (*locOverlay)
   {
     locState->SetPrefab(locOverlay);

@@ -101,6 +101,11 @@ public:
   {
     return anOffensiveFlag ? myOffensiveProcessing : myDefensiveProcessing;
   }
+  // The prefab names the panel gave the state plate and the ability plate
+  // of a kind, and the unit-ability plate ("" none).
+  const char* GetStateOverlay(bool anOffensiveFlag) const { return myShownOverlay[anOffensiveFlag ? 0 : 1]; }
+  const char* GetAbilityPrefab(bool anOffensiveFlag) const { return myShownAbility[anOffensiveFlag ? 0 : 1]; }
+  const char* GetUnitPrefab() const { return myShownUnit; }
   // The information box of the last tool tip the palette set ("" none).
   const char* GetToolTipBox() const { return myToolTipBox; }
 
@@ -131,6 +136,9 @@ private:
   KG_Widget* myPanel[12] = {};
   char myOverlays[3][256] = {};
   const char* myToolTipBox = "";
+  const char* myShownOverlay[2] = {"", ""};
+  const char* myShownAbility[2] = {"", ""};
+  const char* myShownUnit = "";
   bool myOffensiveProcessing = false;
   bool myDefensiveProcessing = false;
   int myRangeMax = 100;
