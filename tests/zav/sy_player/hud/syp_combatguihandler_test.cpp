@@ -597,18 +597,18 @@ TEST_F(CombatButtonsTest, SquadButtonClicksSelectFocusAndStoreGroups)
     {"create modifier with foreign units selects", {{100.0f, "L02"}}, true, true, true, {"select 2"}},
     {"stack modifier adds", {{100.0f, "L01"}}, false, true, false, {"select 1 add"}},
   };
+  float locBase = 0.0f;
   for (const Case& c : locCases)
   {
-    myHandler.reset();
-    Make();
-    ASSERT_TRUE(myHandler->Activate());
+    // Each case well after the last one's double-click window.
+    locBase += 10.0f;
     locGroupCalls.clear();
     locModifiers[0] = c.myCreate;
     locModifiers[1] = c.myStack;
     locForeign = c.myForeign;
     for (const auto& click : c.myClicks)
     {
-      KI_Time::ourCurrentTime = click.first;
+      KI_Time::ourCurrentTime = click.first + locBase;
       const std::string b = "Squad" + click.second.substr(1);
       Press(b, click.second[0] == 'L' ? KG_EVENT_BUTTON_PRESSED : KG_EVENT_BUTTON_PRESSED << 1);
     }
