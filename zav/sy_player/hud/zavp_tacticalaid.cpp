@@ -2,6 +2,7 @@
 
 #include "kc_debug.h"
 #include "kc_string.h"
+#include "kc_stringutils.h"
 #include "kg_button.h"
 #include "kg_event.h"
 #include "kg_gui.h"
@@ -228,6 +229,8 @@ int ZAVP_TacticalAidHandler::Select(int aSlot, int aLevel, float anExtra)
     locOld->myLevel = 0;
   mySelectedSlot = -1;
   CancelTargeting(false);
+  if (ZAVP_Root::ourUIHandler)
+    ZAVP_Root::ourUIHandler->ClearSupportWeaponMode();
   return 1;
 }
 
@@ -248,8 +251,25 @@ bool ZAVP_TacticalAidHandler::SelectLevel(int aSlot, int aLevel)
 
 void ZAVP_TacticalAidHandler::BeginTargeting()
 {
-  if (mySelectedSlot >= 0)
-    myTargetingFlag = true;
+  if (mySelectedSlot < 0)
+    return;
+  myTargetingFlag = true;
+  // The HUD takes the targeting over: support-weapon mode, the pages
+  // reduced for the order, input only on this page and the minimap.
+  if (SYP_UIHandler* locUI = ZAVP_Root::ourUIHandler)
+  {
+    locUI->SetSupportWeaponMode(true);
+    locUI->SetGuisReducedForOrder(true);
+  }
+  if (ZAVP_Root::ourGame)
+    ZAVP_Root::ourGame->PlayerEvent(ZAVP_Root::ourPlayer, SYP_UIHandler::TACTICAL_AID_CHOOSEN);
+  if (myManager)
+  {
+    myManager->BlockAllGuiInput();
+    if (myGui)
+      myManager->UnblockGuiInput(myGui->GetId());
+    myManager->UnblockGuiInput(int(KC_Adler32Hash("MiniMap")));
+  }
 }
 
 void ZAVP_TacticalAidHandler::EndUse(ZAVP_TacticalAidItem& anItem)
@@ -258,8 +278,16 @@ void ZAVP_TacticalAidHandler::EndUse(ZAVP_TacticalAidItem& anItem)
   anItem.myRechargeEnd = KI_Time::ourCurrentTime + GetRechargeTime(anItem);
 }
 
-void ZAVP_TacticalAidHandler::CancelTargeting(bool)
+void ZAVP_TacticalAidHandler::CancelTargeting(bool aResetOrderModeFlag)
 {
+  SYP_UIHandler* locUI = ZAVP_Root::ourUIHandler;
+  if (aResetOrderModeFlag && locUI && locUI->GetGuisReducedForOrder())
+  {
+    locUI->SetOrderMode(SYP_UIHandler::ORDERMODE_NONE);
+    locUI->CancelTargeting();
+    if (myManager)
+      myManager->UnblockAllGuiInput();
+  }
   myTargetingFlag = false;
   ZAVP_TacticalAidItem* t = GetItem(GetSlotItem(mySelectedSlot));
   if (!t)

@@ -16,6 +16,7 @@
 #include "kg_widget.h"
 #include "ki_time.h"
 #include "syco_supportthing.h"
+#include "syp_uihandler.h"
 #include "zav_debugcapture.h"
 #include "zavp_recordinggame.h"
 #include "zavp_root.h"
@@ -415,4 +416,40 @@ TEST_F(TacticalAidTest, MousePressesOnItemsLevelsAndCategories)
   Send("myButton_Category1", L);
   EXPECT_EQ(Menu().GetCategory(), 1);
   EXPECT_EQ(Menu().GetShownCount(), 1);
+}
+
+TEST_F(TacticalAidTest, TargetingHandsOverToTheHudAndLeavesOnlyThisPageAndTheMinimapTakingInput)
+{
+  AddPage();
+  for (const char* p : {"Combat", "MiniMap"})
+    myManager->AddGui(KG_Gui::CreateForManager(p, myManager.get(), 1));
+  SYP_UIHandler locUI;
+  ZAVP_Root::ourUIHandler = &locUI;
+  ASSERT_TRUE(Menu().AddItem(MakeWeapon(7, 100, 50, 50), 0));
+  Menu().SupportThingReady(7);
+  Menu().SetHonors(500.0f);
+  ASSERT_TRUE(Open());
+  myGame.ClearCalls();
+  auto Blocked = [&](const char* p) { return myManager->GetGui(Id(p))->IsInputBlocked(); };
+
+  ASSERT_TRUE(Menu().SelectLevel(0, 1));
+  EXPECT_TRUE(locUI.IsSupportWeaponMode());
+  EXPECT_TRUE(locUI.GetGuisReducedForOrder());
+  EXPECT_TRUE(Blocked("Combat"));
+  EXPECT_FALSE(Blocked(locPage));
+  EXPECT_FALSE(Blocked("MiniMap"));
+  const std::vector<std::string> locEvents = myGame.CallsOf("PlayerEvent");
+  ASSERT_EQ(locEvents.size(), 1u);
+  EXPECT_EQ(locEvents[0].substr(locEvents[0].size() - 3), " 10");
+  // Deselecting clears the support-weapon mode.
+  EXPECT_FALSE(Menu().SelectLevel(0, 1));
+  EXPECT_FALSE(locUI.IsSupportWeaponMode());
+  // Cancelling with the order mode reset gives every page its input back.
+  ASSERT_TRUE(Menu().SelectLevel(0, 0));
+  locUI.SetOrderMode(3);
+  Menu().CancelTargeting(true);
+  EXPECT_EQ(locUI.GetOrderMode(), SYP_UIHandler::ORDERMODE_NONE);
+  EXPECT_FALSE(Blocked("Combat"));
+  EXPECT_EQ(Menu().GetSelectedSlot(), -1);
+  ZAVP_Root::ourUIHandler = nullptr;
 }
