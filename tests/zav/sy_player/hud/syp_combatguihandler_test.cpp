@@ -19,6 +19,9 @@
 #include "syco_persistentmember.h"
 #include "syp_honorcounter.h"
 #include "syp_pointcounter.h"
+#include "syco_missioninfo.h"
+#include "syco_missionstats.h"
+#include "syco_testplayer.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 #include "zavp_recordinggame.h"
@@ -738,4 +741,27 @@ TEST_F(CombatButtonsTest, AssaultMatchOpensTheAssaultBarWithTheCombatPageAndClos
   locGameMode = 0;
   ASSERT_TRUE(Open());
   EXPECT_FALSE(myManager->IsGuiActive(Id("AssaultBar")));
+}
+
+TEST_F(CombatButtonsTest, HoveringTheAPLabelsShowsThePenaltyToolTipOnlyWithAPenalty)
+{
+  AddFullPage();
+  Make();
+  ASSERT_TRUE(Open());
+  SYCO_MissionStats locStats;
+  SYCO_MissionInfo locMission{&locStats};
+  SYCO_TestPlayer locPlayer{&locMission, 0, nullptr};
+  ZAVP_Root::ourPlayer = &locPlayer;
+  Press("myText_CurrentAP", KG_EVENT_HOVER);
+  EXPECT_STREQ(myHandler->GetToolTipBox(), "");
+  locPlayer.SetAPReductionLevel(15, false);
+  for (const char* w : {"myText_CurrentAP", "myText_MaxAP"})
+  {
+    Press(w, KG_EVENT_HOVER);
+    EXPECT_STREQ(myHandler->GetToolTipBox(), "myInformationBoxes.myReinforcementPointsPenalty") << w;
+  }
+  // Another widget leaves it as it was.
+  Press("myPlate_PenaltyBG", KG_EVENT_HOVER);
+  EXPECT_STREQ(myHandler->GetToolTipBox(), "myInformationBoxes.myReinforcementPointsPenalty");
+  ZAVP_Root::ourPlayer = nullptr;
 }
