@@ -505,6 +505,14 @@ void SYP_CombatGuiHandler::UpdateCoreSystemWidgets()
 {
   for (const char* p : locReinforcementWidgets)
     SetStatus(p, myCoreSystemStates[0]);
+  // A spectator may change team while reinforcements are hidden in a
+  // multiplayer match.
+  if (mySpectatorButton)
+  {
+    const bool locMulti = !(ZAVP_Root::ourGame && ZAVP_Root::ourGame->IsSinglePlayer());
+    const bool locSpectating = ZAVP_Root::ourPlayer && ZAVP_Root::ourPlayer->IsSpectator();
+    mySpectatorButton->SetStatus(locMulti && myCoreSystemStates[0] == 2 && locSpectating ? 0 : 2);
+  }
 }
 
 void SYP_CombatGuiHandler::UpdateTacticalAidWidgets()

@@ -25,6 +25,7 @@
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 #include "zavp_recordinggame.h"
+#include "syp_uihandler.h"
 #include "zavp_matchbars.h"
 #include "zavp_root.h"
 
@@ -763,5 +764,39 @@ TEST_F(CombatButtonsTest, HoveringTheAPLabelsShowsThePenaltyToolTipOnlyWithAPena
   // Another widget leaves it as it was.
   Press("myPlate_PenaltyBG", KG_EVENT_HOVER);
   EXPECT_STREQ(myHandler->GetToolTipBox(), "myInformationBoxes.myReinforcementPointsPenalty");
+  ZAVP_Root::ourPlayer = nullptr;
+}
+
+TEST_F(CombatButtonsTest, SpectatorButtonShowsOnlyForASpectatorWithReinforcementsHiddenInMultiplayer)
+{
+  AddFullPage();
+  Make();
+  ASSERT_TRUE(Open());
+  SYCO_MissionStats locStats;
+  SYCO_MissionInfo locMission{&locStats};
+  SYCO_TestPlayer locPlayer{&locMission, 0, nullptr};
+  ZAVP_Root::ourPlayer = &locPlayer;
+  struct Case
+  {
+    bool mySpectator, mySingle;
+    int myState, myStatus;
+  } const locCases[] = {{true, false, 2, 0}, {true, false, 1, 2}, {true, false, 0, 2},
+                        {false, false, 2, 2}, {true, true, 2, 2}};
+  for (const Case& c : locCases)
+  {
+    locPlayer.SetSpectator(c.mySpectator);
+    ASSERT_EQ(locPlayer.IsSpectator(), c.mySpectator);
+    myGame.SetSinglePlayer(c.mySingle);
+    myHandler->SetCoreSystemState(1, c.myState);
+    At(KI_Time::ourCurrentTime + 0.1f);
+    EXPECT_EQ(W("myButton_SpectatorChangeTeam")->GetStatus(), c.myStatus)
+      << c.mySpectator << " " << c.mySingle << " " << c.myState;
+  }
+  // A press on it asks for the team selection.
+  SYP_UIHandler locUI;
+  ZAVP_Root::ourUIHandler = &locUI;
+  Press("myButton_SpectatorChangeTeam", KG_EVENT_VALUE_CHANGED);
+  EXPECT_EQ(locUI.GetGuiSwitch(), SYP_UIHandler::SWITCHTOGUI_SELECTTEAM);
+  ZAVP_Root::ourUIHandler = nullptr;
   ZAVP_Root::ourPlayer = nullptr;
 }
