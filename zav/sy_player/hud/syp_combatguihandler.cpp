@@ -16,6 +16,9 @@
 #include "syco_persistencestream.h"
 #include "syco_persistentmember.h"
 #include "syp_uihandler.h"
+#include "zavp_commandpointcontainer.h"
+#include "zavp_dominationbarhandler.h"
+#include "zavp_matchbars.h"
 #include "zavp_root.h"
 
 #include <cmath>
@@ -26,6 +29,7 @@ SYCO_PersistentInstanceManager<SYP_CombatGuiHandler>
   SYCO_PersistentInstanceManager<SYP_CombatGuiHandler>::ourInstance("SYP_CombatGuiHandler");
 
 SYP_CombatGuiHandler* SYP_CombatGuiHandler::ourInstance = nullptr;
+SYP_CombatGuiHandler::Services SYP_CombatGuiHandler::ourServices;
 
 namespace
 {
@@ -55,6 +59,43 @@ namespace
                                                  "myText_MaxAP",      "myButton_Reinforcements",
                                                  "myText_DropShipTime", "myPlate_DropShip",
                                                  "myProgress_DropShipProgress"};
+  const char* const locMegaMapWidgets[] = {"myPlate_MegaMapFilterBG", "myPlate_MegaMapFilterBorder",
+                                           "myButton_MegaMapFilterEnable", "myPlate_MegaMapButtonBG"};
+  const float locDoubleClickTime = 0.5f;
+  const float locSquadFlashTime = 1.0f;
+
+  SYP_UIHandler* locUI() { return ZAVP_Root::ourUIHandler; }
+  int locGroupSize(int aGroup)
+  {
+    if (SYP_CombatGuiHandler::ourServices.myGroupSize)
+      return SYP_CombatGuiHandler::ourServices.myGroupSize(aGroup);
+    return locUI() ? locUI()->GetGroupSize(aGroup) : 0;
+  }
+  bool locGroupHit(int aGroup)
+  {
+    if (SYP_CombatGuiHandler::ourServices.myGroupHit)
+      return SYP_CombatGuiHandler::ourServices.myGroupHit(aGroup);
+    return locUI() && locUI()->IsGroupHit(aGroup);
+  }
+  bool locModifierHeld(int aModifier)
+  {
+    return SYP_CombatGuiHandler::ourServices.myModifierHeld && SYP_CombatGuiHandler::ourServices.myModifierHeld(aModifier);
+  }
+  bool locForeignUnitsSelected()
+  {
+    return SYP_CombatGuiHandler::ourServices.myForeignUnitsSelected &&
+           SYP_CombatGuiHandler::ourServices.myForeignUnitsSelected();
+  }
+  void locFlash(KG_Widget* aWidget)
+  {
+    if (!aWidget)
+      return;
+    if (SYP_CombatGuiHandler::ourServices.myFlashWidget)
+      SYP_CombatGuiHandler::ourServices.myFlashWidget(aWidget, 5.0f, 0xFFFF0000u, 0.5f);
+    else
+      ZAVP_MatchBars::FlashWidget(aWidget, 5.0f, 0xFFFF0000u, 0.5f);
+  }
+
   const char* const locTacticalAidWidgets[] = {"myPlate_TAButton", "myPlate_BGTop01", "myButton_TacticalAids",
                                                "myProgress_TacticalAidProgress", "myText_TacticalAids"};
 }
@@ -156,12 +197,38 @@ bool SYP_CombatGuiHandler::Activate()
   myEEPic = Find("myEEPic");
   if (!myDropShipPlate || !myDropShipProgress || !myReinforcementsButton || !myMapTime || !myEEPic)
     return false;
+  // The domination segments, the spectator button and the mega-map
+  // widgets are used where the page has them.
+  for (int i = 0; i < 20; ++i)
+  {
+    snprintf(locName, sizeof(locName), "DominationLeft%d", i);
+    myDominationLeft[i] = Find(locName);
+    snprintf(locName, sizeof(locName), "DominationRight%d", i);
+    myDominationRight[i] = Find(locName);
+  }
+  mySpectatorButton = Find("myButton_SpectatorChangeTeam");
+  for (int i = 0; i < 4; ++i)
+    myMegaMapWidgets[i] = Find(locMegaMapWidgets[i]);
+  myMegaMapButton = Find("myButton_MegaMap");
+  if (KG_Widget* locBar = Find("DominationBar"); locBar && locUI())
+  {
+    const float locRect[4] = {locBar->GetX(), locBar->GetY(), locBar->GetX() + locBar->GetWidth(),
+                              locBar->GetY() + locBar->GetHeight()};
+    locUI()->SetDominationBarRect(locRect);
+  }
 
   for (const char* p : {"GameChat", "GameEvents", "InformationBox", "HelpBox", "FirstTimeTips"})
     SetActive(p, true);
-  SetActive("OrderPalette", true);
+  if (!IsMegaMapOn())
+    SetActive("OrderPalette", true);
   if (ZAVP_Root::ourGame && ZAVP_Root::ourGame->IsSinglePlayer())
     SetActive("TutorialHelper", true);
+  else if (ZAVP_MatchBars::GetGameModeType() == ZAVP_MatchBars::MODE_ASSAULT)
+  {
+    SetActive("AssaultBar", true);
+    if (locUI())
+      locUI()->ShowDominationDisplay(false);
+  }
   return true;
 }
 
@@ -173,6 +240,8 @@ bool SYP_CombatGuiHandler::Deactivate()
     SetActive(p, false);
   if (ZAVP_Root::ourGame && ZAVP_Root::ourGame->IsSinglePlayer())
     SetActive("TutorialHelper", false);
+  else if (ZAVP_MatchBars::GetGameModeType() == ZAVP_MatchBars::MODE_ASSAULT)
+    SetActive("AssaultBar", false);
   return true;
 }
 
@@ -180,25 +249,234 @@ bool SYP_CombatGuiHandler::HandleEvent(KG_Event* anEvent)
 {
   if (!anEvent)
     return true;
-  SYP_UIHandler* locUI = ZAVP_Root::ourUIHandler;
-  if (locUI && locUI->IsTangibleUiBusy())
+  SYP_UIHandler* locUIHandler = locUI();
+  if (locUIHandler && locUIHandler->IsTangibleUiBusy())
     return true;
-  if (locUI)
-    locUI->SetHudHasMouse();
-  if (myReinforcementsButton && anEvent->myWidgetId == myReinforcementsButton->GetId() &&
-      (anEvent->myFlags & KG_EVENT_BUTTON_PRESSED))
+  if (locUIHandler)
+    locUIHandler->SetHudHasMouse();
+  const uint32_t f = anEvent->myFlags;
+  const int id = anEvent->myWidgetId;
+  const bool locRightHeld = (f & (KG_EVENT_BUTTON_DOWN << 1)) != 0;
+  const bool locLeftPress = (f & KG_EVENT_BUTTON_PRESSED) != 0;
+  auto locIs = [id](const KG_Widget* w) { return w && w->GetId() == id; };
+
+  if (locUIHandler && locUIHandler->GetGuisReducedForOrder() && locRightHeld)
   {
-    if (!locUI)
+    locUIHandler->SetOrderMode(SYP_UIHandler::ORDERMODE_NONE);
+    locUIHandler->CancelTargeting();
+    if (myManager)
+      myManager->UnblockAllGuiInput();
+    return true;
+  }
+  if (locUIHandler && locUIHandler->GetOrderMode() != SYP_UIHandler::ORDERMODE_NONE && locRightHeld)
+  {
+    locUIHandler->SetOrderMode(SYP_UIHandler::ORDERMODE_NONE);
+    return true;
+  }
+  if (locIs(myReinforcementsButton) && locLeftPress)
+  {
+    if (!locUIHandler)
       return true;
     if (IsActive("Reinforcements_Menu"))
     {
-      locUI->CancelOrderMode(true);
-      locUI->RequestGuiSwitch(SYP_UIHandler::SWITCHTOGUI_CLOSEREINFORCEMENTS);
+      locUIHandler->CancelOrderMode(true);
+      locUIHandler->RequestGuiSwitch(SYP_UIHandler::SWITCHTOGUI_CLOSEREINFORCEMENTS);
     }
     else
-      locUI->RequestGuiSwitch(SYP_UIHandler::SWITCHTOGUI_REINFORCEMENTS);
+      locUIHandler->RequestGuiSwitch(SYP_UIHandler::SWITCHTOGUI_REINFORCEMENTS);
+    return true;
+  }
+  if (locIs(mySpectatorButton) && (f & KG_EVENT_VALUE_CHANGED))
+  {
+    if (locUIHandler)
+      locUIHandler->RequestGuiSwitch(SYP_UIHandler::SWITCHTOGUI_SELECTTEAM);
+  }
+  else if (locIs(myMegaMapWidgets[2]) && locLeftPress)
+    SetActive("MegaMap", !IsActive("MegaMap"));
+  else if (locIs(myMegaMapButton) && locLeftPress)
+  {
+    if (ourServices.myCloseMegaMap)
+      ourServices.myCloseMegaMap();
+    else if (locUIHandler)
+      locUIHandler->SetMegaMapOpen(false, false);
+  }
+  for (int k = 1; k <= myNumSquadButtons; ++k)
+    if (locIs(mySquadButtons[k - 1]))
+      return HandleSquadButton(k, f);
+  if (locIs(myTacticalAidsButton) && locLeftPress && !(locUIHandler && locUIHandler->IsDropZoneOrderMode()))
+  {
+    if (IsActive("TacticalAids"))
+      SetActive("TacticalAids", false);
+    else
+    {
+      SetActive("Reinforcements_Menu", false);
+      ShowTacticalAids(true);
+    }
+  }
+  SYCO_IPlayer* locPlayer = ZAVP_Root::ourPlayer;
+  if (locPlayer && locPlayer->GetAPReductionLevel() != 0 && (f & KG_EVENT_HOVER) &&
+      (locIs(myCurrentAP) || locIs(myMaxAP)))
+  {
+    myToolTipBox = "myInformationBoxes.myReinforcementPointsPenalty";
+    myToolTipArgument = 0;
   }
   return true;
+}
+
+bool SYP_CombatGuiHandler::HandleSquadButton(int k, uint32_t f)
+{
+  myToolTipBox = "myInformationBoxes.mySelectSquad";
+  myToolTipArgument = k;
+  myHighlightedSquadRow = k - 1;
+  const float now = KI_Time::ourCurrentTime;
+  if (f & KG_EVENT_BUTTON_PRESSED)
+  {
+    if (myDoubleClickEnd > now && k == myLastClickedSquad)
+    {
+      if (ourServices.myFocusGroup)
+        ourServices.myFocusGroup(k);
+      else if (locUI())
+        locUI()->FocusGroup(k);
+      myDoubleClickEnd = 0.0f;
+      return true;
+    }
+    const bool locForeign = locForeignUnitsSelected();
+    if (!locModifierHeld(0) || locForeign)
+    {
+      const bool locAdd = locModifierHeld(1) && !locForeign;
+      if (ourServices.mySelectGroup)
+        ourServices.mySelectGroup(k, locAdd);
+      else if (locUI())
+        locUI()->SelectGroup(k, locAdd);
+    }
+    else if (ourServices.myStoreGroup)
+      ourServices.myStoreGroup(k);
+    else if (locUI())
+      locUI()->StoreGroup(k);
+    myLastClickedSquad = k;
+    myDoubleClickEnd = now + locDoubleClickTime;
+  }
+  else if (f & (KG_EVENT_BUTTON_PRESSED << 1))
+  {
+    if (ourServices.myFocusGroup)
+      ourServices.myFocusGroup(k);
+    else if (locUI())
+      locUI()->FocusGroup(k);
+  }
+  return true;
+}
+
+bool SYP_CombatGuiHandler::IsMegaMapOn()
+{
+  if (ourServices.myMegaMapOn)
+    return ourServices.myMegaMapOn();
+  return locUI() && locUI()->IsMegaMapOpen();
+}
+
+void SYP_CombatGuiHandler::ShowTacticalAids(bool aShowFlag)
+{
+  if (!aShowFlag)
+  {
+    SetActive("TacticalAids", false);
+    return;
+  }
+  if (IsActive("TacticalAids"))
+    return;
+  SetActive("TacticalAids", true);
+  if (ZAVP_Root::ourGame)
+    ZAVP_Root::ourGame->PlayerEvent(ZAVP_Root::ourPlayer, SYP_UIHandler::TACTICAL_AID_SCREEN_PRESSED);
+}
+
+void SYP_CombatGuiHandler::BlinkTacticalAidsButton() { locFlash(myTacticalAidsButton); }
+
+void SYP_CombatGuiHandler::BlinkReinforcementsButton() { locFlash(myReinforcementsButton); }
+
+void SYP_CombatGuiHandler::UpdateSquadButtons()
+{
+  SYP_UIHandler* locUIHandler = locUI();
+  const int locCurrent = locUIHandler ? locUIHandler->GetCurrentGroup() : 0;
+  const bool locHidden = (locUIHandler && locUIHandler->IsHudShutDown()) || IsActive("GameEnd") ||
+                         IsActive("MissionEnd") || IsActive("MissionEnd_Objectives") || IsMegaMapOn();
+  const float now = KI_Time::ourCurrentTime;
+  for (int k = 1; k <= myNumSquadButtons; ++k)
+  {
+    KG_Button* b = mySquadButtons[k - 1];
+    if (locGroupSize(k) == 0)
+    {
+      b->SetStatus(2);
+      continue;
+    }
+    b->SetStatus(locHidden ? 2 : 0);
+    if (locGroupHit(k))
+      mySquadFlashEnd[k - 1] = now + locSquadFlashTime;
+    if (mySquadFlashEnd[k - 1] > now)
+      b->SetColor(COLOUR_FLASH);
+    else
+      b->SetColor(k == locCurrent ? COLOUR_CURRENT_GROUP : COLOUR_GROUP);
+  }
+}
+
+void SYP_CombatGuiHandler::UpdateDominationSegments()
+{
+  const int locMode = ZAVP_MatchBars::GetGameModeType();
+  if (locMode == ZAVP_MatchBars::MODE_ASSAULT || locMode == ZAVP_MatchBars::MODE_TUG_OF_WAR)
+    return;
+  if (locUI() && !locUI()->IsClockShown())
+    return;
+  int locLeft = 0, locRight = 0;
+  if (ZAVP_CommandPointContainer* locPoints = ZAVP_MatchBars::GetCommandPoints())
+  {
+    int locOwn, locOther;
+    if (const int locTeam = ZAVP_MatchBars::GetLocalTeam())
+    {
+      locOwn = locPoints->GetTeamValue(locTeam);
+      locOther = locPoints->GetOtherTeamsValue(locTeam);
+    }
+    else
+    {
+      locOwn = locPoints->GetTeamValue(ZAVP_MatchBars::GetSideTeam(1));
+      locOther = locPoints->GetTeamValue(ZAVP_MatchBars::GetSideTeam(0));
+    }
+    ZAVP_DominationBarHandler::GetSegments(locOwn, locOther, &locLeft, &locRight);
+  }
+  for (int i = 0; i < 20; ++i)
+  {
+    if (myDominationLeft[i])
+      myDominationLeft[i]->SetStatus(i < locLeft ? 0 : 2);
+    if (myDominationRight[i])
+      myDominationRight[i]->SetStatus(i < locRight ? 0 : 2);
+  }
+}
+
+void SYP_CombatGuiHandler::UpdateMapTime()
+{
+  if (!myMapTime)
+    return;
+  float locSeconds = 0.0f;
+  if (!ZAVP_MatchBars::GetCounter(&locSeconds))
+  {
+    locSetText(myMapTime, "");
+    return;
+  }
+  const int s = int(locSeconds);
+  char locText[64];
+  if (s < 1)
+    snprintf(locText, sizeof(locText), "%s", ZAVP_MatchBars::IsSinglePlayer() ? "" : "0:00");
+  else
+    snprintf(locText, sizeof(locText), "%d:%02d", s / 60, s % 60);
+  locSetText(myMapTime, locText);
+}
+
+void SYP_CombatGuiHandler::UpdateMegaMapWidgets()
+{
+  if (KG_Widget* locBar = Find("DominationBar"))
+    locBar->SetStatus(2);
+  const int locStatus = IsMegaMapOn() ? 0 : 2;
+  for (KG_Widget* w : myMegaMapWidgets)
+    if (w)
+      w->SetStatus(locStatus);
+  if (myMegaMapButton)
+    myMegaMapButton->SetStatus(locStatus);
 }
 
 bool SYP_CombatGuiHandler::Update()
@@ -212,10 +490,14 @@ bool SYP_CombatGuiHandler::Update()
     myHonorCounter.Update(locPlayer->GetTAPoints(), false,
                           ZAVP_Root::ourUIHandler && ZAVP_Root::ourUIHandler->GetHasSetDZFlag());
   }
+  UpdateDominationSegments();
   UpdateCoreSystemWidgets();
   UpdateTacticalAidWidgets();
+  UpdateSquadButtons();
+  UpdateMapTime();
   UpdateDropShip();
   UpdatePicture();
+  UpdateMegaMapWidgets();
   return true;
 }
 
@@ -223,6 +505,14 @@ void SYP_CombatGuiHandler::UpdateCoreSystemWidgets()
 {
   for (const char* p : locReinforcementWidgets)
     SetStatus(p, myCoreSystemStates[0]);
+  // A spectator may change team while reinforcements are hidden in a
+  // multiplayer match.
+  if (mySpectatorButton)
+  {
+    const bool locMulti = !(ZAVP_Root::ourGame && ZAVP_Root::ourGame->IsSinglePlayer());
+    const bool locSpectating = ZAVP_Root::ourPlayer && ZAVP_Root::ourPlayer->IsSpectator();
+    mySpectatorButton->SetStatus(locMulti && myCoreSystemStates[0] == 2 && locSpectating ? 0 : 2);
+  }
 }
 
 void SYP_CombatGuiHandler::UpdateTacticalAidWidgets()

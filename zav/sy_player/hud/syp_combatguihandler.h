@@ -27,6 +27,32 @@ public:
     NUM_CORE_SYSTEMS = 3,
   };
 
+  // What the page asks of the HUD controller, the selection and the mega
+  // map; a null entry takes the HUD controller's (keys: none held, no
+  // foreign units).
+  struct Services
+  {
+    int (*myGroupSize)(int aGroup) = nullptr;
+    bool (*myGroupHit)(int aGroup) = nullptr;
+    void (*mySelectGroup)(int aGroup, bool anAddFlag) = nullptr;
+    void (*myFocusGroup)(int aGroup) = nullptr;
+    void (*myStoreGroup)(int aGroup) = nullptr;
+    // 0 the create-squad modifier, 1 the stack modifier.
+    bool (*myModifierHeld)(int aModifier) = nullptr;
+    bool (*myForeignUnitsSelected)() = nullptr;
+    bool (*myMegaMapOn)() = nullptr;
+    void (*myCloseMegaMap)() = nullptr;
+    void (*myFlashWidget)(KG_Widget* aWidget, float aDuration, uint32_t aColour, float aPeriod) = nullptr;
+  };
+  static Services ourServices;
+
+  enum
+  {
+    COLOUR_FLASH = 0xFFFF0000u,
+    COLOUR_CURRENT_GROUP = 0xFF69FFA9u,
+    COLOUR_GROUP = 0xFFFFFFFFu,
+  };
+
   // Constructs the handler and keeps it as the process-wide one; null when
   // the saved handler of a load is refused.
   // aKey 0 for a new game, else the saved handler's key during a load.
@@ -47,6 +73,17 @@ public:
   void SetCoreSystemState(int aSystem, int aState);
   int GetCoreSystemState(int aSystem) const;
   bool IsReinforcementsPaused() const { return myReinforcementsPaused; }
+
+  void ShowTacticalAids(bool aShowFlag);
+  void BlinkTacticalAidsButton();
+  void BlinkReinforcementsButton();
+  // The information box of the last tool tip the page set ("" none) and the
+  // squad number it was formatted with (0 none).
+  const char* GetToolTipBox() const { return myToolTipBox; }
+  int GetToolTipArgument() const { return myToolTipArgument; }
+  // Squad row the unit bar highlights (-1 none), renewed by each hover.
+  int GetHighlightedSquadRow() const { return myHighlightedSquadRow; }
+  void ClearHighlightedSquadRow() { myHighlightedSquadRow = -1; }
 
   void StartDropShipTimer(float aDuration, float anElapsed);
   void StopDropShipTimer();
@@ -74,6 +111,12 @@ private:
   KG_Widget* Find(const char* aName) const;
   void SetStatus(const char* aName, int aStatus) const;
   void UpdateDropShip();
+  void UpdateSquadButtons();
+  void UpdateDominationSegments();
+  void UpdateMapTime();
+  void UpdateMegaMapWidgets();
+  bool HandleSquadButton(int aNumber, uint32_t someFlags);
+  static bool IsMegaMapOn();
   void UpdatePicture();
   void UpdateCoreSystemWidgets();
   void UpdateTacticalAidWidgets();
@@ -103,6 +146,18 @@ private:
   KG_Widget* myReinforcementsButton = nullptr;
   KG_TextLabel* myMapTime = nullptr;
   KG_Widget* myEEPic = nullptr;
+  KG_Widget* mySpectatorButton = nullptr;
+  KG_Widget* myMegaMapWidgets[4] = {};
+  KG_Widget* myMegaMapButton = nullptr;
+  KG_Widget* myDominationLeft[20] = {};
+  KG_Widget* myDominationRight[20] = {};
+
+  int myLastClickedSquad = 0;
+  float myDoubleClickEnd = 0.0f;
+  float mySquadFlashEnd[MAX_SQUAD_BUTTONS] = {};
+  const char* myToolTipBox = "";
+  int myToolTipArgument = 0;
+  int myHighlightedSquadRow = -1;
 
   float myDropShipEnd = 0.0f;
   float myDropShipHalf = 0.0f;

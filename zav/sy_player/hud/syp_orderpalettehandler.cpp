@@ -1,6 +1,8 @@
 #include "syp_orderpalettehandler.h"
 
 #include "kg_button.h"
+#include "kg_event.h"
+#include "kg_manager.h"
 #include "kg_gui.h"
 #include "kg_progressbar.h"
 #include "kg_widget.h"
@@ -11,6 +13,7 @@
 #include "zavp_root.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -20,6 +23,28 @@ namespace
     "myButton_DefensiveAbility", "myPlate_DefensiveAbility",      "myPlate_DefensiveAbilityState",
     "myProgressBar_OffensiveRechargableReload", "myProgressBar_DefensiveRechargableReload",
     "myButton_ResuplyInfantrySquad"};
+  enum
+  {
+    PANEL_UNIT_PLATE,
+    PANEL_PREV,
+    PANEL_NEXT,
+    PANEL_OFFENSIVE_BUTTON,
+    PANEL_OFFENSIVE_PLATE,
+    PANEL_OFFENSIVE_STATE,
+    PANEL_DEFENSIVE_BUTTON,
+    PANEL_DEFENSIVE_PLATE,
+    PANEL_DEFENSIVE_STATE,
+    PANEL_OFFENSIVE_BAR,
+    PANEL_DEFENSIVE_BAR,
+    PANEL_RESUPPLY
+  };
+  const char* const locInformationBoxes[] = {
+    "myInformationBoxes.myPaletteStop",           "myInformationBoxes.myPaletteAttackGround",
+    "myInformationBoxes.myPaletteHoldFire",       "myInformationBoxes.myPaletteMove",
+    "myInformationBoxes.myPaletteMoveBackwards",  "myInformationBoxes.myPaletteUnloadAll",
+    "myInformationBoxes.myPaletteRepair",         "myInformationBoxes.myPaletteStack",
+    "myInformationBoxes.myPaletteFollow",         "myInformationBoxes.myPaletteEnterTransport",
+    "myInformationBoxes.myPaletteEnterBuilding"};
 }
 
 SYP_OrderPaletteHandler* SYP_OrderPaletteHandler::Create(KG_Manager* aManager, const char* aName,
@@ -47,8 +72,11 @@ bool SYP_OrderPaletteHandler::Activate()
   if (!myGui)
     return false;
   bool locOk = true;
-  for (const char* p : locPanelWidgets)
-    locOk = locOk && myGui->GetBaseWidget(p, true) != nullptr;
+  for (int i = 0; i < 12; ++i)
+  {
+    myPanel[i] = myGui->GetBaseWidget(locPanelWidgets[i], true);
+    locOk = locOk && myPanel[i] != nullptr;
+  }
   myOffensiveReload =
     dynamic_cast<KG_ProgressBar*>(myGui->GetBaseWidget("myProgressBar_OffensiveRechargableReload", true));
   myDefensiveReload =
@@ -85,7 +113,160 @@ bool SYP_OrderPaletteHandler::Deactivate()
   return true;
 }
 
-bool SYP_OrderPaletteHandler::HandleEvent(KG_Event*) { return true; }
+bool SYP_OrderPaletteHandler::HandleEvent(KG_Event* anEvent)
+{
+  SYP_UIHandler* locUI = ZAVP_Root::ourUIHandler;
+  if (!anEvent || !myActivated || (locUI && locUI->IsTangibleUiBusy()))
+    return true;
+  if (locUI)
+    locUI->SetHudHasMouse();
+  const uint32_t f = anEvent->myFlags;
+  const int id = anEvent->myWidgetId;
+  if (locUI && (f & (KG_EVENT_BUTTON_PRESSED << 1)) && locUI->GetGuisReducedForOrder())
+  {
+    locUI->SetOrderMode(ORDER_NONE);
+    locUI->CancelTargeting();
+    if (myManager)
+      myManager->UnblockAllGuiInput();
+  }
+  auto locIs = [id](const KG_Widget* w) { return w && w->GetId() == id; };
+  for (int n = 0; n < NUM_ENTRIES; ++n)
+    if (locIs(myEntries[n].myButton))
+    {
+      myToolTipBox = locInformationBoxes[n];
+      if (f & KG_EVENT_VALUE_CHANGED)
+        DispatchOrder(myEntries[n].myMode);
+      return true;
+    }
+  if (locIs(myPanel[PANEL_PREV]))
+    myToolTipBox = "myInformationBoxes.myAbilityPrev";
+  else if (locIs(myPanel[PANEL_NEXT]))
+    myToolTipBox = "myInformationBoxes.myAbilityNext";
+  else if (locIs(myPanel[PANEL_UNIT_PLATE]))
+    myToolTipBox = "myInformationBoxes.myAbilityCurrent";
+  else if (locIs(myPanel[PANEL_RESUPPLY]) && (f & KG_EVENT_BUTTON_PRESSED) && locUI)
+    locUI->ResupplySquads();
+  return true;
+}
+
+void SYP_OrderPaletteHandler::DispatchOrder(int aMode)
+{
+  SYP_UIHandler* locUI = ZAVP_Root::ourUIHandler;
+  if (!locUI || aMode == ORDER_NONE)
+    return;
+  switch (aMode)
+  {
+    case ORDER_STOP:
+      locUI->StopUnits();
+      break;
+    case ORDER_HOLD_FIRE:
+      locUI->CycleBehaviour();
+      break;
+    case ORDER_UNLOAD:
+      locUI->UnloadSelection();
+      break;
+    case ORDER_ENTER_TRANSPORT:
+      locUI->EnterNearbyTransports();
+      break;
+    case ORDER_DROP_ZONE:
+    case ORDER_DROP_ZONE_2:
+      locUI->StartOrderMode(ORDER_DROP_ZONE);
+      break;
+    default:
+      locUI->SetOrderMode(aMode);
+      locUI->SetGuisReducedForOrder(true);
+      break;
+  }
+}
+
+void SYP_OrderPaletteHandler::SetOverlayPrefabs(const char* aCooldown, const char* aProcessing, const char* aPending)
+{
+  const char* const locNames[3] = {aCooldown, aProcessing, aPending};
+  for (int i = 0; i < 3; ++i)
+    snprintf(myOverlays[i], sizeof(myOverlays[i]), "%s", locNames[i] ? locNames[i] : "");
+}
+
+void SYP_OrderPaletteHandler::ShowAbilityPanel(bool aSquadsFlag, const char* aUnitPrefab, bool aSeveralSubGroupsFlag,
+                                               const AbilitySummary& anOffensive, const AbilitySummary& aDefensive,
+                                               int anOrderMode)
+{
+  if (!myActivated)
+    return;
+  for (int i : {PANEL_OFFENSIVE_BAR, PANEL_DEFENSIVE_BAR, PANEL_OFFENSIVE_PLATE, PANEL_OFFENSIVE_STATE,
+                PANEL_DEFENSIVE_PLATE, PANEL_DEFENSIVE_STATE, PANEL_UNIT_PLATE})
+    myPanel[i]->SetStatus(2);
+  myOffensiveProcessing = false;
+  myDefensiveProcessing = false;
+  for (int i = 0; i < 2; ++i)
+    myShownOverlay[i] = myShownAbility[i] = "";
+  myShownUnit = "";
+  if (!aSquadsFlag)
+  {
+    myPanel[PANEL_OFFENSIVE_BUTTON]->SetStatus(1);
+    myPanel[PANEL_DEFENSIVE_BUTTON]->SetStatus(1);
+    return;
+  }
+  myShownUnit = aUnitPrefab ? aUnitPrefab : "";
+  myPanel[PANEL_UNIT_PLATE]->SetPrefab(myShownUnit);
+  myPanel[PANEL_UNIT_PLATE]->SetStatus(0);
+  myPanel[PANEL_PREV]->SetStatus(aSeveralSubGroupsFlag ? 0 : 1);
+  myPanel[PANEL_NEXT]->SetStatus(aSeveralSubGroupsFlag ? 0 : 1);
+  ShowAbilityKind(true, anOffensive, anOrderMode);
+  ShowAbilityKind(false, aDefensive, anOrderMode);
+}
+
+void SYP_OrderPaletteHandler::ShowAbilityKind(bool anOffensiveFlag, const AbilitySummary& a, int anOrderMode)
+{
+  KG_Button* locButton =
+    dynamic_cast<KG_Button*>(myPanel[anOffensiveFlag ? PANEL_OFFENSIVE_BUTTON : PANEL_DEFENSIVE_BUTTON]);
+  KG_Widget* locPlate = myPanel[anOffensiveFlag ? PANEL_OFFENSIVE_PLATE : PANEL_DEFENSIVE_PLATE];
+  KG_Widget* locState = myPanel[anOffensiveFlag ? PANEL_OFFENSIVE_STATE : PANEL_DEFENSIVE_STATE];
+  KG_ProgressBar* locBar = anOffensiveFlag ? myOffensiveReload : myDefensiveReload;
+  KG_Widget* locButtonWidget = myPanel[anOffensiveFlag ? PANEL_OFFENSIVE_BUTTON : PANEL_DEFENSIVE_BUTTON];
+  if (!a.myPresent)
+  {
+    locButtonWidget->SetStatus(1);
+    return;
+  }
+  const float now = KI_Time::ourCurrentTime;
+  const int k = anOffensiveFlag ? 0 : 1;
+  myShownAbility[k] = a.myPrefab ? a.myPrefab : "";
+  locPlate->SetPrefab(myShownAbility[k]);
+  locPlate->SetStatus(0);
+  const char* locOverlay = "";
+  if (a.myAllRecharging)
+  {
+    locButtonWidget->SetStatus(1);
+    locBar->SetValue(GetRechargeProgress(myRangeMax, a.myEarliestReady, a.myRechargeTime, now));
+    locBar->SetStatus(0);
+    locOverlay = myOverlays[0];
+  }
+  else if (a.myAllProcessing || (a.myAnyProcessing && !a.myAnyReady))
+  {
+    locButtonWidget->SetStatus(0);
+    (anOffensiveFlag ? myOffensiveProcessing : myDefensiveProcessing) = true;
+    locOverlay = myOverlays[1];
+    if (a.myEarliestProcessingEnd > now && a.myProcessingDuration > 0.0f)
+    {
+      locBar->SetValue(int(float(myRangeMax) * (a.myEarliestProcessingEnd - now) / a.myProcessingDuration));
+      locBar->SetStatus(0);
+    }
+  }
+  else
+  {
+    locButtonWidget->SetStatus(0);
+    if (locButton)
+      locButton->SetSelected(anOrderMode == (anOffensiveFlag ? ORDER_OFFENSIVE_ABILITY : ORDER_DEFENSIVE_ABILITY));
+    if (a.myAllPending)
+      locOverlay = myOverlays[2];
+  }
+  myShownOverlay[k] = locOverlay;
+  if (*locOverlay)
+  {
+    locState->SetPrefab(locOverlay);
+    locState->SetStatus(0);
+  }
+}
 
 void SYP_OrderPaletteHandler::Style(Entry& anEntry, bool anOfferedFlag, bool aCheckedFlag)
 {
@@ -232,7 +413,15 @@ bool SYP_OrderPaletteHandler::SelectionChanged()
 
 bool SYP_OrderPaletteHandler::Update()
 {
-  if (myActivated)
-    Gather();
+  if (!myActivated)
+    return true;
+  Gather();
+  // The ability gathering over the sub-group's squads needs the squads'
+  // abilities; until then the panel shows the selection without abilities.
+  const bool locSquads = mySelection && mySelection->GetSelection().Count() > 0 &&
+                         !(ZAVP_Root::ourUIHandler && ZAVP_Root::ourUIHandler->IsMegaMapOpen());
+  const int locMode = ZAVP_Root::ourUIHandler ? ZAVP_Root::ourUIHandler->GetOrderMode() : int(ORDER_NONE);
+  if (!locSquads)
+    ShowAbilityPanel(false, "", false, AbilitySummary(), AbilitySummary(), locMode);
   return true;
 }

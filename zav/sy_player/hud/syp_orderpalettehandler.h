@@ -32,6 +32,36 @@ public:
     bool myCanUnload = false;
   };
 
+  enum
+  {
+    ORDER_STOP = 0,
+    ORDER_ENTER_TRANSPORT = 9,
+    ORDER_DROP_ZONE = 13,
+    ORDER_DROP_ZONE_2 = 14,
+    ORDER_OFFENSIVE_ABILITY = 17,
+    ORDER_DEFENSIVE_ABILITY = 18,
+  };
+
+  // One kind of ability (offensive or defensive) over the selected squads of
+  // the current sub-group: whether any squad has one, whether any is ready,
+  // whether all are pending, recharging or processing, the earliest ready
+  // time of those not processing and the earliest processing end, and the
+  // last seen ability's prefab, recharge time and processing duration.
+  struct AbilitySummary
+  {
+    bool myPresent = false;
+    bool myAnyReady = false;
+    bool myAllPending = false;
+    bool myAllRecharging = false;
+    bool myAllProcessing = false;
+    bool myAnyProcessing = false;
+    float myEarliestReady = 0.0f;
+    float myEarliestProcessingEnd = 0.0f;
+    float myRechargeTime = 0.0f;
+    float myProcessingDuration = 0.0f;
+    const char* myPrefab = "";
+  };
+
   static SYP_OrderPaletteHandler* Create(KG_Manager* aManager, const char* aName, SYP_UnitSelection* aSelection);
   SYP_OrderPaletteHandler(KG_Manager* aManager, const char* aName, SYP_UnitSelection* aSelection);
   ~SYP_OrderPaletteHandler() override;
@@ -60,6 +90,25 @@ public:
   static bool CanResupply(int aCombinedType, int aMembers, int aMaxMembers, bool aSquadFlag, int aUnitCost, int anAP);
   void SetResupplyEnabled(bool anEnabledFlag, bool aPausedFlag);
 
+  // The per-frame ability panel. Without squads (or with the mega map on or
+  // the match over) the panel is hidden and both ability buttons disabled;
+  // else the unit-ability plate shows aUnitPrefab and each kind its state.
+  void ShowAbilityPanel(bool aSquadsFlag, const char* aUnitPrefab, bool aSeveralSubGroupsFlag,
+                        const AbilitySummary& anOffensive, const AbilitySummary& aDefensive, int anOrderMode);
+  // The cooldown, processing and pending overlays of the state plates.
+  void SetOverlayPrefabs(const char* aCooldown, const char* aProcessing, const char* aPending);
+  bool IsProcessingShown(bool anOffensiveFlag) const
+  {
+    return anOffensiveFlag ? myOffensiveProcessing : myDefensiveProcessing;
+  }
+  // The prefab names the panel gave the state plate and the ability plate
+  // of a kind, and the unit-ability plate ("" none).
+  const char* GetStateOverlay(bool anOffensiveFlag) const { return myShownOverlay[anOffensiveFlag ? 0 : 1]; }
+  const char* GetAbilityPrefab(bool anOffensiveFlag) const { return myShownAbility[anOffensiveFlag ? 0 : 1]; }
+  const char* GetUnitPrefab() const { return myShownUnit; }
+  // The information box of the last tool tip the palette set ("" none).
+  const char* GetToolTipBox() const { return myToolTipBox; }
+
   int GetEntryMode(int anEntry) const { return myEntries[anEntry].myMode; }
   bool IsEntryChecked(int anEntry) const { return myEntries[anEntry].myChecked; }
   int GetOrderButtonNumber(int aMode) const;
@@ -76,12 +125,22 @@ private:
   };
   void Style(Entry& anEntry, bool anOfferedFlag, bool aCheckedFlag);
   void Gather();
+  void ShowAbilityKind(bool anOffensiveFlag, const AbilitySummary& aSummary, int anOrderMode);
+  void DispatchOrder(int aMode);
 
   SYP_UnitSelection* mySelection;
   Entry myEntries[NUM_ENTRIES];
   KG_ProgressBar* myOffensiveReload = nullptr;
   KG_ProgressBar* myDefensiveReload = nullptr;
   KG_Widget* myResupply = nullptr;
+  KG_Widget* myPanel[12] = {};
+  char myOverlays[3][256] = {};
+  const char* myToolTipBox = "";
+  const char* myShownOverlay[2] = {"", ""};
+  const char* myShownAbility[2] = {"", ""};
+  const char* myShownUnit = "";
+  bool myOffensiveProcessing = false;
+  bool myDefensiveProcessing = false;
   int myRangeMax = 100;
   bool myActivated = false;
   bool myObserving = false;

@@ -2,6 +2,7 @@
 
 #include "kc_debug.h"
 #include "kc_string.h"
+#include "kc_stringutils.h"
 #include "kg_button.h"
 #include "kg_event.h"
 #include "kg_gui.h"
@@ -12,6 +13,7 @@
 #include "ki_time.h"
 #include "syco_igame.h"
 #include "syco_supportthing.h"
+#include "syp_uihandler.h"
 #include "zavp_root.h"
 
 #include <cstdio>
@@ -227,6 +229,8 @@ int ZAVP_TacticalAidHandler::Select(int aSlot, int aLevel, float anExtra)
     locOld->myLevel = 0;
   mySelectedSlot = -1;
   CancelTargeting(false);
+  if (ZAVP_Root::ourUIHandler)
+    ZAVP_Root::ourUIHandler->ClearSupportWeaponMode();
   return 1;
 }
 
@@ -247,8 +251,25 @@ bool ZAVP_TacticalAidHandler::SelectLevel(int aSlot, int aLevel)
 
 void ZAVP_TacticalAidHandler::BeginTargeting()
 {
-  if (mySelectedSlot >= 0)
-    myTargetingFlag = true;
+  if (mySelectedSlot < 0)
+    return;
+  myTargetingFlag = true;
+  // The HUD takes the targeting over: support-weapon mode, the pages
+  // reduced for the order, input only on this page and the minimap.
+  if (SYP_UIHandler* locUI = ZAVP_Root::ourUIHandler)
+  {
+    locUI->SetSupportWeaponMode(true);
+    locUI->SetGuisReducedForOrder(true);
+  }
+  if (ZAVP_Root::ourGame)
+    ZAVP_Root::ourGame->PlayerEvent(ZAVP_Root::ourPlayer, SYP_UIHandler::TACTICAL_AID_CHOOSEN);
+  if (myManager)
+  {
+    myManager->BlockAllGuiInput();
+    if (myGui)
+      myManager->UnblockGuiInput(myGui->GetId());
+    myManager->UnblockGuiInput(int(KC_Adler32Hash("MiniMap")));
+  }
 }
 
 void ZAVP_TacticalAidHandler::EndUse(ZAVP_TacticalAidItem& anItem)
@@ -257,8 +278,16 @@ void ZAVP_TacticalAidHandler::EndUse(ZAVP_TacticalAidItem& anItem)
   anItem.myRechargeEnd = KI_Time::ourCurrentTime + GetRechargeTime(anItem);
 }
 
-void ZAVP_TacticalAidHandler::CancelTargeting(bool)
+void ZAVP_TacticalAidHandler::CancelTargeting(bool aResetOrderModeFlag)
 {
+  SYP_UIHandler* locUI = ZAVP_Root::ourUIHandler;
+  if (aResetOrderModeFlag && locUI && locUI->GetGuisReducedForOrder())
+  {
+    locUI->SetOrderMode(SYP_UIHandler::ORDERMODE_NONE);
+    locUI->CancelTargeting();
+    if (myManager)
+      myManager->UnblockAllGuiInput();
+  }
   myTargetingFlag = false;
   ZAVP_TacticalAidItem* t = GetItem(GetSlotItem(mySelectedSlot));
   if (!t)
@@ -422,8 +451,54 @@ bool ZAVP_TacticalAidHandler::Activate()
   return true;
 }
 
-bool ZAVP_TacticalAidHandler::HandleEvent(KG_Event*)
+bool ZAVP_TacticalAidHandler::HandleEvent(KG_Event* anEvent)
 {
+  if (!anEvent || !myWidgetsFound)
+    return false;
+  SYP_UIHandler* locUI = ZAVP_Root::ourUIHandler;
+  if (locUI && locUI->IsTangibleUiBusy())
+    return false;
+  if (locUI)
+    locUI->SetHudHasMouse();
+  const uint32_t f = anEvent->myFlags;
+  const int id = anEvent->myWidgetId;
+  const bool locLeft = (f & KG_EVENT_BUTTON_PRESSED) != 0;
+  const bool locRight = (f & (KG_EVENT_BUTTON_PRESSED << 1)) != 0;
+  auto locIs = [id](const KG_Widget* w) { return w && w->GetId() == id; };
+  if (!myPendingMarkerFlag)
+    for (int i = 0; i < myShownCount && i < NUM_SLOTS; ++i)
+    {
+      ZAVP_TacticalAidItem* t = GetItem(mySlots[i]);
+      if (!t)
+        continue;
+      const SlotWidgets& w = mySlotWidgets[i];
+      if (locIs(w.myItemButton))
+      {
+        if (!locLeft && !locRight)
+        {
+          myToolTipSlot = i;
+          myToolTipLevel = t->myLevel;
+        }
+        else if (locLeft || i == mySelectedSlot)
+          PressItem(i, !locLeft);
+        return true;
+      }
+      for (int j = 0; j < NUM_LEVELS; ++j)
+        if (locIs(w.myLevelButtons[j]))
+        {
+          myToolTipSlot = i;
+          myToolTipLevel = j;
+          if (locLeft)
+            SelectLevel(i, j);
+          return true;
+        }
+    }
+  for (int c = 0; c < NUM_CATEGORIES; ++c)
+    if (locIs(myCategoryButtons[c]) && locLeft)
+    {
+      SetCategory(c);
+      return true;
+    }
   return false;
 }
 

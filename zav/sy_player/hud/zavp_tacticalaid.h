@@ -66,6 +66,9 @@ public:
   // A press on a slot's item button: on the selected slot one level up (the
   // alternate press one down), on another slot that slot at level 0.
   bool PressItem(int aSlot, bool anAlternateFlag);
+  // The slot and level of the item tool tip the last hover set (-1 none).
+  int GetToolTipSlot() const { return myToolTipSlot; }
+  int GetToolTipLevel() const { return myToolTipLevel; }
   ZAVP_TacticalAidHandler(const ZAVP_TacticalAidHandler&) = delete;
   ZAVP_TacticalAidHandler& operator=(const ZAVP_TacticalAidHandler&) = delete;
 
@@ -159,6 +162,8 @@ private:
   void EndUse(ZAVP_TacticalAidItem& anItem);
   void BeginTargeting();
 
+  int myToolTipSlot = -1;
+  int myToolTipLevel = -1;
   bool myWidgetsFound = false;
   int myCategoryCount = 1;
   KG_Button* myCategoryButtons[NUM_CATEGORIES] = {};

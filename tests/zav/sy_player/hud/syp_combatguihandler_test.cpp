@@ -19,9 +19,14 @@
 #include "syco_persistentmember.h"
 #include "syp_honorcounter.h"
 #include "syp_pointcounter.h"
+#include "syco_missioninfo.h"
+#include "syco_missionstats.h"
+#include "syco_testplayer.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 #include "zavp_recordinggame.h"
+#include "syp_uihandler.h"
+#include "zavp_matchbars.h"
 #include "zavp_root.h"
 
 #include <gtest/gtest.h>
@@ -491,4 +496,307 @@ TEST_F(CombatGuiTest, HonorsRollByAThirdAFrameAndTheButtonFollowsTheState)
     EXPECT_EQ(W("myButton_TacticalAids")->GetStatus(), c.myStatus) << c.myDirectFire << c.myState << c.myDropZone;
   }
   EXPECT_FALSE(SYP_HonorCounter().Update(1.0f, false, false));
+}
+
+// ---- The squad buttons, the page's other buttons, the clock and the mega-map widgets ----
+namespace
+{
+  std::vector<std::string> locGroupCalls;
+  std::set<int> locHitGroups;
+  bool locMegaMapOn = false;
+  bool locModifiers[2] = {false, false};
+  bool locForeign = false;
+  int locMegaMapCloses = 0;
+  float locCounterSeconds = -1.0f;
+  bool locSinglePlayer = false;
+  int locGameMode = 0;
+
+  class CombatButtonsTest : public CombatGuiTest
+  {
+  protected:
+    void SetUp() override
+    {
+      CombatGuiTest::SetUp();
+      locGroupCalls.clear();
+      locHitGroups.clear();
+      locMegaMapOn = false;
+      locModifiers[0] = locModifiers[1] = false;
+      locForeign = false;
+      locMegaMapCloses = 0;
+      locCounterSeconds = -1.0f;
+      locSinglePlayer = false;
+      locGameMode = 0;
+      mySavedServices = SYP_CombatGuiHandler::ourServices;
+      mySavedBars = ZAVP_MatchBars::ourServices;
+      SYP_CombatGuiHandler::Services& s = SYP_CombatGuiHandler::ourServices;
+      // Groups 1, 2 and 4 hold squads.
+      s.myGroupSize = [](int g) { return g == 1 || g == 2 || g == 4 ? 2 : 0; };
+      s.myGroupHit = [](int g) { return locHitGroups.count(g) > 0; };
+      s.mySelectGroup = [](int g, bool a) { locGroupCalls.push_back("select " + std::to_string(g) + (a ? " add" : "")); };
+      s.myFocusGroup = [](int g) { locGroupCalls.push_back("focus " + std::to_string(g)); };
+      s.myStoreGroup = [](int g) { locGroupCalls.push_back("store " + std::to_string(g)); };
+      s.myModifierHeld = [](int m) { return locModifiers[m]; };
+      s.myForeignUnitsSelected = [] { return locForeign; };
+      s.myMegaMapOn = [] { return locMegaMapOn; };
+      s.myCloseMegaMap = [] { ++locMegaMapCloses; };
+      ZAVP_MatchBars::ourServices.myCounter = [](float* aSeconds) {
+        *aSeconds = locCounterSeconds;
+        return locCounterSeconds >= 0.0f;
+      };
+      ZAVP_MatchBars::ourServices.myIsSinglePlayer = [] { return locSinglePlayer; };
+      ZAVP_MatchBars::ourServices.myGameModeType = [] { return locGameMode; };
+      for (const char* p : {"MegaMap", "AssaultBar", "GameEnd", "MissionEnd", "MissionEnd_Objectives"})
+        AddEmptyPage(p);
+    }
+    void TearDown() override
+    {
+      CombatGuiTest::TearDown();
+      SYP_CombatGuiHandler::ourServices = mySavedServices;
+      ZAVP_MatchBars::ourServices = mySavedBars;
+    }
+    // The combat page with the mega-map widgets, the spectator button and
+    // the domination bar as well.
+    void AddFullPage()
+    {
+      AddCombatPage();
+      KG_Gui* g = myManager->GetGui(Id("Combat"));
+      int n = 100;
+      for (const char* p : {"myPlate_MegaMapFilterBG", "myPlate_MegaMapFilterBorder", "myButton_MegaMapFilterEnable",
+                            "myPlate_MegaMapButtonBG", "myButton_MegaMap", "myButton_SpectatorChangeTeam",
+                            "DominationBar"})
+        Add<KG_Button>(g, p, n);
+    }
+    void Press(const std::string& aWidget, uint32_t someFlags = KG_EVENT_BUTTON_PRESSED)
+    {
+      KG_Event e(myManager.get(), nullptr);
+      e.myWidgetId = Id(aWidget);
+      e.myFlags = someFlags;
+      myHandler->HandleEvent(&e);
+    }
+    SYP_CombatGuiHandler::Services mySavedServices;
+    ZAVP_MatchBars::Services mySavedBars;
+  };
+}
+
+TEST_F(CombatButtonsTest, SquadButtonClicksSelectFocusAndStoreGroups)
+{
+  AddFullPage();
+  Make();
+  ASSERT_TRUE(Open());
+  struct Case
+  {
+    const char* myName;
+    std::vector<std::pair<float, std::string>> myClicks;  // time, "L01" left or "R02" right on a squad button
+    bool myCreate, myStack, myForeign;
+    std::vector<std::string> myExpected;
+  };
+  const Case locCases[] = {
+    {"double click on one button", {{100.0f, "L01"}, {100.3f, "L01"}}, false, false, false, {"select 1", "focus 1"}},
+    {"the window closes after 0.5 s", {{100.0f, "L01"}, {100.6f, "L01"}}, false, false, false, {"select 1", "select 1"}},
+    {"two buttons in the window", {{100.0f, "L01"}, {100.2f, "L02"}}, false, false, false, {"select 1", "select 2"}},
+    {"a focus closes the window", {{100.0f, "L02"}, {100.1f, "L02"}, {100.2f, "L02"}}, false, false, false,
+     {"select 2", "focus 2", "select 2"}},
+    {"right press focuses", {{100.0f, "R04"}}, false, false, false, {"focus 4"}},
+    {"create modifier stores", {{100.0f, "L02"}}, true, false, false, {"store 2"}},
+    {"create modifier with foreign units selects", {{100.0f, "L02"}}, true, true, true, {"select 2"}},
+    {"stack modifier adds", {{100.0f, "L01"}}, false, true, false, {"select 1 add"}},
+  };
+  float locBase = 0.0f;
+  for (const Case& c : locCases)
+  {
+    // Each case well after the last one's double-click window.
+    locBase += 10.0f;
+    locGroupCalls.clear();
+    locModifiers[0] = c.myCreate;
+    locModifiers[1] = c.myStack;
+    locForeign = c.myForeign;
+    for (const auto& click : c.myClicks)
+    {
+      KI_Time::ourCurrentTime = click.first + locBase;
+      const std::string b = "Squad" + click.second.substr(1);
+      Press(b, click.second[0] == 'L' ? KG_EVENT_BUTTON_PRESSED : KG_EVENT_BUTTON_PRESSED << 1);
+    }
+    EXPECT_EQ(locGroupCalls, c.myExpected) << c.myName;
+  }
+  // A hover sets the squad tool tip with the button's number and highlights its row.
+  Press("Squad04", KG_EVENT_HOVER);
+  EXPECT_STREQ(myHandler->GetToolTipBox(), "myInformationBoxes.mySelectSquad");
+  EXPECT_EQ(myHandler->GetToolTipArgument(), 4);
+  EXPECT_EQ(myHandler->GetHighlightedSquadRow(), 3);
+}
+
+TEST_F(CombatButtonsTest, SquadButtonsShowOnlyFilledGroupsAndFlashRedForASecondWhenHit)
+{
+  AddFullPage();
+  Make();
+  ASSERT_TRUE(Open());
+  At(100.0f);
+  for (int k = 1; k <= 10; ++k)
+  {
+    const bool locFilled = k == 1 || k == 2 || k == 4;
+    EXPECT_EQ(myHandler->GetSquadButton(k - 1)->GetStatus(), locFilled ? 0 : 2) << k;
+  }
+  EXPECT_EQ(myHandler->GetSquadButton(0)->GetColor(), 0xFFFFFFFFu);
+  locHitGroups = {2};
+  At(100.5f);
+  locHitGroups.clear();
+  At(101.4f);
+  EXPECT_EQ(myHandler->GetSquadButton(1)->GetColor(), 0xFFFF0000u);
+  EXPECT_EQ(myHandler->GetSquadButton(0)->GetColor(), 0xFFFFFFFFu);
+  At(101.6f);
+  EXPECT_EQ(myHandler->GetSquadButton(1)->GetColor(), 0xFFFFFFFFu);
+  // Hidden with the mega map on and over the end screens.
+  locMegaMapOn = true;
+  At(102.0f);
+  EXPECT_EQ(myHandler->GetSquadButton(0)->GetStatus(), 2);
+  locMegaMapOn = false;
+  ASSERT_TRUE(myManager->ActivateGui(Id("GameEnd"), KG_NOTAGUI));
+  At(102.1f);
+  EXPECT_EQ(myHandler->GetSquadButton(0)->GetStatus(), 2);
+  myManager->DeactivateGui(Id("GameEnd"));
+  At(102.2f);
+  EXPECT_EQ(myHandler->GetSquadButton(0)->GetStatus(), 0);
+}
+
+TEST_F(CombatButtonsTest, MegaMapWidgetsFollowTheMegaMapAndTheDominationBarStaysHidden)
+{
+  AddFullPage();
+  Make();
+  ASSERT_TRUE(Open());
+  const char* const locWidgets[] = {"myPlate_MegaMapFilterBG", "myPlate_MegaMapFilterBorder",
+                                    "myButton_MegaMapFilterEnable", "myPlate_MegaMapButtonBG", "myButton_MegaMap"};
+  for (bool on : {false, true, false})
+  {
+    locMegaMapOn = on;
+    W("DominationBar")->SetStatus(0);
+    At(KI_Time::ourCurrentTime + 0.1f);
+    for (const char* w : locWidgets)
+      EXPECT_EQ(W(w)->GetStatus(), on ? 0 : 2) << w << " mega map " << on;
+    EXPECT_EQ(W("DominationBar")->GetStatus(), 2);
+  }
+  // The filter button toggles the filter page; the mega-map button closes the map.
+  Press("myButton_MegaMapFilterEnable");
+  EXPECT_TRUE(myManager->IsGuiActive(Id("MegaMap")));
+  Press("myButton_MegaMapFilterEnable");
+  EXPECT_FALSE(myManager->IsGuiActive(Id("MegaMap")));
+  Press("myButton_MegaMap", KG_EVENT_HOVER);
+  EXPECT_EQ(locMegaMapCloses, 0);
+  Press("myButton_MegaMap");
+  EXPECT_EQ(locMegaMapCloses, 1);
+}
+
+TEST_F(CombatButtonsTest, TacticalAidsButtonOpensThePageOverTheReinforcementsMenuAndClosesIt)
+{
+  AddFullPage();
+  Make();
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(myManager->ActivateGui(Id("Reinforcements_Menu"), KG_NOTAGUI));
+  myGame.ClearCalls();
+  Press("myButton_TacticalAids");
+  EXPECT_TRUE(myManager->IsGuiActive(Id("TacticalAids")));
+  EXPECT_FALSE(myManager->IsGuiActive(Id("Reinforcements_Menu")));
+  const std::vector<std::string> locEvents = myGame.CallsOf("PlayerEvent");
+  ASSERT_EQ(locEvents.size(), 1u);
+  EXPECT_EQ(locEvents[0].substr(locEvents[0].size() - 2), " 9");
+  Press("myButton_TacticalAids");
+  EXPECT_FALSE(myManager->IsGuiActive(Id("TacticalAids")));
+  EXPECT_EQ(myGame.CallsOf("PlayerEvent").size(), 1u);
+  // A hover only changes nothing.
+  Press("myButton_TacticalAids", KG_EVENT_HOVER);
+  EXPECT_FALSE(myManager->IsGuiActive(Id("TacticalAids")));
+}
+
+TEST_F(CombatButtonsTest, MatchClockShowsMinutesAndZeroOnlyInMultiplayer)
+{
+  AddFullPage();
+  Make();
+  ASSERT_TRUE(Open());
+  struct Case
+  {
+    float mySeconds;
+    bool mySingle;
+    const char* myText;
+  };
+  const Case locCases[] = {{89.7f, false, "1:29"}, {61.0f, false, "1:01"}, {1.0f, false, "0:01"},
+                           {0.9f, false, "0:00"},  {0.9f, true, ""},      {600.0f, true, "10:00"},
+                           {-1.0f, false, ""}};
+  for (const Case& c : locCases)
+  {
+    locCounterSeconds = c.mySeconds;
+    locSinglePlayer = c.mySingle;
+    At(KI_Time::ourCurrentTime + 0.01f);
+    EXPECT_EQ(Text("MapTime"), c.myText) << c.mySeconds << (c.mySingle ? " single" : " multi");
+  }
+}
+
+TEST_F(CombatButtonsTest, AssaultMatchOpensTheAssaultBarWithTheCombatPageAndClosesIt)
+{
+  AddFullPage();
+  locGameMode = 1;
+  Make();
+  ASSERT_TRUE(Open());
+  EXPECT_TRUE(myManager->IsGuiActive(Id("AssaultBar")));
+  myManager->DeactivateGui(Id("Combat"));
+  EXPECT_FALSE(myManager->IsGuiActive(Id("AssaultBar")));
+  // Not in a domination match.
+  locGameMode = 0;
+  ASSERT_TRUE(Open());
+  EXPECT_FALSE(myManager->IsGuiActive(Id("AssaultBar")));
+}
+
+TEST_F(CombatButtonsTest, HoveringTheAPLabelsShowsThePenaltyToolTipOnlyWithAPenalty)
+{
+  AddFullPage();
+  Make();
+  ASSERT_TRUE(Open());
+  SYCO_MissionStats locStats;
+  SYCO_MissionInfo locMission{&locStats};
+  SYCO_TestPlayer locPlayer{&locMission, 0, nullptr};
+  ZAVP_Root::ourPlayer = &locPlayer;
+  Press("myText_CurrentAP", KG_EVENT_HOVER);
+  EXPECT_STREQ(myHandler->GetToolTipBox(), "");
+  locPlayer.SetAPReductionLevel(15, false);
+  for (const char* w : {"myText_CurrentAP", "myText_MaxAP"})
+  {
+    Press(w, KG_EVENT_HOVER);
+    EXPECT_STREQ(myHandler->GetToolTipBox(), "myInformationBoxes.myReinforcementPointsPenalty") << w;
+  }
+  // Another widget leaves it as it was.
+  Press("myPlate_PenaltyBG", KG_EVENT_HOVER);
+  EXPECT_STREQ(myHandler->GetToolTipBox(), "myInformationBoxes.myReinforcementPointsPenalty");
+  ZAVP_Root::ourPlayer = nullptr;
+}
+
+TEST_F(CombatButtonsTest, SpectatorButtonShowsOnlyForASpectatorWithReinforcementsHiddenInMultiplayer)
+{
+  AddFullPage();
+  Make();
+  ASSERT_TRUE(Open());
+  SYCO_MissionStats locStats;
+  SYCO_MissionInfo locMission{&locStats};
+  SYCO_TestPlayer locPlayer{&locMission, 0, nullptr};
+  ZAVP_Root::ourPlayer = &locPlayer;
+  struct Case
+  {
+    bool mySpectator, mySingle;
+    int myState, myStatus;
+  } const locCases[] = {{true, false, 2, 0}, {true, false, 1, 2}, {true, false, 0, 2},
+                        {false, false, 2, 2}, {true, true, 2, 2}};
+  for (const Case& c : locCases)
+  {
+    locPlayer.SetSpectator(c.mySpectator);
+    ASSERT_EQ(locPlayer.IsSpectator(), c.mySpectator);
+    myGame.SetSinglePlayer(c.mySingle);
+    myHandler->SetCoreSystemState(1, c.myState);
+    At(KI_Time::ourCurrentTime + 0.1f);
+    EXPECT_EQ(W("myButton_SpectatorChangeTeam")->GetStatus(), c.myStatus)
+      << c.mySpectator << " " << c.mySingle << " " << c.myState;
+  }
+  // A press on it asks for the team selection.
+  SYP_UIHandler locUI;
+  ZAVP_Root::ourUIHandler = &locUI;
+  Press("myButton_SpectatorChangeTeam", KG_EVENT_VALUE_CHANGED);
+  EXPECT_EQ(locUI.GetGuiSwitch(), SYP_UIHandler::SWITCHTOGUI_SELECTTEAM);
+  ZAVP_Root::ourUIHandler = nullptr;
+  ZAVP_Root::ourPlayer = nullptr;
 }

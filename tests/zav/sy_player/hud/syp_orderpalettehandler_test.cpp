@@ -13,6 +13,8 @@
 #include "kg_progressbar.h"
 #include "kg_widget.h"
 #include "ki_time.h"
+#include "syp_uihandler.h"
+#include "zavp_root.h"
 
 #include <gtest/gtest.h>
 
@@ -68,9 +70,11 @@ namespace
         add(new KG_Button(g, Id(b)), b);
         add(new KG_Widget(g, Id(p)), p);
       }
+      for (const char* w : {"myButton_OffensiveAbility", "myButton_DefensiveAbility"})
+        add(new KG_Button(g, Id(w)), w);
       for (const char* w : {"myPlate_UnitAbility", "myButton_PrevAbility", "myButton_NextAbility",
-                            "myButton_OffensiveAbility", "myPlate_OffensiveAbility", "myPlate_OffensiveAbilityState",
-                            "myButton_DefensiveAbility", "myPlate_DefensiveAbility", "myPlate_DefensiveAbilityState",
+                            "myPlate_OffensiveAbility", "myPlate_OffensiveAbilityState",
+                            "myPlate_DefensiveAbility", "myPlate_DefensiveAbilityState",
                             "myButton_ResuplyInfantrySquad"})
         add(new KG_Widget(g, Id(w)), w);
       for (const char* w : {"myProgressBar_OffensiveRechargableReload", "myProgressBar_DefensiveRechargableReload"})
@@ -213,4 +217,128 @@ TEST_F(OrderPaletteTest, ResupplyEnabledAfterOneMemberLost)
   EXPECT_EQ(W("myButton_ResuplyInfantrySquad")->GetStatus(), 1);
   myHandler->SetResupplyEnabled(true, true);
   EXPECT_EQ(W("myButton_ResuplyInfantrySquad")->GetStatus(), 2);
+}
+
+// ---- The ability panel and the clicks ----
+TEST_F(OrderPaletteTest, AbilityPanelShowsEachKindsStateOverlayAndProgress)
+{
+  AddPage();
+  Make();
+  ASSERT_TRUE(myManager->ActivateGui(Id("OrderPalette"), KG_NOTAGUI));
+  myHandler->SetOverlayPrefabs("Cooldown", "Processing", "Pending");
+  KG_Gui* g = myManager->GetGui(Id("OrderPalette"));
+  auto W = [g](const char* n) { return g->GetBaseWidget(n, false); };
+  auto Bar = [g](const char* n) { return dynamic_cast<KG_ProgressBar*>(g->GetBaseWidget(n, false)); };
+  const char* const locOff = "myProgressBar_OffensiveRechargableReload";
+  const char* const locDef = "myProgressBar_DefensiveRechargableReload";
+
+  // Nothing selected: the panel hidden, both ability buttons disabled.
+  SYP_OrderPaletteHandler::AbilitySummary locNone;
+  myHandler->ShowAbilityPanel(false, "", false, locNone, locNone, SYP_OrderPaletteHandler::ORDER_NONE);
+  for (const char* w : {"myPlate_UnitAbility", "myPlate_OffensiveAbility", "myPlate_OffensiveAbilityState",
+                        "myPlate_DefensiveAbility", "myPlate_DefensiveAbilityState", locOff, locDef})
+    EXPECT_EQ(W(w)->GetStatus(), 2) << w;
+  EXPECT_EQ(W("myButton_OffensiveAbility")->GetStatus(), 1);
+  EXPECT_EQ(W("myButton_DefensiveAbility")->GetStatus(), 1);
+
+  // Offensive recharging 60 s of 60 s, the defensive one processing 10 s.
+  SYP_OrderPaletteHandler::AbilitySummary locRecharge;
+  locRecharge.myPresent = locRecharge.myAllRecharging = true;
+  locRecharge.myEarliestReady = 160.0f;
+  locRecharge.myRechargeTime = 60.0f;
+  locRecharge.myPrefab = "Grenade";
+  SYP_OrderPaletteHandler::AbilitySummary locProcess;
+  locProcess.myPresent = locProcess.myAnyProcessing = true;
+  locProcess.myEarliestProcessingEnd = 110.0f;
+  locProcess.myProcessingDuration = 10.0f;
+  locProcess.myPrefab = "Smoke";
+  const struct
+  {
+    float myNow;
+    int myOffensive, myDefensive;
+  } locFrames[] = {{100.0f, 0, 100}, {130.0f, 50, -1}, {105.0f, 8, 50}, {160.0f, 100, -1}};
+  for (const auto& f : locFrames)
+  {
+    KI_Time::ourCurrentTime = f.myNow;
+    myHandler->ShowAbilityPanel(true, "Rifles", false, locRecharge, locProcess, SYP_OrderPaletteHandler::ORDER_NONE);
+    EXPECT_EQ(Bar(locOff)->GetStatus(), 0);
+    EXPECT_EQ(Bar(locOff)->GetValue(), f.myOffensive) << f.myNow;
+    if (f.myDefensive >= 0)
+    {
+      EXPECT_EQ(Bar(locDef)->GetStatus(), 0) << f.myNow;
+      EXPECT_EQ(Bar(locDef)->GetValue(), f.myDefensive) << f.myNow;
+    }
+    else
+      EXPECT_EQ(Bar(locDef)->GetStatus(), 2) << "processing over at " << f.myNow;
+  }
+  EXPECT_EQ(W("myButton_OffensiveAbility")->GetStatus(), 1);
+  EXPECT_STREQ(myHandler->GetStateOverlay(true), "Cooldown");
+  EXPECT_STREQ(myHandler->GetAbilityPrefab(true), "Grenade");
+  EXPECT_STREQ(myHandler->GetAbilityPrefab(false), "Smoke");
+  EXPECT_EQ(W("myButton_DefensiveAbility")->GetStatus(), 0);
+  EXPECT_STREQ(myHandler->GetStateOverlay(false), "Processing");
+  EXPECT_FALSE(myHandler->IsProcessingShown(true));
+  EXPECT_TRUE(myHandler->IsProcessingShown(false));
+  EXPECT_STREQ(myHandler->GetUnitPrefab(), "Rifles");
+  EXPECT_EQ(W("myPlate_UnitAbility")->GetStatus(), 0);
+  EXPECT_EQ(W("myButton_PrevAbility")->GetStatus(), 1);
+
+  // Ready with the offensive mode armed: enabled and checked; all pending:
+  // the pending overlay; no defensive ability: disabled.
+  SYP_OrderPaletteHandler::AbilitySummary locReady;
+  locReady.myPresent = locReady.myAnyReady = true;
+  myHandler->ShowAbilityPanel(true, "Rifles", true, locReady, locNone, SYP_OrderPaletteHandler::ORDER_OFFENSIVE_ABILITY);
+  EXPECT_EQ(W("myButton_OffensiveAbility")->GetStatus(), 0);
+  EXPECT_TRUE(dynamic_cast<KG_Button*>(W("myButton_OffensiveAbility"))->IsSelected());
+  EXPECT_EQ(W("myPlate_OffensiveAbilityState")->GetStatus(), 2);
+  EXPECT_EQ(W("myButton_DefensiveAbility")->GetStatus(), 1);
+  EXPECT_EQ(W("myButton_PrevAbility")->GetStatus(), 0);
+  SYP_OrderPaletteHandler::AbilitySummary locPending;
+  locPending.myPresent = locPending.myAllPending = true;
+  myHandler->ShowAbilityPanel(true, "Rifles", true, locPending, locNone, SYP_OrderPaletteHandler::ORDER_NONE);
+  EXPECT_FALSE(dynamic_cast<KG_Button*>(W("myButton_OffensiveAbility"))->IsSelected());
+  EXPECT_STREQ(myHandler->GetStateOverlay(true), "Pending");
+  EXPECT_EQ(W("myPlate_OffensiveAbilityState")->GetStatus(), 0);
+
+  // Each frame without a selection hides the panel again.
+  myHandler->Update();
+  EXPECT_EQ(W("myPlate_UnitAbility")->GetStatus(), 2);
+  EXPECT_EQ(W("myButton_OffensiveAbility")->GetStatus(), 1);
+}
+
+TEST_F(OrderPaletteTest, OrderButtonPressesArmTheOrderModeAndRightPressCancelsIt)
+{
+  AddPage();
+  Make();
+  ASSERT_TRUE(myManager->ActivateGui(Id("OrderPalette"), KG_NOTAGUI));
+  SYP_UIHandler locUI;
+  ZAVP_Root::ourUIHandler = &locUI;
+  const SYP_OrderPaletteHandler::SquadOrders locTank[] = {{Orders({0, 1, 2, 3, 4, 7, 8}), false}};
+  myHandler->RefreshOrderButtons(locTank, 1, SYP_OrderPaletteHandler::ORDER_NONE);
+  auto Send = [&](const std::string& aWidget, uint32_t someFlags) {
+    KG_Event e(myManager.get(), nullptr);
+    e.myWidgetId = Id(aWidget);
+    e.myFlags = someFlags;
+    myHandler->HandleEvent(&e);
+  };
+  // A hover sets the entry's tool tip only.
+  Send("myButton_Order4", KG_EVENT_HOVER);
+  EXPECT_STREQ(myHandler->GetToolTipBox(), "myInformationBoxes.myPaletteMove");
+  EXPECT_EQ(locUI.GetOrderMode(), SYP_UIHandler::ORDERMODE_NONE);
+  Send("myButton_Order8", KG_EVENT_HOVER);
+  EXPECT_STREQ(myHandler->GetToolTipBox(), "myInformationBoxes.myPaletteStack");
+  // The press arms move and reduces the HUD for the order.
+  Send("myButton_Order4", KG_EVENT_VALUE_CHANGED | KG_EVENT_BUTTON_PRESSED);
+  EXPECT_EQ(locUI.GetOrderMode(), 3);
+  EXPECT_TRUE(locUI.GetGuisReducedForOrder());
+  // A right press while reduced drops the order.
+  Send("myPlate_UnitAbility", KG_EVENT_BUTTON_PRESSED << 1);
+  EXPECT_EQ(locUI.GetOrderMode(), SYP_UIHandler::ORDERMODE_NONE);
+  EXPECT_STREQ(myHandler->GetToolTipBox(), "myInformationBoxes.myAbilityCurrent");
+  // An entry the selection does not offer (mode 19) arms nothing.
+  locUI.SetGuisReducedForOrder(false);
+  Send("myButton_Order6", KG_EVENT_VALUE_CHANGED | KG_EVENT_BUTTON_PRESSED);
+  EXPECT_EQ(locUI.GetOrderMode(), SYP_UIHandler::ORDERMODE_NONE);
+  EXPECT_FALSE(locUI.GetGuisReducedForOrder());
+  ZAVP_Root::ourUIHandler = nullptr;
 }

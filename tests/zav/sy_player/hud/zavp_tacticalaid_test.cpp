@@ -16,6 +16,7 @@
 #include "kg_widget.h"
 #include "ki_time.h"
 #include "syco_supportthing.h"
+#include "syp_uihandler.h"
 #include "zav_debugcapture.h"
 #include "zavp_recordinggame.h"
 #include "zavp_root.h"
@@ -350,4 +351,105 @@ TEST_F(TacticalAidTest, StartingAWeaponOpensThePageAtItsCategory)
   EXPECT_EQ(Menu().GetSelectedSlot(), 0);
   EXPECT_TRUE(Menu().IsTargeting());
   EXPECT_EQ(Menu().FindItem(8)->myLevel, 0);
+}
+
+TEST_F(TacticalAidTest, MousePressesOnItemsLevelsAndCategories)
+{
+  AddPage();
+  ASSERT_TRUE(Menu().AddItem(MakeWeapon(7, 100, 50, 50), 0));
+  ASSERT_TRUE(Menu().AddItem(MakeWeapon(8, 20, 20, 20), 0));
+  ASSERT_TRUE(Menu().AddItem(MakeWeapon(9, 10, 10, 10), 1));
+  for (uint32_t id : {7u, 8u, 9u})
+    Menu().SupportThingReady(id);
+  Menu().SetHonors(500.0f);
+  ASSERT_TRUE(Open());
+  auto Send = [&](const std::string& aWidget, uint32_t someFlags) {
+    KG_Event e(myManager.get(), nullptr);
+    e.myWidgetId = Id(aWidget);
+    e.myFlags = someFlags;
+    return Menu().HandleEvent(&e);
+  };
+  const uint32_t L = KG_EVENT_BUTTON_PRESSED, R = KG_EVENT_BUTTON_PRESSED << 1;
+  const ZAVP_TacticalAidItem* a = Menu().FindItem(7);
+  const ZAVP_TacticalAidItem* b = Menu().FindItem(8);
+  const int sa = Menu().GetItem(Menu().GetSlotItem(0)) == a ? 0 : 1, sb = 1 - sa;
+  const std::string A = "myButton_TA" + std::to_string(sa), B = "myButton_TA" + std::to_string(sb);
+
+  // A hover shows the tool tip of the item's level and selects nothing.
+  Send(A, KG_EVENT_HOVER);
+  EXPECT_EQ(Menu().GetToolTipSlot(), sa);
+  EXPECT_EQ(Menu().GetToolTipLevel(), 0);
+  EXPECT_EQ(Menu().GetSelectedSlot(), -1);
+  // Left press selects at level 0 and targets; again raises; right lowers.
+  Send(A, L);
+  EXPECT_EQ(Menu().GetSelectedSlot(), sa);
+  EXPECT_EQ(a->myLevel, 0);
+  EXPECT_TRUE(Menu().IsTargeting());
+  Send(A, L);
+  EXPECT_EQ(a->myLevel, 1);
+  EXPECT_EQ(a->myStartLevel, 1);
+  Send(A, R);
+  EXPECT_EQ(a->myLevel, 0);
+  // A right press on another slot changes nothing.
+  Send(B, R);
+  EXPECT_EQ(Menu().GetSelectedSlot(), sa);
+  // A level button selects its level; pressed again it deselects.
+  const std::string B2 = B + "_2";
+  Send(B2, KG_EVENT_HOVER);
+  EXPECT_EQ(Menu().GetToolTipSlot(), sb);
+  EXPECT_EQ(Menu().GetToolTipLevel(), 2);
+  EXPECT_EQ(Menu().GetSelectedSlot(), sa);
+  Send(B2, L);
+  EXPECT_EQ(Menu().GetSelectedSlot(), sb);
+  EXPECT_EQ(b->myLevel, 2);
+  EXPECT_EQ(a->myLevel, 0);
+  Send(B2, L);
+  EXPECT_EQ(Menu().GetSelectedSlot(), -1);
+  EXPECT_FALSE(Menu().IsTargeting());
+  // While a placed marker waits for the game's answer, items take no press.
+  Send(B2, L);
+  Menu().UseSupportThing(8, KC_Vector3f(1, 0, 1), KC_Vector3f(0, -1, 0));
+  ASSERT_TRUE(Menu().IsMarkerPending());
+  Send(A, L);
+  EXPECT_EQ(Menu().GetSelectedSlot(), sb);
+  // The category button shows the other category.
+  Send("myButton_Category1", L);
+  EXPECT_EQ(Menu().GetCategory(), 1);
+  EXPECT_EQ(Menu().GetShownCount(), 1);
+}
+
+TEST_F(TacticalAidTest, TargetingHandsOverToTheHudAndLeavesOnlyThisPageAndTheMinimapTakingInput)
+{
+  AddPage();
+  for (const char* p : {"Combat", "MiniMap"})
+    myManager->AddGui(KG_Gui::CreateForManager(p, myManager.get(), 1));
+  SYP_UIHandler locUI;
+  ZAVP_Root::ourUIHandler = &locUI;
+  ASSERT_TRUE(Menu().AddItem(MakeWeapon(7, 100, 50, 50), 0));
+  Menu().SupportThingReady(7);
+  Menu().SetHonors(500.0f);
+  ASSERT_TRUE(Open());
+  myGame.ClearCalls();
+  auto Blocked = [&](const char* p) { return myManager->GetGui(Id(p))->IsInputBlocked(); };
+
+  ASSERT_TRUE(Menu().SelectLevel(0, 1));
+  EXPECT_TRUE(locUI.IsSupportWeaponMode());
+  EXPECT_TRUE(locUI.GetGuisReducedForOrder());
+  EXPECT_TRUE(Blocked("Combat"));
+  EXPECT_FALSE(Blocked(locPage));
+  EXPECT_FALSE(Blocked("MiniMap"));
+  const std::vector<std::string> locEvents = myGame.CallsOf("PlayerEvent");
+  ASSERT_EQ(locEvents.size(), 1u);
+  EXPECT_EQ(locEvents[0].substr(locEvents[0].size() - 3), " 10");
+  // Deselecting clears the support-weapon mode.
+  EXPECT_FALSE(Menu().SelectLevel(0, 1));
+  EXPECT_FALSE(locUI.IsSupportWeaponMode());
+  // Cancelling with the order mode reset gives every page its input back.
+  ASSERT_TRUE(Menu().SelectLevel(0, 0));
+  locUI.SetOrderMode(3);
+  Menu().CancelTargeting(true);
+  EXPECT_EQ(locUI.GetOrderMode(), SYP_UIHandler::ORDERMODE_NONE);
+  EXPECT_FALSE(Blocked("Combat"));
+  EXPECT_EQ(Menu().GetSelectedSlot(), -1);
+  ZAVP_Root::ourUIHandler = nullptr;
 }

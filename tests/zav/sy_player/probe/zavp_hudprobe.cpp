@@ -919,6 +919,13 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
     const std::u16string w = Wide(locHeader);
     return std::string("timer ") + (h->SetTimer(i, w.c_str(), t) ? "true\n" : "false\n");
   }
+  if (c == "hudmegamap")
+  {
+    std::string v;
+    locIn >> v;
+    s.myHud.SetMegaMapOpen(locBool(v), false);
+    return "";
+  }
   if (c == "megamap")
   {
     std::string v;

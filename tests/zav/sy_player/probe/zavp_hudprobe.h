@@ -38,6 +38,7 @@
 //   timer <index> <seconds> <header>
 //   cleartimer <index>
 //   megamap true|false          the mega map on or off
+//   hudmegamap true|false       the HUD controller's mega-map flag (what the HUD pages follow)
 //   helpbox <icon>|- <message>  the help box shown (- without an icon)
 //   helpbox hide
 //   hud                         the HUD controller's state: "hud switch
