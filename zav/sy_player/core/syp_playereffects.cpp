@@ -17,6 +17,7 @@
 #include "syp_hitservices.h"
 #include "syp_player.h"
 #include "syp_projectile.h"
+#include "syp_supportmarkerview.h"
 #include "syp_unitstatedriver.h"
 #include "syp_demorecorder.h"
 #include "zavp_supportmarkercontainer.h"
@@ -160,6 +161,9 @@ bool SYP_PlayerEffects::Init(SYP_Player& aPlayer, const Zek* aPlayerData, const 
   // fx94z: drop-zone markers, incoming drops, the freeze and all
   // projectiles gone reach the container.
   SYP_EffectHooks::Install(locContainer);
+  // sm94b: the markers' drawing sees the HUD's view, and the tangible UI
+  // previews through them.
+  SYP_SupportMarkerView::Install(s.mySupportMarkers);
   return true;
 }
 
@@ -203,6 +207,8 @@ void SYP_PlayerEffects::Release(SYP_Player& aPlayer)
     SYP_Player::ourHooks.myCreateSpawnedEffect = nullptr;
   if (s.myResupplyHookFlag && SYP_Player::ourHooks.myResupplyMarker == &SYP_PlayerEffects::ResupplyMarker)
     SYP_Player::ourHooks.myResupplyMarker = nullptr;
+  // sm94b: the view and the preview go with the markers.
+  SYP_SupportMarkerView::Remove();
   // The markers and drops hold models of the container: they go first.
   delete s.mySupportMarkers;
   delete s.myDrops;
