@@ -18,6 +18,8 @@
 #include "syp_player.h"
 #include "syp_projectile.h"
 #include "syp_supportmarkerview.h"
+#include "syp_uihandler.h"
+#include "zavp_root.h"
 #include "syp_unitstatedriver.h"
 #include "syp_demorecorder.h"
 #include "zavp_supportmarkercontainer.h"
@@ -187,8 +189,12 @@ void SYP_PlayerEffects::Draw(bool aDebugFlag)
     return;
   if (aDebugFlag)
     s.myPlayer->GetEffects().Draw();
+  // sm94b: without a drawer of the effects' own the markers go on the HUD's.
+  KG_GuiDrawer* locDrawer = s.myPlayer->GetEffects().GetGuiDrawer();
+  if (!locDrawer && ZAVP_Root::ourUIHandler)
+    locDrawer = ZAVP_Root::ourUIHandler->GetDrawer();
   if (s.mySupportMarkers)
-    s.mySupportMarkers->Draw(s.myPlayer->GetEffects().GetGuiDrawer());
+    s.mySupportMarkers->Draw(locDrawer);
 }
 
 void SYP_PlayerEffects::Release(SYP_Player& aPlayer)
