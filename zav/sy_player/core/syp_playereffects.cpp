@@ -17,6 +17,9 @@
 #include "syp_hitservices.h"
 #include "syp_player.h"
 #include "syp_projectile.h"
+#include "syp_supportmarkerview.h"
+#include "syp_uihandler.h"
+#include "zavp_root.h"
 #include "syp_unitstatedriver.h"
 #include "syp_demorecorder.h"
 #include "zavp_supportmarkercontainer.h"
@@ -160,6 +163,9 @@ bool SYP_PlayerEffects::Init(SYP_Player& aPlayer, const Zek* aPlayerData, const 
   // fx94z: drop-zone markers, incoming drops, the freeze and all
   // projectiles gone reach the container.
   SYP_EffectHooks::Install(locContainer);
+  // sm94b: the markers' drawing sees the HUD's view, and the tangible UI
+  // previews through them.
+  SYP_SupportMarkerView::Install(s.mySupportMarkers);
   return true;
 }
 
@@ -183,8 +189,12 @@ void SYP_PlayerEffects::Draw(bool aDebugFlag)
     return;
   if (aDebugFlag)
     s.myPlayer->GetEffects().Draw();
+  // sm94b: without a drawer of the effects' own the markers go on the HUD's.
+  KG_GuiDrawer* locDrawer = s.myPlayer->GetEffects().GetGuiDrawer();
+  if (!locDrawer && ZAVP_Root::ourUIHandler)
+    locDrawer = ZAVP_Root::ourUIHandler->GetDrawer();
   if (s.mySupportMarkers)
-    s.mySupportMarkers->Draw(s.myPlayer->GetEffects().GetGuiDrawer());
+    s.mySupportMarkers->Draw(locDrawer);
 }
 
 void SYP_PlayerEffects::Release(SYP_Player& aPlayer)
@@ -203,6 +213,8 @@ void SYP_PlayerEffects::Release(SYP_Player& aPlayer)
     SYP_Player::ourHooks.myCreateSpawnedEffect = nullptr;
   if (s.myResupplyHookFlag && SYP_Player::ourHooks.myResupplyMarker == &SYP_PlayerEffects::ResupplyMarker)
     SYP_Player::ourHooks.myResupplyMarker = nullptr;
+  // sm94b: the view and the preview go with the markers.
+  SYP_SupportMarkerView::Remove();
   // The markers and drops hold models of the container: they go first.
   delete s.mySupportMarkers;
   delete s.myDrops;

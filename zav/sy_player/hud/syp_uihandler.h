@@ -221,6 +221,14 @@ public:
   SYP_UnitBar* GetUnitBar() const { return myUnitBar; }
   ZAVP_SupportMarkerContainer* GetSupportMarkers() const { return mySupportMarkers; }
   KG_GuiDrawer* GetDrawer() const { return myDrawer; }
+  // sm94b: the support markers measure and draw their texts as the
+  // objective indicators do.
+  void MeasureHudText(const KC_LocChar* aText, int aSide, const float (&aBox)[4], float aGap, float (&aRectOut)[4])
+  {
+    MeasureTextBox(aText, aSide, aBox, aGap, aRectOut);
+  }
+  int GetHudFont() const { return myTargetIndicatorFont; }
+  // sm94b end.
 
   // The mega-map overlay: open, or on its way to open.
   void SetMegaMapOpen(bool anOpenFlag, bool anOpeningFlag)

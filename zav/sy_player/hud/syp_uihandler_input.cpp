@@ -2,6 +2,7 @@
 // changes and orders, the pending page switch and the page set of each game
 // state, the order modes, cutscenes and pause.
 #include "syp_uihandler.h"
+#include "zavp_supportmarkercontainer.h" // sm94b
 
 #include "kc_assert.h"
 #include "kc_commandline.h"
@@ -319,12 +320,18 @@ void SYP_UIHandler::ToggleHudDrawing()
     HudFlags()[1] = 0;
     HudFlags()[0] = 0;
     DisableAllPageInput();
+    // sm94b: the support markers hide with the HUD.
+    if (mySupportMarkers)
+      mySupportMarkers->HideMarkers();
   }
   else
   {
     HudFlags()[1] = 1;
     HudFlags()[0] = 1;
     EnableAllPageInput();
+    // sm94b: and show again with it.
+    if (mySupportMarkers)
+      mySupportMarkers->ShowMarkers();
   }
 }
 

@@ -3,11 +3,14 @@
 #include "syp_player.h"
 #include "syp_playereffects.h"
 #include "syp_tangibleui.h"
+#include "syp_tangibleui_zones.h"
 #include "syp_uihandler.h"
 #include "syp_unitbar.h"
 #include "zavp_supportmarkercontainer.h"
 #include "kc_imagefactory.h"
 #include "kg_guidrawer.h"
+#include "kg_cachedata.h"
+#include "os_font.h"
 #include "kr_testrender.h"
 #include "syp_cachedsmokecontainer.h"
 #include "syp_dropanimationlist.h"
@@ -2065,4 +2068,149 @@ TEST_F(UnitStateTest, AModelStateForNoModelOfThatNameIsRecordedAndRefused)
   EXPECT_FALSE(myPlayer->SetKRBState(locGate, ks2test::PythonAdler32("OPEN")));
   EXPECT_EQ(ourAsked, std::vector<uint32_t>({uint32_t(locGate)}));
   EXPECT_EQ(CountContaining(Since(locStart), "record SetKRBState " + std::to_string(uint32_t(locGate))), 1);
+}
+
+// ---- Support markers on the HUD (sm94b) --------------------------------------------------------
+
+namespace
+{
+  // The HUD's projection of the test: every point at (0.5, 0.4) on screen.
+  int locHudProjectAll(const KC_Vector3f&, bool, float (&aScreenOut)[2])
+  {
+    aScreenOut[0] = 0.5f;
+    aScreenOut[1] = 0.4f;
+    return 0;
+  }
+
+  struct locQueueCount
+  {
+    int myIcons = 0;
+    std::u16string myTexts;
+    float myIconRect[4] = {0, 0, 0, 0};
+  };
+
+  locQueueCount locTakeQueue(KG_GuiDrawer* aDrawer, uint32_t anIconColor)
+  {
+    locQueueCount c;
+    for (const KG_CacheData& d : aDrawer->GetQueue())
+    {
+      if (d.myType == KG_CacheData::BITMAP && d.myColor == anIconColor)
+      {
+        ++c.myIcons;
+        for (int k = 0; k < 4; ++k)
+          c.myIconRect[k] = d.myRect[k];
+      }
+      else if (d.myType == KG_CacheData::TEXT)
+      {
+        if (!c.myTexts.empty())
+          c.myTexts += u"|";
+        c.myTexts.append(reinterpret_cast<const char16_t*>(aDrawer->GetTextBuffer() + d.myTextStart), d.myTextLength);
+      }
+    }
+    aDrawer->DiscardQueued();
+    return c;
+  }
+}
+
+TEST_F(UnitEventTest, AMarkerOfThePlayersHookIsDrawnOnTheHudThroughItsViewAndHidesWithTheHud)
+{
+  char locFont[1024];
+  if (!OS_FontFindFile("DejaVu Sans:bold", locFont, int(sizeof(locFont))))
+    GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+  SYP_Player::ourHooks.myHudInput = nullptr;
+  SYP_Player::ourHooks.myHudUpdate = nullptr;
+  ASSERT_NE(Create(), nullptr);
+  SYP_UIHandler* locHud = myPlayer->GetUIHandler();
+  ASSERT_NE(locHud, nullptr);
+  ZAVP_SupportMarkerContainer* locMarkers = SYP_PlayerEffects::GetSupportMarkers();
+  ASSERT_NE(locMarkers, nullptr);
+  // The markers' view comes from the HUD: its projection, cursor and text measure.
+  const ZAVP_SupportMarkerContainer::View& v = ZAVP_SupportMarkerContainer::ourView;
+  ASSERT_NE(v.myProject, nullptr);
+  ASSERT_NE(v.myCursor, nullptr);
+  ASSERT_NE(v.myMeasureTextBox, nullptr);
+  KG_GuiDrawer* locDrawer = KG_GuiDrawer::GetInstance();
+  ASSERT_EQ(locHud->GetDrawer(), locDrawer);
+  ASSERT_TRUE(locDrawer->InitSkinlessFont(locFont, 64, 255, 255, 255));
+
+  const std::filesystem::path locOldFolder = std::filesystem::current_path();
+  std::filesystem::current_path(myDir.Path());
+  std::filesystem::create_directories(myDir.File("gui"));
+  ASSERT_TRUE(KR_WriteTga(myDir.File("gui/airmarker.tga"), 32, 16, 32, std::vector<uint32_t>(512, 0xFFFFFFFFu)));
+  // Only the HUD's projection stands in for the 3D world.
+  auto locOldProject = SYP_UIHandler::ourServices.myProject;
+  SYP_UIHandler::ourServices.myProject = &locHudProjectAll;
+
+  SYCO_SupportThing locWeapon(0x5151u);
+  locWeapon.myMarkerModel = "markers/barrage.krb";
+  locWeapon.myTargetAreaLength = 10.0f;
+  locWeapon.myMarker.myAirMarker = "gui/airmarker.tga";
+  locWeapon.myMarker.myVisibleDistance = 100000.0f;
+  locWeapon.myMarker.myAirMarkerDiscreteColor = 0x80204060u;
+  locWeapon.myMarker.myAirMarkerHighlightColor = 0x80204060u;
+  const float locNow = KI_Time::ourCurrentTime;
+  SYP_Player::ourHooks.myAddSupportMarker(locWeapon, myPlayer->GetPlayerInfo()->GetTeam(), KC_Vector3f(100, 0, 100),
+                                          KC_Vector3f(0, 0, 1), locNow + 75.0f, -1);
+  ASSERT_EQ(locMarkers->GetNumMarkers(), 1);
+
+  // The pre-render step draws the marker: the icon (the bitmap's 32 x 16 of
+  // 1024 x 768 on each side of the point) and its countdown, 75 s showing 15.
+  locDrawer->DiscardQueued();
+  myPlayer->SetHideWorld(false);
+  myPlayer->PreRender();
+  locQueueCount c = locTakeQueue(locDrawer, 0x80204060u);
+  EXPECT_EQ(c.myIcons, 1);
+  EXPECT_NEAR(c.myIconRect[0], 0.5f - 32.0f / 1024.0f, 1e-5f);
+  EXPECT_NEAR(c.myIconRect[1], 0.4f - 16.0f / 768.0f, 1e-5f);
+  EXPECT_NE(c.myTexts.find(u"15"), std::u16string::npos) << std::string(c.myTexts.begin(), c.myTexts.end());
+
+  // The HUD's drawing switch hides the markers, and shows them again.
+  locHud->ToggleHudDrawing();
+  EXPECT_FALSE(locMarkers->AreMarkersVisible());
+  myPlayer->PreRender();
+  EXPECT_EQ(locTakeQueue(locDrawer, 0x80204060u).myIcons, 0);
+  locHud->ToggleHudDrawing();
+  EXPECT_TRUE(locMarkers->AreMarkersVisible());
+  myPlayer->PreRender();
+  EXPECT_EQ(locTakeQueue(locDrawer, 0x80204060u).myIcons, 1);
+
+  SYP_UIHandler::ourServices.myProject = locOldProject;
+  std::filesystem::current_path(locOldFolder);
+  // The player's end takes the view and the preview down with the markers.
+  myPlayer.reset();
+  EXPECT_EQ(ZAVP_SupportMarkerContainer::ourView.myProject, nullptr);
+  EXPECT_EQ(SYP_TangibleUI::ourZoneServices.myPreviewSupportMarker, nullptr);
+}
+
+TEST_F(UnitEventTest, TheTangibleUIsPreviewGoesToTheMarkersOnlyWhereTheHostLeftItUnset)
+{
+  ASSERT_NE(Create(), nullptr);
+  ZAVP_SupportMarkerContainer* locMarkers = SYP_PlayerEffects::GetSupportMarkers();
+  ASSERT_NE(locMarkers, nullptr);
+  auto locPreview = SYP_TangibleUI::ourZoneServices.myPreviewSupportMarker;
+  ASSERT_NE(locPreview, nullptr);
+  // No support weapon chosen on the HUD: nothing previewed, the straight
+  // direction given back.
+  SYP_SupportPlacement locPlacement;
+  const float locTarget[3] = {100.0f, 0.0f, 100.0f};
+  float locSecond[3] = {7.0f, 7.0f, 7.0f};
+  locPreview(locPlacement, locTarget, locSecond);
+  EXPECT_FALSE(locMarkers->IsPreviewActive());
+  EXPECT_EQ(locSecond[0], 0.0f);
+  EXPECT_EQ(locSecond[1], 0.0f);
+  EXPECT_EQ(locSecond[2], 1.0f);
+  myPlayer.reset();
+  EXPECT_EQ(SYP_TangibleUI::ourZoneServices.myPreviewSupportMarker, nullptr);
+
+  // A host's own preview stays through the player's life and end.
+  static int ourHostPreviews;
+  ourHostPreviews = 0;
+  SYP_TangibleUI::ourZoneServices.myPreviewSupportMarker = [](const SYP_SupportPlacement&, const float (&)[3],
+                                                              float (&)[3]) { ++ourHostPreviews; };
+  auto locHost = SYP_TangibleUI::ourZoneServices.myPreviewSupportMarker;
+  ASSERT_NE(Create(), nullptr);
+  EXPECT_EQ(SYP_TangibleUI::ourZoneServices.myPreviewSupportMarker, locHost);
+  myPlayer.reset();
+  EXPECT_EQ(SYP_TangibleUI::ourZoneServices.myPreviewSupportMarker, locHost);
+  SYP_TangibleUI::ourZoneServices.myPreviewSupportMarker = nullptr;
 }
