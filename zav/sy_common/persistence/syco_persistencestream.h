@@ -256,15 +256,29 @@ public:
       FillListsOnce();
   }
 
+  // Every memory or pointer record in saved order (the lists are filled
+  // on their first use, so they are read only through these and the finds).
+  const SYCO_ReadRecords<MemoryMember>& GetMemoryMembers() const
+  {
+    FillLists();
+    return myMemoryMembers;
+  }
+  const SYCO_ReadRecords<PointerMember>& GetPointerMembers() const
+  {
+    FillLists();
+    return myPointerMembers;
+  }
+
   KC_GrowingArray<SYCO_PersistentDynamicMember*> myDynamicMembers;
   uint32_t myInstanceKey;
+
+private:
   SYCO_ReadRecords<MemoryMember> myMemoryMembers;
   SYCO_ReadRecords<StringMember> myStringMembers;
   SYCO_ReadRecords<LocStringMember> myLocStringMembers;
   SYCO_ReadRecords<PointerMember> myPointerMembers;
   SYCO_ReadRecords<TimeMember> myTimeMembers;
 
-private:
   // Made and destroyed by the directory's reading only.
   friend class SYCO_PersistenceStreamParser;
   friend class SYCO_PersistenceDatabaseRead;

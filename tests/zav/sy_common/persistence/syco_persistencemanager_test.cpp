@@ -272,7 +272,7 @@ TEST_F(SycoPersistenceTest, TheStreamLayoutAndRegistrationOrder)
   EXPECT_STREQ(locRead->myDatabases[1]->myName, "TestSquad");
   const SYCO_PersistenceDatabaseReadLump* l = locRead->FindDatabase("TestUnit")->FindLump(1);
   ASSERT_TRUE(l);
-  EXPECT_EQ(l->myPointerMembers.Count(), 2);
+  EXPECT_EQ(l->GetPointerMembers().Count(), 2);
   const SYCO_PersistenceDatabaseReadLump::PointerMember* p = l->FindPointerMember("myTarget");
   ASSERT_TRUE(p);
   EXPECT_STREQ(p->myClassName, "TestUnit");
@@ -383,16 +383,16 @@ TEST_F(SycoPersistenceTest, ALumpOfManyAndLargeRecordsReadsBackWhole)
   ASSERT_TRUE(locRead);
   const SYCO_PersistenceDatabaseReadLump* l = locRead->FindDatabase("TestUnit")->FindLump(1);
   ASSERT_TRUE(l);
-  ASSERT_EQ(l->myMemoryMembers.Count(), 60);
+  ASSERT_EQ(l->GetMemoryMembers().Count(), 60);
   for (int k = 0; k < 60; ++k)
   {
-    const SYCO_PersistenceDatabaseReadLump::MemoryMember* m = l->myMemoryMembers[k];
+    const SYCO_PersistenceDatabaseReadLump::MemoryMember* m = l->GetMemoryMembers()[k];
     EXPECT_STREQ(m->myName, locNames[(size_t)k].c_str()) << k;
     ASSERT_EQ(m->mySize, (uint32_t)locBytes[(size_t)k].size()) << k;
     EXPECT_TRUE(m->mySize == 0 || memcmp(m->myData, locBytes[(size_t)k].data(), m->mySize) == 0) << k;
   }
   // The first record of a name wins.
-  EXPECT_EQ(l->FindMemoryMember("m0"), l->myMemoryMembers[0]);
+  EXPECT_EQ(l->FindMemoryMember("m0"), l->GetMemoryMembers()[0]);
   ASSERT_TRUE(l->FindStringMember("myText"));
   EXPECT_STREQ(l->FindStringMember("myText")->myValue, "text");
   EXPECT_EQ(locFile.GetPos(), locFile.GetSize());
