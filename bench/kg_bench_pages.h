@@ -148,6 +148,18 @@ namespace kgbench
     }
   }
 
+  // One frame of the pages as the game runs it: the manager's update and
+  // render, then the queue dropped; answers how many commands it held.
+  inline int ManagerFrame(KG_Manager* aManager, KG_Device& aDevice)
+  {
+    KG_GuiDrawer* locDrawer = KG_GuiDrawer::GetInstance();
+    aManager->Update(&aDevice);
+    aManager->Render();
+    const int locQueued = locDrawer->GetQueue().Count();
+    locDrawer->DiscardQueued();
+    return locQueued;
+  }
+
   inline void StopPages(KG_Manager*& aManager)
   {
     delete aManager;

@@ -44,14 +44,8 @@ static void BM_GuiManagerFrame(benchmark::State& aState)
     return;
   }
   RestingDevice locDevice;
-  KG_GuiDrawer* d = KG_GuiDrawer::GetInstance();
   for (auto _ : aState)
-  {
-    s.myManager->Update(&locDevice);
-    s.myManager->Render();
-    aState.counters["queued"] = double(d->GetQueue().Count());
-    d->DiscardQueued();
-  }
+    aState.counters["queued"] = double(kgbench::ManagerFrame(s.myManager, locDevice));
   s.Stop();
 }
 BENCHMARK(BM_GuiManagerFrame)->Unit(benchmark::kMicrosecond);

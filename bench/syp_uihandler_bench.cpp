@@ -157,13 +157,8 @@ static void BM_GuiManagerFrame(benchmark::State& aState)
     return;
   }
   RestingDevice locDevice;
-  KG_GuiDrawer* d = KG_GuiDrawer::GetInstance();
   for (auto _ : aState)
-  {
-    s.myManager->Update(&locDevice);
-    s.myManager->Render();
-    d->DiscardQueued();
-  }
+    kgbench::ManagerFrame(s.myManager, locDevice);
   s.Stop();
 }
 BENCHMARK(BM_GuiManagerFrame)->Unit(benchmark::kMicrosecond);

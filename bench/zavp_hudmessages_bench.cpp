@@ -198,14 +198,8 @@ static void BM_HudMessagesFrame(benchmark::State& aState)
     return;
   }
   kgbench::RestingDevice locDevice(0.99f, 0.01f);
-  KG_GuiDrawer* d = KG_GuiDrawer::GetInstance();
   for (auto _ : aState)
-  {
-    s.myManager->Update(&locDevice);
-    s.myManager->Render();
-    aState.counters["queued"] = double(d->GetQueue().Count());
-    d->DiscardQueued();
-  }
+    aState.counters["queued"] = double(kgbench::ManagerFrame(s.myManager, locDevice));
   s.Stop();
 }
 BENCHMARK(BM_HudMessagesFrame)->Unit(benchmark::kMicrosecond);
