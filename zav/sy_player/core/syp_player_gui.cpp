@@ -329,8 +329,8 @@ bool SYP_Player::SetUpGuis()
           const SYCO_MissionInfo* m = ourTutorialPlayer ? ourTutorialPlayer->GetMissionInfo() : nullptr;
           return m ? m->GetSinglePlayerMissionStats() : nullptr;
         };
-      if (!ZAVP_TutorialHelperHandler::ourServices.myFinish)
-        ZAVP_TutorialHelperHandler::ourServices.myFinish = []() {
+      if (!ZAVP_TutorialHelperHandler::ourServices.myExitStep)
+        ZAVP_TutorialHelperHandler::ourServices.myExitStep = []() {
           if (!ourTutorialPlayer)
             return;
           KC_DEBUG("player inactive: the tutorial is finished");

@@ -504,8 +504,8 @@ bool SYP_GameEndGuiHandler::HandleEvent(KG_Event* anEvent)
       ourServices.myOpenAllVoices();
     if (ourServices.myLeavesAtEnd && ourServices.myLeavesAtEnd())
     {
-      if (ourServices.myLeaveGame)
-        ourServices.myLeaveGame();
+      if (ZAVP_Root::ourGame)
+        ZAVP_Root::ourGame->LeaveGame(ZAVP_Root::ourPlayer);
     }
     else if (ourServices.myCanVote && ourServices.myCanVote())
     {

@@ -69,7 +69,6 @@ public:
     void (*myOpenAllVoices)() = nullptr;
     // A clan or tournament match, or a replay played back: leaving ends it.
     bool (*myLeavesAtEnd)() = nullptr;
-    void (*myLeaveGame)() = nullptr;
     // There is a vote handler and no vote runs (false).
     bool (*myCanVote)() = nullptr;
     // Sets up the domination bar from its data (null: the bar's own set-up).

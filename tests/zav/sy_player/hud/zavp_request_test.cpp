@@ -494,13 +494,11 @@ namespace
       anId = locIds[anIndex];
       return true;
     }
-    void SendRequest(int aType) override { mySent.push_back(aType); }
     void ClearRequestText() override { ++myCleared; }
     ZAVP_Request* myRequests = nullptr;
     bool myBusy = false;
     int myMouse = 0;
     int myCleared = 0;
-    std::vector<int> mySent;
   };
 }
 
@@ -546,12 +544,14 @@ TEST_F(RequestTest, TheRequestMenuSendsPlacesAndTogglesItsSupportList)
   Event("myButton_TAs", KG_EVENT_VALUE_CHANGED);
   ASSERT_TRUE(locMenu.Update());
   EXPECT_EQ(locList->GetStatus(), 2);
-  EXPECT_TRUE(locLink.mySent.empty());
+  EXPECT_TRUE(myGame.CallsOf("SendRequest").empty());
 
   // Thanks is sent at once and ends the request mode.
   ASSERT_TRUE(myRequests->SetRequestGuiActive(true));
   Event("myButton_ThankYou", KG_EVENT_VALUE_CHANGED);
-  EXPECT_EQ(locLink.mySent, (std::vector<int>{1}));
+  // The type alone: no unit, no point, no value, no text.
+  const std::vector<std::string> locThanks = {"SendRequest null 1 -1 0 0 0 -"};
+  EXPECT_EQ(myGame.CallsOf("SendRequest"), locThanks);
   EXPECT_FALSE(myRequests->IsRequestGuiActive());
   EXPECT_EQ(myLink.myPages, (std::vector<bool>{true, false}));
   EXPECT_TRUE(locManager.IsGuiActive(Id("Request")));
@@ -578,6 +578,6 @@ TEST_F(RequestTest, TheRequestMenuSendsPlacesAndTogglesItsSupportList)
   locLink.myBusy = true;
   const int locMouse = locLink.myMouse;
   Event("myButton_Sorry", KG_EVENT_VALUE_CHANGED);
-  EXPECT_EQ(locLink.mySent, (std::vector<int>{1}));
+  EXPECT_EQ(myGame.CallsOf("SendRequest"), locThanks);
   EXPECT_EQ(locLink.myMouse, locMouse);
 }

@@ -239,11 +239,9 @@ public:
     myWeapons.clear();
     // w99: the message box's hooks and its entries.
     SYP_MessageBoxHandler::ourServices = SYP_MessageBoxHandler::Services();
-    ourClosedMessages = nullptr;
     myMessages.reset();
-    if (ourEndedNotices)
+    if (ourObjectives)
       ZAVP_GameEventsHandler::ourScriptLink = myOldScriptLink;
-    ourEndedNotices = nullptr;
     ourObjectives = nullptr;
     RenderFilesScope::Set(nullptr);
     ZAVP_MiniMapHandler::ourServices = ZAVP_MiniMapHandler::Services();
@@ -341,29 +339,29 @@ public:
   std::unique_ptr<Zek> myRenderFiles;
   std::vector<KR_Texture*> myTextures;
   int myFrame = 0;
-  // w99: the message box's entries and the name values the game was told of.
+  // w99: the message box's entries; how many of the game's calls of an
+  // operation the probe has reported.
   std::unique_ptr<Zek> myMessages;
-  std::vector<int> myClosedMessages;
-  static std::vector<int>* ourClosedMessages;
-  static void MessageBoxClosed(int aName)
+  std::map<std::string, size_t> myReportedCalls;
+  // The last word of each call of anOperation not reported yet ("closed 11
+  // 22" from "MessageBoxClosed 0 11", "MessageBoxClosed 0 22").
+  std::string NewCalls(const std::string& anOperation, const std::string& aLabel)
   {
-    if (ourClosedMessages)
-      ourClosedMessages->push_back(aName);
+    const std::vector<std::string> locCalls = myGame.CallsOf(anOperation + " ");
+    size_t& locDone = myReportedCalls[anOperation];
+    std::string locOut = aLabel;
+    for (size_t i = locDone; i < locCalls.size(); ++i)
+      locOut += " " + locCalls[i].substr(locCalls[i].rfind(' ') + 1);
+    locDone = locCalls.size();
+    return locOut == aLabel ? aLabel + " none\n" : locOut + "\n";
   }
-  // w99: the game events page's notices: the objectives they name, the ids
-  // of the notices that ended, the script link the page had before.
+  // w99: the game events page's notices: the objectives they name, the
+  // script link the page had before.
   SYCO_GameOptions myGameOptions;
   std::map<uint32_t, SYP_Objectives::Objective> myObjectives;
-  std::vector<uint32_t> myEndedNotices;
   ZAVO_Medal myMedal;
   ZAVP_GameEventsHandler::ScriptLink myOldScriptLink{};
-  static std::vector<uint32_t>* ourEndedNotices;
   static std::map<uint32_t, SYP_Objectives::Objective>* ourObjectives;
-  static void NoticeEnded(uint32_t anId)
-  {
-    if (ourEndedNotices)
-      ourEndedNotices->push_back(anId);
-  }
   static const SYP_Objectives::Objective* FindObjective(uint32_t anId)
   {
     if (!ourObjectives)
@@ -373,8 +371,6 @@ public:
   }
 };
 
-std::vector<int>* ZAVP_HudProbeState::ourClosedMessages = nullptr;
-std::vector<uint32_t>* ZAVP_HudProbeState::ourEndedNotices = nullptr;
 std::map<uint32_t, SYP_Objectives::Objective>* ZAVP_HudProbeState::ourObjectives = nullptr;
 
 Zek* ZAVP_HudProbeState::CompileDocument(const char* aFixture, const char* someTypes)
@@ -472,8 +468,6 @@ const std::vector<ZAVP_HudProbeState::PageKind>& ZAVP_HudProbeState::PageKinds()
        s.myMessages.reset(s.CompileDocument("messages.velm", "messages.velmtype"));
        if (!s.myMessages)
          return nullptr;
-       ourClosedMessages = &s.myClosedMessages;
-       SYP_MessageBoxHandler::ourServices.myMessageBoxClosed = &MessageBoxClosed;
        return SYP_MessageBoxHandler::Create(s.myManager.get(), "MessageBox", nullptr);
      }},
     // w99: the single player's medal popup.
@@ -496,11 +490,9 @@ const std::vector<ZAVP_HudProbeState::PageKind>& ZAVP_HudProbeState::PageKinds()
     {"GameEvents", "gameevents.velm",
      [](ZAVP_HudProbeState& s) -> KG_Handler* {
        s.myOldScriptLink = ZAVP_GameEventsHandler::ourScriptLink;
-       ourEndedNotices = &s.myEndedNotices;
        ourObjectives = &s.myObjectives;
        ZAVP_GameEventsHandler::ScriptLink locLink{};
        locLink.myFindObjective = &FindObjective;
-       locLink.myScriptEventEnded = &NoticeEnded;
        ZAVP_GameEventsHandler::ourScriptLink = locLink;
        s.myGameOptions.myAlwaysShowObjectiveTextFlag = true;
        auto* h = new ZAVP_GameEventsHandler(s.myManager.get(), "GameEvents", nullptr, 0);
@@ -1001,13 +993,7 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
     if (!h)
       return c + ": no message box\n";
     if (c == "closed")
-    {
-      std::string locOut = "closed";
-      for (int n : s.myClosedMessages)
-        locOut += " " + std::to_string(n);
-      s.myClosedMessages.clear();
-      return locOut == "closed" ? "closed none\n" : locOut + "\n";
-    }
+      return s.NewCalls("MessageBoxClosed", "closed");
     if (c == "messagepurge")
     {
       h->Purge();
@@ -1040,13 +1026,7 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
     if (!h)
       return c + ": no game events page\n";
     if (c == "ended")
-    {
-      std::string locOut = "ended";
-      for (uint32_t n : s.myEndedNotices)
-        locOut += " " + std::to_string(n);
-      s.myEndedNotices.clear();
-      return locOut == "ended" ? "ended none\n" : locOut + "\n";
-    }
+      return s.NewCalls("ScriptEventEnded", "ended");
     uint32_t locId = 0;
     if (!(locIn >> locId))
       return c + ": id?\n";
