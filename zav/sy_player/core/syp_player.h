@@ -848,6 +848,16 @@ public:
   class ZAVP_VoteHandler* GetVoteHandler() const { return myVoteHandler; }
   class ZAVP_Request* GetRequests() const { return myRequests; }
   class KG_Handler* MakeTalkPage(const char* aPageName);
+  // A notice's click on a request: with the mega map open the request is
+  // marked seen (state 3); else the camera moves to its position in 1.5 s.
+  // Outside replays a tactical-aid request naming a support weapon starts
+  // aiming it. False when there is no such request.
+  bool FocusRequest(int aRequestId);
+  // The current camera looks at the command point; false without one.
+  bool FocusCommandPoint(int aCommandPointId);
+  // The current camera moves to look at aPoint from its height and heading
+  // in aSeconds; false without a camera.
+  bool MoveCameraToPoint(const KC_Vector3f& aPoint, float aSeconds);
   // ---- end of chat, votes and team requests ----
   // ---- Game end, replay and assault round pages (syp_player_endpages.cpp) ----
   // Whether this player makes the page aPageName there (the assault pages

@@ -19,6 +19,7 @@
 #include "ki_time.h"
 #include "sy3d_pausemode.h"
 #include "syp_combatguihandler.h"
+#include "syp_cursor.h"
 #include "syp_messageboxhandler.h"
 #include "syp_objectivebrowserhandler.h"
 #include "syco_missioninfo.h"
@@ -385,6 +386,34 @@ bool SYP_Player::SetUpGuis()
           SYP_Player* locPlayer = dynamic_cast<SYP_Player*>(ZAVP_Root::ourPlayer);
           return locPlayer && locPlayer->FlashWidgetAny(aWidget, aPage, aTime, aColour, aPeriod);
         };
+      // A click focuses the player's request or command point; the GUI
+      // cursor; in a replay (the client mode) nothing is run and the server
+      // is never called.
+      ZAVP_GameEventsHandler::ScriptLink& locLink = ZAVP_GameEventsHandler::ourScriptLink;
+      if (!locLink.myFocusRequest)
+        locLink.myFocusRequest = [](uint32_t anId) {
+          if (SYP_Player* p = dynamic_cast<SYP_Player*>(ZAVP_Root::ourPlayer))
+            p->FocusRequest(int(anId));
+        };
+      if (!locLink.myFocusCommandPoint)
+        locLink.myFocusCommandPoint = [](uint32_t anId) {
+          if (SYP_Player* p = dynamic_cast<SYP_Player*>(ZAVP_Root::ourPlayer))
+            p->FocusCommandPoint(int(anId));
+        };
+      if (!locLink.myGetCursor)
+        locLink.myGetCursor = [](float& anX, float& aY) {
+          SYP_Player* p = dynamic_cast<SYP_Player*>(ZAVP_Root::ourPlayer);
+          const SYP_Cursor* c = p ? p->GetCursor() : nullptr;
+          if (!c)
+            return false;
+          anX = c->GetX();
+          aY = c->GetY();
+          return true;
+        };
+      if (!locLink.myIsReplayPlayback)
+        locLink.myIsReplayPlayback = [] { return ZAVP_Root::ourClientModeFlag; };
+      if (!locLink.myMayCallServer)
+        locLink.myMayCallServer = [] { return !ZAVP_Root::ourClientModeFlag; };
       if (!ourMatchHooks.myAddScriptEvent)
         ourMatchHooks.myAddScriptEvent = &ZAVP_GameEventsHandler::AddScriptEventToLocalPlayer;
       if (!ourMatchHooks.myReplaceGameEvent)

@@ -10,15 +10,20 @@
 #include "syco_igame.h"
 #include "syco_missioninfo.h"
 #include "syco_playerinfo.h"
+#include "syp_cameramanager.h"
 #include "syp_uihandler.h"
+#include "syp_zavcamera.h"
 #include "zavo_request.h"
+#include "zavp_commandpoint.h"
 #include "zavp_gamechathandler.h"
 #include "zavp_request.h"
 #include "zavp_requesthandler.h"
 #include "zavp_root.h"
+#include "zavp_tacticalaid.h"
 #include "zavp_votehandler.h"
 #include "zek.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -249,6 +254,47 @@ void SYP_Player::DestroyTalk()
   myRequests = nullptr;
   delete myTalkLinks;
   myTalkLinks = nullptr;
+}
+
+bool SYP_Player::MoveCameraToPoint(const KC_Vector3f& aPoint, float aSeconds)
+{
+  SYP_ZavCamera* locCamera = myCamera ? myCamera->GetCurrentCamera() : nullptr;
+  if (!locCamera)
+    return false;
+  // Back from the point along the heading by the camera's height, as the
+  // camera's own focus on a point.
+  const float* locAngles = locCamera->GetCurrentAngles();
+  const float h = locCamera->GetOrientation()[1];
+  const float locHeight = locCamera->GetPosition()->y;
+  const KC_Vector3f locTarget(aPoint.x - sinf(h) * locHeight, locHeight, aPoint.z - cosf(h) * locHeight);
+  return locCamera->MoveTo(aSeconds, locTarget, locAngles);
+}
+
+bool SYP_Player::FocusRequest(int aRequestId)
+{
+  ZAVO_Request* r = myRequests ? myRequests->FindRequest(aRequestId) : nullptr;
+  if (!r)
+    return false;
+  const bool locMegaMap = myUIHandler && myUIHandler->IsMegaMapOpen();
+  if (locMegaMap)
+    r->myState = 3;
+  KC_Vector3f locPosition;
+  if (myRequests->GetRequestPosition(*r, locPosition) && !locMegaMap)
+    MoveCameraToPoint(locPosition, 1.5f);
+  if (!ZAVP_Root::ourClientModeFlag && r->myType == ZAVP_Request::REQ_TACAID && r->myValue != 0)
+    if (ZAVP_TacticalAidHandler* t = dynamic_cast<ZAVP_TacticalAidHandler*>(GetGuiHandler("TacticalAids")))
+      t->StartUsingSupportThing(uint32_t(r->myValue));
+  return true;
+}
+
+bool SYP_Player::FocusCommandPoint(int aCommandPointId)
+{
+  const ZAVP_CommandPoint* p = myCommandPointContainer.FindById(aCommandPointId);
+  SYP_ZavCamera* locCamera = myCamera ? myCamera->GetCurrentCamera() : nullptr;
+  if (!p || !locCamera)
+    return false;
+  locCamera->LookAt(p->GetPosition());
+  return true;
 }
 
 void SYP_Player::UpdateTalk()

@@ -520,6 +520,14 @@ void ZAVP_Request::Draw(KG_GuiDrawer* aDrawer)
   }
 }
 
+ZAVO_Request* ZAVP_Request::FindRequest(int anId) const
+{
+  for (int i = 0; i < myRequests.Count(); ++i)
+    if (myRequests[i] && myRequests[i]->myFirstId == anId)
+      return myRequests[i];
+  return nullptr;
+}
+
 bool ZAVP_Request::SetRequestGuiActive(bool anActiveFlag)
 {
   if (anActiveFlag == myRequestGuiActive)

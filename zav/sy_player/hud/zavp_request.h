@@ -158,6 +158,8 @@ public:
   uint32_t GetRequestTextColor() const { return myRequestTextColor; }
   int GetNumRequests() const { return myRequests.Count(); }
   const ZAVO_Request* GetRequest(int anIndex) const { return myRequests[anIndex]; }
+  // The request of that id (null: none).
+  ZAVO_Request* FindRequest(int anId) const;
   int GetNumMarkers() const { return myMarkers.Count(); }
   const Marker& GetMarker(int anIndex) const { return myMarkers[anIndex]; }
   const KC_GrowingArray<DrawnIcon>& GetDrawnIcons() const { return myDrawnIcons; }

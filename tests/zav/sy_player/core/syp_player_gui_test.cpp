@@ -389,6 +389,29 @@ TEST_F(PlayerGuiTest, TheGameEventsPageGetsTheEventsOutputAndTheScreenMessagesWi
   auto* locEvents = dynamic_cast<ZAVP_GameEventsHandler*>(myPlayer->GetGuiHandler("GameEvents"));
   ASSERT_NE(locEvents, nullptr);
   EXPECT_EQ(ZAVP_GameEventsHandler::ourLocalHandler, locEvents);
+  // The notices' clicks reach the player: replays (the client mode) run
+  // nothing and never call the server; a request or command point that is
+  // not there is not focused.
+  {
+    ZAVP_GameEventsHandler::ScriptLink& l = ZAVP_GameEventsHandler::ourScriptLink;
+    ASSERT_TRUE(l.myFocusRequest && l.myFocusCommandPoint && l.myGetCursor && l.myIsReplayPlayback &&
+                l.myMayCallServer);
+    ZAVP_Root::ourPlayer = myPlayer.get();
+    for (bool locReplay : {false, true})
+    {
+      ZAVP_Root::ourClientModeFlag = locReplay;
+      EXPECT_EQ(l.myIsReplayPlayback(), locReplay);
+      EXPECT_EQ(l.myMayCallServer(), !locReplay);
+    }
+    ZAVP_Root::ourClientModeFlag = false;
+    float x = -1.0f, y = -1.0f;
+    EXPECT_EQ(l.myGetCursor(x, y), myPlayer->GetCursor() != nullptr);
+    EXPECT_FALSE(myPlayer->FocusRequest(5));
+    EXPECT_FALSE(myPlayer->FocusCommandPoint(5));
+    l.myFocusRequest(5);
+    l.myFocusCommandPoint(5);
+    ZAVP_Root::ourPlayer = nullptr;
+  }
   ASSERT_TRUE(myManager->ActivateGui(int(KC_Adler32Hash("GameEvents")), KG_NOTAGUI));
   KG_TextLabel* locSystem = dynamic_cast<KG_TextLabel*>(g->GetBaseWidget("myText_MessageOutputSystem", false));
   ASSERT_NE(locSystem, nullptr);

@@ -424,6 +424,10 @@ TEST_F(RequestTest, ClickingAcceptsOnlyATeamMatesRequestNotYetAccepted)
   }
   EXPECT_EQ(myGame.CallsOf("AcceptRequest"), (std::vector<std::string>{"AcceptRequest null 2", "AcceptRequest null 3"}));
   EXPECT_EQ(myLink.myAids, (std::vector<int>{42}));
+  // A notice's click finds its request by id.
+  ASSERT_NE(myRequests->FindRequest(3), nullptr);
+  EXPECT_EQ(myRequests->FindRequest(3)->myValue, 42);
+  EXPECT_EQ(myRequests->FindRequest(4), nullptr);
 
   // The server confirms: the request is the local player's accepted one and
   // further clicks send nothing.
