@@ -16,6 +16,7 @@
 #include "zavo_request.h"
 #include "zavp_commandpoint.h"
 #include "zavp_gamechathandler.h"
+#include "zavp_minimaphandler.h"
 #include "zavp_request.h"
 #include "zavp_requesthandler.h"
 #include "zavp_root.h"
@@ -74,6 +75,33 @@ namespace
     r->RequestAccepted(anId, aPlayer);
     return true;
   }
+  void locShowRequestTextInput(bool aShowFlag)
+  {
+    ZAVP_GameChatHandler* c =
+      locTalkPlayer ? dynamic_cast<ZAVP_GameChatHandler*>(locTalkPlayer->GetGuiHandler("GameChat")) : nullptr;
+    if (c)
+      c->ShowWriteToPosInput(aShowFlag);
+  }
+
+  // The minimap's view of the team requests and the HUD's written request.
+  ZAVP_Request* locRequests() { return locTalkPlayer ? locTalkPlayer->GetRequests() : nullptr; }
+  SYP_UIHandler* locHud() { return ZAVP_Root::ourUIHandler; }
+  bool locRequestMenuActive() { return locRequests() && locRequests()->IsRequestGuiActive(); }
+  int locRequestType() { return locRequests() ? locRequests()->GetRequestType() : -1; }
+  bool locRequestTypePersists(int aType)
+  {
+    return aType >= 0 && aType < ZAVP_Request::NUM_TYPES && ZAVO_Request::IsPersisting(aType);
+  }
+  int locRequestValue() { return locRequests() ? locRequests()->GetTacAidSupportWeapon() : 0; }
+  const KC_LocChar* locRequestText() { return locHud() ? locHud()->GetRequestText() : nullptr; }
+  bool locRequestTextShown() { return locHud() && locHud()->IsRequestTextInputShown(); }
+  bool locReplayPlaying() { return ZAVP_Root::ourClientModeFlag; }
+  void locCloseRequestMenu()
+  {
+    if (locRequests())
+      locRequests()->SetRequestGuiActive(false);
+  }
+
   void locDrawRequests()
   {
     ZAVP_Request* r = locTalkPlayer ? locTalkPlayer->GetRequests() : nullptr;
@@ -102,6 +130,18 @@ struct SYP_Player::TalkLinks
       const SYCO_PlayerInfo* p = m ? m->GetPlayerInfo(myPlayer.GetSlot()) : nullptr;
       anOut = p ? p->myName.GetString() : u"";
     }
+    // The written request goes to the HUD controller, which sends it with
+    // the next click on the map; escape ends the placing.
+    void SubmitWrittenRequest(const KC_LocChar* aText) override
+    {
+      if (SYP_UIHandler* h = ZAVP_Root::ourUIHandler)
+        h->SetRequestText(aText);
+    }
+    void EndRequestPlacing() override
+    {
+      if (myPlayer.myRequests)
+        myPlayer.myRequests->SetRequestGuiActive(false);
+    }
     SYP_Player& myPlayer;
   };
 
@@ -110,6 +150,11 @@ struct SYP_Player::TalkLinks
   public:
     explicit Menu(SYP_Player& aPlayer) : myPlayer(aPlayer) {}
     ZAVP_Request* GetRequests() const override { return myPlayer.myRequests; }
+    void ClearRequestText() override
+    {
+      if (SYP_UIHandler* h = ZAVP_Root::ourUIHandler)
+        h->ClearRequestText();
+    }
     SYP_Player& myPlayer;
   };
 
@@ -227,6 +272,20 @@ bool SYP_Player::CreateTalk()
     ourMatchHooks.myAcceptRequest = &locAcceptRequest;
   if (!SYP_UIHandler::ourServices.myDrawTeamRequests)
     SYP_UIHandler::ourServices.myDrawTeamRequests = &locDrawRequests;
+  if (!SYP_UIHandler::ourServices.myShowRequestTextInput)
+    SYP_UIHandler::ourServices.myShowRequestTextInput = &locShowRequestTextInput;
+  ZAVP_MiniMapHandler::Services& m = ZAVP_MiniMapHandler::ourServices;
+  if (!m.myRequestMenuActive)
+  {
+    m.myRequestMenuActive = &locRequestMenuActive;
+    m.myRequestType = &locRequestType;
+    m.myRequestTypePersists = &locRequestTypePersists;
+    m.myRequestValue = &locRequestValue;
+    m.myRequestText = &locRequestText;
+    m.myRequestTextShown = &locRequestTextShown;
+    m.myCloseRequestMenu = &locCloseRequestMenu;
+    m.myReplayPlaying = &locReplayPlaying;
+  }
   return true;
 }
 
@@ -246,6 +305,20 @@ void SYP_Player::DestroyTalk()
       ourMatchHooks.myAcceptRequest = nullptr;
     if (SYP_UIHandler::ourServices.myDrawTeamRequests == &locDrawRequests)
       SYP_UIHandler::ourServices.myDrawTeamRequests = nullptr;
+    if (SYP_UIHandler::ourServices.myShowRequestTextInput == &locShowRequestTextInput)
+      SYP_UIHandler::ourServices.myShowRequestTextInput = nullptr;
+    ZAVP_MiniMapHandler::Services& m = ZAVP_MiniMapHandler::ourServices;
+    if (m.myRequestMenuActive == &locRequestMenuActive)
+    {
+      m.myRequestMenuActive = nullptr;
+      m.myRequestType = nullptr;
+      m.myRequestTypePersists = nullptr;
+      m.myRequestValue = nullptr;
+      m.myRequestText = nullptr;
+      m.myRequestTextShown = nullptr;
+      m.myCloseRequestMenu = nullptr;
+      m.myReplayPlaying = nullptr;
+    }
     locTalkPlayer = nullptr;
   }
   delete myVoteHandler;

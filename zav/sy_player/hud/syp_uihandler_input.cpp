@@ -207,6 +207,22 @@ bool SYP_UIHandler::IsMultiplayer() const
   return ZAVP_Root::ourGame && !ZAVP_Root::ourGame->IsSinglePlayer();
 }
 
+void SYP_UIHandler::ShowRequestTextInput(bool aShowFlag)
+{
+  myRequestTextInputShown = aShowFlag;
+  if (aShowFlag)
+    myCameraBlocked = true;
+  if (ourServices.myShowRequestTextInput)
+    ourServices.myShowRequestTextInput(aShowFlag);
+}
+
+void SYP_UIHandler::SetRequestText(const KC_LocChar* aText)
+{
+  myRequestText = aText ? aText : u"";
+  ShowRequestTextInput(false);
+  myCameraBlocked = false;
+}
+
 void SYP_UIHandler::NotifyPlayerAction(int anAction) const
 {
   if (ZAVP_Root::ourGame)

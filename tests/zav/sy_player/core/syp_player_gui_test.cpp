@@ -46,6 +46,7 @@
 #include "zavp_camposdebuginfohandler.h"
 #include "kg_event.h"
 #include "zavp_gameeventshandler.h"
+#include "zavp_minimaphandler.h"
 #include "syco_testsupport.h"
 #include "sycotest.h"
 #include "zav_testutil.h"
@@ -1477,11 +1478,23 @@ TEST_F(PlayerGuiTest, TheChatAndRequestPagesHaveTheirHandlersAndTheVoteEventsRea
   // Without the game data's request types there are no team requests.
   EXPECT_EQ(myPlayer->GetRequests(), nullptr);
   EXPECT_FALSE(myPlayer->RequestSent(7, 1, 10.0f, 20.0f, 5));
+  // The minimap reads the requests and the HUD's written request.
+  ZAVP_MiniMapHandler::Services& m = ZAVP_MiniMapHandler::ourServices;
+  ASSERT_TRUE(m.myRequestMenuActive && m.myRequestType && m.myRequestTypePersists && m.myRequestText &&
+              m.myRequestTextShown && m.myCloseRequestMenu && m.myReplayPlaying);
+  EXPECT_FALSE(m.myRequestMenuActive());
+  EXPECT_EQ(m.myRequestType(), -1);
+  EXPECT_FALSE(m.myRequestTypePersists(14));
+  myUIHandler.SetRequestText(u"Here");
+  EXPECT_EQ(std::u16string(m.myRequestText()), u"Here");
+  EXPECT_NE(SYP_UIHandler::ourServices.myShowRequestTextInput, nullptr);
 
   // The pages go with the player, and the hooks with them.
   myPlayer.reset();
   EXPECT_EQ(SYP_Player::ourMatchHooks.myMakeVote, nullptr);
   EXPECT_EQ(SYP_Player::ourMatchHooks.myAddRequest, nullptr);
+  EXPECT_EQ(m.myRequestMenuActive, nullptr);
+  EXPECT_EQ(SYP_UIHandler::ourServices.myShowRequestTextInput, nullptr);
 }
 // ---- end of chat, votes and team requests ------------------------------------------------------
 // ---- Game end, replays and assault rounds -----------------------------------------------------

@@ -408,3 +408,29 @@ TEST_F(SYP_UIHandlerInputTest, TheDropZoneModeClosesTheSideMenusAndTellsASingleP
   EXPECT_EQ(hud.GetOrderMode(), SYP_UIHandler::ORDERMODE_NONE);
   EXPECT_EQ(hud.GetGuiSwitch(), SYP_UIHandler::SWITCHTOGUI_NONE);
 }
+
+namespace
+{
+  std::vector<bool> ourRequestInputs;
+}
+
+TEST_F(SYP_UIHandlerInputTest, TheWrittenRequestHidesItsInputAndFreesTheCamera)
+{
+  ourRequestInputs.clear();
+  SYP_UIHandler::ourServices.myShowRequestTextInput = [](bool aShowFlag) { ourRequestInputs.push_back(aShowFlag); };
+  EXPECT_FALSE(hud.IsRequestTextInputShown());
+  hud.ShowRequestTextInput(true);
+  EXPECT_TRUE(hud.IsRequestTextInputShown());
+  EXPECT_TRUE(hud.IsCameraBlocked());
+  hud.SetRequestText(u"Hold the bridge");
+  EXPECT_EQ(std::u16string(hud.GetRequestText()), u"Hold the bridge");
+  EXPECT_FALSE(hud.IsRequestTextInputShown());
+  EXPECT_FALSE(hud.IsCameraBlocked());
+  EXPECT_EQ(ourRequestInputs, (std::vector<bool>{true, false}));
+  // A new placing clears it; no text is an empty one.
+  hud.ClearRequestText();
+  EXPECT_EQ(std::u16string(hud.GetRequestText()), u"");
+  hud.SetRequestText(nullptr);
+  EXPECT_EQ(std::u16string(hud.GetRequestText()), u"");
+  SYP_UIHandler::ourServices.myShowRequestTextInput = nullptr;
+}
