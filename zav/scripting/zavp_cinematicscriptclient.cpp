@@ -1,9 +1,11 @@
 #include "zavp_cinematicscriptclient.h"
 
 #include "syp_cinematics.h"
+#include "syp_player.h"
 #include "za3d_cinematiccamera.h"
 #include "za3d_kmovieplayer.h"
 #include "zavp_python.h"
+#include "zavp_root.h"
 
 namespace
 {
@@ -37,6 +39,12 @@ void ZAVP_CinematicScriptClient::Uninstall()
     ZAVP_ScriptClient::SetInstance(nullptr);
   if (SYP_MoviePlayerHost::ourScriptCalls.myCall == &locCallScript)
     SYP_MoviePlayerHost::ourScriptCalls = {nullptr, nullptr};
+}
+
+void ZAVP_CinematicScriptClient::ShowTipText(uint32_t aNameHash)
+{
+  if (SYP_Player* p = dynamic_cast<SYP_Player*>(ZAVP_Root::ourPlayer))
+    p->ShowTipText(aNameHash);
 }
 
 bool ZAVP_CinematicScriptClient::HasCinematicCamera() const { return ZA3D_CinematicCamera::GetInstance() != nullptr; }

@@ -39,7 +39,8 @@ public:
   int GetFontIndex(const char*) override { return 0; }
   bool IsGuiHidden() const override { return false; }
   bool IsGuiPageActive(const char*) const override { return false; }
-  void ShowTipText(uint32_t) override {}
+  // The client player's full-screen tip.
+  void ShowTipText(uint32_t aNameHash) override;
   void ActivateGuiHandler(const char*) override {}
   KG_Gui* FindGuiPage(int) const override { return nullptr; }
   void FlashWidgetAny(const char*, const char*, float, uint32_t, float) override {}

@@ -869,6 +869,9 @@ public:
   bool FlashWidgetAny(const char* aWidgetName, const char* aPageName, float aDuration, uint32_t aColour,
                       float aPeriod);
   bool FlashOrderButton(int anOrder, float aDuration, uint32_t aColour);
+  // The mission's full-screen tip of that name hash: false when the tip page
+  // refuses it; the page opens unless the profile turned help tips off.
+  bool ShowTipText(uint32_t aNameHash);
   bool FlashBuyButton(const SYCO_UnitType* aUnitType, float aDuration, uint32_t aColour);
   // The flashers' step of the frame; the widgets done flashing get their
   // colour and state back.

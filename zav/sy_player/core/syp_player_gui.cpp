@@ -18,6 +18,7 @@
 #include "kg_widget.h"
 #include "ki_time.h"
 #include "sy3d_pausemode.h"
+#include "syco_gameoptions.h"
 #include "syp_combatguihandler.h"
 #include "syp_cursor.h"
 #include "syp_messageboxhandler.h"
@@ -216,6 +217,17 @@ KG_Handler* SYP_Player::GetGuiHandler(const char* aPageName) const
     if (h->GetId() == locWanted)
       return h;
   return nullptr;
+}
+
+bool SYP_Player::ShowTipText(uint32_t aNameHash)
+{
+  ZAVP_FullscreenTipTextHandler* h = dynamic_cast<ZAVP_FullscreenTipTextHandler*>(GetGuiHandler("FullscreenTipText"));
+  if (!h || !h->ShowTipText(aNameHash))
+    return false;
+  const int locPage = int(KC_Adler32Hash("FullscreenTipText"));
+  if (!(myGameOptions && myGameOptions->myDisableHelpTipsFlag) && myGuiManager && !myGuiManager->IsGuiActive(locPage))
+    myGuiManager->ActivateGui(locPage, KG_NOTAGUI);
+  return true;
 }
 
 void SYP_Player::ReleaseGuis()
