@@ -33,6 +33,12 @@
 #include "zavp_singleplayermedalpopuphandler.h"
 #include "zavo_medal.h"
 #include "zavp_tutorialhelperhandler.h"
+// w99 talk: the tip pages and the request menu
+#include "kg_textlist.h"
+#include "zavp_firsttimetipshandler.h"
+#include "zavp_fullscreentiptexthandler.h"
+#include "zavp_menulink.h"
+#include "zavp_requesthandler.h"
 #include "syp_minimap.h"
 #include "syp_objectivetimerhandler.h"
 #include "syp_orderpalettehandler.h"
@@ -208,6 +214,25 @@ namespace
   struct MegaMapLink : ZAVP_MegaMap::Link
   {
   };
+
+  // w99 talk: what the tip pages read of the match: the probe's game and
+  // options, the tips document's play state and mission, the tactical-aid
+  // points given by "honors"; no scene fade.
+  struct TipMenuLink : ZAVP_MenuLink
+  {
+    SYCO_IGame* myGame = nullptr;
+    SYCO_GameOptions* myOptions = nullptr;
+    const Zek* myData = nullptr;
+    int myPoints = 0;
+    bool IsSinglePlayer() const override { return myGame && myGame->IsSinglePlayer(); }
+    int GetTacticalAidPoints() const override { return myPoints; }
+    const Zek* GetGlobalData() const override { return myData; }
+    const Zek* GetMissionStats() const override { return myData ? myData->GetMember("myMissionStats", 0) : nullptr; }
+    SYCO_GameOptions* GetGameOptions() const override { return myOptions; }
+    SYP_Cursor* GetCursor() const override { return nullptr; }
+    void StartMenuFade() override {}
+    void EndMenuFade() override {}
+  };
 }
 
 class ZAVP_HudProbeState
@@ -240,6 +265,9 @@ public:
     // w99: the message box's hooks and its entries.
     SYP_MessageBoxHandler::ourServices = SYP_MessageBoxHandler::Services();
     myMessages.reset();
+    // w99 talk: the tip pages' link.
+    if (myTipLink.myData)
+      ZAVP_MenuLink::Set(nullptr);
     if (ourObjectives)
       ZAVP_GameEventsHandler::ourScriptLink = myOldScriptLink;
     ourObjectives = nullptr;
@@ -361,6 +389,22 @@ public:
   std::map<uint32_t, SYP_Objectives::Objective> myObjectives;
   ZAVO_Medal myMedal;
   ZAVP_GameEventsHandler::ScriptLink myOldScriptLink{};
+  // w99 talk: the tips document (play state and mission) and the link the
+  // tip pages read it through, set when the first tip page is made.
+  std::unique_ptr<Zek> myTipData;
+  TipMenuLink myTipLink;
+  bool PrepareTips()
+  {
+    if (!myTipData)
+      myTipData.reset(CompileDocument("tips.velm", "tips.velmtype"));
+    if (!myTipData)
+      return false;
+    myTipLink.myGame = &myGame;
+    myTipLink.myOptions = &myGameOptions;
+    myTipLink.myData = myTipData.get();
+    ZAVP_MenuLink::Set(&myTipLink);
+    return true;
+  }
   static std::map<uint32_t, SYP_Objectives::Objective>* ourObjectives;
   static const SYP_Objectives::Objective* FindObjective(uint32_t anId)
   {
@@ -499,6 +543,24 @@ const std::vector<ZAVP_HudProbeState::PageKind>& ZAVP_HudProbeState::PageKinds()
        h->SetGameOptions(&s.myGameOptions);
        return h;
      }},
+    // w99 talk: the first-time tips and the full-screen tip over tips.velm,
+    // the request menu over the recording game.
+    {"FirstTimeTips", "firsttimetips.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       if (!s.PrepareTips())
+         return nullptr;
+       return new ZAVP_FirstTimeTipsHandler(s.myManager.get(), "FirstTimeTips", s.myTipData.get());
+     }},
+    {"FullscreenTipText", "fullscreentip.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       if (!s.PrepareTips())
+         return nullptr;
+       return new ZAVP_FullscreenTipTextHandler(s.myManager.get(), "FullscreenTipText");
+     }},
+    {"Request", "request.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       return new ZAVP_RequestHandler(s.myManager.get(), "Request", nullptr, nullptr);
+     }},
   };
   return locKinds;
 }
@@ -555,6 +617,14 @@ std::string ZAVP_HudProbeState::WidgetState(KG_Widget* aWidget) const
       locText += (i ? "|" : "") + Narrow(l->GetRowText(i));
   else if (auto* b = dynamic_cast<KG_Button*>(aWidget))
     locText = Narrow(b->GetText());
+  // w99 talk: a text list's rows, joined by '|'.
+  else if (auto* tl = dynamic_cast<KG_TextList*>(aWidget))
+    for (int i = 0; i < tl->GetNumRows(); ++i)
+    {
+      KC_Str<KC_LocChar> locRow;
+      tl->GetRowText(i, locRow);
+      locText += (i ? "|" : "") + Narrow(locRow.GetString());
+    }
   std::string locPrefab;
   const KG_GuiDrawer* locDrawer = KG_GuiDrawer::GetInstance();
   const int locIndex = aWidget->GetPrefab();
@@ -1198,6 +1268,43 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
     std::error_code locError;
     std::filesystem::copy_file(locSource, locName, std::filesystem::copy_options::overwrite_existing, locError);
     return "file " + locName + (locError ? " false\n" : " true\n");
+  }
+  // w99 talk: the first-time tips (a step reached, a tip asked for, the
+  // options' tip flags) and the full-screen tip of a name.
+  if (c == "tipstart" || c == "tipshow")
+  {
+    ZAVP_FirstTimeTipsHandler* h = s.HandlerOf<ZAVP_FirstTimeTipsHandler>("FirstTimeTips");
+    if (!h)
+      return c + ": no first-time tips\n";
+    int n = -1;
+    if (!(locIn >> n))
+      return c + ": tip?\n";
+    if (c == "tipstart")
+      h->StartTimers(n);
+    else
+      h->Show(n);
+    return "";
+  }
+  if (c == "tipflags")
+  {
+    std::string locOut = "tipflags";
+    for (bool f : s.myGameOptions.myDisableFirstTimeTipFlags)
+      locOut += f ? " 1" : " 0";
+    return locOut + (s.myGameOptions.myDisableHelpTipsFlag ? " help off\n" : " help on\n");
+  }
+  if (c == "tippoints")
+  {
+    locIn >> s.myTipLink.myPoints;
+    return "";
+  }
+  if (c == "fulltip")
+  {
+    ZAVP_FullscreenTipTextHandler* h = s.HandlerOf<ZAVP_FullscreenTipTextHandler>("FullscreenTipText");
+    if (!h)
+      return "fulltip: no tip page\n";
+    std::string n;
+    locIn >> n;
+    return "fulltip " + n + (h->ShowTipText(KC_Adler32Hash(n.c_str())) ? " true\n" : " false\n");
   }
   if (c == "hud")
     return "hud switch " + std::to_string(s.myHud.GetGuiSwitch()) + "\n";
