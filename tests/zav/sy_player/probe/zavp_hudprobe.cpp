@@ -39,6 +39,11 @@
 #include "zavp_fullscreentiptexthandler.h"
 #include "zavp_menulink.h"
 #include "zavp_requesthandler.h"
+#include "kg_textinput.h"
+#include "syp_chathistory.h"
+#include "syp_chatmanager.h"
+#include "zavp_gamechathandler.h"
+#include <set>
 #include "syp_minimap.h"
 #include "syp_objectivetimerhandler.h"
 #include "syp_orderpalettehandler.h"
@@ -233,6 +238,44 @@ namespace
     void StartMenuFade() override {}
     void EndMenuFade() override {}
   };
+
+  // w99 talk: the chat page's client: the probe's HUD controller, the held
+  // keys, the game-mode state; a connected voice link that writes down what
+  // it is told. The chat commands print into the chat history and send
+  // through the recording game.
+  struct ChatLink : ZAVP_GameChatHandler::Link
+  {
+    SYP_UIHandler* myHud = nullptr;
+    std::set<int> myHeld;
+    int myGameMode = 0;
+    std::vector<std::string> myVoice;
+    SYP_UIHandler* GetUIHandler() const override { return myHud; }
+    bool IsActionDown(int anAction) const override { return myHeld.count(anAction) != 0; }
+    int GetGameModeState() const override { return myGameMode; }
+    bool IsVoiceConnected() const override { return true; }
+    void SetPushToTalk(bool aFlag) override { myVoice.push_back(aFlag ? "ptt 1" : "ptt 0"); }
+  };
+  struct ChatServices : SYP_ChatManager::Services
+  {
+    void PrintChatLine(const KC_LocChar* aText, bool) override
+    {
+      if (SYP_ChatHistory* h = SYP_ChatHistory::GetInstance())
+        h->AddLine(aText);
+    }
+    void SendChat(const KC_LocChar* aText, bool aTeamFlag) override
+    {
+      if (ZAVP_Root::ourGame)
+        ZAVP_Root::ourGame->SendChat(ZAVP_Root::ourPlayer, aText, aTeamFlag);
+    }
+    void SendWhisper(const KC_LocChar*, const SYCO_PlayerInfo*) override {}
+    void SetPlayerActive(bool) override {}
+    void LeaveGame() override {}
+    void ExitApp() override {}
+    void ShowEEPicture(bool) override {}
+    const SYCO_MissionInfo* GetMission() override { return nullptr; }
+    int GetLocalPlayerSlot() override { return 0; }
+    void GetPlayerName(const SYCO_PlayerInfo*, SYP_ChatManager::Text& anOut) override { anOut = SYP_ChatManager::Text(); }
+  };
 }
 
 class ZAVP_HudProbeState
@@ -265,9 +308,15 @@ public:
     // w99: the message box's hooks and its entries.
     SYP_MessageBoxHandler::ourServices = SYP_MessageBoxHandler::Services();
     myMessages.reset();
-    // w99 talk: the tip pages' link.
+    // w99 talk: the tip pages' link, the chat's commands and history.
     if (myTipLink.myData)
       ZAVP_MenuLink::Set(nullptr);
+    if (myChatData)
+    {
+      SYP_ChatManager::Destroy();
+      SYP_ChatManager::ourServices = nullptr;
+      delete SYP_ChatHistory::GetInstance();
+    }
     if (ourObjectives)
       ZAVP_GameEventsHandler::ourScriptLink = myOldScriptLink;
     ourObjectives = nullptr;
@@ -393,6 +442,9 @@ public:
   // tip pages read it through, set when the first tip page is made.
   std::unique_ptr<Zek> myTipData;
   TipMenuLink myTipLink;
+  std::unique_ptr<Zek> myChatData;
+  ChatLink myChatLink;
+  ChatServices myChatServices;
   bool PrepareTips()
   {
     if (!myTipData)
@@ -556,6 +608,19 @@ const std::vector<ZAVP_HudProbeState::PageKind>& ZAVP_HudProbeState::PageKinds()
        if (!s.PrepareTips())
          return nullptr;
        return new ZAVP_FullscreenTipTextHandler(s.myManager.get(), "FullscreenTipText");
+     }},
+    {"GameChat", "gamechat.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       s.myChatData.reset(s.CompileDocument("chat.velm", "chat.velmtype"));
+       if (!s.myChatData || !SYP_ChatHistory::Create())
+         return nullptr;
+       SYP_ChatManager::ourServices = &s.myChatServices;
+       if (!SYP_ChatManager::Create(s.myChatData->GetMember("myChat", 0)))
+         return nullptr;
+       s.myChatLink.myHud = &s.myHud;
+       auto* h = new ZAVP_GameChatHandler(s.myManager.get(), "GameChat", nullptr, nullptr);
+       h->SetLink(&s.myChatLink);
+       return h;
      }},
     {"Request", "request.velm",
      [](ZAVP_HudProbeState& s) -> KG_Handler* {
@@ -1296,6 +1361,55 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
   {
     locIn >> s.myTipLink.myPoints;
     return "";
+  }
+  // w99 talk: the chat: opened for all or the team (the HUD controller's
+  // state), a line typed into the box and entered, the state, the game-mode
+  // state, the talk key held or let go, the voice link's calls.
+  if (c == "chat" || c == "type" || c == "chatstate" || c == "gamemode" || c == "talkkey" || c == "voice")
+  {
+    ZAVP_GameChatHandler* h = s.HandlerOf<ZAVP_GameChatHandler>("GameChat");
+    if (!h)
+      return c + ": no chat page\n";
+    std::string v;
+    if (c == "chat")
+    {
+      locIn >> v;
+      s.myHud.SetChatState(v == "team" ? 2 : v == "close" ? 4 : 1);
+      return s.Frame();
+    }
+    if (c == "type")
+    {
+      std::getline(locIn >> std::ws, v);
+      KG_TextInput* locBox = dynamic_cast<KG_TextInput*>(locWidget("GameChat", "ChatBox"));
+      if (!locBox)
+        return "type: no chat box\n";
+      for (char ch : v)
+        locBox->HandleKey(int((unsigned char)ch));
+      std::string locOut = s.Frame();
+      locBox->HandleKey(KG_Manager::KEY_ENTER);
+      return locOut + s.Frame();
+    }
+    if (c == "chatstate")
+      return "chatstate " + std::to_string(s.myHud.GetChatState()) + "\n";
+    if (c == "gamemode")
+    {
+      locIn >> s.myChatLink.myGameMode;
+      return "";
+    }
+    if (c == "talkkey")
+    {
+      locIn >> v;
+      if (v == "down")
+        s.myChatLink.myHeld.insert(ZAVP_GameChatHandler::ACTION_VOIP_TALKBUTTON);
+      else
+        s.myChatLink.myHeld.erase(ZAVP_GameChatHandler::ACTION_VOIP_TALKBUTTON);
+      return "";
+    }
+    std::string locOut = "voice";
+    for (const std::string& locCall : s.myChatLink.myVoice)
+      locOut += " " + locCall;
+    s.myChatLink.myVoice.clear();
+    return locOut == "voice" ? "voice none\n" : locOut + "\n";
   }
   if (c == "fulltip")
   {
