@@ -1025,6 +1025,7 @@ public:
     REQUEST_DEACTIVATE_GUIS,     // every GUI is deactivated
     REQUEST_REINFORCEMENTS_GUI,  // "Reinforcements_Menu" is activated (1) or deactivated (0)
     REQUEST_NEW_ARRIVALS,        // the selection's new arrivals are replaced (value: squads, time unused)
+    REQUEST_TIP_TIMERS,          // the first-time tips' timers from the step (value: the tip)
   };
   // The voices of the general feedback these events play.
   enum MatchVoice

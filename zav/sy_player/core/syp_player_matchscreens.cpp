@@ -143,6 +143,10 @@ void SYP_MatchScreenRequest(int aRequest, int aValue, float aTime)
       if (auto* h = Handler<ZAVP_FirstTimeTipsHandler>("FirstTimeTips"))
         h->Show(aValue);
       break;
+    case SYP_Player::REQUEST_TIP_TIMERS:
+      if (auto* h = Handler<ZAVP_FirstTimeTipsHandler>("FirstTimeTips"))
+        h->StartTimers(aValue);
+      break;
     default:
       break;
   }

@@ -409,6 +409,14 @@ TEST_F(FirstTimeTipsTest, TheSpawnersRequestShowsItsTipsAndTheLastPageMadeTakesT
   EXPECT_TRUE(myLink.myOptions.myDisableFirstTimeTipFlags[0]);
   EXPECT_FALSE(myLink.myOptions.myDisableFirstTimeTipFlags[2]);
   EXPECT_EQ(At(104.5f), "");
+  // The timers' request arms the tips page from its step: the camera step
+  // arms nothing once tip 0 has been shown; the order step arms the order.
+  SYP_MatchScreenRequest(SYP_Player::REQUEST_TIP_TIMERS, ZAVP_FirstTimeTipsHandler::TIP_CAMERA, 0.0f);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(myTips->GetStartTime(i), 0.0f) << i;
+  SYP_MatchScreenRequest(SYP_Player::REQUEST_TIP_TIMERS, ZAVP_FirstTimeTipsHandler::TIP_ORDER, 0.0f);
+  EXPECT_FLOAT_EQ(myTips->GetStartTime(ZAVP_FirstTimeTipsHandler::TIP_ORDER), 134.5f);
+  EXPECT_EQ(myTips->GetStartTime(ZAVP_FirstTimeTipsHandler::TIP_DEPLOY), 0.0f);
   SYP_RemoveMatchScreenRequests(myManager.get());
   // Closing the drop-zone choice arms deploy and order on this page.
   ZAVP_FirstTimeTipsHandler::StartTimersOnCurrent(ZAVP_FirstTimeTipsHandler::TIP_DEPLOY);
