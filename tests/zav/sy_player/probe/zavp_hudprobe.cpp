@@ -43,6 +43,7 @@
 #include "syp_chathistory.h"
 #include "syp_chatmanager.h"
 #include "zavp_gamechathandler.h"
+#include "zavp_votehandler.h"
 #include <set>
 #include "syp_minimap.h"
 #include "syp_objectivetimerhandler.h"
@@ -276,6 +277,45 @@ namespace
     int GetLocalPlayerSlot() override { return 0; }
     void GetPlayerName(const SYCO_PlayerInfo*, SYP_ChatManager::Text& anOut) override { anOut = SYP_ChatManager::Text(); }
   };
+
+  // w99 talk: the votes' client: the players of the "slot" lines, the game
+  // events page when it is loaded, the chat history, the vote keys of the
+  // frame; what it is told is written down.
+  struct VoteLink : ZAVP_VoteHandler::Link
+  {
+    ZAVP_GameEventsHandler* myEvents = nullptr;
+    bool myYesKey = false;
+    bool myNoKey = false;
+    bool myMatchChange = false;
+    std::vector<std::string> myTold;
+    bool GetPlayerName(int aSlot, ZAVP_VoteHandler::Text& anOut) const override
+    {
+      if (aSlot < 0 || aSlot >= ZAVP_MatchScreenLink::NUM_SLOTS || !ourMatchLink.mySlots[aSlot].myInUse)
+        return false;
+      anOut = ourMatchLink.myNames[aSlot].c_str();
+      return true;
+    }
+    void PostGameEvent(const KC_LocChar* aText, const char*, const char*, bool aVoteFlag) override
+    {
+      myTold.push_back(std::string(aVoteFlag ? "vote event " : "event ") + Narrow(aText));
+      if (myEvents)
+        myEvents->AddScriptEvent(aText ? aText : u"", "", 0, "", "", "", "", false, ZAVP_SCRIPTEVENT_NONE, 0, nullptr);
+    }
+    void SetVoteLine(const KC_LocChar* aText) override
+    {
+      myTold.push_back("vote line \"" + Narrow(aText) + "\"");
+      if (myEvents)
+        myEvents->SetVoteString(aText);
+    }
+    void AddChatLine(const KC_LocChar* aText) override
+    {
+      myTold.push_back("chat line " + Narrow(aText));
+      ZAVP_VoteHandler::Link::AddChatLine(aText);
+    }
+    bool IsVoteYesKey() const override { return myYesKey; }
+    bool IsVoteNoKey() const override { return myNoKey; }
+    void RaiseMatchChange() override { myMatchChange = true; }
+  };
 }
 
 class ZAVP_HudProbeState
@@ -308,7 +348,8 @@ public:
     // w99: the message box's hooks and its entries.
     SYP_MessageBoxHandler::ourServices = SYP_MessageBoxHandler::Services();
     myMessages.reset();
-    // w99 talk: the tip pages' link, the chat's commands and history.
+    // w99 talk: the votes, the tip pages' link, the chat's commands and history.
+    myVotes.reset();
     if (myTipLink.myData)
       ZAVP_MenuLink::Set(nullptr);
     if (myChatData)
@@ -445,6 +486,10 @@ public:
   std::unique_ptr<Zek> myChatData;
   ChatLink myChatLink;
   ChatServices myChatServices;
+  // w99 talk: the votes over votes.velm's texts, made by the first "vote".
+  std::unique_ptr<Zek> myVoteTexts;
+  std::unique_ptr<ZAVP_VoteHandler> myVotes;
+  VoteLink myVoteLink;
   bool PrepareTips()
   {
     if (!myTipData)
@@ -1410,6 +1455,61 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
       locOut += " " + locCall;
     s.myChatLink.myVoice.clear();
     return locOut == "voice" ? "voice none\n" : locOut + "\n";
+  }
+  // w99 talk: the votes: one started (initiator slot, type, first and
+  // second value), a vote cast, the end, the local player's keys of a frame,
+  // what the client was told, the match settings' match mode.
+  if (c == "vote" || c == "votecast" || c == "voteend" || c == "votekeys" || c == "votes" || c == "matchmode")
+  {
+    if (!s.myVotes)
+    {
+      s.myVoteTexts.reset(s.CompileDocument("votes.velm", "votes.velmtype"));
+      if (!s.myVoteTexts)
+        return c + ": votes.velm does not compile\n";
+      s.myVotes = std::make_unique<ZAVP_VoteHandler>(nullptr, s.myVoteTexts->GetMember("myMessages", 0));
+      s.myVotes->SetLink(&s.myVoteLink);
+    }
+    s.myVoteLink.myEvents = s.HandlerOf<ZAVP_GameEventsHandler>("GameEvents");
+    ZAVP_VoteHandler& v = *s.myVotes;
+    if (c == "vote")
+    {
+      int i = 0, t = 0;
+      ZAVP_VoteHandler::VoteData d;
+      locIn >> i >> t >> d.myFirst >> d.mySecond;
+      return std::string("vote ") + (v.MakeVote(i, t, d) ? "true\n" : "false\n");
+    }
+    std::string w;
+    if (c == "votecast")
+    {
+      int i = 0;
+      locIn >> i >> w;
+      v.CastVote(i, w == "yes");
+      return "";
+    }
+    if (c == "voteend")
+    {
+      int t = 0, m = 0;
+      locIn >> t >> m >> w;
+      v.EndVote(t, m, w == "passed");
+      return "";
+    }
+    if (c == "votekeys")
+    {
+      locIn >> w;
+      s.myVoteLink.myYesKey = w == "yes" || w == "both";
+      s.myVoteLink.myNoKey = w == "no" || w == "both";
+      v.PollVoteKeys();
+      s.myVoteLink.myYesKey = s.myVoteLink.myNoKey = false;
+      return "";
+    }
+    if (c == "matchmode")
+      return std::string("matchmode ") + (v.GetMatchSettings().myMatchModeFlag ? "true" : "false") +
+             (s.myVoteLink.myMatchChange ? " change\n" : "\n");
+    std::string locOut;
+    for (const std::string& l : s.myVoteLink.myTold)
+      locOut += "told " + l + "\n";
+    s.myVoteLink.myTold.clear();
+    return locOut.empty() ? "told none\n" : locOut;
   }
   if (c == "fulltip")
   {
