@@ -139,6 +139,12 @@ void ZAVP_Request::Link::SendAccept(int aRequestId)
     ZAVP_Root::ourGame->AcceptRequest(ZAVP_Root::ourPlayer, aRequestId);
 }
 
+void ZAVP_Request::Link::ShowWrittenRequestInput(bool aShowFlag)
+{
+  if (ZAVP_Root::ourUIHandler)
+    ZAVP_Root::ourUIHandler->ShowRequestTextInput(aShowFlag);
+}
+
 void ZAVP_Request::Link::SetRequestPageActive(bool anActiveFlag)
 {
   if (!ZAVP_Root::ourUIHandler)
@@ -547,6 +553,10 @@ void ZAVP_Request::SetRequestType(int aType)
 {
   if (aType != REQ_TACAID)
     myTacAidSupportWeapon = 0;
+  const bool locWasWritten = myCurrentRequestType == REQ_WRITETOPOS;
   myCurrentRequestType = aType;
   myLink->RefreshCursor();
+  // A written request starts with its text input and ends with it.
+  if ((aType == REQ_WRITETOPOS) != locWasWritten)
+    myLink->ShowWrittenRequestInput(aType == REQ_WRITETOPOS);
 }

@@ -107,6 +107,9 @@ public:
     virtual void SetRequestPageActive(bool anActiveFlag);
     // The HUD controller's cursor follows the request type.
     virtual void RefreshCursor() {}
+    // A written request (type 13) starts (true: the HUD controller shows its
+    // text input) or ends (false: the input goes).
+    virtual void ShowWrittenRequestInput(bool aShowFlag);
   };
 
   struct Marker

@@ -186,7 +186,9 @@ CLASS PlayState
     bool WasClicked() const override { return myClick; }
     void OpenTacticalAids(int anId) override { myAids.push_back(anId); }
     void SetRequestPageActive(bool aFlag) override { myPages.push_back(aFlag); }
+    void ShowWrittenRequestInput(bool aFlag) override { myWritten.push_back(aFlag); }
     bool myMegaMap = false;
+    std::vector<bool> myWritten;
     float myCursor[2] = {-1.0f, -1.0f};
     bool myClick = false;
     std::vector<std::string> myFlashes, myEvents;
@@ -576,6 +578,18 @@ TEST_F(RequestTest, TheRequestMenuSendsPlacesAndTogglesItsSupportList)
   // Another type clears the support weapon.
   myRequests->SetRequestType(7);
   EXPECT_EQ(myRequests->GetTacAidSupportWeapon(), 0);
+
+  EXPECT_TRUE(myLink.myWritten.empty());
+
+  // The written request starts with its text input (once, also when chosen
+  // again) and ends with it when the request mode ends.
+  ASSERT_TRUE(myRequests->SetRequestGuiActive(true));
+  Event("myButton_WriteToPos", KG_EVENT_VALUE_CHANGED);
+  EXPECT_EQ(myRequests->GetRequestType(), 13);
+  myRequests->SetRequestType(13);
+  EXPECT_EQ(myLink.myWritten, (std::vector<bool>{true}));
+  ASSERT_TRUE(myRequests->SetRequestGuiActive(false));
+  EXPECT_EQ(myLink.myWritten, (std::vector<bool>{true, false}));
 
   // While the in-world interface is busy the menu takes nothing.
   ASSERT_TRUE(locManager.ActivateGui(Id("Request"), KG_NOTAGUI));
