@@ -202,8 +202,9 @@ public:
   void BlockCamera() { myCameraBlocked = true; }
   bool IsCameraBlocked() const { return myCameraBlocked; }
   // The written request: its input shown (the camera blocked while it
-  // shows) or hidden; the text typed there is kept (hiding the input and
-  // freeing the camera) until a new placing clears it.
+  // shows) or hidden (a shown input frees the camera); the text typed there
+  // is kept (hiding the input and freeing the camera) until a new placing
+  // clears it.
   void ShowRequestTextInput(bool aShowFlag);
   bool IsRequestTextInputShown() const { return myRequestTextInputShown; }
   void SetRequestText(const KC_LocChar* aText);

@@ -209,9 +209,13 @@ bool SYP_UIHandler::IsMultiplayer() const
 
 void SYP_UIHandler::ShowRequestTextInput(bool aShowFlag)
 {
-  myRequestTextInputShown = aShowFlag;
+  // The input blocks the camera while it shows; hidden without a text (the
+  // placing ended) it frees the camera again.
   if (aShowFlag)
     myCameraBlocked = true;
+  else if (myRequestTextInputShown)
+    myCameraBlocked = false;
+  myRequestTextInputShown = aShowFlag;
   if (ourServices.myShowRequestTextInput)
     ourServices.myShowRequestTextInput(aShowFlag);
 }

@@ -432,5 +432,14 @@ TEST_F(SYP_UIHandlerInputTest, TheWrittenRequestHidesItsInputAndFreesTheCamera)
   EXPECT_EQ(std::u16string(hud.GetRequestText()), u"");
   hud.SetRequestText(nullptr);
   EXPECT_EQ(std::u16string(hud.GetRequestText()), u"");
+  // The placing ended without a text (escape): the input goes and frees the
+  // camera; hiding an input not shown leaves another block alone.
+  hud.ShowRequestTextInput(true);
+  hud.ShowRequestTextInput(false);
+  EXPECT_FALSE(hud.IsRequestTextInputShown());
+  EXPECT_FALSE(hud.IsCameraBlocked());
+  hud.BlockCamera();
+  hud.ShowRequestTextInput(false);
+  EXPECT_TRUE(hud.IsCameraBlocked());
   SYP_UIHandler::ourServices.myShowRequestTextInput = nullptr;
 }

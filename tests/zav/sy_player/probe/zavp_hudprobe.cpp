@@ -255,7 +255,29 @@ namespace
     int GetGameModeState() const override { return myGameMode; }
     bool IsVoiceConnected() const override { return true; }
     void SetPushToTalk(bool aFlag) override { myVoice.push_back(aFlag ? "ptt 1" : "ptt 0"); }
+    // The written request: its text to the HUD controller, escape ends the
+    // placing (the input goes).
+    void SubmitWrittenRequest(const KC_LocChar* aText) override
+    {
+      myVoice.push_back("request " + Narrow(aText));
+      if (myHud)
+        myHud->SetRequestText(aText);
+    }
+    void EndRequestPlacing() override
+    {
+      myVoice.push_back("end placing");
+      if (myHud)
+        myHud->ShowRequestTextInput(false);
+    }
+    // The page the HUD controller's written-request input shows on.
+    static ZAVP_GameChatHandler* ourChat;
+    static void ShowWriteInput(bool aShowFlag)
+    {
+      if (ourChat)
+        ourChat->ShowWriteToPosInput(aShowFlag);
+    }
   };
+  ZAVP_GameChatHandler* ChatLink::ourChat = nullptr;
   struct ChatServices : SYP_ChatManager::Services
   {
     void PrintChatLine(const KC_LocChar* aText, bool) override
@@ -352,6 +374,11 @@ public:
     myVotes.reset();
     if (myTipLink.myData)
       ZAVP_MenuLink::Set(nullptr);
+    if (ChatLink::ourChat)
+    {
+      SYP_UIHandler::ourServices.myShowRequestTextInput = myOldShowWriteInput;
+      ChatLink::ourChat = nullptr;
+    }
     if (myChatData)
     {
       SYP_ChatManager::Destroy();
@@ -486,6 +513,7 @@ public:
   std::unique_ptr<Zek> myChatData;
   ChatLink myChatLink;
   ChatServices myChatServices;
+  void (*myOldShowWriteInput)(bool) = nullptr;
   // w99 talk: the votes over votes.velm's texts, made by the first "vote".
   std::unique_ptr<Zek> myVoteTexts;
   std::unique_ptr<ZAVP_VoteHandler> myVotes;
@@ -665,6 +693,9 @@ const std::vector<ZAVP_HudProbeState::PageKind>& ZAVP_HudProbeState::PageKinds()
        s.myChatLink.myHud = &s.myHud;
        auto* h = new ZAVP_GameChatHandler(s.myManager.get(), "GameChat", nullptr, nullptr);
        h->SetLink(&s.myChatLink);
+       s.myOldShowWriteInput = SYP_UIHandler::ourServices.myShowRequestTextInput;
+       SYP_UIHandler::ourServices.myShowRequestTextInput = &ChatLink::ShowWriteInput;
+       ChatLink::ourChat = h;
        return h;
      }},
     {"Request", "request.velm",
@@ -1410,7 +1441,8 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
   // w99 talk: the chat: opened for all or the team (the HUD controller's
   // state), a line typed into the box and entered, the state, the game-mode
   // state, the talk key held or let go, the voice link's calls.
-  if (c == "chat" || c == "type" || c == "chatstate" || c == "gamemode" || c == "talkkey" || c == "voice")
+  if (c == "chat" || c == "type" || c == "chatstate" || c == "gamemode" || c == "talkkey" || c == "voice" ||
+      c == "written" || c == "typewritten" || c == "escapewritten" || c == "hudrequest")
   {
     ZAVP_GameChatHandler* h = s.HandlerOf<ZAVP_GameChatHandler>("GameChat");
     if (!h)
@@ -1436,6 +1468,29 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
     }
     if (c == "chatstate")
       return "chatstate " + std::to_string(s.myHud.GetChatState()) + "\n";
+    // The written request: the HUD controller's input shown, a text typed
+    // there and entered, or escape; the controller's request state.
+    if (c == "written")
+    {
+      s.myHud.ShowRequestTextInput(true);
+      return s.Frame();
+    }
+    if (c == "typewritten" || c == "escapewritten")
+    {
+      KG_TextInput* locInput = dynamic_cast<KG_TextInput*>(locWidget("GameChat", "myInput_RequestWriteToPos"));
+      if (!locInput)
+        return c + ": no request input\n";
+      std::getline(locIn >> std::ws, v);
+      for (char ch : v)
+        locInput->HandleKey(int((unsigned char)ch));
+      std::string locOut = s.Frame();
+      locInput->HandleKey(c == "typewritten" ? KG_Manager::KEY_ENTER : KG_Manager::KEY_ESCAPE);
+      return locOut + s.Frame();
+    }
+    if (c == "hudrequest")
+      return "hudrequest \"" + Narrow(s.myHud.GetRequestText()) + "\"" +
+             (s.myHud.IsRequestTextInputShown() ? " input" : " no input") +
+             (s.myHud.IsCameraBlocked() ? " camera blocked\n" : " camera free\n");
     if (c == "gamemode")
     {
       locIn >> s.myChatLink.myGameMode;
