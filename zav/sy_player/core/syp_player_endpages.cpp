@@ -17,7 +17,11 @@
 #include "syp_uihandler.h"
 #include "zavo_teams.h"
 #include "zavp_assaulthandlers.h"
+#include "zavo_rolemanager.h"
 #include "zavp_matchbars.h"
+#include "zavp_matchscreenlink.h"
+#include "zavp_menulink.h"
+#include "zavp_votehandler.h"
 #include "zavp_replayhandlers.h"
 #include "zavp_root.h"
 #include "zek.h"
@@ -85,6 +89,59 @@ namespace
       s.myRecorderActive = [] {
         const SYP_Player* l = locPlayer();
         return l && l->GetDemoRecorder() && l->GetDemoRecorder()->IsActive();
+      };
+    // The roles of the role list: the top-role rows in the list's order,
+    // a role's icon and name by its id.
+    if (!s.myRoleCount)
+      s.myRoleCount = [] {
+        const ZAVO_RoleManager* m = ZAVO_RoleManager::GetInstance();
+        return m ? m->GetRolesByIndex().Count() : 0;
+      };
+    if (!s.myRoleIdAt)
+      s.myRoleIdAt = [](int anIndex) {
+        const ZAVO_RoleManager* m = ZAVO_RoleManager::GetInstance();
+        return m && anIndex >= 0 && anIndex < m->GetRolesByIndex().Count() ? int(m->GetRolesByIndex()[anIndex]->myId)
+                                                                           : -1;
+      };
+    if (!s.myRolePrefab)
+      s.myRolePrefab = [](int aRole) -> const char* {
+        const ZAVO_RoleManager* m = ZAVO_RoleManager::GetInstance();
+        const ZAVO_RoleManager::PlayerRole* r = m && aRole >= 0 ? m->GetRole(uint32_t(aRole)) : nullptr;
+        return r ? r->myUIIcon.GetString() : nullptr;
+      };
+    if (!s.myRoleName)
+      s.myRoleName = [](int aRole) -> const KC_LocChar* {
+        const ZAVO_RoleManager* m = ZAVO_RoleManager::GetInstance();
+        const ZAVO_RoleManager::PlayerRole* r = m && aRole >= 0 ? m->GetRole(uint32_t(aRole)) : nullptr;
+        return r ? r->myName : nullptr;
+      };
+    // The match screens' settings: FPM mode; a clan or tournament match or
+    // a replay played back ends with leaving, any other with a vote.
+    if (!s.myFpmMode)
+      s.myFpmMode = [] {
+        ZAVP_MatchScreenLink::Settings locSettings;
+        ZAVP_MatchScreenLink::ourDefault.GetSettings(locSettings);
+        return locSettings.myFPMModeFlag;
+      };
+    if (!s.myLeavesAtEnd)
+      s.myLeavesAtEnd = [] {
+        ZAVP_MatchScreenLink::Settings locSettings;
+        ZAVP_MatchScreenLink::ourDefault.GetSettings(locSettings);
+        return ZAVP_MatchScreenLink::ourDefault.IsReplayPlaying() || locSettings.myClanMatchFlag ||
+               locSettings.myTournamentMatchFlag;
+      };
+    if (!s.myLeaveGame)
+      s.myLeaveGame = [] {
+        if (ZAVP_MenuLink::ourHooks.myLeaveGame)
+          ZAVP_MenuLink::ourHooks.myLeaveGame();
+        else
+          KC_ERROR("SYP_GameEndGuiHandler: the game gives no way to leave");
+      };
+    if (!s.myCanVote)
+      s.myCanVote = [] {
+        const SYP_Player* l = locPlayer();
+        const ZAVP_VoteHandler* v = l ? l->GetVoteHandler() : nullptr;
+        return v && !v->IsVoteActive();
       };
     if (!SYP_Player::ourMatchHooks.myGameEndScore)
       SYP_Player::ourMatchHooks.myGameEndScore = &locGameEndScore;

@@ -736,8 +736,12 @@ const std::vector<ZAVP_HudProbeState::PageKind>& ZAVP_HudProbeState::PageKinds()
          const ZAVO_RoleManager::PlayerRole* r = ourMatchLink.FindRole(uint32_t(aRole));
          return r ? r->myUISelectRoleIcon.GetString() : nullptr;
        };
+       e.myRoleIdAt = [](int anIndex) {
+         const ZAVO_RoleManager::PlayerRole* r = ourMatchLink.GetRoleByIndex(anIndex);
+         return r ? int(r->myId) : -1;
+       };
        e.myRoleName = [](int aRole) -> const KC_LocChar* {
-         const ZAVO_RoleManager::PlayerRole* r = ourMatchLink.GetRoleByIndex(aRole);
+         const ZAVO_RoleManager::PlayerRole* r = ourMatchLink.FindRole(uint32_t(aRole));
          return r ? r->myName : nullptr;
        };
        e.myRecorderActive = [] { return ourRecorder && ourRecorder->IsActive(); };
