@@ -159,6 +159,13 @@ namespace
 #include "zavp_selectrolehandler.h"
 #include "zavp_root.h"
 #include "zavp_spgameendhandlers.h"
+#include "kc_image.h"
+#include "kg_event.h"
+#include "kg_multicolumntextlist.h"
+#include "syco_profile.h"
+#include "zavo_savegamemanager.h"
+#include "zavp_loadgamehandler.h"
+#include "zavp_savegamehandler.h"
 
 namespace
 {
@@ -192,6 +199,42 @@ namespace
     }
     void StartMenuFade() override {}
     void EndMenuFade() override {}
+    // The save games, the profile and the global texts of the load and
+    // save pages; what they load, capture and write is logged.
+    ZAVO_SaveGameManager* mySaves = nullptr;
+    SYCO_Profile* myProfile = nullptr;
+    const Zek* myGlobal = nullptr;
+    SYCO_Profile* GetProfile() const override { return myProfile; }
+    ZAVO_SaveGameManager* GetSaveGames() const override { return mySaves; }
+    const Zek* GetGlobalData() const override { return myGlobal; }
+    SYP_Cursor* GetCursor() const override { return nullptr; }
+    const char* GetMapName() const override { return "maps/probe/probe"; }
+    static std::string Plain(const KC_LocChar* aText)
+    {
+      std::string locOut;
+      for (const KC_LocChar* p = aText; p && *p; ++p)
+        locOut += *p < 128 ? char(*p) : '#';
+      return locOut;
+    }
+    bool LoadGame() override
+    {
+      myLog.push_back("load " + Plain(mySaveToLoad.GetString()));
+      return true;
+    }
+    KC_Image* TakeScreenshot() override
+    {
+      const bool locHud = ZAVP_Root::ourUIHandler && ZAVP_Root::ourUIHandler->GetHudDrawingFlag();
+      myLog.push_back(std::string("screenshot with the hud ") + (locHud ? "on" : "off"));
+      return ZAVP_MenuLink::TakeScreenshot();
+    }
+    bool WriteSave(const KC_LocChar* aSaveName, KC_Image* aScreenshot) override
+    {
+      myLog.push_back("write " + Plain(aSaveName) +
+                      (aScreenshot ? " picture " + std::to_string(aScreenshot->GetWidth()) + "x" +
+                                       std::to_string(aScreenshot->GetHeight())
+                                   : std::string(" no picture")));
+      return ZAVP_MenuLink::WriteSave(aSaveName, aScreenshot);
+    }
     // The question is answered at once with the script's answer.
     void AskQuestion(ZAVKOR_GenericQuestion::GenericQuestionListener* aListener, const char* aQuestion) override
     {
@@ -223,6 +266,26 @@ namespace
   KC_GrowingArray<float> ourRoundTwo(0, 8);
   float ourTimeToBeat = 0.0f;
   bool ourMegaMapShown = false;
+  // The load and save pages' games and profile.
+  std::unique_ptr<ZAVO_SaveGameManager> ourSaves;
+  std::unique_ptr<SYCO_Profile> ourProfile;
+  // The save list's dates are the machine's clock: shown as ####-##-##.
+  std::string MaskDates(std::string aText)
+  {
+    const char* locPattern = "dddd-dd-dd dd:dd.dd";
+    const size_t n = std::strlen(locPattern);
+    for (size_t i = 0; i + n <= aText.size(); ++i)
+    {
+      bool locMatch = true;
+      for (size_t k = 0; k < n && locMatch; ++k)
+        locMatch = locPattern[k] == 'd' ? std::isdigit((unsigned char)aText[i + k]) != 0 : aText[i + k] == locPattern[k];
+      if (locMatch)
+        for (size_t k = 0; k < n; ++k)
+          if (locPattern[k] == 'd')
+            aText[i + k] = '#';
+    }
+    return aText;
+  }
   // The mission-end pages' statistics.
   ZAVO_StatsManager::Stats ourSPStats;
   float ourMissionTime = 0.0f;
@@ -240,6 +303,8 @@ namespace
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -395,6 +460,11 @@ public:
     ourRecorder.reset();
     SYP_DemoRecorder::ourReplayFolder = nullptr;
     SYP_DemoRecorder::ourHeaderSource = nullptr;
+    ourMenuLink.mySaves = nullptr;
+    ourMenuLink.myProfile = nullptr;
+    ourMenuLink.myGlobal = nullptr;
+    ourProfile.reset();
+    ourSaves.reset();
     ourMenuTexts.reset();
     if (ZAVP_Root::ourMission == &myMission)
       ZAVP_Root::ourMission = nullptr;
@@ -482,6 +552,7 @@ public:
   void UseMission();
   bool StartRecorder();
   void UseAssaultMatch();
+  bool UseSaves();
   // h100 end
   std::string WidgetState(KG_Widget* aWidget) const;
   std::string DumpPage(Page& aPage, bool anAllFlag);
@@ -584,6 +655,23 @@ bool ZAVP_HudProbeState::StartRecorder()
   SYP_DemoRecorder::ourHeaderSource = [](SYP_DemoRecorder::Header& anOut) { anOut.myMapFile = "maps/probe/probe"; };
   ourRecorder = std::make_unique<SYP_DemoRecorder>(true);
   return !locError && ourRecorder->Start("probe");
+}
+
+// The save games in the working folder's "saves", of the campaign "East".
+bool ZAVP_HudProbeState::UseSaves()
+{
+  ZAVP_MenuLink::Set(&ourMenuLink);
+  ourMenuLink.myGlobal = MenuTexts();
+  if (ourSaves)
+    return true;
+  ourSaves = std::make_unique<ZAVO_SaveGameManager>();
+  if (!ourSaves->Init(myDir.File("saves").c_str()))
+    return false;
+  ourSaves->SetCurrentCampaign(u"East");
+  ourProfile = std::make_unique<SYCO_Profile>(ourSaves.get());
+  ourMenuLink.mySaves = ourSaves.get();
+  ourMenuLink.myProfile = ourProfile.get();
+  return true;
 }
 
 // The assault pages' match: the round times of both rounds, round one's
@@ -776,6 +864,18 @@ const std::vector<ZAVP_HudProbeState::PageKind>& ZAVP_HudProbeState::PageKinds()
        s.UseAssaultMatch();
        return ZAVP_AssaultWaitHandler::Create(s.myManager.get(), "MatchMode_AssaultWait", s.MenuTexts());
      }},
+    {"Ingame_LoadPopup", "loadgame.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       if (!s.UseSaves())
+         return nullptr;
+       return new ZAVP_LoadGameHandler(s.myManager.get(), "Ingame_LoadPopup", s.MenuTexts());
+     }},
+    {"Ingame_SavePopup", "savegame.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       if (!s.UseSaves())
+         return nullptr;
+       return new ZAVP_SaveGameHandler(s.myManager.get(), "Ingame_SavePopup");
+     }},
     {"MissionEnd_Stats", "missionstats.velm",
      [](ZAVP_HudProbeState& s) -> KG_Handler* {
        ZAVP_SPGameEnd::ourLink.myStats = []() -> const ZAVO_StatsManager::Stats* { return &ourSPStats; };
@@ -901,7 +1001,7 @@ std::string ZAVP_HudProbeState::WidgetState(KG_Widget* aWidget) const
   {
     KC_Str<KC_LocChar> locRow;
     for (int i = 0; i < t->GetNumRows(); ++i)
-      locText += (i ? "|" : "") + (t->GetRowText(i, locRow) ? Narrow(locRow.GetString()) : std::string());
+      locText += (i ? "|" : "") + (t->GetRowText(i, locRow) ? MaskDates(Narrow(locRow.GetString())) : std::string());
   }
   else if (auto* in = dynamic_cast<KG_TextInput*>(aWidget))
     locText = Narrow(in->GetText());
@@ -962,6 +1062,10 @@ std::string ZAVP_HudProbeState::Frame()
   if (myManager->Update(&myDevice) == KG_Manager::UPDATE_FAILED)
     locOut += "frame " + std::to_string(myFrame) + " update failed\n";
   myDevice.Still();
+  // h100: the client player's per-frame step of a save.
+  if (auto* h = HandlerOf<ZAVP_SaveGameHandler>("Ingame_SavePopup"))
+    h->UpdateSave();
+  // h100 end
   for (Page& p : myPages)
   {
     if (!myManager->IsGuiActive(int(KC_Adler32Hash(p.myKind->myName))))
@@ -1636,6 +1740,56 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
       h->SetNextRoundTime(std::stof(v));
     return "";
   }
+  if (c == "savefile" || c == "saves")
+  {
+    if (!ourSaves)
+      return c + ": no save games\n";
+    if (c == "savefile")
+    {
+      std::string n;
+      std::getline(locIn >> std::ws, n);
+      return "savefile " + n + (ourSaves->Save(Wide(n).c_str(), nullptr, 1, nullptr, nullptr, nullptr) ? " true\n" : " false\n");
+    }
+    std::vector<std::string> locNames;
+    for (int i = 0; i < ourSaves->GetNumSaves(); ++i)
+      locNames.push_back(Narrow(ourSaves->GetSave(i)->mySaveName.GetString()));
+    std::sort(locNames.begin(), locNames.end());
+    std::string locOut = "saves";
+    for (const std::string& n : locNames)
+      locOut += " " + n;
+    return locOut + (locNames.empty() ? " none\n" : "\n");
+  }
+  if (c == "pick")
+  {
+    // pick <page> <row>: the saved-games list's row chosen, as a click on it.
+    std::string n;
+    int r = -1;
+    locIn >> n >> r;
+    ZAVP_HudProbeState::Page* p = s.FindPage(n);
+    KG_Gui* g = p ? s.Gui(*p) : nullptr;
+    auto* l = g ? dynamic_cast<KG_MultiColumnTextList*>(g->GetBaseWidget("myMultiColumn_SavedGames", true)) : nullptr;
+    if (!l)
+      return "pick: no saved-games list\n";
+    l->SetSelected(r);
+    KG_Event e(s.myManager.get(), &s.myDevice);
+    e.myWidgetId = l->GetId();
+    e.myFlags = KG_EVENT_SELECTION_CHANGED;
+    return std::string("pick ") + (p->myHandler->HandleEvent(&e) ? "true\n" : "false\n");
+  }
+  if (c == "savename")
+  {
+    ZAVP_HudProbeState::Page* p = s.FindPage("Ingame_SavePopup");
+    KG_Gui* g = p ? s.Gui(*p) : nullptr;
+    auto* t = g ? dynamic_cast<KG_TextInput*>(g->GetBaseWidget("myTextInput_SaveGame", true)) : nullptr;
+    if (!t)
+      return "savename: no name box\n";
+    std::string v;
+    std::getline(locIn >> std::ws, v);
+    t->SetText(Wide(v).c_str());
+    return "";
+  }
+  if (c == "hudflag")
+    return std::string("hudflag ") + (s.myHud.GetHudDrawingFlag() ? "on\n" : "off\n");
   if (c == "spstats")
   {
     // spstats reset | time <s> | score <unit> <role> <type> <amount> | kill | lost
