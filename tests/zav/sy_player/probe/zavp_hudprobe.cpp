@@ -166,6 +166,10 @@ namespace
 #include "zavo_savegamemanager.h"
 #include "zavp_loadgamehandler.h"
 #include "zavp_savegamehandler.h"
+#include "kg_combobox.h"
+#include "syp_objectives.h"
+#include "zavo_medal.h"
+#include <map>
 
 namespace
 {
@@ -286,6 +290,15 @@ namespace
     }
     return aText;
   }
+  // The mission-end pages' match: won, a later campaign mission, the map's
+  // medals, the objectives (the probe's), and what they asked for.
+  bool ourSPWon = true;
+  bool ourSPLater = true;
+  std::vector<std::unique_ptr<ZAVO_Medal>> ourSPMedals;
+  std::vector<bool> ourSPEarned;
+  bool ourSPMedalEntry = false;
+  const std::map<uint32_t, SYP_Objectives::Objective>* ourSPObjectives = nullptr;
+  std::vector<std::string> ourSPLog;
   // The mission-end pages' statistics.
   ZAVO_StatsManager::Stats ourSPStats;
   float ourMissionTime = 0.0f;
@@ -465,6 +478,9 @@ public:
     ourMenuLink.myGlobal = nullptr;
     ourProfile.reset();
     ourSaves.reset();
+    ourSPObjectives = nullptr;
+    ourSPMedals.clear();
+    ourSPEarned.clear();
     ourMenuTexts.reset();
     if (ZAVP_Root::ourMission == &myMission)
       ZAVP_Root::ourMission = nullptr;
@@ -553,6 +569,7 @@ public:
   bool StartRecorder();
   void UseAssaultMatch();
   bool UseSaves();
+  void UseMissionEnd();
   // h100 end
   std::string WidgetState(KG_Widget* aWidget) const;
   std::string DumpPage(Page& aPage, bool anAllFlag);
@@ -672,6 +689,41 @@ bool ZAVP_HudProbeState::UseSaves()
   ourMenuLink.mySaves = ourSaves.get();
   ourMenuLink.myProfile = ourProfile.get();
   return true;
+}
+
+// The mission-end pages' match (the profile of the save pages gives the
+// difficulty).
+void ZAVP_HudProbeState::UseMissionEnd()
+{
+  UseSaves();
+  ourSPObjectives = &myObjectives;
+  ZAVP_SPGameEnd::Link& l = ZAVP_SPGameEnd::ourLink;
+  l.myHasWon = [] { return ourSPWon; };
+  l.myIsLaterCampaignMission = [] { return ourSPLater; };
+  l.myPlayEndSound = [](bool aWonFlag) { ourSPLog.push_back(aWonFlag ? "won sound" : "lost sound"); };
+  l.myStopScriptCamera = [] { ourSPLog.push_back("script camera stopped"); };
+  l.myMissionText = [](bool aWonFlag) -> const KC_LocChar* {
+    return aWonFlag ? u"The bridge is ours" : u"The bridge is lost";
+  };
+  l.myMedals = [](const ZAVO_Medal** someMedalsOut, bool* someEarnedOut, int aMax) {
+    if (!ourSPMedalEntry)
+      return -1;
+    int n = 0;
+    for (; n < int(ourSPMedals.size()) && n < aMax; ++n)
+    {
+      someMedalsOut[n] = ourSPMedals[size_t(n)].get();
+      someEarnedOut[n] = ourSPEarned[size_t(n)];
+    }
+    return int(ourSPMedals.size());
+  };
+  l.myNumObjectives = [] { return ourSPObjectives ? int(ourSPObjectives->size()) : 0; };
+  l.myObjective = [](int anIndex) -> const SYP_Objectives::Objective* {
+    if (!ourSPObjectives || anIndex < 0 || anIndex >= int(ourSPObjectives->size()))
+      return nullptr;
+    auto it = ourSPObjectives->begin();
+    std::advance(it, anIndex);
+    return &it->second;
+  };
 }
 
 // The assault pages' match: the round times of both rounds, round one's
@@ -875,6 +927,16 @@ const std::vector<ZAVP_HudProbeState::PageKind>& ZAVP_HudProbeState::PageKinds()
        if (!s.UseSaves())
          return nullptr;
        return new ZAVP_SaveGameHandler(s.myManager.get(), "Ingame_SavePopup");
+     }},
+    {"MissionEnd", "missionsplash.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       s.UseMissionEnd();
+       return new ZAVP_SPGameEndSplashScreenHandler(s.myManager.get(), "MissionEnd", s.MenuTexts());
+     }},
+    {"MissionEnd_Objectives", "missionend.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       s.UseMissionEnd();
+       return new ZAVP_SPGameEndGuiHandler(s.myManager.get(), "MissionEnd_Objectives", s.MenuTexts());
      }},
     {"MissionEnd_Stats", "missionstats.velm",
      [](ZAVP_HudProbeState& s) -> KG_Handler* {
@@ -1787,6 +1849,78 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
     std::getline(locIn >> std::ws, v);
     t->SetText(Wide(v).c_str());
     return "";
+  }
+  if (c == "spwon" || c == "splater")
+  {
+    std::string v;
+    locIn >> v;
+    (c == "spwon" ? ourSPWon : ourSPLater) = locBool(v);
+    return "";
+  }
+  if (c == "spmedal")
+  {
+    // spmedal <name> earned|open: a medal of the map (the map gets an entry
+    // in the profile with its first medal).
+    std::string n, e;
+    locIn >> n >> e;
+    auto m = std::make_unique<ZAVO_Medal>();
+    m->myName = Wide(n).c_str();
+    m->myImage = "";
+    ourSPMedals.push_back(std::move(m));
+    ourSPEarned.push_back(e == "earned");
+    ourSPMedalEntry = true;
+    return "";
+  }
+  if (c == "spobjective")
+  {
+    // spobjective <id> new|updated|done|failed|canceled primary|secondary <text>
+    uint32_t locId = 0;
+    std::string st, ty, tx;
+    locIn >> locId >> st >> ty;
+    std::getline(locIn >> std::ws, tx);
+    SYP_Objectives::Objective& o = s.myObjectives[locId];
+    o.myId = locId;
+    o.myState = st == "done"       ? SYP_Objectives::STATE_COMPLETED
+                : st == "failed"   ? SYP_Objectives::STATE_FAILED
+                : st == "canceled" ? SYP_Objectives::STATE_CANCELED
+                : st == "updated"  ? SYP_Objectives::STATE_UPDATED
+                                   : SYP_Objectives::STATE_NEW;
+    o.myType = ty == "secondary" ? SYP_Objectives::TYPE_SECONDARY : SYP_Objectives::TYPE_PRIMARY;
+    o.myDescription = Wide(tx).c_str();
+    return "";
+  }
+  if (c == "splog")
+  {
+    std::string locOut;
+    for (const std::string& e : ourSPLog)
+      locOut += "splog " + e + "\n";
+    ourSPLog.clear();
+    return locOut.empty() ? "splog none\n" : locOut;
+  }
+  if (c == "difficulty")
+  {
+    // The report's difficulty box: its choice and items; the profile's.
+    ZAVP_HudProbeState::Page* p = s.FindPage("MissionEnd_Objectives");
+    KG_Gui* g = p ? s.Gui(*p) : nullptr;
+    auto* b = g ? dynamic_cast<KG_ComboBox*>(g->GetBaseWidget("myDropDown_Menu", true)) : nullptr;
+    if (!b)
+      return "difficulty: no box\n";
+    std::string v;
+    if (locIn >> v)
+    {
+      if (v == "profile")
+      {
+        int n = 0;
+        locIn >> n;
+        if (ourProfile)
+          ourProfile->myLastSelectedDifficulty = n;
+        return "";
+      }
+      b->Select(std::atoi(v.c_str()));
+      return "";
+    }
+    return "difficulty box " + std::to_string(b->GetSelectedIndex()) + " of " + std::to_string(b->GetItemCount()) +
+           " profile " + std::to_string(ourProfile ? ourProfile->myLastSelectedDifficulty : -1) + "\n";
   }
   if (c == "hudflag")
     return std::string("hudflag ") + (s.myHud.GetHudDrawingFlag() ? "on\n" : "off\n");
