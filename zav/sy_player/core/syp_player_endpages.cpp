@@ -4,8 +4,11 @@
 // the match through (unless a test put its own in place).
 #include "syp_player.h"
 
+#include "kc_commandline.h"
 #include "kc_debug.h"
 #include "kg_handler.h"
+#include "ki_time.h"
+#include "syco_bintagfile.h"
 #include "syco_missioninfo.h"
 #include "syco_playerinfo.h"
 #include "syp_clientlayer.h"
@@ -17,6 +20,7 @@
 #include "syp_uihandler.h"
 #include "zavo_teams.h"
 #include "zavp_assaulthandlers.h"
+#include "zavp_benchmarkguihandler.h"
 #include "zavo_rolemanager.h"
 #include "zavp_matchbars.h"
 #include "zavp_matchscreenlink.h"
@@ -230,7 +234,16 @@ KG_Handler* SYP_Player::MakeEndPage(const char* aPageName)
                                       p ? p->myName.GetString() : nullptr);
   }
   if (strcmp(aPageName, "ReplayControl") == 0)
+  {
+    // The panel reads the total time of the replay this client plays back.
+    if (!ZAVP_ReplayControlHandler::ourReplayFile)
+      ZAVP_ReplayControlHandler::ourReplayFile = [] {
+        const SYP_Player* l = locPlayer();
+        return l && l->IsReplay() && l->GetReplayName().GetLength() > 0 ? l->GetReplayName().GetString()
+                                                                          : static_cast<const char*>(nullptr);
+      };
     return new ZAVP_ReplayControlHandler(myGuiManager, aPageName, myClientTexts, 0);
+  }
   if (strcmp(aPageName, "GameEndCameraFreedom") == 0)
     return new ZAVP_GameEndCameraFreedomGuiHandler(myGuiManager, aPageName, myClientTexts);
   KG_Handler* h = nullptr;
@@ -244,4 +257,55 @@ KG_Handler* SYP_Player::MakeEndPage(const char* aPageName)
   if (!h)
     KC_ERROR("SYP_Player::MakeEndPage(): no data for the page '%s'", aPageName);
   return h;
+}
+
+bool SYP_Player::SetReplayName(const char* aFileName)
+{
+  myReplayName = "";
+  if (!aFileName || !*aFileName)
+    return true;
+  // Only the start is read: a replay opens with its "DemoFile" mark.
+  SYCO_BinTagFile locReplay;
+  locReplay.SetFileName(aFileName);
+  if (!locReplay.Open(0, 500))
+  {
+    KC_ERROR("SYP_Player::SetReplayName(): could not open the replay '%s'", aFileName);
+    return false;
+  }
+  locReplay.Rewind();
+  if (!locReplay.FindTag("DemoFile"))
+  {
+    KC_ERROR("SYP_Player::SetReplayName(): '%s' is no replay", aFileName);
+    return false;
+  }
+  myReplayName = aFileName;
+  return true;
+}
+
+void SYP_Player::UpdateBenchmark(bool anEndedFlag)
+{
+  if (myBenchmarkShownFlag || !(KC_CommandLine::IsPresent("benchmark") ||
+                                KC_CommandLine::IsPresent("benchmarksaveandexit") ||
+                                KC_CommandLine::IsPresent("benchmarkautoexit")))
+    return;
+  // A frame's real time is the step of the real clock since the last frame;
+  // the first frame has none, paused frames count nothing.
+  const double locNow = KI_Time::ourRealCurrentTime;
+  if (!anEndedFlag && !myPausedFlag && myBenchmarkLastTime >= 0.0)
+  {
+    const float t = float(locNow - myBenchmarkLastTime);
+    myBenchmarkFrameTimes.Add(t);
+    myBenchmarkTotalTime += t;
+  }
+  myBenchmarkLastTime = locNow;
+  if (!anEndedFlag)
+    return;
+  myBenchmarkShownFlag = true;
+  ZAVP_BenchmarkGuiHandler* locPage = ZAVP_BenchmarkGuiHandler::GetInstance();
+  if (!locPage)
+  {
+    KC_ERROR("SYP_Player: the benchmark run ended without its results page");
+    return;
+  }
+  locPage->ShowResults(myBenchmarkFrameTimes, myBenchmarkTotalTime);
 }
