@@ -16,6 +16,7 @@
 #include "syp_gameendguihandler.h"
 #include "zavp_commandpoint.h"
 #include "zavp_commandpointcontainer.h"
+#include "zavp_gameeventshandler.h"
 #include "zavp_gamemode.h"
 #include "syp_uihandler.h"
 #include "zavo_teams.h"
@@ -25,6 +26,7 @@
 #include "zavp_matchbars.h"
 #include "zavp_matchscreenlink.h"
 #include "zavp_menulink.h"
+#include "zavp_voipclient.h"
 #include "zavp_votehandler.h"
 #include "zavp_replayhandlers.h"
 #include "zavp_root.h"
@@ -146,6 +148,13 @@ namespace
         const SYP_Player* l = locPlayer();
         const ZAVP_VoteHandler* v = l ? l->GetVoteHandler() : nullptr;
         return v && !v->IsVoteActive();
+      };
+    // The end pages open voice chat to everyone through the client's voice
+    // link, when one runs.
+    if (!s.myOpenAllVoices)
+      s.myOpenAllVoices = [] {
+        if (ZAVP_VoipClient* v = ZAVP_GameEventsHandler::ourVoipClient)
+          v->OpenAll();
       };
     if (!SYP_Player::ourMatchHooks.myGameEndScore)
       SYP_Player::ourMatchHooks.myGameEndScore = &locGameEndScore;

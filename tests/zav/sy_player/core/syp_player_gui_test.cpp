@@ -59,6 +59,7 @@
 #include "syp_gameendguihandler.h"
 #include "zavp_assaulthandlers.h"
 #include "zavp_replayhandlers.h"
+#include "zavp_voipclient.h"
 #include "zavp_tangibleui.h"
 #include "kc_imagefactory.h"
 #include "kr_testrender.h"
@@ -1495,6 +1496,23 @@ TEST_F(PlayerGuiTest, TheEndOfMatchPagesHaveTheirHandlersAndTheEndScoresReachThe
   EXPECT_EQ(locEnd->GetRoleId(3), 2);
   for (int c = 0; c < SYP_GameEndGuiHandler::NUM_SCORES; ++c)
     EXPECT_EQ(locEnd->GetScore(3, c), c == 0 ? 450 : c) << c;
+  // Leaving the free camera opens voice chat to everyone on the client's
+  // voice link.
+  const ZAVP_VoipClient::SlotSource locOldSource = ZAVP_VoipClient::ourSlotSource;
+  ZAVP_VoipClient::ourSlotSource.myLocalSlot = [] { return 0; };
+  ZAVP_VoipClient::ourSlotSource.myVoiceId = [](int aSlot) { return aSlot < 2 ? aSlot + 7 : 0; };
+  {
+    ZAVP_VoipClient locVoice;
+    locVoice.ResetPlayer(0);
+    ASSERT_FALSE(locVoice.IsAllOpen());
+    ZAVP_GameEventsHandler::ourVoipClient = &locVoice;
+    KG_Handler* locFree = myPlayer->GetGuiHandler("GameEndCameraFreedom");
+    ASSERT_NE(locFree, nullptr);
+    EXPECT_TRUE(locFree->Deactivate());
+    EXPECT_TRUE(locVoice.IsAllOpen());
+    ZAVP_GameEventsHandler::ourVoipClient = nullptr;
+  }
+  ZAVP_VoipClient::ourSlotSource = locOldSource;
   // The page goes with the player; a later score reaches nothing.
   myPlayer.reset();
   EXPECT_EQ(SYP_GameEndGuiHandler::GetInstance(), nullptr);
