@@ -60,6 +60,9 @@
 #include "zavp_assaulthandlers.h"
 #include "zavp_replayhandlers.h"
 #include "zavp_voipclient.h"
+#include "syco_missionfixture.h"
+#include "syco_directory.h"
+#include "syco_playerinfo.h"
 #include "zavp_tangibleui.h"
 #include "kc_imagefactory.h"
 #include "kr_testrender.h"
@@ -1830,5 +1833,63 @@ TEST_F(PlayerGuiTest, ABenchmarkRunHandsItsRealFrameTimesToTheResultsPageWhenThe
   ZAVP_BenchmarkGuiHandler::ourServices = locOldServices;
   ZAVP_BenchmarkGuiHandler::ourScaleDocument = locOldScale;
   KC_CommandLine::Destroy();
+}
+
+TEST_F(PlayerGuiTest, OnALoadedMissionTheClientGameModeTakesTheMissionsModeAndTheMatchEventsReachIt)
+{
+  SycoMissionFixture locFixture;
+  SycoMissionFixture::Options o;
+  o.myMissionStatsMembers = "\t\tmyGameMode Domination\n";
+  ASSERT_TRUE(locFixture.Build(myDir.File("mission"), o));
+  ASSERT_FALSE(SYCO_Directory::Exists());
+  ASSERT_TRUE(SYCO_Directory::Create(locFixture.myGameData.c_str()));
+  myOwnDirectoryFlag = true;
+  ASSERT_TRUE(myMission.Init(locFixture.myMission.c_str()));
+  ASSERT_TRUE(myMission.IsLoaded());
+  ASSERT_STREQ(myMission.GetGameMode(), "Domination");
+  const Zek* locTexts = Data("modetexts",
+                             "CLASS ModeTexts\n{\nLOCTEXT myDominatingWin\nLOCTEXT myDominatingLose\n}\n"
+                             "CLASS Texts\n{\nModeTexts myGameMode\n}\n",
+                             "Texts myTexts\n{\n\tmyGameMode\n\t{\n\t\tmyDominatingWin \"We hold\"\n"
+                             "\t\tmyDominatingLose \"They hold\"\n\t}\n}\n");
+  ASSERT_NE(locTexts, nullptr);
+  AddPages(locStartPages);
+  ASSERT_NE(Create(true, locTexts->GetMember("myTexts", 0)), nullptr);
+  ASSERT_TRUE(myPlayer->SetUpGuis());
+  static std::vector<std::string> locPosted;
+  locPosted.clear();
+  const auto locOldPost = SYP_UIHandler::ourServices.myPostGameEvent;
+  SYP_UIHandler::ourServices.myPostGameEvent = [](const KC_LocChar* aText, int aType, float aSeconds) {
+    std::string t;
+    for (const KC_LocChar* c = aText; c && *c; ++c)
+      t += char(*c);
+    locPosted.push_back(t + " " + std::to_string(aType) + " " + std::to_string(int(aSeconds)));
+  };
+  ZAVP_GameMode* m = ZAVP_GameMode::GetLocal();
+  ASSERT_NE(m, nullptr) << "the mission names a mode of the game data";
+  EXPECT_EQ(m->GetMode(), 0);
+  EXPECT_NE(SYP_Player::ourMatchHooks.myGameModeData, nullptr);
+  EXPECT_NE(ZAVP_GameMode::ourServices.myLocalTeam, nullptr);
+  EXPECT_FALSE(m->IsMatchRunning());
+
+  // The game's domination events reach the mode: the local team's message,
+  // then the other's; 0 only stops the track.
+  myPlayer->GetPlayerInfo()->SetTeam(1);
+  EXPECT_TRUE(myPlayer->SetGameModeData_Int(8, 1));
+  EXPECT_TRUE(myPlayer->SetGameModeData_Int(8, 2));
+  EXPECT_TRUE(myPlayer->SetGameModeData_Int(8, 0));
+  EXPECT_EQ(locPosted, (std::vector<std::string>{"We hold 1 10", "They hold 1 10"}));
+  m->StartMatch();
+  EXPECT_TRUE(m->IsMatchRunning());
+  EXPECT_TRUE(myPlayer->SetGameModeData_Int(6, 1));
+  EXPECT_FALSE(m->IsMatchRunning());
+
+  // The mode and what it put behind the hooks go with the player.
+  myPlayer.reset();
+  EXPECT_EQ(ZAVP_GameMode::GetLocal(), nullptr);
+  EXPECT_EQ(SYP_Player::ourMatchHooks.myGameModeData, nullptr);
+  EXPECT_EQ(ZAVP_GameMode::ourServices.myLocalTeam, nullptr);
+  EXPECT_EQ(ZAVP_GameMode::ourServices.myScreenFade, nullptr);
+  SYP_UIHandler::ourServices.myPostGameEvent = locOldPost;
 }
 // ---- end h100 -----------------------------------------------------------------------------------
