@@ -180,6 +180,8 @@ SYP_Player::SYP_Player(uint8_t aSlot, SYCO_UnitTypeSet* someUnitTypes, KG_Manage
   ZAVP_Root::ourPlayer = this;
   LoadMembers();
   myDevFlag = KC_CommandLine::IsPresent("dev");
+  myBenchmarkFlag = KC_CommandLine::IsPresent("benchmark") || KC_CommandLine::IsPresent("benchmarksaveandexit") ||
+                    KC_CommandLine::IsPresent("benchmarkautoexit");
 }
 
 SYP_Player::~SYP_Player()

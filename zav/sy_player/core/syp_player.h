@@ -1359,6 +1359,7 @@ private:
   KC_GrowingArray<float> myBenchmarkFrameTimes;
   double myBenchmarkLastTime = -1.0;
   float myBenchmarkTotalTime = 0.0f;
+  bool myBenchmarkFlag = false;
   bool myBenchmarkShownFlag = false;
   bool myDemoRecorderFlag = false;
   bool myLosCheatFlag = false;

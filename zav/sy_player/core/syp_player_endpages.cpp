@@ -4,7 +4,6 @@
 // the match through (unless a test put its own in place).
 #include "syp_player.h"
 
-#include "kc_commandline.h"
 #include "kc_debug.h"
 #include "kg_handler.h"
 #include "ki_time.h"
@@ -293,9 +292,7 @@ bool SYP_Player::SetReplayName(const char* aFileName)
 
 void SYP_Player::UpdateBenchmark(bool anEndedFlag)
 {
-  if (myBenchmarkShownFlag || !(KC_CommandLine::IsPresent("benchmark") ||
-                                KC_CommandLine::IsPresent("benchmarksaveandexit") ||
-                                KC_CommandLine::IsPresent("benchmarkautoexit")))
+  if (!myBenchmarkFlag || myBenchmarkShownFlag)
     return;
   // A frame's real time is the step of the real clock since the last frame;
   // the first frame has none, paused frames count nothing.
