@@ -470,6 +470,18 @@ public:
   void ExitApp();
 
   bool IsMultiplayer() const { return myIsMultiplayerFlag; }
+  // The replay this client plays back: its start must open as a replay
+  // (false, logged, and none kept otherwise). The playback panel reads its
+  // total time from it.
+  bool SetReplayName(const char* aFileName);
+  const KC_String& GetReplayName() const { return myReplayName; }
+  bool IsReplay() const { return myIsReplayFlag; }
+  // A benchmark run ("benchmark", "benchmarksaveandexit" or
+  // "benchmarkautoexit" on the command line) records each frame's real time
+  // from the first frame until the match ends, then hands them to the
+  // results page. Called once a frame with whether the match has ended.
+  void UpdateBenchmark(bool anEndedFlag);
+  const KC_GrowingArray<float>& GetBenchmarkFrameTimes() const { return myBenchmarkFrameTimes; }
   bool GetCreatorFlag() const { return myCreatorFlag; }
   bool IsDev() const { return myDevFlag; }
   int GetExitFlag() const { return myExitFlag; }
@@ -1357,6 +1369,12 @@ private:
   float myGlobalDestructionMultiplier = 1.0f;
   float myPendingLeaveTime = 0.0f;
   bool myDevFlag = false;
+  KC_String myReplayName;
+  KC_GrowingArray<float> myBenchmarkFrameTimes;
+  double myBenchmarkLastTime = -1.0;
+  float myBenchmarkTotalTime = 0.0f;
+  bool myBenchmarkFlag = false;
+  bool myBenchmarkShownFlag = false;
   bool myDemoRecorderFlag = false;
   bool myLosCheatFlag = false;
   bool myDebugDrawFlag = false;

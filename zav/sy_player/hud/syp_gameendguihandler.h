@@ -60,8 +60,10 @@ public:
     const char* (*myTeamFlag)(int aTeam) = nullptr;
     // The local player's slot (-1: none).
     int (*myLocalSlot)() = nullptr;
-    // The roles: how many, and a role's prefab and name (null: no such role).
+    // The roles: how many, the id of the role list's n-th (null: n), and
+    // a role's prefab and name by its id (null: no such role).
     int (*myRoleCount)() = nullptr;
+    int (*myRoleIdAt)(int anIndex) = nullptr;
     const char* (*myRolePrefab)(int aRole) = nullptr;
     const KC_LocChar* (*myRoleName)(int aRole) = nullptr;
     bool (*myRecorderActive)() = nullptr;

@@ -17,6 +17,7 @@
 #include "syp_unit.h"
 #include "syp_unitselection.h"
 #include "zavp_root.h"
+#include "zavp_benchmarkguihandler.h"
 #include "syco_igame.h"
 #include "syco_unittype.h"
 
@@ -756,6 +757,9 @@ void SYP_UIHandler::RunSwitch(int aCode)
       DisableAllPageInput();
     break;
   case SWITCHTOGUI_GAMEEND:
+    // A benchmark run's results stay: they replace the end pages.
+    if (ZAVP_BenchmarkGuiHandler::GetInstance() && ZAVP_BenchmarkGuiHandler::GetInstance()->IsShown())
+      break;
     locEndCutsceneState();
     SetMegaMapOpen(false, false);
     locDeactivateAll();
