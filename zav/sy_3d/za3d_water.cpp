@@ -705,8 +705,12 @@ void ZA3D_Water::BuildDepthImage(const uint16_t* someHeights, float aLevel, bool
   for (int r = 0; r < n; ++r)
     for (int c = 0; c < n; ++c)
     {
-      const float d = aLevel - float(someHeights[r * 513 + c]) / 512.0f;
-      int v = int(d * 130.0f + 520.0f);
+      // In double every step is exact (the level has 24 bits, a sample 16
+      // over 9 fractional ones), so the bytes do not depend on the rounding
+      // mode the calling thread runs in (the renderer's start switches its
+      // thread to truncation).
+      const double d = double(aLevel) - double(someHeights[r * 513 + c]) / 512.0;
+      int v = int(d * 130.0 + 520.0);
       const int locRing = std::min(std::min(r, c), std::min(n - 1 - r, n - 1 - c));
       if (locRing == 0)
         v = 1100;
@@ -726,7 +730,7 @@ void ZA3D_Water::BuildDepthImage(const uint16_t* someHeights, float aLevel, bool
         v -= locPart;
       }
       if (!aHighEndFlag)
-        p[3] = uint8_t(std::clamp(int((d - 0.1f) * 150.0f), 0, 255));
+        p[3] = uint8_t(std::clamp(int(d * 150.0 - 15.0), 0, 255));
     }
 }
 

@@ -124,10 +124,11 @@ def mesh(path):
 
 
 def depth_model(heights, level, highend):
+    # Exact arithmetic (float64 holds every step exactly): the texture is the
+    # formula's value, whatever rounding mode the caller's thread runs in.
     h = heights.reshape(513, 513)[:512, :512].astype(np.float64)
-    d = (np.float32(level) - (h / 512.0).astype(np.float32)).astype(np.float32)
-    v = (d * np.float32(130.0) + np.float32(520.0)).astype(np.float32)
-    v = np.trunc(v).astype(np.int64)
+    d = np.float64(np.float32(level)) - h / 512.0
+    v = np.trunc(d * 130.0 + 520.0).astype(np.int64)
     r, c = np.mgrid[0:512, 0:512]
     ring = np.minimum(np.minimum(r, c), np.minimum(511 - r, 511 - c))
     v = np.where(ring == 1, v + 800, v)
@@ -141,7 +142,8 @@ def depth_model(heights, level, highend):
         out[:, :, b] = part
         v = v - part
     if not highend:
-        low = np.trunc((d.astype(np.float32) - np.float32(0.1)) * np.float32(150.0)).astype(np.int64)
+        # (d - 0.1) * 150 in its exact form (0.1 itself has no exact binary value).
+        low = np.trunc(d * 150.0 - 15.0).astype(np.int64)
         out[:, :, 3] = np.clip(low, 0, 255)
     return out.astype(np.uint8)
 

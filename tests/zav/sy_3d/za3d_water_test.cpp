@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -126,23 +127,36 @@ TEST_F(WaterTest, TheWorkersLightEveryVertexAsOneThreadDoes)
                                                                                   : nullptr;
   const KC_Vector3f locDirection = locLight ? locLight->myDirection : KC_Vector3f(0.0f, -1.0f, 0.0f);
   ZA3D_WaterGetGroundYObject locGround;
-  std::vector<ZA3D_WaterVertex> locCopies[3];
-  for (std::vector<ZA3D_WaterVertex>& locCopy : locCopies)
-    for (int i = 0; i < locVerts.Count(); ++i)
-      locCopy.push_back(ZA3D_WaterVertex{locVerts[i].myX, LEVEL, locVerts[i].myZ, 0u});
-  const int locWorkers[3] = {1, 3, 8};
-  for (int k = 0; k < 3; ++k)
-    ZA3D_Water::LightVertices(locGround, locCopies[k].data(), int(locCopies[k].size()), LEVEL, locDirection,
-                              locWorkers[k]);
-  int locDifferent = 0;
-  for (int i = 0; i < locVerts.Count(); ++i)
+  // The rebuild ran in this thread's rounding; the workers must round as
+  // their caller does, to nearest or truncating (as after the renderer's start).
+  const int locRounding = fegetround();
+  for (const int locMode : {FE_TONEAREST, FE_TOWARDZERO})
   {
-    const uint32_t locAlone = ZA3D_Water::LightVertex(locGround, locVerts[i].myX, locVerts[i].myZ, LEVEL, locDirection);
-    locDifferent += locVerts[i].myColor != locAlone ? 1 : 0;
+    std::vector<ZA3D_WaterVertex> locCopies[3];
+    for (std::vector<ZA3D_WaterVertex>& locCopy : locCopies)
+      for (int i = 0; i < locVerts.Count(); ++i)
+        locCopy.push_back(ZA3D_WaterVertex{locVerts[i].myX, LEVEL, locVerts[i].myZ, 0u});
+    const int locWorkers[3] = {1, 3, 8};
+    int locDifferent = 0, locRebuildDifferent = 0;
+    fesetround(locMode);
     for (int k = 0; k < 3; ++k)
-      locDifferent += locCopies[k][size_t(i)].myColor != locAlone ? 1 : 0;
+      ZA3D_Water::LightVertices(locGround, locCopies[k].data(), int(locCopies[k].size()), LEVEL, locDirection,
+                                locWorkers[k]);
+    for (int i = 0; i < locVerts.Count(); ++i)
+    {
+      const uint32_t locAlone =
+        ZA3D_Water::LightVertex(locGround, locVerts[i].myX, locVerts[i].myZ, LEVEL, locDirection);
+      locRebuildDifferent += locVerts[i].myColor != locAlone ? 1 : 0;
+      for (int k = 0; k < 3; ++k)
+        locDifferent += locCopies[k][size_t(i)].myColor != locAlone ? 1 : 0;
+    }
+    fesetround(locRounding);
+    EXPECT_EQ(0, locDifferent) << (locMode == FE_TONEAREST ? "to nearest" : "truncating");
+    if (locMode == locRounding)
+    {
+      EXPECT_EQ(0, locRebuildDifferent);
+    }
   }
-  EXPECT_EQ(0, locDifferent);
 }
 
 TEST_F(WaterTest, ABowlRebuildsIntoAFileThatTheOutsideReadersAcceptAndThatLoadsBackTheSameArrays)
@@ -463,9 +477,15 @@ TEST_F(WaterTest, TheDepthTextureMatchesTheNumpyModelForBothQualities)
 {
   LoadHeights("bowl");
   std::vector<uint8_t> locImage(512 * 512 * 4);
-  for (int locHighEnd = 0; locHighEnd < 2; ++locHighEnd)
+  // The same bytes whether the thread rounds to nearest or truncates (the
+  // renderer's start switches its thread to truncation).
+  const int locRounding = fegetround();
+  for (int locCase = 0; locCase < 4; ++locCase)
   {
+    const int locHighEnd = locCase % 2;
+    fesetround(locCase < 2 ? FE_TONEAREST : FE_TOWARDZERO);
     ZA3D_Water::BuildDepthImage(myMap->Heights(), LEVEL, locHighEnd != 0, locImage.data());
+    fesetround(locRounding);
     const std::string locOut = myDir.File("depth.bin");
     std::ofstream(locOut, std::ios::binary).write(reinterpret_cast<const char*>(locImage.data()),
                                                   std::streamsize(locImage.size()));
