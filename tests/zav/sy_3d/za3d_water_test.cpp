@@ -752,10 +752,11 @@ TEST_F(WaterDrawTest, TheRebuiltMeshDrawsFromItsStaticBuffersTheGridAndTheGizmoF
   ASSERT_NE(nullptr, locWater->GetDepthTexture());
   ASSERT_TRUE(locWater->ReCreateWaterMesh());
   ASSERT_TRUE(locWater->HasStaticBuffers());
-  // Low-end water draws its low mesh from the static buffers.
+  // Low-end water draws its low mesh from the static buffers (the sheet,
+  // then its foam pass).
   const uint64_t locBefore = Draws();
   locWater->Render();
-  EXPECT_EQ(locBefore + 1, Draws());
+  EXPECT_EQ(locBefore + 2, Draws());
   EXPECT_EQ(locWater->GetLowMeshIndices().Count() / 3, locWater->GetDrawnTriangles());
   // "Water.NewGeom" 0: the camera grid.
   ZA3D_WaterData::ourNewGeom = 0;
@@ -766,7 +767,94 @@ TEST_F(WaterDrawTest, TheRebuiltMeshDrawsFromItsStaticBuffersTheGridAndTheGizmoF
   locWater->SetLevelGizmo(true, 9.0f);
   locWater->Render();
   EXPECT_EQ(200, locWater->GetDrawnTriangles());
-  EXPECT_EQ(locBefore + 3, Draws());
+  EXPECT_EQ(locBefore + 6, Draws());
+}
+
+// The water surface's technique carries the foam as an extra pass: the frame
+// draws the sheet, then the same geometry once more with that pass, its
+// constants set; the static-buffer mode leaves it out on very low quality.
+TEST_F(WaterDrawTest, TheFoamPassDrawsTheSheetAgainWithItsConstantsUnlessQualityIsVeryLow)
+{
+  LoadHeights("bowl");
+  struct Case
+  {
+    int myNewGeom;
+    bool myVeryLowFlag;
+    int myDraws;
+  };
+  const Case locCases[] = {{2, false, 2}, {2, true, 1}, {1, false, 2}, {1, true, 2}, {0, false, 2}, {0, true, 2}};
+  KR_Render* locRender = KR_Render::GetInstance();
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(testing::Message() << "Water.NewGeom " << c.myNewGeom << (c.myVeryLowFlag ? ", very low" : ""));
+    ASSERT_TRUE(ZA3D_Water::Create(KC_Bag(), c.myVeryLowFlag));
+    ZA3D_Water* locWater = ZA3D_Water::GetInstance();
+    // One rebuild; the other cases load its file.
+    if (&c == locCases)
+    {
+      ASSERT_TRUE(locWater->ReCreateWaterMesh());
+      ASSERT_TRUE(locWater->SaveWaterMesh("foam_mesh.txt"));
+    }
+    else
+    {
+      ASSERT_TRUE(locWater->LoadWaterMesh("foam_mesh.txt"));
+      if (!locWater->HasStaticBuffers())
+      {
+        ASSERT_TRUE(locWater->CreateBuffers() && locWater->FillBuffers());
+      }
+    }
+    KR_SurfaceInstance* locSurface = locWater->GetSurfaceInstance(ZA3D_Water::SURFACE_WATER);
+    ASSERT_TRUE(locSurface && locSurface->mySurface && locSurface->mySurface->myNormalPass);
+    const KR_SurfacePass* locNormal = locSurface->mySurface->myNormalPass;
+    ASSERT_EQ(1, locNormal->myNumSubPasses);
+    EXPECT_STREQ("PASS FOAM", locNormal->mySubPasses[0]->myName);
+    // The foam pass was compiled with the surface.
+    EXPECT_NE(nullptr, locNormal->mySubPasses[0]->myRenderSpecificData);
+    ZA3D_WaterData::ourNewGeom = c.myNewGeom;
+    locRender->SetPixelShaderParam(9, 5.0f, 5.0f, 5.0f, 7.0f);
+    const uint64_t locBefore = Draws();
+    locWater->Render();
+    ZA3D_WaterData::ourNewGeom = 2;
+    EXPECT_EQ(locBefore + uint64_t(c.myDraws), Draws());
+    EXPECT_EQ(locNormal, locRender->GetCurrentTechnique());
+    EXPECT_EQ(1, locRender->GetNumExtraPasses());
+    const ZA3D_WaterData& D = ZA3D_WaterData::ourData;
+    const float* locFoam = locRender->GetPixelShaderParam(9);
+    const float* locWave = locRender->GetPixelShaderParam(2);
+    if (c.myDraws == 2)
+    {
+      // (0, foam alpha scale, foam depth offset, as it was): 0.8044 and 0.1419 built in.
+      EXPECT_EQ(0.0f, locFoam[0]);
+      EXPECT_FLOAT_EQ(0.8044f, locFoam[1]);
+      EXPECT_FLOAT_EQ(0.1419f, locFoam[2]);
+      EXPECT_EQ(7.0f, locFoam[3]);
+    }
+    else
+    {
+      EXPECT_EQ(5.0f, locFoam[1]);
+    }
+    if (c.myNewGeom == 2 && c.myDraws == 2)
+    {
+      // The wave foam scales 8, 6, 0, 0.
+      EXPECT_EQ(8.0f, locWave[0]);
+      EXPECT_EQ(6.0f, locWave[1]);
+      EXPECT_EQ(0.0f, locWave[2]);
+      EXPECT_EQ(0.0f, locWave[3]);
+    }
+    else
+    {
+      // Low-end water's shallow colour stays in slot 2.
+      EXPECT_FLOAT_EQ(D.myLowRefractShallowColor.myR, locWave[0]);
+      EXPECT_FLOAT_EQ(D.myLowRefractShallowColor.myA, locWave[3]);
+    }
+    // Only the technique's passes exist.
+    EXPECT_FALSE(locRender->SetSurfaceExtraPass(locSurface, 0xFFFFFFFFu, 0.0f, 1));
+    EXPECT_FALSE(locRender->SetSurfaceExtraPass(locSurface, 0xFFFFFFFFu, 0.0f, -1));
+    // The technique goes with the surface instances.
+    ZA3D_Water::Destroy();
+    EXPECT_EQ(nullptr, locRender->GetCurrentTechnique());
+    EXPECT_EQ(0, locRender->GetNumExtraPasses());
+  }
 }
 
 // The water surface takes the cloud shadow map on stage 8 and samples it in
