@@ -508,7 +508,12 @@ void ZA3D_Water::Render()
   if (ZA3D_GrassWind::Exists())
     ZA3D_GrassWind::GetInstance()->Update();
   myTime = KI_Time::ourCurrentTime;
-  locRender->ApplyRenderStates(KR_RenderStates(), ~0u);
+  // The mesh's triangles come in both windings (the two of a grid cell face
+  // opposite ways, and splitting keeps them), so the sheet draws without
+  // culling; the camera never looks at it from below.
+  KR_RenderStates locStates;
+  locStates.myCullMode = KR_RenderStates::CULL_NONE;
+  locRender->ApplyRenderStates(locStates, ~0u);
   ZA3D_WaterData& D = ZA3D_WaterData::ourData;
   D.myWaveLength[0] = std::max(D.myWaveLength[0], 0.00001f);
   D.myWaveLength[1] = std::max(D.myWaveLength[1], 0.00001f);

@@ -11,6 +11,9 @@ Usage:
   water_check.py tweaks FILE             compares the dump with the defaults
   water_check.py registers INPUTS BLOCK  compares the 48-register block and
                                          the 16 user constants
+  water_check.py coverage HEIGHTS LEVEL PIXELS SIZE CX CZ UNITS
+                                         compares the drawn water with the
+                                         ground below the level
 """
 import math
 import sys
@@ -369,6 +372,42 @@ def registers(inputs_path, block_path):
     print("ok")
 
 
+def coverage(heights_path, level, pixels_path, size, cx, cz, units):
+    # The frame from straight above (orthographic): column c sees
+    # x = cx + (c + 0.5 - size / 2) * units, row r (from the top) sees
+    # z = cz - (r + 0.5 - size / 2) * units. Water must cover every pixel
+    # whose ground (bilinear between the 3-unit samples) lies below the
+    # level and no other, except within 2 pixels of where that changes.
+    level, size, cx, cz, units = float(level), int(size), float(cx), float(cz), float(units)
+    h = np.fromfile(heights_path, dtype="<u2").reshape(513, 513).astype(np.float64) / 512.0
+    got = np.fromfile(pixels_path, dtype="<u4").reshape(size, size)
+    rgb = np.stack([(got >> s_) & 0xFF for s_ in (0, 8, 16)], axis=-1)
+    covered = rgb.max(axis=-1) > 0
+    r, c = np.mgrid[0:size, 0:size]
+    x = cx + (c + 0.5 - size / 2.0) * units
+    z = cz - (r + 0.5 - size / 2.0) * units
+    gx = np.clip(x / 3.0, 0, 511.999)
+    gz = np.clip(z / 3.0, 0, 511.999)
+    i, j = np.floor(gz).astype(int), np.floor(gx).astype(int)
+    fz, fx = gz - i, gx - j
+    ground = (h[i, j] * (1 - fx) * (1 - fz) + h[i, j + 1] * fx * (1 - fz) + h[i + 1, j] * (1 - fx) * fz
+              + h[i + 1, j + 1] * fx * fz)
+    want = ground < level
+    near = np.zeros_like(want)
+    for dr in range(-2, 3):
+        for dc in range(-2, 3):
+            shifted = np.roll(np.roll(want, dr, axis=0), dc, axis=1)
+            near |= shifted != want
+    bad = np.argwhere((covered != want) & ~near)
+    if len(bad):
+        rr, cc = bad[0]
+        fail("%d pixels more than 2 pixels from the shore are wrong (wet %d, covered %d); first at row %d column %d:"
+             " %s, ground %.3f, pixel %08x"
+             % (len(bad), int(want.sum()), int(covered.sum()), rr, cc, "covered" if covered[rr, cc] else "dry",
+                ground[rr, cc], got[rr, cc]))
+    print("wet %d covered %d" % (int(want.sum()), int(covered.sum())))
+
+
 if __name__ == "__main__":
     command = sys.argv[1] if len(sys.argv) > 1 else ""
     if command == "bowl" and len(sys.argv) == 3:
@@ -383,6 +422,8 @@ if __name__ == "__main__":
         swizzle(sys.argv[2], sys.argv[3])
     elif command == "registers" and len(sys.argv) == 4:
         registers(sys.argv[2], sys.argv[3])
+    elif command == "coverage" and len(sys.argv) == 9:
+        coverage(*sys.argv[2:9])
     elif command == "tweaks" and len(sys.argv) == 3:
         tweaks(sys.argv[2])
     else:
