@@ -618,6 +618,12 @@ bool ZA3D_Water::CreateFromMapData(const Zek* aWaterData, bool aVeryLowQualityFl
   return Create(ZekBag::Wrap(aWaterData), aVeryLowQualityFlag);
 }
 
+bool ZA3D_Water::SupportsHighEnd()
+{
+  return KR_Render::GetInstance() && MapRenderer::ourDeviceTextureStages >= 8 &&
+         MapRenderer::ourDeviceShaderMajorVersion >= 2;
+}
+
 bool ZA3D_Water::Create(const KC_Bag& aBag, bool aVeryLowQualityFlag)
 {
   KC_ASSERT(ourInstance == nullptr && "dont create me twice (at least not without destoying me in between)");
@@ -625,9 +631,7 @@ bool ZA3D_Water::Create(const KC_Bag& aBag, bool aVeryLowQualityFlag)
     return false;
   ourInstance = new ZA3D_Water();
   const SY3D_GfxOptions* locGfx = SY3D_World::GetGfxOptions();
-  const bool locSupportsHighEnd = KR_Render::GetInstance() && MapRenderer::ourDeviceTextureStages >= 8 &&
-                                  MapRenderer::ourDeviceShaderMajorVersion >= 2;
-  ourInstance->myHighEndFlag = locGfx && locGfx->myWaterQuality > 0 && locSupportsHighEnd ? 1 : 0;
+  ourInstance->myHighEndFlag = locGfx && locGfx->myWaterQuality > 0 && SupportsHighEnd() ? 1 : 0;
   ourInstance->myVeryLowQualityFlag = aVeryLowQualityFlag;
   return ourInstance->Init(aBag);
 }

@@ -263,6 +263,9 @@ public:
   }
   KR_Texture* GetNormalHeightTexture() const { return myNormalHeightTexture; }
   bool IsHighEnd() const { return myHighEndFlag != 0; }
+  // Whether the renderer can draw high-end water: present, with at least 8
+  // texture stages and pixel shaders of version 2 or later.
+  static bool SupportsHighEnd();
   bool HasStaticBuffers() const { return myVertexBuffer != nullptr; }
   bool AreBuffersLost() const { return myBuffersLostFlag; }
   int64_t GetTextureMemory() const { return myTextureMemory; }
