@@ -752,6 +752,9 @@ void ZA3D_Water::CreateDepthTexture()
     static uint16_t locFlat[513 * 513];
     BuildDepthImage(locFlat, 0.0f, myHighEndFlag != 0, &locPixels[0]);
   }
+  // The memory share counts what Init took: a replacement after an edit
+  // takes the place of the first texture, of the same size.
+  const bool locFirst = myDepthTexture == nullptr;
   if (myDepthTexture)
     myDepthTexture->Release();
   myDepthTexture = nullptr;
@@ -761,7 +764,7 @@ void ZA3D_Water::CreateDepthTexture()
   myDepthTexture = KR_Texture::GetTexture("sy_zavwater_depth", KR_Texture::KIND_32BIT, MEMORY_TEXTURE_FLAGS, &locData);
   if (!myDepthTexture)
     KC_ERROR("TECHTEAM: ZA3D_Water: the depth texture could not be made");
-  else
+  else if (locFirst)
     myTextureMemory += int64_t(DEPTH_SIZE) * DEPTH_SIZE * 4;
 }
 
@@ -796,6 +799,7 @@ bool ZA3D_Water::LoadAndCorrectNormalHeightTex(const char* aFileName)
   }
   const int locPixelCount = int(locImage->GetWidth() * locImage->GetHeight());
   CorrectNormalHeightImage(*locImage);
+  const bool locFirst = myNormalHeightTexture == nullptr;
   if (myNormalHeightTexture)
     myNormalHeightTexture->Release();
   myNormalHeightTexture = nullptr;
@@ -805,7 +809,7 @@ bool ZA3D_Water::LoadAndCorrectNormalHeightTex(const char* aFileName)
                                    MEMORY_TEXTURE_EXTRA};
     myNormalHeightTexture =
       KR_Texture::GetTexture("sy_zavwater_normalheight", KR_Texture::KIND_32BIT, MEMORY_TEXTURE_FLAGS, &locData);
-    if (myNormalHeightTexture)
+    if (myNormalHeightTexture && locFirst)
       myTextureMemory += int64_t(locPixelCount) * 4;
     else
       KC_ERROR("TECHTEAM: ZA3D_Water: the normal-and-height texture could not be made");

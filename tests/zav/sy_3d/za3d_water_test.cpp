@@ -19,6 +19,7 @@
 #include "sy3d_console.h"
 #include "sy3d_mapfixture.h"
 #include "sy3d_render.h"
+#include "sy3d_renderstats.h"
 #include "za3d_watermeshbuilder.h"
 #include "za3d_watertrail.h"
 #include "zav_damagedinput.h"
@@ -768,6 +769,16 @@ TEST_F(WaterDrawTest, TheRebuiltMeshDrawsFromItsStaticBuffersTheGridAndTheGizmoF
   locWater->Render();
   EXPECT_EQ(200, locWater->GetDrawnTriangles());
   EXPECT_EQ(locBefore + 6, Draws());
+  // The memory statistics show what the start's two textures take: the
+  // 512 x 512 depth texture and the 256 x 256 noise standing in for the
+  // missing normal-and-height image, 4 bytes a texel; the depth texture
+  // rebuilt after an edit replaces its first.
+  EXPECT_EQ(512 * 512 * 4 + 256 * 256 * 4, locWater->GetTextureMemory());
+  locWater->UpdateDepthTexture();
+  EXPECT_EQ(512 * 512 * 4 + 256 * 256 * 4, locWater->GetTextureMemory());
+  char locStats[512];
+  ASSERT_TRUE(SY3D_RenderStats::MiscFXMemoryStats(locStats));
+  EXPECT_NE(nullptr, strstr(locStats, " Water(1.2mb) ")) << locStats;
 }
 
 // The water surface's technique carries the foam as an extra pass: the frame
