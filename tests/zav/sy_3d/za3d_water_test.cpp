@@ -781,6 +781,27 @@ TEST_F(WaterDrawTest, TheRebuiltMeshDrawsFromItsStaticBuffersTheGridAndTheGizmoF
   EXPECT_NE(nullptr, strstr(locStats, " Water(1.2mb) ")) << locStats;
 }
 
+TEST_F(WaterDrawTest, TheConsoleSwitchRebuildsTheMeshAtTheNextFrameAndClearsItself)
+{
+  LoadHeights("bowl");
+  ASSERT_TRUE(SY3D_Console::Create("", "", nullptr));
+  ZavDebugCapture locCapture;
+  ZA3D_Water* locWater = MakeWater();
+  ASSERT_TRUE(locWater);
+  // Without a mesh file the water starts without a mesh and draws nothing.
+  EXPECT_EQ(0, locWater->GetMeshIndices().Count());
+  locWater->Render();
+  EXPECT_EQ(0, locWater->GetDrawnTriangles());
+  ASSERT_TRUE(SY3D_Console::ExecCommand("Water.ReCreateWaterMesh 1", false));
+  EXPECT_TRUE(ZA3D_WaterData::ourReCreateWaterMesh);
+  locWater->Render();
+  EXPECT_FALSE(ZA3D_WaterData::ourReCreateWaterMesh);
+  EXPECT_GT(locWater->GetMeshIndices().Count(), 300);
+  EXPECT_EQ(locWater->GetLowMeshIndices().Count() / 3, locWater->GetDrawnTriangles());
+  ZA3D_Water::Destroy();
+  SY3D_Console::Destroy();
+}
+
 // The water surface's technique carries the foam as an extra pass: the frame
 // draws the sheet, then the same geometry once more with that pass, its
 // constants set; the static-buffer mode leaves it out on very low quality.
