@@ -200,7 +200,8 @@ def above(path, threshold, frame, size, cam, pitch, units, width, height):
             box = (c >= min(cs) - 1.5) & (c <= max(cs) + 1.5) & (r >= min(rs) - 1.5) & (r <= max(rs) + 1.5)
             inside |= box
             if (box & drawn).sum() < 4:
-                faults.append("the blade of texel %d %d (weight %d) drew %d pixels" % (x, y, weight, (box & drawn).sum()))
+                faults.append("the blade of texel %d %d (weight %d) drew %d pixels"
+                              % (x, y, weight, (box & drawn).sum()))
     stray = drawn & ~inside
     if stray.any():
         faults.append("%d drawn pixels lie outside every blade, first at row %d column %d"
