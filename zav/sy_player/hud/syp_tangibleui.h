@@ -816,6 +816,10 @@ public:
   void DrawLineOfFireBorder();
   bool ProbeLineOfFire(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, const void* anIgnored, int aMode,
                        float aHeightOffset, KC_Vector3f& anOutPoint);
+  // The same probe; anEndOnGroundFlag tells that anEnd already stands at the
+  // terrain height plus aHeightOffset.
+  bool ProbeLineOfFireFrom(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, const void* anIgnored, int aMode,
+                           float aHeightOffset, bool anEndOnGroundFlag, KC_Vector3f& anOutPoint);
   void RefineBorder(LineOfFirePoints& somePoints, const KC_Vector3f& aCentre, float aRange, const void* aSubject,
                     float aHeightOffset, LineOfFirePolygon& anOutPolygon);
   // The border of a subject at aCentre (its weapon height) with weapon range aRange.

@@ -7,7 +7,10 @@
 
 #include "kc_assert.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -49,6 +52,32 @@ float locPairScore(const KC_Vector3f& aCentre, const SYP_TangibleUI::LineOfFireP
   if (aNext.myAngle - aPoint.myAngle <= locBorderMinAngle)
     return 0.0f;
   return locGroundDistance2(aCentre, aPoint.myPosition) - locGroundDistance2(aCentre, aNext.myPosition);
+}
+
+typedef float locFloat4 __attribute__((vector_size(16)));
+typedef int32_t locInt4 __attribute__((vector_size(16)));
+
+bool locSameBits(float anA, float aB)
+{
+  uint32_t locA, locB;
+  std::memcpy(&locA, &anA, sizeof(locA));
+  std::memcpy(&locB, &aB, sizeof(locB));
+  return locA == locB;
+}
+
+// Makes room at anIndex by moving the items from there one place up.
+template <class T>
+void locOpenGap(KC_GrowingArray<T>& anArray, int anIndex)
+{
+  const int locCount = anArray.Count();
+  if (anIndex >= locCount)
+  {
+    anArray.Add(T());
+    return;
+  }
+  anArray.Add(anArray[locCount - 1]);
+  T* locItems = &anArray[0];
+  std::copy_backward(locItems + anIndex, locItems + locCount - 1, locItems + locCount);
 }
 
 float locNormaliseAngle(float anAngle)
@@ -154,6 +183,13 @@ KC_Vector3f SYP_TangibleUI::GetCameraAimPoint(const KC_Vector3f& aCamera, const 
 bool SYP_TangibleUI::ProbeLineOfFire(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, const void* anIgnored,
                                      int aMode, float aHeightOffset, KC_Vector3f& anOutPoint)
 {
+  return ProbeLineOfFireFrom(aStart, anEnd, anIgnored, aMode, aHeightOffset, false, anOutPoint);
+}
+
+bool SYP_TangibleUI::ProbeLineOfFireFrom(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, const void* anIgnored,
+                                         int aMode, float aHeightOffset, bool anEndOnGroundFlag,
+                                         KC_Vector3f& anOutPoint)
+{
   if (!myOrderWorld)
     return false;
   KC_Vector3f locBest = aStart;
@@ -162,7 +198,12 @@ bool SYP_TangibleUI::ProbeLineOfFire(const KC_Vector3f& aStart, const KC_Vector3
   for (float locFraction : locProbeFractions)
   {
     KC_Vector3f locProbe = aStart + (anEnd - aStart) * locFraction;
-    locProbe.y = myOrderWorld->GetGroundHeight(locProbe.x, locProbe.z) + aHeightOffset;
+    // The border's ends already stand at the terrain height plus the
+    // offset; the full probe that lands on the same spot takes it as it is.
+    if (anEndOnGroundFlag && locSameBits(locProbe.x, anEnd.x) && locSameBits(locProbe.z, anEnd.z))
+      locProbe.y = anEnd.y;
+    else
+      locProbe.y = myOrderWorld->GetGroundHeight(locProbe.x, locProbe.z) + aHeightOffset;
     KC_Vector3f locHit(0.0f, 0.0f, 0.0f);
     const OrderWorld::HitKind locKind = myOrderWorld->TestSegment(aStart, locProbe, anIgnored, aMode, locHit);
     if (locKind == OrderWorld::HIT_OBJECT)
@@ -211,24 +252,43 @@ void SYP_TangibleUI::RefineBorder(LineOfFirePoints& somePoints, const KC_Vector3
   {
     const int locPairs = myBorderScores.Count();
     const float* locScores = locPairs > 0 ? &myBorderScores[0] : nullptr;
-    // Four running maxima, so that the comparisons do not wait on one another.
-    float locLanes[4] = {locBorderMinDrop, locBorderMinDrop, locBorderMinDrop, locBorderMinDrop};
+    // The first pair with the greatest drop above the least: four running
+    // maxima with their first places, four pairs at a time, so that the
+    // comparisons do not wait on one another; equal maxima go to the
+    // earlier place.
+    locFloat4 locBest = {locBorderMinDrop, locBorderMinDrop, locBorderMinDrop, locBorderMinDrop};
+    locInt4 locBestPlaces = {-1, -1, -1, -1};
+    locInt4 locPlacesNow = {0, 1, 2, 3};
+    const locInt4 locStride = {4, 4, 4, 4};
     int locIndex = 0;
     for (; locIndex + 4 <= locPairs; locIndex += 4)
-      for (int locLane = 0; locLane < 4; ++locLane)
-        locLanes[locLane] =
-            locScores[locIndex + locLane] > locLanes[locLane] ? locScores[locIndex + locLane] : locLanes[locLane];
+    {
+      locFloat4 locFour;
+      std::memcpy(&locFour, locScores + locIndex, sizeof(locFour));
+      const locInt4 locHigher = locFour > locBest;
+      locBest = locHigher ? locFour : locBest;
+      locBestPlaces = locHigher ? locPlacesNow : locBestPlaces;
+      locPlacesNow += locStride;
+    }
+    float locLanes[4] = {locBest[0], locBest[1], locBest[2], locBest[3]};
+    int locPlaces[4] = {locBestPlaces[0], locBestPlaces[1], locBestPlaces[2], locBestPlaces[3]};
     for (; locIndex < locPairs; ++locIndex)
-      locLanes[0] = locScores[locIndex] > locLanes[0] ? locScores[locIndex] : locLanes[0];
+      if (locScores[locIndex] > locLanes[0])
+      {
+        locLanes[0] = locScores[locIndex];
+        locPlaces[0] = locIndex;
+      }
     float locChosenDrop = locLanes[0];
+    int locChosen = locPlaces[0];
     for (int locLane = 1; locLane < 4; ++locLane)
-      locChosenDrop = locLanes[locLane] > locChosenDrop ? locLanes[locLane] : locChosenDrop;
-    if (!(locChosenDrop > locBorderMinDrop))
+      if (locPlaces[locLane] >= 0 &&
+          (locLanes[locLane] > locChosenDrop || (locLanes[locLane] == locChosenDrop && locPlaces[locLane] < locChosen)))
+      {
+        locChosenDrop = locLanes[locLane];
+        locChosen = locPlaces[locLane];
+      }
+    if (locChosen < 0)
       break;
-    // The first pair with the greatest drop.
-    int locChosen = 0;
-    while (locScores[locChosen] != locChosenDrop)
-      ++locChosen;
     const LineOfFirePoint& locPoint = somePoints[locChosen];
     LineOfFirePoint locNew;
     locNew.myAngle = locNormaliseAngle(
@@ -238,12 +298,13 @@ void SYP_TangibleUI::RefineBorder(LineOfFirePoints& somePoints, const KC_Vector3
     locNew.myPosition = aCentre + locDirection * aRange;
     locNew.myPosition.y = myOrderWorld->GetGroundHeight(locNew.myPosition.x, locNew.myPosition.z) + aHeightOffset;
     KC_Vector3f locReached;
-    if (ProbeLineOfFire(aCentre, locNew.myPosition, aSubject, 1, aHeightOffset, locReached))
+    if (ProbeLineOfFireFrom(aCentre, locNew.myPosition, aSubject, 1, aHeightOffset, true, locReached))
       locNew.myPosition = locReached;
-    somePoints.InsertItemAtIndex(locChosen + 1, locNew);
+    locOpenGap(somePoints, locChosen + 1);
+    somePoints[locChosen + 1] = locNew;
     myBorderScores[locChosen] = locPairScore(aCentre, somePoints[locChosen], somePoints[locChosen + 1]);
-    myBorderScores.InsertItemAtIndex(locChosen + 1,
-                                        locPairScore(aCentre, somePoints[locChosen + 1], somePoints[locChosen + 2]));
+    locOpenGap(myBorderScores, locChosen + 1);
+    myBorderScores[locChosen + 1] = locPairScore(aCentre, somePoints[locChosen + 1], somePoints[locChosen + 2]);
   }
   anOutPolygon.RemoveAll();
   for (int locIndex = 0; locIndex < somePoints.Count(); ++locIndex)
@@ -266,7 +327,7 @@ void SYP_TangibleUI::BuildLineOfFireBorderAround(const KC_Vector3f& aCentre, flo
     locPoint.myPosition.y =
         myOrderWorld->GetGroundHeight(locPoint.myPosition.x, locPoint.myPosition.z) + locHeightOffset;
     KC_Vector3f locReached;
-    if (ProbeLineOfFire(aCentre, locPoint.myPosition, aSubject, 1, locHeightOffset, locReached))
+    if (ProbeLineOfFireFrom(aCentre, locPoint.myPosition, aSubject, 1, locHeightOffset, true, locReached))
       locPoint.myPosition = locReached;
     myLineOfFirePoints.Add(locPoint);
   }

@@ -403,6 +403,31 @@ TEST_F(TangibleUIOrdersTest, BorderRefinesOnlyDropsOfTwoOrMorePoints)
   EXPECT_GT(locShort, 0);
 }
 
+TEST_F(TangibleUIOrdersTest, BorderSplitsTheLastOpenPairUntilTooNarrow)
+{
+  // Three points over a clear field, the drop between the last two (100 to
+  // 50 from the centre): that pair is split at its middle again and again,
+  // each new point at full range, until its angle is 1.5 degrees or less
+  // from the last point: 0.75, 0.875, 0.9375, 0.96875, 0.984375 radians.
+  SYP_TangibleUI::LineOfFirePoints locPoints(8, 8);
+  SYP_TangibleUI::LineOfFirePolygon locPolygon(8, 8);
+  locPoints.Add({KC_Vector3f(0.0f, 2.0f, 100.0f), 0.0f});
+  locPoints.Add({KC_Vector3f(100.0f * std::sin(0.5f), 2.0f, 100.0f * std::cos(0.5f)), 0.5f});
+  locPoints.Add({KC_Vector3f(50.0f * std::sin(1.0f), 2.0f, 50.0f * std::cos(1.0f)), 1.0f});
+  myUI->RefineBorder(locPoints, KC_Vector3f(0.0f, 2.0f, 0.0f), 100.0f, nullptr, 2.0f, locPolygon);
+  const float locAngles[] = {0.0f, 0.5f, 0.75f, 0.875f, 0.9375f, 0.96875f, 0.984375f};
+  ASSERT_EQ(locPolygon.Count(), 8);
+  for (int locIndex = 0; locIndex < 7; ++locIndex)
+  {
+    EXPECT_NEAR(locPolygon[locIndex].x, 100.0f * std::sin(locAngles[locIndex]), 1e-3f) << locIndex;
+    EXPECT_NEAR(locPolygon[locIndex].z, 100.0f * std::cos(locAngles[locIndex]), 1e-3f) << locIndex;
+    EXPECT_NEAR(locPolygon[locIndex].y, 2.0f, 1e-6f) << locIndex;
+  }
+  EXPECT_NEAR(locPolygon[7].x, 50.0f * std::sin(1.0f), 1e-4f);
+  EXPECT_NEAR(locPolygon[7].z, 50.0f * std::cos(1.0f), 1e-4f);
+  EXPECT_EQ(locPoints.Count(), 0);
+}
+
 namespace
 {
 // The services and queued paths the default orders read, reset after each case.
