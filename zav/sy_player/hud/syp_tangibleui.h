@@ -946,6 +946,96 @@ public:
   bool RunSelectionBoxStep(bool aLeftHeldFlag, bool aLeftReleasedFlag);
   int GetSelectedBuildingCount() const { return mySelectedBuildings.Count(); }
 
+  // ---- The end of a selection box or click
+  // A unit as the finished box sees it.
+  struct BoxUnit
+  {
+    bool myVisibleFlag = false;
+    bool myHiddenByTerrainFlag = false;
+    bool mySelectableFlag = false;
+    bool myLocalPlayerFlag = false;
+    bool myLocalTeamFlag = false;
+    // Role type "STATIONARY", unit category "INFANTRY".
+    bool myStationaryFlag = false;
+    bool myInfantryFlag = false;
+    bool myInClosedContainerFlag = false;
+    int mySquad = -1;
+    // The leader of its squad belongs to the local player.
+    bool mySquadLocalFlag = false;
+  };
+  // What the finished box asks of the unit container, the selection, the
+  // building table and the game; unset entries find nothing and do nothing.
+  struct BoxServices
+  {
+    bool (*myGetBoxUnit)(int aUnit, BoxUnit& anOut) = nullptr;
+    // The local player's units inside a normalised screen box; the count written.
+    int (*myGetOwnUnitsInBox)(const float (&aRect)[4], uint16_t* anOut, int aMaximum) = nullptr;
+    // The units of the mega map's icons whose rectangles hold the box or lie inside it.
+    int (*myGetMegaMapUnitsInBox)(const float (&aRect)[4], uint16_t* anOut, int aMaximum) = nullptr;
+    int (*myGetSquadUnits)(int aSquad, uint16_t* anOut, int aMaximum) = nullptr;
+    int (*myGetSelectedSquadCount)() = nullptr;
+    // The leading unit of the first selected squad; -1 without one.
+    int (*myGetFirstSelectedLeader)() = nullptr;
+    void (*myAddSquad)(int aSquad) = nullptr;
+    void (*myRemoveSquad)(int aSquad) = nullptr;
+    // Adds another player's squad to the selection, to be viewed.
+    void (*mySelectSquadForViewing)(int aSquad) = nullptr;
+    // Tells the selection observers; false when they report no change.
+    bool (*myTellObserversChanged)() = nullptr;
+    // The building the last picked unit sits in.
+    bool (*myGetLastPickedBuilding)(uint32_t& anId) = nullptr;
+    int (*myGetOwnBuildingsInBox)(const float (&aRect)[4], uint32_t* anOut, int aMaximum) = nullptr;
+    void (*myNotifyPlayerAction)(int anAction) = nullptr;
+    // The HUD controller: the team page opened for viewed squads, and its
+    // stored-selection index cleared when the selection matches none.
+    void (*myOpenTeamView)() = nullptr;
+    void (*myMatchStoredSelections)() = nullptr;
+  };
+  static BoxServices ourBoxServices;
+
+  enum
+  {
+    SELECT_REPLACE = 0,
+    SELECT_ADD = 1,
+    SELECT_REMOVE = 2,
+    SELECT_ADD_KEEP = 3,
+  };
+  // One frame of the finished box as its step sees it.
+  struct BoxInput
+  {
+    bool myLeftHeldFlag = false;
+    bool myLeftReleasedFlag = false;
+    float myCursor[2] = {0.0f, 0.0f};
+    bool myAddFlag = false;
+    bool mySameTypeFlag = false;
+    float myHoldTime = 0.0f;
+    float myNow = 0.0f;
+  };
+  enum BoxResult
+  {
+    BOX_WAITING = 0,
+    BOX_ABORTED = 1,
+    BOX_VIEWED = 2,
+    BOX_UNCHANGED = 3,
+    BOX_DONE = 4,
+    BOX_BUILDINGS = 5,
+  };
+  // The step while the box runs: the current corner follows the cursor,
+  // then the building step.
+  void UpdateBoxStep();
+  void FinishSelectionBox();
+  BoxResult RunFinishSelectionBox(const BoxInput& anInput);
+  // Starts a box at a normalised cursor position (the left press of the idle step).
+  void StartSelectionBox(float anX, float aY);
+  const float* GetBoxRect() const { return myBoxRect; }
+
+private:
+  void SetBoxCorner(float anX, float aY);
+  void EndBox(bool aReplaceFlag);
+  void AddBoxCandidate(int aUnit, const BoxUnit& aUnitInfo);
+  bool PassesBoxFilter(const BoxUnit& aUnit) const;
+  void SelectFriendlySquads(int aMode, bool aStationaryFlag);
+
 private:
   uint32_t myEnterBuildingId = NO_ENTER_BUILDING;
   bool myEnterBlockedFlag = false;

@@ -390,6 +390,8 @@ void SYP_TangibleUI::RegisterOrderSteps()
   ourSteps.myModes[MODE_PLACE_REQUEST] = &SYP_TangibleUI::UpdatePlaceRequest;
   ourSteps.myExplicitPoint = &SYP_TangibleUI::UpdateExplicitPoint;
   ourSteps.myDirectControl = &SYP_TangibleUI::EnterDirectControl;
+  ourSteps.myBoxStep = &SYP_TangibleUI::UpdateBoxStep;
+  ourSteps.myFinishSelectionBox = &SYP_TangibleUI::FinishSelectionBox;
 }
 
 void SYP_TangibleUI::UpdateStack()

@@ -254,10 +254,7 @@ void SYP_TangibleUI::UpdateIdle()
   {
     float locX, locY;
     GetMousePosition(locX, locY);
-    myBoxStart[0] = myBoxCurrent[0] = locX;
-    myBoxStart[1] = myBoxCurrent[1] = locY;
-    myBusyFlag = true;
-    myBoxRunningFlag = true;
+    StartSelectionBox(locX, locY);
     return;
   }
   HandleHover(Pick(false, -1), true, false);
