@@ -4,7 +4,15 @@
 #include "sy3d_projection.h"
 #include "sy3d_world.h"
 #include "syco_map.h"
+#include "syco_igame.h"
+#include "syco_playerinfo.h"
+#include "syco_unittype.h"
+#include "syp_building.h"
+#include "syp_buildingcontainer.h"
 #include "syp_cameramanager.h"
+#include "syp_container.h"
+#include "syp_predefinedsquad.h"
+#include "syp_squadcontainer.h"
 #include "syp_player.h"
 #include "syp_tangibleui.h"
 #include "syp_uihandler.h"
@@ -254,6 +262,174 @@ namespace
       p->GetUnitSelection()->UpdateObservers();
   }
 
+  // ---- The finished selection box's view of the units and the selection
+
+  bool locIsLocalPlayerUnit(const SYP_Unit& aUnit)
+  {
+    const SYP_Player* p = locPlayer();
+    const SYCO_PlayerInfo* locOwn = p ? p->GetPlayerInfo() : nullptr;
+    return locOwn && aUnit.GetOwnerInfo() == locOwn;
+  }
+
+  bool locBoxUnit(int aUnit, SYP_TangibleUI::BoxUnit& anOut)
+  {
+    anOut = SYP_TangibleUI::BoxUnit();
+    SYP_Player* p = locPlayer();
+    const SYP_Unit* u = p ? p->GetUnits().GetUnit(aUnit) : nullptr;
+    if (!u)
+      return false;
+    anOut.myVisibleFlag = u->IsVisible();
+    anOut.mySelectableFlag = u->IsSelectable();
+    anOut.myLocalPlayerFlag = locIsLocalPlayerUnit(*u);
+    const SYCO_PlayerInfo* locOwn = p->GetPlayerInfo();
+    anOut.myLocalTeamFlag = locOwn && locOwn->GetTeam() == u->GetTeam();
+    if (const SYCO_UnitType* t = u->GetUnitType())
+    {
+      anOut.myStationaryFlag = t->GetRoleType() == 6;
+      anOut.myInfantryFlag = t->GetUnitCategory() == SYCO_UnitType::CATEGORY_INFANTRY;
+    }
+    const SYP_Unit* locTransport = u->GetTransport();
+    anOut.myInClosedContainerFlag =
+      locTransport && locTransport->GetContainer() && !locTransport->GetContainer()->ShowsOccupants();
+    anOut.mySquad = u->GetSquadId() > 0 ? u->GetSquadId() : -1;
+    const SYP_Unit* locLeader = anOut.mySquad >= 0 ? p->GetSquads().GetSquadLeader(anOut.mySquad) : nullptr;
+    anOut.mySquadLocalFlag = locLeader && locIsLocalPlayerUnit(*locLeader);
+    return true;
+  }
+
+  KC_Rect locRect(const float (&aRect)[4])
+  {
+    KC_Rect r;
+    r.x0 = aRect[0];
+    r.y0 = aRect[1];
+    r.x1 = aRect[2];
+    r.y1 = aRect[3];
+    return r;
+  }
+
+  int locOwnUnitsInBox(const float (&aRect)[4], uint16_t* anOut, int aMaximum)
+  {
+    SYP_Player* p = locPlayer();
+    if (!p)
+      return 0;
+    KC_GrowingArray<int> locIds(64, 64);
+    p->GetUnits().GetUnitsInScreenRect(locRect(aRect), locIds, p->GetPlayerInfo(), true);
+    int locCount = 0;
+    for (int i = 0; i < locIds.Count() && locCount < aMaximum; ++i)
+      anOut[locCount++] = (uint16_t)locIds[i];
+    return locCount;
+  }
+
+  int locSquadUnits(int aSquad, uint16_t* anOut, int aMaximum)
+  {
+    SYP_Player* p = locPlayer();
+    const SYP_Unit* locLeader = p ? p->GetSquads().GetSquadLeader(aSquad) : nullptr;
+    if (!locLeader)
+      return 0;
+    KC_GrowingArray<int> locIds(16, 16);
+    p->GetUnits().GetSquadUnitIds(*locLeader, locIds);
+    int locCount = 0;
+    for (int i = 0; i < locIds.Count() && locCount < aMaximum; ++i)
+      anOut[locCount++] = (uint16_t)locIds[i];
+    return locCount;
+  }
+
+  SYP_UnitSelection* locAnySelection()
+  {
+    SYP_Player* p = locPlayer();
+    return p ? p->GetUnitSelection() : nullptr;
+  }
+
+  int locSelectedSquadCount()
+  {
+    const SYP_UnitSelection* s = locAnySelection();
+    return s ? s->GetSelection().Count() : 0;
+  }
+
+  int locFirstSelectedLeader()
+  {
+    const SYP_UnitSelection* s = locAnySelection();
+    const SYP_PredefinedSquad* q = s && s->GetSelection().Count() > 0 ? s->GetSelection().GetSquad(0) : nullptr;
+    const SYP_Unit* u = q ? q->GetLeader() : nullptr;
+    return u ? (int)u->GetUnitId() : -1;
+  }
+
+  void locAddSquad(int aSquad)
+  {
+    SYP_Player* p = locPlayer();
+    SYP_UnitSelection* s = locAnySelection();
+    SYP_PredefinedSquad* q = p ? p->GetSquads().FindSquad(aSquad) : nullptr;
+    if (s && q && !s->GetSelection().ContainsSquad(q))
+      s->GetSelection().Add(q, true);
+  }
+
+  void locRemoveSquad(int aSquad)
+  {
+    SYP_Player* p = locPlayer();
+    SYP_UnitSelection* s = locAnySelection();
+    SYP_PredefinedSquad* q = p ? p->GetSquads().FindSquad(aSquad) : nullptr;
+    if (s && q)
+      s->RemoveSquad(q);
+  }
+
+  bool locTellObserversChanged()
+  {
+    SYP_UnitSelection* s = locAnySelection();
+    return s && s->UpdateObservers();
+  }
+
+  // The building the unit under the cursor sits in.
+  bool locLastPickedBuilding(uint32_t& anId)
+  {
+    SYP_Player* p = locPlayer();
+    const SYP_Unit* u = p ? p->GetUnits().GetHoveredResident() : nullptr;
+    if (!u || !u->GetBuilding())
+      return false;
+    anId = (uint32_t)u->GetBuildingId();
+    return true;
+  }
+
+  int locOwnBuildingsInBox(const float (&aRect)[4], uint32_t* anOut, int aMaximum)
+  {
+    SYP_Player* p = locPlayer();
+    if (!p)
+      return 0;
+    KC_GrowingArray<int> locIds(16, 16);
+    p->GetBuildingContainer().GetFriendlyBuildingsInScreenRect(locRect(aRect), locIds, p->GetPlayerInfo());
+    int locCount = 0;
+    for (int i = 0; i < locIds.Count() && locCount < aMaximum; ++i)
+      anOut[locCount++] = (uint32_t)locIds[i];
+    return locCount;
+  }
+
+  SYP_Building* locFindBuilding(uint32_t anId)
+  {
+    SYP_Player* p = locPlayer();
+    return p ? p->GetBuildingContainer().FindBuilding((int)anId) : nullptr;
+  }
+
+  void locNotifyPlayerAction(int anAction)
+  {
+    if (ZAVP_Root::ourGame)
+      ZAVP_Root::ourGame->PlayerEvent(ZAVP_Root::ourPlayer, anAction);
+  }
+
+  void locOpenTeamView()
+  {
+    SYP_UIHandler* h = ZAVP_Root::ourUIHandler;
+    if (!h)
+      return;
+    h->SetReinforcementsOpen(true);
+    h->RequestGuiSwitch(SYP_UIHandler::SWITCHTOGUI_CLOSETEAM);
+  }
+
+  void locMatchStoredSelections()
+  {
+    SYP_UIHandler* h = ZAVP_Root::ourUIHandler;
+    if (h && !h->MatchSelectionToGroup())
+      h->ClearCurrentGroup();
+  }
+
   bool locCursorDirection(float anX, float aY, float (&aDirection)[3])
   {
     KC_Vector3f locOrigin, locDirection;
@@ -296,6 +472,24 @@ void SYP_PlayerTangibleUI::FillServices()
   s.myAreAllSelectedInfantry = &locAreAllSelectedInfantry;
   s.myClearUnitSelection = &locClearUnitSelection;
   s.myTellSelectionObservers = &locTellSelectionObservers;
+  if (!s.myFindBuilding)
+    s.myFindBuilding = &locFindBuilding;
+
+  SYP_TangibleUI::BoxServices& b = SYP_TangibleUI::ourBoxServices;
+  b.myGetBoxUnit = &locBoxUnit;
+  b.myGetOwnUnitsInBox = &locOwnUnitsInBox;
+  b.myGetSquadUnits = &locSquadUnits;
+  b.myGetSelectedSquadCount = &locSelectedSquadCount;
+  b.myGetFirstSelectedLeader = &locFirstSelectedLeader;
+  b.myAddSquad = &locAddSquad;
+  b.myRemoveSquad = &locRemoveSquad;
+  b.mySelectSquadForViewing = &locAddSquad;
+  b.myTellObserversChanged = &locTellObserversChanged;
+  b.myGetLastPickedBuilding = &locLastPickedBuilding;
+  b.myGetOwnBuildingsInBox = &locOwnBuildingsInBox;
+  b.myNotifyPlayerAction = &locNotifyPlayerAction;
+  b.myOpenTeamView = &locOpenTeamView;
+  b.myMatchStoredSelections = &locMatchStoredSelections;
 }
 
 void SYP_PlayerTangibleUI::EmptyServices()
@@ -328,5 +522,9 @@ void SYP_PlayerTangibleUI::EmptyServices()
   s.myAreAllSelectedInfantry = nullptr;
   s.myClearUnitSelection = nullptr;
   s.myTellSelectionObservers = nullptr;
+  if (s.myFindBuilding == &locFindBuilding)
+    s.myFindBuilding = nullptr;
+  if (SYP_TangibleUI::ourBoxServices.myGetBoxUnit == &locBoxUnit)
+    SYP_TangibleUI::ourBoxServices = SYP_TangibleUI::BoxServices();
   ourPickedProp = nullptr;
 }
