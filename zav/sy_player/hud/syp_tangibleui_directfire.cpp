@@ -252,26 +252,36 @@ void SYP_TangibleUI::RefineBorder(LineOfFirePoints& somePoints, const KC_Vector3
   {
     const int locPairs = myBorderScores.Count();
     const float* locScores = locPairs > 0 ? &myBorderScores[0] : nullptr;
-    // The first pair with the greatest drop above the least: four running
-    // maxima with their first places, four pairs at a time, so that the
-    // comparisons do not wait on one another; equal maxima go to the
-    // earlier place.
-    locFloat4 locBest = {locBorderMinDrop, locBorderMinDrop, locBorderMinDrop, locBorderMinDrop};
-    locInt4 locBestPlaces = {-1, -1, -1, -1};
-    locInt4 locPlacesNow = {0, 1, 2, 3};
-    const locInt4 locStride = {4, 4, 4, 4};
+    // The first pair with the greatest drop above the least: running maxima
+    // with their first places in eight lanes, so that the comparisons do not
+    // wait on one another; equal maxima go to the earlier place.
+    // Two sets of four lanes: pairs 8k..8k+3 and 8k+4..8k+7.
+    locFloat4 locBestA = {locBorderMinDrop, locBorderMinDrop, locBorderMinDrop, locBorderMinDrop};
+    locFloat4 locBestB = locBestA;
+    locInt4 locPlacesA = {-1, -1, -1, -1};
+    locInt4 locPlacesB = locPlacesA;
+    locInt4 locNowA = {0, 1, 2, 3};
+    locInt4 locNowB = {4, 5, 6, 7};
+    const locInt4 locStride = {8, 8, 8, 8};
     int locIndex = 0;
-    for (; locIndex + 4 <= locPairs; locIndex += 4)
+    for (; locIndex + 8 <= locPairs; locIndex += 8)
     {
-      locFloat4 locFour;
-      std::memcpy(&locFour, locScores + locIndex, sizeof(locFour));
-      const locInt4 locHigher = locFour > locBest;
-      locBest = locHigher ? locFour : locBest;
-      locBestPlaces = locHigher ? locPlacesNow : locBestPlaces;
-      locPlacesNow += locStride;
+      locFloat4 locFourA, locFourB;
+      std::memcpy(&locFourA, locScores + locIndex, sizeof(locFourA));
+      std::memcpy(&locFourB, locScores + locIndex + 4, sizeof(locFourB));
+      const locInt4 locHigherA = locFourA > locBestA;
+      const locInt4 locHigherB = locFourB > locBestB;
+      locBestA = locHigherA ? locFourA : locBestA;
+      locBestB = locHigherB ? locFourB : locBestB;
+      locPlacesA = locHigherA ? locNowA : locPlacesA;
+      locPlacesB = locHigherB ? locNowB : locPlacesB;
+      locNowA += locStride;
+      locNowB += locStride;
     }
-    float locLanes[4] = {locBest[0], locBest[1], locBest[2], locBest[3]};
-    int locPlaces[4] = {locBestPlaces[0], locBestPlaces[1], locBestPlaces[2], locBestPlaces[3]};
+    float locLanes[8] = {locBestA[0], locBestA[1], locBestA[2], locBestA[3],
+                         locBestB[0], locBestB[1], locBestB[2], locBestB[3]};
+    int locPlaces[8] = {locPlacesA[0], locPlacesA[1], locPlacesA[2], locPlacesA[3],
+                        locPlacesB[0], locPlacesB[1], locPlacesB[2], locPlacesB[3]};
     for (; locIndex < locPairs; ++locIndex)
       if (locScores[locIndex] > locLanes[0])
       {
@@ -280,7 +290,7 @@ void SYP_TangibleUI::RefineBorder(LineOfFirePoints& somePoints, const KC_Vector3
       }
     float locChosenDrop = locLanes[0];
     int locChosen = locPlaces[0];
-    for (int locLane = 1; locLane < 4; ++locLane)
+    for (int locLane = 1; locLane < 8; ++locLane)
       if (locPlaces[locLane] >= 0 &&
           (locLanes[locLane] > locChosenDrop || (locLanes[locLane] == locChosenDrop && locPlaces[locLane] < locChosen)))
       {
