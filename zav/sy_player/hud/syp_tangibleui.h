@@ -299,6 +299,10 @@ public:
     void (*myClearUnitSelection)() = nullptr;
     void (*myTellSelectionObservers)() = nullptr;
     void (*myPlayContainerSelectFeedback)(SYP_Building* aBuilding) = nullptr;
+
+    // The drag steps: the current camera's position and a line in the world.
+    bool (*myGetCameraPosition)(float (&anOut)[3]) = nullptr;
+    void (*myDrawLine)(const float (&aFrom)[3], const float (&aTo)[3], uint32_t aColor, float aWidth) = nullptr;
   };
   static Services ourServices;
 
@@ -939,6 +943,75 @@ public:
   static constexpr uint32_t NO_ENTER_BUILDING = 0xFFFFFFFFu;
   uint32_t GetEnterBuildingId() const { return myEnterBuildingId; }
   void SetEnterBlocked(bool aFlag) { myEnterBlockedFlag = aFlag; }
+
+  // ---- Own and allied units under the cursor
+  // What the unit rules ask of the player's units, squads, buildings and
+  // camera; unset entries find nothing and do nothing.
+  struct OwnTargetServices
+  {
+    // A container unit of the local player with passengers aboard.
+    bool (*myIsOwnLoadedContainer)(int aUnit) = nullptr;
+    // Asks the game to unload the container.
+    void (*myUnloadContainer)(int aUnit, bool aQueueFlag) = nullptr;
+    // Exactly one squad is selected and it holds the unit.
+    bool (*myIsInOnlySelectedSquad)(int aUnit) = nullptr;
+    int (*myGetSelectedSquadCount)() = nullptr;
+    // What the selected squad of an index can do with the unit (TARGET_*).
+    int (*mySquadActionOn)(int aSelectedSquad, int aUnit) = nullptr;
+    void (*myRepair)(const uint16_t* someUnits, int aCount, bool aQueueFlag) = nullptr;
+    // Loads the unit into the first selected container unit with room; false
+    // when none took it. The offer goes to the others with room in turn.
+    bool (*myLoadIntoContainer)(int aUnit) = nullptr;
+    void (*myOfferToContainers)(int aUnit) = nullptr;
+    // The leader of the selected squad of an index boards the unit.
+    void (*myBoard)(int aSelectedSquad, int aUnit) = nullptr;
+    // The squared ground-plane distance from a point to a building.
+    float (*myBuildingDistanceSquared)(uint32_t anId, const float (&aPoint)[3]) = nullptr;
+    // Leaving a building: the exit point on the navigation mesh (at the
+    // terrain height) and the squads of the local player allowed out.
+    bool (*myGetExitPoint)(const SYP_Building* aBuilding, float (&anOut)[3]) = nullptr;
+    int (*myGetExitSquads)(const SYP_Building* aBuilding, int* anOut, int aMaximum) = nullptr;
+    // Empties the unit selection and selects the squad.
+    void (*mySelectSquadAlone)(int aSquad) = nullptr;
+    // The camera points at the unit (the player's focus flag set), or moves
+    // over a time to the unit or to the building it sits in.
+    void (*myFocusCameraOn)(int aUnit) = nullptr;
+    void (*myMoveCameraTo)(int aUnit, float aDuration) = nullptr;
+  };
+  static OwnTargetServices ourOwnTargetServices;
+  enum
+  {
+    TARGET_NONE = 0,
+    TARGET_REPAIR = 1,
+    TARGET_LOAD = 2,
+    TARGET_BOARD = 3,
+  };
+  static constexpr float CAMERA_FOCUS_MOVE_TIME = 1.5f;
+  // The unit rules for an own or allied unit; true when they gave an order
+  // or a cursor of their own.
+  bool HandleOwnUnitTarget(int somePickFlags);
+  bool RunOwnUnitTarget(int somePickFlags, bool aRightPressFlag);
+  // Orders the local player's squads out of the building; true when one went.
+  bool HandleBuildingTarget(const SYP_Building* aBuilding);
+  // Only buildings selected, a right press on the ground: the own squads
+  // inside them are selected and walk there; the buildings are deselected.
+  void OrderSquadsOutOfSelectedBuildings(bool aQueueFlag);
+  CameraFocus CameraFocusClick(int aUnit);
+  CameraFocus RunCameraFocusClick(int aUnit, bool aRightPressFlag, float aNow);
+
+  // The drags of the right button, every frame of the hover step: a held
+  // drag past its start time previews (a moved attack drag draws its red
+  // line), the release sends the order.
+  struct DragInput
+  {
+    bool myRightHeldFlag = false;
+    bool myRightReleasedFlag = false;
+    float myNow = 0.0f;
+  };
+  static constexpr uint32_t ATTACK_DRAG_LINE_COLOR = 0xFFFF0000u;
+  OrderSent RunDragSteps(const DragInput& anInput);
+  bool IsDragged() const { return myDraggedFlag; }
+  const float* GetDragFacing() const { return myDragFacing; }
 
   // The box step: at the left release selects the buildings under the
   // cursor in place of the units; true when it selected any.
