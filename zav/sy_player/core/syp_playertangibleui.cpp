@@ -1,7 +1,11 @@
 #include "syp_playertangibleui.h"
 
 #include "kc_vector3f.h"
+#include "syp_cursor.h"
+
+#include <cmath>
 #include "sy3d_projection.h"
+#include "sy3d_render.h"
 #include "sy3d_world.h"
 #include "syco_map.h"
 #include "syco_igame.h"
@@ -19,6 +23,12 @@
 #include "syp_unit.h"
 #include "syp_unitcontainer.h"
 #include "syp_unitselection.h"
+#include "syp_zavcamera.h"
+#include "zavo_navmeshmanager.h"
+#include "zavo_buildingtype.h"
+#include "zavo_edgetriangle.h"
+#include "zavo_triangle_container.h"
+#include "zavp_unitfeedbackmanager.h"
 #include "zavp_commandpoint.h"
 #include "zavp_commandpointcontainer.h"
 #include "zavp_prop.h"
@@ -440,6 +450,314 @@ namespace
     aDirection[2] = locDirection.z;
     return true;
   }
+
+  // ---- The camera and the 3D world's lines
+
+  bool locCameraPosition(float (&anOut)[3])
+  {
+    SYP_Player* p = locPlayer();
+    if (!p || !p->GetCamera() || !p->GetCamera()->HasCurrentCamera())
+      return false;
+    KC_Vector3f locAt;
+    p->GetCamera()->GetCurrentCameraPosition(locAt);
+    anOut[0] = locAt.x;
+    anOut[1] = locAt.y;
+    anOut[2] = locAt.z;
+    return true;
+  }
+
+  KC_Vector3f locVector(const float (&aPoint)[3]) { return KC_Vector3f(aPoint[0], aPoint[1], aPoint[2]); }
+
+  void locDrawLine(const float (&aFrom)[3], const float (&aTo)[3], uint32_t aColor, float aWidth)
+  {
+    if (SY3D_Render::GetInstance())
+      SY3D_Render::DrawLine(locVector(aFrom), locVector(aTo), aColor, aWidth);
+  }
+
+  void locDrawLineOnGround(const float (&aFrom)[3], const float (&aTo)[3], uint32_t aColor, float aWidth,
+                           const char*)
+  {
+    if (SY3D_Render* r = SY3D_Render::GetInstance())
+      r->DrawLineOnGround(locVector(aFrom), locVector(aTo), aWidth, aColor, false, nullptr, false);
+  }
+
+  // ---- The unit under the cursor
+
+  const SYP_Unit* locUnit(int aUnit)
+  {
+    SYP_Player* p = locPlayer();
+    return p && aUnit >= 0 ? p->GetUnits().GetUnit(aUnit) : nullptr;
+  }
+
+  bool locHoverUnit(int aUnit, SYP_TangibleUI::HoverUnit& anOut)
+  {
+    anOut = SYP_TangibleUI::HoverUnit();
+    const SYP_Unit* u = locUnit(aUnit);
+    if (!u)
+      return false;
+    const SYP_Player* p = locPlayer();
+    const SYCO_PlayerInfo* locOwn = p->GetPlayerInfo();
+    anOut.myVisibleFlag = u->IsVisible();
+    anOut.mySelectableFlag = u->IsSelectable();
+    anOut.mySquad = u->GetSquadId() > 0 ? u->GetSquadId() : -1;
+    anOut.myOwnedFlag = u->GetOwnerInfo() != nullptr;
+    anOut.myLocalTeamFlag = locOwn && u->GetTeam() == locOwn->GetTeam();
+    anOut.myHealth = u->GetHealth();
+    if (const SYCO_UnitType* t = u->GetUnitType())
+    {
+      anOut.myCombinedType = t->GetCombinedType();
+      anOut.myTargetableFlag = t->GetUnitCategory() != SYCO_UnitType::CATEGORY_NONTARGETABLE;
+      anOut.myMaxHealth = t->GetHealth();
+    }
+    anOut.myInForestFlag = u->IsInfantryInForest();
+    const KC_Vector3f locAt = u->GetPositionCopy();
+    anOut.myPosition[0] = locAt.x;
+    anOut.myPosition[1] = locAt.y;
+    anOut.myPosition[2] = locAt.z;
+    return true;
+  }
+
+  // The segment from the camera to the unit meets the ground before it.
+  bool locGroundBeforeUnit(int aUnit, float& aGroundDistanceSquared, float& aUnitDistanceSquared)
+  {
+    const SYP_Unit* u = locUnit(aUnit);
+    SYP_Player* p = locPlayer();
+    SYCO_Map* locMap = SYCO_Map::GetInstance();
+    if (!u || !locMap || !p->GetCamera() || !p->GetCamera()->HasCurrentCamera())
+      return false;
+    KC_Vector3f locCamera;
+    p->GetCamera()->GetCurrentCameraPosition(locCamera);
+    const KC_Vector3f locTarget = u->GetPositionCopy();
+    aUnitDistanceSquared = (locTarget - locCamera).Length2();
+    KC_Vector3f locHit;
+    if (!locMap->IntersectGround(locCamera, locTarget, locHit, true))
+      return false;
+    aGroundDistanceSquared = (locHit - locCamera).Length2();
+    return true;
+  }
+
+  float locForestDistance(const float (&aPoint)[3])
+  {
+    const ZAVO_NavMeshManager* m = ZAVO_NavMeshManager::GetInstance();
+    return m ? (float)m->GetDistanceToForest(locVector(aPoint)) : 1.0e30f;
+  }
+
+  const uint8_t* locForestGrid()
+  {
+    const ZAVO_NavMeshManager* m = ZAVO_NavMeshManager::GetInstance();
+    return m && m->GetForestMapSize() == SYP_TangibleUI::FOREST_GRID_SIZE ? m->GetForestMap() : nullptr;
+  }
+
+  void locShowTooltip(const KC_LocChar* const* someLines, int aCount)
+  {
+    SYP_Player* p = locPlayer();
+    SYP_Cursor* c = p ? p->GetCursor() : nullptr;
+    if (!c)
+      return;
+    c->ClearToolTip();
+    for (int i = 0; i < aCount; ++i)
+      c->SetToolTipLine((unsigned)i, someLines[i], true, true);
+  }
+
+  bool locFirstSquadResupplying()
+  {
+    const SYP_UnitSelection* s = locSelection();
+    const SYP_PredefinedSquad* q = s ? s->GetSelection().GetSquad(0) : nullptr;
+    return q && q->IsResupplying();
+  }
+
+  // ---- The selection's own units of a type around one of them
+
+  int locSameTypeAround(int aUnit, float aRadius, uint16_t* anOut, int aMaximum)
+  {
+    const SYP_Unit* u = locUnit(aUnit);
+    if (!u || !u->GetUnitType())
+      return 0;
+    const KC_Vector3f locCentre = u->GetPositionCopy();
+    const float locRadius2 = aRadius * aRadius;
+    int locCount = 0;
+    SYP_UnitContainer::Iterator it(locPlayer()->GetUnits());
+    for (it.First(); !it.IsDone() && locCount < aMaximum; it.Next())
+    {
+      const SYP_Unit* o = it.CurrentItem();
+      if (!o || o->GetUnitType() != u->GetUnitType() || !locIsLocalPlayerUnit(*o) || !o->IsSelectable())
+        continue;
+      const KC_Vector3f d = o->GetPositionCopy() - locCentre;
+      if (d.x * d.x + d.z * d.z <= locRadius2)
+        anOut[locCount++] = o->GetUnitId();
+    }
+    return locCount;
+  }
+
+  // ---- Buildings for the enter order
+
+  bool locEnterBuilding(uint32_t anId, SYP_TangibleUI::EnterBuilding& anOut)
+  {
+    anOut = SYP_TangibleUI::EnterBuilding();
+    SYP_Player* p = locPlayer();
+    const SYP_Building* b = locFindBuilding(anId);
+    if (!b || !b->GetType())
+      return false;
+    const SYCO_PlayerInfo* locOwn = p->GetPlayerInfo();
+    anOut.myCapacity = b->GetType()->GetMaxNumSquads();
+    anOut.myEnterableFlag = anOut.myCapacity > 0 && !b->IsDestroyed();
+    anOut.myOwnedFlag = b->GetOwnerInfo() != nullptr;
+    anOut.myOtherPlayerFlag = anOut.myOwnedFlag && b->GetOwnerInfo() != locOwn;
+    anOut.myHasTeamFlag = b->GetTeam() >= 0;
+    anOut.myLocalTeamFlag = locOwn && b->GetTeam() == locOwn->GetTeam();
+    anOut.myResidents = b->GetNumResidentSquads();
+    anOut.myVisibleResidentFlag = b->HasVisibleResident();
+    return true;
+  }
+
+  bool locEnterBuildingOrder(uint32_t anId, const float (&)[3], bool aQueueFlag)
+  {
+    SYP_UnitSelection* s = locSelection();
+    const SYP_Building* b = locFindBuilding(anId);
+    return s && b && s->EnterBuilding(*b, aQueueFlag ? 1 : 0);
+  }
+
+  void locPlayContainerSelectFeedback(SYP_Building* aBuilding)
+  {
+    SYP_Player* p = locPlayer();
+    if (!p || !aBuilding || aBuilding->GetNumResidentSquads() == 0 || !p->GetUnitFeedback())
+      return;
+    SYP_Unit* locLeader = p->GetSquads().GetSquadLeader(aBuilding->GetResidentSquads()[0]);
+    if (locLeader && locIsLocalPlayerUnit(*locLeader))
+      p->GetUnitFeedback()->PlayContainerSelectFeedback(locLeader);
+  }
+
+  void locSendExplicitPoint(const float (&aPoint)[3])
+  {
+    if (ZAVP_Root::ourUIHandler)
+      ZAVP_Root::ourUIHandler->SendExplicitPoint(locVector(aPoint));
+  }
+
+  // ---- Own units under the cursor
+
+  bool locOwnLoadedContainer(int aUnit)
+  {
+    const SYP_Unit* u = locUnit(aUnit);
+    return u && locIsLocalPlayerUnit(*u) && u->GetContainer() && u->GetContainer()->GetOccupants().Count() > 0;
+  }
+
+  void locUnloadContainer(int aUnit, bool)
+  {
+    if (ZAVP_Root::ourGame && ZAVP_Root::ourPlayer && locUnit(aUnit))
+      ZAVP_Root::ourGame->UnloadAll(ZAVP_Root::ourPlayer, aUnit);
+  }
+
+  bool locInOnlySelectedSquad(int aUnit)
+  {
+    const SYP_UnitSelection* s = locSelection();
+    const SYP_Unit* u = locUnit(aUnit);
+    return s && u && s->GetSelection().Count() == 1 && s->GetSelection().GetSquadId(0) == u->GetSquadId();
+  }
+
+  void locSelectSquadAlone(int aSquad)
+  {
+    SYP_Player* p = locPlayer();
+    SYP_UnitSelection* s = locAnySelection();
+    SYP_PredefinedSquad* q = p ? p->GetSquads().FindSquad(aSquad) : nullptr;
+    if (!s || !q)
+      return;
+    s->GetSelection().Clear();
+    s->GetSelection().Add(q, true);
+  }
+
+  // The resident squads of the local player that may leave on their own.
+  int locExitSquads(const SYP_Building* aBuilding, int* anOut, int aMaximum)
+  {
+    SYP_Player* p = locPlayer();
+    if (!p || !aBuilding)
+      return 0;
+    int locCount = 0;
+    const KC_GrowingArray<int>& locSquads = aBuilding->GetResidentSquads();
+    for (int i = 0; i < locSquads.Count() && locCount < aMaximum; ++i)
+    {
+      const SYP_Unit* locLeader = p->GetSquads().GetSquadLeader(locSquads[i]);
+      if (locLeader && locIsLocalPlayerUnit(*locLeader))
+        anOut[locCount++] = locSquads[i];
+    }
+    return locCount;
+  }
+
+  // The point of a triangle nearest to a point: the point itself inside it,
+  // else the nearest point of its edges.
+  KC_Vector2f locClosestPointOf(ZAVO_EdgeTriangle& aTriangle, const KC_Vector2f& aPoint)
+  {
+    if (aTriangle.ContainsPoint(aPoint))
+      return aPoint;
+    KC_Vector2f v[3];
+    aTriangle.GetTriangleVertices(v);
+    KC_Vector2f locBest = v[0];
+    float locBest2 = 1.0e30f;
+    for (int i = 0; i < 3; ++i)
+    {
+      const KC_Vector2f& a = v[i];
+      const KC_Vector2f& b = v[(i + 1) % 3];
+      const float dx = b.x - a.x, dy = b.y - a.y;
+      const float l2 = dx * dx + dy * dy;
+      float t = l2 > 0.0f ? ((aPoint.x - a.x) * dx + (aPoint.y - a.y) * dy) / l2 : 0.0f;
+      t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+      const KC_Vector2f c(a.x + dx * t, a.y + dy * t);
+      const float d2 = (c.x - aPoint.x) * (c.x - aPoint.x) + (c.y - aPoint.y) * (c.y - aPoint.y);
+      if (d2 < locBest2)
+      {
+        locBest2 = d2;
+        locBest = c;
+      }
+    }
+    return locBest;
+  }
+
+  // The point of the walkable mesh's triangle nearest the building, on the ground.
+  bool locExitPoint(const SYP_Building* aBuilding, float (&anOut)[3])
+  {
+    ZAVO_NavMeshManager* m = ZAVO_NavMeshManager::GetInstance();
+    if (!aBuilding || !aBuilding->GetPosition())
+      return false;
+    const KC_Vector3f locAt = *aBuilding->GetPosition();
+    KC_Vector3f locExit = locAt;
+    if (m && m->GetNumPathTypes() > 0 && m->GetWalkableMesh(0))
+      if (ZAVO_EdgeTriangle* t = m->GetWalkableMesh(0)->GetClosestTriangle(KC_Vector2f(locAt.x, locAt.z)))
+      {
+        const KC_Vector2f locNearest = locClosestPointOf(*t, KC_Vector2f(locAt.x, locAt.z));
+        locExit.x = locNearest.x;
+        locExit.z = locNearest.y;
+      }
+    anOut[0] = locExit.x;
+    anOut[1] = locTerrainHeight(locExit.x, locExit.z);
+    anOut[2] = locExit.z;
+    return true;
+  }
+
+  void locFocusCameraOn(int aUnit)
+  {
+    if (ZAVP_Root::ourUIHandler)
+      ZAVP_Root::ourUIHandler->FocusUnit(aUnit);
+  }
+
+  // The current camera keeps its angles and its height over the ground and
+  // moves to look at the unit, or at the building it sits in.
+  void locMoveCameraTo(int aUnit, float aDuration)
+  {
+    SYP_Player* p = locPlayer();
+    const SYP_Unit* u = locUnit(aUnit);
+    SYP_ZavCamera* c = p && p->GetCamera() ? p->GetCamera()->GetCurrentCamera() : nullptr;
+    if (!u || !c)
+      return;
+    KC_Vector3f locTarget = u->GetPositionCopy();
+    if (const SYP_Building* b = u->GetBuilding())
+      if (b->GetPosition())
+        locTarget = *b->GetPosition();
+    const float* a = c->GetCurrentAngles();
+    const KC_Vector3f locForward(sinf(a[1]) * cosf(a[0]), -sinf(a[0]), cosf(a[1]) * cosf(a[0]));
+    const KC_Vector3f& locFrom = *c->GetPosition();
+    const float locHeight = locFrom.y - locTerrainHeight(locFrom.x, locFrom.z);
+    const float locDown = -locForward.y > 0.05f ? -locForward.y : 0.05f;
+    c->MoveTo(aDuration, locTarget - locForward * (locHeight / locDown), a);
+  }
 }
 
 void SYP_PlayerTangibleUI::FillServices()
@@ -474,6 +792,31 @@ void SYP_PlayerTangibleUI::FillServices()
   s.myTellSelectionObservers = &locTellSelectionObservers;
   if (!s.myFindBuilding)
     s.myFindBuilding = &locFindBuilding;
+  s.myGetCameraPosition = &locCameraPosition;
+  s.myDrawLine = &locDrawLine;
+  s.myDrawLineOnGround = &locDrawLineOnGround;
+  s.myGetHoverUnit = &locHoverUnit;
+  s.myGetGroundBeforeUnit = &locGroundBeforeUnit;
+  s.myGetForestDistance = &locForestDistance;
+  s.myGetForestGrid = &locForestGrid;
+  s.myShowTooltip = &locShowTooltip;
+  s.myIsFirstSquadResupplying = &locFirstSquadResupplying;
+  s.myGetSameTypeAround = &locSameTypeAround;
+  s.myGetEnterBuilding = &locEnterBuilding;
+  s.myEnterBuildingOrder = &locEnterBuildingOrder;
+  s.myPlayContainerSelectFeedback = &locPlayContainerSelectFeedback;
+  s.mySendExplicitPoint = &locSendExplicitPoint;
+
+  SYP_TangibleUI::OwnTargetServices& o = SYP_TangibleUI::ourOwnTargetServices;
+  o.myIsOwnLoadedContainer = &locOwnLoadedContainer;
+  o.myUnloadContainer = &locUnloadContainer;
+  o.myIsInOnlySelectedSquad = &locInOnlySelectedSquad;
+  o.myGetSelectedSquadCount = &locSelectedSquadCount;
+  o.mySelectSquadAlone = &locSelectSquadAlone;
+  o.myGetExitSquads = &locExitSquads;
+  o.myGetExitPoint = &locExitPoint;
+  o.myFocusCameraOn = &locFocusCameraOn;
+  o.myMoveCameraTo = &locMoveCameraTo;
 
   SYP_TangibleUI::BoxServices& b = SYP_TangibleUI::ourBoxServices;
   b.myGetBoxUnit = &locBoxUnit;
@@ -524,6 +867,22 @@ void SYP_PlayerTangibleUI::EmptyServices()
   s.myTellSelectionObservers = nullptr;
   if (s.myFindBuilding == &locFindBuilding)
     s.myFindBuilding = nullptr;
+  s.myGetCameraPosition = nullptr;
+  s.myDrawLine = nullptr;
+  s.myDrawLineOnGround = nullptr;
+  s.myGetHoverUnit = nullptr;
+  s.myGetGroundBeforeUnit = nullptr;
+  s.myGetForestDistance = nullptr;
+  s.myGetForestGrid = nullptr;
+  s.myShowTooltip = nullptr;
+  s.myIsFirstSquadResupplying = nullptr;
+  s.myGetSameTypeAround = nullptr;
+  s.myGetEnterBuilding = nullptr;
+  s.myEnterBuildingOrder = nullptr;
+  s.myPlayContainerSelectFeedback = nullptr;
+  s.mySendExplicitPoint = nullptr;
+  if (SYP_TangibleUI::ourOwnTargetServices.myGetExitPoint == &locExitPoint)
+    SYP_TangibleUI::ourOwnTargetServices = SYP_TangibleUI::OwnTargetServices();
   if (SYP_TangibleUI::ourBoxServices.myGetBoxUnit == &locBoxUnit)
     SYP_TangibleUI::ourBoxServices = SYP_TangibleUI::BoxServices();
   ourPickedProp = nullptr;
