@@ -566,6 +566,18 @@ namespace
     return q && q->IsResupplying();
   }
 
+  // The selection's chance to hit a target of a radius at a point: the
+  // scatter estimate taken against the target's size, 0 without weapons.
+  float locHitChance(const float (&aPoint)[3], float aRadius)
+  {
+    const SYP_UnitSelection* s = locSelection();
+    if (!s || !(s->GetMaxWeaponRange() > 0.0f))
+      return 0.0f;
+    const float locScatter = s->GetDeviationEstimate(locVector(aPoint), aRadius);
+    const float h = 1.0f - locScatter;
+    return h < 0.0f ? 0.0f : (h > 1.0f ? 1.0f : h);
+  }
+
   // ---- The selection's own units of a type around one of them
 
   int locSameTypeAround(int aUnit, float aRadius, uint16_t* anOut, int aMaximum)
@@ -800,6 +812,7 @@ void SYP_PlayerTangibleUI::FillServices()
   s.myGetForestDistance = &locForestDistance;
   s.myGetForestGrid = &locForestGrid;
   s.myShowTooltip = &locShowTooltip;
+  s.myGetHitChance = &locHitChance;
   s.myIsFirstSquadResupplying = &locFirstSquadResupplying;
   s.myGetSameTypeAround = &locSameTypeAround;
   s.myGetEnterBuilding = &locEnterBuilding;
@@ -875,6 +888,7 @@ void SYP_PlayerTangibleUI::EmptyServices()
   s.myGetForestDistance = nullptr;
   s.myGetForestGrid = nullptr;
   s.myShowTooltip = nullptr;
+  s.myGetHitChance = nullptr;
   s.myIsFirstSquadResupplying = nullptr;
   s.myGetSameTypeAround = nullptr;
   s.myGetEnterBuilding = nullptr;
