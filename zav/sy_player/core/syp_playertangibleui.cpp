@@ -18,6 +18,7 @@
 #include "syp_predefinedsquad.h"
 #include "syp_squadcontainer.h"
 #include "syp_player.h"
+#include "syp_playermegamap.h"
 #include "syp_tangibleui.h"
 #include "syp_uihandler.h"
 #include "syp_unit.h"
@@ -31,6 +32,7 @@
 #include "zavp_unitfeedbackmanager.h"
 #include "zavp_commandpoint.h"
 #include "zavp_commandpointcontainer.h"
+#include "zavp_megamap.h"
 #include "zavp_prop.h"
 #include "zavp_propcontainer.h"
 #include "zavp_root.h"
@@ -601,6 +603,55 @@ namespace
     return locCount;
   }
 
+  // ---- The strategic map's icons
+
+  // An icon is boxed when its rectangle holds the box or lies inside it.
+  bool locIconBoxed(const float (&aRect)[4], const float (&aBox)[4])
+  {
+    const bool locHolds = aRect[0] <= aBox[0] && aRect[1] <= aBox[1] && aRect[2] >= aBox[2] && aRect[3] >= aBox[3];
+    const bool locInside = aRect[0] >= aBox[0] && aRect[1] >= aBox[1] && aRect[2] <= aBox[2] && aRect[3] <= aBox[3];
+    return locHolds || locInside;
+  }
+
+  // The units of the boxed icons, player slots first and the observers' last.
+  int locMegaMapUnitsInBox(const float (&aBox)[4], uint16_t* anOut, int aMaximum, bool aFirstOnlyFlag)
+  {
+    const ZAVP_MegaMap* m = SYP_PlayerMegaMap::Get();
+    if (!m || !m->IsEnabled())
+      return 0;
+    int locCount = 0;
+    for (int s = 0; s < ZAVP_MegaMap::NUM_ICON_LISTS; ++s)
+    {
+      const KC_GrowingArray<ZAVP_MegaMap::IconEntry>& l = m->GetIconList(s);
+      for (int i = 0; i < l.Count(); ++i)
+      {
+        const ZAVP_MegaMap::IconEntry& e = l[i];
+        const float locRect[4] = {e.myRect[0], e.myRect[1], e.myRect[2], e.myRect[3]};
+        if (!locIconBoxed(locRect, aBox))
+          continue;
+        for (int u = 0; u < e.myNumUnits && locCount < aMaximum; ++u)
+          if (e.myUnits[u])
+          {
+            anOut[locCount++] = e.myUnits[u]->GetUnitId();
+            if (aFirstOnlyFlag)
+              return locCount;
+          }
+      }
+    }
+    return locCount;
+  }
+
+  int locMegaMapBoxUnits(const float (&aBox)[4], uint16_t* anOut, int aMaximum)
+  {
+    return locMegaMapUnitsInBox(aBox, anOut, aMaximum, false);
+  }
+
+  int locPickMegaMapIcon(const float (&aBox)[4])
+  {
+    uint16_t locUnit = 0;
+    return locMegaMapUnitsInBox(aBox, &locUnit, 1, true) == 1 ? (int)locUnit : -1;
+  }
+
   // ---- Buildings for the enter order
 
   bool locEnterBuilding(uint32_t anId, SYP_TangibleUI::EnterBuilding& anOut)
@@ -819,6 +870,7 @@ void SYP_PlayerTangibleUI::FillServices()
   s.myEnterBuildingOrder = &locEnterBuildingOrder;
   s.myPlayContainerSelectFeedback = &locPlayContainerSelectFeedback;
   s.mySendExplicitPoint = &locSendExplicitPoint;
+  s.myPickMegaMapIcon = &locPickMegaMapIcon;
 
   SYP_TangibleUI::OwnTargetServices& o = SYP_TangibleUI::ourOwnTargetServices;
   o.myIsOwnLoadedContainer = &locOwnLoadedContainer;
@@ -834,6 +886,7 @@ void SYP_PlayerTangibleUI::FillServices()
   SYP_TangibleUI::BoxServices& b = SYP_TangibleUI::ourBoxServices;
   b.myGetBoxUnit = &locBoxUnit;
   b.myGetOwnUnitsInBox = &locOwnUnitsInBox;
+  b.myGetMegaMapUnitsInBox = &locMegaMapBoxUnits;
   b.myGetSquadUnits = &locSquadUnits;
   b.myGetSelectedSquadCount = &locSelectedSquadCount;
   b.myGetFirstSelectedLeader = &locFirstSelectedLeader;
@@ -895,6 +948,7 @@ void SYP_PlayerTangibleUI::EmptyServices()
   s.myEnterBuildingOrder = nullptr;
   s.myPlayContainerSelectFeedback = nullptr;
   s.mySendExplicitPoint = nullptr;
+  s.myPickMegaMapIcon = nullptr;
   if (SYP_TangibleUI::ourOwnTargetServices.myGetExitPoint == &locExitPoint)
     SYP_TangibleUI::ourOwnTargetServices = SYP_TangibleUI::OwnTargetServices();
   if (SYP_TangibleUI::ourBoxServices.myGetBoxUnit == &locBoxUnit)
