@@ -9,6 +9,7 @@
 #include "kc_stringutils.h"
 #include "kg_guidrawer.h"
 #include "ki_time.h"
+#include "kr_surfacehooks.h"
 #include "kr_testrender.h"
 #include "syco_controlleroptions.h"
 #include "syco_testsupport.h"
@@ -240,6 +241,9 @@ protected:
     {
       KG_GuiDrawer::Destroy();
       myEnvironment.reset();
+      // The test environment empties the surface hooks; later tests of this
+      // program draw through the real ones again.
+      KR_SurfaceHooks::Get() = mySavedHooks;
       KC_ImageFactory::Destroy();
       std::filesystem::current_path(myOldFolder);
     }
@@ -261,6 +265,7 @@ protected:
     myOldFolder = std::filesystem::current_path();
     std::filesystem::current_path(myDir.Path());
     ASSERT_TRUE(KC_ImageFactory::Create());
+    mySavedHooks = KR_SurfaceHooks::Get();
     myEnvironment = std::make_unique<KR_TestEnvironment>();
     KR_TestInstallSurfaceHooks();
     myDrawer = KG_GuiDrawer::CreateBare();
@@ -324,6 +329,7 @@ protected:
   ZavTempDir myDir;
   std::filesystem::path myOldFolder;
   std::unique_ptr<KR_TestEnvironment> myEnvironment;
+  KR_SurfaceHooks mySavedHooks = KR_SurfaceHooks();
   KG_GuiDrawer* myDrawer = nullptr;
   SYCO_ControllerOptions myOptions;
   Zek* myCursorData = nullptr;
