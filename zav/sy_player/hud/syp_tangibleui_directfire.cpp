@@ -303,8 +303,8 @@ void SYP_TangibleUI::RefineBorder(LineOfFirePoints& somePoints, const KC_Vector3
     LineOfFirePoint locNew;
     locNew.myAngle = locNormaliseAngle(
         locPoint.myAngle + (somePoints[locChosen + 1].myAngle - locPoint.myAngle) * 0.5f);
-    KC_Vector3f locDirection(0.0f, 0.0f, 1.0f);
-    locDirection.RotateAroundY(locNew.myAngle);
+    // (0, 0, 1) turned by the angle, in single precision.
+    const KC_Vector3f locDirection(std::sin(locNew.myAngle), 0.0f, std::cos(locNew.myAngle));
     locNew.myPosition = aCentre + locDirection * aRange;
     locNew.myPosition.y = myOrderWorld->GetGroundHeight(locNew.myPosition.x, locNew.myPosition.z) + aHeightOffset;
     KC_Vector3f locReached;
