@@ -795,6 +795,117 @@ namespace
     return true;
   }
 
+  // ---- What the selected squads can do with an own or allied unit
+
+  const SYP_PredefinedSquad* locSelectedSquad(int anIndex)
+  {
+    const SYP_UnitSelection* s = locSelection();
+    return s && anIndex >= 0 && anIndex < s->GetSelection().Count() ? s->GetSelection().GetSquad(anIndex) : nullptr;
+  }
+
+  bool locHasRoom(const SYP_Unit& aContainerUnit)
+  {
+    const SYP_Container* c = aContainerUnit.GetContainer();
+    return c && (unsigned)c->GetOccupants().Count() < c->GetCapacity();
+  }
+
+  bool locDamaged(const SYP_Unit& aUnit)
+  {
+    return aUnit.GetUnitType() && aUnit.GetHealth() > 0 && aUnit.GetHealth() < aUnit.GetUnitType()->GetHealth();
+  }
+
+  int locSquadActionOn(int aSelectedSquad, int aUnit)
+  {
+    const SYP_PredefinedSquad* q = locSelectedSquad(aSelectedSquad);
+    const SYP_Unit* t = locUnit(aUnit);
+    const SYP_Player* p = locPlayer();
+    if (!q || !t || !p)
+      return SYP_TangibleUI::TARGET_NONE;
+    const SYCO_PlayerInfo* locOwn = p->GetPlayerInfo();
+    const bool locTeamOk = t->GetTeam() < 0 || (locOwn && t->GetTeam() == locOwn->GetTeam());
+    const SYP_Unit* locContainer = nullptr;
+    for (int i = 0; i < q->Count(); ++i)
+    {
+      const SYP_Unit* m = q->GetUnit(i);
+      if (m && m->IsRepairer() && m != t && locTeamOk && locDamaged(*t))
+        return SYP_TangibleUI::TARGET_REPAIR;
+      if (m && !locContainer && m->GetContainer())
+        locContainer = m;
+    }
+    if (locContainer && locContainer != t && t->CanBeTransported() && t->GetSquadId() != locContainer->GetSquadId() &&
+        locHasRoom(*locContainer))
+      return SYP_TangibleUI::TARGET_LOAD;
+    const SYP_Unit* locLeader = q->GetLeader();
+    if (locLeader && locLeader != t && locLeader->CanBeTransported() && locHasRoom(*t))
+      return SYP_TangibleUI::TARGET_BOARD;
+    return SYP_TangibleUI::TARGET_NONE;
+  }
+
+  void locRepair(const uint16_t* someUnits, int aCount, bool aQueueFlag)
+  {
+    SYP_UnitSelection* s = locSelection();
+    if (!s)
+      return;
+    KC_GrowingArray<int> locIds(aCount > 0 ? aCount : 1, 8);
+    for (int i = 0; i < aCount; ++i)
+      locIds.Add(someUnits[i]);
+    s->Repair(locIds, aQueueFlag ? 1 : 0);
+  }
+
+  // The selected container units with room, in selection order; the first
+  // that takes the unit loads it (aSkipFirstFlag passes over the first one).
+  bool locLoadInto(int aUnit, bool aSkipFirstFlag)
+  {
+    SYP_UnitSelection* s = locSelection();
+    const SYP_Unit* t = locUnit(aUnit);
+    if (!s || !t)
+      return false;
+    bool locFirst = true;
+    for (int i = 0; i < s->GetSelection().Count(); ++i)
+    {
+      const SYP_PredefinedSquad* q = s->GetSelection().GetSquad(i);
+      for (int j = 0; q && j < q->Count(); ++j)
+      {
+        const SYP_Unit* m = q->GetUnit(j);
+        if (!m || m == t || !locHasRoom(*m))
+          continue;
+        if (locFirst && aSkipFirstFlag)
+        {
+          locFirst = false;
+          continue;
+        }
+        locFirst = false;
+        if (s->LoadIntoContainer(*t, *m, 0))
+          return true;
+        if (!aSkipFirstFlag)
+          return false;
+      }
+    }
+    return false;
+  }
+
+  bool locLoadIntoContainer(int aUnit) { return locLoadInto(aUnit, false); }
+  void locOfferToContainers(int aUnit) { locLoadInto(aUnit, true); }
+
+  void locBoard(int aSelectedSquad, int aUnit)
+  {
+    SYP_UnitSelection* s = locSelection();
+    const SYP_PredefinedSquad* q = locSelectedSquad(aSelectedSquad);
+    const SYP_Unit* t = locUnit(aUnit);
+    if (s && q && q->GetLeader() && t)
+      s->EnterContainer(*q->GetLeader(), *t, 0);
+  }
+
+  float locBuildingDistanceSquared(uint32_t anId, const float (&aPoint)[3])
+  {
+    const SYP_Building* b = locFindBuilding(anId);
+    if (!b || !b->GetPosition())
+      return 1.0e30f;
+    const float dx = b->GetPosition()->x - aPoint[0];
+    const float dz = b->GetPosition()->z - aPoint[2];
+    return dx * dx + dz * dz;
+  }
+
   void locFocusCameraOn(int aUnit)
   {
     if (ZAVP_Root::ourUIHandler)
@@ -881,6 +992,12 @@ void SYP_PlayerTangibleUI::FillServices()
   o.myGetExitSquads = &locExitSquads;
   o.myGetExitPoint = &locExitPoint;
   o.myFocusCameraOn = &locFocusCameraOn;
+  o.mySquadActionOn = &locSquadActionOn;
+  o.myRepair = &locRepair;
+  o.myLoadIntoContainer = &locLoadIntoContainer;
+  o.myOfferToContainers = &locOfferToContainers;
+  o.myBoard = &locBoard;
+  o.myBuildingDistanceSquared = &locBuildingDistanceSquared;
   o.myMoveCameraTo = &locMoveCameraTo;
 
   SYP_TangibleUI::BoxServices& b = SYP_TangibleUI::ourBoxServices;
