@@ -680,6 +680,37 @@ namespace
     return s && b && s->EnterBuilding(*b, aQueueFlag ? 1 : 0);
   }
 
+  // A squad may enter buildings when its leader's type lists it as a resident.
+  bool locSquadCanEnter(const SYP_PredefinedSquad* aSquad)
+  {
+    const SYP_Unit* l = aSquad ? aSquad->GetLeader() : nullptr;
+    return l && l->IsResident();
+  }
+
+  bool locFirstSquadCanEnterBuildings()
+  {
+    const SYP_UnitSelection* s = locSelection();
+    return s && locSquadCanEnter(s->GetSelection().GetSquad(0));
+  }
+
+  bool locAnySquadCanEnterBuildings()
+  {
+    const SYP_UnitSelection* s = locSelection();
+    for (int i = 0; s && i < s->GetSelection().Count(); ++i)
+      if (locSquadCanEnter(s->GetSelection().GetSquad(i)))
+        return true;
+    return false;
+  }
+
+  bool locAllSquadsCanEnterBuildings()
+  {
+    const SYP_UnitSelection* s = locSelection();
+    for (int i = 0; s && i < s->GetSelection().Count(); ++i)
+      if (!locSquadCanEnter(s->GetSelection().GetSquad(i)))
+        return false;
+    return s != nullptr;
+  }
+
   void locPlayContainerSelectFeedback(SYP_Building* aBuilding)
   {
     SYP_Player* p = locPlayer();
@@ -979,6 +1010,9 @@ void SYP_PlayerTangibleUI::FillServices()
   s.myGetSameTypeAround = &locSameTypeAround;
   s.myGetEnterBuilding = &locEnterBuilding;
   s.myEnterBuildingOrder = &locEnterBuildingOrder;
+  s.myFirstSquadCanEnterBuildings = &locFirstSquadCanEnterBuildings;
+  s.myAnySquadCanEnterBuildings = &locAnySquadCanEnterBuildings;
+  s.mySelectionCanEnterBuildings = &locAllSquadsCanEnterBuildings;
   s.myPlayContainerSelectFeedback = &locPlayContainerSelectFeedback;
   s.mySendExplicitPoint = &locSendExplicitPoint;
   s.myPickMegaMapIcon = &locPickMegaMapIcon;
@@ -1063,6 +1097,9 @@ void SYP_PlayerTangibleUI::EmptyServices()
   s.myGetSameTypeAround = nullptr;
   s.myGetEnterBuilding = nullptr;
   s.myEnterBuildingOrder = nullptr;
+  s.myFirstSquadCanEnterBuildings = nullptr;
+  s.myAnySquadCanEnterBuildings = nullptr;
+  s.mySelectionCanEnterBuildings = nullptr;
   s.myPlayContainerSelectFeedback = nullptr;
   s.mySendExplicitPoint = nullptr;
   s.myPickMegaMapIcon = nullptr;
