@@ -19,6 +19,7 @@
 #include "syp_unitcontainer.h"
 #include "syp_unitgroupmanager.h"
 #include "syp_unitselection.h"
+#include "syp_unitworldicons.h"
 #include "syp_zavcamera.h"
 #include "zavp_megamap.h"
 #include "zavp_root.h"
@@ -179,6 +180,50 @@ namespace
       aHeading = myCamera->GetCurrentAngles()[1];
       aFov = myCamera->GetFov() * 3.14159265f / 180.0f;
       return true;
+    }
+
+    int GetSlotRelation(int aSlot) const override
+    {
+      const SYP_Player* p = locPlayer();
+      const SYCO_PlayerInfo* locOwn = p ? p->GetPlayerInfo() : nullptr;
+      const SYCO_PlayerInfo* r = locSlotRecord(aSlot);
+      if (locOwn && r == locOwn)
+        return ZAVP_MegaMap::SLOT_OWN;
+      return locOwn && r && r->GetTeam() == locOwn->GetTeam() ? ZAVP_MegaMap::SLOT_TEAM_MATE
+                                                                : ZAVP_MegaMap::SLOT_OTHER;
+    }
+    // Through the HUD's unit world icons: the class, the first unit's colour,
+    // the summed health over the summed maximum, the count and whether a
+    // unit's squad is selected.
+    void DrawSquadIcon(int, const ZAVP_MegaMap::IconEntry& anEntry, float anX, float aY) override
+    {
+      SYP_UnitWorldIcons* w = myHandler ? myHandler->GetUnitWorldIcons() : nullptr;
+      if (!w || anEntry.myNumUnits <= 0 || !anEntry.myUnits[0])
+        return;
+      const SYP_UnitSelection* s = locPlayer() ? locPlayer()->GetUnitSelection() : nullptr;
+      SYP_UnitWorldIcons::IconRecord r;
+      const SYP_Unit* u0 = anEntry.myUnits[0];
+      r.myCombinedType = anEntry.myClass < ZAVP_MegaMap::PASSENGER_CLASS || !u0->GetUnitType()
+                           ? anEntry.myClass
+                           : u0->GetUnitType()->GetCombinedType();
+      r.myTransportingFlag = anEntry.myClass == ZAVP_MegaMap::PASSENGER_CLASS;
+      r.myX = anX;
+      r.myY = aY;
+      r.myColour = u0->GetColour(0);
+      r.myCount = (unsigned)anEntry.myNumUnits;
+      int locHealth = 0, locMaximum = 0;
+      for (int i = 0; i < anEntry.myNumUnits; ++i)
+      {
+        const SYP_Unit* u = anEntry.myUnits[i];
+        if (!u)
+          continue;
+        locHealth += u->GetHealth();
+        locMaximum += u->GetUnitType() ? u->GetUnitType()->GetHealth() : 0;
+        if (s && s->GetSelection().GetSquadIds().Find(u->GetSquadId()) >= 0)
+          r.mySelectedFlag = true;
+      }
+      r.myHealthFraction = locMaximum > 0 ? (float)locHealth / (float)locMaximum : 1.0f;
+      w->DrawIconAtScreen(r);
     }
 
   private:
