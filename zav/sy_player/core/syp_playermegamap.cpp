@@ -4,6 +4,7 @@
 #include "kg_guidrawer.h"
 #include "sy3d_projection.h"
 #include "sy3d_world.h"
+#include "syco_directory.h"
 #include "syco_igame.h"
 #include "syco_map.h"
 #include "syco_missioninfo.h"
@@ -247,6 +248,13 @@ ZAVP_MegaMap* SYP_PlayerMegaMap::Create(SYP_Player& aPlayer, SYP_UIHandler* aHan
     ourLink.reset();
     return nullptr;
   }
+  // The game data's strategic-map settings; missing members keep the map's defaults.
+  const Zek* locData = SYCO_Directory::Exists() ? SYCO_Directory::GetZavData() : nullptr;
+  if (const Zek* m = locData ? locData->GetMember("myPlayState.myStrategicMap", 0) : nullptr)
+    if (m->GetMember("myUnitIconScale", 0))
+      ourMap->SetUnitIconScale(m->GetMemberValueFloat("myUnitIconScale", 0));
+  if (locData && locData->GetMember("myObjectiveGuiInfo.myTargetIndicatorLetterDelayTime", 0))
+    ourMap->SetLetterDelay(locData->GetMemberValueFloat("myObjectiveGuiInfo.myTargetIndicatorLetterDelayTime", 0));
   ourMap->LoadOptions();
   if (KG_GuiDrawer* d = aHandler ? aHandler->GetDrawer() : nullptr)
     ourMap->SetDrawer(d, 0, d->GetScreenWidth(), d->GetScreenHeight());
