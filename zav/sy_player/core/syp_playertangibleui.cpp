@@ -937,6 +937,59 @@ namespace
     return dx * dx + dz * dz;
   }
 
+  // ---- The selected buildings against units
+
+  bool locFirstSelectedBuildingOwn()
+  {
+    const SYP_TangibleUI* t = SYP_TangibleUI::GetInstance();
+    const SYP_Building* b = t ? t->GetFirstSelectedBuilding() : nullptr;
+    const SYP_Player* p = locPlayer();
+    return b && p && p->GetPlayerInfo() && b->GetOwnerInfo() == p->GetPlayerInfo();
+  }
+
+  // 1 when a resident of a selected building reaches the unit, 0 when none
+  // does, 3 without a resident.
+  int locBuildingsAttackPreview(int aUnit)
+  {
+    const SYP_TangibleUI* t = SYP_TangibleUI::GetInstance();
+    const SYP_Unit* u = locUnit(aUnit);
+    if (!t || !u)
+      return 3;
+    bool locResidents = false;
+    for (int i = 0; i < t->GetSelectedBuildingCount(); ++i)
+    {
+      const SYP_Building* b = t->GetSelectedBuilding(i);
+      if (!b || b->GetNumResidents() == 0)
+        continue;
+      locResidents = true;
+      if (b->CanAnyResidentFireAt(u->GetPositionCopy()))
+        return 1;
+    }
+    return locResidents ? 0 : 3;
+  }
+
+  // The local player's residents of every selected building attack the units.
+  void locBuildingsAttackUnits(const uint16_t* someUnits, int aCount)
+  {
+    const SYP_TangibleUI* t = SYP_TangibleUI::GetInstance();
+    SYP_Player* p = locPlayer();
+    if (!t || !p || !ZAVP_Root::ourGame || aCount <= 0)
+      return;
+    KC_GrowingArray<int> locTargets(aCount, 8);
+    for (int i = 0; i < aCount; ++i)
+      locTargets.Add(someUnits[i]);
+    for (int i = 0; i < t->GetSelectedBuildingCount(); ++i)
+    {
+      const SYP_Building* b = t->GetSelectedBuilding(i);
+      if (!b)
+        continue;
+      KC_GrowingArray<uint16_t> locResidents(8, 8);
+      b->GetResidentIdsOfOwner(p->GetPlayerInfo(), locResidents);
+      for (int j = 0; j < locResidents.Count(); ++j)
+        ZAVP_Root::ourGame->AttackUnits(p, locResidents[j], &locTargets[0], locTargets.Count());
+    }
+  }
+
   void locFocusCameraOn(int aUnit)
   {
     if (ZAVP_Root::ourUIHandler)
@@ -1032,6 +1085,9 @@ void SYP_PlayerTangibleUI::FillServices()
   o.myOfferToContainers = &locOfferToContainers;
   o.myBoard = &locBoard;
   o.myBuildingDistanceSquared = &locBuildingDistanceSquared;
+  o.myIsFirstSelectedBuildingOwn = &locFirstSelectedBuildingOwn;
+  o.myGetBuildingsAttackPreview = &locBuildingsAttackPreview;
+  o.myBuildingsAttackUnits = &locBuildingsAttackUnits;
   o.myMoveCameraTo = &locMoveCameraTo;
 
   SYP_TangibleUI::BoxServices& b = SYP_TangibleUI::ourBoxServices;

@@ -977,6 +977,13 @@ public:
     // over a time to the unit or to the building it sits in.
     void (*myFocusCameraOn)(int aUnit) = nullptr;
     void (*myMoveCameraTo)(int aUnit, float aDuration) = nullptr;
+    // Selected buildings: the first belongs to the local player; their attack
+    // preview against a unit (as the selection's); every selected building
+    // attacks the units or a building.
+    bool (*myIsFirstSelectedBuildingOwn)() = nullptr;
+    int (*myGetBuildingsAttackPreview)(int aUnit) = nullptr;
+    void (*myBuildingsAttackUnits)(const uint16_t* someUnits, int aCount) = nullptr;
+    void (*myBuildingsAttackBuilding)(uint32_t anId) = nullptr;
   };
   static OwnTargetServices ourOwnTargetServices;
   enum
@@ -993,6 +1000,10 @@ public:
   bool RunOwnUnitTarget(int somePickFlags, bool aRightPressFlag);
   // Orders the local player's squads out of the building; true when one went.
   bool HandleBuildingTarget(const SYP_Building* aBuilding);
+  // The hover rules while only buildings are selected, for a unit and for a
+  // building under the cursor; true when they set the cursor.
+  bool RunSelectedBuildingsOnUnit(const HoverUnit& aUnit, int aUnitIndex, bool aRightPressFlag);
+  bool RunSelectedBuildingsOnBuilding(uint32_t aBuilding, bool aRightPressFlag);
   // Only buildings selected, a right press on the ground: the own squads
   // inside them are selected and walk there; the buildings are deselected.
   void OrderSquadsOutOfSelectedBuildings(bool aQueueFlag);
@@ -1018,6 +1029,7 @@ public:
   bool UpdateSelectionBox();
   bool RunSelectionBoxStep(bool aLeftHeldFlag, bool aLeftReleasedFlag);
   int GetSelectedBuildingCount() const { return mySelectedBuildings.Count(); }
+  SYP_Building* GetSelectedBuilding(int anIndex) const { return mySelectedBuildings[anIndex]; }
 
   // ---- The end of a selection box or click
   // A unit as the finished box sees it.

@@ -541,6 +541,66 @@ bool SYP_TangibleUI::HandleBuildingTarget(const SYP_Building* aBuilding)
   return locOrdered;
 }
 
+bool SYP_TangibleUI::RunSelectedBuildingsOnUnit(const HoverUnit& aUnit, int aUnitIndex, bool aRightPressFlag)
+{
+  const OwnTargetServices& o = ourOwnTargetServices;
+  const bool locOwn = o.myIsFirstSelectedBuildingOwn && o.myIsFirstSelectedBuildingOwn();
+  if (!locOwn || (aUnit.myOwnedFlag && aUnit.myLocalTeamFlag))
+  {
+    RunCameraFocusClick(aUnitIndex, aRightPressFlag, (float)KI_Time::ourCurrentTime);
+    return false;
+  }
+  if (!aUnit.myOwnedFlag)
+    return false;
+  if (!myEnemyTargets.Contains((uint16_t)aUnitIndex))
+    myEnemyTargets.Add((uint16_t)aUnitIndex);
+  if (ourServices.mySetAttackTarget)
+    ourServices.mySetAttackTarget(aUnitIndex);
+  const int locPreview = o.myGetBuildingsAttackPreview ? o.myGetBuildingsAttackPreview(aUnitIndex) : 3;
+  if (IsAttackType(locPreview))
+    SetCursor(SYP_Cursor::SHAPE_ATTACK, true, -1);
+  else if (locPreview != 0)
+    SetCursor(SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED, true, -1);
+  else
+    SetCursor(SYP_Cursor::SHAPE_ATTACK_OOR, true, -1);
+  if (aRightPressFlag && locPreview != 3 && o.myBuildingsAttackUnits)
+  {
+    uint16_t locTargets[LIST_CAPACITY];
+    for (int i = 0; i < myEnemyTargets.Count(); ++i)
+      locTargets[i] = myEnemyTargets[i];
+    o.myBuildingsAttackUnits(locTargets, myEnemyTargets.Count());
+  }
+  return true;
+}
+
+bool SYP_TangibleUI::RunSelectedBuildingsOnBuilding(uint32_t aBuilding, bool aRightPressFlag)
+{
+  const OwnTargetServices& o = ourOwnTargetServices;
+  EnterBuilding b;
+  const bool locKnown = ourServices.myGetEnterBuilding && ourServices.myGetEnterBuilding(aBuilding, b);
+  // Hostile: owned by a player and of another team than the local player's.
+  const bool locHostile = locKnown && b.myOwnedFlag && b.myHasTeamFlag && !b.myLocalTeamFlag;
+  if (!locHostile)
+  {
+    SetCursor(SYP_Cursor::SHAPE_STANDARD, false, -1);
+    return true;
+  }
+  if (!o.myIsFirstSelectedBuildingOwn || !o.myIsFirstSelectedBuildingOwn())
+    return false;
+  const int locPreview = GetBuildingAttackPreview(aBuilding);
+  if (locPreview == 4)
+  {
+    SetCursor(SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED, true, -1);
+    return true;
+  }
+  if (locPreview != 0 && locPreview != 1)
+    return false;
+  SetCursor(locPreview == 1 ? SYP_Cursor::SHAPE_ATTACK : SYP_Cursor::SHAPE_ATTACK_OOR, true, -1);
+  if (aRightPressFlag && o.myBuildingsAttackBuilding)
+    o.myBuildingsAttackBuilding(aBuilding);
+  return true;
+}
+
 SYP_TangibleUI::CameraFocus SYP_TangibleUI::CameraFocusClick(int aUnit)
 {
   return RunCameraFocusClick(aUnit, !IsReplayPlaying() && myCursor && myCursor->WasButtonPressed(1),

@@ -340,11 +340,7 @@ void SYP_TangibleUI::HandleHover(int somePickFlags, bool anEnterAllowedFlag, boo
     if (myDraggedFlag)
       ;
     else if (!locSquads && mySelectedBuildings.Count() > 0)
-    {
-      // Selected buildings look at units of the own team through the camera.
-      if (u.myOwnedFlag && u.myLocalTeamFlag)
-        CameraFocusClick(locUnit);
-    }
+      RunSelectedBuildingsOnUnit(u, locUnit, locRightPress && !locQuiet);
     else if (locForeignSelected)
       CameraFocusClick(locUnit);
     else if (!u.myOwnedFlag || !u.myTargetableFlag)
@@ -408,6 +404,8 @@ void SYP_TangibleUI::HandleHover(int somePickFlags, bool anEnterAllowedFlag, boo
     }
     else if (!locSquads && mySelectedBuildings.Count() == 0)
       HandleOwnUnitTarget(somePickFlags);
+    else if (!locQuiet && !locSquads)
+      RunSelectedBuildingsOnBuilding(myHoverBuildings[0], locRightPress);
     else if (!locQuiet && locSquads)
     {
       // A building of the own team: entered when it may be, else walked to.

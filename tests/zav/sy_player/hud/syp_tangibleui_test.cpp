@@ -1080,3 +1080,121 @@ TEST_F(TangibleUITest, ALoneBuildingUnderTheCursorLetsItsSquadsOut)
   EXPECT_TRUE(ourOwnCalls.empty());
   SYP_TangibleUI::ourOwnTargetServices = SYP_TangibleUI::OwnTargetServices{};
 }
+
+namespace
+{
+  bool ourFirstBuildingOwn = true;
+  int ourBuildingsPreview = 3;
+  SYP_TangibleUI::EnterBuilding ourTargetBuilding;
+
+  void SetSelectedBuildingServices()
+  {
+    SetOwnTargetServices();
+    ourFirstBuildingOwn = true;
+    ourBuildingsPreview = 3;
+    SYP_TangibleUI::OwnTargetServices& o = SYP_TangibleUI::ourOwnTargetServices;
+    o.myIsFirstSelectedBuildingOwn = []() { return ourFirstBuildingOwn; };
+    o.myGetBuildingsAttackPreview = [](int) { return ourBuildingsPreview; };
+    o.myBuildingsAttackUnits = [](const uint16_t* someUnits, int aCount) {
+      ourOwnCalls.push_back("buildings attack " + std::to_string(aCount) + " " + std::to_string(someUnits[0]));
+    };
+    o.myBuildingsAttackBuilding = [](uint32_t anId) {
+      ourOwnCalls.push_back("buildings attack building " + std::to_string(anId));
+    };
+    SYP_TangibleUI::ourServices.myGetEnterBuilding = [](uint32_t, SYP_TangibleUI::EnterBuilding& anOut) {
+      anOut = ourTargetBuilding;
+      return true;
+    };
+  }
+}
+
+TEST_F(TangibleUITest, SelectedBuildingsAttackEnemiesAndLookAtTheirOwnTeam)
+{
+  SetHoverServices();
+  using UI = SYP_TangibleUI;
+  SYP_TangibleUI::HoverUnit u;
+  u.myVisibleFlag = u.mySelectableFlag = u.myOwnedFlag = u.myTargetableFlag = true;
+  u.mySpecialFlag = true;
+  ourHoverUnit = u;
+  struct Case
+  {
+    const char* myName;
+    bool myFirstOwn, myUnitOwned, myUnitLocalTeam;
+    int myPreview;
+    int myShape; // -1: none
+    int myEnemies;
+    std::vector<std::string> myCalls;
+  };
+  const Case locCases[] = {
+    // A building of another player only looks: the special unit takes the camera.
+    {"not the own building", false, true, false, 1, -1, 0, {"camera 6 1.500000"}},
+    {"own team unit", true, true, true, 1, -1, 0, {"camera 6 1.500000"}},
+    {"unowned unit", true, false, false, 1, -1, 0, {}},
+    {"in range", true, true, false, 1, SYP_Cursor::SHAPE_ATTACK, 1, {"buildings attack 1 6"}},
+    {"in range without line of fire", true, true, false, 2, SYP_Cursor::SHAPE_ATTACK, 1, {"buildings attack 1 6"}},
+    {"out of range", true, true, false, 0, SYP_Cursor::SHAPE_ATTACK_OOR, 1, {"buildings attack 1 6"}},
+    {"no weapon can", true, true, false, 3, SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED, 1, {}},
+  };
+  for (const Case& c : locCases)
+  {
+    SetSelectedBuildingServices();
+    ourFirstBuildingOwn = c.myFirstOwn;
+    ourBuildingsPreview = c.myPreview;
+    SYP_TangibleUI::HoverUnit v = u;
+    v.myOwnedFlag = c.myUnitOwned;
+    v.myLocalTeamFlag = c.myUnitLocalTeam;
+    ourHoverUnit = v;
+    ourShapes.clear();
+    myUI.reset(SYP_TangibleUI::Create(nullptr, nullptr, nullptr, nullptr, &myNode, &myOrderMode, &myQueue, nullptr,
+                                      nullptr, SYP_TangibleUI::Settings{}));
+    myUI->RunSelectedBuildingsOnUnit(v, 6, true);
+    if (c.myShape >= 0)
+    {
+      ASSERT_FALSE(ourShapes.empty()) << c.myName;
+      EXPECT_EQ(ourShapes.back(), c.myShape) << c.myName;
+    }
+    else
+      EXPECT_TRUE(ourShapes.empty()) << c.myName;
+    EXPECT_EQ(myUI->GetEnemyTargets().Count(), c.myEnemies) << c.myName;
+    EXPECT_EQ(ourOwnCalls, c.myCalls) << c.myName;
+  }
+
+  // A building under the cursor: one of the own team or without an owner
+  // shows the standard cursor; a hostile one the selected building's preview.
+  struct BuildingCase
+  {
+    const char* myName;
+    bool myOwned, myLocalTeam;
+    SYP_TangibleUI::BuildingAttacker myAttacker;
+    int myShape;
+    std::vector<std::string> myCalls;
+  };
+  const BuildingCase locBuildings[] = {
+    {"own team", true, true, {true, true, 80.0f, 70.0f}, SYP_Cursor::SHAPE_STANDARD, {}},
+    {"unowned", false, false, {true, true, 80.0f, 70.0f}, SYP_Cursor::SHAPE_STANDARD, {}},
+    {"hostile in range", true, false, {true, true, 80.0f, 70.0f}, SYP_Cursor::SHAPE_ATTACK,
+     {"buildings attack building 77"}},
+    {"hostile, no weapon", true, false, {false, false, 0.0f, 70.0f}, SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED, {}},
+  };
+  for (const BuildingCase& c : locBuildings)
+  {
+    SetSelectedBuildingServices();
+    ourTargetBuilding = UI::EnterBuilding{};
+    ourTargetBuilding.myOwnedFlag = c.myOwned;
+    ourTargetBuilding.myHasTeamFlag = c.myOwned;
+    ourTargetBuilding.myLocalTeamFlag = c.myLocalTeam;
+    ourAttackers = {c.myAttacker};
+    SYP_TangibleUI::ourServices.myGetBuildingAttackers = [](uint32_t, UI::BuildingAttacker* anOut, int,
+                                                            bool& aFlag) {
+      aFlag = true;
+      anOut[0] = ourAttackers[0];
+      return 1;
+    };
+    ourShapes.clear();
+    myUI->RunSelectedBuildingsOnBuilding(77, true);
+    ASSERT_FALSE(ourShapes.empty()) << c.myName;
+    EXPECT_EQ(ourShapes.back(), c.myShape) << c.myName;
+    EXPECT_EQ(ourOwnCalls, c.myCalls) << c.myName;
+  }
+  SYP_TangibleUI::ourOwnTargetServices = SYP_TangibleUI::OwnTargetServices{};
+}
