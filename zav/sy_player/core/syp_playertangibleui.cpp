@@ -15,6 +15,7 @@
 #include "syp_buildingcontainer.h"
 #include "syp_cameramanager.h"
 #include "syp_container.h"
+#include "syp_multipleshooter.h"
 #include "syp_predefinedsquad.h"
 #include "syp_squadcontainer.h"
 #include "syp_player.h"
@@ -580,6 +581,28 @@ namespace
     return h < 0.0f ? 0.0f : (h > 1.0f ? 1.0f : h);
   }
 
+  // The first selected unit's weapons may fire at the ground.
+  bool locFirstUnitFiresAtGround()
+  {
+    const SYP_UnitSelection* s = locSelection();
+    const SYP_Unit* u = s ? s->GetFirstSelectedUnit() : nullptr;
+    return u && u->GetShooter() && u->GetShooter()->CanAttackGround();
+  }
+
+  // A unit's weapon position and its primary weapon's range.
+  bool locUnitWeapon(int aUnit, float (&aPosition)[3], float& aRange)
+  {
+    const SYP_Unit* u = locUnit(aUnit);
+    float locAngle = 0.0f, locDistance = 0.0f;
+    if (!u || !u->GetAttackInfo(u->GetPositionCopy(), locAngle, locDistance, aRange))
+      return false;
+    const KC_Vector3f p = u->GetFirePosition();
+    aPosition[0] = p.x;
+    aPosition[1] = p.y;
+    aPosition[2] = p.z;
+    return true;
+  }
+
   // ---- The selection's own units of a type around one of them
 
   int locSameTypeAround(int aUnit, float aRadius, uint16_t* anOut, int aMaximum)
@@ -1059,6 +1082,8 @@ void SYP_PlayerTangibleUI::FillServices()
   s.myGetForestGrid = &locForestGrid;
   s.myShowTooltip = &locShowTooltip;
   s.myGetHitChance = &locHitChance;
+  s.myFirstUnitFiresAtGround = &locFirstUnitFiresAtGround;
+  s.myGetUnitWeapon = &locUnitWeapon;
   s.myIsFirstSquadResupplying = &locFirstSquadResupplying;
   s.myGetSameTypeAround = &locSameTypeAround;
   s.myGetEnterBuilding = &locEnterBuilding;
@@ -1149,6 +1174,8 @@ void SYP_PlayerTangibleUI::EmptyServices()
   s.myGetForestGrid = nullptr;
   s.myShowTooltip = nullptr;
   s.myGetHitChance = nullptr;
+  s.myFirstUnitFiresAtGround = nullptr;
+  s.myGetUnitWeapon = nullptr;
   s.myIsFirstSquadResupplying = nullptr;
   s.myGetSameTypeAround = nullptr;
   s.myGetEnterBuilding = nullptr;
