@@ -603,6 +603,81 @@ namespace
     return true;
   }
 
+  // ---- Buildings under the cursor, circles on the ground, ballistic reach
+
+  // The building table's pick along the cursor ray: its id, the squared
+  // distance of the hit from the camera, its health and whether it stands
+  // with the local player's team.
+  bool locPickBuilding(float anX, float aY, uint32_t& anId, float& aDistanceSquared, float& aHealth,
+                       bool& anOwnTeamFlag)
+  {
+    SYP_Player* p = locPlayer();
+    KC_Vector3f locOrigin, locDirection, locHit;
+    if (!p || !locCameraRay(anX, aY, locOrigin, locDirection))
+      return false;
+    const SYP_Building* b = p->GetBuildingContainer().PickBuilding(locOrigin, locDirection, &locHit);
+    if (!b)
+      return false;
+    anId = (uint32_t)b->GetBuildingId();
+    aDistanceSquared = (locHit - locOrigin).Length2();
+    aHealth = (float)b->GetHealth();
+    const SYCO_PlayerInfo* locOwn = p->GetPlayerInfo();
+    anOwnTeamFlag = locOwn && b->GetTeam() == locOwn->GetTeam();
+    return true;
+  }
+
+  void locDrawCircleOnGround(const float (&aCentre)[3], float aRadius, float aWidth, uint32_t aColor)
+  {
+    if (SY3D_Render* r = SY3D_Render::GetInstance())
+      r->DrawCircleOnGround(aCentre[0], aCentre[1], aCentre[2], aRadius, aWidth * 0.5f, aColor, 64, true);
+  }
+
+  bool locBallisticReaches(const float (&aPoint)[3])
+  {
+    const SYP_UnitSelection* s = locSelection();
+    return s && s->HasBallisticWeaponInRange(locVector(aPoint));
+  }
+
+  // The selected squads' leaders against a building: weapon, reach and
+  // ground distance; without squads the first selected building's residents.
+  int locBuildingAttackers(uint32_t aBuilding, SYP_TangibleUI::BuildingAttacker* anOut, int aMaximum,
+                           bool& aBuildingFlag)
+  {
+    aBuildingFlag = false;
+    const SYP_Building* b = locFindBuilding(aBuilding);
+    if (!b || !b->GetPosition() || aMaximum <= 0)
+      return 0;
+    const KC_Vector3f locAt = *b->GetPosition();
+    const SYP_UnitSelection* s = locSelection();
+    int locCount = 0;
+    for (int i = 0; s && i < s->GetSelection().Count() && locCount < aMaximum; ++i)
+    {
+      const SYP_PredefinedSquad* q = s->GetSelection().GetSquad(i);
+      const SYP_Unit* l = q ? q->GetLeader() : nullptr;
+      if (!l)
+        continue;
+      SYP_TangibleUI::BuildingAttacker& a = anOut[locCount++];
+      float locAngle = 0.0f, locDistance = 0.0f, locRange = 0.0f;
+      a.myHasWeaponFlag = l->GetAttackInfo(locAt, locAngle, locDistance, locRange);
+      a.myMayAttackBuildingsFlag = a.myHasWeaponFlag;
+      a.myReach = locRange;
+      const KC_Vector3f d = locAt - l->GetPositionCopy();
+      a.myDistance = std::sqrt(d.x * d.x + d.z * d.z);
+    }
+    if (locCount > 0)
+      return locCount;
+    const SYP_TangibleUI* t = SYP_TangibleUI::GetInstance();
+    const SYP_Building* f = t ? t->GetFirstSelectedBuilding() : nullptr;
+    if (!f)
+      return 0;
+    aBuildingFlag = true;
+    SYP_TangibleUI::BuildingAttacker& a = anOut[0];
+    a.myHasWeaponFlag = a.myMayAttackBuildingsFlag = f->CanAnyResidentFireAt(locAt);
+    a.myReach = a.myHasWeaponFlag ? 1.0f : 0.0f;
+    a.myDistance = 0.0f;
+    return 1;
+  }
+
   // ---- The selection's own units of a type around one of them
 
   int locSameTypeAround(int aUnit, float aRadius, uint16_t* anOut, int aMaximum)
@@ -1084,6 +1159,10 @@ void SYP_PlayerTangibleUI::FillServices()
   s.myGetHitChance = &locHitChance;
   s.myFirstUnitFiresAtGround = &locFirstUnitFiresAtGround;
   s.myGetUnitWeapon = &locUnitWeapon;
+  s.myPickBuilding = &locPickBuilding;
+  s.myDrawCircleOnGround = &locDrawCircleOnGround;
+  s.myBallisticReaches = &locBallisticReaches;
+  s.myGetBuildingAttackers = &locBuildingAttackers;
   s.myIsFirstSquadResupplying = &locFirstSquadResupplying;
   s.myGetSameTypeAround = &locSameTypeAround;
   s.myGetEnterBuilding = &locEnterBuilding;
@@ -1176,6 +1255,10 @@ void SYP_PlayerTangibleUI::EmptyServices()
   s.myGetHitChance = nullptr;
   s.myFirstUnitFiresAtGround = nullptr;
   s.myGetUnitWeapon = nullptr;
+  s.myPickBuilding = nullptr;
+  s.myDrawCircleOnGround = nullptr;
+  s.myBallisticReaches = nullptr;
+  s.myGetBuildingAttackers = nullptr;
   s.myIsFirstSquadResupplying = nullptr;
   s.myGetSameTypeAround = nullptr;
   s.myGetEnterBuilding = nullptr;
