@@ -9,6 +9,7 @@
 #include "syp_cursor.h"
 #include "syp_player.h"
 #include "syp_playereffects.h"
+#include "syp_playermegamap.h"
 #include "syp_playertangibleui.h"
 #include "syp_uihandler.h"
 #include "syp_unit.h"
@@ -197,6 +198,7 @@ bool SYP_PlayerHud::Create(SYP_Player& aPlayer, const Zek* aTangibleUI)
   aPlayer.myUIHandler = locHandler;
   ZAVP_Root::ourUIHandler = locHandler;
   aPlayer.myUnitRelations.SetUIHandler(locHandler);
+  SYP_PlayerMegaMap::Create(aPlayer, locHandler);
   return true;
 }
 
@@ -205,6 +207,7 @@ void SYP_PlayerHud::Release(SYP_Player& aPlayer)
   if (!aPlayer.myUIHandler)
     return;
   aPlayer.myUnitRelations.SetUIHandler(nullptr);
+  SYP_PlayerMegaMap::Release();
   delete aPlayer.myUIHandler;
   aPlayer.myUIHandler = nullptr;
   locEmptyServices();
@@ -215,6 +218,7 @@ void SYP_PlayerHud::Input(SYP_Player& aPlayer)
 {
   if (aPlayer.myUIHandler)
     aPlayer.myUIHandler->Update();
+  SYP_PlayerMegaMap::Update();
 }
 
 bool SYP_PlayerHud::Update(SYP_Player& aPlayer)
@@ -224,6 +228,8 @@ bool SYP_PlayerHud::Update(SYP_Player& aPlayer)
 
 void SYP_PlayerHud::Render(SYP_Player& aPlayer)
 {
+  // The strategic map's overlay goes into the HUD's drawer before it renders.
+  SYP_PlayerMegaMap::Draw();
   if (aPlayer.myUIHandler)
     aPlayer.myUIHandler->Render();
 }

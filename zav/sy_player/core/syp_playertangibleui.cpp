@@ -1,18 +1,39 @@
 #include "syp_playertangibleui.h"
 
 #include "kc_vector3f.h"
+#include "syp_cursor.h"
+
+#include <cmath>
 #include "sy3d_projection.h"
+#include "sy3d_render.h"
 #include "sy3d_world.h"
 #include "syco_map.h"
+#include "syco_igame.h"
+#include "syco_playerinfo.h"
+#include "syco_unittype.h"
+#include "syp_building.h"
+#include "syp_buildingcontainer.h"
 #include "syp_cameramanager.h"
+#include "syp_container.h"
+#include "syp_multipleshooter.h"
+#include "syp_predefinedsquad.h"
+#include "syp_squadcontainer.h"
 #include "syp_player.h"
+#include "syp_playermegamap.h"
 #include "syp_tangibleui.h"
 #include "syp_uihandler.h"
 #include "syp_unit.h"
 #include "syp_unitcontainer.h"
 #include "syp_unitselection.h"
+#include "syp_zavcamera.h"
+#include "zavo_navmeshmanager.h"
+#include "zavo_buildingtype.h"
+#include "zavo_edgetriangle.h"
+#include "zavo_triangle_container.h"
+#include "zavp_unitfeedbackmanager.h"
 #include "zavp_commandpoint.h"
 #include "zavp_commandpointcontainer.h"
+#include "zavp_megamap.h"
 #include "zavp_prop.h"
 #include "zavp_propcontainer.h"
 #include "zavp_root.h"
@@ -254,6 +275,174 @@ namespace
       p->GetUnitSelection()->UpdateObservers();
   }
 
+  // ---- The finished selection box's view of the units and the selection
+
+  bool locIsLocalPlayerUnit(const SYP_Unit& aUnit)
+  {
+    const SYP_Player* p = locPlayer();
+    const SYCO_PlayerInfo* locOwn = p ? p->GetPlayerInfo() : nullptr;
+    return locOwn && aUnit.GetOwnerInfo() == locOwn;
+  }
+
+  bool locBoxUnit(int aUnit, SYP_TangibleUI::BoxUnit& anOut)
+  {
+    anOut = SYP_TangibleUI::BoxUnit();
+    SYP_Player* p = locPlayer();
+    const SYP_Unit* u = p ? p->GetUnits().GetUnit(aUnit) : nullptr;
+    if (!u)
+      return false;
+    anOut.myVisibleFlag = u->IsVisible();
+    anOut.mySelectableFlag = u->IsSelectable();
+    anOut.myLocalPlayerFlag = locIsLocalPlayerUnit(*u);
+    const SYCO_PlayerInfo* locOwn = p->GetPlayerInfo();
+    anOut.myLocalTeamFlag = locOwn && locOwn->GetTeam() == u->GetTeam();
+    if (const SYCO_UnitType* t = u->GetUnitType())
+    {
+      anOut.myStationaryFlag = t->GetRoleType() == 6;
+      anOut.myInfantryFlag = t->GetUnitCategory() == SYCO_UnitType::CATEGORY_INFANTRY;
+    }
+    const SYP_Unit* locTransport = u->GetTransport();
+    anOut.myInClosedContainerFlag =
+      locTransport && locTransport->GetContainer() && !locTransport->GetContainer()->ShowsOccupants();
+    anOut.mySquad = u->GetSquadId() > 0 ? u->GetSquadId() : -1;
+    const SYP_Unit* locLeader = anOut.mySquad >= 0 ? p->GetSquads().GetSquadLeader(anOut.mySquad) : nullptr;
+    anOut.mySquadLocalFlag = locLeader && locIsLocalPlayerUnit(*locLeader);
+    return true;
+  }
+
+  KC_Rect locRect(const float (&aRect)[4])
+  {
+    KC_Rect r;
+    r.x0 = aRect[0];
+    r.y0 = aRect[1];
+    r.x1 = aRect[2];
+    r.y1 = aRect[3];
+    return r;
+  }
+
+  int locOwnUnitsInBox(const float (&aRect)[4], uint16_t* anOut, int aMaximum)
+  {
+    SYP_Player* p = locPlayer();
+    if (!p)
+      return 0;
+    KC_GrowingArray<int> locIds(64, 64);
+    p->GetUnits().GetUnitsInScreenRect(locRect(aRect), locIds, p->GetPlayerInfo(), true);
+    int locCount = 0;
+    for (int i = 0; i < locIds.Count() && locCount < aMaximum; ++i)
+      anOut[locCount++] = (uint16_t)locIds[i];
+    return locCount;
+  }
+
+  int locSquadUnits(int aSquad, uint16_t* anOut, int aMaximum)
+  {
+    SYP_Player* p = locPlayer();
+    const SYP_Unit* locLeader = p ? p->GetSquads().GetSquadLeader(aSquad) : nullptr;
+    if (!locLeader)
+      return 0;
+    KC_GrowingArray<int> locIds(16, 16);
+    p->GetUnits().GetSquadUnitIds(*locLeader, locIds);
+    int locCount = 0;
+    for (int i = 0; i < locIds.Count() && locCount < aMaximum; ++i)
+      anOut[locCount++] = (uint16_t)locIds[i];
+    return locCount;
+  }
+
+  SYP_UnitSelection* locAnySelection()
+  {
+    SYP_Player* p = locPlayer();
+    return p ? p->GetUnitSelection() : nullptr;
+  }
+
+  int locSelectedSquadCount()
+  {
+    const SYP_UnitSelection* s = locAnySelection();
+    return s ? s->GetSelection().Count() : 0;
+  }
+
+  int locFirstSelectedLeader()
+  {
+    const SYP_UnitSelection* s = locAnySelection();
+    const SYP_PredefinedSquad* q = s && s->GetSelection().Count() > 0 ? s->GetSelection().GetSquad(0) : nullptr;
+    const SYP_Unit* u = q ? q->GetLeader() : nullptr;
+    return u ? (int)u->GetUnitId() : -1;
+  }
+
+  void locAddSquad(int aSquad)
+  {
+    SYP_Player* p = locPlayer();
+    SYP_UnitSelection* s = locAnySelection();
+    SYP_PredefinedSquad* q = p ? p->GetSquads().FindSquad(aSquad) : nullptr;
+    if (s && q && !s->GetSelection().ContainsSquad(q))
+      s->GetSelection().Add(q, true);
+  }
+
+  void locRemoveSquad(int aSquad)
+  {
+    SYP_Player* p = locPlayer();
+    SYP_UnitSelection* s = locAnySelection();
+    SYP_PredefinedSquad* q = p ? p->GetSquads().FindSquad(aSquad) : nullptr;
+    if (s && q)
+      s->RemoveSquad(q);
+  }
+
+  bool locTellObserversChanged()
+  {
+    SYP_UnitSelection* s = locAnySelection();
+    return s && s->UpdateObservers();
+  }
+
+  // The building the unit under the cursor sits in.
+  bool locLastPickedBuilding(uint32_t& anId)
+  {
+    SYP_Player* p = locPlayer();
+    const SYP_Unit* u = p ? p->GetUnits().GetHoveredResident() : nullptr;
+    if (!u || !u->GetBuilding())
+      return false;
+    anId = (uint32_t)u->GetBuildingId();
+    return true;
+  }
+
+  int locOwnBuildingsInBox(const float (&aRect)[4], uint32_t* anOut, int aMaximum)
+  {
+    SYP_Player* p = locPlayer();
+    if (!p)
+      return 0;
+    KC_GrowingArray<int> locIds(16, 16);
+    p->GetBuildingContainer().GetFriendlyBuildingsInScreenRect(locRect(aRect), locIds, p->GetPlayerInfo());
+    int locCount = 0;
+    for (int i = 0; i < locIds.Count() && locCount < aMaximum; ++i)
+      anOut[locCount++] = (uint32_t)locIds[i];
+    return locCount;
+  }
+
+  SYP_Building* locFindBuilding(uint32_t anId)
+  {
+    SYP_Player* p = locPlayer();
+    return p ? p->GetBuildingContainer().FindBuilding((int)anId) : nullptr;
+  }
+
+  void locNotifyPlayerAction(int anAction)
+  {
+    if (ZAVP_Root::ourGame)
+      ZAVP_Root::ourGame->PlayerEvent(ZAVP_Root::ourPlayer, anAction);
+  }
+
+  void locOpenTeamView()
+  {
+    SYP_UIHandler* h = ZAVP_Root::ourUIHandler;
+    if (!h)
+      return;
+    h->SetReinforcementsOpen(true);
+    h->RequestGuiSwitch(SYP_UIHandler::SWITCHTOGUI_CLOSETEAM);
+  }
+
+  void locMatchStoredSelections()
+  {
+    SYP_UIHandler* h = ZAVP_Root::ourUIHandler;
+    if (h && !h->MatchSelectionToGroup())
+      h->ClearCurrentGroup();
+  }
+
   bool locCursorDirection(float anX, float aY, float (&aDirection)[3])
   {
     KC_Vector3f locOrigin, locDirection;
@@ -263,6 +452,667 @@ namespace
     aDirection[1] = locDirection.y;
     aDirection[2] = locDirection.z;
     return true;
+  }
+
+  // ---- The camera and the 3D world's lines
+
+  bool locCameraPosition(float (&anOut)[3])
+  {
+    SYP_Player* p = locPlayer();
+    if (!p || !p->GetCamera() || !p->GetCamera()->HasCurrentCamera())
+      return false;
+    KC_Vector3f locAt;
+    p->GetCamera()->GetCurrentCameraPosition(locAt);
+    anOut[0] = locAt.x;
+    anOut[1] = locAt.y;
+    anOut[2] = locAt.z;
+    return true;
+  }
+
+  KC_Vector3f locVector(const float (&aPoint)[3]) { return KC_Vector3f(aPoint[0], aPoint[1], aPoint[2]); }
+
+  void locDrawLine(const float (&aFrom)[3], const float (&aTo)[3], uint32_t aColor, float aWidth)
+  {
+    if (SY3D_Render::GetInstance())
+      SY3D_Render::DrawLine(locVector(aFrom), locVector(aTo), aColor, aWidth);
+  }
+
+  void locDrawLineOnGround(const float (&aFrom)[3], const float (&aTo)[3], uint32_t aColor, float aWidth,
+                           const char*)
+  {
+    if (SY3D_Render* r = SY3D_Render::GetInstance())
+      r->DrawLineOnGround(locVector(aFrom), locVector(aTo), aWidth, aColor, false, nullptr, false);
+  }
+
+  // ---- The unit under the cursor
+
+  const SYP_Unit* locUnit(int aUnit)
+  {
+    SYP_Player* p = locPlayer();
+    return p && aUnit >= 0 ? p->GetUnits().GetUnit(aUnit) : nullptr;
+  }
+
+  bool locHoverUnit(int aUnit, SYP_TangibleUI::HoverUnit& anOut)
+  {
+    anOut = SYP_TangibleUI::HoverUnit();
+    const SYP_Unit* u = locUnit(aUnit);
+    if (!u)
+      return false;
+    const SYP_Player* p = locPlayer();
+    const SYCO_PlayerInfo* locOwn = p->GetPlayerInfo();
+    anOut.myVisibleFlag = u->IsVisible();
+    anOut.mySelectableFlag = u->IsSelectable();
+    anOut.mySquad = u->GetSquadId() > 0 ? u->GetSquadId() : -1;
+    anOut.myOwnedFlag = u->GetOwnerInfo() != nullptr;
+    anOut.myLocalTeamFlag = locOwn && u->GetTeam() == locOwn->GetTeam();
+    anOut.myHealth = u->GetHealth();
+    if (const SYCO_UnitType* t = u->GetUnitType())
+    {
+      anOut.myCombinedType = t->GetCombinedType();
+      anOut.myTargetableFlag = t->GetUnitCategory() != SYCO_UnitType::CATEGORY_NONTARGETABLE;
+      anOut.myMaxHealth = t->GetHealth();
+    }
+    anOut.myInForestFlag = u->IsInfantryInForest();
+    const KC_Vector3f locAt = u->GetPositionCopy();
+    anOut.myPosition[0] = locAt.x;
+    anOut.myPosition[1] = locAt.y;
+    anOut.myPosition[2] = locAt.z;
+    return true;
+  }
+
+  // The segment from the camera to the unit meets the ground before it.
+  bool locGroundBeforeUnit(int aUnit, float& aGroundDistanceSquared, float& aUnitDistanceSquared)
+  {
+    const SYP_Unit* u = locUnit(aUnit);
+    SYP_Player* p = locPlayer();
+    SYCO_Map* locMap = SYCO_Map::GetInstance();
+    if (!u || !locMap || !p->GetCamera() || !p->GetCamera()->HasCurrentCamera())
+      return false;
+    KC_Vector3f locCamera;
+    p->GetCamera()->GetCurrentCameraPosition(locCamera);
+    const KC_Vector3f locTarget = u->GetPositionCopy();
+    aUnitDistanceSquared = (locTarget - locCamera).Length2();
+    KC_Vector3f locHit;
+    if (!locMap->IntersectGround(locCamera, locTarget, locHit, true))
+      return false;
+    aGroundDistanceSquared = (locHit - locCamera).Length2();
+    return true;
+  }
+
+  float locForestDistance(const float (&aPoint)[3])
+  {
+    const ZAVO_NavMeshManager* m = ZAVO_NavMeshManager::GetInstance();
+    return m ? (float)m->GetDistanceToForest(locVector(aPoint)) : 1.0e30f;
+  }
+
+  const uint8_t* locForestGrid()
+  {
+    const ZAVO_NavMeshManager* m = ZAVO_NavMeshManager::GetInstance();
+    return m && m->GetForestMapSize() == SYP_TangibleUI::FOREST_GRID_SIZE ? m->GetForestMap() : nullptr;
+  }
+
+  void locShowTooltip(const KC_LocChar* const* someLines, int aCount)
+  {
+    SYP_Player* p = locPlayer();
+    SYP_Cursor* c = p ? p->GetCursor() : nullptr;
+    if (!c)
+      return;
+    c->ClearToolTip();
+    for (int i = 0; i < aCount; ++i)
+      c->SetToolTipLine((unsigned)i, someLines[i], true, true);
+  }
+
+  bool locFirstSquadResupplying()
+  {
+    const SYP_UnitSelection* s = locSelection();
+    const SYP_PredefinedSquad* q = s ? s->GetSelection().GetSquad(0) : nullptr;
+    return q && q->IsResupplying();
+  }
+
+  // The selection's chance to hit a target of a radius at a point: the
+  // scatter estimate taken against the target's size, 0 without weapons.
+  float locHitChance(const float (&aPoint)[3], float aRadius)
+  {
+    const SYP_UnitSelection* s = locSelection();
+    if (!s || !(s->GetMaxWeaponRange() > 0.0f))
+      return 0.0f;
+    const float locScatter = s->GetDeviationEstimate(locVector(aPoint), aRadius);
+    const float h = 1.0f - locScatter;
+    return h < 0.0f ? 0.0f : (h > 1.0f ? 1.0f : h);
+  }
+
+  // The first selected unit's weapons may fire at the ground.
+  bool locFirstUnitFiresAtGround()
+  {
+    const SYP_UnitSelection* s = locSelection();
+    const SYP_Unit* u = s ? s->GetFirstSelectedUnit() : nullptr;
+    return u && u->GetShooter() && u->GetShooter()->CanAttackGround();
+  }
+
+  // A unit's weapon position and its primary weapon's range.
+  bool locUnitWeapon(int aUnit, float (&aPosition)[3], float& aRange)
+  {
+    const SYP_Unit* u = locUnit(aUnit);
+    float locAngle = 0.0f, locDistance = 0.0f;
+    if (!u || !u->GetAttackInfo(u->GetPositionCopy(), locAngle, locDistance, aRange))
+      return false;
+    const KC_Vector3f p = u->GetFirePosition();
+    aPosition[0] = p.x;
+    aPosition[1] = p.y;
+    aPosition[2] = p.z;
+    return true;
+  }
+
+  // ---- Buildings under the cursor, circles on the ground, ballistic reach
+
+  // The building table's pick along the cursor ray: its id, the squared
+  // distance of the hit from the camera, its health and whether it stands
+  // with the local player's team.
+  bool locPickBuilding(float anX, float aY, uint32_t& anId, float& aDistanceSquared, float& aHealth,
+                       bool& anOwnTeamFlag)
+  {
+    SYP_Player* p = locPlayer();
+    KC_Vector3f locOrigin, locDirection, locHit;
+    if (!p || !locCameraRay(anX, aY, locOrigin, locDirection))
+      return false;
+    const SYP_Building* b = p->GetBuildingContainer().PickBuilding(locOrigin, locDirection, &locHit);
+    if (!b)
+      return false;
+    anId = (uint32_t)b->GetBuildingId();
+    aDistanceSquared = (locHit - locOrigin).Length2();
+    aHealth = (float)b->GetHealth();
+    const SYCO_PlayerInfo* locOwn = p->GetPlayerInfo();
+    anOwnTeamFlag = locOwn && b->GetTeam() == locOwn->GetTeam();
+    return true;
+  }
+
+  void locDrawCircleOnGround(const float (&aCentre)[3], float aRadius, float aWidth, uint32_t aColor)
+  {
+    if (SY3D_Render* r = SY3D_Render::GetInstance())
+      r->DrawCircleOnGround(aCentre[0], aCentre[1], aCentre[2], aRadius, aWidth * 0.5f, aColor, 64, true);
+  }
+
+  bool locBallisticReaches(const float (&aPoint)[3])
+  {
+    const SYP_UnitSelection* s = locSelection();
+    return s && s->HasBallisticWeaponInRange(locVector(aPoint));
+  }
+
+  // The selected squads' leaders against a building: weapon, reach and
+  // ground distance; without squads the first selected building's residents.
+  int locBuildingAttackers(uint32_t aBuilding, SYP_TangibleUI::BuildingAttacker* anOut, int aMaximum,
+                           bool& aBuildingFlag)
+  {
+    aBuildingFlag = false;
+    const SYP_Building* b = locFindBuilding(aBuilding);
+    if (!b || !b->GetPosition() || aMaximum <= 0)
+      return 0;
+    const KC_Vector3f locAt = *b->GetPosition();
+    const SYP_UnitSelection* s = locSelection();
+    int locCount = 0;
+    for (int i = 0; s && i < s->GetSelection().Count() && locCount < aMaximum; ++i)
+    {
+      const SYP_PredefinedSquad* q = s->GetSelection().GetSquad(i);
+      const SYP_Unit* l = q ? q->GetLeader() : nullptr;
+      if (!l)
+        continue;
+      SYP_TangibleUI::BuildingAttacker& a = anOut[locCount++];
+      float locAngle = 0.0f, locDistance = 0.0f, locRange = 0.0f;
+      a.myHasWeaponFlag = l->GetAttackInfo(locAt, locAngle, locDistance, locRange);
+      a.myMayAttackBuildingsFlag = a.myHasWeaponFlag;
+      a.myReach = locRange;
+      const KC_Vector3f d = locAt - l->GetPositionCopy();
+      a.myDistance = std::sqrt(d.x * d.x + d.z * d.z);
+    }
+    if (locCount > 0)
+      return locCount;
+    const SYP_TangibleUI* t = SYP_TangibleUI::GetInstance();
+    const SYP_Building* f = t ? t->GetFirstSelectedBuilding() : nullptr;
+    if (!f)
+      return 0;
+    aBuildingFlag = true;
+    SYP_TangibleUI::BuildingAttacker& a = anOut[0];
+    a.myHasWeaponFlag = a.myMayAttackBuildingsFlag = f->CanAnyResidentFireAt(locAt);
+    a.myReach = a.myHasWeaponFlag ? 1.0f : 0.0f;
+    a.myDistance = 0.0f;
+    return 1;
+  }
+
+  // ---- The selection's own units of a type around one of them
+
+  int locSameTypeAround(int aUnit, float aRadius, uint16_t* anOut, int aMaximum)
+  {
+    const SYP_Unit* u = locUnit(aUnit);
+    if (!u || !u->GetUnitType())
+      return 0;
+    const KC_Vector3f locCentre = u->GetPositionCopy();
+    const float locRadius2 = aRadius * aRadius;
+    int locCount = 0;
+    SYP_UnitContainer::Iterator it(locPlayer()->GetUnits());
+    for (it.First(); !it.IsDone() && locCount < aMaximum; it.Next())
+    {
+      const SYP_Unit* o = it.CurrentItem();
+      if (!o || o->GetUnitType() != u->GetUnitType() || !locIsLocalPlayerUnit(*o) || !o->IsSelectable())
+        continue;
+      const KC_Vector3f d = o->GetPositionCopy() - locCentre;
+      if (d.x * d.x + d.z * d.z <= locRadius2)
+        anOut[locCount++] = o->GetUnitId();
+    }
+    return locCount;
+  }
+
+  // ---- The strategic map's icons
+
+  // An icon is boxed when its rectangle holds the box or lies inside it.
+  bool locIconBoxed(const float (&aRect)[4], const float (&aBox)[4])
+  {
+    const bool locHolds = aRect[0] <= aBox[0] && aRect[1] <= aBox[1] && aRect[2] >= aBox[2] && aRect[3] >= aBox[3];
+    const bool locInside = aRect[0] >= aBox[0] && aRect[1] >= aBox[1] && aRect[2] <= aBox[2] && aRect[3] <= aBox[3];
+    return locHolds || locInside;
+  }
+
+  // The units of the boxed icons, player slots first and the observers' last.
+  int locMegaMapUnitsInBox(const float (&aBox)[4], uint16_t* anOut, int aMaximum, bool aFirstOnlyFlag)
+  {
+    const ZAVP_MegaMap* m = SYP_PlayerMegaMap::Get();
+    if (!m || !m->IsEnabled())
+      return 0;
+    int locCount = 0;
+    for (int s = 0; s < ZAVP_MegaMap::NUM_ICON_LISTS; ++s)
+    {
+      const KC_GrowingArray<ZAVP_MegaMap::IconEntry>& l = m->GetIconList(s);
+      for (int i = 0; i < l.Count(); ++i)
+      {
+        const ZAVP_MegaMap::IconEntry& e = l[i];
+        const float locRect[4] = {e.myRect[0], e.myRect[1], e.myRect[2], e.myRect[3]};
+        if (!locIconBoxed(locRect, aBox))
+          continue;
+        for (int u = 0; u < e.myNumUnits && locCount < aMaximum; ++u)
+          if (e.myUnits[u])
+          {
+            anOut[locCount++] = e.myUnits[u]->GetUnitId();
+            if (aFirstOnlyFlag)
+              return locCount;
+          }
+      }
+    }
+    return locCount;
+  }
+
+  int locMegaMapBoxUnits(const float (&aBox)[4], uint16_t* anOut, int aMaximum)
+  {
+    return locMegaMapUnitsInBox(aBox, anOut, aMaximum, false);
+  }
+
+  int locPickMegaMapIcon(const float (&aBox)[4])
+  {
+    uint16_t locUnit = 0;
+    return locMegaMapUnitsInBox(aBox, &locUnit, 1, true) == 1 ? (int)locUnit : -1;
+  }
+
+  // ---- Buildings for the enter order
+
+  bool locEnterBuilding(uint32_t anId, SYP_TangibleUI::EnterBuilding& anOut)
+  {
+    anOut = SYP_TangibleUI::EnterBuilding();
+    SYP_Player* p = locPlayer();
+    const SYP_Building* b = locFindBuilding(anId);
+    if (!b || !b->GetType())
+      return false;
+    const SYCO_PlayerInfo* locOwn = p->GetPlayerInfo();
+    anOut.myCapacity = b->GetType()->GetMaxNumSquads();
+    anOut.myEnterableFlag = anOut.myCapacity > 0 && !b->IsDestroyed();
+    anOut.myOwnedFlag = b->GetOwnerInfo() != nullptr;
+    anOut.myOtherPlayerFlag = anOut.myOwnedFlag && b->GetOwnerInfo() != locOwn;
+    anOut.myHasTeamFlag = b->GetTeam() >= 0;
+    anOut.myLocalTeamFlag = locOwn && b->GetTeam() == locOwn->GetTeam();
+    anOut.myResidents = b->GetNumResidentSquads();
+    anOut.myVisibleResidentFlag = b->HasVisibleResident();
+    return true;
+  }
+
+  bool locEnterBuildingOrder(uint32_t anId, const float (&)[3], bool aQueueFlag)
+  {
+    SYP_UnitSelection* s = locSelection();
+    const SYP_Building* b = locFindBuilding(anId);
+    return s && b && s->EnterBuilding(*b, aQueueFlag ? 1 : 0);
+  }
+
+  // A squad may enter buildings when its leader's type lists it as a resident.
+  bool locSquadCanEnter(const SYP_PredefinedSquad* aSquad)
+  {
+    const SYP_Unit* l = aSquad ? aSquad->GetLeader() : nullptr;
+    return l && l->IsResident();
+  }
+
+  bool locFirstSquadCanEnterBuildings()
+  {
+    const SYP_UnitSelection* s = locSelection();
+    return s && locSquadCanEnter(s->GetSelection().GetSquad(0));
+  }
+
+  bool locAnySquadCanEnterBuildings()
+  {
+    const SYP_UnitSelection* s = locSelection();
+    for (int i = 0; s && i < s->GetSelection().Count(); ++i)
+      if (locSquadCanEnter(s->GetSelection().GetSquad(i)))
+        return true;
+    return false;
+  }
+
+  bool locAllSquadsCanEnterBuildings()
+  {
+    const SYP_UnitSelection* s = locSelection();
+    for (int i = 0; s && i < s->GetSelection().Count(); ++i)
+      if (!locSquadCanEnter(s->GetSelection().GetSquad(i)))
+        return false;
+    return s != nullptr;
+  }
+
+  void locPlayContainerSelectFeedback(SYP_Building* aBuilding)
+  {
+    SYP_Player* p = locPlayer();
+    if (!p || !aBuilding || aBuilding->GetNumResidentSquads() == 0 || !p->GetUnitFeedback())
+      return;
+    SYP_Unit* locLeader = p->GetSquads().GetSquadLeader(aBuilding->GetResidentSquads()[0]);
+    if (locLeader && locIsLocalPlayerUnit(*locLeader))
+      p->GetUnitFeedback()->PlayContainerSelectFeedback(locLeader);
+  }
+
+  void locSendExplicitPoint(const float (&aPoint)[3])
+  {
+    if (ZAVP_Root::ourUIHandler)
+      ZAVP_Root::ourUIHandler->SendExplicitPoint(locVector(aPoint));
+  }
+
+  // ---- Own units under the cursor
+
+  bool locOwnLoadedContainer(int aUnit)
+  {
+    const SYP_Unit* u = locUnit(aUnit);
+    return u && locIsLocalPlayerUnit(*u) && u->GetContainer() && u->GetContainer()->GetOccupants().Count() > 0;
+  }
+
+  void locUnloadContainer(int aUnit, bool)
+  {
+    if (ZAVP_Root::ourGame && ZAVP_Root::ourPlayer && locUnit(aUnit))
+      ZAVP_Root::ourGame->UnloadAll(ZAVP_Root::ourPlayer, aUnit);
+  }
+
+  bool locInOnlySelectedSquad(int aUnit)
+  {
+    const SYP_UnitSelection* s = locSelection();
+    const SYP_Unit* u = locUnit(aUnit);
+    return s && u && s->GetSelection().Count() == 1 && s->GetSelection().GetSquadId(0) == u->GetSquadId();
+  }
+
+  void locSelectSquadAlone(int aSquad)
+  {
+    SYP_Player* p = locPlayer();
+    SYP_UnitSelection* s = locAnySelection();
+    SYP_PredefinedSquad* q = p ? p->GetSquads().FindSquad(aSquad) : nullptr;
+    if (!s || !q)
+      return;
+    s->GetSelection().Clear();
+    s->GetSelection().Add(q, true);
+  }
+
+  // The resident squads of the local player that may leave on their own.
+  int locExitSquads(const SYP_Building* aBuilding, int* anOut, int aMaximum)
+  {
+    SYP_Player* p = locPlayer();
+    if (!p || !aBuilding)
+      return 0;
+    int locCount = 0;
+    const KC_GrowingArray<int>& locSquads = aBuilding->GetResidentSquads();
+    for (int i = 0; i < locSquads.Count() && locCount < aMaximum; ++i)
+    {
+      const SYP_Unit* locLeader = p->GetSquads().GetSquadLeader(locSquads[i]);
+      if (locLeader && locIsLocalPlayerUnit(*locLeader))
+        anOut[locCount++] = locSquads[i];
+    }
+    return locCount;
+  }
+
+  // The point of a triangle nearest to a point: the point itself inside it,
+  // else the nearest point of its edges.
+  KC_Vector2f locClosestPointOf(ZAVO_EdgeTriangle& aTriangle, const KC_Vector2f& aPoint)
+  {
+    if (aTriangle.ContainsPoint(aPoint))
+      return aPoint;
+    KC_Vector2f v[3];
+    aTriangle.GetTriangleVertices(v);
+    KC_Vector2f locBest = v[0];
+    float locBest2 = 1.0e30f;
+    for (int i = 0; i < 3; ++i)
+    {
+      const KC_Vector2f& a = v[i];
+      const KC_Vector2f& b = v[(i + 1) % 3];
+      const float dx = b.x - a.x, dy = b.y - a.y;
+      const float l2 = dx * dx + dy * dy;
+      float t = l2 > 0.0f ? ((aPoint.x - a.x) * dx + (aPoint.y - a.y) * dy) / l2 : 0.0f;
+      t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+      const KC_Vector2f c(a.x + dx * t, a.y + dy * t);
+      const float d2 = (c.x - aPoint.x) * (c.x - aPoint.x) + (c.y - aPoint.y) * (c.y - aPoint.y);
+      if (d2 < locBest2)
+      {
+        locBest2 = d2;
+        locBest = c;
+      }
+    }
+    return locBest;
+  }
+
+  // The point of the walkable mesh's triangle nearest the building, on the ground.
+  bool locExitPoint(const SYP_Building* aBuilding, float (&anOut)[3])
+  {
+    ZAVO_NavMeshManager* m = ZAVO_NavMeshManager::GetInstance();
+    if (!aBuilding || !aBuilding->GetPosition())
+      return false;
+    const KC_Vector3f locAt = *aBuilding->GetPosition();
+    KC_Vector3f locExit = locAt;
+    if (m && m->GetNumPathTypes() > 0 && m->GetWalkableMesh(0))
+      if (ZAVO_EdgeTriangle* t = m->GetWalkableMesh(0)->GetClosestTriangle(KC_Vector2f(locAt.x, locAt.z)))
+      {
+        const KC_Vector2f locNearest = locClosestPointOf(*t, KC_Vector2f(locAt.x, locAt.z));
+        locExit.x = locNearest.x;
+        locExit.z = locNearest.y;
+      }
+    anOut[0] = locExit.x;
+    anOut[1] = locTerrainHeight(locExit.x, locExit.z);
+    anOut[2] = locExit.z;
+    return true;
+  }
+
+  // ---- What the selected squads can do with an own or allied unit
+
+  const SYP_PredefinedSquad* locSelectedSquad(int anIndex)
+  {
+    const SYP_UnitSelection* s = locSelection();
+    return s && anIndex >= 0 && anIndex < s->GetSelection().Count() ? s->GetSelection().GetSquad(anIndex) : nullptr;
+  }
+
+  bool locHasRoom(const SYP_Unit& aContainerUnit)
+  {
+    const SYP_Container* c = aContainerUnit.GetContainer();
+    return c && (unsigned)c->GetOccupants().Count() < c->GetCapacity();
+  }
+
+  bool locDamaged(const SYP_Unit& aUnit)
+  {
+    return aUnit.GetUnitType() && aUnit.GetHealth() > 0 && aUnit.GetHealth() < aUnit.GetUnitType()->GetHealth();
+  }
+
+  int locSquadActionOn(int aSelectedSquad, int aUnit)
+  {
+    const SYP_PredefinedSquad* q = locSelectedSquad(aSelectedSquad);
+    const SYP_Unit* t = locUnit(aUnit);
+    const SYP_Player* p = locPlayer();
+    if (!q || !t || !p)
+      return SYP_TangibleUI::TARGET_NONE;
+    const SYCO_PlayerInfo* locOwn = p->GetPlayerInfo();
+    const bool locTeamOk = t->GetTeam() < 0 || (locOwn && t->GetTeam() == locOwn->GetTeam());
+    const SYP_Unit* locContainer = nullptr;
+    for (int i = 0; i < q->Count(); ++i)
+    {
+      const SYP_Unit* m = q->GetUnit(i);
+      if (m && m->IsRepairer() && m != t && locTeamOk && locDamaged(*t))
+        return SYP_TangibleUI::TARGET_REPAIR;
+      if (m && !locContainer && m->GetContainer())
+        locContainer = m;
+    }
+    if (locContainer && locContainer != t && t->CanBeTransported() && t->GetSquadId() != locContainer->GetSquadId() &&
+        locHasRoom(*locContainer))
+      return SYP_TangibleUI::TARGET_LOAD;
+    const SYP_Unit* locLeader = q->GetLeader();
+    if (locLeader && locLeader != t && locLeader->CanBeTransported() && locHasRoom(*t))
+      return SYP_TangibleUI::TARGET_BOARD;
+    return SYP_TangibleUI::TARGET_NONE;
+  }
+
+  void locRepair(const uint16_t* someUnits, int aCount, bool aQueueFlag)
+  {
+    SYP_UnitSelection* s = locSelection();
+    if (!s)
+      return;
+    KC_GrowingArray<int> locIds(aCount > 0 ? aCount : 1, 8);
+    for (int i = 0; i < aCount; ++i)
+      locIds.Add(someUnits[i]);
+    s->Repair(locIds, aQueueFlag ? 1 : 0);
+  }
+
+  // The selected container units with room, in selection order; the first
+  // that takes the unit loads it (aSkipFirstFlag passes over the first one).
+  bool locLoadInto(int aUnit, bool aSkipFirstFlag)
+  {
+    SYP_UnitSelection* s = locSelection();
+    const SYP_Unit* t = locUnit(aUnit);
+    if (!s || !t)
+      return false;
+    bool locFirst = true;
+    for (int i = 0; i < s->GetSelection().Count(); ++i)
+    {
+      const SYP_PredefinedSquad* q = s->GetSelection().GetSquad(i);
+      for (int j = 0; q && j < q->Count(); ++j)
+      {
+        const SYP_Unit* m = q->GetUnit(j);
+        if (!m || m == t || !locHasRoom(*m))
+          continue;
+        if (locFirst && aSkipFirstFlag)
+        {
+          locFirst = false;
+          continue;
+        }
+        locFirst = false;
+        if (s->LoadIntoContainer(*t, *m, 0))
+          return true;
+        if (!aSkipFirstFlag)
+          return false;
+      }
+    }
+    return false;
+  }
+
+  bool locLoadIntoContainer(int aUnit) { return locLoadInto(aUnit, false); }
+  void locOfferToContainers(int aUnit) { locLoadInto(aUnit, true); }
+
+  void locBoard(int aSelectedSquad, int aUnit)
+  {
+    SYP_UnitSelection* s = locSelection();
+    const SYP_PredefinedSquad* q = locSelectedSquad(aSelectedSquad);
+    const SYP_Unit* t = locUnit(aUnit);
+    if (s && q && q->GetLeader() && t)
+      s->EnterContainer(*q->GetLeader(), *t, 0);
+  }
+
+  float locBuildingDistanceSquared(uint32_t anId, const float (&aPoint)[3])
+  {
+    const SYP_Building* b = locFindBuilding(anId);
+    if (!b || !b->GetPosition())
+      return 1.0e30f;
+    const float dx = b->GetPosition()->x - aPoint[0];
+    const float dz = b->GetPosition()->z - aPoint[2];
+    return dx * dx + dz * dz;
+  }
+
+  // ---- The selected buildings against units
+
+  bool locFirstSelectedBuildingOwn()
+  {
+    const SYP_TangibleUI* t = SYP_TangibleUI::GetInstance();
+    const SYP_Building* b = t ? t->GetFirstSelectedBuilding() : nullptr;
+    const SYP_Player* p = locPlayer();
+    return b && p && p->GetPlayerInfo() && b->GetOwnerInfo() == p->GetPlayerInfo();
+  }
+
+  // 1 when a resident of a selected building reaches the unit, 0 when none
+  // does, 3 without a resident.
+  int locBuildingsAttackPreview(int aUnit)
+  {
+    const SYP_TangibleUI* t = SYP_TangibleUI::GetInstance();
+    const SYP_Unit* u = locUnit(aUnit);
+    if (!t || !u)
+      return 3;
+    bool locResidents = false;
+    for (int i = 0; i < t->GetSelectedBuildingCount(); ++i)
+    {
+      const SYP_Building* b = t->GetSelectedBuilding(i);
+      if (!b || b->GetNumResidents() == 0)
+        continue;
+      locResidents = true;
+      if (b->CanAnyResidentFireAt(u->GetPositionCopy()))
+        return 1;
+    }
+    return locResidents ? 0 : 3;
+  }
+
+  // The local player's residents of every selected building attack the units.
+  void locBuildingsAttackUnits(const uint16_t* someUnits, int aCount)
+  {
+    const SYP_TangibleUI* t = SYP_TangibleUI::GetInstance();
+    SYP_Player* p = locPlayer();
+    if (!t || !p || !ZAVP_Root::ourGame || aCount <= 0)
+      return;
+    KC_GrowingArray<int> locTargets(aCount, 8);
+    for (int i = 0; i < aCount; ++i)
+      locTargets.Add(someUnits[i]);
+    for (int i = 0; i < t->GetSelectedBuildingCount(); ++i)
+    {
+      const SYP_Building* b = t->GetSelectedBuilding(i);
+      if (!b)
+        continue;
+      KC_GrowingArray<uint16_t> locResidents(8, 8);
+      b->GetResidentIdsOfOwner(p->GetPlayerInfo(), locResidents);
+      for (int j = 0; j < locResidents.Count(); ++j)
+        ZAVP_Root::ourGame->AttackUnits(p, locResidents[j], &locTargets[0], locTargets.Count());
+    }
+  }
+
+  void locFocusCameraOn(int aUnit)
+  {
+    if (ZAVP_Root::ourUIHandler)
+      ZAVP_Root::ourUIHandler->FocusUnit(aUnit);
+  }
+
+  // The current camera keeps its angles and its height over the ground and
+  // moves to look at the unit, or at the building it sits in.
+  void locMoveCameraTo(int aUnit, float aDuration)
+  {
+    SYP_Player* p = locPlayer();
+    const SYP_Unit* u = locUnit(aUnit);
+    SYP_ZavCamera* c = p && p->GetCamera() ? p->GetCamera()->GetCurrentCamera() : nullptr;
+    if (!u || !c)
+      return;
+    KC_Vector3f locTarget = u->GetPositionCopy();
+    if (const SYP_Building* b = u->GetBuilding())
+      if (b->GetPosition())
+        locTarget = *b->GetPosition();
+    const float* a = c->GetCurrentAngles();
+    const KC_Vector3f locForward(sinf(a[1]) * cosf(a[0]), -sinf(a[0]), cosf(a[1]) * cosf(a[0]));
+    const KC_Vector3f& locFrom = *c->GetPosition();
+    const float locHeight = locFrom.y - locTerrainHeight(locFrom.x, locFrom.z);
+    const float locDown = -locForward.y > 0.05f ? -locForward.y : 0.05f;
+    c->MoveTo(aDuration, locTarget - locForward * (locHeight / locDown), a);
   }
 }
 
@@ -296,6 +1146,70 @@ void SYP_PlayerTangibleUI::FillServices()
   s.myAreAllSelectedInfantry = &locAreAllSelectedInfantry;
   s.myClearUnitSelection = &locClearUnitSelection;
   s.myTellSelectionObservers = &locTellSelectionObservers;
+  if (!s.myFindBuilding)
+    s.myFindBuilding = &locFindBuilding;
+  s.myGetCameraPosition = &locCameraPosition;
+  s.myDrawLine = &locDrawLine;
+  s.myDrawLineOnGround = &locDrawLineOnGround;
+  s.myGetHoverUnit = &locHoverUnit;
+  s.myGetGroundBeforeUnit = &locGroundBeforeUnit;
+  s.myGetForestDistance = &locForestDistance;
+  s.myGetForestGrid = &locForestGrid;
+  s.myShowTooltip = &locShowTooltip;
+  s.myGetHitChance = &locHitChance;
+  s.myFirstUnitFiresAtGround = &locFirstUnitFiresAtGround;
+  s.myGetUnitWeapon = &locUnitWeapon;
+  s.myPickBuilding = &locPickBuilding;
+  s.myDrawCircleOnGround = &locDrawCircleOnGround;
+  s.myBallisticReaches = &locBallisticReaches;
+  s.myGetBuildingAttackers = &locBuildingAttackers;
+  s.myIsFirstSquadResupplying = &locFirstSquadResupplying;
+  s.myGetSameTypeAround = &locSameTypeAround;
+  s.myGetEnterBuilding = &locEnterBuilding;
+  s.myEnterBuildingOrder = &locEnterBuildingOrder;
+  s.myFirstSquadCanEnterBuildings = &locFirstSquadCanEnterBuildings;
+  s.myAnySquadCanEnterBuildings = &locAnySquadCanEnterBuildings;
+  s.mySelectionCanEnterBuildings = &locAllSquadsCanEnterBuildings;
+  s.myPlayContainerSelectFeedback = &locPlayContainerSelectFeedback;
+  s.mySendExplicitPoint = &locSendExplicitPoint;
+  s.myPickMegaMapIcon = &locPickMegaMapIcon;
+
+  SYP_TangibleUI::OwnTargetServices& o = SYP_TangibleUI::ourOwnTargetServices;
+  o.myIsOwnLoadedContainer = &locOwnLoadedContainer;
+  o.myUnloadContainer = &locUnloadContainer;
+  o.myIsInOnlySelectedSquad = &locInOnlySelectedSquad;
+  o.myGetSelectedSquadCount = &locSelectedSquadCount;
+  o.mySelectSquadAlone = &locSelectSquadAlone;
+  o.myGetExitSquads = &locExitSquads;
+  o.myGetExitPoint = &locExitPoint;
+  o.myFocusCameraOn = &locFocusCameraOn;
+  o.mySquadActionOn = &locSquadActionOn;
+  o.myRepair = &locRepair;
+  o.myLoadIntoContainer = &locLoadIntoContainer;
+  o.myOfferToContainers = &locOfferToContainers;
+  o.myBoard = &locBoard;
+  o.myBuildingDistanceSquared = &locBuildingDistanceSquared;
+  o.myIsFirstSelectedBuildingOwn = &locFirstSelectedBuildingOwn;
+  o.myGetBuildingsAttackPreview = &locBuildingsAttackPreview;
+  o.myBuildingsAttackUnits = &locBuildingsAttackUnits;
+  o.myMoveCameraTo = &locMoveCameraTo;
+
+  SYP_TangibleUI::BoxServices& b = SYP_TangibleUI::ourBoxServices;
+  b.myGetBoxUnit = &locBoxUnit;
+  b.myGetOwnUnitsInBox = &locOwnUnitsInBox;
+  b.myGetMegaMapUnitsInBox = &locMegaMapBoxUnits;
+  b.myGetSquadUnits = &locSquadUnits;
+  b.myGetSelectedSquadCount = &locSelectedSquadCount;
+  b.myGetFirstSelectedLeader = &locFirstSelectedLeader;
+  b.myAddSquad = &locAddSquad;
+  b.myRemoveSquad = &locRemoveSquad;
+  b.mySelectSquadForViewing = &locAddSquad;
+  b.myTellObserversChanged = &locTellObserversChanged;
+  b.myGetLastPickedBuilding = &locLastPickedBuilding;
+  b.myGetOwnBuildingsInBox = &locOwnBuildingsInBox;
+  b.myNotifyPlayerAction = &locNotifyPlayerAction;
+  b.myOpenTeamView = &locOpenTeamView;
+  b.myMatchStoredSelections = &locMatchStoredSelections;
 }
 
 void SYP_PlayerTangibleUI::EmptyServices()
@@ -328,5 +1242,36 @@ void SYP_PlayerTangibleUI::EmptyServices()
   s.myAreAllSelectedInfantry = nullptr;
   s.myClearUnitSelection = nullptr;
   s.myTellSelectionObservers = nullptr;
+  if (s.myFindBuilding == &locFindBuilding)
+    s.myFindBuilding = nullptr;
+  s.myGetCameraPosition = nullptr;
+  s.myDrawLine = nullptr;
+  s.myDrawLineOnGround = nullptr;
+  s.myGetHoverUnit = nullptr;
+  s.myGetGroundBeforeUnit = nullptr;
+  s.myGetForestDistance = nullptr;
+  s.myGetForestGrid = nullptr;
+  s.myShowTooltip = nullptr;
+  s.myGetHitChance = nullptr;
+  s.myFirstUnitFiresAtGround = nullptr;
+  s.myGetUnitWeapon = nullptr;
+  s.myPickBuilding = nullptr;
+  s.myDrawCircleOnGround = nullptr;
+  s.myBallisticReaches = nullptr;
+  s.myGetBuildingAttackers = nullptr;
+  s.myIsFirstSquadResupplying = nullptr;
+  s.myGetSameTypeAround = nullptr;
+  s.myGetEnterBuilding = nullptr;
+  s.myEnterBuildingOrder = nullptr;
+  s.myFirstSquadCanEnterBuildings = nullptr;
+  s.myAnySquadCanEnterBuildings = nullptr;
+  s.mySelectionCanEnterBuildings = nullptr;
+  s.myPlayContainerSelectFeedback = nullptr;
+  s.mySendExplicitPoint = nullptr;
+  s.myPickMegaMapIcon = nullptr;
+  if (SYP_TangibleUI::ourOwnTargetServices.myGetExitPoint == &locExitPoint)
+    SYP_TangibleUI::ourOwnTargetServices = SYP_TangibleUI::OwnTargetServices();
+  if (SYP_TangibleUI::ourBoxServices.myGetBoxUnit == &locBoxUnit)
+    SYP_TangibleUI::ourBoxServices = SYP_TangibleUI::BoxServices();
   ourPickedProp = nullptr;
 }

@@ -299,6 +299,10 @@ public:
     void (*myClearUnitSelection)() = nullptr;
     void (*myTellSelectionObservers)() = nullptr;
     void (*myPlayContainerSelectFeedback)(SYP_Building* aBuilding) = nullptr;
+
+    // The drag steps: the current camera's position and a line in the world.
+    bool (*myGetCameraPosition)(float (&anOut)[3]) = nullptr;
+    void (*myDrawLine)(const float (&aFrom)[3], const float (&aTo)[3], uint32_t aColor, float aWidth) = nullptr;
   };
   static Services ourServices;
 
@@ -816,6 +820,10 @@ public:
   void DrawLineOfFireBorder();
   bool ProbeLineOfFire(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, const void* anIgnored, int aMode,
                        float aHeightOffset, KC_Vector3f& anOutPoint);
+  // The same probe; anEndOnGroundFlag tells that anEnd already stands at the
+  // terrain height plus aHeightOffset.
+  bool ProbeLineOfFireFrom(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, const void* anIgnored, int aMode,
+                           float aHeightOffset, bool anEndOnGroundFlag, KC_Vector3f& anOutPoint);
   void RefineBorder(LineOfFirePoints& somePoints, const KC_Vector3f& aCentre, float aRange, const void* aSubject,
                     float aHeightOffset, LineOfFirePolygon& anOutPolygon);
   // The border of a subject at aCentre (its weapon height) with weapon range aRange.
@@ -936,11 +944,182 @@ public:
   uint32_t GetEnterBuildingId() const { return myEnterBuildingId; }
   void SetEnterBlocked(bool aFlag) { myEnterBlockedFlag = aFlag; }
 
+  // ---- Own and allied units under the cursor
+  // What the unit rules ask of the player's units, squads, buildings and
+  // camera; unset entries find nothing and do nothing.
+  struct OwnTargetServices
+  {
+    // A container unit of the local player with passengers aboard.
+    bool (*myIsOwnLoadedContainer)(int aUnit) = nullptr;
+    // Asks the game to unload the container.
+    void (*myUnloadContainer)(int aUnit, bool aQueueFlag) = nullptr;
+    // Exactly one squad is selected and it holds the unit.
+    bool (*myIsInOnlySelectedSquad)(int aUnit) = nullptr;
+    int (*myGetSelectedSquadCount)() = nullptr;
+    // What the selected squad of an index can do with the unit (TARGET_*).
+    int (*mySquadActionOn)(int aSelectedSquad, int aUnit) = nullptr;
+    void (*myRepair)(const uint16_t* someUnits, int aCount, bool aQueueFlag) = nullptr;
+    // Loads the unit into the first selected container unit with room; false
+    // when none took it. The offer goes to the others with room in turn.
+    bool (*myLoadIntoContainer)(int aUnit) = nullptr;
+    void (*myOfferToContainers)(int aUnit) = nullptr;
+    // The leader of the selected squad of an index boards the unit.
+    void (*myBoard)(int aSelectedSquad, int aUnit) = nullptr;
+    // The squared ground-plane distance from a point to a building.
+    float (*myBuildingDistanceSquared)(uint32_t anId, const float (&aPoint)[3]) = nullptr;
+    // Leaving a building: the exit point on the navigation mesh (at the
+    // terrain height) and the squads of the local player allowed out.
+    bool (*myGetExitPoint)(const SYP_Building* aBuilding, float (&anOut)[3]) = nullptr;
+    int (*myGetExitSquads)(const SYP_Building* aBuilding, int* anOut, int aMaximum) = nullptr;
+    // Empties the unit selection and selects the squad.
+    void (*mySelectSquadAlone)(int aSquad) = nullptr;
+    // The camera points at the unit (the player's focus flag set), or moves
+    // over a time to the unit or to the building it sits in.
+    void (*myFocusCameraOn)(int aUnit) = nullptr;
+    void (*myMoveCameraTo)(int aUnit, float aDuration) = nullptr;
+    // Selected buildings: the first belongs to the local player; their attack
+    // preview against a unit (as the selection's); every selected building
+    // attacks the units or a building.
+    bool (*myIsFirstSelectedBuildingOwn)() = nullptr;
+    int (*myGetBuildingsAttackPreview)(int aUnit) = nullptr;
+    void (*myBuildingsAttackUnits)(const uint16_t* someUnits, int aCount) = nullptr;
+    void (*myBuildingsAttackBuilding)(uint32_t anId) = nullptr;
+  };
+  static OwnTargetServices ourOwnTargetServices;
+  enum
+  {
+    TARGET_NONE = 0,
+    TARGET_REPAIR = 1,
+    TARGET_LOAD = 2,
+    TARGET_BOARD = 3,
+  };
+  static constexpr float CAMERA_FOCUS_MOVE_TIME = 1.5f;
+  // The unit rules for an own or allied unit; true when they gave an order
+  // or a cursor of their own.
+  bool HandleOwnUnitTarget(int somePickFlags);
+  bool RunOwnUnitTarget(int somePickFlags, bool aRightPressFlag);
+  // Orders the local player's squads out of the building; true when one went.
+  bool HandleBuildingTarget(const SYP_Building* aBuilding);
+  // The hover rules while only buildings are selected, for a unit and for a
+  // building under the cursor; true when they set the cursor.
+  bool RunSelectedBuildingsOnUnit(const HoverUnit& aUnit, int aUnitIndex, bool aRightPressFlag);
+  bool RunSelectedBuildingsOnBuilding(uint32_t aBuilding, bool aRightPressFlag);
+  // Only buildings selected, a right press on the ground: the own squads
+  // inside them are selected and walk there; the buildings are deselected.
+  void OrderSquadsOutOfSelectedBuildings(bool aQueueFlag);
+  CameraFocus CameraFocusClick(int aUnit);
+  CameraFocus RunCameraFocusClick(int aUnit, bool aRightPressFlag, float aNow);
+
+  // The drags of the right button, every frame of the hover step: a held
+  // drag past its start time previews (a moved attack drag draws its red
+  // line), the release sends the order.
+  struct DragInput
+  {
+    bool myRightHeldFlag = false;
+    bool myRightReleasedFlag = false;
+    float myNow = 0.0f;
+  };
+  static constexpr uint32_t ATTACK_DRAG_LINE_COLOR = 0xFFFF0000u;
+  OrderSent RunDragSteps(const DragInput& anInput);
+  bool IsDragged() const { return myDraggedFlag; }
+  const float* GetDragFacing() const { return myDragFacing; }
+
   // The box step: at the left release selects the buildings under the
   // cursor in place of the units; true when it selected any.
   bool UpdateSelectionBox();
   bool RunSelectionBoxStep(bool aLeftHeldFlag, bool aLeftReleasedFlag);
   int GetSelectedBuildingCount() const { return mySelectedBuildings.Count(); }
+  SYP_Building* GetSelectedBuilding(int anIndex) const { return mySelectedBuildings[anIndex]; }
+
+  // ---- The end of a selection box or click
+  // A unit as the finished box sees it.
+  struct BoxUnit
+  {
+    bool myVisibleFlag = false;
+    bool myHiddenByTerrainFlag = false;
+    bool mySelectableFlag = false;
+    bool myLocalPlayerFlag = false;
+    bool myLocalTeamFlag = false;
+    // Role type "STATIONARY", unit category "INFANTRY".
+    bool myStationaryFlag = false;
+    bool myInfantryFlag = false;
+    bool myInClosedContainerFlag = false;
+    int mySquad = -1;
+    // The leader of its squad belongs to the local player.
+    bool mySquadLocalFlag = false;
+  };
+  // What the finished box asks of the unit container, the selection, the
+  // building table and the game; unset entries find nothing and do nothing.
+  struct BoxServices
+  {
+    bool (*myGetBoxUnit)(int aUnit, BoxUnit& anOut) = nullptr;
+    // The local player's units inside a normalised screen box; the count written.
+    int (*myGetOwnUnitsInBox)(const float (&aRect)[4], uint16_t* anOut, int aMaximum) = nullptr;
+    // The units of the mega map's icons whose rectangles hold the box or lie inside it.
+    int (*myGetMegaMapUnitsInBox)(const float (&aRect)[4], uint16_t* anOut, int aMaximum) = nullptr;
+    int (*myGetSquadUnits)(int aSquad, uint16_t* anOut, int aMaximum) = nullptr;
+    int (*myGetSelectedSquadCount)() = nullptr;
+    // The leading unit of the first selected squad; -1 without one.
+    int (*myGetFirstSelectedLeader)() = nullptr;
+    void (*myAddSquad)(int aSquad) = nullptr;
+    void (*myRemoveSquad)(int aSquad) = nullptr;
+    // Adds another player's squad to the selection, to be viewed.
+    void (*mySelectSquadForViewing)(int aSquad) = nullptr;
+    // Tells the selection observers; false when they report no change.
+    bool (*myTellObserversChanged)() = nullptr;
+    // The building the last picked unit sits in.
+    bool (*myGetLastPickedBuilding)(uint32_t& anId) = nullptr;
+    int (*myGetOwnBuildingsInBox)(const float (&aRect)[4], uint32_t* anOut, int aMaximum) = nullptr;
+    void (*myNotifyPlayerAction)(int anAction) = nullptr;
+    // The HUD controller: the team page opened for viewed squads, and its
+    // stored-selection index cleared when the selection matches none.
+    void (*myOpenTeamView)() = nullptr;
+    void (*myMatchStoredSelections)() = nullptr;
+  };
+  static BoxServices ourBoxServices;
+
+  enum
+  {
+    SELECT_REPLACE = 0,
+    SELECT_ADD = 1,
+    SELECT_REMOVE = 2,
+    SELECT_ADD_KEEP = 3,
+  };
+  // One frame of the finished box as its step sees it.
+  struct BoxInput
+  {
+    bool myLeftHeldFlag = false;
+    bool myLeftReleasedFlag = false;
+    float myCursor[2] = {0.0f, 0.0f};
+    bool myAddFlag = false;
+    bool mySameTypeFlag = false;
+    float myHoldTime = 0.0f;
+    float myNow = 0.0f;
+  };
+  enum BoxResult
+  {
+    BOX_WAITING = 0,
+    BOX_ABORTED = 1,
+    BOX_VIEWED = 2,
+    BOX_UNCHANGED = 3,
+    BOX_DONE = 4,
+    BOX_BUILDINGS = 5,
+  };
+  // The step while the box runs: the current corner follows the cursor,
+  // then the building step.
+  void UpdateBoxStep();
+  void FinishSelectionBox();
+  BoxResult RunFinishSelectionBox(const BoxInput& anInput);
+  // Starts a box at a normalised cursor position (the left press of the idle step).
+  void StartSelectionBox(float anX, float aY);
+  const float* GetBoxRect() const { return myBoxRect; }
+
+private:
+  void SetBoxCorner(float anX, float aY);
+  void EndBox(bool aReplaceFlag);
+  void AddBoxCandidate(int aUnit, const BoxUnit& aUnitInfo);
+  bool PassesBoxFilter(const BoxUnit& aUnit) const;
+  void SelectFriendlySquads(int aMode, bool aStationaryFlag);
 
 private:
   uint32_t myEnterBuildingId = NO_ENTER_BUILDING;

@@ -7,7 +7,10 @@
 
 #include "kc_assert.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -49,6 +52,32 @@ float locPairScore(const KC_Vector3f& aCentre, const SYP_TangibleUI::LineOfFireP
   if (aNext.myAngle - aPoint.myAngle <= locBorderMinAngle)
     return 0.0f;
   return locGroundDistance2(aCentre, aPoint.myPosition) - locGroundDistance2(aCentre, aNext.myPosition);
+}
+
+typedef float locFloat4 __attribute__((vector_size(16)));
+typedef int32_t locInt4 __attribute__((vector_size(16)));
+
+bool locSameBits(float anA, float aB)
+{
+  uint32_t locA, locB;
+  std::memcpy(&locA, &anA, sizeof(locA));
+  std::memcpy(&locB, &aB, sizeof(locB));
+  return locA == locB;
+}
+
+// Makes room at anIndex by moving the items from there one place up.
+template <class T>
+void locOpenGap(KC_GrowingArray<T>& anArray, int anIndex)
+{
+  const int locCount = anArray.Count();
+  if (anIndex >= locCount)
+  {
+    anArray.Add(T());
+    return;
+  }
+  anArray.Add(anArray[locCount - 1]);
+  T* locItems = &anArray[0];
+  std::copy_backward(locItems + anIndex, locItems + locCount - 1, locItems + locCount);
 }
 
 float locNormaliseAngle(float anAngle)
@@ -154,6 +183,13 @@ KC_Vector3f SYP_TangibleUI::GetCameraAimPoint(const KC_Vector3f& aCamera, const 
 bool SYP_TangibleUI::ProbeLineOfFire(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, const void* anIgnored,
                                      int aMode, float aHeightOffset, KC_Vector3f& anOutPoint)
 {
+  return ProbeLineOfFireFrom(aStart, anEnd, anIgnored, aMode, aHeightOffset, false, anOutPoint);
+}
+
+bool SYP_TangibleUI::ProbeLineOfFireFrom(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, const void* anIgnored,
+                                         int aMode, float aHeightOffset, bool anEndOnGroundFlag,
+                                         KC_Vector3f& anOutPoint)
+{
   if (!myOrderWorld)
     return false;
   KC_Vector3f locBest = aStart;
@@ -162,7 +198,12 @@ bool SYP_TangibleUI::ProbeLineOfFire(const KC_Vector3f& aStart, const KC_Vector3
   for (float locFraction : locProbeFractions)
   {
     KC_Vector3f locProbe = aStart + (anEnd - aStart) * locFraction;
-    locProbe.y = myOrderWorld->GetGroundHeight(locProbe.x, locProbe.z) + aHeightOffset;
+    // The border's ends already stand at the terrain height plus the
+    // offset; the full probe that lands on the same spot takes it as it is.
+    if (anEndOnGroundFlag && locSameBits(locProbe.x, anEnd.x) && locSameBits(locProbe.z, anEnd.z))
+      locProbe.y = anEnd.y;
+    else
+      locProbe.y = myOrderWorld->GetGroundHeight(locProbe.x, locProbe.z) + aHeightOffset;
     KC_Vector3f locHit(0.0f, 0.0f, 0.0f);
     const OrderWorld::HitKind locKind = myOrderWorld->TestSegment(aStart, locProbe, anIgnored, aMode, locHit);
     if (locKind == OrderWorld::HIT_OBJECT)
@@ -211,39 +252,69 @@ void SYP_TangibleUI::RefineBorder(LineOfFirePoints& somePoints, const KC_Vector3
   {
     const int locPairs = myBorderScores.Count();
     const float* locScores = locPairs > 0 ? &myBorderScores[0] : nullptr;
-    // Four running maxima, so that the comparisons do not wait on one another.
-    float locLanes[4] = {locBorderMinDrop, locBorderMinDrop, locBorderMinDrop, locBorderMinDrop};
+    // The first pair with the greatest drop above the least: running maxima
+    // with their first places in eight lanes, so that the comparisons do not
+    // wait on one another; equal maxima go to the earlier place.
+    // Two sets of four lanes: pairs 8k..8k+3 and 8k+4..8k+7.
+    locFloat4 locBestA = {locBorderMinDrop, locBorderMinDrop, locBorderMinDrop, locBorderMinDrop};
+    locFloat4 locBestB = locBestA;
+    locInt4 locPlacesA = {-1, -1, -1, -1};
+    locInt4 locPlacesB = locPlacesA;
+    locInt4 locNowA = {0, 1, 2, 3};
+    locInt4 locNowB = {4, 5, 6, 7};
+    const locInt4 locStride = {8, 8, 8, 8};
     int locIndex = 0;
-    for (; locIndex + 4 <= locPairs; locIndex += 4)
-      for (int locLane = 0; locLane < 4; ++locLane)
-        locLanes[locLane] =
-            locScores[locIndex + locLane] > locLanes[locLane] ? locScores[locIndex + locLane] : locLanes[locLane];
+    for (; locIndex + 8 <= locPairs; locIndex += 8)
+    {
+      locFloat4 locFourA, locFourB;
+      std::memcpy(&locFourA, locScores + locIndex, sizeof(locFourA));
+      std::memcpy(&locFourB, locScores + locIndex + 4, sizeof(locFourB));
+      const locInt4 locHigherA = locFourA > locBestA;
+      const locInt4 locHigherB = locFourB > locBestB;
+      locBestA = locHigherA ? locFourA : locBestA;
+      locBestB = locHigherB ? locFourB : locBestB;
+      locPlacesA = locHigherA ? locNowA : locPlacesA;
+      locPlacesB = locHigherB ? locNowB : locPlacesB;
+      locNowA += locStride;
+      locNowB += locStride;
+    }
+    float locLanes[8] = {locBestA[0], locBestA[1], locBestA[2], locBestA[3],
+                         locBestB[0], locBestB[1], locBestB[2], locBestB[3]};
+    int locPlaces[8] = {locPlacesA[0], locPlacesA[1], locPlacesA[2], locPlacesA[3],
+                        locPlacesB[0], locPlacesB[1], locPlacesB[2], locPlacesB[3]};
     for (; locIndex < locPairs; ++locIndex)
-      locLanes[0] = locScores[locIndex] > locLanes[0] ? locScores[locIndex] : locLanes[0];
+      if (locScores[locIndex] > locLanes[0])
+      {
+        locLanes[0] = locScores[locIndex];
+        locPlaces[0] = locIndex;
+      }
     float locChosenDrop = locLanes[0];
-    for (int locLane = 1; locLane < 4; ++locLane)
-      locChosenDrop = locLanes[locLane] > locChosenDrop ? locLanes[locLane] : locChosenDrop;
-    if (!(locChosenDrop > locBorderMinDrop))
+    int locChosen = locPlaces[0];
+    for (int locLane = 1; locLane < 8; ++locLane)
+      if (locPlaces[locLane] >= 0 &&
+          (locLanes[locLane] > locChosenDrop || (locLanes[locLane] == locChosenDrop && locPlaces[locLane] < locChosen)))
+      {
+        locChosenDrop = locLanes[locLane];
+        locChosen = locPlaces[locLane];
+      }
+    if (locChosen < 0)
       break;
-    // The first pair with the greatest drop.
-    int locChosen = 0;
-    while (locScores[locChosen] != locChosenDrop)
-      ++locChosen;
     const LineOfFirePoint& locPoint = somePoints[locChosen];
     LineOfFirePoint locNew;
     locNew.myAngle = locNormaliseAngle(
         locPoint.myAngle + (somePoints[locChosen + 1].myAngle - locPoint.myAngle) * 0.5f);
-    KC_Vector3f locDirection(0.0f, 0.0f, 1.0f);
-    locDirection.RotateAroundY(locNew.myAngle);
+    // (0, 0, 1) turned by the angle, in single precision.
+    const KC_Vector3f locDirection(std::sin(locNew.myAngle), 0.0f, std::cos(locNew.myAngle));
     locNew.myPosition = aCentre + locDirection * aRange;
     locNew.myPosition.y = myOrderWorld->GetGroundHeight(locNew.myPosition.x, locNew.myPosition.z) + aHeightOffset;
     KC_Vector3f locReached;
-    if (ProbeLineOfFire(aCentre, locNew.myPosition, aSubject, 1, aHeightOffset, locReached))
+    if (ProbeLineOfFireFrom(aCentre, locNew.myPosition, aSubject, 1, aHeightOffset, true, locReached))
       locNew.myPosition = locReached;
-    somePoints.InsertItemAtIndex(locChosen + 1, locNew);
+    locOpenGap(somePoints, locChosen + 1);
+    somePoints[locChosen + 1] = locNew;
     myBorderScores[locChosen] = locPairScore(aCentre, somePoints[locChosen], somePoints[locChosen + 1]);
-    myBorderScores.InsertItemAtIndex(locChosen + 1,
-                                        locPairScore(aCentre, somePoints[locChosen + 1], somePoints[locChosen + 2]));
+    locOpenGap(myBorderScores, locChosen + 1);
+    myBorderScores[locChosen + 1] = locPairScore(aCentre, somePoints[locChosen + 1], somePoints[locChosen + 2]);
   }
   anOutPolygon.RemoveAll();
   for (int locIndex = 0; locIndex < somePoints.Count(); ++locIndex)
@@ -266,7 +337,7 @@ void SYP_TangibleUI::BuildLineOfFireBorderAround(const KC_Vector3f& aCentre, flo
     locPoint.myPosition.y =
         myOrderWorld->GetGroundHeight(locPoint.myPosition.x, locPoint.myPosition.z) + locHeightOffset;
     KC_Vector3f locReached;
-    if (ProbeLineOfFire(aCentre, locPoint.myPosition, aSubject, 1, locHeightOffset, locReached))
+    if (ProbeLineOfFireFrom(aCentre, locPoint.myPosition, aSubject, 1, locHeightOffset, true, locReached))
       locPoint.myPosition = locReached;
     myLineOfFirePoints.Add(locPoint);
   }

@@ -394,6 +394,232 @@ bool SYP_TangibleUI::RunEnterOrder(const EnterInput& anInput)
   return locResult;
 }
 
+// ---- Own and allied units under the cursor
+
+SYP_TangibleUI::OwnTargetServices SYP_TangibleUI::ourOwnTargetServices;
+
+bool SYP_TangibleUI::HandleOwnUnitTarget(int somePickFlags)
+{
+  return RunOwnUnitTarget(somePickFlags, !IsReplayPlaying() && myCursor && myCursor->WasButtonPressed(1));
+}
+
+bool SYP_TangibleUI::RunOwnUnitTarget(int somePickFlags, bool aRightPressFlag)
+{
+  const OwnTargetServices& o = ourOwnTargetServices;
+  const bool locSquads = ourServices.myHasSelectedSquads && ourServices.myHasSelectedSquads();
+  const bool locNothingSelected = !locSquads && mySelectedBuildings.Count() == 0;
+  const bool locQueue = (myQueueOrders && *myQueueOrders) || *myOrderMode == MODE_STACK;
+
+  // 1. A lone building under the cursor: its squads are ordered out.
+  if (locNothingSelected && myHoverBuildings.Count() == 1 && aRightPressFlag && !IsMegaMapOpen())
+  {
+    const SYP_Building* locBuilding =
+      ourServices.myFindBuilding ? ourServices.myFindBuilding(myHoverBuildings[0]) : nullptr;
+    if (locBuilding && HandleBuildingTarget(locBuilding))
+      return true;
+  }
+  if (myHoverUnits.Count() == 0)
+    return false;
+  const int locUnit = myHoverUnits[0];
+  HoverUnit u;
+  const bool locKnown = ourServices.myGetHoverUnit && ourServices.myGetHoverUnit(locUnit, u);
+
+  // 2. One unit that is no special unit: an own loaded container is
+  // unloaded; the unit of the only selected squad walks where it points.
+  if (myHoverUnits.Count() == 1 && locKnown && !u.mySpecialFlag)
+  {
+    if (locNothingSelected && o.myIsOwnLoadedContainer && o.myIsOwnLoadedContainer(locUnit))
+    {
+      SetCursor(SYP_Cursor::SHAPE_ENTER, true, -1);
+      if (aRightPressFlag && o.myUnloadContainer)
+        o.myUnloadContainer(locUnit, locQueue);
+      return true;
+    }
+    if (locSquads && aRightPressFlag && o.myIsInOnlySelectedSquad && o.myIsInOnlySelectedSquad(locUnit))
+      return IssueMoveOrder(1.0f, locQueue);
+  }
+
+  // 3. The selected squads in turn: the first that can repair, load or board the unit decides.
+  if (locSquads)
+  {
+    SetCursor(SYP_Cursor::SHAPE_STANDARD, false, -1);
+    const int locCount = o.myGetSelectedSquadCount ? o.myGetSelectedSquadCount() : 0;
+    for (int i = 0; i < locCount; ++i)
+    {
+      const int locAction = o.mySquadActionOn ? o.mySquadActionOn(i, locUnit) : TARGET_NONE;
+      if (locAction == TARGET_REPAIR)
+      {
+        SetCursor(SYP_Cursor::SHAPE_REPAIR, true, -1);
+        if (!myFriendlyTargets.Contains((uint16_t)locUnit))
+          myFriendlyTargets.Add((uint16_t)locUnit);
+        if (aRightPressFlag && o.myRepair)
+        {
+          uint16_t locTargets[LIST_CAPACITY];
+          for (int j = 0; j < myFriendlyTargets.Count(); ++j)
+            locTargets[j] = myFriendlyTargets[j];
+          o.myRepair(locTargets, myFriendlyTargets.Count(), *myOrderMode == MODE_STACK);
+        }
+        return true;
+      }
+      if (locAction == TARGET_LOAD)
+      {
+        SetCursor(SYP_Cursor::SHAPE_ENTER, true, -1);
+        if (aRightPressFlag)
+        {
+          const bool locTaken = o.myLoadIntoContainer && o.myLoadIntoContainer(locUnit);
+          if (!locTaken && u.myOwnedFlag && u.myLocalTeamFlag && o.myOfferToContainers)
+            o.myOfferToContainers(locUnit);
+        }
+        return true;
+      }
+      if (locAction == TARGET_BOARD)
+      {
+        SetCursor(SYP_Cursor::SHAPE_ENTER, true, -1);
+        if (aRightPressFlag)
+        {
+          // With a building picked as well, only a unit nearer to the
+          // cursor's ground point than the building is boarded.
+          bool locNearer = true;
+          if ((somePickFlags & PICK_BUILDING) && myHoverBuildings.Count() > 0 && o.myBuildingDistanceSquared)
+          {
+            const float dx = u.myPosition[0] - myGroundTarget[0];
+            const float dz = u.myPosition[2] - myGroundTarget[2];
+            locNearer = dx * dx + dz * dz < o.myBuildingDistanceSquared(myHoverBuildings[0], myGroundTarget);
+          }
+          if (locNearer && o.myBoard)
+          {
+            o.myBoard(i, locUnit);
+            myEnterBlockedFlag = true;
+          }
+        }
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // 4. Nothing selected: the unit may be selected, and a special unit takes the camera.
+  if (locNothingSelected)
+  {
+    SetCursor(SYP_Cursor::SHAPE_POSSIBLE_TO_SELECT, false, -1);
+    if (locKnown)
+      RunCameraFocusClick(locUnit, aRightPressFlag, (float)KI_Time::ourCurrentTime);
+    return true;
+  }
+  return false;
+}
+
+bool SYP_TangibleUI::HandleBuildingTarget(const SYP_Building* aBuilding)
+{
+  const OwnTargetServices& o = ourOwnTargetServices;
+  if (!aBuilding || IsMegaMapOpen() || !o.myGetExitSquads)
+    return false;
+  float locExit[3] = {0.0f, 0.0f, 0.0f};
+  if (!o.myGetExitPoint || !o.myGetExitPoint(aBuilding, locExit))
+    return false;
+  int locSquads[LIST_CAPACITY];
+  int locCount = o.myGetExitSquads(aBuilding, locSquads, LIST_CAPACITY);
+  if (locCount > LIST_CAPACITY)
+    locCount = LIST_CAPACITY;
+  bool locOrdered = false;
+  for (int i = 0; i < locCount; ++i)
+  {
+    SetCursor(SYP_Cursor::SHAPE_ENTER, true, -1);
+    if (o.mySelectSquadAlone)
+      o.mySelectSquadAlone(locSquads[i]);
+    for (int j = 0; j < 3; ++j)
+    {
+      myGroundTarget[j] = locExit[j];
+      myDragStart[j] = locExit[j];
+    }
+    myDraggedFlag = false;
+    if (IssueDragMove(false, false) != SENT_NONE)
+      locOrdered = true;
+    if (ourServices.myClearUnitSelection)
+      ourServices.myClearUnitSelection();
+  }
+  return locOrdered;
+}
+
+bool SYP_TangibleUI::RunSelectedBuildingsOnUnit(const HoverUnit& aUnit, int aUnitIndex, bool aRightPressFlag)
+{
+  const OwnTargetServices& o = ourOwnTargetServices;
+  const bool locOwn = o.myIsFirstSelectedBuildingOwn && o.myIsFirstSelectedBuildingOwn();
+  if (!locOwn || (aUnit.myOwnedFlag && aUnit.myLocalTeamFlag))
+  {
+    RunCameraFocusClick(aUnitIndex, aRightPressFlag, (float)KI_Time::ourCurrentTime);
+    return false;
+  }
+  if (!aUnit.myOwnedFlag)
+    return false;
+  if (!myEnemyTargets.Contains((uint16_t)aUnitIndex))
+    myEnemyTargets.Add((uint16_t)aUnitIndex);
+  if (ourServices.mySetAttackTarget)
+    ourServices.mySetAttackTarget(aUnitIndex);
+  const int locPreview = o.myGetBuildingsAttackPreview ? o.myGetBuildingsAttackPreview(aUnitIndex) : 3;
+  if (IsAttackType(locPreview))
+    SetCursor(SYP_Cursor::SHAPE_ATTACK, true, -1);
+  else if (locPreview != 0)
+    SetCursor(SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED, true, -1);
+  else
+    SetCursor(SYP_Cursor::SHAPE_ATTACK_OOR, true, -1);
+  if (aRightPressFlag && locPreview != 3 && o.myBuildingsAttackUnits)
+  {
+    uint16_t locTargets[LIST_CAPACITY];
+    for (int i = 0; i < myEnemyTargets.Count(); ++i)
+      locTargets[i] = myEnemyTargets[i];
+    o.myBuildingsAttackUnits(locTargets, myEnemyTargets.Count());
+  }
+  return true;
+}
+
+bool SYP_TangibleUI::RunSelectedBuildingsOnBuilding(uint32_t aBuilding, bool aRightPressFlag)
+{
+  const OwnTargetServices& o = ourOwnTargetServices;
+  EnterBuilding b;
+  const bool locKnown = ourServices.myGetEnterBuilding && ourServices.myGetEnterBuilding(aBuilding, b);
+  // Hostile: owned by a player and of another team than the local player's.
+  const bool locHostile = locKnown && b.myOwnedFlag && b.myHasTeamFlag && !b.myLocalTeamFlag;
+  if (!locHostile)
+  {
+    SetCursor(SYP_Cursor::SHAPE_STANDARD, false, -1);
+    return true;
+  }
+  if (!o.myIsFirstSelectedBuildingOwn || !o.myIsFirstSelectedBuildingOwn())
+    return false;
+  const int locPreview = GetBuildingAttackPreview(aBuilding);
+  if (locPreview == 4)
+  {
+    SetCursor(SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED, true, -1);
+    return true;
+  }
+  if (locPreview != 0 && locPreview != 1)
+    return false;
+  SetCursor(locPreview == 1 ? SYP_Cursor::SHAPE_ATTACK : SYP_Cursor::SHAPE_ATTACK_OOR, true, -1);
+  if (aRightPressFlag && o.myBuildingsAttackBuilding)
+    o.myBuildingsAttackBuilding(aBuilding);
+  return true;
+}
+
+SYP_TangibleUI::CameraFocus SYP_TangibleUI::CameraFocusClick(int aUnit)
+{
+  return RunCameraFocusClick(aUnit, !IsReplayPlaying() && myCursor && myCursor->WasButtonPressed(1),
+                             (float)KI_Time::ourCurrentTime);
+}
+
+SYP_TangibleUI::CameraFocus SYP_TangibleUI::RunCameraFocusClick(int aUnit, bool aRightPressFlag, float aNow)
+{
+  HoverUnit u;
+  if (!ourServices.myGetHoverUnit || !ourServices.myGetHoverUnit(aUnit, u))
+    return FOCUS_NONE;
+  const CameraFocus locFocus = DecideCameraFocus(aUnit, u.mySpecialFlag, aRightPressFlag, aNow);
+  if (locFocus == FOCUS_UNIT && ourOwnTargetServices.myFocusCameraOn)
+    ourOwnTargetServices.myFocusCameraOn(aUnit);
+  else if (locFocus == FOCUS_MOVE && ourOwnTargetServices.myMoveCameraTo)
+    ourOwnTargetServices.myMoveCameraTo(aUnit, CAMERA_FOCUS_MOVE_TIME);
+  return locFocus;
+}
+
 // ---- The box step's buildings
 
 bool SYP_TangibleUI::UpdateSelectionBox()

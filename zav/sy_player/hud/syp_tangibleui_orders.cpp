@@ -309,6 +309,71 @@ SYP_TangibleUI::OrderSent SYP_TangibleUI::EndOrderDrag(bool aQueueFlag, bool aBa
   return locSent;
 }
 
+SYP_TangibleUI::OrderSent SYP_TangibleUI::RunDragSteps(const DragInput& anInput)
+{
+  if (!myMoveDragFlag && !myAttackDragFlag)
+    return SENT_NONE;
+  if (anInput.myRightReleasedFlag || !anInput.myRightHeldFlag)
+  {
+    const bool locBackwards = IsActionHeld("BACKWARDS_MOVE_MODIFIER") || *myOrderMode == MODE_MOVE_BACKWARDS;
+    if (myMoveDragFlag)
+      return IssueDragMove(myDragQueueFlag, locBackwards);
+    return EndOrderDrag(myDragQueueFlag, locBackwards);
+  }
+  if (anInput.myNow < myDragStartTime)
+    return SENT_NONE;
+  float locCameraAt[3] = {0.0f, 0.0f, 0.0f};
+  if (ourServices.myGetCameraPosition)
+    ourServices.myGetCameraPosition(locCameraAt);
+  const KC_Vector3f locCamera(locCameraAt[0], locCameraAt[1], locCameraAt[2]);
+  const KC_Vector3f locStart(myDragStart[0], myDragStart[1], myDragStart[2]);
+  const KC_Vector3f locGround(myGroundTarget[0], myGroundTarget[1], myGroundTarget[2]);
+  const bool locMapOpen = IsMegaMapOpen();
+  const bool locHasSquads = mySelection && mySelection->GetSelection().Count() > 0;
+  if (myMoveDragFlag)
+  {
+    myDraggedFlag = !locMapOpen && IsDragMoved(locStart, locGround, locCamera, 0.01f);
+    if (myDraggedFlag)
+    {
+      const KC_Vector3f locFacing = GetDragFacing(locStart, locGround);
+      myDragFacing[0] = locFacing.x;
+      myDragFacing[1] = locFacing.y;
+      myDragFacing[2] = locFacing.z;
+      if (locHasSquads)
+        mySelection->PlanFormationMove(locStart, locStart + locFacing, mySelection->GetFormationType(), true,
+                                       myOrderSpreadFactor, false, false, GetCoverDistance());
+    }
+    else if (locHasSquads)
+      mySelection->PlanFormationMove(locStart, locStart, mySelection->GetFormationType(), true, myOrderSpreadFactor,
+                                     false, false, GetCoverDistance());
+    return SENT_NONE;
+  }
+  // The attack drag: a moved one previews the walk to its start, with the
+  // red line from there to the cursor and the facing back along it.
+  myDraggedFlag = IsDragMoved(locStart, locGround, locCamera, 0.02f);
+  if (!myDraggedFlag)
+    return SENT_NONE;
+  KC_Vector3f locFacing = GetDragFacing(locGround, locStart);
+  myDragFacing[0] = locFacing.x;
+  myDragFacing[1] = locFacing.y;
+  myDragFacing[2] = locFacing.z;
+  if (locHasSquads)
+    mySelection->PlanFormationMove(locStart, locStart + locFacing, mySelection->GetFormationType(), true,
+                                   myOrderSpreadFactor, false, false, GetCoverDistance());
+  if (ourServices.myDrawLine)
+  {
+    const auto locHeight = [](float anX, float aZ) {
+      return ourServices.myGetTerrainHeight ? ourServices.myGetTerrainHeight(anX, aZ) : 0.0f;
+    };
+    const float locStartHeight = locHeight(locStart.x, locStart.z);
+    const float locFrom[3] = {locStart.x, locStartHeight + 1.0f, locStart.z};
+    const float locTo[3] = {locGround.x, IsTargetInPlayfield() ? locHeight(locGround.x, locGround.z) : locStartHeight,
+                            locGround.z};
+    ourServices.myDrawLine(locFrom, locTo, ATTACK_DRAG_LINE_COLOR, 1.0f);
+  }
+  return SENT_NONE;
+}
+
 int SYP_TangibleUI::GetAttackOrderFlags(bool aQueueFlag, bool aStackModeFlag, bool aGroundWeaponFlag)
 {
   int locFlags = 0;
@@ -390,6 +455,8 @@ void SYP_TangibleUI::RegisterOrderSteps()
   ourSteps.myModes[MODE_PLACE_REQUEST] = &SYP_TangibleUI::UpdatePlaceRequest;
   ourSteps.myExplicitPoint = &SYP_TangibleUI::UpdateExplicitPoint;
   ourSteps.myDirectControl = &SYP_TangibleUI::EnterDirectControl;
+  ourSteps.myBoxStep = &SYP_TangibleUI::UpdateBoxStep;
+  ourSteps.myFinishSelectionBox = &SYP_TangibleUI::FinishSelectionBox;
 }
 
 void SYP_TangibleUI::UpdateStack()

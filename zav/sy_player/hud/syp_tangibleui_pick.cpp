@@ -254,10 +254,7 @@ void SYP_TangibleUI::UpdateIdle()
   {
     float locX, locY;
     GetMousePosition(locX, locY);
-    myBoxStart[0] = myBoxCurrent[0] = locX;
-    myBoxStart[1] = myBoxCurrent[1] = locY;
-    myBusyFlag = true;
-    myBoxRunningFlag = true;
+    StartSelectionBox(locX, locY);
     return;
   }
   HandleHover(Pick(false, -1), true, false);
@@ -296,11 +293,14 @@ int SYP_TangibleUI::GetBuildingAttackPreview(uint32_t aBuilding) const
   return DecideBuildingAttackPreview(locAttackers, locBuildingFlag && locCount > 1 ? 1 : locCount, locBuildingFlag);
 }
 
-void SYP_TangibleUI::HandleHover(int somePickFlags, bool, bool aMapPointFlag)
+void SYP_TangibleUI::HandleHover(int somePickFlags, bool anEnterAllowedFlag, bool aMapPointFlag)
 {
   const Services& locServices = ourServices;
   const bool locQuiet = aMapPointFlag || IsMegaMapOpen();
   const bool locReplay = IsReplayPlaying();
+  // The right press that gives the default orders; none during a replay.
+  const bool locRightPress = !locReplay && myCursor && myCursor->WasButtonPressed(1);
+  const bool locQueue = myQueueOrders && *myQueueOrders;
   const float locNow = KI_Time::ourCurrentTime;
   const bool locSquads = locServices.myHasSelectedSquads && locServices.myHasSelectedSquads();
   myFriendlyTargets.RemoveAll();
@@ -335,10 +335,23 @@ void SYP_TangibleUI::HandleHover(int somePickFlags, bool, bool aMapPointFlag)
       myHighlightSquad = u.mySquad;
     if (!locQuiet && !u.mySpecialFlag)
       ShowUnitTooltip(u);
-    if (!myDraggedFlag && u.myOwnedFlag && u.myTargetableFlag)
+    const bool locForeignSelected = locSquads && locServices.myHasForeignSquadSelected &&
+                                    locServices.myHasForeignSquadSelected();
+    if (myDraggedFlag)
+      ;
+    else if (!locSquads && mySelectedBuildings.Count() > 0)
+      RunSelectedBuildingsOnUnit(u, locUnit, locRightPress && !locQuiet);
+    else if (locForeignSelected)
+      CameraFocusClick(locUnit);
+    else if (!u.myOwnedFlag || !u.myTargetableFlag)
+      HandleOwnUnitTarget(somePickFlags);
+    else
     {
       if (u.myLocalTeamFlag)
+      {
         myFriendlyTargets.Add((uint16_t)locUnit);
+        HandleOwnUnitTarget(somePickFlags);
+      }
       else
       {
         myEnemyTargets.Add((uint16_t)locUnit);
@@ -365,6 +378,8 @@ void SYP_TangibleUI::HandleHover(int somePickFlags, bool, bool aMapPointFlag)
                         : SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED,
                       true, -1);
         }
+        if (locSquads && locRightPress && !IsMegaMapOpen())
+          BeginOrderDrag(nullptr, locQueue);
       }
     }
   }
@@ -380,6 +395,28 @@ void SYP_TangibleUI::HandleHover(int somePickFlags, bool, bool aMapPointFlag)
         SetCursor(SYP_Cursor::SHAPE_ATTACK_OOR, true, -1);
       else if (locPreview == 4)
         SetCursor(SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED, true, -1);
+      if (locPreview != 4 && locRightPress)
+      {
+        const SYP_Building* locBuilding =
+          locServices.myFindBuilding ? locServices.myFindBuilding(myHoverBuildings[0]) : nullptr;
+        BeginOrderDrag(locBuilding, locQueue);
+      }
+    }
+    else if (!locSquads && mySelectedBuildings.Count() == 0)
+      HandleOwnUnitTarget(somePickFlags);
+    else if (!locQuiet && !locSquads)
+      RunSelectedBuildingsOnBuilding(myHoverBuildings[0], locRightPress);
+    else if (!locQuiet && locSquads)
+    {
+      // A building of the own team: entered when it may be, else walked to.
+      const bool locEntering = anEnterAllowedFlag && IssueEnterOrder();
+      if (!locEntering && locRightPress)
+      {
+        if (locServices.mySelectionReaches && !locServices.mySelectionReaches(myGroundTarget))
+          SetCursor(SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED, true, -1);
+        else
+          IssueMoveOrder(myOrderSpreadFactor, locQueue);
+      }
     }
   }
   else if (somePickFlags & PICK_GROUND)
@@ -399,6 +436,10 @@ void SYP_TangibleUI::HandleHover(int somePickFlags, bool, bool aMapPointFlag)
       else
         SetCursor(SYP_Cursor::SHAPE_MOVE_ALLOWED, true, -1);
     }
+    if (locSquads && locRightPress)
+      IssueMoveOrder(myOrderSpreadFactor, locQueue);
+    else if (!locSquads && mySelectedBuildings.Count() > 0 && locRightPress && !locQuiet)
+      OrderSquadsOutOfSelectedBuildings(locQueue);
     // Infantry near a forest is shown the cover position it would take.
     const bool locClick = myCursor && myCursor->WasButtonPressed(1);
     if (locSquads && !locClick && !myMoveDragFlag && !myAttackDragFlag && AreAllSelectedInfantry() &&
@@ -443,6 +484,15 @@ void SYP_TangibleUI::HandleHover(int somePickFlags, bool, bool aMapPointFlag)
   if (myMoveBackwardsFlag && !locReplay)
     SetCursor(SYP_Cursor::SHAPE_BACKWARDS, true, -1);
 
+  if (!locReplay)
+  {
+    DragInput locDrag;
+    locDrag.myRightHeldFlag = myCursor && myCursor->IsButtonDown(1);
+    locDrag.myRightReleasedFlag = myCursor && myCursor->WasButtonReleased(1);
+    locDrag.myNow = locNow;
+    RunDragSteps(locDrag);
+  }
+
   // Infantry sees the forest edges near its move target.
   if ((somePickFlags & PICK_GROUND) && AreAllSelectedInfantry())
   {
@@ -451,6 +501,26 @@ void SYP_TangibleUI::HandleHover(int somePickFlags, bool, bool aMapPointFlag)
     if (locServices.myGetForestDistance && locServices.myGetForestDistance(locAt) < myCoverForestRadius)
       DrawForestBorders(locAt);
   }
+}
+
+void SYP_TangibleUI::OrderSquadsOutOfSelectedBuildings(bool aQueueFlag)
+{
+  SetCursor(SYP_Cursor::SHAPE_STANDARD, false, -1);
+  if (ourServices.myClearUnitSelection)
+    ourServices.myClearUnitSelection();
+  const OwnTargetServices& o = ourOwnTargetServices;
+  int locSquads[LIST_CAPACITY];
+  for (int i = 0; i < mySelectedBuildings.Count() && o.myGetExitSquads; ++i)
+  {
+    int locCount = o.myGetExitSquads(mySelectedBuildings[i], locSquads, LIST_CAPACITY);
+    if (locCount > LIST_CAPACITY)
+      locCount = LIST_CAPACITY;
+    for (int j = 0; j < locCount; ++j)
+      if (ourBoxServices.myAddSquad)
+        ourBoxServices.myAddSquad(locSquads[j]);
+  }
+  IssueMoveOrder(1.0f, aQueueFlag);
+  mySelectedBuildings.RemoveAll();
 }
 
 bool SYP_TangibleUI::AreAllSelectedInfantry() const

@@ -644,7 +644,30 @@ void ZAVP_MegaMap::Draw()
     for (int i = 0; i < 4; ++i)
       DrawWorldLine(c[i], c[(i + 1) % 4], locGridColor, false);
   }
+  DrawSquadIcons();
   EndTypewriterFrame();
+}
+
+int ZAVP_MegaMap::DrawSquadIcons()
+{
+  int locDrawn = 0;
+  for (int s = 0; s < NUM_ICON_LISTS; ++s)
+  {
+    const KC_GrowingArray<IconEntry>& locList = myIconLists[s];
+    if (locList.Count() == 0)
+      continue;
+    const int locRelation = myLink->GetSlotRelation(s);
+    if ((locRelation == SLOT_TEAM_MATE && !myFilters[FILTER_SHOW_ALLIES]) ||
+        (locRelation == SLOT_OTHER && !myFilters[FILTER_SHOW_ENEMIES]))
+      continue;
+    for (int i = 0; i < locList.Count(); ++i)
+    {
+      const IconEntry& e = locList[i];
+      myLink->DrawSquadIcon(s, e, (e.myRect[0] + e.myRect[2]) * 0.5f, (e.myRect[1] + e.myRect[3]) * 0.5f);
+      ++locDrawn;
+    }
+  }
+  return locDrawn;
 }
 
 // ---- The RTS camera ------------------------------------------------------------------------

@@ -90,6 +90,13 @@ public:
     int myNumUnits;
   };
 
+  enum SlotRelation
+  {
+    SLOT_OWN = 0,
+    SLOT_TEAM_MATE = 1,
+    SLOT_OTHER = 2,
+  };
+
   // What the map needs of the camera, the 3D world, the game and the slots.
   // The defaults do nothing and answer as for an empty scene.
   class Link
@@ -159,7 +166,15 @@ public:
     // view in radians; while the map closes, the view it returns to); false
     // while it is not shown (a multiplayer game before the first drop zone).
     virtual bool GetCameraView(KC_Vector3f&, float&, float&) const { return false; }
+    // How a player slot stands to the local player (SLOT_*), and the class
+    // icon of one of its squads drawn centred on a screen point.
+    virtual int GetSlotRelation(int) const { return SLOT_OTHER; }
+    virtual void DrawSquadIcon(int, const IconEntry&, float, float) {}
   };
+  // The class icons of this frame's lists: the local player's own squads
+  // always, team mates' with "FILTER_SHOW_ALLIES", others' with
+  // "FILTER_SHOW_ENEMIES"; the count drawn.
+  int DrawSquadIcons();
 
   // aLink is kept, not owned; a null UI handler leaves the pages alone.
   static ZAVP_MegaMap* Create(Link* aLink, SYP_UIHandler* aUIHandler);

@@ -403,6 +403,31 @@ TEST_F(TangibleUIOrdersTest, BorderRefinesOnlyDropsOfTwoOrMorePoints)
   EXPECT_GT(locShort, 0);
 }
 
+TEST_F(TangibleUIOrdersTest, BorderSplitsTheLastOpenPairUntilTooNarrow)
+{
+  // Three points over a clear field, the drop between the last two (100 to
+  // 50 from the centre): that pair is split at its middle again and again,
+  // each new point at full range, until its angle is 1.5 degrees or less
+  // from the last point: 0.75, 0.875, 0.9375, 0.96875, 0.984375 radians.
+  SYP_TangibleUI::LineOfFirePoints locPoints(8, 8);
+  SYP_TangibleUI::LineOfFirePolygon locPolygon(8, 8);
+  locPoints.Add({KC_Vector3f(0.0f, 2.0f, 100.0f), 0.0f});
+  locPoints.Add({KC_Vector3f(100.0f * std::sin(0.5f), 2.0f, 100.0f * std::cos(0.5f)), 0.5f});
+  locPoints.Add({KC_Vector3f(50.0f * std::sin(1.0f), 2.0f, 50.0f * std::cos(1.0f)), 1.0f});
+  myUI->RefineBorder(locPoints, KC_Vector3f(0.0f, 2.0f, 0.0f), 100.0f, nullptr, 2.0f, locPolygon);
+  const float locAngles[] = {0.0f, 0.5f, 0.75f, 0.875f, 0.9375f, 0.96875f, 0.984375f};
+  ASSERT_EQ(locPolygon.Count(), 8);
+  for (int locIndex = 0; locIndex < 7; ++locIndex)
+  {
+    EXPECT_NEAR(locPolygon[locIndex].x, 100.0f * std::sin(locAngles[locIndex]), 1e-3f) << locIndex;
+    EXPECT_NEAR(locPolygon[locIndex].z, 100.0f * std::cos(locAngles[locIndex]), 1e-3f) << locIndex;
+    EXPECT_NEAR(locPolygon[locIndex].y, 2.0f, 1e-6f) << locIndex;
+  }
+  EXPECT_NEAR(locPolygon[7].x, 50.0f * std::sin(1.0f), 1e-4f);
+  EXPECT_NEAR(locPolygon[7].z, 50.0f * std::cos(1.0f), 1e-4f);
+  EXPECT_EQ(locPoints.Count(), 0);
+}
+
 namespace
 {
 // The services and queued paths the default orders read, reset after each case.
@@ -942,4 +967,102 @@ TEST_F(TangibleUIDefaultOrdersTest, AttackDragsNeedATargetAndEndStackMode)
   myUI->BeginOrderDrag(locTarget, false);
   ASSERT_EQ(locCatcher.Count(), 1);
   EXPECT_NE(locCatcher.Expressions()[0].find("Should not happen in megamap mode!"), std::string::npos);
+}
+
+namespace
+{
+struct DrawnLine
+{
+  float myFrom[3], myTo[3];
+  uint32_t myColor;
+  float myWidth;
+};
+std::vector<DrawnLine> ourDrawnLines;
+} // namespace
+
+TEST_F(TangibleUIDefaultOrdersTest, RightDragsPreviewTheirFacingAndAttackDragsDrawTheRedLine)
+{
+  using UI = SYP_TangibleUI;
+  ourDrawnLines.clear();
+  UI::Services& s = UI::ourServices;
+  // The camera 100 above the drag start: a drag moves past 0.01 x (d^2)^0.8
+  // (about 15.87 squared for 4 units) and an attack drag past twice that.
+  s.myGetCameraPosition = [](float (&anOut)[3]) {
+    anOut[0] = 30.0f;
+    anOut[1] = 100.0f;
+    anOut[2] = 40.0f;
+    return true;
+  };
+  s.myGetTerrainHeight = [](float anX, float) { return anX * 0.1f; };
+  s.myDrawLine = [](const float (&aFrom)[3], const float (&aTo)[3], uint32_t aColor, float aWidth) {
+    DrawnLine l;
+    for (int i = 0; i < 3; ++i)
+    {
+      l.myFrom[i] = aFrom[i];
+      l.myTo[i] = aTo[i];
+    }
+    l.myColor = aColor;
+    l.myWidth = aWidth;
+    ourDrawnLines.push_back(l);
+  };
+  UI::DragInput locHeld;
+  locHeld.myRightHeldFlag = true;
+
+  // A move drag: nothing before its start time, 3 units is no drag, 4 is,
+  // facing along the drag on the ground plane.
+  PickAt(30.0f, 40.0f);
+  ASSERT_TRUE(myUI->IssueMoveOrder(1.0f, false));
+  locHeld.myNow = 100.0f;
+  PickAt(30.0f, 60.0f);
+  EXPECT_EQ(myUI->RunDragSteps(locHeld), UI::SENT_NONE);
+  EXPECT_FALSE(myUI->IsDragged());
+  locHeld.myNow = 100.02f;
+  PickAt(30.0f, 43.0f);
+  myUI->RunDragSteps(locHeld);
+  EXPECT_FALSE(myUI->IsDragged());
+  PickAt(30.0f, 44.0f);
+  myUI->RunDragSteps(locHeld);
+  EXPECT_TRUE(myUI->IsDragged());
+  EXPECT_FLOAT_EQ(myUI->GetDragFacing()[0], 0.0f);
+  EXPECT_FLOAT_EQ(myUI->GetDragFacing()[2], 1.0f);
+  EXPECT_TRUE(ourDrawnLines.empty());
+  // The release ends the drag (no squads here: no order goes out).
+  UI::DragInput locRelease;
+  locRelease.myRightReleasedFlag = true;
+  locRelease.myNow = 100.03f;
+  myUI->RunDragSteps(locRelease);
+  EXPECT_FALSE(myUI->IsMoveDragRunning());
+
+  // An attack drag: 5 units is no drag, 6 is; the red line runs from 1 above
+  // the start's ground to the ground under the cursor, the facing back along it.
+  alignas(16) static char locBuilding[64];
+  PickAt(30.0f, 40.0f);
+  ASSERT_TRUE(myUI->BeginOrderDrag(reinterpret_cast<const SYP_Building*>(locBuilding), false));
+  PickAt(35.0f, 40.0f);
+  myUI->RunDragSteps(locHeld);
+  EXPECT_FALSE(myUI->IsDragged());
+  EXPECT_TRUE(ourDrawnLines.empty());
+  PickAt(36.0f, 40.0f);
+  myUI->RunDragSteps(locHeld);
+  EXPECT_TRUE(myUI->IsDragged());
+  ASSERT_EQ(ourDrawnLines.size(), 1u);
+  const DrawnLine& l = ourDrawnLines[0];
+  EXPECT_EQ(l.myColor, 0xFFFF0000u);
+  EXPECT_EQ(l.myWidth, 1.0f);
+  EXPECT_FLOAT_EQ(l.myFrom[0], 30.0f);
+  EXPECT_FLOAT_EQ(l.myFrom[1], 4.0f);
+  EXPECT_FLOAT_EQ(l.myTo[0], 36.0f);
+  EXPECT_FLOAT_EQ(l.myTo[1], 3.6f);
+  EXPECT_FLOAT_EQ(myUI->GetDragFacing()[0], -1.0f);
+  EXPECT_FLOAT_EQ(myUI->GetDragFacing()[2], 0.0f);
+  // Outside the playable area the line ends at the start's height.
+  PickAt(130.0f, 40.0f);
+  myUI->RunDragSteps(locHeld);
+  ASSERT_EQ(ourDrawnLines.size(), 2u);
+  EXPECT_FLOAT_EQ(ourDrawnLines[1].myTo[0], 130.0f);
+  EXPECT_FLOAT_EQ(ourDrawnLines[1].myTo[1], 3.0f);
+  // The release attacks the building.
+  PickAt(36.0f, 40.0f);
+  EXPECT_EQ(myUI->RunDragSteps(locRelease), UI::SENT_BUILDING);
+  EXPECT_FALSE(myUI->IsAttackDragRunning());
 }

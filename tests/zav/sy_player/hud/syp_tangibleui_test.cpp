@@ -720,7 +720,9 @@ TEST_F(TangibleUITest, HoverOverAUnitShowsTheCursorOfItsTargetRules)
     {"cannot attack", [](SYP_TangibleUI::HoverUnit&) { ourPreview = 3; }, SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED, 1, 0},
     {"out of range", [](SYP_TangibleUI::HoverUnit&) { ourCanAttack = true; }, SYP_Cursor::SHAPE_ATTACK_OOR, 1, 0},
     {"never attackable", [](SYP_TangibleUI::HoverUnit&) {}, SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED, 1, 0},
-    {"own team", [](SYP_TangibleUI::HoverUnit& u) { u.myLocalTeamFlag = true; }, -1, 0, 1},
+    // With squads selected an own unit that none of them can repair, load or
+    // board shows the standard cursor.
+    {"own team", [](SYP_TangibleUI::HoverUnit& u) { u.myLocalTeamFlag = true; }, SYP_Cursor::SHAPE_STANDARD, 0, 1},
   };
   for (const Case& c : locCases)
   {
@@ -885,4 +887,314 @@ TEST_F(TangibleUITest, AMapPointTakesTheUnitThereOrTheGroundAtTheTerrainHeight)
   EXPECT_EQ(myUI->GetEnemyTargets().Count(), 1);
   EXPECT_TRUE(ourShapes.empty());
   EXPECT_TRUE(ourTooltip.empty());
+}
+
+namespace
+{
+  // What the own-unit rules asked of the player's world, in order.
+  std::vector<std::string> ourOwnCalls;
+  int ourActions[2] = {0, 0};
+  bool ourLoadTaken = false, ourLoadedContainer = false, ourOnlySquad = false;
+  float ourBuildingDistance2 = 1000.0f;
+
+  void SetOwnTargetServices()
+  {
+    ourOwnCalls.clear();
+    ourActions[0] = ourActions[1] = 0;
+    ourLoadTaken = ourLoadedContainer = ourOnlySquad = false;
+    ourBuildingDistance2 = 1000.0f;
+    SYP_TangibleUI::OwnTargetServices& o = SYP_TangibleUI::ourOwnTargetServices;
+    o = SYP_TangibleUI::OwnTargetServices{};
+    o.myGetSelectedSquadCount = []() { return 2; };
+    o.mySquadActionOn = [](int aSquad, int) { return ourActions[aSquad]; };
+    o.myRepair = [](const uint16_t* someUnits, int aCount, bool aQueue) {
+      ourOwnCalls.push_back("repair " + std::to_string(aCount) + " " + std::to_string(someUnits[0]) +
+                            (aQueue ? " queued" : ""));
+    };
+    o.myLoadIntoContainer = [](int aUnit) {
+      ourOwnCalls.push_back("load " + std::to_string(aUnit));
+      return ourLoadTaken;
+    };
+    o.myOfferToContainers = [](int aUnit) { ourOwnCalls.push_back("offer " + std::to_string(aUnit)); };
+    o.myBoard = [](int aSquad, int aUnit) {
+      ourOwnCalls.push_back("board " + std::to_string(aSquad) + " " + std::to_string(aUnit));
+    };
+    o.myBuildingDistanceSquared = [](uint32_t, const float (&)[3]) { return ourBuildingDistance2; };
+    o.myIsOwnLoadedContainer = [](int) { return ourLoadedContainer; };
+    o.myUnloadContainer = [](int aUnit, bool) { ourOwnCalls.push_back("unload " + std::to_string(aUnit)); };
+    o.myIsInOnlySelectedSquad = [](int) { return ourOnlySquad; };
+    o.myFocusCameraOn = [](int aUnit) { ourOwnCalls.push_back("focus " + std::to_string(aUnit)); };
+    o.myMoveCameraTo = [](int aUnit, float aTime) {
+      ourOwnCalls.push_back("camera " + std::to_string(aUnit) + " " + std::to_string(aTime));
+    };
+    o.myGetExitPoint = [](const SYP_Building*, float (&anOut)[3]) {
+      anOut[0] = 10.0f;
+      anOut[1] = 1.0f;
+      anOut[2] = 20.0f;
+      return true;
+    };
+    o.myGetExitSquads = [](const SYP_Building*, int* anOut, int) {
+      anOut[0] = 3;
+      anOut[1] = 8;
+      return 2;
+    };
+    o.mySelectSquadAlone = [](int aSquad) { ourOwnCalls.push_back("select " + std::to_string(aSquad)); };
+  }
+}
+
+TEST_F(TangibleUITest, OwnUnitsUnderTheCursorAreRepairedLoadedBoardedOrSelected)
+{
+  SetHoverServices();
+  SetOwnTargetServices();
+  ourGroundHit = true;
+  ourHit[0] = ourHit[2] = 150.0f;
+  ourScene.myUnit = 6;
+  // A building behind the unit is under the cursor too.
+  ourScene.myBuildingFlag = true;
+  ourScene.myUnitDistanceSquared = 25.0f;
+  myUI->Pick(true, -1);
+  ASSERT_EQ(myUI->GetHoverBuildings().Count(), 1);
+  ourHoverUnit.myVisibleFlag = ourHoverUnit.mySelectableFlag = true;
+  ourHoverUnit.myOwnedFlag = ourHoverUnit.myTargetableFlag = ourHoverUnit.myLocalTeamFlag = true;
+  // The unit 1 away from the cursor's ground point (1 squared).
+  ourHoverUnit.myPosition[0] = 151.0f;
+  ourHoverUnit.myPosition[2] = 150.0f;
+  ourSquads = true;
+  using UI = SYP_TangibleUI;
+
+  // Squads selected: the first squad able to act decides; a press orders.
+  struct Case
+  {
+    const char* myName;
+    int myFirst, mySecond;
+    bool myPress;
+    int myPickFlags;
+    float myBuildingDistance2;
+    int myShape;
+    bool myResult;
+    std::vector<std::string> myCalls;
+  };
+  const Case locCases[] = {
+    {"none can", 0, 0, true, UI::PICK_UNIT, 1000.0f, SYP_Cursor::SHAPE_STANDARD, false, {}},
+    {"the second repairs", 0, UI::TARGET_REPAIR, true, UI::PICK_UNIT, 1000.0f, SYP_Cursor::SHAPE_REPAIR, true,
+     {"repair 1 6"}},
+    {"repair shown only", UI::TARGET_REPAIR, 0, false, UI::PICK_UNIT, 1000.0f, SYP_Cursor::SHAPE_REPAIR, true, {}},
+    // No container took the own unit: the others with room are offered it.
+    {"load before repair", UI::TARGET_LOAD, UI::TARGET_REPAIR, true, UI::PICK_UNIT, 1000.0f, SYP_Cursor::SHAPE_ENTER,
+     true, {"load 6", "offer 6"}},
+    {"board", UI::TARGET_BOARD, 0, true, UI::PICK_UNIT, 1000.0f, SYP_Cursor::SHAPE_ENTER, true, {"board 0 6"}},
+    // A building picked too: the unit must lie nearer to the cursor's point.
+    {"board, the unit nearer", 0, UI::TARGET_BOARD, true, UI::PICK_UNIT | UI::PICK_BUILDING, 2.0f,
+     SYP_Cursor::SHAPE_ENTER, true, {"board 1 6"}},
+    {"board, the building nearer", UI::TARGET_BOARD, 0, true, UI::PICK_UNIT | UI::PICK_BUILDING, 0.5f,
+     SYP_Cursor::SHAPE_ENTER, true, {}},
+  };
+  for (const Case& c : locCases)
+  {
+    SetOwnTargetServices();
+    ourActions[0] = c.myFirst;
+    ourActions[1] = c.mySecond;
+    ourBuildingDistance2 = c.myBuildingDistance2;
+    ourShapes.clear();
+    EXPECT_EQ(myUI->RunOwnUnitTarget(c.myPickFlags, c.myPress), c.myResult) << c.myName;
+    ASSERT_FALSE(ourShapes.empty()) << c.myName;
+    EXPECT_EQ(ourShapes.back(), c.myShape) << c.myName;
+    EXPECT_EQ(ourOwnCalls, c.myCalls) << c.myName;
+  }
+
+  // The unit of the only selected squad: a press walks there (spread 1).
+  SetOwnTargetServices();
+  ourOnlySquad = true;
+  EXPECT_TRUE(myUI->RunOwnUnitTarget(UI::PICK_UNIT, true));
+  EXPECT_TRUE(myUI->IsMoveDragRunning());
+  EXPECT_EQ(myUI->GetOrderSpreadFactor(), 1.0f);
+  myUI->CancelDrag();
+
+  // Nothing selected: an own loaded container is unloaded on a press.
+  ourSquads = false;
+  SetOwnTargetServices();
+  ourLoadedContainer = true;
+  ourShapes.clear();
+  EXPECT_TRUE(myUI->RunOwnUnitTarget(UI::PICK_UNIT, false));
+  EXPECT_EQ(ourShapes.back(), SYP_Cursor::SHAPE_ENTER);
+  EXPECT_TRUE(ourOwnCalls.empty());
+  EXPECT_TRUE(myUI->RunOwnUnitTarget(UI::PICK_UNIT, true));
+  EXPECT_EQ(ourOwnCalls, std::vector<std::string>{"unload 6"});
+
+  // Another unit may be selected; a special one takes the camera over 1.5 s
+  // on a press and points it at the unit on a second within 0.5 s.
+  SetOwnTargetServices();
+  ourHoverUnit.mySpecialFlag = true;
+  const double locSavedTime = KI_Time::ourCurrentTime;
+  KI_Time::ourCurrentTime = 40.0;
+  ourShapes.clear();
+  EXPECT_TRUE(myUI->RunOwnUnitTarget(UI::PICK_UNIT, false));
+  EXPECT_EQ(ourShapes.back(), SYP_Cursor::SHAPE_POSSIBLE_TO_SELECT);
+  EXPECT_TRUE(ourOwnCalls.empty());
+  myUI->RunOwnUnitTarget(UI::PICK_UNIT, true);
+  KI_Time::ourCurrentTime = 40.3;
+  myUI->RunOwnUnitTarget(UI::PICK_UNIT, true);
+  KI_Time::ourCurrentTime = 41.0;
+  myUI->RunOwnUnitTarget(UI::PICK_UNIT, true);
+  KI_Time::ourCurrentTime = locSavedTime;
+  EXPECT_EQ(ourOwnCalls, (std::vector<std::string>{"camera 6 1.500000", "focus 6", "camera 6 1.500000"}));
+  SYP_TangibleUI::ourOwnTargetServices = SYP_TangibleUI::OwnTargetServices{};
+}
+
+TEST_F(TangibleUITest, ALoneBuildingUnderTheCursorLetsItsSquadsOut)
+{
+  SetHoverServices();
+  SetOwnTargetServices();
+  alignas(16) static char locBuilding[64];
+  static SYP_Building* ourBuilding = reinterpret_cast<SYP_Building*>(locBuilding);
+  SYP_TangibleUI::ourServices.myFindBuilding = [](uint32_t anId) { return anId == 77 ? ourBuilding : nullptr; };
+  int locClears = 0;
+  static int* ourClears = &locClears;
+  SYP_TangibleUI::ourServices.myClearUnitSelection = []() { ++*ourClears; };
+  ourGroundHit = true;
+  ourHit[0] = ourHit[2] = 150.0f;
+  ourScene.myBuildingFlag = true;
+  ourScene.myUnit = 6;
+  ourScene.myUnitDistanceSquared = 25.0f;
+  ASSERT_EQ(myUI->Pick(true, -1) & SYP_TangibleUI::PICK_UNIT, SYP_TangibleUI::PICK_UNIT);
+  ASSERT_EQ(myUI->GetHoverBuildings().Count(), 1);
+  ourHoverUnit.myVisibleFlag = ourHoverUnit.mySelectableFlag = true;
+
+  // Without a press nothing goes out.
+  myUI->RunOwnUnitTarget(SYP_TangibleUI::PICK_UNIT, false);
+  EXPECT_TRUE(ourOwnCalls.empty());
+  // A press: each squad alone is given the exit point as its target and
+  // deselected again (no selection stands behind this test: no order is sent).
+  ourShapes.clear();
+  myUI->RunOwnUnitTarget(SYP_TangibleUI::PICK_UNIT, true);
+  EXPECT_EQ(ourOwnCalls, (std::vector<std::string>{"select 3", "select 8"}));
+  EXPECT_EQ(locClears, 2);
+  EXPECT_EQ(myUI->GetGroundTarget()[0], 10.0f);
+  EXPECT_EQ(myUI->GetGroundTarget()[2], 20.0f);
+  EXPECT_EQ(myUI->GetDragStart()[1], 1.0f);
+  EXPECT_FALSE(myUI->IsMoveDragRunning());
+  // The mega map open: nothing.
+  ourOwnCalls.clear();
+  ourMegaMap = true;
+  EXPECT_FALSE(myUI->HandleBuildingTarget(ourBuilding));
+  EXPECT_TRUE(ourOwnCalls.empty());
+  SYP_TangibleUI::ourOwnTargetServices = SYP_TangibleUI::OwnTargetServices{};
+}
+
+namespace
+{
+  bool ourFirstBuildingOwn = true;
+  int ourBuildingsPreview = 3;
+  SYP_TangibleUI::EnterBuilding ourTargetBuilding;
+
+  void SetSelectedBuildingServices()
+  {
+    SetOwnTargetServices();
+    ourFirstBuildingOwn = true;
+    ourBuildingsPreview = 3;
+    SYP_TangibleUI::OwnTargetServices& o = SYP_TangibleUI::ourOwnTargetServices;
+    o.myIsFirstSelectedBuildingOwn = []() { return ourFirstBuildingOwn; };
+    o.myGetBuildingsAttackPreview = [](int) { return ourBuildingsPreview; };
+    o.myBuildingsAttackUnits = [](const uint16_t* someUnits, int aCount) {
+      ourOwnCalls.push_back("buildings attack " + std::to_string(aCount) + " " + std::to_string(someUnits[0]));
+    };
+    o.myBuildingsAttackBuilding = [](uint32_t anId) {
+      ourOwnCalls.push_back("buildings attack building " + std::to_string(anId));
+    };
+    SYP_TangibleUI::ourServices.myGetEnterBuilding = [](uint32_t, SYP_TangibleUI::EnterBuilding& anOut) {
+      anOut = ourTargetBuilding;
+      return true;
+    };
+  }
+}
+
+TEST_F(TangibleUITest, SelectedBuildingsAttackEnemiesAndLookAtTheirOwnTeam)
+{
+  SetHoverServices();
+  using UI = SYP_TangibleUI;
+  SYP_TangibleUI::HoverUnit u;
+  u.myVisibleFlag = u.mySelectableFlag = u.myOwnedFlag = u.myTargetableFlag = true;
+  u.mySpecialFlag = true;
+  ourHoverUnit = u;
+  struct Case
+  {
+    const char* myName;
+    bool myFirstOwn, myUnitOwned, myUnitLocalTeam;
+    int myPreview;
+    int myShape; // -1: none
+    int myEnemies;
+    std::vector<std::string> myCalls;
+  };
+  const Case locCases[] = {
+    // A building of another player only looks: the special unit takes the camera.
+    {"not the own building", false, true, false, 1, -1, 0, {"camera 6 1.500000"}},
+    {"own team unit", true, true, true, 1, -1, 0, {"camera 6 1.500000"}},
+    {"unowned unit", true, false, false, 1, -1, 0, {}},
+    {"in range", true, true, false, 1, SYP_Cursor::SHAPE_ATTACK, 1, {"buildings attack 1 6"}},
+    {"in range without line of fire", true, true, false, 2, SYP_Cursor::SHAPE_ATTACK, 1, {"buildings attack 1 6"}},
+    {"out of range", true, true, false, 0, SYP_Cursor::SHAPE_ATTACK_OOR, 1, {"buildings attack 1 6"}},
+    {"no weapon can", true, true, false, 3, SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED, 1, {}},
+  };
+  for (const Case& c : locCases)
+  {
+    SetSelectedBuildingServices();
+    ourFirstBuildingOwn = c.myFirstOwn;
+    ourBuildingsPreview = c.myPreview;
+    SYP_TangibleUI::HoverUnit v = u;
+    v.myOwnedFlag = c.myUnitOwned;
+    v.myLocalTeamFlag = c.myUnitLocalTeam;
+    ourHoverUnit = v;
+    ourShapes.clear();
+    myUI.reset(SYP_TangibleUI::Create(nullptr, nullptr, nullptr, nullptr, &myNode, &myOrderMode, &myQueue, nullptr,
+                                      nullptr, SYP_TangibleUI::Settings{}));
+    myUI->RunSelectedBuildingsOnUnit(v, 6, true);
+    if (c.myShape >= 0)
+    {
+      ASSERT_FALSE(ourShapes.empty()) << c.myName;
+      EXPECT_EQ(ourShapes.back(), c.myShape) << c.myName;
+    }
+    else
+      EXPECT_TRUE(ourShapes.empty()) << c.myName;
+    EXPECT_EQ(myUI->GetEnemyTargets().Count(), c.myEnemies) << c.myName;
+    EXPECT_EQ(ourOwnCalls, c.myCalls) << c.myName;
+  }
+
+  // A building under the cursor: one of the own team or without an owner
+  // shows the standard cursor; a hostile one the selected building's preview.
+  struct BuildingCase
+  {
+    const char* myName;
+    bool myOwned, myLocalTeam;
+    SYP_TangibleUI::BuildingAttacker myAttacker;
+    int myShape;
+    std::vector<std::string> myCalls;
+  };
+  const BuildingCase locBuildings[] = {
+    {"own team", true, true, {true, true, 80.0f, 70.0f}, SYP_Cursor::SHAPE_STANDARD, {}},
+    {"unowned", false, false, {true, true, 80.0f, 70.0f}, SYP_Cursor::SHAPE_STANDARD, {}},
+    {"hostile in range", true, false, {true, true, 80.0f, 70.0f}, SYP_Cursor::SHAPE_ATTACK,
+     {"buildings attack building 77"}},
+    {"hostile, no weapon", true, false, {false, false, 0.0f, 70.0f}, SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED, {}},
+  };
+  for (const BuildingCase& c : locBuildings)
+  {
+    SetSelectedBuildingServices();
+    ourTargetBuilding = UI::EnterBuilding{};
+    ourTargetBuilding.myOwnedFlag = c.myOwned;
+    ourTargetBuilding.myHasTeamFlag = c.myOwned;
+    ourTargetBuilding.myLocalTeamFlag = c.myLocalTeam;
+    ourAttackers = {c.myAttacker};
+    SYP_TangibleUI::ourServices.myGetBuildingAttackers = [](uint32_t, UI::BuildingAttacker* anOut, int,
+                                                            bool& aFlag) {
+      aFlag = true;
+      anOut[0] = ourAttackers[0];
+      return 1;
+    };
+    ourShapes.clear();
+    myUI->RunSelectedBuildingsOnBuilding(77, true);
+    ASSERT_FALSE(ourShapes.empty()) << c.myName;
+    EXPECT_EQ(ourShapes.back(), c.myShape) << c.myName;
+    EXPECT_EQ(ourOwnCalls, c.myCalls) << c.myName;
+  }
+  SYP_TangibleUI::ourOwnTargetServices = SYP_TangibleUI::OwnTargetServices{};
 }

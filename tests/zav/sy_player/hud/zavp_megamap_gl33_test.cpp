@@ -12,6 +12,7 @@
 #include "kg_guidrawer.h"
 #include "kg_ttffontcollection.h"
 #include "kr_renderlock.h"
+#include "kr_surface.h"
 #include "kr_testrender.h"
 #include "os_font.h"
 #include "zav_debugcapture.h"
@@ -97,6 +98,9 @@ namespace
       std::filesystem::create_directories("surfaces/textures");
       ASSERT_TRUE(KR_WriteTga("surfaces/textures/white.tga", 4, 4, 32, std::vector<uint32_t>(16, 0xFFFFFFFFu)));
       ASSERT_TRUE(KC_ImageFactory::Create());
+      // Tests before this one may have left the surface hooks of their test
+      // renderer, or none: the fonts need the real surfaces.
+      KR_Surface::InstallHooks();
     }
     void TearDown() override
     {

@@ -94,6 +94,22 @@ namespace
       return true;
     }
 
+    int GetSlotRelation(int aSlot) const override
+    {
+      return aSlot < int(myRelations.size()) ? myRelations[aSlot] : ZAVP_MegaMap::SLOT_OTHER;
+    }
+    void DrawSquadIcon(int aSlot, const ZAVP_MegaMap::IconEntry& anEntry, float anX, float aY) override
+    {
+      myDrawnIcons.push_back({aSlot, anEntry.myClass, anX, aY});
+    }
+    struct DrawnIcon
+    {
+      int mySlot, myClass;
+      float myX, myY;
+    };
+
+    std::vector<int> myRelations;
+    std::vector<DrawnIcon> myDrawnIcons;
     bool myTransition = false;
     std::vector<std::pair<bool, float>> myViews;
     bool myWorldMode = false;
@@ -567,4 +583,55 @@ TEST(MegaMapCameraView, TheViewIsATrapezoidFiftyAndTwoFiftyWideScaledByTheFieldO
   EXPECT_NEAR(std::abs(c[0].z), 50.0f, 1e-3f);
   EXPECT_NEAR(c[0].z, -c[1].z, 1e-3f);
   EXPECT_NEAR(c[2].z, -c[3].z, 1e-3f);
+}
+
+TEST_F(MegaMapTest, SquadIconsOfOwnSquadsAlwaysShowAlliesAndEnemiesByTheirFilters)
+{
+  auto U = [](int aClass, int aSerial) { return reinterpret_cast<SYP_Unit*>(intptr_t(aClass + 1 + 16 * aSerial)); };
+  static SYP_Unit* locOwn[2];
+  static SYP_Unit* locMate[1];
+  static SYP_Unit* locOther[1];
+  locOwn[0] = U(5, 1);
+  locOwn[1] = U(0, 2);
+  locMate[0] = U(3, 3);
+  locOther[0] = U(2, 4);
+  // Slot 0 the local player's (two classes), 1 a team mate's, 2 an enemy's.
+  myLink.mySquads.resize(3);
+  myLink.mySquads[0].push_back({768.0f, 768.0f, 0.0f, 0.0f, false, locOwn, 2});
+  myLink.mySquads[1].push_back({384.0f, 384.0f, 0.0f, 0.0f, false, locMate, 1});
+  myLink.mySquads[2].push_back({1152.0f, 1152.0f, 0.0f, 0.0f, false, locOther, 1});
+  myLink.myRelations = {ZAVP_MegaMap::SLOT_OWN, ZAVP_MegaMap::SLOT_TEAM_MATE, ZAVP_MegaMap::SLOT_OTHER};
+  myMap->Draw();
+  EXPECT_TRUE(myLink.myDrawnIcons.empty()) << "closed";
+  ASSERT_TRUE(myMap->SetEnabled(true, 0.5f, true));
+  struct Case
+  {
+    int myAllies, myEnemies;
+    std::vector<int> mySlots;
+  } locCases[] = {
+    {1, 1, {0, 0, 1, 2}},
+    {0, 1, {0, 0, 2}},
+    {1, 0, {0, 0, 1}},
+    {0, 0, {0, 0}},
+  };
+  for (const Case& c : locCases)
+  {
+    myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_ALLIES, c.myAllies);
+    myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_ENEMIES, c.myEnemies);
+    myLink.myDrawnIcons.clear();
+    myMap->Update(false, 0.0f, 0.0f);
+    myMap->Draw();
+    std::vector<int> locSlots;
+    for (const RecordingLink::DrawnIcon& d : myLink.myDrawnIcons)
+      locSlots.push_back(d.mySlot);
+    EXPECT_EQ(locSlots, c.mySlots) << c.myAllies << c.myEnemies;
+  }
+  // The own squad's two icons (0.014 wide at scale 0.7) are centred side by
+  // side on its projected point (0.5, 0.5).
+  ASSERT_EQ(myLink.myDrawnIcons.size(), 2u);
+  EXPECT_EQ(myLink.myDrawnIcons[0].myClass, 0);
+  EXPECT_EQ(myLink.myDrawnIcons[1].myClass, 5);
+  EXPECT_NEAR(myLink.myDrawnIcons[0].myX, 0.493f, 1e-6f);
+  EXPECT_NEAR(myLink.myDrawnIcons[1].myX, 0.507f, 1e-6f);
+  EXPECT_NEAR(myLink.myDrawnIcons[0].myY, 0.5f, 1e-6f);
 }

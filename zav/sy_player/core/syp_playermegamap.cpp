@@ -1,0 +1,290 @@
+#include "syp_playermegamap.h"
+
+#include "ki_time.h"
+#include "kg_guidrawer.h"
+#include "sy3d_projection.h"
+#include "sy3d_world.h"
+#include "syco_directory.h"
+#include "syco_igame.h"
+#include "syco_map.h"
+#include "syco_missioninfo.h"
+#include "syco_playerinfo.h"
+#include "syco_unittype.h"
+#include "syp_cameramanager.h"
+#include "syp_container.h"
+#include "syp_cursor.h"
+#include "syp_player.h"
+#include "syp_tangibleui.h"
+#include "syp_uihandler.h"
+#include "syp_unit.h"
+#include "syp_unitcontainer.h"
+#include "syp_unitgroupmanager.h"
+#include "syp_unitselection.h"
+#include "syp_unitworldicons.h"
+#include "syp_zavcamera.h"
+#include "zavp_megamap.h"
+#include "zavp_root.h"
+#include "zek.h"
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+  SYP_Player* locPlayer() { return static_cast<SYP_Player*>(ZAVP_Root::ourPlayer); }
+
+  const SYCO_PlayerInfo* locSlotRecord(int aSlot)
+  {
+    if (!ZAVP_Root::ourMission || aSlot < 0)
+      return nullptr;
+    return ZAVP_Root::ourMission->GetPlayerInfo(uint8_t(aSlot == SYP_UnitGroupManager::OBSERVER_INDEX ? 255 : aSlot));
+  }
+
+  // The map's view of the player's world.
+  class PlayerLink : public ZAVP_MegaMapCameraLink
+  {
+  public:
+    PlayerLink(SYP_ZavCamera* aCamera, SYP_UIHandler* aHandler, const Zek* someUIData)
+      : ZAVP_MegaMapCameraLink(aCamera), myCamera(aCamera), myHandler(aHandler), myUIData(someUIData)
+    {
+    }
+
+    void NotifyPlayerAction(int anAction) override
+    {
+      if (ZAVP_Root::ourGame && ZAVP_Root::ourPlayer)
+        ZAVP_Root::ourGame->PlayerEvent(ZAVP_Root::ourPlayer, anAction);
+    }
+    bool IsSelectionMixed() const override
+    {
+      const SYP_UnitSelection* s = locPlayer() ? locPlayer()->GetUnitSelection() : nullptr;
+      return s && s->GetSelection().Count() > 1 && s->HasForeignUnits();
+    }
+    void ClearSelection() override
+    {
+      SYP_UnitSelection* s = locPlayer() ? locPlayer()->GetUnitSelection() : nullptr;
+      if (!s)
+        return;
+      s->GetSelection().Clear();
+      s->UpdateObservers();
+    }
+    bool GetGroundUnderCursor(KC_Vector3f& anOut) const override
+    {
+      const SYP_TangibleUI* t = SYP_TangibleUI::GetInstance();
+      if (!t || !SYP_TangibleUI::ourServices.myCastGround)
+        return false;
+      float x = 0.0f, y = 0.0f, p[3];
+      bool locDown = false;
+      t->GetMousePosition(x, y);
+      if (!SYP_TangibleUI::ourServices.myCastGround(x, y, p, locDown))
+        return false;
+      anOut = KC_Vector3f(p[0], p[1], p[2]);
+      return true;
+    }
+    float GetCameraY(float anX, float aZ) const override { return GetTerrainHeight(anX, aZ); }
+    float GetCameraHeightOffset() const override
+    {
+      if (!myCamera)
+        return 0.0f;
+      const KC_Vector3f& p = *myCamera->GetPosition();
+      return p.y - GetTerrainHeight(p.x, p.z);
+    }
+    bool IsPlayerSlot(int aSlot) const override
+    {
+      const SYCO_PlayerInfo* r = locSlotRecord(aSlot);
+      return r && !r->myObserverFlag;
+    }
+    int GetNumSquads(int aSlot) const override
+    {
+      const SYP_UnitGroupManager* m = locPlayer() ? locPlayer()->GetUnitGroupManager() : nullptr;
+      return m && aSlot >= 0 && aSlot < SYP_UnitGroupManager::NUM_SLOTS ? m->GetGroups(aSlot).Count() : 0;
+    }
+    bool GetSquad(int aSlot, int anIndex, ZAVP_MegaMap::Squad& anOut) const override
+    {
+      if (anIndex < 0 || anIndex >= GetNumSquads(aSlot))
+        return false;
+      const SYP_UnitGroup& g = locPlayer()->GetUnitGroupManager()->GetGroups(aSlot)[anIndex];
+      anOut.myX = g.myCenterX;
+      anOut.myZ = g.myCenterZ;
+      anOut.myDestX = g.myMoveTargetX;
+      anOut.myDestZ = g.myMoveTargetZ;
+      anOut.myHasDestFlag = g.myMoveTargetValidFlag;
+      anOut.myUnits = g.myUnits;
+      anOut.myNumUnits = g.GetNumUnits();
+      return true;
+    }
+    int GetUnitClass(const SYP_Unit* aUnit) const override
+    {
+      if (!aUnit || !aUnit->GetUnitType())
+        return -1;
+      if (aUnit->GetContainer() && aUnit->GetContainer()->GetOccupants().Count() > 0)
+        return ZAVP_MegaMap::PASSENGER_CLASS;
+      const int c = aUnit->GetUnitType()->GetCombinedType();
+      return c >= 0 && c < ZAVP_MegaMap::PASSENGER_CLASS ? c : -1;
+    }
+    const char* GetClassIconPath(int aClass) const override
+    {
+      return locPlayer() ? locPlayer()->GetUnits().GetCombinedTypeIcon(aClass) : nullptr;
+    }
+    int AddBitmap(const char* aPath) override
+    {
+      KG_GuiDrawer* d = myHandler ? myHandler->GetDrawer() : nullptr;
+      return d && aPath ? d->AddBitmap(aPath) : -1;
+    }
+    bool GetBitmapSize(int aBitmap, float& aWidth, float& aHeight) const override
+    {
+      const KG_GuiDrawer* d = myHandler ? myHandler->GetDrawer() : nullptr;
+      float locSize[2] = {0.0f, 0.0f};
+      if (!d || aBitmap < 0 || !d->GetBitmapSize(aBitmap, locSize))
+        return false;
+      aWidth = locSize[0];
+      aHeight = locSize[1];
+      return true;
+    }
+    bool WorldToScreen(const KC_Vector3f& aPoint, float& anX, float& aY) const override
+    {
+      SY3D_World* w = SY3D_World::GetInstance();
+      if (!w || !w->GetView())
+        return false;
+      float locScreen[2], locDepth = 0.0f;
+      if (SY3D_Projection(*w->GetView()).WorldToScreenUnclipped(aPoint, locScreen, locDepth) < 0)
+        return false;
+      anX = locScreen[0];
+      aY = locScreen[1];
+      return true;
+    }
+    float GetTerrainHeight(float anX, float aZ) const override
+    {
+      const SYCO_Map* m = SYCO_Map::GetInstance();
+      return m ? m->GetY(anX, aZ) : 0.0f;
+    }
+    bool GetFilterDefault(const char* aName, int& aValue) const override
+    {
+      const Zek* d = myUIData ? myUIData->GetMember("myMegaMapFilterDefaults") : nullptr;
+      const Zek* v = d ? d->GetMember(aName) : nullptr;
+      if (!v)
+        return false;
+      aValue = d->GetMemberValueInt(aName, 0);
+      return true;
+    }
+    float GetNow() const override { return (float)KI_Time::ourCurrentTime; }
+    bool IsObserver() const override
+    {
+      const SYP_Player* p = locPlayer();
+      return p && p->GetPlayerInfo() && p->GetPlayerInfo()->myObserverFlag;
+    }
+    bool IsSinglePlayer() const override { return !locPlayer() || !locPlayer()->IsMultiplayer(); }
+    bool GetCameraView(KC_Vector3f& aPosition, float& aHeading, float& aFov) const override
+    {
+      if (!myCamera)
+        return false;
+      aPosition = *myCamera->GetPosition();
+      aHeading = myCamera->GetCurrentAngles()[1];
+      aFov = myCamera->GetFov() * 3.14159265f / 180.0f;
+      return true;
+    }
+
+    int GetSlotRelation(int aSlot) const override
+    {
+      const SYP_Player* p = locPlayer();
+      const SYCO_PlayerInfo* locOwn = p ? p->GetPlayerInfo() : nullptr;
+      const SYCO_PlayerInfo* r = locSlotRecord(aSlot);
+      if (locOwn && r == locOwn)
+        return ZAVP_MegaMap::SLOT_OWN;
+      return locOwn && r && r->GetTeam() == locOwn->GetTeam() ? ZAVP_MegaMap::SLOT_TEAM_MATE
+                                                                : ZAVP_MegaMap::SLOT_OTHER;
+    }
+    // Through the HUD's unit world icons: the class, the first unit's colour,
+    // the summed health over the summed maximum, the count and whether a
+    // unit's squad is selected.
+    void DrawSquadIcon(int, const ZAVP_MegaMap::IconEntry& anEntry, float anX, float aY) override
+    {
+      SYP_UnitWorldIcons* w = myHandler ? myHandler->GetUnitWorldIcons() : nullptr;
+      if (!w || anEntry.myNumUnits <= 0 || !anEntry.myUnits[0])
+        return;
+      const SYP_UnitSelection* s = locPlayer() ? locPlayer()->GetUnitSelection() : nullptr;
+      SYP_UnitWorldIcons::IconRecord r;
+      const SYP_Unit* u0 = anEntry.myUnits[0];
+      r.myCombinedType = anEntry.myClass < ZAVP_MegaMap::PASSENGER_CLASS || !u0->GetUnitType()
+                           ? anEntry.myClass
+                           : u0->GetUnitType()->GetCombinedType();
+      r.myTransportingFlag = anEntry.myClass == ZAVP_MegaMap::PASSENGER_CLASS;
+      r.myX = anX;
+      r.myY = aY;
+      r.myColour = u0->GetColour(0);
+      r.myCount = (unsigned)anEntry.myNumUnits;
+      int locHealth = 0, locMaximum = 0;
+      for (int i = 0; i < anEntry.myNumUnits; ++i)
+      {
+        const SYP_Unit* u = anEntry.myUnits[i];
+        if (!u)
+          continue;
+        locHealth += u->GetHealth();
+        locMaximum += u->GetUnitType() ? u->GetUnitType()->GetHealth() : 0;
+        if (s && s->GetSelection().GetSquadIds().Find(u->GetSquadId()) >= 0)
+          r.mySelectedFlag = true;
+      }
+      r.myHealthFraction = locMaximum > 0 ? (float)locHealth / (float)locMaximum : 1.0f;
+      w->DrawIconAtScreen(r);
+    }
+
+  private:
+    SYP_ZavCamera* myCamera;
+    SYP_UIHandler* myHandler;
+    const Zek* myUIData;
+  };
+
+  std::unique_ptr<PlayerLink> ourLink;
+  std::unique_ptr<ZAVP_MegaMap> ourMap;
+}
+
+ZAVP_MegaMap* SYP_PlayerMegaMap::Create(SYP_Player& aPlayer, SYP_UIHandler* aHandler)
+{
+  Release();
+  SYP_ZavCamera* locCamera = aPlayer.GetCamera() ? aPlayer.GetCamera()->GetCamera(SYP_CameraManager::RTS_CAMERA) : nullptr;
+  ourLink.reset(new PlayerLink(locCamera, aHandler, aPlayer.GetClientTexts()));
+  ourMap.reset(ZAVP_MegaMap::Create(ourLink.get(), aHandler));
+  if (!ourMap)
+  {
+    ourLink.reset();
+    return nullptr;
+  }
+  // The game data's strategic-map settings; missing members keep the map's defaults.
+  const Zek* locData = SYCO_Directory::Exists() ? SYCO_Directory::GetZavData() : nullptr;
+  if (const Zek* m = locData ? locData->GetMember("myPlayState.myStrategicMap", 0) : nullptr)
+    if (m->GetMember("myUnitIconScale", 0))
+      ourMap->SetUnitIconScale(m->GetMemberValueFloat("myUnitIconScale", 0));
+  if (locData && locData->GetMember("myObjectiveGuiInfo.myTargetIndicatorLetterDelayTime", 0))
+    ourMap->SetLetterDelay(locData->GetMemberValueFloat("myObjectiveGuiInfo.myTargetIndicatorLetterDelayTime", 0));
+  ourMap->LoadOptions();
+  if (KG_GuiDrawer* d = aHandler ? aHandler->GetDrawer() : nullptr)
+    ourMap->SetDrawer(d, 0, d->GetScreenWidth(), d->GetScreenHeight());
+  return ourMap.get();
+}
+
+void SYP_PlayerMegaMap::Release()
+{
+  if (ourMap)
+    ourMap->SaveOptions();
+  ourMap.reset();
+  ourLink.reset();
+}
+
+ZAVP_MegaMap* SYP_PlayerMegaMap::Get() { return ourMap.get(); }
+
+void SYP_PlayerMegaMap::Update()
+{
+  if (!ourMap)
+    return;
+  const SYP_Player* p = locPlayer();
+  const SYP_Cursor* c = p ? p->GetCursor() : nullptr;
+  float x = 0.0f, y = 0.0f;
+  if (const SYP_TangibleUI* t = SYP_TangibleUI::GetInstance())
+    t->GetMousePosition(x, y);
+  ourMap->Update(c && c->WasButtonReleased(0), x, y);
+}
+
+void SYP_PlayerMegaMap::Draw()
+{
+  if (ourMap)
+    ourMap->Draw();
+}

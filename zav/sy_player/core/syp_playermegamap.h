@@ -1,0 +1,24 @@
+// The client player's strategic map: made with the player's HUD over the RTS
+// camera, the player's unit groups and units and the HUD's GUI drawer; its
+// options file read when it is made and written when it goes. Each frame the
+// HUD updates it with the cursor and draws it while it is open.
+#pragma once
+
+class SYP_Player;
+class SYP_UIHandler;
+class ZAVP_MegaMap;
+
+class SYP_PlayerMegaMap
+{
+public:
+  // Null when the map cannot be made; a second call replaces the first map.
+  // The filter defaults come from the player's client data.
+  static ZAVP_MegaMap* Create(SYP_Player& aPlayer, SYP_UIHandler* aHandler);
+  // Writes the options file and deletes the map; nothing without one.
+  static void Release();
+  static ZAVP_MegaMap* Get();
+  // The frame step: the icon lists and the double-click jump.
+  static void Update();
+  // The overlay over the 3D view; nothing while the map is closed.
+  static void Draw();
+};
