@@ -117,7 +117,7 @@ SY_CAI_AI::SY_CAI_AI(uint32_t aKey, const References& someReferences, int aSlot,
   : SYCO_Persistent<SY_CAI_AI>(aKey), myAINumber((int)(uint8_t)aSlot - 1), myGame(someReferences.myGame),
     myOwner(someReferences.myOwner), myUnitValue(someReferences.myUnitValue), myMission(someReferences.myMission),
     myTypeTable(someReferences.myTypeTable), myTerrain(someReferences.myTerrain), myWorld(someReferences.myWorld),
-    mySharedBlackboard(someReferences.mySharedBlackboard),
+    myAttackPositionDB(someReferences.myAttackPositionDB), mySharedBlackboard(someReferences.mySharedBlackboard),
     myUnitTable(nullptr), myCommander(nullptr),
     myGameWrapper(someReferences.myMission, someReferences.myOwner, someReferences.myGame, someReferences.myPlayArea),
     myPlayerPoints(0), myEnabledFlag(true), myIsInTick(false), myRole(aRole), myConstructedFlag(false), myLoadFailedFlag(false)
@@ -171,6 +171,7 @@ bool SY_CAI_AI::Init(const char* anAIDefinitionFile, void* aFirstShared, void* a
   s.myAIDefinitionFile = anAIDefinitionFile;
   s.myFirstShared = aFirstShared;
   s.mySecondShared = aSecondShared;
+  s.myAttackPositionDB = myAttackPositionDB;
   s.mySharedBlackboard = mySharedBlackboard;
   s.myTerrain = myTerrain;
   s.myMission = myMission;

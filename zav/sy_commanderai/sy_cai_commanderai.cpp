@@ -3,6 +3,7 @@
 #include "kc_debug.h"
 #include "sy_cai_gameunit.h"
 #include "sy_cai_gamewrapper.h"
+#include "sy_cai_gridmapper.h"
 #include "sy_cai_militarybrain.h"
 #include "sy_cai_platoon.h"
 #include "syco_persistencemanager.h"
@@ -182,7 +183,7 @@ void SY_CAI_CommanderAI_Data::RegisterTypeRecord(SY_CAI_TypeEntry* anEntry)
 // ---- The commander -----------------------------------------------------------------------------
 
 SY_CAI_CommanderAI::SY_CAI_CommanderAI(const Setup& aSetup)
-  : myBuildings(aSetup.myMission, &myData), myDefinition(nullptr), myMilitaryBrain(nullptr),
+  : myBuildings(aSetup.myMission, &myData), myDefinition(nullptr), myMilitaryBrain(nullptr), myGridMapper(nullptr),
     myPathBlocker(nullptr), myKey(aSetup.myKey), myAINumber(aSetup.myAINumber), mySlot(aSetup.mySlot),
     mySinglePlayerFlag(aSetup.mySinglePlayerFlag), myIncomingShots(0, 16), myCancelCount(0)
 {
@@ -245,7 +246,8 @@ bool SY_CAI_CommanderAI::Init(const Setup& aSetup)
   if (aSetup.myWorldSizeX > 0 && aSetup.myWorldSizeZ > 0)
     myData.SetWorldSize(aSetup.myWorldSizeX, aSetup.myWorldSizeZ);
   myData.myTypeContainer = aSetup.myTypeTable;
-  if (!myData.Init(aSetup.myAINumber, static_cast<uint32_t>(aSetup.myRole), myDefinition, aSetup.myGameWrapper))
+  if (!myData.Init(aSetup.myAINumber, static_cast<uint32_t>(aSetup.myRole), myDefinition, aSetup.myGameWrapper,
+                   aSetup.myAttackPositionDB))
     return false;
   if (!myData.BuildDecisionTrees(aSetup.myTypeTable, myDefinition, aSetup.myGameWrapper))
     return false;
@@ -259,7 +261,26 @@ bool SY_CAI_CommanderAI::Init(const Setup& aSetup)
     return false;
   KC_DEBUG("Brain finished");
   KC_DEBUG("CAI finished");
-  return true;
+  float locWorld[2] = {0, 0};
+  myData.GetWorldSize(locWorld);
+  myGridMapper =
+    SY_CAI_GridMapper::Create(myData.myAttackPositionDB, myData.myInfluenceMapResolution, locWorld[0], locWorld[1]);
+  return myGridMapper != nullptr;
+}
+
+void SY_CAI_CommanderAI::SetAttackPositionDB(SY_CAI_AttackPositionRelationDBInterface* anAttackPositionDB)
+{
+  myData.SetAttackPositionDB(anAttackPositionDB);
+  if (!myGridMapper || myGridMapper->GetHolder() == anAttackPositionDB)
+    return;
+  SY_CAI_GridMapper* locMapper = myGridMapper->CreateOver(anAttackPositionDB);
+  if (!locMapper)
+  {
+    KC_ERROR("AI %d: the grid mapper could not follow the attack-position database", myAINumber);
+    return;
+  }
+  delete myGridMapper;
+  myGridMapper = locMapper;
 }
 
 SY_CAI_CommanderAI::~SY_CAI_CommanderAI()
@@ -267,6 +288,8 @@ SY_CAI_CommanderAI::~SY_CAI_CommanderAI()
   // The platoons go with the data record, after the brain that reads them.
   delete myMilitaryBrain;
   myMilitaryBrain = nullptr;
+  delete myGridMapper;
+  myGridMapper = nullptr;
   delete myDefinition;
 }
 

@@ -6,6 +6,9 @@
 #include "sy_cai_commanderai.h"
 
 #include "sy_cai_ai.h"
+#include "sy_cai_attackpositiondb.h"
+#include "sy_cai_gridmapper.h"
+#include "sy_cai_recordinggame.h"
 #include "sy_cai_gameobjectcontainer.h"
 #include "sy_cai_gameunit.h"
 #include "sy_cai_terraindata.h"
@@ -344,6 +347,81 @@ TEST_F(SY_CAI_CommanderAIMind, ATreeThatCannotBeBuiltFailsInit)
   EXPECT_EQ(SY_CAI_CommanderAI::Create(MakeSetup(locPath)), nullptr);
   EXPECT_EQ(locLog.CountErrors("Branching node hollow has no children"), 1);
   EXPECT_EQ(locLog.CountDebug("Brain finished"), 0);
+}
+
+namespace
+{
+  // Open ground for an attack-position database: every cell passable.
+  struct OpenGround
+  {
+    static constexpr int N = SY_CAI_FineGridView::CELLS;
+    OpenGround()
+    {
+      for (int k = 0; k < 4; ++k)
+      {
+        myView.myPassability[k] = myPass.data();
+        myView.myTerrainIds[k] = myIds.data();
+      }
+      myView.myBuildingMap = myBuildings.data();
+      myView.myHeights = myHeights.data();
+    }
+    std::vector<uint8_t> myPass = std::vector<uint8_t>(N * N, 1);
+    std::vector<uint16_t> myIds = std::vector<uint16_t>(N * N, 1);
+    std::vector<uint16_t> myHeights = std::vector<uint16_t>(N * N, 0);
+    std::vector<int32_t> myBuildings = std::vector<int32_t>(N * N, -1);
+    SY_CAI_FineGridView myView;
+  };
+}
+
+TEST_F(SY_CAI_CommanderAIMind, TheDatabaseGoesToTheDataAtInitAndUnderBothGridMappers)
+{
+  OpenGround g;
+  SY_CAI_RecordingGame locGame;
+  SY_CAI_AttackPositionRelationDBInterface locDB(g.myView, nullptr, &locGame);
+  SY_CAI_AttackPositionRelationDBInterface locLaterDB(g.myView, nullptr, &locGame);
+  const std::string locPath = Definition("TreeNode b\n{\nmyNodeType MANAGING_NODE\nmyWeight 1\nmyNodeName b\n"
+                                         "myManager AGENT_MANAGER\nmyManagedAgentType tank\n}\n");
+  SY_CAI_CommanderAI::Setup locSetup = MakeSetup(locPath);
+  locSetup.myAttackPositionDB = &locDB;
+  std::unique_ptr<SY_CAI_CommanderAI> c(SY_CAI_CommanderAI::Create(locSetup));
+  ASSERT_NE(c, nullptr);
+  ASSERT_TRUE(c->HasBrain());
+  // The data took the database at Init; both mappers lie over it at the
+  // constants' resolution 32, 1539 / 32 = 48.09375 units a cell.
+  EXPECT_EQ(c->GetData().myAttackPositionDB, &locDB);
+  SY_CAI_GridMapper* const locMappers[2] = {c->GetGridMapper(), c->GetData().GetInfluenceGridMapper()};
+  for (SY_CAI_GridMapper* m : locMappers)
+  {
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->GetHolder(), &locDB);
+    EXPECT_EQ(m->GetResolution(), 32);
+    EXPECT_EQ(m->GetCellSize()[0], 48.09375f);
+    EXPECT_EQ(m->GetCellSize()[1], 48.09375f);
+  }
+  EXPECT_NE(locMappers[0], locMappers[1]);
+  // The platoons the brain made lay their circles into the same database.
+  ASSERT_GT(c->GetData().GetPlatoons().Count(), 0);
+  SY_CAI_GridMapper* locPlatoonMapper = c->GetData().GetPlatoons()[0]->GetInfluenceGridMapper();
+  ASSERT_NE(locPlatoonMapper, nullptr);
+  EXPECT_EQ(locPlatoonMapper->GetHolder(), &locDB);
+  EXPECT_TRUE(c->GetGridMapper()->AddBlockedCircle(KC_Vector3f(600, 0, 700), 0, 12));
+  EXPECT_TRUE(locDB.IsInFirstKindZone(0, KC_Vector2f(612, 700)));
+  c->GetData().GetInfluenceGridMapper()->ClearBlockedCircles();
+  EXPECT_FALSE(locDB.IsInFirstKindZone(0, KC_Vector2f(612, 700)));
+
+  // A database handed in later: the data and both mappers follow it.
+  c->SetAttackPositionDB(&locLaterDB);
+  EXPECT_EQ(c->GetData().myAttackPositionDB, &locLaterDB);
+  EXPECT_EQ(c->GetGridMapper()->GetHolder(), &locLaterDB);
+  EXPECT_EQ(c->GetData().GetInfluenceGridMapper()->GetHolder(), &locLaterDB);
+  EXPECT_EQ(c->GetGridMapper()->GetResolution(), 32);
+  EXPECT_EQ(c->GetData().GetPlatoons()[0]->GetInfluenceGridMapper()->GetHolder(), &locLaterDB);
+
+  // Without a database the root's mapper is still made, over no holder.
+  std::unique_ptr<SY_CAI_CommanderAI> locBare(SY_CAI_CommanderAI::Create(MakeSetup(locPath)));
+  ASSERT_NE(locBare, nullptr);
+  ASSERT_NE(locBare->GetGridMapper(), nullptr);
+  EXPECT_EQ(locBare->GetGridMapper()->GetHolder(), nullptr);
 }
 
 namespace
