@@ -6,6 +6,7 @@
 #include "sy_cai_gridmapper.h"
 #include "sy_cai_militarybrain.h"
 #include "sy_cai_platoon.h"
+#include "syco_missioninfo.h"
 #include "syco_persistencemanager.h"
 #include "zavo_navmeshmanager.h"
 #include "zek.h"
@@ -229,6 +230,18 @@ bool SY_CAI_CommanderAI::Init(const Setup& aSetup)
   {
     KC_ERROR("SY_CAI_CommanderAI::Init(): failed to load '%s'", locPath);
     return false;
+  }
+  // The attack patterns and the platoons' rules follow the mission's game
+  // mode; a mission that names none plays as Domination, and a name the AI
+  // does not know fails Init.
+  if (aSetup.myMission && aSetup.myMission->IsLoaded())
+  {
+    const char* locMode = aSetup.myMission->GetGameMode();
+    if (locMode && *locMode && !myData.SetGameModeName(locMode))
+    {
+      KC_ERROR("SY_CAI_CommanderAI::Init(): AI %d does not know the game mode '%s'", myAINumber, locMode);
+      return false;
+    }
   }
   // The AI buildings of the mission, when the match gives its building
   // types; a map whose prop types are incomplete still plays, with the

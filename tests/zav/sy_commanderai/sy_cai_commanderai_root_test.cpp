@@ -13,12 +13,14 @@
 #include "sy_cai_gameunit.h"
 #include "sy_cai_terraindata.h"
 #include "syco_map.h"
+#include "syco_missioninfo.h"
 
 #include "kc_stringutils.h"
 #include "ki_time.h"
 #include "sy_cai_decisiontree.h"
 #include "sy_cai_militarybrain.h"
 #include "sy_cai_platoon.h"
+#include "sy_cai_platoonattackpattern.h"
 #include "sy_cai_unitfixture.h"
 #include "syco_directory.h"
 #include "syco_missionfixture.h"
@@ -347,6 +349,53 @@ TEST_F(SY_CAI_CommanderAIMind, ATreeThatCannotBeBuiltFailsInit)
   EXPECT_EQ(SY_CAI_CommanderAI::Create(MakeSetup(locPath)), nullptr);
   EXPECT_EQ(locLog.CountErrors("Branching node hollow has no children"), 1);
   EXPECT_EQ(locLog.CountDebug("Brain finished"), 0);
+}
+
+TEST_F(SY_CAI_CommanderAIMind, TheMissionsGameModeChoosesTheAttackPatterns)
+{
+  const std::string locPath = Definition("TreeNode b\n{\nmyNodeType MANAGING_NODE\nmyWeight 1\nmyNodeName b\n"
+                                         "myManager AGENT_MANAGER\nmyManagedAgentType tank\n}\n");
+  struct Case
+  {
+    const char* myMode;
+    bool myMade;
+    int myGameMode;
+    int myFirstPatternSlots;
+  };
+  // Stance 2: in Assault (and tug of war) the first row leads with an extra
+  // ring-0 slot; a mission without a mode plays Domination.
+  const Case locCases[] = {{"", true, SY_CAI_CommanderAI_Data::SY_CAI_Domination, 2},
+                           {"Assault", true, SY_CAI_CommanderAI_Data::SY_CAI_Assault, 3},
+                           {"TeamDeathmatch", true, SY_CAI_CommanderAI_Data::SY_CAI_TeamDeathmatch, 2},
+                           {"Skirmish", false, 0, 0}};
+  for (const Case& c : locCases)
+  {
+    ZavTempDir locGameDir;
+    SycoMissionFixture locFixture;
+    SycoMissionFixture::Options locOptions;
+    if (*c.myMode)
+      locOptions.myMissionStatsMembers = std::string("\t\tmyGameMode ") + c.myMode + "\n";
+    ASSERT_TRUE(locFixture.Build(locGameDir.Path(), locOptions));
+    SYCO_MissionInfo locMission(nullptr);
+    ASSERT_TRUE(locMission.Init(locFixture.myMission.c_str())) << c.myMode;
+    SY_CAI_CommanderAI::Setup locSetup = MakeSetup(locPath);
+    locSetup.myMission = &locMission;
+    ZavDebugCapture locLog;
+    ZavAssertCatcher locAsserts;
+    std::unique_ptr<SY_CAI_CommanderAI> locCommander(SY_CAI_CommanderAI::Create(locSetup));
+    if (!c.myMade)
+    {
+      EXPECT_EQ(locCommander, nullptr);
+      EXPECT_EQ(locAsserts.Expressions(), std::vector<std::string>{"0"});
+      EXPECT_EQ(locLog.CountErrors("does not know the game mode 'Skirmish'"), 1);
+      continue;
+    }
+    ASSERT_NE(locCommander, nullptr) << c.myMode;
+    EXPECT_TRUE(locAsserts.Expressions().empty()) << c.myMode;
+    EXPECT_EQ(static_cast<int>(locCommander->GetData().myGameMode), c.myGameMode) << c.myMode;
+    ASSERT_GT(locCommander->GetData().GetAttackPatterns().Count(), 0);
+    EXPECT_EQ(locCommander->GetData().GetAttackPatterns()[0]->mySlots.Count(), c.myFirstPatternSlots) << c.myMode;
+  }
 }
 
 namespace
