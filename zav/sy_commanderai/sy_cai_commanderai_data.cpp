@@ -155,7 +155,8 @@ void SY_CAI_CommanderAI_Data::DeleteAttackPatterns()
 SY_CAI_CommanderAI_Data* SY_CAI_CommanderAI_Data::Create(uint32_t aKey, const Zek* anAIDefinition,
                                                          SY_CAI_GameWrapper* aGameWrapper, const char* aGameModeName,
                                                          int anAINumber, uint32_t aRoleId, float aWorldSizeX,
-                                                         float aWorldSizeZ)
+                                                         float aWorldSizeZ,
+                                                         SY_CAI_AttackPositionRelationDBInterface* anAttackPositionDB)
 {
   SY_CAI_GameMode locMode = SY_CAI_Domination;
   if (!GetGameModeForName(aGameModeName, locMode))
@@ -167,7 +168,7 @@ SY_CAI_CommanderAI_Data* SY_CAI_CommanderAI_Data::Create(uint32_t aKey, const Ze
   SY_CAI_CommanderAI_Data* locData = new SY_CAI_CommanderAI_Data(aKey);
   locData->myGameMode = locMode;
   locData->SetWorldSize(aWorldSizeX, aWorldSizeZ);
-  if (!locData->Init(anAINumber, aRoleId, anAIDefinition, aGameWrapper))
+  if (!locData->Init(anAINumber, aRoleId, anAIDefinition, aGameWrapper, anAttackPositionDB))
   {
     delete locData;
     return nullptr;

@@ -103,7 +103,8 @@ public:
   // A world extent of 0 takes the process map's.
   static SY_CAI_CommanderAI_Data* Create(uint32_t aKey, const Zek* anAIDefinition, SY_CAI_GameWrapper* aGameWrapper,
                                          const char* aGameModeName, int anAINumber, uint32_t aRoleId,
-                                         float aWorldSizeX = 0, float aWorldSizeZ = 0);
+                                         float aWorldSizeX = 0, float aWorldSizeZ = 0,
+                                         SY_CAI_AttackPositionRelationDBInterface* anAttackPositionDB = nullptr);
 
   // The game mode of a mission's game-mode name (compared exactly); false
   // for an unknown name.

@@ -373,10 +373,16 @@ TEST_F(SY_CAI_DataInit, CreateTakesTheGameModeAndDropsRecordsThatFail)
 {
   std::unique_ptr<Zek> locGood(Zek::Create(myDocs.Definition({}).c_str(), true));
   std::unique_ptr<Zek> locBad(Zek::Create(myDocs.Definition({{"myVLBaseValue", "10"}}).c_str(), true));
+  OpenGround g;
+  SY_CAI_RecordingGame locGame;
+  SY_CAI_AttackPositionRelationDBInterface locDB(g.myView, nullptr, &locGame);
   std::unique_ptr<SY_CAI_CommanderAI_Data> d(
-    SY_CAI_CommanderAI_Data::Create(0, locGood.get(), nullptr, "Assault", 1, myArmorRole, 1539, 1539));
+    SY_CAI_CommanderAI_Data::Create(0, locGood.get(), nullptr, "Assault", 1, myArmorRole, 1539, 1539, &locDB));
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->myGameMode, SY_CAI_CommanderAI_Data::SY_CAI_Assault);
+  EXPECT_EQ(d->myAttackPositionDB, &locDB);
+  ASSERT_NE(d->GetInfluenceGridMapper(), nullptr);
+  EXPECT_EQ(d->GetInfluenceGridMapper()->GetHolder(), &locDB);
   // Stance 2 in Assault: row 1 leads with an extra ring-0 slot.
   EXPECT_EQ(d->GetAttackPatterns()[0]->mySlots.Count(), 3);
   ZavDebugCapture locLog;
