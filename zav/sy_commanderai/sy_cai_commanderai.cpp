@@ -148,9 +148,15 @@ bool SY_CAI_CommanderAI_Data::BallisticShot(int aShooterType, int aValue)
   return myArtilleryShots.Add(s);
 }
 
+SY_CAI_GameUnit* SY_CAI_CommanderAI_Data::FindOwnAbilityUnit(int aUnitId) const
+{
+  // Only the AI's own units hear of their abilities.
+  return aUnitId >= 0 && aUnitId <= 0xffff ? FindOwnUnitById(static_cast<uint16_t>(aUnitId)) : nullptr;
+}
+
 bool SY_CAI_CommanderAI_Data::SpecialAbilityPending(int aUnitId, int anAbilityId)
 {
-  SY_CAI_GameUnit* u = FindUnit(aUnitId);
+  SY_CAI_GameUnit* u = FindOwnAbilityUnit(aUnitId);
   if (!u)
     return false;
   u->SetAbilityPending(anAbilityId);
@@ -159,7 +165,7 @@ bool SY_CAI_CommanderAI_Data::SpecialAbilityPending(int aUnitId, int anAbilityId
 
 bool SY_CAI_CommanderAI_Data::ResetSpecialAbility(int aUnitId, int anAbilityId)
 {
-  SY_CAI_GameUnit* u = FindUnit(aUnitId);
+  SY_CAI_GameUnit* u = FindOwnAbilityUnit(aUnitId);
   if (!u)
     return false;
   u->SetAbilityReset(anAbilityId);
@@ -168,7 +174,7 @@ bool SY_CAI_CommanderAI_Data::ResetSpecialAbility(int aUnitId, int anAbilityId)
 
 bool SY_CAI_CommanderAI_Data::EnableSpecialAbility(int aUnitId, int anAbilityId)
 {
-  SY_CAI_GameUnit* u = FindUnit(aUnitId);
+  SY_CAI_GameUnit* u = FindOwnAbilityUnit(aUnitId);
   if (!u)
     return false;
   u->SetAbilityReady(anAbilityId);

@@ -393,10 +393,12 @@ public:
   // The state of the building with that id; false without such a building.
   bool BuildingDamaged(int32_t aBuildingId, int aState);
   bool BallisticShot(int aShooterType, int aValue);
-  // The unit's special-ability state; false for a unit the data does not know.
+  // The own unit's special-ability state; false for an id that is not one
+  // of the AI's own units.
   bool SpecialAbilityPending(int aUnitId, int anAbilityId);
   bool ResetSpecialAbility(int aUnitId, int anAbilityId);
   bool EnableSpecialAbility(int aUnitId, int anAbilityId);
+  SY_CAI_GameUnit* FindOwnAbilityUnit(int aUnitId) const;
   void RegisterTypeRecord(SY_CAI_TypeEntry* anEntry);
   const CAI_GrowingArray<SY_CAI_TypeEntry*>& GetTypeRecords() const { return myTypeRecords; }
   // The AI buildings (not owned), looked up by id.
