@@ -243,6 +243,9 @@ private:
   SY_CAI_TerrainData* myTerrain;
   SY_CAI_World* myWorld;
   SY_CAI_AttackPositionRelationDBInterface* myAttackPositionDB;
+  // The database made over the terrain analysis and the map when none was
+  // handed in (owned).
+  SY_CAI_AttackPositionRelationDBInterface* myOwnAttackPositionDB;
   SY_CAI_Blackboard* mySharedBlackboard;
   SY_CAI_UnitRelation myRelations;
   CAI_GrowingArray<Cloud> myClouds;

@@ -530,4 +530,24 @@ TEST_F(SY_CAI_CommanderAIMind, EveryTickOfTheBotRefillsTheUnitListsFromItsTable)
   ai->GetUnitTable()->GetUnit(3)->SetVisible(false);
   ai->Tick();
   EXPECT_EQ(d.GetUnits(SY_CAI_CommanderAI_Data::STANDING_ENEMY).Count(), 0);
+
+  // Given a terrain analysis and a map, the bot makes its own attack-position
+  // database and hands it to its commander: the data, both grid mappers and
+  // the platoons work on it.
+  ASSERT_NE(d.myAttackPositionDB, nullptr);
+  EXPECT_EQ(ai->GetCommander()->GetGridMapper()->GetHolder(), d.myAttackPositionDB);
+  EXPECT_EQ(d.GetInfluenceGridMapper()->GetHolder(), d.myAttackPositionDB);
+  ASSERT_GT(d.GetPlatoons().Count(), 0);
+  EXPECT_EQ(d.GetPlatoons()[0]->GetInfluenceGridMapper()->GetHolder(), d.myAttackPositionDB);
+
+  // A database handed in is taken instead.
+  OpenGround g;
+  SY_CAI_AttackPositionRelationDBInterface locDB(g.myView, nullptr, &f.myGame);
+  r.myAttackPositionDB = &locDB;
+  std::unique_ptr<SY_CAI_AI> locGiven(
+    SY_CAI_AI::Create(0, locPath.c_str(), r, 2, (int)KC_Adler32Hash("ARMOR_ROLE"), false));
+  ASSERT_NE(locGiven, nullptr);
+  ASSERT_NE(locGiven->GetCommander(), nullptr);
+  EXPECT_EQ(locGiven->GetCommander()->GetData().myAttackPositionDB, &locDB);
+  EXPECT_EQ(locGiven->GetCommander()->GetGridMapper()->GetHolder(), &locDB);
 }
