@@ -2,11 +2,13 @@
 
 #include "kc_commandline.h"
 #include "kc_debug.h"
+#include "sy_cai_attackpositiondb.h"
 #include "sy_cai_commanderai.h"
 #include "sy_cai_gameobjectcontainer.h"
 #include "sy_cai_gameunit.h"
 #include "sy_cai_terraindata.h"
 #include "sy_cai_zone.h"
+#include "syco_map.h"
 #include "syco_persistencemanager.h"
 #include "syco_persistencestream.h"
 #include "syco_persistentmember.h"
@@ -117,7 +119,7 @@ SY_CAI_AI::SY_CAI_AI(uint32_t aKey, const References& someReferences, int aSlot,
   : SYCO_Persistent<SY_CAI_AI>(aKey), myAINumber((int)(uint8_t)aSlot - 1), myGame(someReferences.myGame),
     myOwner(someReferences.myOwner), myUnitValue(someReferences.myUnitValue), myMission(someReferences.myMission),
     myTypeTable(someReferences.myTypeTable), myTerrain(someReferences.myTerrain), myWorld(someReferences.myWorld),
-    mySharedBlackboard(someReferences.mySharedBlackboard),
+    myAttackPositionDB(someReferences.myAttackPositionDB), myOwnAttackPositionDB(nullptr), mySharedBlackboard(someReferences.mySharedBlackboard),
     myUnitTable(nullptr), myCommander(nullptr),
     myGameWrapper(someReferences.myMission, someReferences.myOwner, someReferences.myGame, someReferences.myPlayArea),
     myPlayerPoints(0), myEnabledFlag(true), myIsInTick(false), myRole(aRole), myConstructedFlag(false), myLoadFailedFlag(false)
@@ -171,6 +173,15 @@ bool SY_CAI_AI::Init(const char* anAIDefinitionFile, void* aFirstShared, void* a
   s.myAIDefinitionFile = anAIDefinitionFile;
   s.myFirstShared = aFirstShared;
   s.mySecondShared = aSecondShared;
+  // The bot's own attack-position database over the terrain analysis and
+  // the map, when the match handed none in.
+  if (!myAttackPositionDB && myTerrain && SYCO_Map::GetInstance())
+  {
+    myOwnAttackPositionDB = new (std::nothrow) SY_CAI_AttackPositionRelationDBInterface(
+      SY_CAI_FineGridView::FromTerrain(*myTerrain, *SYCO_Map::GetInstance()), myTerrain, myGame);
+    myAttackPositionDB = myOwnAttackPositionDB;
+  }
+  s.myAttackPositionDB = myAttackPositionDB;
   s.mySharedBlackboard = mySharedBlackboard;
   s.myTerrain = myTerrain;
   s.myMission = myMission;
@@ -208,6 +219,8 @@ SY_CAI_AI::~SY_CAI_AI()
   myUnitTable = nullptr;
   delete myCommander;
   myCommander = nullptr;
+  delete myOwnAttackPositionDB;
+  myOwnAttackPositionDB = nullptr;
 }
 
 void SY_CAI_AI::Tick()

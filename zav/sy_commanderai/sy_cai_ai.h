@@ -19,6 +19,7 @@ class SYCO_IGame;
 class SYCO_IPlayer;
 class SYCO_MissionInfo;
 class SYCO_PlayerInfo;
+class SY_CAI_AttackPositionRelationDBInterface;
 class SY_CAI_BaseTypeContainer;
 class SY_CAI_Blackboard;
 class SY_CAI_CommanderAI;
@@ -48,6 +49,9 @@ public:
     const SY_CAI_PlayArea* myPlayArea = nullptr;
     void* myFirstShared = nullptr;
     void* mySecondShared = nullptr;
+    // The attack-position database that also holds the blocked circles
+    // (not owned; may be null), handed to the commander's data.
+    SY_CAI_AttackPositionRelationDBInterface* myAttackPositionDB = nullptr;
     const ZAVO_BuildingTypeSet* myBuildingTypes = nullptr;
     // The bots' shared board (the container's); may be null.
     SY_CAI_Blackboard* mySharedBlackboard = nullptr;
@@ -238,6 +242,10 @@ private:
   const SY_CAI_BaseTypeContainer* myTypeTable;
   SY_CAI_TerrainData* myTerrain;
   SY_CAI_World* myWorld;
+  SY_CAI_AttackPositionRelationDBInterface* myAttackPositionDB;
+  // The database made over the terrain analysis and the map when none was
+  // handed in (owned).
+  SY_CAI_AttackPositionRelationDBInterface* myOwnAttackPositionDB;
   SY_CAI_Blackboard* mySharedBlackboard;
   SY_CAI_UnitRelation myRelations;
   CAI_GrowingArray<Cloud> myClouds;

@@ -3,8 +3,10 @@
 #include "kc_debug.h"
 #include "sy_cai_gameunit.h"
 #include "sy_cai_gamewrapper.h"
+#include "sy_cai_gridmapper.h"
 #include "sy_cai_militarybrain.h"
 #include "sy_cai_platoon.h"
+#include "syco_missioninfo.h"
 #include "syco_persistencemanager.h"
 #include "zavo_navmeshmanager.h"
 #include "zek.h"
@@ -146,9 +148,15 @@ bool SY_CAI_CommanderAI_Data::BallisticShot(int aShooterType, int aValue)
   return myArtilleryShots.Add(s);
 }
 
+SY_CAI_GameUnit* SY_CAI_CommanderAI_Data::FindOwnAbilityUnit(int aUnitId) const
+{
+  // Only the AI's own units hear of their abilities.
+  return aUnitId >= 0 && aUnitId <= 0xffff ? FindOwnUnitById(static_cast<uint16_t>(aUnitId)) : nullptr;
+}
+
 bool SY_CAI_CommanderAI_Data::SpecialAbilityPending(int aUnitId, int anAbilityId)
 {
-  SY_CAI_GameUnit* u = FindUnit(aUnitId);
+  SY_CAI_GameUnit* u = FindOwnAbilityUnit(aUnitId);
   if (!u)
     return false;
   u->SetAbilityPending(anAbilityId);
@@ -157,7 +165,7 @@ bool SY_CAI_CommanderAI_Data::SpecialAbilityPending(int aUnitId, int anAbilityId
 
 bool SY_CAI_CommanderAI_Data::ResetSpecialAbility(int aUnitId, int anAbilityId)
 {
-  SY_CAI_GameUnit* u = FindUnit(aUnitId);
+  SY_CAI_GameUnit* u = FindOwnAbilityUnit(aUnitId);
   if (!u)
     return false;
   u->SetAbilityReset(anAbilityId);
@@ -166,7 +174,7 @@ bool SY_CAI_CommanderAI_Data::ResetSpecialAbility(int aUnitId, int anAbilityId)
 
 bool SY_CAI_CommanderAI_Data::EnableSpecialAbility(int aUnitId, int anAbilityId)
 {
-  SY_CAI_GameUnit* u = FindUnit(aUnitId);
+  SY_CAI_GameUnit* u = FindOwnAbilityUnit(aUnitId);
   if (!u)
     return false;
   u->SetAbilityReady(anAbilityId);
@@ -182,7 +190,7 @@ void SY_CAI_CommanderAI_Data::RegisterTypeRecord(SY_CAI_TypeEntry* anEntry)
 // ---- The commander -----------------------------------------------------------------------------
 
 SY_CAI_CommanderAI::SY_CAI_CommanderAI(const Setup& aSetup)
-  : myBuildings(aSetup.myMission, &myData), myDefinition(nullptr), myMilitaryBrain(nullptr),
+  : myBuildings(aSetup.myMission, &myData), myDefinition(nullptr), myMilitaryBrain(nullptr), myGridMapper(nullptr),
     myPathBlocker(nullptr), myKey(aSetup.myKey), myAINumber(aSetup.myAINumber), mySlot(aSetup.mySlot),
     mySinglePlayerFlag(aSetup.mySinglePlayerFlag), myIncomingShots(0, 16), myCancelCount(0)
 {
@@ -229,6 +237,18 @@ bool SY_CAI_CommanderAI::Init(const Setup& aSetup)
     KC_ERROR("SY_CAI_CommanderAI::Init(): failed to load '%s'", locPath);
     return false;
   }
+  // The attack patterns and the platoons' rules follow the mission's game
+  // mode; a mission that names none plays as Domination, and a name the AI
+  // does not know fails Init.
+  if (aSetup.myMission && aSetup.myMission->IsLoaded())
+  {
+    const char* locMode = aSetup.myMission->GetGameMode();
+    if (locMode && *locMode && !myData.SetGameModeName(locMode))
+    {
+      KC_ERROR("SY_CAI_CommanderAI::Init(): AI %d does not know the game mode '%s'", myAINumber, locMode);
+      return false;
+    }
+  }
   // The AI buildings of the mission, when the match gives its building
   // types; a map whose prop types are incomplete still plays, with the
   // buildings found so far.
@@ -245,7 +265,8 @@ bool SY_CAI_CommanderAI::Init(const Setup& aSetup)
   if (aSetup.myWorldSizeX > 0 && aSetup.myWorldSizeZ > 0)
     myData.SetWorldSize(aSetup.myWorldSizeX, aSetup.myWorldSizeZ);
   myData.myTypeContainer = aSetup.myTypeTable;
-  if (!myData.Init(aSetup.myAINumber, static_cast<uint32_t>(aSetup.myRole), myDefinition, aSetup.myGameWrapper))
+  if (!myData.Init(aSetup.myAINumber, static_cast<uint32_t>(aSetup.myRole), myDefinition, aSetup.myGameWrapper,
+                   aSetup.myAttackPositionDB))
     return false;
   if (!myData.BuildDecisionTrees(aSetup.myTypeTable, myDefinition, aSetup.myGameWrapper))
     return false;
@@ -259,7 +280,26 @@ bool SY_CAI_CommanderAI::Init(const Setup& aSetup)
     return false;
   KC_DEBUG("Brain finished");
   KC_DEBUG("CAI finished");
-  return true;
+  float locWorld[2] = {0, 0};
+  myData.GetWorldSize(locWorld);
+  myGridMapper =
+    SY_CAI_GridMapper::Create(myData.myAttackPositionDB, myData.myInfluenceMapResolution, locWorld[0], locWorld[1]);
+  return myGridMapper != nullptr;
+}
+
+void SY_CAI_CommanderAI::SetAttackPositionDB(SY_CAI_AttackPositionRelationDBInterface* anAttackPositionDB)
+{
+  myData.SetAttackPositionDB(anAttackPositionDB);
+  if (!myGridMapper || myGridMapper->GetHolder() == anAttackPositionDB)
+    return;
+  SY_CAI_GridMapper* locMapper = myGridMapper->CreateOver(anAttackPositionDB);
+  if (!locMapper)
+  {
+    KC_ERROR("AI %d: the grid mapper could not follow the attack-position database", myAINumber);
+    return;
+  }
+  delete myGridMapper;
+  myGridMapper = locMapper;
 }
 
 SY_CAI_CommanderAI::~SY_CAI_CommanderAI()
@@ -267,6 +307,8 @@ SY_CAI_CommanderAI::~SY_CAI_CommanderAI()
   // The platoons go with the data record, after the brain that reads them.
   delete myMilitaryBrain;
   myMilitaryBrain = nullptr;
+  delete myGridMapper;
+  myGridMapper = nullptr;
   delete myDefinition;
 }
 

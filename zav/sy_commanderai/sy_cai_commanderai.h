@@ -14,7 +14,9 @@
 class SYCO_MissionInfo;
 class SY_CAI_BaseTypeContainer;
 class SY_CAI_BuildingRelation;
+class SY_CAI_AttackPositionRelationDBInterface;
 class SY_CAI_GameWrapper;
+class SY_CAI_GridMapper;
 class SY_CAI_MilitaryBrain;
 class SY_CAI_PlatoonGame;
 class SY_CAI_TerrainData;
@@ -38,6 +40,10 @@ public:
     const char* myAIDefinitionFile = nullptr;
     void* myFirstShared = nullptr;
     void* mySecondShared = nullptr;
+    // The bot player's attack-position database, which also holds its
+    // blocked circles (not owned; may be null): handed to the data's Init
+    // and under the grid mappers.
+    SY_CAI_AttackPositionRelationDBInterface* myAttackPositionDB = nullptr;
     // The board the bots of the match share (subjects 7, 8 and 9); may be null.
     SY_CAI_Blackboard* mySharedBlackboard = nullptr;
     SY_CAI_TerrainData* myTerrain = nullptr;
@@ -83,6 +89,12 @@ public:
   bool HasBrain() const { return myMilitaryBrain != nullptr; }
   SY_CAI_MilitaryBrain* GetBrain() const { return myMilitaryBrain; }
   SY_CAI_Blackboard& GetBlackboard() { return myBlackboard; }
+  // The world-to-grid link over the attack-position database at the data's
+  // influence resolution (owned); null until Init has made the brain.
+  SY_CAI_GridMapper* GetGridMapper() const { return myGridMapper; }
+  // A database handed in after Init: the data and both grid mappers point
+  // at it from then on.
+  void SetAttackPositionDB(SY_CAI_AttackPositionRelationDBInterface* anAttackPositionDB);
   // Not owned; null puts back the navigation meshes' marks.
   void SetPathBlocker(PathBlocker* aBlocker) { myPathBlocker = aBlocker; }
 
@@ -173,6 +185,7 @@ private:
   const Zek* myDefinition;
   SY_CAI_Blackboard myBlackboard;
   SY_CAI_MilitaryBrain* myMilitaryBrain;
+  SY_CAI_GridMapper* myGridMapper;
   PathBlocker* myPathBlocker;
   uint32_t myKey;
   int myAINumber;

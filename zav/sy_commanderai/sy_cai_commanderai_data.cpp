@@ -7,6 +7,7 @@
 #include "sy_cai_enemyrecords.h"
 #include "sy_cai_gameunit.h"
 #include "sy_cai_gamewrapper.h"
+#include "sy_cai_gridmapper.h"
 #include "syco_iplayer.h"
 #include "sy_cai_oppenentactivitymap.h"
 #include "sy_cai_platoon.h"
@@ -141,6 +142,7 @@ SY_CAI_CommanderAI_Data::~SY_CAI_CommanderAI_Data()
   delete myScoutMap;
   delete myOpponentActivityMap;
   delete[] myFriendlyDistanceMap;
+  delete myInfluenceGridMapper;
 }
 
 void SY_CAI_CommanderAI_Data::DeleteAttackPatterns()
@@ -153,7 +155,8 @@ void SY_CAI_CommanderAI_Data::DeleteAttackPatterns()
 SY_CAI_CommanderAI_Data* SY_CAI_CommanderAI_Data::Create(uint32_t aKey, const Zek* anAIDefinition,
                                                          SY_CAI_GameWrapper* aGameWrapper, const char* aGameModeName,
                                                          int anAINumber, uint32_t aRoleId, float aWorldSizeX,
-                                                         float aWorldSizeZ)
+                                                         float aWorldSizeZ,
+                                                         SY_CAI_AttackPositionRelationDBInterface* anAttackPositionDB)
 {
   SY_CAI_GameMode locMode = SY_CAI_Domination;
   if (!GetGameModeForName(aGameModeName, locMode))
@@ -165,7 +168,7 @@ SY_CAI_CommanderAI_Data* SY_CAI_CommanderAI_Data::Create(uint32_t aKey, const Ze
   SY_CAI_CommanderAI_Data* locData = new SY_CAI_CommanderAI_Data(aKey);
   locData->myGameMode = locMode;
   locData->SetWorldSize(aWorldSizeX, aWorldSizeZ);
-  if (!locData->Init(anAINumber, aRoleId, anAIDefinition, aGameWrapper))
+  if (!locData->Init(anAINumber, aRoleId, anAIDefinition, aGameWrapper, anAttackPositionDB))
   {
     delete locData;
     return nullptr;
@@ -396,10 +399,13 @@ void SY_CAI_CommanderAI_Data::ScatterTarget(KC_Vector3f& aPosition) const
 }
 
 bool SY_CAI_CommanderAI_Data::Init(int anAINumber, uint32_t aRoleId, const Zek* anAIDefinition,
-                                   SY_CAI_GameWrapper* aGameWrapper)
+                                   SY_CAI_GameWrapper* aGameWrapper,
+                                   SY_CAI_AttackPositionRelationDBInterface* anAttackPositionDB)
 {
   myAINumber = anAINumber;
   myRoleId = aRoleId;
+  if (anAttackPositionDB)
+    myAttackPositionDB = anAttackPositionDB;
   const ZAVO_RoleManager* locRoles = ZAVO_RoleManager::GetInstance();
   const ZAVO_RoleManager::PlayerRole* locRole = locRoles ? locRoles->GetRole(aRoleId) : nullptr;
   if (!locRole)
@@ -492,6 +498,11 @@ bool SY_CAI_CommanderAI_Data::InitFromDocuments(const Zek* anAIDefinition, const
     KC_ERROR("the AI definition's myTrees lacks myTree.myChilds or mySupportWeaponTree.myChilds");
     return false;
   }
+  delete myInfluenceGridMapper;
+  myInfluenceGridMapper =
+    SY_CAI_GridMapper::Create(myAttackPositionDB, myInfluenceMapResolution, locWorld[0], locWorld[1]);
+  if (!myInfluenceGridMapper)
+    return false;
   KC_DEBUG("Getting zek");
   myStealthCompenstationFactor = c->GetMemberValueFloat("Constants.myStealthCompenstationFactor");
 
@@ -590,6 +601,21 @@ bool SY_CAI_CommanderAI_Data::InitFromDocuments(const Zek* anAIDefinition, const
   KC_DEBUG("*** INF_ROLE   %i *********", static_cast<int>(KC_Adler32Hash("ARMY_ROLE")));
   KC_DEBUG("**********************************");
   return true;
+}
+
+void SY_CAI_CommanderAI_Data::SetAttackPositionDB(SY_CAI_AttackPositionRelationDBInterface* anAttackPositionDB)
+{
+  myAttackPositionDB = anAttackPositionDB;
+  if (!myInfluenceGridMapper || myInfluenceGridMapper->GetHolder() == anAttackPositionDB)
+    return;
+  SY_CAI_GridMapper* locMapper = myInfluenceGridMapper->CreateOver(anAttackPositionDB);
+  if (!locMapper)
+  {
+    KC_ERROR("AI %d: the influence grid mapper could not follow the attack-position database", myAINumber);
+    return;
+  }
+  delete myInfluenceGridMapper;
+  myInfluenceGridMapper = locMapper;
 }
 
 void SY_CAI_CommanderAI_Data::RegisterUnit(SY_CAI_GameUnit* aUnit, Standing aStanding)

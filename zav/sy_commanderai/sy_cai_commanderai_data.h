@@ -19,6 +19,7 @@
 #include <functional>
 
 class SY_CAI_AttackPositionRelationDBInterface;
+class SY_CAI_GridMapper;
 class SY_CAI_Blackboard;
 class SY_CAI_GameUnit;
 class SY_CAI_CommanderAI_Data;
@@ -102,7 +103,8 @@ public:
   // A world extent of 0 takes the process map's.
   static SY_CAI_CommanderAI_Data* Create(uint32_t aKey, const Zek* anAIDefinition, SY_CAI_GameWrapper* aGameWrapper,
                                          const char* aGameModeName, int anAINumber, uint32_t aRoleId,
-                                         float aWorldSizeX = 0, float aWorldSizeZ = 0);
+                                         float aWorldSizeX = 0, float aWorldSizeZ = 0,
+                                         SY_CAI_AttackPositionRelationDBInterface* anAttackPositionDB = nullptr);
 
   // The game mode of a mission's game-mode name (compared exactly); false
   // for an unknown name.
@@ -114,7 +116,17 @@ public:
   // Reads the AI definition and the constants document it names, makes the
   // maps and checks the six base values against 150; false (logged) when the
   // role is unknown, a document or group is missing or a value is under 150.
-  bool Init(int anAINumber, uint32_t aRoleId, const Zek* anAIDefinition, SY_CAI_GameWrapper* aGameWrapper);
+  // The attack-position database (the holder of the blocked circles) is
+  // stored first, and the influence grid mapper is made over it; null keeps
+  // the one already set.
+  bool Init(int anAINumber, uint32_t aRoleId, const Zek* anAIDefinition, SY_CAI_GameWrapper* aGameWrapper,
+            SY_CAI_AttackPositionRelationDBInterface* anAttackPositionDB = nullptr);
+  // A database handed in after Init: stored, and the influence grid mapper
+  // points at it from then on.
+  void SetAttackPositionDB(SY_CAI_AttackPositionRelationDBInterface* anAttackPositionDB);
+  // The world-to-grid link over the database at the influence resolution
+  // (owned); null before Init.
+  SY_CAI_GridMapper* GetInfluenceGridMapper() const { return myInfluenceGridMapper; }
   // The world extent the maps cover; the process map's when not set.
   void SetWorldSize(float anX, float aZ);
   // That extent (x, z); false when neither is known.
@@ -381,10 +393,12 @@ public:
   // The state of the building with that id; false without such a building.
   bool BuildingDamaged(int32_t aBuildingId, int aState);
   bool BallisticShot(int aShooterType, int aValue);
-  // The unit's special-ability state; false for a unit the data does not know.
+  // The own unit's special-ability state; false for an id that is not one
+  // of the AI's own units.
   bool SpecialAbilityPending(int aUnitId, int anAbilityId);
   bool ResetSpecialAbility(int aUnitId, int anAbilityId);
   bool EnableSpecialAbility(int aUnitId, int anAbilityId);
+  SY_CAI_GameUnit* FindOwnAbilityUnit(int aUnitId) const;
   void RegisterTypeRecord(SY_CAI_TypeEntry* anEntry);
   const CAI_GrowingArray<SY_CAI_TypeEntry*>& GetTypeRecords() const { return myTypeRecords; }
   // The AI buildings (not owned), looked up by id.
@@ -564,6 +578,7 @@ public:
   // Where the platoon states ask for positions and the board the bots of a
   // match share (not owned).
   SY_CAI_AttackPositionRelationDBInterface* myAttackPositionDB = nullptr;
+  SY_CAI_GridMapper* myInfluenceGridMapper = nullptr;
   SY_CAI_Blackboard* mySharedBlackboard = nullptr;
   // The trees (owned) and the factory that built them; the managers of their
   // leaves live in myManagers.

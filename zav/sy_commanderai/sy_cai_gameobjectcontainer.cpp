@@ -138,6 +138,11 @@ bool SY_CAI_GameObjectContainer::AgentCreated(const Creation& aCreation)
   CAI_ASSERT_TEXT(myUnits[anId], "myUnits[anId]");
   CAI_ASSERT_TEXT(myUnits[anId]->GetId() == anId, "myUnits[anId]->myId==anId");
 
+  // A unit the AI bought has arrived: one entry of its type leaves the
+  // ordered types. Replacements were never bought.
+  if (myCommander && locOwnPlayer && aCreation.myUnit.myPlayer == locOwnPlayer && !aCreation.myReplacementFlag)
+    myCommander->RemoveOrderedType(static_cast<unsigned int>(locUnit->GetTypeId()));
+
   if (locOwnReplacement)
     HandleOwnReplacement(locUnit);
   return true;

@@ -23,6 +23,14 @@ SY_CAI_GridMapper* SY_CAI_GridMapper::Create(SY_CAI_AttackPositionRelationDBInte
   return m;
 }
 
+SY_CAI_GridMapper* SY_CAI_GridMapper::CreateOver(SY_CAI_AttackPositionRelationDBInterface* aHolder) const
+{
+  SY_CAI_GridMapper* m = new (std::nothrow) SY_CAI_GridMapper(*this);
+  if (m)
+    m->myHolder = aHolder;
+  return m;
+}
+
 bool SY_CAI_GridMapper::AddBlockedCircle(const KC_Vector3f& aPosition, int aCategory, float aRadius)
 {
   return myHolder && myHolder->AddFirstKindZone(aRadius, KC_Vector2f(aPosition.x, aPosition.z), aCategory);

@@ -16,6 +16,8 @@ public:
   // holder is not owned and may be null (then the circles go nowhere).
   static SY_CAI_GridMapper* Create(SY_CAI_AttackPositionRelationDBInterface* aHolder, int aResolution,
                                    float aWorldSizeX, float aWorldSizeZ);
+  // The same grid over another holder; null when the allocation fails.
+  SY_CAI_GridMapper* CreateOver(SY_CAI_AttackPositionRelationDBInterface* aHolder) const;
   // The default form: no holder, cell sizes unset.
   SY_CAI_GridMapper() = default;
   ~SY_CAI_GridMapper() { myHolder = nullptr; }

@@ -154,37 +154,44 @@ void SY_CAI_OpponentActivityMap::UpdateDistances()
   for (int i = 0; i < locCount; ++i)
     locDist[i] = locActivity[i] > 0 ? 0 : NO_ACTIVITY_DISTANCE;
 
-  // Values are kept below 65535 + 1 by doing the sums in int and saturating.
+  // Each pass first takes the row beside it (a step across the rows, which
+  // the compiler can do many tiles at a time) and then runs along the row;
+  // the minimum of the three is the same whichever comes first. The sums are
+  // done in int, so 65535 + 1 never wraps.
   for (int r = 0; r < locN; ++r)
   {
     uint16_t* locRowPtr = locDist + r * locN;
-    const uint16_t* locUpper = r > 0 ? locRowPtr - locN : nullptr;
-    for (int c = 0; c < locN; ++c)
+    if (r > 0)
     {
-      int locValue = locRowPtr[c];
-      if (locValue == 0)
-        continue;
-      if (c > 0 && locRowPtr[c - 1] + 1 < locValue)
-        locValue = locRowPtr[c - 1] + 1;
-      if (locUpper && locUpper[c] + 1 < locValue)
-        locValue = locUpper[c] + 1;
-      locRowPtr[c] = static_cast<uint16_t>(locValue);
+      const uint16_t* locUpper = locRowPtr - locN;
+      for (int c = 0; c < locN; ++c)
+      {
+        locRowPtr[c] = static_cast<uint16_t>(std::min<int>(locRowPtr[c], locUpper[c] + 1));
+      }
+    }
+    int locPrevious = locRowPtr[0];
+    for (int c = 1; c < locN; ++c)
+    {
+      locPrevious = std::min<int>(locRowPtr[c], locPrevious + 1);
+      locRowPtr[c] = static_cast<uint16_t>(locPrevious);
     }
   }
   for (int r = locN - 1; r >= 0; --r)
   {
     uint16_t* locRowPtr = locDist + r * locN;
-    const uint16_t* locLower = r < locN - 1 ? locRowPtr + locN : nullptr;
-    for (int c = locN - 1; c >= 0; --c)
+    if (r < locN - 1)
     {
-      int locValue = locRowPtr[c];
-      if (locValue == 0)
-        continue;
-      if (c < locN - 1 && locRowPtr[c + 1] + 1 < locValue)
-        locValue = locRowPtr[c + 1] + 1;
-      if (locLower && locLower[c] + 1 < locValue)
-        locValue = locLower[c] + 1;
-      locRowPtr[c] = static_cast<uint16_t>(locValue);
+      const uint16_t* locLower = locRowPtr + locN;
+      for (int c = 0; c < locN; ++c)
+      {
+        locRowPtr[c] = static_cast<uint16_t>(std::min<int>(locRowPtr[c], locLower[c] + 1));
+      }
+    }
+    int locPrevious = locRowPtr[locN - 1];
+    for (int c = locN - 2; c >= 0; --c)
+    {
+      locPrevious = std::min<int>(locRowPtr[c], locPrevious + 1);
+      locRowPtr[c] = static_cast<uint16_t>(locPrevious);
     }
   }
 }

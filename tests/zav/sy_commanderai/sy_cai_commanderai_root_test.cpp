@@ -6,16 +6,21 @@
 #include "sy_cai_commanderai.h"
 
 #include "sy_cai_ai.h"
+#include "sy_cai_attackpositiondb.h"
+#include "sy_cai_gridmapper.h"
+#include "sy_cai_recordinggame.h"
 #include "sy_cai_gameobjectcontainer.h"
 #include "sy_cai_gameunit.h"
 #include "sy_cai_terraindata.h"
 #include "syco_map.h"
+#include "syco_missioninfo.h"
 
 #include "kc_stringutils.h"
 #include "ki_time.h"
 #include "sy_cai_decisiontree.h"
 #include "sy_cai_militarybrain.h"
 #include "sy_cai_platoon.h"
+#include "sy_cai_platoonattackpattern.h"
 #include "sy_cai_unitfixture.h"
 #include "syco_directory.h"
 #include "syco_missionfixture.h"
@@ -346,6 +351,128 @@ TEST_F(SY_CAI_CommanderAIMind, ATreeThatCannotBeBuiltFailsInit)
   EXPECT_EQ(locLog.CountDebug("Brain finished"), 0);
 }
 
+TEST_F(SY_CAI_CommanderAIMind, TheMissionsGameModeChoosesTheAttackPatterns)
+{
+  const std::string locPath = Definition("TreeNode b\n{\nmyNodeType MANAGING_NODE\nmyWeight 1\nmyNodeName b\n"
+                                         "myManager AGENT_MANAGER\nmyManagedAgentType tank\n}\n");
+  struct Case
+  {
+    const char* myMode;
+    bool myMade;
+    int myGameMode;
+    int myFirstPatternSlots;
+  };
+  // Stance 2: in Assault (and tug of war) the first row leads with an extra
+  // ring-0 slot; a mission without a mode plays Domination.
+  const Case locCases[] = {{"", true, SY_CAI_CommanderAI_Data::SY_CAI_Domination, 2},
+                           {"Assault", true, SY_CAI_CommanderAI_Data::SY_CAI_Assault, 3},
+                           {"TeamDeathmatch", true, SY_CAI_CommanderAI_Data::SY_CAI_TeamDeathmatch, 2},
+                           {"Skirmish", false, 0, 0}};
+  for (const Case& c : locCases)
+  {
+    ZavTempDir locGameDir;
+    SycoMissionFixture locFixture;
+    SycoMissionFixture::Options locOptions;
+    if (*c.myMode)
+      locOptions.myMissionStatsMembers = std::string("\t\tmyGameMode ") + c.myMode + "\n";
+    ASSERT_TRUE(locFixture.Build(locGameDir.Path(), locOptions));
+    SYCO_MissionInfo locMission(nullptr);
+    ASSERT_TRUE(locMission.Init(locFixture.myMission.c_str())) << c.myMode;
+    SY_CAI_CommanderAI::Setup locSetup = MakeSetup(locPath);
+    locSetup.myMission = &locMission;
+    ZavDebugCapture locLog;
+    ZavAssertCatcher locAsserts;
+    std::unique_ptr<SY_CAI_CommanderAI> locCommander(SY_CAI_CommanderAI::Create(locSetup));
+    if (!c.myMade)
+    {
+      EXPECT_EQ(locCommander, nullptr);
+      EXPECT_EQ(locAsserts.Expressions(), std::vector<std::string>{"0"});
+      EXPECT_EQ(locLog.CountErrors("does not know the game mode 'Skirmish'"), 1);
+      continue;
+    }
+    ASSERT_NE(locCommander, nullptr) << c.myMode;
+    EXPECT_TRUE(locAsserts.Expressions().empty()) << c.myMode;
+    EXPECT_EQ(static_cast<int>(locCommander->GetData().myGameMode), c.myGameMode) << c.myMode;
+    ASSERT_GT(locCommander->GetData().GetAttackPatterns().Count(), 0);
+    EXPECT_EQ(locCommander->GetData().GetAttackPatterns()[0]->mySlots.Count(), c.myFirstPatternSlots) << c.myMode;
+  }
+}
+
+namespace
+{
+  // Open ground for an attack-position database: every cell passable.
+  struct OpenGround
+  {
+    static constexpr int N = SY_CAI_FineGridView::CELLS;
+    OpenGround()
+    {
+      for (int k = 0; k < 4; ++k)
+      {
+        myView.myPassability[k] = myPass.data();
+        myView.myTerrainIds[k] = myIds.data();
+      }
+      myView.myBuildingMap = myBuildings.data();
+      myView.myHeights = myHeights.data();
+    }
+    std::vector<uint8_t> myPass = std::vector<uint8_t>(N * N, 1);
+    std::vector<uint16_t> myIds = std::vector<uint16_t>(N * N, 1);
+    std::vector<uint16_t> myHeights = std::vector<uint16_t>(N * N, 0);
+    std::vector<int32_t> myBuildings = std::vector<int32_t>(N * N, -1);
+    SY_CAI_FineGridView myView;
+  };
+}
+
+TEST_F(SY_CAI_CommanderAIMind, TheDatabaseGoesToTheDataAtInitAndUnderBothGridMappers)
+{
+  OpenGround g;
+  SY_CAI_RecordingGame locGame;
+  SY_CAI_AttackPositionRelationDBInterface locDB(g.myView, nullptr, &locGame);
+  SY_CAI_AttackPositionRelationDBInterface locLaterDB(g.myView, nullptr, &locGame);
+  const std::string locPath = Definition("TreeNode b\n{\nmyNodeType MANAGING_NODE\nmyWeight 1\nmyNodeName b\n"
+                                         "myManager AGENT_MANAGER\nmyManagedAgentType tank\n}\n");
+  SY_CAI_CommanderAI::Setup locSetup = MakeSetup(locPath);
+  locSetup.myAttackPositionDB = &locDB;
+  std::unique_ptr<SY_CAI_CommanderAI> c(SY_CAI_CommanderAI::Create(locSetup));
+  ASSERT_NE(c, nullptr);
+  ASSERT_TRUE(c->HasBrain());
+  // The data took the database at Init; both mappers lie over it at the
+  // constants' resolution 32, 1539 / 32 = 48.09375 units a cell.
+  EXPECT_EQ(c->GetData().myAttackPositionDB, &locDB);
+  SY_CAI_GridMapper* const locMappers[2] = {c->GetGridMapper(), c->GetData().GetInfluenceGridMapper()};
+  for (SY_CAI_GridMapper* m : locMappers)
+  {
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->GetHolder(), &locDB);
+    EXPECT_EQ(m->GetResolution(), 32);
+    EXPECT_EQ(m->GetCellSize()[0], 48.09375f);
+    EXPECT_EQ(m->GetCellSize()[1], 48.09375f);
+  }
+  EXPECT_NE(locMappers[0], locMappers[1]);
+  // The platoons the brain made lay their circles into the same database.
+  ASSERT_GT(c->GetData().GetPlatoons().Count(), 0);
+  SY_CAI_GridMapper* locPlatoonMapper = c->GetData().GetPlatoons()[0]->GetInfluenceGridMapper();
+  ASSERT_NE(locPlatoonMapper, nullptr);
+  EXPECT_EQ(locPlatoonMapper->GetHolder(), &locDB);
+  EXPECT_TRUE(c->GetGridMapper()->AddBlockedCircle(KC_Vector3f(600, 0, 700), 0, 12));
+  EXPECT_TRUE(locDB.IsInFirstKindZone(0, KC_Vector2f(612, 700)));
+  c->GetData().GetInfluenceGridMapper()->ClearBlockedCircles();
+  EXPECT_FALSE(locDB.IsInFirstKindZone(0, KC_Vector2f(612, 700)));
+
+  // A database handed in later: the data and both mappers follow it.
+  c->SetAttackPositionDB(&locLaterDB);
+  EXPECT_EQ(c->GetData().myAttackPositionDB, &locLaterDB);
+  EXPECT_EQ(c->GetGridMapper()->GetHolder(), &locLaterDB);
+  EXPECT_EQ(c->GetData().GetInfluenceGridMapper()->GetHolder(), &locLaterDB);
+  EXPECT_EQ(c->GetGridMapper()->GetResolution(), 32);
+  EXPECT_EQ(c->GetData().GetPlatoons()[0]->GetInfluenceGridMapper()->GetHolder(), &locLaterDB);
+
+  // Without a database the root's mapper is still made, over no holder.
+  std::unique_ptr<SY_CAI_CommanderAI> locBare(SY_CAI_CommanderAI::Create(MakeSetup(locPath)));
+  ASSERT_NE(locBare, nullptr);
+  ASSERT_NE(locBare->GetGridMapper(), nullptr);
+  EXPECT_EQ(locBare->GetGridMapper()->GetHolder(), nullptr);
+}
+
 namespace
 {
   // A map of the given world size only, for the bot's grids.
@@ -403,4 +530,24 @@ TEST_F(SY_CAI_CommanderAIMind, EveryTickOfTheBotRefillsTheUnitListsFromItsTable)
   ai->GetUnitTable()->GetUnit(3)->SetVisible(false);
   ai->Tick();
   EXPECT_EQ(d.GetUnits(SY_CAI_CommanderAI_Data::STANDING_ENEMY).Count(), 0);
+
+  // Given a terrain analysis and a map, the bot makes its own attack-position
+  // database and hands it to its commander: the data, both grid mappers and
+  // the platoons work on it.
+  ASSERT_NE(d.myAttackPositionDB, nullptr);
+  EXPECT_EQ(ai->GetCommander()->GetGridMapper()->GetHolder(), d.myAttackPositionDB);
+  EXPECT_EQ(d.GetInfluenceGridMapper()->GetHolder(), d.myAttackPositionDB);
+  ASSERT_GT(d.GetPlatoons().Count(), 0);
+  EXPECT_EQ(d.GetPlatoons()[0]->GetInfluenceGridMapper()->GetHolder(), d.myAttackPositionDB);
+
+  // A database handed in is taken instead.
+  OpenGround g;
+  SY_CAI_AttackPositionRelationDBInterface locDB(g.myView, nullptr, &f.myGame);
+  r.myAttackPositionDB = &locDB;
+  std::unique_ptr<SY_CAI_AI> locGiven(
+    SY_CAI_AI::Create(0, locPath.c_str(), r, 2, (int)KC_Adler32Hash("ARMOR_ROLE"), false));
+  ASSERT_NE(locGiven, nullptr);
+  ASSERT_NE(locGiven->GetCommander(), nullptr);
+  EXPECT_EQ(locGiven->GetCommander()->GetData().myAttackPositionDB, &locDB);
+  EXPECT_EQ(locGiven->GetCommander()->GetGridMapper()->GetHolder(), &locDB);
 }

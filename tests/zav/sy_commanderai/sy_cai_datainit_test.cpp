@@ -5,8 +5,11 @@
 #include "sy_cai_commanderai_data.h"
 
 #include "kc_stringutils.h"
+#include "sy_cai_attackpositiondb.h"
 #include "sy_cai_baseunit_analyzercomponent.h"
+#include "sy_cai_gridmapper.h"
 #include "sy_cai_oppenentactivitymap.h"
+#include "sy_cai_recordinggame.h"
 #include "ki_time.h"
 #include "sy_cai_gameunit.h"
 #include "sy_cai_scoutmap.h"
@@ -27,6 +30,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -230,6 +234,79 @@ TEST_F(SY_CAI_DataInit, ReadsTheDocumentsAndMakesTheMaps)
   EXPECT_EQ(d.GetTileValue(-10, 5000), 65535);
 }
 
+namespace
+{
+  // Open ground for an attack-position database: every cell passable.
+  struct OpenGround
+  {
+    static constexpr int N = SY_CAI_FineGridView::CELLS;
+    OpenGround()
+    {
+      for (int k = 0; k < 4; ++k)
+      {
+        myView.myPassability[k] = myPass.data();
+        myView.myTerrainIds[k] = myIds.data();
+      }
+      myView.myBuildingMap = myBuildings.data();
+      myView.myHeights = myHeights.data();
+    }
+    std::vector<uint8_t> myPass = std::vector<uint8_t>(N * N, 1);
+    std::vector<uint16_t> myIds = std::vector<uint16_t>(N * N, 1);
+    std::vector<uint16_t> myHeights = std::vector<uint16_t>(N * N, 0);
+    std::vector<int32_t> myBuildings = std::vector<int32_t>(N * N, -1);
+    SY_CAI_FineGridView myView;
+  };
+}
+
+TEST_F(SY_CAI_DataInit, TheDatabaseHandedToInitIsUnderTheInfluenceGridMapper)
+{
+  OpenGround g;
+  SY_CAI_RecordingGame locGame;
+  SY_CAI_AttackPositionRelationDBInterface locDB(g.myView, nullptr, &locGame);
+  SY_CAI_AttackPositionRelationDBInterface locLaterDB(g.myView, nullptr, &locGame);
+  const std::string locPath = myDocs.Definition({});
+  std::unique_ptr<Zek> locDefinition(Zek::Create(locPath.c_str(), true));
+  ASSERT_NE(locDefinition, nullptr);
+
+  // Without a database the mapper is made all the same, over no holder.
+  {
+    SY_CAI_CommanderAI_Data d;
+    EXPECT_EQ(d.GetInfluenceGridMapper(), nullptr);
+    d.SetWorldSize(1539, 1026);
+    ASSERT_TRUE(d.Init(2, myArmorRole, locDefinition.get(), nullptr));
+    ASSERT_NE(d.GetInfluenceGridMapper(), nullptr);
+    EXPECT_EQ(d.GetInfluenceGridMapper()->GetHolder(), nullptr);
+    EXPECT_EQ(d.myAttackPositionDB, nullptr);
+  }
+
+  SY_CAI_CommanderAI_Data d;
+  d.SetWorldSize(1539, 1026);
+  ASSERT_TRUE(d.Init(2, myArmorRole, locDefinition.get(), nullptr, &locDB));
+  EXPECT_EQ(d.myAttackPositionDB, &locDB);
+  SY_CAI_GridMapper* m = d.GetInfluenceGridMapper();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->GetHolder(), &locDB);
+  // The constants' resolution 32; 1539 / 32 = 48.09375 and 1026 / 32 = 32.0625.
+  EXPECT_EQ(m->GetResolution(), 32);
+  EXPECT_EQ(m->GetCellSize()[0], 48.09375f);
+  EXPECT_EQ(m->GetCellSize()[1], 32.0625f);
+  EXPECT_TRUE(m->AddBlockedCircle(KC_Vector3f(300, 0, 400), 2, 25));
+  EXPECT_TRUE(locDB.IsInFirstKindZone(2, KC_Vector2f(300, 425)));
+  EXPECT_FALSE(locDB.IsInFirstKindZone(1, KC_Vector2f(300, 425)));
+
+  // A database handed in later: the mapper follows with the same grid.
+  d.SetAttackPositionDB(&locLaterDB);
+  EXPECT_EQ(d.myAttackPositionDB, &locLaterDB);
+  m = d.GetInfluenceGridMapper();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->GetHolder(), &locLaterDB);
+  EXPECT_EQ(m->GetResolution(), 32);
+  EXPECT_EQ(m->GetCellSize()[0], 48.09375f);
+  EXPECT_EQ(m->GetCellSize()[1], 32.0625f);
+  m->ClearBlockedCircles();
+  EXPECT_TRUE(locDB.IsInFirstKindZone(2, KC_Vector2f(300, 425)));
+}
+
 TEST_F(SY_CAI_DataInit, NoMissionParametersIsFineAndRoleIdsAreAdler32)
 {
   ZavDebugCapture locLog;
@@ -296,10 +373,16 @@ TEST_F(SY_CAI_DataInit, CreateTakesTheGameModeAndDropsRecordsThatFail)
 {
   std::unique_ptr<Zek> locGood(Zek::Create(myDocs.Definition({}).c_str(), true));
   std::unique_ptr<Zek> locBad(Zek::Create(myDocs.Definition({{"myVLBaseValue", "10"}}).c_str(), true));
+  OpenGround g;
+  SY_CAI_RecordingGame locGame;
+  SY_CAI_AttackPositionRelationDBInterface locDB(g.myView, nullptr, &locGame);
   std::unique_ptr<SY_CAI_CommanderAI_Data> d(
-    SY_CAI_CommanderAI_Data::Create(0, locGood.get(), nullptr, "Assault", 1, myArmorRole, 1539, 1539));
+    SY_CAI_CommanderAI_Data::Create(0, locGood.get(), nullptr, "Assault", 1, myArmorRole, 1539, 1539, &locDB));
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->myGameMode, SY_CAI_CommanderAI_Data::SY_CAI_Assault);
+  EXPECT_EQ(d->myAttackPositionDB, &locDB);
+  ASSERT_NE(d->GetInfluenceGridMapper(), nullptr);
+  EXPECT_EQ(d->GetInfluenceGridMapper()->GetHolder(), &locDB);
   // Stance 2 in Assault: row 1 leads with an extra ring-0 slot.
   EXPECT_EQ(d->GetAttackPatterns()[0]->mySlots.Count(), 3);
   ZavDebugCapture locLog;

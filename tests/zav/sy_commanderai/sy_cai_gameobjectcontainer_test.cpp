@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
   using Table = SY_CAI_GameObjectContainer;
@@ -203,6 +205,32 @@ TEST(SY_CAI_GameObjectContainer, OnlyThreateningUnitsAreListedAndFortificationsA
   // A unit that goes leaves the fortification lists too.
   f.myData.ForgetUnit(f.myTable->GetUnit(4));
   EXPECT_EQ(f.myData.myEnemyFortifications.Count(), 0);
+}
+
+TEST(SY_CAI_GameObjectContainer, AnArrivingOwnUnitTakesOneEntryOfItsTypeFromTheOrderedTypes)
+{
+  SY_CAI_UnitFixture f;
+  auto locOrdered = [&f]() {
+    std::vector<unsigned int> v;
+    for (unsigned int t : f.myData.myOrderedTypes)
+      v.push_back(t);
+    return v;
+  };
+  const unsigned int locTruck = f.TYPE_TRUCK, locRifles = f.TYPE_RIFLES;
+  for (unsigned int t : {locTruck, locRifles, locTruck})
+    f.myData.myOrderedTypes.Add(t);
+  f.Add(2, f.TYPE_TRUCK, 2, 1);  // an allied truck
+  f.Add(3, f.TYPE_TRUCK, 3, 2);  // an enemy truck
+  EXPECT_EQ(locOrdered(), (std::vector<unsigned int>{locTruck, locRifles, locTruck}));
+  // The first truck goes and the last entry takes its place.
+  f.Add(1, f.TYPE_TRUCK, 1, 1);
+  EXPECT_EQ(locOrdered(), (std::vector<unsigned int>{locTruck, locRifles}));
+  f.Add(4, f.TYPE_RIFLES, 1, 1);
+  EXPECT_EQ(locOrdered(), (std::vector<unsigned int>{locTruck}));
+  // A type not ordered changes nothing, and a replacement was never bought.
+  f.Add(5, f.TYPE_RIFLES, 1, 1);
+  f.Add(6, f.TYPE_TRUCK, 1, 1, 4, true);
+  EXPECT_EQ(locOrdered(), (std::vector<unsigned int>{locTruck}));
 }
 
 TEST(SY_CAI_GameObjectContainer, ReservationIsTakenOnce)

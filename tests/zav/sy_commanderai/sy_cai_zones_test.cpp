@@ -469,6 +469,33 @@ TEST(SY_CAI_Zones, UnitsAndPlatoonsById)
   d.ClearUnitLists();
 }
 
+TEST(SY_CAI_Zones, SpecialAbilityEventsReachOnlyTheOwnUnit)
+{
+  SY_CAI_UnitFixture f;
+  SY_CAI_CommanderAI_Data& d = f.myData;
+  // Tanks: offensive ability 77.
+  SY_CAI_GameUnit* own = f.Add(31, f.TYPE_TANK, 1, 1);
+  SY_CAI_GameUnit* enemy = f.Add(32, f.TYPE_TANK, 2, 2);
+  ASSERT_TRUE(own && enemy);
+  d.ClearUnitLists();
+  d.RegisterUnit(own, SY_CAI_CommanderAI_Data::STANDING_OWN);
+  d.RegisterUnit(enemy, SY_CAI_CommanderAI_Data::STANDING_ENEMY);
+  using B = SY_CAI_BaseUnit;
+  EXPECT_FALSE(d.EnableSpecialAbility(32, 77));
+  EXPECT_FALSE(d.SpecialAbilityPending(32, 77));
+  EXPECT_EQ(enemy->GetOffensiveAbilityState(), B::ABILITY_RESET);
+  EXPECT_FALSE(d.EnableSpecialAbility(-1, 77));
+  EXPECT_FALSE(d.EnableSpecialAbility(65536 + 31, 77));
+  EXPECT_EQ(own->GetOffensiveAbilityState(), B::ABILITY_RESET);
+  EXPECT_TRUE(d.EnableSpecialAbility(31, 77));
+  EXPECT_EQ(own->GetOffensiveAbilityState(), B::ABILITY_READY);
+  EXPECT_TRUE(d.SpecialAbilityPending(31, 77));
+  EXPECT_EQ(own->GetOffensiveAbilityState(), B::ABILITY_PENDING);
+  EXPECT_TRUE(d.ResetSpecialAbility(31, 77));
+  EXPECT_EQ(own->GetOffensiveAbilityState(), B::ABILITY_RESET);
+  d.ClearUnitLists();
+}
+
 TEST(SY_CAI_Zones, FortificationsAreFoundByIdAfterTheUnitLists)
 {
   SY_CAI_UnitFixture f;
