@@ -156,8 +156,10 @@ namespace
         myManager->AddForRendering(s, -1);
       const auto locStart = std::chrono::steady_clock::now();
       myManager->RenderStencil_Start(locSun);
+      const auto locMid = std::chrono::steady_clock::now();
       myManager->FinishUpdates();
       const auto locEnd = std::chrono::steady_clock::now();
+      myVisibilitySeconds += std::chrono::duration<double>(locMid - locStart).count();
       myManager->RenderStencil(locSun, 0, false);
       return std::chrono::duration<double>(locEnd - locStart).count();
     }
@@ -215,6 +217,9 @@ namespace
         aWhyNot = "the threaded volumes differ from the inline ones";
       return aWhyNot.empty();
     }
+    // The visibility pass with the hand-out of the tasks (threaded) or the
+    // updates themselves (inline), summed over the timed frames.
+    double myVisibilitySeconds = 0.0;
     ZA3D_ShadowManager* myManager = nullptr;
     ZA3D_ShadowTemplate* myTemplate = nullptr;
     std::vector<std::unique_ptr<KR_MainObject>> myModels;
@@ -258,6 +263,9 @@ namespace
         aState.SetIterationTime(s.Updates(c, ++locFrame));
     }
     aState.SetItemsProcessed(aState.iterations() * int64_t(c.size()));
+    if (!aWhole)
+      aState.counters["visibility_ms"] = s.myVisibilitySeconds * 1000.0 / double(aState.iterations());
+    s.myVisibilitySeconds = 0.0;
     aState.counters["workers"] = KT_Supervisor::GetDefaultInstance()->GetNumWorkers();
     aState.counters["triangles"] = s.myTemplate ? static_cast<ZA3D_ShadowStencilTemplate*>(s.myTemplate)->myBones[0]->myNumTriangles : 0;
   }
