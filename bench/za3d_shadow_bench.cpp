@@ -267,7 +267,8 @@ namespace
       aState.counters["visibility_ms"] = s.myVisibilitySeconds * 1000.0 / double(aState.iterations());
     s.myVisibilitySeconds = 0.0;
     aState.counters["workers"] = KT_Supervisor::GetDefaultInstance()->GetNumWorkers();
-    aState.counters["triangles"] = s.myTemplate ? static_cast<ZA3D_ShadowStencilTemplate*>(s.myTemplate)->myBones[0]->myNumTriangles : 0;
+    const auto* locStencil = static_cast<const ZA3D_ShadowStencilTemplate*>(s.myTemplate);
+    aState.counters["triangles"] = locStencil ? locStencil->myBones[0]->myNumTriangles : 0;
   }
   void BM_VolumeUpdates(benchmark::State& aState) { locVolumes(aState, false); }
   void BM_VolumeFrame(benchmark::State& aState) { locVolumes(aState, true); }

@@ -153,7 +153,8 @@ void ZA3D_ShadowStencilRenderer::Begin(int aPass)
 {
   (void)aPass;
   if (KR_Render* r = KR_Render::GetInstance())
-    r->SetSurface(myOverdrawFlag ? mySoftSurface : nullptr, 0xff000000u, -1.0f, myOverdrawFlag ? myOverdrawCountPass : -1);
+    r->SetSurface(myOverdrawFlag ? mySoftSurface : nullptr, 0xff000000u, -1.0f,
+                  myOverdrawFlag ? myOverdrawCountPass : -1);
   myBatchVertices = myBatchIndices = 0;
 }
 
