@@ -1,9 +1,14 @@
-// Stencil shadow volume updates: 2,000 moving casters of a 512-triangle
-// closed shadow mesh, eight to a task on the job workers beside all inline;
-// and the capped builder beside a plain loop over the same triangles and
-// edges (lit test, transform, emit), which bounds what the cache and the
-// vertex map may cost.
+// Stencil shadow volume updates: 2,000 moving casters of a 500-triangle
+// closed shadow mesh under a turning sun (every volume rebuilt every frame),
+// eight to a task on the job workers beside all inline (run on 8 processors,
+// `taskset -c 1-8`, for 8 workers); first the updates alone, then the whole
+// drawing step, which also appends every volume to the draw batches on the
+// calling thread. Before timing, one frame is built both ways and the
+// volumes compared byte for byte. Then the capped builder beside a plain
+// loop over the same triangles and edges (lit test, transform, emit), which
+// bounds what the cache and the vertex map may cost.
 #include "kc_commandline.h"
+#include "kc_misc.h"
 #include "kr_mainobject.h"
 #include "kr_templateobject.h"
 #include "kt_supervisor.h"
@@ -14,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -41,10 +47,10 @@ namespace
     b.push_back(uint8_t(v >> 8));
   }
 
-  // A closed sphere of 16 slices and 17 stacks: 512 triangles.
+  // A closed sphere of 25 slices and 11 stacks: 2 x 25 x 10 = 500 triangles.
   std::vector<uint8_t> locSphereFile()
   {
-    const int S = 16, R = 17;
+    const int S = 25, R = 11;
     std::vector<KC_Vector3f> v;
     v.emplace_back(0.0f, 1.0f, 0.0f);
     for (int r = 1; r < R; ++r)
@@ -107,6 +113,9 @@ namespace
     Scene()
     {
       KC_CommandLine::Create("-shhh");
+      // The rounding the renderer sets on the drawing thread when it starts;
+      // the job workers run with it too.
+      KC_Misc::SetFloatRoundingTruncate();
       if (!KT_Supervisor::GetDefaultInstance())
         KT_Supervisor::CreateDefaultInstance();
       ZA3D_ShadowManager::Create("", "", "");
@@ -132,16 +141,85 @@ namespace
       }
       return locOut;
     }
-    void Frame(const std::vector<ZA3D_ShadowStencilInstance*>& someCasters, int aFrame)
+    static ZA3D_ShadowLight Sun(int aFrame)
     {
       // A turning sun rebuilds every volume every frame.
       const float a = 0.001f * float(aFrame);
-      const ZA3D_ShadowLight locSun{KC_Vector3f(0, 1000, 0), KC_Vector3f(std::sin(a) * 0.5f, -1.0f, 0.3f), 0};
+      return ZA3D_ShadowLight{KC_Vector3f(0, 1000, 0), KC_Vector3f(std::sin(a) * 0.5f, -1.0f, 0.3f), 0};
+    }
+    // The updates alone (the visibility pass, the hand-out and the wait),
+    // in seconds; the drawing step after them, untimed, empties the list.
+    double Updates(const std::vector<ZA3D_ShadowStencilInstance*>& someCasters, int aFrame)
+    {
+      const ZA3D_ShadowLight locSun = Sun(aFrame);
+      for (ZA3D_ShadowStencilInstance* s : someCasters)
+        myManager->AddForRendering(s, -1);
+      const auto locStart = std::chrono::steady_clock::now();
+      myManager->RenderStencil_Start(locSun);
+      const auto locMid = std::chrono::steady_clock::now();
+      myManager->FinishUpdates();
+      const auto locEnd = std::chrono::steady_clock::now();
+      myVisibilitySeconds += std::chrono::duration<double>(locMid - locStart).count();
+      myManager->RenderStencil(locSun, 0, false);
+      return std::chrono::duration<double>(locEnd - locStart).count();
+    }
+    void Frame(const std::vector<ZA3D_ShadowStencilInstance*>& someCasters, int aFrame)
+    {
+      const ZA3D_ShadowLight locSun = Sun(aFrame);
       for (ZA3D_ShadowStencilInstance* s : someCasters)
         myManager->AddForRendering(s, -1);
       myManager->RenderStencil_Start(locSun);
       myManager->RenderStencil(locSun, 0, false);
     }
+    // Every byte the builders leave in the volumes of someCasters.
+    static std::vector<uint8_t> Bytes(const std::vector<ZA3D_ShadowStencilInstance*>& someCasters)
+    {
+      std::vector<uint8_t> locOut;
+      auto locAdd = [&](const void* p, size_t n) {
+        const uint8_t* b = static_cast<const uint8_t*>(p);
+        locOut.insert(locOut.end(), b, b + n);
+      };
+      for (const ZA3D_ShadowStencilInstance* s : someCasters)
+        for (int i = 0; i < s->myNumVolumes; ++i)
+        {
+          const ZA3D_ShadowStencilBoneVolume& v = s->myVolumes[i];
+          const int locCounts[5] = {v.myNumVertices, v.myNumIndices, v.myNumCapIndices, v.myNumSideIndices,
+                                    v.myNumSoftVertices};
+          locAdd(locCounts, sizeof(locCounts));
+          locAdd(v.myVertices, sizeof(KC_Vector3f) * size_t(v.myNumVertices));
+          locAdd(v.myIndices, sizeof(uint16_t) * size_t(v.myNumIndices));
+          if (v.mySoftVertices)
+            locAdd(v.mySoftVertices, sizeof(KC_Vector3f) * size_t(v.myNumSoftVertices));
+          locAdd(&s->myExtrusionInUse, sizeof(s->myExtrusionInUse));
+        }
+      return locOut;
+    }
+    // One frame built inline and the same frame built on the workers; the
+    // built bytes equal and every volume rebuilt.
+    bool SameBothWays(const std::vector<ZA3D_ShadowStencilInstance*>& someCasters, std::string& aWhyNot)
+    {
+      const bool locSaved = SY3D_WorldVariables::ourShadowsThreadedUpdate;
+      std::vector<uint8_t> locBytes[2];
+      for (int locThreaded = 0; locThreaded < 2; ++locThreaded)
+      {
+        SY3D_WorldVariables::ourShadowsThreadedUpdate = locThreaded != 0;
+        // A frame of another sun first, so that the compared frame rebuilds.
+        Frame(someCasters, 7 + locThreaded);
+        Frame(someCasters, 1);
+        if (locThreaded && myManager->GetInlineUpdateCount() != 0)
+          aWhyNot = "the threaded frame updated casters inline";
+        locBytes[locThreaded] = Bytes(someCasters);
+      }
+      SY3D_WorldVariables::ourShadowsThreadedUpdate = locSaved;
+      if (locBytes[0].empty())
+        aWhyNot = "no volume was built";
+      else if (locBytes[0] != locBytes[1])
+        aWhyNot = "the threaded volumes differ from the inline ones";
+      return aWhyNot.empty();
+    }
+    // The visibility pass with the hand-out of the tasks (threaded) or the
+    // updates themselves (inline), summed over the timed frames.
+    double myVisibilitySeconds = 0.0;
     ZA3D_ShadowManager* myManager = nullptr;
     ZA3D_ShadowTemplate* myTemplate = nullptr;
     std::vector<std::unique_ptr<KR_MainObject>> myModels;
@@ -153,19 +231,51 @@ namespace
     return locOne;
   }
 
-  void BM_VolumeUpdates(benchmark::State& aState)
+  const std::vector<ZA3D_ShadowStencilInstance*>& locCasters()
+  {
+    static std::vector<ZA3D_ShadowStencilInstance*> locAll = locScene().Casters(2000);
+    return locAll;
+  }
+
+  // aState.range(0): threaded; aWhole: the whole drawing step.
+  void locVolumes(benchmark::State& aState, bool aWhole)
   {
     Scene& s = locScene();
+    const std::vector<ZA3D_ShadowStencilInstance*>& c = locCasters();
+    std::string locWhyNot;
+    if (!s.SameBothWays(c, locWhyNot))
+    {
+      aState.SkipWithError(locWhyNot.c_str());
+      return;
+    }
     SY3D_WorldVariables::ourShadowsThreadedUpdate = aState.range(0) != 0;
-    static std::vector<ZA3D_ShadowStencilInstance*> locCasters = s.Casters(2000);
     int locFrame = 0;
     for (auto _ : aState)
-      s.Frame(locCasters, ++locFrame);
-    aState.SetItemsProcessed(aState.iterations() * 2000);
+    {
+      if (aWhole)
+      {
+        const auto locStart = std::chrono::steady_clock::now();
+        s.Frame(c, ++locFrame);
+        aState.SetIterationTime(
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - locStart).count());
+      }
+      else
+        aState.SetIterationTime(s.Updates(c, ++locFrame));
+    }
+    aState.SetItemsProcessed(aState.iterations() * int64_t(c.size()));
+    if (!aWhole)
+      aState.counters["visibility_ms"] = s.myVisibilitySeconds * 1000.0 / double(aState.iterations());
+    s.myVisibilitySeconds = 0.0;
     aState.counters["workers"] = KT_Supervisor::GetDefaultInstance()->GetNumWorkers();
+    const auto* locStencil = static_cast<const ZA3D_ShadowStencilTemplate*>(s.myTemplate);
+    aState.counters["triangles"] = locStencil ? locStencil->myBones[0]->myNumTriangles : 0;
   }
-  BENCHMARK(BM_VolumeUpdates)->Arg(1)->ArgName("threaded")->UseRealTime()->Unit(benchmark::kMillisecond);
-  BENCHMARK(BM_VolumeUpdates)->Arg(0)->ArgName("threaded")->UseRealTime()->Unit(benchmark::kMillisecond);
+  void BM_VolumeUpdates(benchmark::State& aState) { locVolumes(aState, false); }
+  void BM_VolumeFrame(benchmark::State& aState) { locVolumes(aState, true); }
+  BENCHMARK(BM_VolumeUpdates)->Arg(1)->ArgName("threaded")->UseManualTime()->Unit(benchmark::kMillisecond);
+  BENCHMARK(BM_VolumeUpdates)->Arg(0)->ArgName("threaded")->UseManualTime()->Unit(benchmark::kMillisecond);
+  BENCHMARK(BM_VolumeFrame)->Arg(1)->ArgName("threaded")->UseManualTime()->Unit(benchmark::kMillisecond);
+  BENCHMARK(BM_VolumeFrame)->Arg(0)->ArgName("threaded")->UseManualTime()->Unit(benchmark::kMillisecond);
 
   // One capped build of one bone, the cache forced stale.
   void BM_CappedBuilder(benchmark::State& aState)

@@ -226,7 +226,7 @@ bool SY3D_Render::RenderCubemap(const char* aName, const KC_Vector3f& aPosition,
   const bool locSavedBloom = myOptions ? bool(myOptions->myPostFXBloomFlag) : false;
 
   myConsoleUpdateSuppressedFlag = true;
-  SY3D_WorldPasses::ourSceneTarget = locTarget;
+  w.SetSceneTarget(locTarget);
   SetScreenSize(aWidth, aHeight);
   w.myPostFXEnabled = true;
   w.myRenderClouds = false;
@@ -242,7 +242,7 @@ bool SY3D_Render::RenderCubemap(const char* aName, const KC_Vector3f& aPosition,
     locOk = locConvertFacesToDDS(aName);
 
   // Everything back.
-  SY3D_WorldPasses::ourSceneTarget = locSavedScene;
+  w.SetSceneTarget(locSavedScene);
   locRender->SetRenderTarget(locSavedScene, true, 0);
   locTarget->Release();
   myMainCamera = locSavedCamera;
@@ -279,7 +279,7 @@ bool SY3D_Render::RenderMinimapBackground(const char* aFileName, float aMargin)
   KR_Texture* locSavedScene = SY3D_WorldPasses::ourSceneTarget;
   const bool locSavedPostFX = myOptions ? bool(myOptions->myPostFXFlag) : false;
   const bool locSavedShadows = w.myShadowsEnable, locSavedMegamap = w.myMegamapMode, locSavedClouds = w.myRenderClouds;
-  SY3D_WorldPasses::ourSceneTarget = locTarget;
+  w.SetSceneTarget(locTarget);
   if (myOptions)
     myOptions->myPostFXFlag = false;
   w.myShadowsEnable = false;
@@ -313,7 +313,7 @@ bool SY3D_Render::RenderMinimapBackground(const char* aFileName, float aMargin)
   if (myOptions)
     myOptions->myPostFXFlag = locSavedPostFX;
   w.SetCamera(myMainCamera);
-  SY3D_WorldPasses::ourSceneTarget = locSavedScene;
+  w.SetSceneTarget(locSavedScene);
   locRender->SetRenderTarget(locSavedScene, true, 0);
   if (locOk && !locWriteFace(locRender, locTarget, aFileName))
   {

@@ -270,20 +270,23 @@ void ZA3D_PostFX::ComputeKernelTaps(int aKernel, float du, float dv, float someT
 
 void ZA3D_PostFX::SelectShader()
 {
-  KR_VertexShader* locShader = KR_VertexShader::GetDefaultShader();
-  if (!locShader || !myBlurShader)
-    return;
-  locShader->SelectVariant(myBlurShader);
-  KR_VertexShader::ourNumBones = 0;
-  KR_VertexShader::ourCurrentTransform = nullptr;
-  KR_VertexShader::ourCurrentObject = nullptr;
-  locShader->Prepare(nullptr);
+  // Pre-transformed positions are pixels of the current render target:
+  // selected after each change of target and view, without the scene's
+  // projection.
+  ZA3D_SelectScreenShader(myBlurShader, true);
 }
 
 void ZA3D_PostFX::SetConstant(int anIndex, float x, float y, float z, float w)
 {
+  // The passes bind their constants to the renderer's parameter slots of the
+  // same numbers ("SETCONSTANT[n] = CUSTOMn"), and applying a pass loads the
+  // slots into the registers; a register alone would be overwritten by the
+  // next pass applied.
   if (KR_Render* locRender = KR_Render::GetInstance())
+  {
+    locRender->SetPixelShaderParam(anIndex, x, y, z, w);
     locRender->SetPixelShaderConstant(anIndex, x, y, z, w);
+  }
 }
 
 void ZA3D_PostFX::ApplyPass(int aPassIndex)
@@ -335,8 +338,12 @@ void ZA3D_PostFX::DrawShadowKernel(KR_Texture* aTarget, float du, float dv, int 
   SetTarget(aTarget, 1);
   const int W = aTarget ? aTarget->GetAllocatedWidth() : locRender->GetSettings().myWidth;
   const int H = aTarget ? aTarget->GetAllocatedHeight() : locRender->GetSettings().myHeight;
+  // The device's viewport follows the target: the view's alone leaves it
+  // at the previous target's size.
+  locRender->SetViewport(0, 0, W, H, 0.0f, 1.0f);
   myView->myCamera.SetViewport(0, 0, W, H, -1.0f);
   myView->MakeCurrent();
+  SelectShader();
   ApplyPass(-1 == myShadowBlurPassIndex ? 0 : myShadowBlurPassIndex);
   float locTaps[9][2];
   ComputeKernelTaps(aKernel, du, dv, locTaps);
@@ -364,6 +371,10 @@ void ZA3D_PostFX::BlurSoftShadows(float r, float g, float b, float a, bool aBlur
   float locFadeEnd = 0.0f, locFadeStart = 0.0f;
   ZA3D_ShadowManager::GetScreenFade(locFadeEnd, locFadeStart);
   const bool locFull = myCloudShadowTexture != nullptr || aBlurOnlyFlag;
+  // The main view's rectangle, taken while it is still the current view:
+  // the passes below make their own view current.
+  float locFractions[4], locPixels[4];
+  MainViewRect(locFractions, locPixels);
   KR_SurfaceInstance::ourCurrentInstance = nullptr;
   SetConstant(2, r, g, b, a);
   KR_RenderStates s;
@@ -377,17 +388,16 @@ void ZA3D_PostFX::BlurSoftShadows(float r, float g, float b, float a, bool aBlur
   // Downsample into blur texture 0.
   KR_Texture* locFirst = myBlurTextures[0];
   SetTarget(locFirst, 1);
-  SelectShader();
   const int BW = locFirst ? locFirst->GetAllocatedWidth() : locRender->GetSettings().myWidth;
   const int BH = locFirst ? locFirst->GetAllocatedHeight() : locRender->GetSettings().myHeight;
+  locRender->SetViewport(0, 0, BW, BH, 0.0f, 1.0f);
   myView->myCamera.SetViewport(0, 0, BW, BH, -1.0f);
   myView->BeginFrame(false, 0);
   myView->MakeCurrent();
+  SelectShader();
   SetConstant(3, 1.0f / float(locRender->GetSettings().myWidth > 0 ? locRender->GetSettings().myWidth : 1),
               1.0f / float(locRender->GetSettings().myHeight > 0 ? locRender->GetSettings().myHeight : 1), 0.0f, 0.0f);
   ApplyPass(myShadowDownsamplePassIndex);
-  float locFractions[4], locPixels[4];
-  MainViewRect(locFractions, locPixels);
   Vertex locVertices[8];
   uint16_t locIndices[18];
   BuildShadowQuad(-0.5f, -0.5f, float(BW) - 0.5f, float(BH) - 0.5f, locFractions[0], locFractions[1], locFractions[2],
@@ -442,6 +452,10 @@ void ZA3D_PostFX::BlurSoftShadows(float r, float g, float b, float a, bool aBlur
       t.myDestinationBlend = 6;  // INVSRCALPHA
     }
     locRender->ApplyRenderStates(t, 0xFFFFFFFFu);
+    // The quad's corners are pixels of the whole screen target.
+    myView->myCamera.SetViewport(0, 0, locRender->GetSettings().myWidth, locRender->GetSettings().myHeight, -1.0f);
+    myView->MakeCurrent();
+    SelectShader();
     SetSourceStage(myLastResult);
     ApplyPass(locCloud ? myCloudToScreenPassIndex : myShadowActiveScreenPassIndex);
     BuildShadowQuad(locPixels[0], locPixels[1], locPixels[2], locPixels[3], locFractions[0], locFractions[1],
@@ -451,15 +465,18 @@ void ZA3D_PostFX::BlurSoftShadows(float r, float g, float b, float a, bool aBlur
     if (locCloud && myShadowResolveTexture && myCloudToBlurPassIndex >= 0)
     {
       SetTarget(myBlurTextures[0], 1);
+      locRender->SetViewport(0, 0, BW, BH, 0.0f, 1.0f);
       myView->myCamera.SetViewport(0, 0, BW, BH, -1.0f);
       myView->BeginFrame(false, 0);
       myView->MakeCurrent();
+      SelectShader();
       locRender->ApplyRenderStates(s, 0xFFFFFFFFu);
       SetSourceStage(1);
       ApplyPass(myCloudToBlurPassIndex);
       DrawQuad(locVertices, 8, locIndices, 18);
       myView->EndFrame(true);
       SetTarget(nullptr, 1);
+      locRender->SetViewport(0, 0, locRender->GetSettings().myWidth, locRender->GetSettings().myHeight, 0.0f, 1.0f);
       locRender->ApplyRenderStates(KR_RenderStates(), 0xFFFFFFFFu);
     }
   }

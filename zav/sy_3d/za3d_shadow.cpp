@@ -16,6 +16,7 @@
 #include "za3d_stencilshadow.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -26,9 +27,13 @@ namespace
   constexpr int BATCH_SIZE = 8;
 
   // One posted task's entries; kept by the manager until the job is done.
+  // Whoever takes it first runs it: a worker, or the drawing thread when it
+  // comes to wait for the updates (so that it works instead of yielding to
+  // the workers it waits for).
   struct UpdateBatch
   {
     ZA3D_ShadowManager::Entry myEntries[BATCH_SIZE];
+    std::atomic<bool> myTaken{false};
   };
   KC_GrowingArray<UpdateBatch*>& locBatches()
   {
@@ -341,6 +346,7 @@ void ZA3D_ShadowManager::QueueUpdate(const Entry& anEntry)
     locBatches().Add(new UpdateBatch());
   UpdateBatch* locBatch = locBatches()[locBatchesInUse++];
   memcpy(locBatch->myEntries, myBatch, sizeof(myBatch));
+  locBatch->myTaken.store(false, std::memory_order_relaxed);
   myBatchCount = 0;
   if (myJob->AddTask(&ZA3D_ShadowManager::UpdateBatchTask, &locBatch, sizeof(locBatch)))
     ++myPostedTasks;
@@ -353,6 +359,8 @@ void ZA3D_ShadowManager::UpdateBatchTask(void* someData)
 {
   UpdateBatch* locBatch;
   memcpy(&locBatch, someData, sizeof(locBatch));
+  if (locBatch->myTaken.exchange(true, std::memory_order_acq_rel))
+    return;
   for (const Entry& e : locBatch->myEntries)
     ourInstance->UpdateInstance(e);
 }
@@ -365,6 +373,14 @@ void ZA3D_ShadowManager::FinishUpdates()
     ++myInlineUpdates;
   }
   myBatchCount = 0;
+  // The posted batches no worker has taken yet, the last posted first (the
+  // workers take the queue from its front); then the wait for the ones
+  // under way.
+  for (int i = locBatchesInUse - 1; i >= 0; --i)
+  {
+    UpdateBatch* locBatch = locBatches()[i];
+    UpdateBatchTask(&locBatch);
+  }
   if (myJob)
     myJob->WaitForCompletion();
   locBatchesInUse = 0;

@@ -171,19 +171,27 @@ void ZA3D_ShadowStencilRenderer::DebugDrawBone(const ZA3D_ShadowLight& aLight, c
 
 void ZA3D_ShadowManager::RenderOverdraw(const ZA3D_ShadowLight& aLight, float anAlpha, int aMaxLayers, KR_Texture* aTexture)
 {
-  (void)aTexture;
   ZA3D_ShadowStencilRenderer& r = *myStencilRenderer;
   KR_Render* locRender = KR_Render::GetInstance();
   const float locStep = aMaxLayers > 0 ? 256.0f / float(aMaxLayers) : 256.0f;
   r.myOverdrawFlag = true;
   if (locRender)
+  {
     locRender->SetPixelShaderParam(0, locStep, 0.0f, 0.0f, anAlpha);
+    // The screen's alpha is the layer count: cleared first.
+    const KR_RenderSettings& locScreen = locRender->GetSettings();
+    r.BeginOverdraw(0, 0, locScreen.myWidth, locScreen.myHeight, 0);
+    locRender->ApplyRenderStates(KR_RenderStates(), 0xffffffffu);
+  }
   // Every volume layer adds its step through the soft surface's debug pass;
   // without that surface the layers are counted and nothing shows.
   RenderStencil_Start(aLight);
   RenderStencil(aLight, 0, false);
   if (locRender)
+  {
     locRender->SetPixelShaderParam(0, locStep, 0.0f, 0.0f, anAlpha);
+    r.ResolveOverdraw(anAlpha, aTexture);
+  }
   r.myOverdrawFlag = false;
   myListed.RemoveAll();
 }

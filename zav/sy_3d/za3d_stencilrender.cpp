@@ -48,6 +48,30 @@ namespace
   };
   static_assert(sizeof(QuadVertex) == 20, "pre-transformed position and colour");
 
+  // The overdraw view's screen quads: pre-transformed position, colour, u, v.
+  struct OverdrawVertex
+  {
+    float myX, myY, myZ, myW;
+    uint32_t myColor;
+    float myU, myV;
+  };
+  static_assert(sizeof(OverdrawVertex) == 28, "pre-transformed position, colour and one coordinate set");
+
+  // A strip over the pixel rectangle (corners less half a pixel), u and v
+  // from 0 to 1; false when the buffer cannot be filled.
+  bool locDrawOverdrawQuad(KR_Render& r, float anX, float aY, float aWidth, float aHeight, uint32_t aColor)
+  {
+    const float x0 = anX - 0.5f, y0 = aY - 0.5f, x1 = anX + aWidth - 0.5f, y1 = aY + aHeight - 0.5f;
+    const OverdrawVertex v[4] = {{x0, y0, 0.5f, 1.0f, aColor, 0.0f, 0.0f},
+                                 {x1, y0, 0.5f, 1.0f, aColor, 1.0f, 0.0f},
+                                 {x0, y1, 0.5f, 1.0f, aColor, 0.0f, 1.0f},
+                                 {x1, y1, 0.5f, 1.0f, aColor, 1.0f, 1.0f}};
+    if (!r.FillDynamicVertexBuffer(v, 4, int(sizeof(OverdrawVertex)), nullptr))
+      return false;
+    r.DrawDynamicVertexBuffer(KR_DRAWTYPES_TRIANGLESTRIP, 4);
+    return true;
+  }
+
   KR_RenderStates locCountingStates(bool anOverdrawFlag)
   {
     KR_RenderStates s;
@@ -104,13 +128,19 @@ ZA3D_ShadowStencilRenderer::ZA3D_ShadowStencilRenderer(const char* aSurfaceName)
   {
     myVolumeShader = ZA3D_MakeScreenShader(KR_VERTEXFLAG_XYZ, 0);
     myQuadShader = ZA3D_MakeScreenShader(KR_VERTEXFLAG_XYZRHW | KR_VERTEXFLAG_DIFFUSE, 0);
+    myOverdrawShader = ZA3D_MakeScreenShader(KR_VERTEXFLAG_XYZRHW | KR_VERTEXFLAG_DIFFUSE | KR_VERTEXFLAG_UV1, 1);
+  }
+  if (mySoftSurface && mySoftSurface->mySurface)
+  {
+    myOverdrawCountPass = mySoftSurface->mySurface->GetPassIndex("DebugOverdrawPass1");
+    myOverdrawResolvePass = mySoftSurface->mySurface->GetPassIndex("DebugOverdrawPass2");
   }
 }
 
 ZA3D_ShadowStencilRenderer::~ZA3D_ShadowStencilRenderer()
 {
   if (KR_VertexShader* locShader = KR_VertexShader::GetDefaultShader())
-    for (KR_VertexShaderVariant* v : {myVolumeShader, myQuadShader})
+    for (KR_VertexShaderVariant* v : {myVolumeShader, myQuadShader, myOverdrawShader})
       if (v)
         locShader->ReleaseVariant(v);
   delete mySurface;
@@ -123,7 +153,8 @@ void ZA3D_ShadowStencilRenderer::Begin(int aPass)
 {
   (void)aPass;
   if (KR_Render* r = KR_Render::GetInstance())
-    r->SetSurface(myOverdrawFlag ? mySoftSurface : nullptr, 0xff000000u, -1.0f, -1);
+    r->SetSurface(myOverdrawFlag ? mySoftSurface : nullptr, 0xff000000u, -1.0f,
+                  myOverdrawFlag ? myOverdrawCountPass : -1);
   myBatchVertices = myBatchIndices = 0;
 }
 
@@ -298,4 +329,52 @@ void ZA3D_ShadowStencilRenderer::DrawShadowQuad(uint32_t aColor, bool anAlphaWri
   s.myStencilEnable = false;
   s.myColorWriteMask = WRITE_RGB;
   r->ApplyRenderStates(s, KR_RenderStates::GROUP_STENCIL | KR_RenderStates::GROUP_COLORWRITE);
+}
+
+void ZA3D_ShadowStencilRenderer::BeginOverdraw(int anX, int aY, int aWidth, int aHeight, uint32_t aValue)
+{
+  KR_Render* r = KR_Render::GetInstance();
+  if (!r)
+    return;
+  KR_RenderStates s;
+  s.SetDefaults();
+  s.myDepthTest = false;
+  s.myDepthWrite = false;
+  s.myDepthFunction = FUNC_ALWAYS;
+  s.myStencilEnable = false;
+  s.myColorWriteMask = WRITE_ALPHA;
+  s.myBlending = true;
+  s.mySourceBlend = 2;
+  s.myDestinationBlend = 1;
+  r->ApplyRenderStates(s, 0xffffffffu);
+  ZA3D_SelectScreenShader(myOverdrawShader, false);
+  KR_SurfaceInstance::ourCurrentInstance = nullptr;
+  r->SetSurface(nullptr, aValue, -1.0f, -1);
+  if (!locDrawOverdrawQuad(*r, float(anX), float(aY), float(aWidth), float(aHeight), aValue))
+    ourError = 2;
+  r->ApplyRenderStates(KR_RenderStates(), 0xffffffffu);
+}
+
+void ZA3D_ShadowStencilRenderer::ResolveOverdraw(float anAlpha, KR_Texture* aTexture)
+{
+  (void)anAlpha;
+  KR_Render* r = KR_Render::GetInstance();
+  if (!r || !aTexture || !mySoftSurface || myOverdrawResolvePass < 0)
+    return;
+  // The counted layers are the screen's alpha; the pass reads them back.
+  if (!r->BackbufferToTexture(aTexture, nullptr, nullptr))
+    return;
+  ZA3D_SelectScreenShader(myOverdrawShader, false);
+  mySoftSurface->SetTexture(0, aTexture);
+  KR_RenderStates s;
+  s.SetDefaults();
+  s.myDepthTest = false;
+  r->ApplyRenderStates(s, 0xffffffffu);
+  r->SetSurface(mySoftSurface, 0xff000000u, -1.0f, myOverdrawResolvePass);
+  const KR_RenderSettings& locScreen = r->GetSettings();
+  if (!locDrawOverdrawQuad(*r, 0.0f, 0.0f, float(locScreen.myWidth), float(locScreen.myHeight), 0xff000000u))
+    ourError = 2;
+  r->ApplyRenderStates(KR_RenderStates(), 0xffffffffu);
+  mySoftSurface->SetTexture(0, nullptr);
+  r->SetSurface(mySoftSurface, 0xff000000u, -1.0f, -1);
 }

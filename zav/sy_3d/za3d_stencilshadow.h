@@ -219,6 +219,12 @@ public:
   void AddVolume(const ZA3D_ShadowStencilBoneVolume& aRecord, const KC_Vector3f& aPosition, float aScale, int aSet);
   void Flush();
   void DrawShadowQuad(uint32_t aColor, bool anAlphaWriteFlag, bool aColorWriteFlag, int aMode);
+  // The overdraw view: the alpha of the rectangle (pixels) set to aValue's
+  // alpha before the volumes count their layers into it; then the screen
+  // copied into aTexture and laid back as colours through the soft
+  // surface's second debug pass, at anAlpha.
+  void BeginOverdraw(int anX, int aY, int aWidth, int aHeight, uint32_t aValue);
+  void ResolveOverdraw(float anAlpha, class KR_Texture* aTexture);
   int myPassType = 0;
   bool myOverdrawFlag = false;
   int GetBatchVertexCount() const { return myBatchVertices; }
@@ -233,6 +239,12 @@ private:
   void SelectQuadShader();
   class KR_VertexShaderVariant* myVolumeShader = nullptr;
   class KR_VertexShaderVariant* myQuadShader = nullptr;
+  // Pre-transformed position, colour and one coordinate set.
+  class KR_VertexShaderVariant* myOverdrawShader = nullptr;
+  // The soft surface's "DebugOverdrawPass1" (the volumes' layers) and
+  // "DebugOverdrawPass2" (the colours); -1 without them.
+  int myOverdrawCountPass = -1;
+  int myOverdrawResolvePass = -1;
   KC_Vector3f* myVertices;
   uint16_t* myIndices;
   int myBatchVertices = 0;

@@ -22,6 +22,7 @@
 #include "kr_view.h"
 #include "sy3d_console.h"
 #include "sy3d_render.h"
+#include "velmtype.h"
 #include "za3d_moodmanager.h"
 #include "zek.h"
 
@@ -443,14 +444,30 @@ bool ZA3D_WarFilter::AddArea(const KC_Vector3f& aPosition, const char* aPresetNa
   return myAreas.Add(locArea);
 }
 
+namespace
+{
+  // The members of the map's war filter data, in the order of the fields.
+  const char* const locDataMembers[8] = {"myStrength",  "mySaturation", "myLevels.myR",  "myLevels.myG",
+                                         "myLevels.myB", "myLevelsLow",  "myLevelsHigh", "myNoise"};
+}
+
 void ZA3D_WarFilter::SetData(const Zek* aNode)
 {
   if (aNode)
   {
-    static const char* const locMembers[8] = {"myStrength",  "mySaturation", "myLevels.myR",  "myLevels.myG",
-                                              "myLevels.myB", "myLevelsLow",  "myLevelsHigh", "myNoise"};
     for (int i = 0; i < 8; ++i)
-      *locField(myBaseData, i) = aNode->GetMemberValueFloat(locMembers[i], 0);
+      *locField(myBaseData, i) = aNode->GetMemberValueFloat(locDataMembers[i], 0);
+    myCurrentData = myBaseData;
+  }
+  myDataSet = true;
+}
+
+void ZA3D_WarFilter::SetDataFromVelm(VelmType* anInstance)
+{
+  if (anInstance)
+  {
+    for (int i = 0; i < 8; ++i)
+      *locField(myBaseData, i) = anInstance->GetMemberValueFloat(locDataMembers[i]);
     myCurrentData = myBaseData;
   }
   myDataSet = true;

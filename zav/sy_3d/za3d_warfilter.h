@@ -15,6 +15,7 @@ class KR_CustomShader;
 class KR_SurfaceInstance;
 class KR_View;
 struct KR_VertexShaderVariant;
+class VelmType;
 class Zek;
 
 // Eight floats in this order.
@@ -96,6 +97,9 @@ public:
   // The map's base data (null node: only marks the data as set).
   void SetData(const Zek* aNode);
   void SetData(const ZA3D_WarFilterData& someData);
+  // The same from the editor's Velm instance of the map's war filter, while
+  // it is edited.
+  void SetDataFromVelm(VelmType* anInstance);
   static void ReadBlurTweaks(const Zek* aRoot);
 
   // Once a frame with the main camera's position.

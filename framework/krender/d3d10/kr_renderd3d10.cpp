@@ -486,8 +486,10 @@ void KR_RenderD3D10::ResetDeviceState()
   ourDevice->ClearState();
   SetRenderTarget(nullptr, true, 1);
   ourDeviceState.Reset(myRenderSettings.myFSAA != 0, mySamplers.myDefault);
-  // The registers are gone: the next vertex shader activated starts over.
+  // The registers are gone: the next vertex shader activated starts over,
+  // and until then no vertex shader hands fog to the pixel shaders.
   KR_VertexShader::ourActiveShader = nullptr;
+  ourVertexShaderFogFlag = false;
 }
 
 // ---- Clean-up ------------------------------------------------------------------------------------

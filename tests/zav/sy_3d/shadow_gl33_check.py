@@ -13,6 +13,10 @@ section of the volume the cube's silhouette sweeps to the apex LENGTH along
 the light from the cube's centre (the convex hull of the corners and the
 apex); every pixel whose centre numpy puts inside must be dark and every one
 outside light, except within 1 pixel of the outline.
+
+soft: HARDPIXELS and SOFTPIXELS are the same scene drawn with hard and with
+soft shadows; the soft edges must ramp over more than 2 pixels where the
+hard ones are sharp.
 """
 import os
 import sys
@@ -133,23 +137,49 @@ def hard(path, size, cam_y, cx, cy, cz, half, lx, ly, lz, length):
         sys.exit(1)
 
 
+def ramp(line, lit, core):
+    # The pixels of a line between 10 and 90 per cent of the way from the
+    # shadow's core to the lit ground, split at the line's darkest pixel
+    # into the edge before it and the edge after it.
+    t = (line - core) / (lit - core)
+    band = (t > 0.1) & (t < 0.9)
+    middle = int(np.argmin(line))
+    return int(band[:middle].sum()), int(band[middle:].sum())
+
+
 def soft(hard_path, soft_path, size):
-    # The soft shadow's edge: pixels neither fully lit nor as dark as the
-    # hard shadow's core, measured across the shadow's left and right edges
-    # along the middle row.
+    # The soft shadow against the hard one of the same cube: across the
+    # row and the column through the hard shadow's middle, the hard edges
+    # are sharp (at most 1 pixel of ramp each, the stencil test being all or
+    # nothing) and each soft edge ramps over more than 2 pixels; the soft
+    # shadow is dark where the hard one is, and the ground well away from
+    # the hard shadow stays as lit as it was.
     size = int(size)
     h = read(hard_path, size)
     s = read(soft_path, size)
-    _, lit = dark_mask(h)
-    core = h[h < 0.8 * lit].mean()
-    row = s[size // 2]
-    band = (row < lit - 0.1 * (lit - core)) & (row > core + 0.1 * (lit - core))
-    hard_row = h[size // 2]
-    hard_band = (hard_row < lit - 0.1 * (lit - core)) & (hard_row > core + 0.1 * (lit - core))
-    print('lit %.1f core %.1f soft edge pixels %d hard edge pixels %d' % (lit, core, band.sum(), hard_band.sum()))
-    print('row ' + ' '.join('%d' % v for v in row))
-    # Two edges on the row: past 2 pixels each.
-    if band.sum() <= 4:
+    dark, lit = dark_mask(h)
+    if dark.sum() < 50:
+        print('hard shadow of %d pixels only' % dark.sum())
+        sys.exit(1)
+    rows, cols = np.nonzero(dark)
+    r, c = int(np.median(rows)), int(np.median(cols))
+    hard_core, soft_core = h.min(), s.min()
+    ok = True
+    for what, hl, sl in (('row %d' % r, h[r], s[r]), ('column %d' % c, h[:, c], s[:, c])):
+        he = ramp(hl, lit, hard_core)
+        se = ramp(sl, lit, soft_core)
+        print('%s: hard edges %d %d, soft edges %d %d' % (what, he[0], he[1], se[0], se[1]))
+        ok &= max(he) <= 1 and min(se) > 2
+        if not ok:
+            print('  hard ' + ' '.join('%d' % v for v in hl))
+            print('  soft ' + ' '.join('%d' % v for v in sl))
+    far = ~grow(grow(grow(grow(grow(grow(dark))))))
+    inside = s[dark].mean()
+    print('lit %.1f hard core %.1f soft core %.1f soft inside %.1f soft far from the shadow %.1f to %.1f' %
+          (lit, hard_core, soft_core, inside, s[far].min(), s[far].max()))
+    ok &= inside < lit - 0.5 * (lit - soft_core)
+    ok &= abs(s[far] - lit).max() <= 2
+    if not ok:
         sys.exit(1)
 
 

@@ -278,6 +278,26 @@ TEST(PostFX, SoftShadowsBlurOneToThreeTimesAndLayTheResultOnTheScreen)
       EXPECT_FLOAT_EQ(463.5f, v[7].myPosition[0]);
       EXPECT_FLOAT_EQ(370.5f, v[7].myPosition[1]);
       EXPECT_EQ(r.myBlurOnly, v[0].myPosition[1] == -0.5f);
+      // Both the downsample and the screen quad read the main view's
+      // rectangle of the screen copy (here all of it), not the rectangle of
+      // the view the passes make current.
+      EXPECT_FLOAT_EQ(1.0f, v[7].mySets[0][0]);
+      EXPECT_FLOAT_EQ(1.0f, v[7].mySets[0][1]);
+      if (!r.myBlurOnly)
+      {
+        ZA3D_PostFX::Vertex s[8];
+        memcpy(s, locRender->myDraws.back().myVertices.data(), sizeof(s));
+        EXPECT_FLOAT_EQ(1279.5f, s[7].myPosition[0]);
+        EXPECT_FLOAT_EQ(1023.5f, s[7].myPosition[1]);
+        EXPECT_FLOAT_EQ(1.0f, s[7].mySets[0][0]);
+        EXPECT_FLOAT_EQ(1.0f, s[7].mySets[0][1]);
+      }
+      // The passes bind constant 2 to the renderer's parameter slot 2, which
+      // applying a pass loads into the register: the slot holds the colour.
+      const float* locSlot = locRender->GetPixelShaderParam(2);
+      EXPECT_FLOAT_EQ(0.1f, locSlot[0]);
+      EXPECT_FLOAT_EQ(0.3f, locSlot[2]);
+      EXPECT_FLOAT_EQ(0.4f, locSlot[3]);
       // The shadow colour goes to constant 2 (twice when it is laid on the screen).
       int locColours = 0;
       for (const KR_TestRender::PixelConstant& c : locRender->myPixelConstants)

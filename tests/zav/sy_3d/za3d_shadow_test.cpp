@@ -939,8 +939,26 @@ TEST_F(ShadowTest, TheOverdrawViewEmptiesTheKeptList)
   locRender->myDraws.clear();
   myManager->RenderOverdraw(mySun, 0.5f, 4, nullptr);
   EXPECT_EQ(0, myManager->GetListed().Count());
-  // The volume once, no shadow quad.
-  EXPECT_EQ(1u, locRender->myDraws.size());
+  // The quad that clears the screen's alpha, then the volume once, no shadow
+  // quad (the recording device makes no copy of the screen to lay back).
+  ASSERT_EQ(2u, locRender->myDraws.size());
+  const KR_TestRender::Draw& locClear = locRender->myDraws[0];
+  EXPECT_EQ(KR_DRAWTYPES_TRIANGLESTRIP, locClear.myDrawType);
+  ASSERT_EQ(4, locClear.myVertexCount);
+  ASSERT_EQ(28, locClear.myVertexSize);
+  const float locWidth = float(locRender->GetSettings().myWidth), locHeight = float(locRender->GetSettings().myHeight);
+  const float locCorners[4][2] = {{-0.5f, -0.5f}, {locWidth - 0.5f, -0.5f}, {-0.5f, locHeight - 0.5f},
+                                  {locWidth - 0.5f, locHeight - 0.5f}};
+  for (int i = 0; i < 4; ++i)
+  {
+    float p[2];
+    uint32_t locColor;
+    memcpy(p, &locClear.myVertices[size_t(i) * 28], 8);
+    memcpy(&locColor, &locClear.myVertices[size_t(i) * 28 + 16], 4);
+    EXPECT_FLOAT_EQ(locCorners[i][0], p[0]) << i;
+    EXPECT_FLOAT_EQ(locCorners[i][1], p[1]) << i;
+    EXPECT_EQ(0u, locColor) << i;
+  }
   EXPECT_FALSE(myManager->GetStencilRenderer()->myOverdrawFlag);
   // Four layers at most: each adds 64.
   EXPECT_FLOAT_EQ(64.0f, locRender->GetPixelShaderParam(0)[0]);

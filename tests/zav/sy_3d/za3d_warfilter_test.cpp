@@ -9,7 +9,13 @@
 #include "kr_testrender.h"
 #include "kr_texture.h"
 #include "kr_view.h"
+#include "sy3d_envfixture.h"
+#include "velmcompiler.h"
+#include "velmnamespace.h"
+#include "velmtype.h"
+#include "velmtypemanager.h"
 #include "zav_testutil.h"
+#include "zek.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +25,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace
@@ -503,4 +510,55 @@ TEST(WarFilterAlone, WithoutItsSurfaceTheFilterIsNeverActive)
   EXPECT_FALSE(locFilter.IsActive());
   locFilter.Render();
   EXPECT_EQ(0, locFilter.GetRenderCount());
+}
+
+// The map's war filter as the game reads it (compiled Zek) and as the editor
+// holds it while it is edited (Velm instance): the same base look, taken at
+// once; a null node or instance keeps the look and only marks it set.
+TEST_F(WarFilterTest, TheMapsDataAndTheEditedVelmGiveTheSameBaseLook)
+{
+  std::ofstream(myDir.File("warfilter.velmtype"), std::ios::binary)
+    << "CLASS WarFilterLevels\n{\n\tDECIMAL myR\n\tDECIMAL myG\n\tDECIMAL myB\n}\n\n"
+       "CLASS WarFilterData\n{\n\tDECIMAL myStrength\n\tDECIMAL mySaturation\n\tWarFilterLevels myLevels\n"
+       "\tDECIMAL myLevelsLow\n\tDECIMAL myLevelsHigh\n\tDECIMAL myNoise\n}\n";
+  const std::string locBody = "INCLUDE " + myDir.File("warfilter.velmtype") +
+                              "\nWarFilterData myLowendPostEffectData\n{\n\tmyStrength 0.8\n\tmySaturation 0.3\n"
+                              "\tmyLevels\n\t{\n\t\tmyR 1.2\n\t\tmyG 0.9\n\t\tmyB 0.7\n\t}\n"
+                              "\tmyLevelsLow 12\n\tmyLevelsHigh 240\n\tmyNoise 0.15\n}\n";
+  std::unique_ptr<Zek> locDocument(sy3dtest::MakeDocument(myDir.Path(), "map", locBody));
+  ASSERT_TRUE(locDocument);
+  VelmNameSpace locSpace;
+  VelmTypeManager locTypes;
+  ASSERT_TRUE(VelmCompiler::Compile(locSpace, myDir.File("map.velm").c_str(), &locTypes, nullptr));
+  VelmType* locVelm = locSpace.FindInstance("myLowendPostEffectData", true);
+  ASSERT_NE(nullptr, locVelm);
+
+  const float locExpected[8] = {0.8f, 0.3f, 1.2f, 0.9f, 0.7f, 12.0f, 240.0f, 0.15f};
+  auto locFields = [](const ZA3D_WarFilterData& d) {
+    return std::vector<float>{d.myStrength,    d.mySaturation, d.myLevels.myR, d.myLevels.myG,
+                              d.myLevels.myB, d.myLevelsLow,  d.myLevelsHigh, d.myNoise};
+  };
+  for (int locFromVelm = 0; locFromVelm < 2; ++locFromVelm)
+  {
+    ZA3D_WarFilter::ourMoodEnable = 0;
+    StartData();
+    if (locFromVelm)
+      myFilter.SetDataFromVelm(locVelm);
+    else
+      myFilter.SetData(locDocument->GetMember("myLowendPostEffectData", 2));
+    const std::vector<float> locBase = locFields(myFilter.GetBaseData());
+    const std::vector<float> locCurrent = locFields(myFilter.GetCurrentData());
+    for (int i = 0; i < 8; ++i)
+    {
+      EXPECT_NEAR(locExpected[i], locBase[size_t(i)], 1e-5f) << "field " << i << (locFromVelm ? " (Velm)" : " (Zek)");
+      EXPECT_NEAR(locExpected[i], locCurrent[size_t(i)], 1e-5f) << "field " << i;
+    }
+    // Nothing to read: the look stays.
+    if (locFromVelm)
+      myFilter.SetDataFromVelm(nullptr);
+    else
+      myFilter.SetData(static_cast<const Zek*>(nullptr));
+    EXPECT_NEAR(0.8f, myFilter.GetBaseData().myStrength, 1e-5f);
+    EXPECT_NEAR(240.0f, myFilter.GetCurrentData().myLevelsHigh, 1e-5f);
+  }
 }

@@ -23,6 +23,7 @@
 #include "za3d_clouds.h"
 #include "za3d_speedtreeforest.h"
 #include "za3d_sun.h"
+#include "za3d_warfilter.h"
 #include "za3d_water.h"
 #include "zaveddatabase.h"
 #include "zavedfacade.h"
@@ -600,6 +601,19 @@ void ZavedWorldLink::RecreateSun(VelmType* aSunData)
     return;
   locSun->Release();
   locSun->Create(aSunData ? VelmBag::Wrap(aSunData) : KC_Bag());
+}
+
+// ---- War filter -------------------------------------------------------------------------------
+
+bool ZavedWorldLink::HasWarFilter() const
+{
+  return ZA3D_WarFilter::GetInstance() != nullptr;
+}
+
+void ZavedWorldLink::SetLowendPostEffect(VelmType* someData)
+{
+  if (ZA3D_WarFilter* locFilter = ZA3D_WarFilter::GetInstance())
+    locFilter->SetDataFromVelm(someData);
 }
 
 // ---- Water ------------------------------------------------------------------------------------

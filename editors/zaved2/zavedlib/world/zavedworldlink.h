@@ -79,8 +79,8 @@ public:
   void SetFillLightDirection(float aDirection) override;
   void SetFillLightColor(int aRed, int aGreen, int aBlue) override;
   void RefreshEnvironment() override;
-  // The water, the clouds manager and the sun are the 3D layer's
-  // singletons; the post effects are not reached from here yet.
+  // The water, the clouds manager, the sun and the war filter are the 3D
+  // layer's singletons.
   bool HasWater() const override;
   void SetWaterLevel(float aLevel) override;
   void SetWaterVisible(bool aVisibleFlag) override;
@@ -101,8 +101,9 @@ public:
   void RebuildCloudSystems(VelmType* aCloudData) override;
   void RecreateSun(VelmType* aSunData) override;
   void ChangeCameraEffect(const char*) override {}
-  bool HasWarFilter() const override { return false; }
-  void SetLowendPostEffect(VelmType*) override {}
+  bool HasWarFilter() const override;
+  // The edited war filter data becomes the filter's base look at once.
+  void SetLowendPostEffect(VelmType* someData) override;
 
 private:
   // The environment's sun direction (the world's sun light).

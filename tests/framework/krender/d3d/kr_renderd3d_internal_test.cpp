@@ -215,6 +215,9 @@ TEST_P(RenderD3DInternal, HalfFloatDepthTextureOnRequest)
 TEST_P(RenderD3DInternal, NullSurfaceTakesDrawsWithoutASurface)
 {
   WriteNullSurface();
+  // A fogging vertex shader selected on an earlier device is gone with it:
+  // the new device's first surface takes the plain pixel shader.
+  KR_RenderD3D10::ourVertexShaderFogFlag = true;
   KR_RenderD3D* locRender = Start();
   ASSERT_TRUE(myInitResult);
   KR_SurfaceInstance* locNull = locRender->GetNullSurfaceInstance();

@@ -7,6 +7,7 @@
 #include "kr_particleemitter.h"
 #include "kr_renderfactory.h"
 #include "kr_renderstates.h"
+#include "kr_surface.h"
 #include "kr_surfacehooks.h"
 #include "kr_testrender.h"
 #include "kr_texture.h"
@@ -729,6 +730,7 @@ TEST_F(RenderD3D9Test, SurfaceDefinesFollowTheDevice)
     locExpected.insert("OTHER");
     EXPECT_EQ(KR_TestGlobalDefines(), locExpected) << locRow.myUnits;
     KR_Render::Destroy();
-    KR_SurfaceHooks::Get() = KR_SurfaceHooks();
+    // The surface code's own hooks again, for the later tests of the process.
+    KR_Surface::InstallHooks();
   }
 }

@@ -7,6 +7,7 @@
 #include "kr_mainobject.h"
 #include "kr_render.h"
 #include "kr_renderdummy.h"
+#include "kr_surface.h"
 #include "kr_surfacehooks.h"
 #include "kr_templateobject.h"
 #include "kr_testrender.h"
@@ -288,7 +289,8 @@ namespace
       myObject.reset();
       KR_DecalManager::Destroy();
       KR_Render::Destroy();
-      KR_SurfaceHooks::Get() = KR_SurfaceHooks();
+      // The surface code's own hooks again, for the later tests of the process.
+      KR_Surface::InstallHooks();
       KI_Time::ourCurrentTime = mySavedTime;
     }
     KR_DecalSurface& Surface() { return *myManager->FindSurface(mySurface); }

@@ -266,6 +266,7 @@ KR_TestEnvironment::KR_TestEnvironment(const KR_RenderSettings* someSettings)
   KR_FrameClock::SetTimeSource(&locFakeTime);
   KR_FrameClock::SetFrameNumberSource(&locFakeFrame);
   KR_Error::ResetForTest();
+  mySavedHooks = KR_SurfaceHooks::Get();
   KR_TestInstallSurfaceHooks();
   KR_TestGlobalDefines().clear();
   myShader = new KR_TestVertexShader("NORMAL_MESH");
@@ -295,7 +296,7 @@ KR_TestEnvironment::~KR_TestEnvironment()
   KR_Texture::SetSuffix(1, nullptr);
   KR_Texture::SetDefaultTextureName(nullptr);
   KR_Error::ResetForTest();
-  KR_SurfaceHooks::Get() = KR_SurfaceHooks();
+  KR_SurfaceHooks::Get() = mySavedHooks;
 }
 
 // ---- Surface hooks ----------------------------------------------------------------------------

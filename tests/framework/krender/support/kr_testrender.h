@@ -6,6 +6,7 @@
 #pragma once
 
 #include "kr_render.h"
+#include "kr_surfacehooks.h"
 #include "kr_vertexshader.h"
 #include "zav_debugcapture.h"
 
@@ -233,6 +234,10 @@ public:
 
 private:
   KR_TestVertexShader* myShader;
+  // The surface hooks before the fake ones went in (the surface code's own,
+  // installed when the program starts), put back at the end so that later
+  // tests of the same process load real surfaces again.
+  KR_SurfaceHooks mySavedHooks;
 };
 
 // Fake surface instances behind the surface hooks.

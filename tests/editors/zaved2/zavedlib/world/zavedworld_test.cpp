@@ -17,11 +17,15 @@
 #include "instancecontainer.h"
 #include "kf_file.h"
 #include "mapeditor.h"
+#include "velmcompiler.h"
+#include "velmnamespace.h"
 #include "velmtozek.h"
 #include "velmtype.h"
+#include "velmtypemanager.h"
 #include "za3d_clouds.h"
 #include "za3d_speedtreeforest.h"
 #include "za3d_sun.h"
+#include "za3d_warfilter.h"
 #include "za3d_water.h"
 #include "zavedconfig.h"
 #include "zavedenvironmentfunctioninvoker.h"
@@ -821,4 +825,38 @@ TEST_F(ZavedWorldTest, TheEnvironmentDialogsChangeTheLiveWaterSettings)
   EXPECT_FLOAT_EQ(6.5f, myWorld->GetLogicalMap()->GetWaterLevel());
   locLink.SetWaterVisible(false);
   locLink.SetWaterVisible(true);
+}
+
+TEST_F(ZavedWorldTest, TheEditedWarFilterDataBecomesTheFiltersBaseLook)
+{
+  myWorld.reset(myFixture.NewWorld("Demo"));
+  ASSERT_NE(myWorld, nullptr) << ZavedWorldFixture::Problems();
+  ZavedWorldLink locLink(*myWorld);
+  ZavTempDir locDir;
+  std::ofstream(locDir.File("post.velmtype"), std::ios::binary)
+    << "CLASS LinkTestLevels\n{\n\tDECIMAL myR\n\tDECIMAL myG\n\tDECIMAL myB\n}\n\n"
+       "CLASS LinkTestPostEffect\n{\n\tDECIMAL myStrength\n\tDECIMAL mySaturation\n\tLinkTestLevels myLevels\n"
+       "\tDECIMAL myLevelsLow\n\tDECIMAL myLevelsHigh\n\tDECIMAL myNoise\n}\n";
+  std::ofstream(locDir.File("post.velm"), std::ios::binary)
+    << "INCLUDE " + locDir.File("post.velmtype") +
+         "\n\nLinkTestPostEffect myLowendPostEffectData\n{\n\tmyStrength 0.6\n\tmySaturation 1.5\n"
+       "\tmyLevels\n\t{\n\t\tmyR 0.5\n\t\tmyG 1.25\n\t\tmyB 2\n\t}\n\tmyLevelsLow 30\n\tmyLevelsHigh 200\n"
+       "\tmyNoise 0.4\n}\n";
+  VelmNameSpace locSpace;
+  VelmTypeManager locTypes;
+  ASSERT_TRUE(VelmCompiler::Compile(locSpace, locDir.File("post.velm").c_str(), &locTypes, nullptr));
+  VelmType* locData = locSpace.FindInstance("myLowendPostEffectData", true);
+  ASSERT_NE(locData, nullptr);
+  // The editor's 3D front end made the war filter; the edit reaches it at once.
+  ZA3D_WarFilter* locFilter = ZA3D_WarFilter::GetInstance();
+  ASSERT_NE(locFilter, nullptr);
+  ASSERT_TRUE(locLink.HasWarFilter());
+  locLink.SetLowendPostEffect(locData);
+  const ZA3D_WarFilterData& b = locFilter->GetBaseData();
+  const float locGot[8] = {b.myStrength,    b.mySaturation, b.myLevels.myR, b.myLevels.myG,
+                           b.myLevels.myB, b.myLevelsLow,  b.myLevelsHigh, b.myNoise};
+  const float locWant[8] = {0.6f, 1.5f, 0.5f, 1.25f, 2.0f, 30.0f, 200.0f, 0.4f};
+  for (int i = 0; i < 8; ++i)
+    EXPECT_NEAR(locGot[i], locWant[i], 1e-5f) << "field " << i;
+  EXPECT_NEAR(locFilter->GetCurrentData().myLevelsLow, 30.0f, 1e-5f);
 }
