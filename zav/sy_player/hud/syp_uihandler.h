@@ -27,6 +27,7 @@ class SYCO_UnitType;
 class SYCO_UnitTypeSet;
 class SYP_Building;
 class SYP_BuildingContainer;
+class SYP_CameraManager;
 class SYP_Cursor;
 class SYP_Objectives;
 class SYP_Player;
@@ -127,6 +128,10 @@ public:
     SYP_Objectives* (*myObjectives)() = nullptr;
     bool (*myIsMultiplayer)() = nullptr;
     int (*myPlayerTeam)() = nullptr;
+    // The local side's deployment zones at the ground point (x, z): 1 inside,
+    // 0 outside, -1 when the side has none; null: the deployment-zone
+    // manager's.
+    int (*myDeploymentZoneAt)(float anX, float aZ) = nullptr;
   };
   static Services ourServices;
 
@@ -653,6 +658,24 @@ public:
   void UnloadSelection();
   void BlowSelection();
   void EnterNearbyTransports();
+  // Each selected infantry squad goes into the nearest building within 85
+  // units that has room for it (the one-shot order mode 10).
+  void EnterNearbyBuildings();
+  // The unit went into or is leaving its transport: a squad hidden in a
+  // transport gives its place in the selection to the transport, and a
+  // selected transport gives its place to a squad of its owner's.
+  void SwapSelectionToTransport(const SYP_Unit& aUnit);
+  // The camera manager (the player's unless one is given).
+  void SetCameraManager(SYP_CameraManager* aManager) { myCameraManager = aManager; }
+  SYP_CameraManager* GetCameraManager() const;
+  // The direct-control camera with aValue (the unit it follows), and back to
+  // the last camera.
+  void SetDirectControlCamera(int aValue);
+  void RestoreLastCamera();
+  // Whether the ground point lies in a deployment zone of the local side;
+  // the order cursor becomes 7 when it does, else 1.
+  bool PlaceDropZoneAt(float anX, float aZ);
+  int GetOrderCursor() const { return myOrderCursor; }
   void ResupplySquads();
   bool IsCarryingOwnUnits(const SYP_Unit& aUnit) const;
   // The unit went into the building: its squad leaves the selection, and a
@@ -692,6 +715,8 @@ private:
   void ReducePagesForOrder();
   void TellSelectionObservers();
   bool IsLocalUnit(const SYP_Unit* aUnit) const;
+  // The local side's deployment zones at (x, z): 1 inside, 0 outside, -1 none.
+  int LocalZoneAt(float anX, float aZ) const;
   bool IsMultiplayer() const;
   void NotifyPlayerAction(int anAction) const;
   void RunSwitch(int aCode);
@@ -740,6 +765,8 @@ private:
   int myChatState = 0;
   int myReinforcementsCost = 0;
   int mySelectedReinforcement = 0;
+  SYP_CameraManager* myCameraManager = nullptr;
+  int myOrderCursor = 0;
   KC_GrowingArray<SYCO_UnitType*> myPayload{15, 10};
   KC_GrowingArray<SYCO_UnitType*> mySentPayload{8, 8};
   KC_GrowingArray<Observer*> myObservers{4, 4};

@@ -288,8 +288,11 @@ void SYP_UIHandler::StartOrderMode(int aMode)
         }
         break;
       case ORDERMODE_ENTER_BUILDING:
-        // The building search belongs to the building container; nothing
-        // starts without it.
+        if (locInfantry)
+        {
+          EnterNearbyBuildings();
+          return;
+        }
         break;
       case ORDERMODE_ATTACK:
         // Every owned squad with a weapon may force fire here: the shooters'

@@ -74,6 +74,7 @@ namespace hudtest
     bool CanSpawn() const override { return myCanSpawnFlag; }
     int GetActionPoints() const override { return myActionPoints; }
     uint32_t GetRole() const override { return KC_Adler32Hash("SINGLEPLAYER_ROLE"); }
+    KC_Vector3f GetStartingPosition() const override { return myStart; }
 
     int myGameMode = 0;
     bool myReplayFlag = false;
@@ -100,6 +101,7 @@ namespace hudtest
     std::vector<int> myUses;
     std::vector<float> myUseValues;
     std::vector<KC_Vector3f> myExplicitPoints;
+    KC_Vector3f myStart{0.0f, 0.0f, 0.0f};
   };
 
   // A transport of a given capacity that takes the rifleman's kind.
