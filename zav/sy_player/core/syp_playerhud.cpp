@@ -225,6 +225,7 @@ bool SYP_PlayerHud::Create(SYP_Player& aPlayer, const Zek* aTangibleUI)
   locHandler->SetInputParts(aPlayer.myGuiManager, aPlayer.myControllerOptions,
                             locInput ? locInput->GetDevice(KI_InputDevice::TYPE_KEYBOARD, 0) : nullptr,
                             aPlayer.myUnitSelection, nullptr);
+  locHandler->SetCommandPoints(&aPlayer.myCommandPointContainer);
   aPlayer.myUIHandler = locHandler;
   ZAVP_Root::ourUIHandler = locHandler;
   locFillZoneServices();

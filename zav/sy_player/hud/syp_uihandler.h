@@ -37,6 +37,7 @@ class SYP_Unit;
 class SYP_UnitBar;
 class SYP_UnitSelection;
 class SYP_UnitWorldIcons;
+class ZAVP_CommandPointContainer;
 class ZAVP_SupportMarkerContainer;
 class Zek;
 
@@ -490,6 +491,9 @@ public:
     NUM_GROUPS = 10,
     // The input layer's keyboard scan code of Delete.
     KEY_DELETE = 211,
+    // Keypad minus and plus: the camera reports' page and a new report.
+    KEY_CAMPOS_TOGGLE = 74,
+    KEY_CAMPOS_REPORT = 78,
   };
   // Told when the HUD state changes; false is a failure.
   class Observer
@@ -530,6 +534,9 @@ public:
     virtual uint32_t GetRole() const { return 0; }
     // The command-line option "forcefire".
     virtual bool IsForceFireOption() const;
+    // The command-line option "camposdebuginfo" (the testers' camera
+    // reports and their keys).
+    virtual bool IsCamPosDebugOption() const;
     virtual KC_Vector3f GetStartingPosition() const { return KC_Vector3f(0.0f, 0.0f, 0.0f); }
     // The camera's scripted flight, ended with a blend of aSeconds.
     virtual bool IsCameraFlightRunning() const { return false; }
@@ -665,6 +672,8 @@ public:
   // transport gives its place in the selection to the transport, and a
   // selected transport gives its place to a squad of its owner's.
   void SwapSelectionToTransport(const SYP_Unit& aUnit);
+  // The command points a cutscene hides and shows again (none: left alone).
+  void SetCommandPoints(ZAVP_CommandPointContainer* aContainer) { myCommandPoints = aContainer; }
   // The camera manager (the player's unless one is given).
   void SetCameraManager(SYP_CameraManager* aManager) { myCameraManager = aManager; }
   SYP_CameraManager* GetCameraManager() const;
@@ -766,6 +775,7 @@ private:
   int myReinforcementsCost = 0;
   int mySelectedReinforcement = 0;
   SYP_CameraManager* myCameraManager = nullptr;
+  ZAVP_CommandPointContainer* myCommandPoints = nullptr;
   int myOrderCursor = 0;
   KC_GrowingArray<SYCO_UnitType*> myPayload{15, 10};
   KC_GrowingArray<SYCO_UnitType*> mySentPayload{8, 8};

@@ -16,6 +16,8 @@
 #include "syp_tangibleui.h"
 #include "syp_unit.h"
 #include "syp_unitselection.h"
+#include "zavp_camposdebuginfohandler.h"
+#include "zavp_commandpointcontainer.h"
 #include "zavp_root.h"
 #include "syco_igame.h"
 #include "syco_unittype.h"
@@ -93,6 +95,8 @@ namespace
     "OrderPalette", "MiniMap", "MessageBox", "Combat", "Reinforcements_Menu", "TacticalAids",
   };
 
+  const char* const CAMPOS_DEBUG_PAGE = "CamPosDebugInfo";
+
   int PageId(const char* aName)
   {
     return int(KC_Adler32Hash(aName));
@@ -102,6 +106,11 @@ namespace
 bool SYP_UIHandler::Link::IsForceFireOption() const
 {
   return KC_CommandLine::IsPresent("forcefire");
+}
+
+bool SYP_UIHandler::Link::IsCamPosDebugOption() const
+{
+  return KC_CommandLine::IsPresent("camposdebuginfo");
 }
 
 void SYP_UIHandler::SetInputParts(KG_Manager* aManager, SYCO_ControllerOptions* anOptions,
@@ -374,6 +383,8 @@ void SYP_UIHandler::BeginCutscene()
   UpdateObservers();
   SetCutsceneMode(true);
   mySwitchToGui = SWITCHTOGUI_MESSAGEBOX;
+  if (myCommandPoints)
+    myCommandPoints->SetPerimeterPointsVisible(false);
 }
 
 void SYP_UIHandler::EndCutscene()
@@ -382,6 +393,8 @@ void SYP_UIHandler::EndCutscene()
     return;
   SetCutsceneMode(false);
   mySwitchToGui = SWITCHTOGUI_COMBAT;
+  if (myCommandPoints)
+    myCommandPoints->SetPerimeterPointsVisible(true);
 }
 
 void SYP_UIHandler::PauseHud()
@@ -428,10 +441,36 @@ void SYP_UIHandler::Update()
   // Ctrl+Alt+Delete belongs to the system.
   if (KeyDownOrReleased(KI_Input::KEY_CTRL) && KeyDownOrReleased(KI_Input::KEY_ALT) && KeyDownOrReleased(KEY_DELETE))
     return;
-  bool locBlocked = myLink->IsChatInputOpen() || myHudShutDown;
+  bool locBlocked = myLink->IsChatInputOpen() || myHudShutDown || IsGuiActiveByName(CAMPOS_DEBUG_PAGE);
   for (const char* locName : ourServicePages)
     locBlocked = locBlocked || IsGuiActiveByName(locName);
   myMenuClosedThisFrame = false;
+  // The testers' camera reports: one key shows and hides their page, the
+  // other adds a report of the camera as it stands; neither while the
+  // page's comment line has the keyboard.
+  if (myKeyboard && myLink->IsCamPosDebugOption())
+  {
+    ZAVP_CamPosDebugInfoHandler* locReports = myGuiManager ? dynamic_cast<ZAVP_CamPosDebugInfoHandler*>(
+                                                               myGuiManager->GetHandler(PageId(CAMPOS_DEBUG_PAGE)))
+                                                         : nullptr;
+    if (!locReports || !locReports->IsEditingComment())
+    {
+      if (myKeyboard->WasPressed(KEY_CAMPOS_TOGGLE))
+      {
+        if (IsGuiActiveByName(CAMPOS_DEBUG_PAGE))
+          DeactivateGuiByName(CAMPOS_DEBUG_PAGE);
+        else
+          ActivateGuiByName(CAMPOS_DEBUG_PAGE);
+        return;
+      }
+      if (myKeyboard->WasPressed(KEY_CAMPOS_REPORT))
+      {
+        if (locReports)
+          locReports->AddReport();
+        return;
+      }
+    }
+  }
   if (!myControllerOptions)
     return;
 

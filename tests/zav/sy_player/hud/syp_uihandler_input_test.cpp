@@ -408,3 +408,53 @@ TEST_F(SYP_UIHandlerInputTest, TheDropZoneModeClosesTheSideMenusAndTellsASingleP
   EXPECT_EQ(hud.GetOrderMode(), SYP_UIHandler::ORDERMODE_NONE);
   EXPECT_EQ(hud.GetGuiSwitch(), SYP_UIHandler::SWITCHTOGUI_NONE);
 }
+
+// With "camposdebuginfo", keypad minus shows and hides the testers' report
+// page and keypad plus asks for a report; either key ends the input step.
+// While the page is shown the rest of the step is blocked; without the
+// option the keys are ordinary keys.
+TEST_F(SYP_UIHandlerInputTest, TheCameraReportKeysTogglePageAndEndTheStep)
+{
+  myManager->AddGui(new KG_Gui("CamPosDebugInfo"));
+  auto locTap = [this](int aKey) {
+    myKeyboard.myButtons[aKey].myIsDown = true;
+    myKeyboard.myButtons[aKey].myWasDown = false;
+    const int locBefore = hud.GetCompletedInputSteps();
+    Frame();
+    myKeyboard.myButtons[aKey].myIsDown = false;
+    return hud.GetCompletedInputSteps() == locBefore;  // the step ended early
+  };
+  struct Case
+  {
+    bool myOption;
+    int myKey;
+    bool myPageAfter;
+    bool myEnded;
+  };
+  const Case locCases[] = {
+    {false, SYP_UIHandler::KEY_CAMPOS_TOGGLE, false, false},
+    {false, SYP_UIHandler::KEY_CAMPOS_REPORT, false, false},
+    {true, SYP_UIHandler::KEY_CAMPOS_TOGGLE, true, true},
+    {true, SYP_UIHandler::KEY_CAMPOS_REPORT, true, true},
+    {true, SYP_UIHandler::KEY_CAMPOS_TOGGLE, false, true},
+  };
+  for (const Case& c : locCases)
+  {
+    myLink.myCamPosFlag = c.myOption;
+    EXPECT_EQ(locTap(c.myKey), c.myEnded) << c.myOption << " " << c.myKey;
+    EXPECT_EQ(Active("CamPosDebugInfo"), c.myPageAfter) << c.myOption << " " << c.myKey;
+  }
+
+  // The page open blocks the order keys below it.
+  myLink.myForceFireFlag = true;
+  SYP_PredefinedSquad* q = Squad(1, "rifleman", 1, 100.0f);
+  ASSERT_TRUE(mySelection.SelectSquad(q, true, false));
+  Activate({"CamPosDebugInfo"});
+  Press("ATTACK");
+  Frame();
+  EXPECT_EQ(hud.GetOrderMode(), SYP_UIHandler::ORDERMODE_NONE);
+  myManager->DeactivateGui(int(KC_Adler32Hash("CamPosDebugInfo")));
+  Press("ATTACK");
+  Frame();
+  EXPECT_EQ(hud.GetOrderMode(), SYP_UIHandler::ORDERMODE_ATTACK);
+}

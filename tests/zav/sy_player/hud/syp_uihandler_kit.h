@@ -71,6 +71,7 @@ namespace hudtest
     int GetGameMode() const override { return myGameMode; }
     bool IsReplayPlaying() const override { return myReplayFlag; }
     bool IsForceFireOption() const override { return myForceFireFlag; }
+    bool IsCamPosDebugOption() const override { return myCamPosFlag; }
     bool CanSpawn() const override { return myCanSpawnFlag; }
     int GetActionPoints() const override { return myActionPoints; }
     uint32_t GetRole() const override { return KC_Adler32Hash("SINGLEPLAYER_ROLE"); }
@@ -79,6 +80,7 @@ namespace hudtest
     int myGameMode = 0;
     bool myReplayFlag = false;
     bool myForceFireFlag = false;
+    bool myCamPosFlag = false;
     bool myCanSpawnFlag = true;
     int myActionPoints = 0;
     std::map<int, int> myCosts;

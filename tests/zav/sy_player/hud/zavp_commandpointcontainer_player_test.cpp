@@ -124,8 +124,19 @@ TEXT myDeploymentAreaMask
     EXPECT_EQ(1, ourHookCalls);
     EXPECT_TRUE(ourSounds.empty());
 
+    // The game's capturable flag reaches the client's point; an unknown name
+    // is refused.
+    EXPECT_TRUE(locPoint->IsCapturable());
+    EXPECT_TRUE(myPlayer->SetCommandPointCapturable(Id("cp_alpha"), false));
+    EXPECT_FALSE(locPoint->IsCapturable());
+    EXPECT_FALSE(myPlayer->SetCommandPointCapturable(Id("cp_nowhere"), true));
+    EXPECT_TRUE(myPlayer->SetCommandPointCapturable(Id("cp_alpha"), true));
+    EXPECT_TRUE(locPoint->IsCapturable());
+
+    // Deactivating also makes the point not capturable.
     EXPECT_TRUE(myPlayer->SetCommandPointActive(Id("cp_alpha"), false));
     EXPECT_FALSE(locPoint->IsActive());
+    EXPECT_FALSE(locPoint->IsCapturable());
     EXPECT_EQ(nullptr, locContainer.FindContaining(KC_Vector3f(43.0f, 0.0f, 30.0f)));
   }
 }

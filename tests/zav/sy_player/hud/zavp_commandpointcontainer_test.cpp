@@ -7,6 +7,7 @@
 #include "zav_debugcapture.h"
 #include "zavp_commandpoint_fixture.h"
 #include "zavp_perimeterpoint.h"
+#include "syp_uihandler.h"
 
 #include <gtest/gtest.h>
 
@@ -199,5 +200,26 @@ namespace
     CP::ourMatch.myLocalTeam = 1;
     myContainer.UpdateEnemyTaking();
     EXPECT_TRUE(b->IsEnemyTaking());
+  }
+
+  // A cutscene hides the command points' perimeters and its end shows them
+  // again; the flag models stay.
+  TEST_F(CommandPointContainerTest, ACutsceneHidesThePerimetersUntilItEnds)
+  {
+    CP* a = Add(1, KC_Vector3f(0.0f, 0.0f, 0.0f), 1, 2);
+    CP* b = Add(2, KC_Vector3f(300.0f, 0.0f, 0.0f), 0, 1);
+    ASSERT_TRUE(a && b);
+    SYP_UIHandler locHud;
+    locHud.SetCommandPoints(&myContainer);
+    locHud.BeginCutscene();
+    ASSERT_TRUE(locHud.IsInCutsceneMode());
+    EXPECT_FALSE(a->GetPerimeterPoint(0)->IsVisible());
+    EXPECT_FALSE(a->GetPerimeterPoint(1)->IsVisible());
+    EXPECT_FALSE(b->GetPerimeterPoint(0)->IsVisible());
+    EXPECT_TRUE(a->IsVisible());
+    locHud.EndCutscene();
+    EXPECT_TRUE(a->GetPerimeterPoint(0)->IsVisible());
+    EXPECT_TRUE(a->GetPerimeterPoint(1)->IsVisible());
+    EXPECT_TRUE(b->GetPerimeterPoint(0)->IsVisible());
   }
 }
