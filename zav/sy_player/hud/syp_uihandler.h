@@ -38,6 +38,7 @@ class SYP_UnitBar;
 class SYP_UnitSelection;
 class SYP_UnitWorldIcons;
 class ZAVP_CommandPointContainer;
+class ZAVP_Request;
 class ZAVP_SupportMarkerContainer;
 class Zek;
 
@@ -486,6 +487,7 @@ public:
     ORDERMODE_FOLLOW = 8,
     ORDERMODE_ENTER_TRANSPORT = 9,
     ORDERMODE_ENTER_BUILDING = 10,
+    ORDERMODE_REQUEST = 16,
     ORDERMODE_ABILITY = 17,
     ORDERMODE_NONE = 19,
     NUM_GROUPS = 10,
@@ -558,7 +560,39 @@ public:
     virtual void ReportSupportWeapon(int /*aWeaponIndex*/) {}
     virtual void UseSupportWeapon(int /*aWeaponIndex*/, const float (&/*someValues*/)[6]) {}
     virtual void SendExplicitPoint(const KC_Vector3f& /*aPoint*/) {}
+    // ---- Placing a team request ----
+    // The client's team requests: their current type and their menu (null:
+    // none).
+    virtual ZAVP_Request* GetRequests() const;
+    // The cursor's left or right button was clicked this frame.
+    virtual bool WasCursorClicked(bool aRightFlag) const;
+    // The ground point under the cursor; false when the cursor hits none.
+    virtual bool GetCursorGroundPoint(KC_Vector3f& /*aPointOut*/) const { return false; }
+    // The unit under the cursor (-1: none).
+    virtual int PickUnitUnderCursor() const { return -1; }
+    // The unit in the mega map's unit box under the cursor among those of
+    // the player slot (0 to 15; 16 the neutral record); -1 when none holds
+    // a unit there.
+    virtual int FindMegaMapUnitAt(int /*aSlot*/) const { return -1; }
+    // The team of a player slot (16: the neutral record) and of a unit's
+    // owner with his slot; -1 when there is none.
+    virtual int GetSlotTeam(int /*aSlot*/) const { return -1; }
+    virtual int GetUnitOwner(int /*aUnitIndex*/, int& aSlotOut) const
+    {
+      aSlotOut = -1;
+      return -1;
+    }
+    virtual int GetLocalSlot() const { return -1; }
+    // The request to the game: its type, the unit it is placed on (-1: the
+    // ground point), the point (x, z), the request's value and its text.
+    virtual void SendRequest(int aType, int aUnitIndex, float anX, float aZ, int aValue, const KC_LocChar* aText);
   };
+  // The text typed for a request placed with its own text: the text input
+  // closes and the camera is free again.
+  void SetRequestText(const KC_LocChar* aText);
+  const KC_Str<KC_LocChar>& GetRequestText() const { return myTypedRequestText; }
+  bool IsRequestTextInputShown() const { return myRequestTextInputShown; }
+  bool IsCameraBlocked() const { return myCameraBlocked; }
   // The current camera looks at the unit, or at its squad's leader.
   void FocusUnit(int aUnitIndex);
   // Chooses a support weapon: the drag ends, the mode starts and the game
@@ -731,6 +765,11 @@ private:
   void RunSwitch(int aCode);
   void UpdateMenuKeys();
   void UpdateOrderKeys();
+  // A persisting request placed by a click: true when the click was taken
+  // (the rest of the input step is skipped).
+  bool UpdateRequestPlacement();
+  bool MatchesRequestSide(int aType, int aTeam, int aSlot) const;
+  void CloseRequestMenu(ZAVP_Request* someRequests);
 
   KG_Manager* myGuiManager = nullptr;
   SYCO_ControllerOptions* myControllerOptions = nullptr;
@@ -776,6 +815,8 @@ private:
   int mySelectedReinforcement = 0;
   SYP_CameraManager* myCameraManager = nullptr;
   ZAVP_CommandPointContainer* myCommandPoints = nullptr;
+  KC_Str<KC_LocChar> myTypedRequestText;
+  bool myRequestTextInputShown = false;
   int myOrderCursor = 0;
   KC_GrowingArray<SYCO_UnitType*> myPayload{15, 10};
   KC_GrowingArray<SYCO_UnitType*> mySentPayload{8, 8};

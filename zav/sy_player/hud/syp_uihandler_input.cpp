@@ -5,6 +5,7 @@
 #include "zavp_supportmarkercontainer.h" // sm94b
 
 #include "kc_assert.h"
+#include "kc_debug.h"
 #include "kc_commandline.h"
 #include "kc_stringutils.h"
 #include "kg_gui.h"
@@ -12,13 +13,17 @@
 #include "ki_input.h"
 #include "ki_inputdevice.h"
 #include "syco_controlleroptions.h"
+#include "syp_cursor.h"
+#include "syp_player.h"
 #include "syp_predefinedsquad.h"
 #include "syp_tangibleui.h"
 #include "syp_unit.h"
 #include "syp_unitselection.h"
 #include "zavp_camposdebuginfohandler.h"
 #include "zavp_commandpointcontainer.h"
+#include "zavp_request.h"
 #include "zavp_root.h"
+#include "zavo_request.h"
 #include "syco_igame.h"
 #include "syco_unittype.h"
 
@@ -111,6 +116,24 @@ bool SYP_UIHandler::Link::IsForceFireOption() const
 bool SYP_UIHandler::Link::IsCamPosDebugOption() const
 {
   return KC_CommandLine::IsPresent("camposdebuginfo");
+}
+
+ZAVP_Request* SYP_UIHandler::Link::GetRequests() const
+{
+  const SYP_Player* locPlayer = dynamic_cast<const SYP_Player*>(ZAVP_Root::ourPlayer);
+  return locPlayer ? locPlayer->GetRequests() : nullptr;
+}
+
+bool SYP_UIHandler::Link::WasCursorClicked(bool) const
+{
+  return false;
+}
+
+void SYP_UIHandler::Link::SendRequest(int aType, int aUnitIndex, float anX, float aZ, int, const KC_LocChar*)
+{
+  // The game interface has no channel for a player's request: it stays here.
+  KC_DEBUG("request of type %d at unit %d (%.1f, %.1f) not sent: the game takes no player requests", aType,
+           aUnitIndex, anX, aZ);
 }
 
 void SYP_UIHandler::SetInputParts(KG_Manager* aManager, SYCO_ControllerOptions* anOptions,
@@ -513,6 +536,8 @@ void SYP_UIHandler::Update()
   }
   if (myLink->IsPaused() || locBlocked)
     return;
+  if (UpdateRequestPlacement())
+    return;
 
   if (!myLink->IsMatchOver() && Pressed(A_TOGGLE_MEGAMAP) && !IsGuiActiveByName("ObjectiveBrowser") &&
       !IsGuiActiveByName("SelectTeam") && !IsGuiActiveByName("SelectRole"))
@@ -569,6 +594,99 @@ void SYP_UIHandler::Update()
 
   UpdateOrderKeys();
   ++myCompletedInputSteps;
+}
+
+// ---- Team requests ----------------------------------------------------------------------------------
+
+void SYP_UIHandler::SetRequestText(const KC_LocChar* aText)
+{
+  myTypedRequestText = aText ? aText : u"";
+  myRequestTextInputShown = false;
+  myCameraBlocked = false;
+}
+
+bool SYP_UIHandler::MatchesRequestSide(int aType, int aTeam, int aSlot) const
+{
+  if (aTeam < 0)
+    return false;
+  const int locLocalTeam = ourServices.myPlayerTeam ? ourServices.myPlayerTeam() : myLocalTeam;
+  const bool locSameTeam = aTeam == locLocalTeam;
+  return (ZAVO_Request::CanBePlacedOnAllies(aType) && locSameTeam) ||
+         (ZAVO_Request::CanBePlacedOnEnemies(aType) && !locSameTeam) ||
+         (ZAVO_Request::IsSoloIfPlacedOnAlly(aType) && locSameTeam && aSlot != myLink->GetLocalSlot());
+}
+
+void SYP_UIHandler::CloseRequestMenu(ZAVP_Request* someRequests)
+{
+  // The menu closing ends the placing; a placing begun without the menu
+  // open ends all the same.
+  someRequests->SetRequestGuiActive(false);
+  if (someRequests->GetRequestType() != ZAVP_Request::TYPE_NONE)
+    someRequests->SetRequestType(ZAVP_Request::TYPE_NONE);
+}
+
+bool SYP_UIHandler::UpdateRequestPlacement()
+{
+  ZAVP_Request* locRequests = myLink->GetRequests();
+  if (!locRequests)
+    return false;
+  auto locPersisting = [locRequests]() {
+    const int t = locRequests->GetRequestType();
+    return t >= 0 && t < ZAVP_Request::NUM_TYPES && ZAVO_Request::IsPersisting(t);
+  };
+  auto locClicked = [this](bool aRightFlag) {
+    return myLink->WasCursorClicked(aRightFlag) || (myCursor && myCursor->WasButtonPressed(aRightFlag ? 1 : 0));
+  };
+  // The right button gives the placing up.
+  if (locPersisting() && locClicked(true))
+  {
+    CloseRequestMenu(locRequests);
+    SetOrderMode(ORDERMODE_NONE);
+    SetHudHasMouse();
+  }
+  const int locType = locRequests->GetRequestType();
+  if (myGuiTookInput || myLink->IsReplayPlaying() || !locPersisting() || myRequestTextInputShown ||
+      !locClicked(false) || (myTypedRequestText.GetLength() == 0 && locType == ZAVP_Request::REQ_WRITETOPOS))
+    return false;
+  KC_ASSERT_TEXT(ZAVO_Request::IsPersisting(locType), "ZAVO_Request::IsTypePersisting(currRequest)");
+  const KC_LocChar* locText = locType == ZAVP_Request::REQ_WRITETOPOS ? myTypedRequestText.GetString() : nullptr;
+  const int locValue = locRequests->GetTacAidSupportWeapon();
+  const bool locAtPlayers = ZAVO_Request::CanBePlacedOnAllies(locType) ||
+                            ZAVO_Request::CanBePlacedOnEnemies(locType) || ZAVO_Request::IsSoloIfPlacedOnAlly(locType);
+  if (IsMegaMapOpen() && locAtPlayers)
+  {
+    // The mega map's unit boxes of the player slots in order; the
+    // seventeenth holds the neutral record (slot index 255).
+    for (int locSlot = 0; locSlot <= 16; ++locSlot)
+    {
+      if (!MatchesRequestSide(locType, myLink->GetSlotTeam(locSlot), locSlot == 16 ? 255 : locSlot))
+        continue;
+      const int locUnit = myLink->FindMegaMapUnitAt(locSlot);
+      if (locUnit < 0)
+        continue;
+      myLink->SendRequest(locType, locUnit, 0.0f, 0.0f, locValue, locText);
+      CloseRequestMenu(locRequests);
+      CancelOrderMode(true);
+      return true;
+    }
+    return false;
+  }
+  KC_Vector3f locGround;
+  if (!myLink->GetCursorGroundPoint(locGround))
+    return false;
+  int locUnit = myLink->PickUnitUnderCursor();
+  if (locUnit >= 0)
+  {
+    int locSlot = -1;
+    const int locTeam = myLink->GetUnitOwner(locUnit, locSlot);
+    if (!MatchesRequestSide(locType, locTeam, locSlot))
+      locUnit = -1;
+  }
+  myLink->SendRequest(locType, locUnit, locGround.x, locGround.z, locValue, locText);
+  CloseRequestMenu(locRequests);
+  CancelOrderMode(true);
+  SetHudHasMouse();
+  return true;
 }
 
 void SYP_UIHandler::UpdateMenuKeys()
@@ -715,6 +833,28 @@ bool SYP_UIHandler::UpdateGuiSwitch()
     if (myTangibleUI)
       myTangibleUI->CancelDrag();
     myGuiTookInput = false;
+  }
+  else if (ZAVP_Request* locRequests = myLink->GetRequests();
+           locRequests && locRequests->GetRequestType() >= 0 &&
+           locRequests->GetRequestType() < ZAVP_Request::NUM_TYPES &&
+           ZAVO_Request::IsPersisting(locRequests->GetRequestType()))
+  {
+    // A request being placed: one with its own text first asks for it.
+    if (locRequests->GetRequestType() == ZAVP_Request::REQ_WRITETOPOS && myTypedRequestText.GetLength() == 0 &&
+        !myRequestTextInputShown)
+    {
+      myRequestTextInputShown = true;
+      myCameraBlocked = true;
+    }
+    SetOrderMode(ORDERMODE_REQUEST);
+    if (myTangibleUI)
+    {
+      if (myWorldInputFlag)
+        locResult = myTangibleUI->Update();
+      else
+        myTangibleUI->SetBusy(false);
+    }
+    myOrderCursor = myRequestTextInputShown ? 0 : 2;
   }
   else if (myTangibleUI)
   {

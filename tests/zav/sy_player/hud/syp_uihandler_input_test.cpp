@@ -5,8 +5,14 @@
 // cutscene entry points.
 #include "kc_assert.h"
 #include "syp_uihandler_kit.h"
+#include "sycotest.h"
+#include "zav_testutil.h"
+#include "zavo_request.h"
+#include "zavp_request.h"
+#include "zek.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -457,4 +463,220 @@ TEST_F(SYP_UIHandlerInputTest, TheCameraReportKeysTogglePageAndEndTheStep)
   Press("ATTACK");
   Frame();
   EXPECT_EQ(hud.GetOrderMode(), SYP_UIHandler::ORDERMODE_ATTACK);
+}
+
+namespace
+{
+  // The team requests' rules for the placing: 2 may go on enemies, 4 on
+  // allies, 13 (its own text) on another player of the team; 0 is sent at
+  // once and never placed.
+  class SYP_UIHandlerRequestTest : public HudKit
+  {
+  protected:
+    class RequestLink : public TestLink
+    {
+    public:
+      ZAVP_Request* GetRequests() const override { return myRequests; }
+      bool WasCursorClicked(bool aRightFlag) const override { return aRightFlag ? myRight : myLeft; }
+      bool GetCursorGroundPoint(KC_Vector3f& aPointOut) const override
+      {
+        aPointOut = myGround;
+        return myHasGround;
+      }
+      int PickUnitUnderCursor() const override { return myPicked; }
+      int FindMegaMapUnitAt(int aSlot) const override
+      {
+        for (const auto& b : myBoxes)
+          if (b.first == aSlot)
+            return b.second;
+        return -1;
+      }
+      int GetSlotTeam(int aSlot) const override { return aSlot < 17 ? mySlotTeams[aSlot] : -1; }
+      int GetUnitOwner(int, int& aSlotOut) const override
+      {
+        aSlotOut = myPickedSlot;
+        return myPickedSlot >= 0 ? mySlotTeams[myPickedSlot] : -1;
+      }
+      int GetLocalSlot() const override { return 0; }
+      void SendRequest(int aType, int aUnitIndex, float anX, float aZ, int aValue, const KC_LocChar* aText) override
+      {
+        std::string t;
+        for (const KC_LocChar* c = aText; c && *c; ++c)
+          t += char(*c);
+        mySent.push_back(std::to_string(aType) + " " + std::to_string(aUnitIndex) + " " +
+                         std::to_string(int(anX)) + " " + std::to_string(int(aZ)) + " " + std::to_string(aValue) +
+                         (aText ? " " + t : ""));
+      }
+      ZAVP_Request* myRequests = nullptr;
+      bool myLeft = false, myRight = false, myHasGround = true;
+      KC_Vector3f myGround{30.0f, 2.0f, 40.0f};
+      int myPicked = -1, myPickedSlot = -1;
+      std::vector<std::pair<int, int>> myBoxes;
+      // Slots 0 (the local player), 1 and 3 on team 1; 2 on team 2; 16 the
+      // neutral record (team 0).
+      int mySlotTeams[17] = {1, 1, 2, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0};
+      std::vector<std::string> mySent;
+    };
+
+    void SetUp() override
+    {
+      HudKit::SetUp();
+      std::string t = "INCLUDE requests.velmtype\nRequestList myRequests\n{\n";
+      for (int i = 0; i < ZAVO_Request::NUM_REQUEST_TYPES; ++i)
+      {
+        t += std::string("\tRequestRule ") + ZAVO_Request::GetTypeName(i) + "\n\t{\n";
+        if (i == 2 || i == 4 || i == 13)
+          t += "\t\tmyIsPersistingFlag 1\n";
+        if (i == 2)
+          t += "\t\tmyCanBePlacedOnEnemiesFlag 1\n";
+        if (i == 4)
+          t += "\t\tmyCanBePlacedOnAlliesFlag 1\n";
+        if (i == 13)
+          t += "\t\tmySoloIfPlacedOnAllyFlag 1\n";
+        t += "\t}\n";
+      }
+      t += "}\n";
+      sycotest::WriteFile(myDir.File("requests.velmtype"),
+                          "CLASS RequestRule\n{\n\tNUMBER myIsPersistingFlag 0\n"
+                          "\tNUMBER myCanBePlacedOnAlliesFlag 0\n\tNUMBER myCanBePlacedOnEnemiesFlag 0\n"
+                          "\tNUMBER mySoloIfPlacedOnAllyFlag 0\n}\nSCRIPTCLASS RequestList\n{\n\tRequestRule\n}\n");
+      const std::string locPath = sycotest::CompileText(myDir.Path(), "requests", t);
+      ASSERT_FALSE(locPath.empty());
+      myRules.reset(Zek::Create(locPath.c_str(), false));
+      ASSERT_TRUE(myRules);
+      ASSERT_TRUE(ZAVO_Request::Init(myRules->GetMember("myRequests")));
+      myRequests = std::make_unique<ZAVP_Request>(nullptr);
+      myRequestLink.myRequests = myRequests.get();
+      hud.SetInputParts(myManager.get(), &myOptions, &myKeyboard, &mySelection, &myRequestLink);
+      hud.SetLocalTeam(1);
+    }
+    void TearDown() override
+    {
+      ZAVO_Request::Init(nullptr);
+      HudKit::TearDown();
+    }
+    // A placing of the type begins with the menu open.
+    void Place(int aType)
+    {
+      myRequests->SetRequestGuiActive(true);
+      myRequests->SetRequestType(aType);
+    }
+    void Click(bool aRightFlag = false)
+    {
+      (aRightFlag ? myRequestLink.myRight : myRequestLink.myLeft) = true;
+      Frame();
+      myRequestLink.myLeft = myRequestLink.myRight = false;
+    }
+
+    ZavTempDir myDir;
+    std::unique_ptr<Zek> myRules;
+    std::unique_ptr<ZAVP_Request> myRequests;
+    RequestLink myRequestLink;
+  };
+}
+
+// On the ground: the unit under the cursor goes with the request when the
+// type's side rule takes its owner, else the request is placed on the point;
+// the placing then ends and the order mode with it.
+TEST_F(SYP_UIHandlerRequestTest, AGroundClickSendsThePointAndAUnitOfTheRightSide)
+{
+  struct Case
+  {
+    int myType;
+    int myPickedSlot;  // owner of unit 7 under the cursor (-1: no unit)
+    const char* mySent;
+  };
+  const Case locCases[] = {
+    {4, 1, "4 7 30 40 0"},       // allies: a team mate's unit
+    {4, 2, "4 -1 30 40 0"},      // allies: an enemy's unit is left out
+    {2, 2, "2 7 30 40 0"},       // enemies: an enemy's unit
+    {2, 3, "2 -1 30 40 0"},      // enemies: a team mate's unit is left out
+    {4, -1, "4 -1 30 40 0"},     // no unit under the cursor
+  };
+  for (const Case& c : locCases)
+  {
+    myRequestLink.mySent.clear();
+    myRequestLink.myPicked = c.myPickedSlot >= 0 ? 7 : -1;
+    myRequestLink.myPickedSlot = c.myPickedSlot;
+    Place(c.myType);
+    Frame();
+    EXPECT_EQ(hud.GetOrderMode(), SYP_UIHandler::ORDERMODE_REQUEST) << c.myType;
+    Click();
+    EXPECT_EQ(myRequestLink.mySent, std::vector<std::string>{c.mySent}) << c.myType << " " << c.myPickedSlot;
+    EXPECT_EQ(myRequests->GetRequestType(), int(ZAVP_Request::TYPE_NONE));
+    EXPECT_FALSE(myRequests->IsRequestGuiActive());
+    EXPECT_EQ(hud.GetOrderMode(), SYP_UIHandler::ORDERMODE_NONE);
+  }
+
+  // A type that is not placed, a replay, a click a page took, a cursor off
+  // the ground: nothing is sent.
+  myRequestLink.mySent.clear();
+  Place(0);
+  Click();
+  Place(4);
+  myLink.myReplayFlag = true;
+  myRequestLink.myReplayFlag = true;
+  Click();
+  myRequestLink.myReplayFlag = false;
+  myRequestLink.myHasGround = false;
+  Click();
+  EXPECT_TRUE(myRequestLink.mySent.empty());
+  EXPECT_EQ(myRequests->GetRequestType(), 4);
+
+  // The right button gives the placing up.
+  Click(true);
+  EXPECT_EQ(myRequests->GetRequestType(), int(ZAVP_Request::TYPE_NONE));
+  EXPECT_EQ(hud.GetOrderMode(), SYP_UIHandler::ORDERMODE_NONE);
+  EXPECT_TRUE(myRequestLink.mySent.empty());
+}
+
+// With the mega map open a request for players goes on the first unit box
+// under the cursor, in slot order, whose owner the side rule takes; slot 16
+// is the neutral record.
+TEST_F(SYP_UIHandlerRequestTest, OnTheMegaMapTheFirstBoxOfTheRightSideTakesTheRequest)
+{
+  hud.SetMegaMapOpen(true, false);
+  myRequestLink.myBoxes = {{2, 20}, {3, 30}, {16, 160}};
+  Place(4);
+  Click();
+  Place(2);
+  Click();
+  EXPECT_EQ(myRequestLink.mySent, (std::vector<std::string>{"4 30 0 0 0", "2 20 0 0 0"}));
+  // No box of the right side under the cursor: nothing, and the placing goes
+  // on.
+  myRequestLink.mySent.clear();
+  myRequestLink.myBoxes = {{2, 20}};
+  Place(4);
+  Click();
+  EXPECT_TRUE(myRequestLink.mySent.empty());
+  EXPECT_EQ(myRequests->GetRequestType(), 4);
+}
+
+// A request with its own text first opens the text input (the camera is
+// held), takes no click until the text is there, then goes with the text;
+// only another player of the team takes it, not the local player.
+TEST_F(SYP_UIHandlerRequestTest, ARequestWithItsOwnTextWaitsForTheText)
+{
+  myRequestLink.myPicked = 7;
+  myRequestLink.myPickedSlot = 0;  // the local player's own unit
+  Place(13);
+  Click();
+  EXPECT_TRUE(myRequestLink.mySent.empty());
+  EXPECT_TRUE(hud.IsRequestTextInputShown());
+  EXPECT_TRUE(hud.IsCameraBlocked());
+  EXPECT_EQ(hud.GetOrderCursor(), 0);
+  Click();
+  EXPECT_TRUE(myRequestLink.mySent.empty());
+  hud.SetRequestText(u"hold");
+  EXPECT_FALSE(hud.IsRequestTextInputShown());
+  EXPECT_FALSE(hud.IsCameraBlocked());
+  Frame();
+  EXPECT_EQ(hud.GetOrderCursor(), 2);
+  Click();
+  EXPECT_EQ(myRequestLink.mySent, std::vector<std::string>{"13 -1 30 40 0 hold"});
+  myRequestLink.mySent.clear();
+  myRequestLink.myPickedSlot = 3;
+  Place(13);
+  Click();
+  EXPECT_EQ(myRequestLink.mySent, std::vector<std::string>{"13 7 30 40 0 hold"});
 }
