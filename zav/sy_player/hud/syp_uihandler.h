@@ -770,6 +770,8 @@ private:
   bool UpdateRequestPlacement();
   bool MatchesRequestSide(int aType, int aTeam, int aSlot) const;
   void CloseRequestMenu(ZAVP_Request* someRequests);
+  // The request key opens the menu while held.
+  void UpdateRequestMenuKey(ZAVP_Request* someRequests);
 
   KG_Manager* myGuiManager = nullptr;
   SYCO_ControllerOptions* myControllerOptions = nullptr;
@@ -817,6 +819,7 @@ private:
   ZAVP_CommandPointContainer* myCommandPoints = nullptr;
   KC_Str<KC_LocChar> myTypedRequestText;
   bool myRequestTextInputShown = false;
+  bool myRequestMenuClosed = true;
   int myOrderCursor = 0;
   KC_GrowingArray<SYCO_UnitType*> myPayload{15, 10};
   KC_GrowingArray<SYCO_UnitType*> mySentPayload{8, 8};

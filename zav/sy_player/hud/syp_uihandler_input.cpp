@@ -73,6 +73,7 @@ namespace
     A_CONTROL_RIGHT,
     A_CONTROL_FORWARD,
     A_CONTROL_BACK,
+    A_TOGGLE_REQUEST,
     NUM_READ_ACTIONS,
   };
 
@@ -87,6 +88,7 @@ namespace
     "CYCLE_BEHAVIOUR", "STOP_UNITS", "RESUPPLY_SQUAD", "CLOSE_OR_SKIP", "SHOW_ALL_HEALTH_MARKERS", "TOGGLE_MEGAMAP",
     "SELECT_DEPLOYED", "UNDO_SELECTION", "DISBAND_UNIT", "CAMERA_TO_LZ", "CAMERA_SWAP_UNITGROUP",
     "VOIP_TALKBUTTON", "SET_SPAWN_POSITION", "CONTROL_LEFT", "CONTROL_RIGHT", "CONTROL_FORWARD", "CONTROL_BACK",
+    "TOGGLE_REQUEST",
   };
 
   // The online-service pages that take the keyboard while open.
@@ -512,8 +514,10 @@ void SYP_UIHandler::Update()
     return;
   }
 
+  ZAVP_Request* locRequests = myLink->GetRequests();
   myScoreSheetHeld = Down(A_SHOW_SCORE) && !myHudShutDown && !IsGuiActiveByName("GameEnd") &&
-                     !IsGuiActiveByName("MissionEnd") && !IsGuiActiveByName("MissionEnd_Objectives");
+                     !IsGuiActiveByName("MissionEnd") && !IsGuiActiveByName("MissionEnd_Objectives") &&
+                     !(locRequests && locRequests->IsRequestGuiActive());
   if (IsMultiplayer())
   {
     if (myScoreSheetHeld || myScoreSheetForced)
@@ -539,9 +543,13 @@ void SYP_UIHandler::Update()
   if (UpdateRequestPlacement())
     return;
 
-  if (!myLink->IsMatchOver() && Pressed(A_TOGGLE_MEGAMAP) && !IsGuiActiveByName("ObjectiveBrowser") &&
-      !IsGuiActiveByName("SelectTeam") && !IsGuiActiveByName("SelectRole"))
-    SetMegaMapOpen(!IsMegaMapOpen(), false);
+  if (!myLink->IsMatchOver() && !IsGuiActiveByName("ObjectiveBrowser") && !IsGuiActiveByName("SelectTeam") &&
+      !IsGuiActiveByName("SelectRole"))
+  {
+    if (Pressed(A_TOGGLE_MEGAMAP))
+      SetMegaMapOpen(!IsMegaMapOpen(), false);
+    UpdateRequestMenuKey(locRequests);
+  }
 
   // An order key held for its mode ends the mode when it goes up.
   if (myOrderKeyWaiting && !IsMegaMapOpen() &&
@@ -623,6 +631,30 @@ void SYP_UIHandler::CloseRequestMenu(ZAVP_Request* someRequests)
   someRequests->SetRequestGuiActive(false);
   if (someRequests->GetRequestType() != ZAVP_Request::TYPE_NONE)
     someRequests->SetRequestType(ZAVP_Request::TYPE_NONE);
+}
+
+void SYP_UIHandler::UpdateRequestMenuKey(ZAVP_Request* someRequests)
+{
+  // The request menu is open while its key is held, in a multiplayer game,
+  // for a player who takes part, while no request text is asked for or
+  // typed; it opens once per hold.
+  if (!someRequests || !IsMultiplayer() || myLink->IsSpectator() || myLink->IsReplayPlaying() ||
+      myRequestTextInputShown || myTypedRequestText.GetLength() > 0)
+    return;
+  if (Down(A_TOGGLE_REQUEST) && !IsGuiActiveByName("ScoreSheet") && !myLink->IsMegaMapPlacingDropZone())
+  {
+    if (myRequestMenuClosed)
+    {
+      someRequests->SetRequestGuiActive(true);
+      myRequestMenuClosed = false;
+    }
+    return;
+  }
+  myRequestMenuClosed = true;
+  const int locType = someRequests->GetRequestType();
+  // A request being placed keeps the menu's placing.
+  if (!(locType >= 0 && locType < ZAVP_Request::NUM_TYPES && ZAVO_Request::IsPersisting(locType)))
+    someRequests->SetRequestGuiActive(false);
 }
 
 bool SYP_UIHandler::UpdateRequestPlacement()

@@ -680,3 +680,48 @@ TEST_F(SYP_UIHandlerRequestTest, ARequestWithItsOwnTextWaitsForTheText)
   Click();
   EXPECT_EQ(myRequestLink.mySent, std::vector<std::string>{"13 7 30 40 0 hold"});
 }
+
+// The request key holds the request menu open in a multiplayer game: it
+// opens once per hold (closed meanwhile, it stays closed until the key goes
+// up), closes when the key is up unless a request is being placed, and does
+// nothing in single player or for a spectator. The score sheet waits while
+// the menu is open.
+TEST_F(SYP_UIHandlerRequestTest, TheRequestKeyHoldsTheMenuOpenOncePerHold)
+{
+  f.myGame.SetSinglePlayer(true);
+  Hold("TOGGLE_REQUEST");
+  Frame();
+  EXPECT_FALSE(myRequests->IsRequestGuiActive());
+
+  f.myGame.SetSinglePlayer(false);
+  Hold("TOGGLE_REQUEST");
+  Frame();
+  EXPECT_TRUE(myRequests->IsRequestGuiActive());
+  Hold("TOGGLE_REQUEST");
+  Hold("SHOW_SCORE");
+  Frame();
+  EXPECT_FALSE(hud.IsScoreSheetHeld());
+  myRequests->SetRequestGuiActive(false);
+  Hold("TOGGLE_REQUEST");
+  Frame();
+  EXPECT_FALSE(myRequests->IsRequestGuiActive());
+  Frame();
+  Hold("TOGGLE_REQUEST");
+  Frame();
+  EXPECT_TRUE(myRequests->IsRequestGuiActive());
+  Frame();
+  EXPECT_FALSE(myRequests->IsRequestGuiActive());
+
+  // A request being placed keeps the menu when the key goes up.
+  Hold("TOGGLE_REQUEST");
+  Frame();
+  myRequests->SetRequestType(4);
+  Frame();
+  EXPECT_TRUE(myRequests->IsRequestGuiActive());
+  myRequests->SetRequestGuiActive(false);
+
+  myRequestLink.mySpectatorFlag = true;
+  Hold("TOGGLE_REQUEST");
+  Frame();
+  EXPECT_FALSE(myRequests->IsRequestGuiActive());
+}
