@@ -770,6 +770,10 @@ private:
   bool UpdateRequestPlacement();
   bool MatchesRequestSide(int aType, int aTeam, int aSlot) const;
   void CloseRequestMenu(ZAVP_Request* someRequests);
+  // One of the online-service pages that take the keyboard is open; the
+  // testers' report page has the keyboard for its comment.
+  bool IsServicePageOpen() const;
+  bool IsCamPosDebugEditing() const;
   // The request key opens the menu while held.
   void UpdateRequestMenuKey(ZAVP_Request* someRequests);
 

@@ -530,7 +530,9 @@ void SYP_UIHandler::Update()
     return;
   if (Pressed(A_TOGGLE_GUI_DRAWING))
     ToggleHudDrawing();
-  if (!IsMultiplayer() && Pressed(A_OPEN_OBJECTIVES_SCREEN) && !myLink->IsMatchOver() &&
+  // The pause's blurred still of the world.
+  const bool locPauseStill = ourServices.myIsPauseStillShown && ourServices.myIsPauseStillShown();
+  if (!IsMultiplayer() && Pressed(A_OPEN_OBJECTIVES_SCREEN) && !locPauseStill && !myLink->IsMatchOver() &&
       !IsGuiActiveByName("FullscreenTipText"))
   {
     if (IsGuiActiveByName("ObjectiveBrowser"))
@@ -538,7 +540,7 @@ void SYP_UIHandler::Update()
     else
       ActivateGuiByName("ObjectiveBrowser");
   }
-  if (myLink->IsPaused() || locBlocked)
+  if (myLink->IsPaused() || locBlocked || locPauseStill)
     return;
   if (UpdateRequestPlacement())
     return;
@@ -602,6 +604,22 @@ void SYP_UIHandler::Update()
 
   UpdateOrderKeys();
   ++myCompletedInputSteps;
+}
+
+bool SYP_UIHandler::IsServicePageOpen() const
+{
+  for (const char* locName : ourServicePages)
+    if (IsGuiActiveByName(locName))
+      return true;
+  return false;
+}
+
+bool SYP_UIHandler::IsCamPosDebugEditing() const
+{
+  const ZAVP_CamPosDebugInfoHandler* locReports =
+    myGuiManager ? dynamic_cast<const ZAVP_CamPosDebugInfoHandler*>(myGuiManager->GetHandler(PageId(CAMPOS_DEBUG_PAGE)))
+                 : nullptr;
+  return locReports && locReports->IsEditingComment();
 }
 
 // ---- Team requests ----------------------------------------------------------------------------------
@@ -888,7 +906,8 @@ bool SYP_UIHandler::UpdateGuiSwitch()
     }
     myOrderCursor = myRequestTextInputShown ? 0 : 2;
   }
-  else if (myTangibleUI)
+  else if (myTangibleUI && !(ourServices.myIsPauseStillShown && ourServices.myIsPauseStillShown()) &&
+           !IsServicePageOpen() && !IsCamPosDebugEditing())
   {
     if (myWorldInputFlag)
       locResult = myTangibleUI->Update();

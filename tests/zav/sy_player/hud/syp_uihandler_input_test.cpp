@@ -725,3 +725,29 @@ TEST_F(SYP_UIHandlerRequestTest, TheRequestKeyHoldsTheMenuOpenOncePerHold)
   Frame();
   EXPECT_FALSE(myRequests->IsRequestGuiActive());
 }
+
+// While the pause shows its still of the world the objectives key and the
+// order keys do nothing; once it is gone they work again.
+TEST_F(SYP_UIHandlerInputTest, ThePauseStillHoldsTheObjectivesAndOrderKeys)
+{
+  static bool ourStill;
+  ourStill = true;
+  SYP_UIHandler::Services locOld = SYP_UIHandler::ourServices;
+  SYP_UIHandler::ourServices.myIsPauseStillShown = []() { return ourStill; };
+  f.myGame.SetSinglePlayer(true);
+  myLink.myForceFireFlag = true;
+  SYP_PredefinedSquad* q = Squad(1, "rifleman", 1, 100.0f);
+  ASSERT_TRUE(mySelection.SelectSquad(q, true, false));
+  Press("OPEN_OBJECTIVES_SCREEN");
+  Press("ATTACK");
+  Frame();
+  EXPECT_FALSE(Active("ObjectiveBrowser"));
+  EXPECT_EQ(hud.GetOrderMode(), SYP_UIHandler::ORDERMODE_NONE);
+  ourStill = false;
+  Press("OPEN_OBJECTIVES_SCREEN");
+  Press("ATTACK");
+  Frame();
+  EXPECT_TRUE(Active("ObjectiveBrowser"));
+  EXPECT_EQ(hud.GetOrderMode(), SYP_UIHandler::ORDERMODE_ATTACK);
+  SYP_UIHandler::ourServices = locOld;
+}
