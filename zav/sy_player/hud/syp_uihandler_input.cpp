@@ -22,6 +22,7 @@
 #include "zavp_camposdebuginfohandler.h"
 #include "zavp_commandpointcontainer.h"
 #include "zavp_request.h"
+#include "zavp_tacticalaid.h"
 #include "zavp_root.h"
 #include "zavo_request.h"
 #include "syco_igame.h"
@@ -271,6 +272,13 @@ void SYP_UIHandler::SetQueueOrders(bool aFlag)
 
 void SYP_UIHandler::CancelTargeting()
 {
+  // The tactical-aid menu's targeting ends with the order (its own cancel
+  // leaves the order mode to this one).
+  if (myGuiManager)
+    if (ZAVP_TacticalAidHandler* locAids =
+          dynamic_cast<ZAVP_TacticalAidHandler*>(myGuiManager->GetHandler(PageId("TacticalAids"))))
+      if (locAids->IsTargeting())
+        locAids->CancelTargeting(false);
   myOrderResetPending = true;
   EnableAllPageInput();
 }
