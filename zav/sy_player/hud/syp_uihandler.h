@@ -567,9 +567,10 @@ public:
     // The cursor's left or right button was clicked this frame.
     virtual bool WasCursorClicked(bool aRightFlag) const;
     // The ground point under the cursor; false when the cursor hits none.
-    virtual bool GetCursorGroundPoint(KC_Vector3f& /*aPointOut*/) const { return false; }
-    // The unit under the cursor (-1: none).
-    virtual int PickUnitUnderCursor() const { return -1; }
+    // The base: the tangible UI's pick of this frame.
+    virtual bool GetCursorGroundPoint(KC_Vector3f& aPointOut) const;
+    // The unit under the cursor (-1: none); the base: the pick's first.
+    virtual int PickUnitUnderCursor() const;
     // The unit in the mega map's unit box under the cursor among those of
     // the player slot (0 to 15; 16 the neutral record); -1 when none holds
     // a unit there.
@@ -577,11 +578,9 @@ public:
     // The team of a player slot (16: the neutral record) and of a unit's
     // owner with his slot; -1 when there is none.
     virtual int GetSlotTeam(int /*aSlot*/) const { return -1; }
-    virtual int GetUnitOwner(int /*aUnitIndex*/, int& aSlotOut) const
-    {
-      aSlotOut = -1;
-      return -1;
-    }
+    // The base: the client player's unit; the slot is the local one for the
+    // local player's own units and -2 for any other player's.
+    virtual int GetUnitOwner(int aUnitIndex, int& aSlotOut) const;
     virtual int GetLocalSlot() const { return -1; }
     // The request to the game: its type, the unit it is placed on (-1: the
     // ground point), the point (x, z), the request's value and its text.

@@ -27,6 +27,8 @@
 #include "zavo_request.h"
 #include "syco_igame.h"
 #include "syco_unittype.h"
+#include "syco_playerinfo.h"
+#include "syp_unitcontainer.h"
 
 namespace
 {
@@ -130,6 +132,37 @@ ZAVP_Request* SYP_UIHandler::Link::GetRequests() const
 bool SYP_UIHandler::Link::WasCursorClicked(bool) const
 {
   return false;
+}
+
+bool SYP_UIHandler::Link::GetCursorGroundPoint(KC_Vector3f& aPointOut) const
+{
+  const SYP_TangibleUI* locUI = ZAVP_Root::ourUIHandler ? ZAVP_Root::ourUIHandler->GetTangibleUI() : nullptr;
+  if (!locUI)
+    return false;
+  // The pick leaves the target at the origin when the cursor hits no ground.
+  const float* locGround = locUI->GetGroundTarget();
+  if (locGround[0] == 0.0f && locGround[1] == 0.0f && locGround[2] == 0.0f)
+    return false;
+  aPointOut = KC_Vector3f(locGround[0], locGround[1], locGround[2]);
+  return true;
+}
+
+int SYP_UIHandler::Link::PickUnitUnderCursor() const
+{
+  const SYP_TangibleUI* locUI = ZAVP_Root::ourUIHandler ? ZAVP_Root::ourUIHandler->GetTangibleUI() : nullptr;
+  return locUI && locUI->GetHoverUnits().Count() > 0 ? int(locUI->GetHoverUnits()[0]) : -1;
+}
+
+int SYP_UIHandler::Link::GetUnitOwner(int aUnitIndex, int& aSlotOut) const
+{
+  aSlotOut = -1;
+  SYP_Player* locPlayer = dynamic_cast<SYP_Player*>(ZAVP_Root::ourPlayer);
+  const SYP_Unit* locUnit = locPlayer ? locPlayer->GetUnits().GetUnit(aUnitIndex) : nullptr;
+  const SYCO_PlayerInfo* locOwner = locUnit ? locUnit->GetOwnerInfo() : nullptr;
+  if (!locOwner)
+    return -1;
+  aSlotOut = locOwner == locUnit->GetLocalPlayerInfo() ? GetLocalSlot() : -2;
+  return locOwner->GetTeam();
 }
 
 void SYP_UIHandler::Link::SendRequest(int aType, int aUnitIndex, float anX, float aZ, int, const KC_LocChar*)
