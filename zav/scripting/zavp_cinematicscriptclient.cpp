@@ -5,6 +5,7 @@
 #include "syp_player.h"
 #include "za3d_cinematiccamera.h"
 #include "za3d_kmovieplayer.h"
+#include "zavp_commandpointcontainer.h"
 #include "zavp_python.h"
 #include "zavp_root.h"
 #include "zavp_tutorialhelperhandler.h"
@@ -19,6 +20,12 @@ namespace
   {
     SYP_Cinematics* locCinematics = SYP_Cinematics::GetInstance();
     return locCinematics ? &locCinematics->GetMoviePlayer() : nullptr;
+  }
+
+  ZAVP_CommandPointContainer* locCommandPoints()
+  {
+    SYP_Player* locPlayer = dynamic_cast<SYP_Player*>(ZAVP_Root::ourPlayer);
+    return locPlayer ? &locPlayer->GetCommandPointContainer() : nullptr;
   }
 
   bool locIsScriptRunning() { return ZAVP_Python::GetClient() != nullptr; }
@@ -153,4 +160,16 @@ void ZAVP_CinematicScriptClient::SetGetY(const char* aName, bool anOnFlag)
 {
   if (ZA3D_KMoviePlayer* locPlayer = locMoviePlayer())
     locPlayer->SetGetY(aName, anOnFlag);
+}
+
+void ZAVP_CinematicScriptClient::EnableCommandPointSounds(bool anOnFlag)
+{
+  if (ZAVP_CommandPointContainer* locPoints = locCommandPoints())
+    locPoints->SetSoundsEnabled(anOnFlag);
+}
+
+bool ZAVP_CinematicScriptClient::SetCommandPointVisible(const char* aName, bool aVisibleFlag)
+{
+  ZAVP_CommandPointContainer* locPoints = locCommandPoints();
+  return locPoints && locPoints->SetPerimeterPointsVisible(aName, aVisibleFlag);
 }

@@ -1,6 +1,7 @@
 // The client scripts' way to the cinematics: a script client whose
 // cinematic-camera and presentation operations drive the 3D layer's
-// cinematic camera and the client's presentation player, and which answers
+// cinematic camera and the client's presentation player, whose command-point
+// operations reach the client player's command points, and which answers
 // every other operation as a client without that part would (no GUI drawer,
 // no pages, no selection, nothing sent). A fuller client derives from it.
 // The client binding's start installs one when no other client is set, and
@@ -74,12 +75,13 @@ public:
   bool WorldToScreen(const KC_Vector3f&, KC_Vector3f&) const override { return false; }
   bool ScreenToWorld(KC_Vector3f&) const override { return false; }
   int GetSoundSetting(int) const override { return 10; }
-  void EnableCommandPointSounds(bool) override {}
+  // The client player's command points (none without a client player).
+  void EnableCommandPointSounds(bool anOnFlag) override;
   void AddWarFilterArea(const KC_Vector3f&, const char*) override {}
   void EnableWarFilter(bool) override {}
   void ShakeCamera(float, float) override {}
   void EnableDZModel(int, bool) override {}
-  bool SetCommandPointVisible(const char*, bool) override { return false; }
+  bool SetCommandPointVisible(const char* aName, bool aVisibleFlag) override;
   bool SelectObjectiveInBrowser(int) override { return false; }
   void PlayMusicEvent(const Zek*) override {}
   bool IsSinglePlayer() const override { return true; }

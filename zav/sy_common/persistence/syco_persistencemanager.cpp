@@ -247,7 +247,19 @@ bool SYCO_PersistenceManager::StartLoad(const char* aSaveGamePath, KF_File& aFil
     return false;
   delete ourInstance->myDirectoryRead;
   ourInstance->myDirectoryRead = locDirectory;
+  ourInstance->myLoadFailedFlag = false;
   return true;
+}
+
+void SYCO_PersistenceManager::FailLoad()
+{
+  if (ourInstance && ourInstance->myDirectoryRead)
+    ourInstance->myLoadFailedFlag = true;
+}
+
+bool SYCO_PersistenceManager::HasLoadFailed()
+{
+  return ourInstance && ourInstance->myDirectoryRead && ourInstance->myLoadFailedFlag;
 }
 
 bool SYCO_PersistenceManager::FinishLoad()
@@ -258,6 +270,8 @@ bool SYCO_PersistenceManager::FinishLoad()
   bool locResult = true;
   if (ourInstance->myDirectoryRead)
   {
+    const bool locFailed = ourInstance->myLoadFailedFlag;
+    ourInstance->myLoadFailedFlag = false;
     delete ourInstance->myDirectoryRead;
     ourInstance->myDirectoryRead = nullptr;
     KC_DEBUG("validating pointers...");
@@ -268,6 +282,12 @@ bool SYCO_PersistenceManager::FinishLoad()
       KC_DEBUG("validated pointers");
     else
       KC_ERROR("failed to validate pointers");
+    // The object that found the save damaged has logged why.
+    if (locFailed)
+    {
+      KC_DEBUG("the save is damaged; the load failed");
+      locResult = false;
+    }
   }
   else
     KC_DEBUG("wasn't loading");

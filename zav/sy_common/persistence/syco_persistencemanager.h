@@ -67,7 +67,13 @@ public:
   // where the persistence data starts.
   static bool Save(const char* aSaveGamePath, KF_File& aFile);
   static bool StartLoad(const char* aSaveGamePath, KF_File& aFile);
+  // False also when an object failed the load (FailLoad) since StartLoad.
   static bool FinishLoad();
+  // An object found the save damaged: the load as a whole fails, and the
+  // objects that restore whole (SYCO_PersistentBase::LoadMembersWhole)
+  // restore nothing more from it.
+  static void FailLoad();
+  static bool HasLoadFailed();
 
   static SYCO_PersistentBase* FindInstance(const char* aTypeName, uint32_t aKey);
   static bool FindObjectForCurrentPointer(const SYCO_PersistentBase* anObject, const char*& anOutTypeName,
@@ -85,6 +91,7 @@ private:
 
   KC_List<Database*> myDatabases;
   SYCO_PersistenceDirectoryRead* myDirectoryRead;
+  bool myLoadFailedFlag = false;
 
   static SYCO_PersistenceManager* ourInstance;
 };

@@ -204,6 +204,27 @@ bool SYCO_PersistentBase::PostLoadValidatePointers()
   return true;
 }
 
+bool SYCO_PersistentBase::LoadMembersWhole()
+{
+  if (!SYCO_PersistenceManager::Exists() || !SYCO_PersistenceManager::IsLoading())
+    return true;
+  if (SYCO_PersistenceManager::HasLoadFailed())
+    return false;
+  const SYCO_PersistenceDatabaseRead* locDatabase = SYCO_PersistenceManager::GetDatabaseRead(GetTypeName());
+  const SYCO_PersistenceDatabaseReadLump* locLump = locDatabase ? locDatabase->FindStoredLump(myKey) : nullptr;
+  if (!locLump)
+    return true;
+  for (int i = 0; i < myMembers.Count(); ++i)
+    myMembers[i]->Load(*locLump);
+  for (int i = 0; i < locLump->myDynamicMembers.Count(); ++i)
+    if (!CreateDynamicMember(*locLump->myDynamicMembers[i]))
+    {
+      SYCO_PersistenceManager::FailLoad();
+      return false;
+    }
+  return true;
+}
+
 bool SYCO_PersistentBase::SaveMembers(SYCO_PersistenceDatabaseWrite& aDatabase)
 {
   SYCO_PersistenceDatabaseWriteLump* locLump = aDatabase.GetLump(myKey);

@@ -41,6 +41,13 @@ public:
   static uint32_t GetValidKey(SYCO_PersistenceManager::Database& aDatabase, uint32_t aRequestedKey);
 
   bool LoadMembers();
+  // LoadMembers for an object that comes back whole or not at all: the
+  // first saved dynamic member the object refuses (CreateDynamicMember logs
+  // why) fails the load (SYCO_PersistenceManager::FailLoad) and the answer
+  // is false; the caller then drops what it restored. After a failed load
+  // nothing is restored and nothing more is logged, so a damaged save
+  // reports one error.
+  bool LoadMembersWhole();
   bool SaveMembers(SYCO_PersistenceDatabaseWrite& aDatabase);
   bool PreSaveValidatePointers();
   bool PostLoadValidatePointers();

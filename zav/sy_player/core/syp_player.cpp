@@ -821,6 +821,9 @@ void SYP_Player::PreRender()
   // The support markers, and with "dev" and debug toggle 0 the effects'
   // debug view.
   SYP_PlayerEffects::Draw(myDevFlag && myDebugMenu && myDebugMenu->IsOn(0));
+  // The command points' render step: the tug-of-war front line and the
+  // perimeter highlights of this frame.
+  myCommandPointContainer.Update();
   SYP_PlayerHud::Render(*this);
   // The fortification points' build bars over the HUD's frame.
   myFortifications.Draw();
@@ -871,6 +874,7 @@ void SYP_Player::AddClientCommandPoint(const CommandPoint& aPoint, const Zek& aD
   const char* locMask = aDefinition.GetMemberValue("myDeploymentAreaMask", 0);
   locSetup.myDeploymentAreaMask = locMask ? locMask : anInstance.GetMemberValue("myDeploymentAreaMask", 0);
   locSetup.myCaptureOrder = aPoint.myCaptureOrder;
+  locSetup.myCapturable = aPoint.myCapturableFlag;
   myCommandPointContainer.Add(aPoint.myName, locSetup);
 }
 

@@ -1036,6 +1036,8 @@ bool SYP_Player::SetCommandPointCapturable(int aName, bool aCapturableFlag)
   if (!locPoint)
     return false;
   locPoint->myCapturableFlag = aCapturableFlag;
+  if (ZAVP_CommandPoint* locClient = myCommandPointContainer.FindById(aName))
+    locClient->SetCapturable(aCapturableFlag);
   return true;
 }
 
@@ -1088,7 +1090,10 @@ bool SYP_Player::SetCommandPointActive(int aName, bool anActiveFlag)
     locPoint->myActiveFlag = anActiveFlag;
   }
   if (ZAVP_CommandPoint* locClient = myCommandPointContainer.FindById(aName))
+  {
+    locClient->SetCapturable(anActiveFlag);
     locClient->SetActive(anActiveFlag);
+  }
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include "syp_playereffects.h"
 #include "syp_playermegamap.h"
 #include "syp_playertangibleui.h"
+#include "syp_tangibleui.h"
 #include "syp_uihandler.h"
 #include "syp_unit.h"
 #include "syp_unitrelation.h"
@@ -172,6 +173,36 @@ namespace
   }
 }
 
+namespace
+{
+  // The drop-zone placement of the minimap and of the tangible UI asks the
+  // HUD controller about the local side's deployment zones.
+  bool locPlaceDropZoneAt(float anX, float aZ)
+  {
+    return ZAVP_Root::ourUIHandler && ZAVP_Root::ourUIHandler->PlaceDropZoneAt(anX, aZ);
+  }
+  bool locIsInDeploymentZone(const float (&aPoint)[3])
+  {
+    return locPlaceDropZoneAt(aPoint[0], aPoint[2]);
+  }
+
+  void locFillZoneServices()
+  {
+    if (!ZAVP_MiniMapHandler::ourServices.myPlaceDropZoneAt)
+      ZAVP_MiniMapHandler::ourServices.myPlaceDropZoneAt = &locPlaceDropZoneAt;
+    if (!SYP_TangibleUI::ourZoneServices.myIsInDeploymentZone)
+      SYP_TangibleUI::ourZoneServices.myIsInDeploymentZone = &locIsInDeploymentZone;
+  }
+
+  void locEmptyZoneServices()
+  {
+    if (ZAVP_MiniMapHandler::ourServices.myPlaceDropZoneAt == &locPlaceDropZoneAt)
+      ZAVP_MiniMapHandler::ourServices.myPlaceDropZoneAt = nullptr;
+    if (SYP_TangibleUI::ourZoneServices.myIsInDeploymentZone == &locIsInDeploymentZone)
+      SYP_TangibleUI::ourZoneServices.myIsInDeploymentZone = nullptr;
+  }
+}
+
 bool SYP_PlayerHud::Create(SYP_Player& aPlayer, const Zek* aTangibleUI)
 {
   Release(aPlayer);
@@ -195,8 +226,10 @@ bool SYP_PlayerHud::Create(SYP_Player& aPlayer, const Zek* aTangibleUI)
   locHandler->SetInputParts(aPlayer.myGuiManager, aPlayer.myControllerOptions,
                             locInput ? locInput->GetDevice(KI_InputDevice::TYPE_KEYBOARD, 0) : nullptr,
                             aPlayer.myUnitSelection, nullptr);
+  locHandler->SetCommandPoints(&aPlayer.myCommandPointContainer);
   aPlayer.myUIHandler = locHandler;
   ZAVP_Root::ourUIHandler = locHandler;
+  locFillZoneServices();
   aPlayer.myUnitRelations.SetUIHandler(locHandler);
   SYP_PlayerMegaMap::Create(aPlayer, locHandler);
   return true;
@@ -210,6 +243,7 @@ void SYP_PlayerHud::Release(SYP_Player& aPlayer)
   SYP_PlayerMegaMap::Release();
   delete aPlayer.myUIHandler;
   aPlayer.myUIHandler = nullptr;
+  locEmptyZoneServices();
   locEmptyServices();
   SYP_PlayerTangibleUI::EmptyServices();
 }

@@ -6,7 +6,10 @@
 #include "syco_persistentmember.h"
 #include "zek.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 template <>
 SYCO_PersistentInstanceManager<SYP_Objectives> SYCO_PersistentInstanceManager<SYP_Objectives>::ourInstance(
@@ -37,6 +40,27 @@ namespace
       return true;
     KC_ERROR("SYP_Objectives::CreateDynamicMember(): saved %s %u has no %s", aMember.myTypeName.GetString(),
              aMember.myKey, aName);
+    return false;
+  }
+
+  // A marker slot past the ten an objective has ("visUnitId10", "visPosX12",
+  // ...) is a damaged record; the slot number in anOut.
+  bool locHasMarkerPastTen(const SYCO_PersistentDynamicMember& aMember, int& anOut)
+  {
+    for (const SYCO_PersistentDynamicMember::Parameter* p : aMember.myParameters)
+      for (const char* f : {"visUnitId", "visPosX", "visPosY", "visPosZ"})
+      {
+        const size_t locLength = strlen(f);
+        const char* locName = p->myName.GetString();
+        if (strncmp(locName, f, locLength) != 0 || !isdigit((unsigned char)locName[locLength]))
+          continue;
+        const long locSlot = strtol(locName + locLength, nullptr, 10);
+        if (locSlot >= SYP_Objectives::MAX_MARKERS)
+        {
+          anOut = locSlot > 1000000 ? 1000000 : int(locSlot);
+          return true;
+        }
+      }
     return false;
   }
 
@@ -111,7 +135,15 @@ SYP_Objectives::SYP_Objectives(const SYCO_MissionInfo* aMission, uint32_t aKey)
   : SYCO_Persistent<SYP_Objectives>(aKey), myMission(aMission), myCurrentObjective(nullptr),
     myLastEventObjective(nullptr), myObjectives(8, 4, true)
 {
-  LoadMembers();
+  // A damaged save restores no objective at all.
+  if (!LoadMembersWhole())
+  {
+    for (Objective* o : myObjectives)
+      delete o;
+    myObjectives.RemoveAll();
+    myCurrentObjective = nullptr;
+    myLastEventObjective = nullptr;
+  }
 }
 
 SYP_Objectives::~SYP_Objectives()
@@ -436,6 +468,13 @@ bool SYP_Objectives::CreateDynamicMember(const SYCO_PersistentDynamicMember& aMe
   }
   if (aMember.myTypeName != locObjectiveMember || !locHasObjectiveParameters(aMember))
     return false;
+  int locSlot = 0;
+  if (locHasMarkerPastTen(aMember, locSlot))
+  {
+    KC_ERROR("SYP_Objectives::CreateDynamicMember(): saved objective %u has marker slot %d past the %d slots",
+             aMember.myKey, locSlot, int(MAX_MARKERS));
+    return false;
+  }
   Objective* locNew = new Objective;
   locNew->myId = (uint32_t)aMember.GetParameterValueInt("hashedName");
   locNew->myType = aMember.GetParameterValueInt("objectiveType");

@@ -25,7 +25,14 @@ namespace
 SYP_ObjectiveTimerHandler::SYP_ObjectiveTimerHandler(uint32_t aKey, KG_Manager* aManager, const char* aPageName)
   : KG_Handler(aManager, aPageName), SYCO_Persistent<SYP_ObjectiveTimerHandler>(aKey)
 {
-  LoadMembers();
+  // A damaged save restores neither timer.
+  if (!LoadMembersWhole())
+    for (Timer& t : myTimers)
+    {
+      t.myEndTime = -1.0f;
+      t.myCountUpTotal = 0;
+      t.myHeader = u"";
+    }
 }
 
 SYP_ObjectiveTimerHandler::~SYP_ObjectiveTimerHandler() {}

@@ -96,7 +96,12 @@ SYP_UIHandler::SYP_UIHandler(KG_Manager* aGuiManager, SYCO_UnitTypeSet* someUnit
     myUnitSelection(aUnitSelection)
 {
   AddMemoryMember("myHasSetDZFlag", &myHasSetDZFlag, sizeof(myHasSetDZFlag));
-  LoadMembers();
+  // A damaged save restores nothing of the HUD.
+  if (!LoadMembersWhole())
+  {
+    myPayload.RemoveAll();
+    myHasSetDZFlag = false;
+  }
   if ((myPlayer || ourServices.myIsMultiplayer) && !IsMultiplayerGame())
   {
     // A single-player game always has the player on a team; a restored game

@@ -27,6 +27,7 @@ class SYCO_UnitType;
 class SYCO_UnitTypeSet;
 class SYP_Building;
 class SYP_BuildingContainer;
+class SYP_CameraManager;
 class SYP_Cursor;
 class SYP_Objectives;
 class SYP_Player;
@@ -36,6 +37,8 @@ class SYP_Unit;
 class SYP_UnitBar;
 class SYP_UnitSelection;
 class SYP_UnitWorldIcons;
+class ZAVP_CommandPointContainer;
+class ZAVP_Request;
 class ZAVP_SupportMarkerContainer;
 class Zek;
 
@@ -129,6 +132,10 @@ public:
     SYP_Objectives* (*myObjectives)() = nullptr;
     bool (*myIsMultiplayer)() = nullptr;
     int (*myPlayerTeam)() = nullptr;
+    // The local side's deployment zones at the ground point (x, z): 1 inside,
+    // 0 outside, -1 when the side has none; null: the deployment-zone
+    // manager's.
+    int (*myDeploymentZoneAt)(float anX, float aZ) = nullptr;
   };
   static Services ourServices;
 
@@ -492,11 +499,15 @@ public:
     ORDERMODE_FOLLOW = 8,
     ORDERMODE_ENTER_TRANSPORT = 9,
     ORDERMODE_ENTER_BUILDING = 10,
+    ORDERMODE_REQUEST = 16,
     ORDERMODE_ABILITY = 17,
     ORDERMODE_NONE = 19,
     NUM_GROUPS = 10,
     // The input layer's keyboard scan code of Delete.
     KEY_DELETE = 211,
+    // Keypad minus and plus: the camera reports' page and a new report.
+    KEY_CAMPOS_TOGGLE = 74,
+    KEY_CAMPOS_REPORT = 78,
   };
   // Told when the HUD state changes; false is a failure.
   class Observer
@@ -537,6 +548,9 @@ public:
     virtual uint32_t GetRole() const { return 0; }
     // The command-line option "forcefire".
     virtual bool IsForceFireOption() const;
+    // The command-line option "camposdebuginfo" (the testers' camera
+    // reports and their keys).
+    virtual bool IsCamPosDebugOption() const;
     virtual KC_Vector3f GetStartingPosition() const { return KC_Vector3f(0.0f, 0.0f, 0.0f); }
     // The camera's scripted flight, ended with a blend of aSeconds.
     virtual bool IsCameraFlightRunning() const { return false; }
@@ -558,6 +572,31 @@ public:
     virtual void ReportSupportWeapon(int /*aWeaponIndex*/) {}
     virtual void UseSupportWeapon(int /*aWeaponIndex*/, const float (&/*someValues*/)[6]) {}
     virtual void SendExplicitPoint(const KC_Vector3f& /*aPoint*/) {}
+    // ---- Placing a team request ----
+    // The client's team requests: their current type and their menu (null:
+    // none).
+    virtual ZAVP_Request* GetRequests() const;
+    // The cursor's left or right button was clicked this frame.
+    virtual bool WasCursorClicked(bool aRightFlag) const;
+    // The ground point under the cursor; false when the cursor hits none.
+    // The base: the tangible UI's pick of this frame.
+    virtual bool GetCursorGroundPoint(KC_Vector3f& aPointOut) const;
+    // The unit under the cursor (-1: none); the base: the pick's first.
+    virtual int PickUnitUnderCursor() const;
+    // The unit in the mega map's unit box under the cursor among those of
+    // the player slot (0 to 15; 16 the neutral record); -1 when none holds
+    // a unit there.
+    virtual int FindMegaMapUnitAt(int /*aSlot*/) const { return -1; }
+    // The team of a player slot (16: the neutral record) and of a unit's
+    // owner with his slot; -1 when there is none.
+    virtual int GetSlotTeam(int /*aSlot*/) const { return -1; }
+    // The base: the client player's unit; the slot is the local one for the
+    // local player's own units and -2 for any other player's.
+    virtual int GetUnitOwner(int aUnitIndex, int& aSlotOut) const;
+    virtual int GetLocalSlot() const { return -1; }
+    // The request to the game: its type, the unit it is placed on (-1: the
+    // ground point), the point (x, z), the request's value and its text.
+    virtual void SendRequest(int aType, int aUnitIndex, float anX, float aZ, int aValue, const KC_LocChar* aText);
   };
   // The current camera looks at the unit, or at its squad's leader.
   void FocusUnit(int aUnitIndex);
@@ -665,6 +704,26 @@ public:
   void UnloadSelection();
   void BlowSelection();
   void EnterNearbyTransports();
+  // Each selected infantry squad goes into the nearest building within 85
+  // units that has room for it (the one-shot order mode 10).
+  void EnterNearbyBuildings();
+  // The unit went into or is leaving its transport: a squad hidden in a
+  // transport gives its place in the selection to the transport, and a
+  // selected transport gives its place to a squad of its owner's.
+  void SwapSelectionToTransport(const SYP_Unit& aUnit);
+  // The command points a cutscene hides and shows again (none: left alone).
+  void SetCommandPoints(ZAVP_CommandPointContainer* aContainer) { myCommandPoints = aContainer; }
+  // The camera manager (the player's unless one is given).
+  void SetCameraManager(SYP_CameraManager* aManager) { myCameraManager = aManager; }
+  SYP_CameraManager* GetCameraManager() const;
+  // The direct-control camera with aValue (the unit it follows), and back to
+  // the last camera.
+  void SetDirectControlCamera(int aValue);
+  void RestoreLastCamera();
+  // Whether the ground point lies in a deployment zone of the local side;
+  // the order cursor becomes 7 when it does, else 1.
+  bool PlaceDropZoneAt(float anX, float aZ);
+  int GetOrderCursor() const { return myOrderCursor; }
   void ResupplySquads();
   bool IsCarryingOwnUnits(const SYP_Unit& aUnit) const;
   // The unit went into the building: its squad leaves the selection, and a
@@ -704,11 +763,24 @@ private:
   void ReducePagesForOrder();
   void TellSelectionObservers();
   bool IsLocalUnit(const SYP_Unit* aUnit) const;
+  // The local side's deployment zones at (x, z): 1 inside, 0 outside, -1 none.
+  int LocalZoneAt(float anX, float aZ) const;
   bool IsMultiplayer() const;
   void NotifyPlayerAction(int anAction) const;
   void RunSwitch(int aCode);
   void UpdateMenuKeys();
   void UpdateOrderKeys();
+  // A persisting request placed by a click: true when the click was taken
+  // (the rest of the input step is skipped).
+  bool UpdateRequestPlacement();
+  bool MatchesRequestSide(int aType, int aTeam, int aSlot) const;
+  void CloseRequestMenu(ZAVP_Request* someRequests);
+  // One of the online-service pages that take the keyboard is open; the
+  // testers' report page has the keyboard for its comment.
+  bool IsServicePageOpen() const;
+  bool IsCamPosDebugEditing() const;
+  // The request key opens the menu while held.
+  void UpdateRequestMenuKey(ZAVP_Request* someRequests);
 
   KG_Manager* myGuiManager = nullptr;
   SYCO_ControllerOptions* myControllerOptions = nullptr;
@@ -753,6 +825,10 @@ private:
   int myChatState = 0;
   int myReinforcementsCost = 0;
   int mySelectedReinforcement = 0;
+  SYP_CameraManager* myCameraManager = nullptr;
+  ZAVP_CommandPointContainer* myCommandPoints = nullptr;
+  bool myRequestMenuClosed = true;
+  int myOrderCursor = 0;
   KC_GrowingArray<SYCO_UnitType*> myPayload{15, 10};
   KC_GrowingArray<SYCO_UnitType*> mySentPayload{8, 8};
   KC_GrowingArray<Observer*> myObservers{4, 4};

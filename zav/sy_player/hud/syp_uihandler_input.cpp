@@ -5,6 +5,7 @@
 #include "zavp_supportmarkercontainer.h" // sm94b
 
 #include "kc_assert.h"
+#include "kc_debug.h"
 #include "kc_commandline.h"
 #include "kc_stringutils.h"
 #include "kg_gui.h"
@@ -12,14 +13,23 @@
 #include "ki_input.h"
 #include "ki_inputdevice.h"
 #include "syco_controlleroptions.h"
+#include "syp_cursor.h"
+#include "syp_player.h"
 #include "syp_predefinedsquad.h"
 #include "syp_tangibleui.h"
 #include "syp_unit.h"
 #include "syp_unitselection.h"
+#include "zavp_camposdebuginfohandler.h"
+#include "zavp_commandpointcontainer.h"
+#include "zavp_request.h"
+#include "zavp_tacticalaid.h"
 #include "zavp_root.h"
 #include "zavp_benchmarkguihandler.h"
+#include "zavo_request.h"
 #include "syco_igame.h"
 #include "syco_unittype.h"
+#include "syco_playerinfo.h"
+#include "syp_unitcontainer.h"
 
 namespace
 {
@@ -67,6 +77,7 @@ namespace
     A_CONTROL_RIGHT,
     A_CONTROL_FORWARD,
     A_CONTROL_BACK,
+    A_TOGGLE_REQUEST,
     NUM_READ_ACTIONS,
   };
 
@@ -81,6 +92,7 @@ namespace
     "CYCLE_BEHAVIOUR", "STOP_UNITS", "RESUPPLY_SQUAD", "CLOSE_OR_SKIP", "SHOW_ALL_HEALTH_MARKERS", "TOGGLE_MEGAMAP",
     "SELECT_DEPLOYED", "UNDO_SELECTION", "DISBAND_UNIT", "CAMERA_TO_LZ", "CAMERA_SWAP_UNITGROUP",
     "VOIP_TALKBUTTON", "SET_SPAWN_POSITION", "CONTROL_LEFT", "CONTROL_RIGHT", "CONTROL_FORWARD", "CONTROL_BACK",
+    "TOGGLE_REQUEST",
   };
 
   // The online-service pages that take the keyboard while open.
@@ -94,6 +106,8 @@ namespace
     "OrderPalette", "MiniMap", "MessageBox", "Combat", "Reinforcements_Menu", "TacticalAids",
   };
 
+  const char* const CAMPOS_DEBUG_PAGE = "CamPosDebugInfo";
+
   int PageId(const char* aName)
   {
     return int(KC_Adler32Hash(aName));
@@ -103,6 +117,60 @@ namespace
 bool SYP_UIHandler::Link::IsForceFireOption() const
 {
   return KC_CommandLine::IsPresent("forcefire");
+}
+
+bool SYP_UIHandler::Link::IsCamPosDebugOption() const
+{
+  return KC_CommandLine::IsPresent("camposdebuginfo");
+}
+
+ZAVP_Request* SYP_UIHandler::Link::GetRequests() const
+{
+  const SYP_Player* locPlayer = dynamic_cast<const SYP_Player*>(ZAVP_Root::ourPlayer);
+  return locPlayer ? locPlayer->GetRequests() : nullptr;
+}
+
+bool SYP_UIHandler::Link::WasCursorClicked(bool) const
+{
+  return false;
+}
+
+bool SYP_UIHandler::Link::GetCursorGroundPoint(KC_Vector3f& aPointOut) const
+{
+  const SYP_TangibleUI* locUI = ZAVP_Root::ourUIHandler ? ZAVP_Root::ourUIHandler->GetTangibleUI() : nullptr;
+  if (!locUI)
+    return false;
+  // The pick leaves the target at the origin when the cursor hits no ground.
+  const float* locGround = locUI->GetGroundTarget();
+  if (locGround[0] == 0.0f && locGround[1] == 0.0f && locGround[2] == 0.0f)
+    return false;
+  aPointOut = KC_Vector3f(locGround[0], locGround[1], locGround[2]);
+  return true;
+}
+
+int SYP_UIHandler::Link::PickUnitUnderCursor() const
+{
+  const SYP_TangibleUI* locUI = ZAVP_Root::ourUIHandler ? ZAVP_Root::ourUIHandler->GetTangibleUI() : nullptr;
+  return locUI && locUI->GetHoverUnits().Count() > 0 ? int(locUI->GetHoverUnits()[0]) : -1;
+}
+
+int SYP_UIHandler::Link::GetUnitOwner(int aUnitIndex, int& aSlotOut) const
+{
+  aSlotOut = -1;
+  SYP_Player* locPlayer = dynamic_cast<SYP_Player*>(ZAVP_Root::ourPlayer);
+  const SYP_Unit* locUnit = locPlayer ? locPlayer->GetUnits().GetUnit(aUnitIndex) : nullptr;
+  const SYCO_PlayerInfo* locOwner = locUnit ? locUnit->GetOwnerInfo() : nullptr;
+  if (!locOwner)
+    return -1;
+  aSlotOut = locOwner == locUnit->GetLocalPlayerInfo() ? GetLocalSlot() : -2;
+  return locOwner->GetTeam();
+}
+
+void SYP_UIHandler::Link::SendRequest(int aType, int aUnitIndex, float anX, float aZ, int, const KC_LocChar*)
+{
+  // The game interface has no channel for a player's request: it stays here.
+  KC_DEBUG("request of type %d at unit %d (%.1f, %.1f) not sent: the game takes no player requests", aType,
+           aUnitIndex, anX, aZ);
 }
 
 void SYP_UIHandler::SetInputParts(KG_Manager* aManager, SYCO_ControllerOptions* anOptions,
@@ -258,6 +326,13 @@ void SYP_UIHandler::SetQueueOrders(bool aFlag)
 
 void SYP_UIHandler::CancelTargeting()
 {
+  // The tactical-aid menu's targeting ends with the order (its own cancel
+  // leaves the order mode to this one).
+  if (myGuiManager)
+    if (ZAVP_TacticalAidHandler* locAids =
+          dynamic_cast<ZAVP_TacticalAidHandler*>(myGuiManager->GetHandler(PageId("TacticalAids"))))
+      if (locAids->IsTargeting())
+        locAids->CancelTargeting(false);
   myOrderResetPending = true;
   EnableAllPageInput();
 }
@@ -309,8 +384,11 @@ void SYP_UIHandler::StartOrderMode(int aMode)
         }
         break;
       case ORDERMODE_ENTER_BUILDING:
-        // The building search belongs to the building container; nothing
-        // starts without it.
+        if (locInfantry)
+        {
+          EnterNearbyBuildings();
+          return;
+        }
         break;
       case ORDERMODE_ATTACK:
         // Every owned squad with a weapon may force fire here: the shooters'
@@ -392,6 +470,8 @@ void SYP_UIHandler::BeginCutscene()
   UpdateObservers();
   SetCutsceneMode(true);
   mySwitchToGui = SWITCHTOGUI_MESSAGEBOX;
+  if (myCommandPoints)
+    myCommandPoints->SetPerimeterPointsVisible(false);
 }
 
 void SYP_UIHandler::EndCutscene()
@@ -400,6 +480,8 @@ void SYP_UIHandler::EndCutscene()
     return;
   SetCutsceneMode(false);
   mySwitchToGui = SWITCHTOGUI_COMBAT;
+  if (myCommandPoints)
+    myCommandPoints->SetPerimeterPointsVisible(true);
 }
 
 void SYP_UIHandler::PauseHud()
@@ -446,10 +528,36 @@ void SYP_UIHandler::Update()
   // Ctrl+Alt+Delete belongs to the system.
   if (KeyDownOrReleased(KI_Input::KEY_CTRL) && KeyDownOrReleased(KI_Input::KEY_ALT) && KeyDownOrReleased(KEY_DELETE))
     return;
-  bool locBlocked = myLink->IsChatInputOpen() || myHudShutDown;
+  bool locBlocked = myLink->IsChatInputOpen() || myHudShutDown || IsGuiActiveByName(CAMPOS_DEBUG_PAGE);
   for (const char* locName : ourServicePages)
     locBlocked = locBlocked || IsGuiActiveByName(locName);
   myMenuClosedThisFrame = false;
+  // The testers' camera reports: one key shows and hides their page, the
+  // other adds a report of the camera as it stands; neither while the
+  // page's comment line has the keyboard.
+  if (myKeyboard && myLink->IsCamPosDebugOption())
+  {
+    ZAVP_CamPosDebugInfoHandler* locReports = myGuiManager ? dynamic_cast<ZAVP_CamPosDebugInfoHandler*>(
+                                                               myGuiManager->GetHandler(PageId(CAMPOS_DEBUG_PAGE)))
+                                                         : nullptr;
+    if (!locReports || !locReports->IsEditingComment())
+    {
+      if (myKeyboard->WasPressed(KEY_CAMPOS_TOGGLE))
+      {
+        if (IsGuiActiveByName(CAMPOS_DEBUG_PAGE))
+          DeactivateGuiByName(CAMPOS_DEBUG_PAGE);
+        else
+          ActivateGuiByName(CAMPOS_DEBUG_PAGE);
+        return;
+      }
+      if (myKeyboard->WasPressed(KEY_CAMPOS_REPORT))
+      {
+        if (locReports)
+          locReports->AddReport();
+        return;
+      }
+    }
+  }
   if (!myControllerOptions)
     return;
 
@@ -468,8 +576,10 @@ void SYP_UIHandler::Update()
     return;
   }
 
+  ZAVP_Request* locRequests = myLink->GetRequests();
   myScoreSheetHeld = Down(A_SHOW_SCORE) && !myHudShutDown && !IsGuiActiveByName("GameEnd") &&
-                     !IsGuiActiveByName("MissionEnd") && !IsGuiActiveByName("MissionEnd_Objectives");
+                     !IsGuiActiveByName("MissionEnd") && !IsGuiActiveByName("MissionEnd_Objectives") &&
+                     !(locRequests && locRequests->IsRequestGuiActive());
   if (IsMultiplayer())
   {
     if (myScoreSheetHeld || myScoreSheetForced)
@@ -482,7 +592,9 @@ void SYP_UIHandler::Update()
     return;
   if (Pressed(A_TOGGLE_GUI_DRAWING))
     ToggleHudDrawing();
-  if (!IsMultiplayer() && Pressed(A_OPEN_OBJECTIVES_SCREEN) && !myLink->IsMatchOver() &&
+  // The pause's blurred still of the world.
+  const bool locPauseStill = ourServices.myIsPauseStillShown && ourServices.myIsPauseStillShown();
+  if (!IsMultiplayer() && Pressed(A_OPEN_OBJECTIVES_SCREEN) && !locPauseStill && !myLink->IsMatchOver() &&
       !IsGuiActiveByName("FullscreenTipText"))
   {
     if (IsGuiActiveByName("ObjectiveBrowser"))
@@ -490,12 +602,18 @@ void SYP_UIHandler::Update()
     else
       ActivateGuiByName("ObjectiveBrowser");
   }
-  if (myLink->IsPaused() || locBlocked)
+  if (myLink->IsPaused() || locBlocked || locPauseStill)
+    return;
+  if (UpdateRequestPlacement())
     return;
 
-  if (!myLink->IsMatchOver() && Pressed(A_TOGGLE_MEGAMAP) && !IsGuiActiveByName("ObjectiveBrowser") &&
-      !IsGuiActiveByName("SelectTeam") && !IsGuiActiveByName("SelectRole"))
-    SetMegaMapOpen(!IsMegaMapOpen(), false);
+  if (!myLink->IsMatchOver() && !IsGuiActiveByName("ObjectiveBrowser") && !IsGuiActiveByName("SelectTeam") &&
+      !IsGuiActiveByName("SelectRole"))
+  {
+    if (Pressed(A_TOGGLE_MEGAMAP))
+      SetMegaMapOpen(!IsMegaMapOpen(), false);
+    UpdateRequestMenuKey(locRequests);
+  }
 
   // An order key held for its mode ends the mode when it goes up.
   if (myOrderKeyWaiting && !IsMegaMapOpen() &&
@@ -548,6 +666,132 @@ void SYP_UIHandler::Update()
 
   UpdateOrderKeys();
   ++myCompletedInputSteps;
+}
+
+bool SYP_UIHandler::IsServicePageOpen() const
+{
+  for (const char* locName : ourServicePages)
+    if (IsGuiActiveByName(locName))
+      return true;
+  return false;
+}
+
+bool SYP_UIHandler::IsCamPosDebugEditing() const
+{
+  const ZAVP_CamPosDebugInfoHandler* locReports =
+    myGuiManager ? dynamic_cast<const ZAVP_CamPosDebugInfoHandler*>(myGuiManager->GetHandler(PageId(CAMPOS_DEBUG_PAGE)))
+                 : nullptr;
+  return locReports && locReports->IsEditingComment();
+}
+
+// ---- Team requests ----------------------------------------------------------------------------------
+
+bool SYP_UIHandler::MatchesRequestSide(int aType, int aTeam, int aSlot) const
+{
+  if (aTeam < 0)
+    return false;
+  const int locLocalTeam = ourServices.myPlayerTeam ? ourServices.myPlayerTeam() : myLocalTeam;
+  const bool locSameTeam = aTeam == locLocalTeam;
+  return (ZAVO_Request::CanBePlacedOnAllies(aType) && locSameTeam) ||
+         (ZAVO_Request::CanBePlacedOnEnemies(aType) && !locSameTeam) ||
+         (ZAVO_Request::IsSoloIfPlacedOnAlly(aType) && locSameTeam && aSlot != myLink->GetLocalSlot());
+}
+
+void SYP_UIHandler::CloseRequestMenu(ZAVP_Request* someRequests)
+{
+  // The menu closing ends the placing; a placing begun without the menu
+  // open ends all the same.
+  someRequests->SetRequestGuiActive(false);
+  if (someRequests->GetRequestType() != ZAVP_Request::TYPE_NONE)
+    someRequests->SetRequestType(ZAVP_Request::TYPE_NONE);
+}
+
+void SYP_UIHandler::UpdateRequestMenuKey(ZAVP_Request* someRequests)
+{
+  // The request menu is open while its key is held, in a multiplayer game,
+  // for a player who takes part, while no request text is asked for or
+  // typed; it opens once per hold.
+  if (!someRequests || !IsMultiplayer() || myLink->IsSpectator() || myLink->IsReplayPlaying() ||
+      myRequestTextInputShown || myRequestText.GetLength() > 0)
+    return;
+  if (Down(A_TOGGLE_REQUEST) && !IsGuiActiveByName("ScoreSheet") && !myLink->IsMegaMapPlacingDropZone())
+  {
+    if (myRequestMenuClosed)
+    {
+      someRequests->SetRequestGuiActive(true);
+      myRequestMenuClosed = false;
+    }
+    return;
+  }
+  myRequestMenuClosed = true;
+  const int locType = someRequests->GetRequestType();
+  // A request being placed keeps the menu's placing.
+  if (!(locType >= 0 && locType < ZAVP_Request::NUM_TYPES && ZAVO_Request::IsPersisting(locType)))
+    someRequests->SetRequestGuiActive(false);
+}
+
+bool SYP_UIHandler::UpdateRequestPlacement()
+{
+  ZAVP_Request* locRequests = myLink->GetRequests();
+  if (!locRequests)
+    return false;
+  auto locPersisting = [locRequests]() {
+    const int t = locRequests->GetRequestType();
+    return t >= 0 && t < ZAVP_Request::NUM_TYPES && ZAVO_Request::IsPersisting(t);
+  };
+  auto locClicked = [this](bool aRightFlag) {
+    return myLink->WasCursorClicked(aRightFlag) || (myCursor && myCursor->WasButtonPressed(aRightFlag ? 1 : 0));
+  };
+  // The right button gives the placing up.
+  if (locPersisting() && locClicked(true))
+  {
+    CloseRequestMenu(locRequests);
+    SetOrderMode(ORDERMODE_NONE);
+    SetHudHasMouse();
+  }
+  const int locType = locRequests->GetRequestType();
+  if (myGuiTookInput || myLink->IsReplayPlaying() || !locPersisting() || myRequestTextInputShown ||
+      !locClicked(false) || (myRequestText.GetLength() == 0 && locType == ZAVP_Request::REQ_WRITETOPOS))
+    return false;
+  KC_ASSERT_TEXT(ZAVO_Request::IsPersisting(locType), "ZAVO_Request::IsTypePersisting(currRequest)");
+  const KC_LocChar* locText = locType == ZAVP_Request::REQ_WRITETOPOS ? myRequestText.GetString() : nullptr;
+  const int locValue = locRequests->GetTacAidSupportWeapon();
+  const bool locAtPlayers = ZAVO_Request::CanBePlacedOnAllies(locType) ||
+                            ZAVO_Request::CanBePlacedOnEnemies(locType) || ZAVO_Request::IsSoloIfPlacedOnAlly(locType);
+  if (IsMegaMapOpen() && locAtPlayers)
+  {
+    // The mega map's unit boxes of the player slots in order; the
+    // seventeenth holds the neutral record (slot index 255).
+    for (int locSlot = 0; locSlot <= 16; ++locSlot)
+    {
+      if (!MatchesRequestSide(locType, myLink->GetSlotTeam(locSlot), locSlot == 16 ? 255 : locSlot))
+        continue;
+      const int locUnit = myLink->FindMegaMapUnitAt(locSlot);
+      if (locUnit < 0)
+        continue;
+      myLink->SendRequest(locType, locUnit, 0.0f, 0.0f, locValue, locText);
+      CloseRequestMenu(locRequests);
+      CancelOrderMode(true);
+      return true;
+    }
+    return false;
+  }
+  KC_Vector3f locGround;
+  if (!myLink->GetCursorGroundPoint(locGround))
+    return false;
+  int locUnit = myLink->PickUnitUnderCursor();
+  if (locUnit >= 0)
+  {
+    int locSlot = -1;
+    const int locTeam = myLink->GetUnitOwner(locUnit, locSlot);
+    if (!MatchesRequestSide(locType, locTeam, locSlot))
+      locUnit = -1;
+  }
+  myLink->SendRequest(locType, locUnit, locGround.x, locGround.z, locValue, locText);
+  CloseRequestMenu(locRequests);
+  CancelOrderMode(true);
+  SetHudHasMouse();
+  return true;
 }
 
 void SYP_UIHandler::UpdateMenuKeys()
@@ -695,7 +939,27 @@ bool SYP_UIHandler::UpdateGuiSwitch()
       myTangibleUI->CancelDrag();
     myGuiTookInput = false;
   }
-  else if (myTangibleUI)
+  else if (ZAVP_Request* locRequests = myLink->GetRequests();
+           locRequests && locRequests->GetRequestType() >= 0 &&
+           locRequests->GetRequestType() < ZAVP_Request::NUM_TYPES &&
+           ZAVO_Request::IsPersisting(locRequests->GetRequestType()))
+  {
+    // A request being placed: one with its own text first asks for it.
+    if (locRequests->GetRequestType() == ZAVP_Request::REQ_WRITETOPOS && myRequestText.GetLength() == 0 &&
+        !myRequestTextInputShown)
+      ShowRequestTextInput(true);
+    SetOrderMode(ORDERMODE_REQUEST);
+    if (myTangibleUI)
+    {
+      if (myWorldInputFlag)
+        locResult = myTangibleUI->Update();
+      else
+        myTangibleUI->SetBusy(false);
+    }
+    myOrderCursor = myRequestTextInputShown ? 0 : 2;
+  }
+  else if (myTangibleUI && !(ourServices.myIsPauseStillShown && ourServices.myIsPauseStillShown()) &&
+           !IsServicePageOpen() && !IsCamPosDebugEditing())
   {
     if (myWorldInputFlag)
       locResult = myTangibleUI->Update();

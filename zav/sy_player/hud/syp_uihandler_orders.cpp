@@ -8,7 +8,14 @@
 #include "ki_time.h"
 #include "syco_igame.h"
 #include "syco_unittype.h"
+#include "syp_building.h"
+#include "syp_buildingcontainer.h"
+#include "syp_cameramanager.h"
 #include "syp_container.h"
+#include "syp_player.h"
+#include "syp_zavcamera.h"
+#include "zavo_buildingtype.h"
+#include "zavo_deploymentzonemanager.h"
 #include "syp_predefinedsquad.h"
 #include "syp_tangibleui.h"
 #include "syp_unit.h"
@@ -365,6 +372,169 @@ void SYP_UIHandler::EnterNearbyTransports()
     myUnitSelection->EnterContainer(*locPair.first, *locPair.second, myQueueOrdersFlag);
 }
 
+void SYP_UIHandler::EnterNearbyBuildings()
+{
+  SYP_BuildingContainer* locBuildings = myBuildings ? myBuildings : SYP_BuildingContainer::ourBuildingContainer;
+  if (!myUnitSelection || !locBuildings)
+    return;
+  const uint32_t locRole = myLink->GetRole();
+  SYP_UnitSelection::Selection& locSelection = myUnitSelection->GetSelection();
+  std::vector<SYP_Unit*> locCandidates;
+  for (int i = 0; i < locSelection.Count(); ++i)
+  {
+    SYP_PredefinedSquad* locSquad = locSelection.GetSquad(i);
+    SYP_Unit* locLeader = locSquad ? locSquad->GetLeader() : nullptr;
+    const SYCO_UnitType* locType = locLeader ? locLeader->GetUnitType() : nullptr;
+    // Infantry of the local player's that is not inside a building already.
+    if (locLeader && locLeader->IsVisible() && locType &&
+        locType->GetUnitCategory() == SYCO_UnitType::CATEGORY_INFANTRY && locLeader->GetBuildingId() == -1 &&
+        IsLocalUnit(locLeader))
+      locCandidates.push_back(locLeader);
+  }
+  std::stable_sort(locCandidates.begin(), locCandidates.end(), [locRole](const SYP_Unit* a, const SYP_Unit* b) {
+    return a->GetUnitType()->GetCostForRole(locRole) < b->GetUnitType()->GetCostForRole(locRole);
+  });
+  std::reverse(locCandidates.begin(), locCandidates.end());
+
+  // The squads each building takes in this round beside those inside.
+  std::vector<std::pair<SYP_Building*, int>> locTaken;
+  auto locTakenBy = [&locTaken](const SYP_Building* aBuilding) {
+    for (auto& t : locTaken)
+      if (t.first == aBuilding)
+        return t.second;
+    return 0;
+  };
+  std::vector<std::pair<SYP_Unit*, SYP_Building*>> locPairs;
+  for (SYP_Unit* locCandidate : locCandidates)
+  {
+    const KC_Vector3f& p = *locCandidate->GetPosition();
+    KC_GrowingArray<SYP_Building*> locAround(8, 8);
+    locBuildings->GetBuildingsInRadius(p.x, p.z, ourEntryRadius, locAround);
+    SYP_Building* locBest = nullptr;
+    float locBestDistance = 0.0f;
+    for (int i = 0; i < locAround.Count(); ++i)
+    {
+      SYP_Building* b = locAround[i];
+      const ZAVO_BuildingType* locType = b ? b->GetType() : nullptr;
+      if (!locType)
+        continue;
+      // The local player's building, or nobody's with no one to be seen in
+      // it: another player's is never entered.
+      const SYCO_PlayerInfo* locOwner = b->GetOwnerInfo();
+      const SYCO_PlayerInfo* locLocal = locCandidate->GetLocalPlayerInfo();
+      if (!((locOwner && locOwner == locLocal) || (!locOwner && !b->HasVisibleResident())))
+        continue;
+      if (b->GetNumResidentSquads() + locTakenBy(b) >= locType->GetMaxNumSquads())
+        continue;
+      const float dx = b->GetPosition()->x - p.x;
+      const float dz = b->GetPosition()->z - p.z;
+      const float d = dx * dx + dz * dz;
+      if (d <= ourEntryRadius2 && (!locBest || d < locBestDistance))
+      {
+        locBest = b;
+        locBestDistance = d;
+      }
+    }
+    if (!locBest)
+      continue;
+    bool locCounted = false;
+    for (auto& t : locTaken)
+      if (t.first == locBest)
+      {
+        ++t.second;
+        locCounted = true;
+      }
+    if (!locCounted)
+      locTaken.emplace_back(locBest, 1);
+    locPairs.emplace_back(locCandidate, locBest);
+  }
+  for (const auto& locPair : locPairs)
+    myUnitSelection->OrderSquadOfUnitIntoBuilding(*locPair.first, *locPair.second, myQueueOrdersFlag);
+}
+
+void SYP_UIHandler::SwapSelectionToTransport(const SYP_Unit& aUnit)
+{
+  if (!myUnitSelection)
+    return;
+  SYP_UnitSelection::Selection& locSelection = myUnitSelection->GetSelection();
+  auto locSelected = [&locSelection](const SYP_PredefinedSquad* aSquad) {
+    for (int i = 0; i < locSelection.Count(); ++i)
+      if (aSquad && locSelection.GetSquad(i) == aSquad)
+        return true;
+    return false;
+  };
+  SYP_Unit* locTransport = aUnit.GetTransport();
+  SYP_PredefinedSquad* locSquad = SYP_UnitContainer::GetSquad(aUnit.GetSquadId());
+  SYP_PredefinedSquad* locTransportSquad = locTransport ? SYP_UnitContainer::GetSquad(locTransport->GetSquadId()) : nullptr;
+  const bool locHidden = locTransport && !(locTransport->GetContainer() && locTransport->GetContainer()->ShowsOccupants());
+  if (locHidden && locSelected(locSquad))
+  {
+    if (locTransportSquad && IsLocalUnit(&aUnit) && IsLocalUnit(locTransport))
+      myUnitSelection->SelectSquad(locTransportSquad, true, false);
+    myUnitSelection->RemoveSquad(locSquad);
+  }
+  else if (IsLocalUnit(&aUnit) && locSquad && locSelected(locTransportSquad))
+  {
+    myUnitSelection->ClearSelection(true);
+    myUnitSelection->SelectSquad(locSquad, true, false);
+  }
+  else
+    return;
+  TellSelectionObservers();
+}
+
+SYP_CameraManager* SYP_UIHandler::GetCameraManager() const
+{
+  return myCameraManager ? myCameraManager : myPlayer ? myPlayer->GetCamera() : nullptr;
+}
+
+void SYP_UIHandler::SetDirectControlCamera(int aValue)
+{
+  SYP_CameraManager* locCameras = GetCameraManager();
+  if (!locCameras)
+    return;
+  locCameras->SetCurrentCamera(SYP_CameraManager::DIRECT_CONTROL_CAMERA);
+  if (SYP_ZavCamera* locCamera = locCameras->GetCurrentCamera())
+    locCamera->FollowUnit(aValue);
+}
+
+void SYP_UIHandler::RestoreLastCamera()
+{
+  if (SYP_CameraManager* locCameras = GetCameraManager())
+    locCameras->RestoreLastCamera();
+}
+
+namespace
+{
+  // The deployment-zone manager's answer for the local side (0 or 1).
+  int ManagerZoneAt(float anX, float aZ, int aSide)
+  {
+    ZAVO_DeploymentZoneManager* locZones =
+      ZAVO_DeploymentZoneManager::Exists() ? ZAVO_DeploymentZoneManager::GetInstance() : nullptr;
+    KC_GrowingArray<ZAVO_DeploymentZone*> locSideZones(4, 4);
+    if (!locZones || aSide < 0 || aSide >= ZAVO_DeploymentZoneManager::NUM_TEAMS ||
+        !locZones->GetTeamZones(unsigned(aSide), locSideZones))
+      return -1;
+    return locZones->IsInDeploymentZone(KC_Vector3f(anX, 0.0f, aZ), unsigned(aSide)) ? 1 : 0;
+  }
+}
+
+int SYP_UIHandler::LocalZoneAt(float anX, float aZ) const
+{
+  if (ourServices.myDeploymentZoneAt)
+    return ourServices.myDeploymentZoneAt(anX, aZ);
+  const bool locFirstSide =
+    ourServices.myLocalTeamIsFirstSide ? ourServices.myLocalTeamIsFirstSide() : GetPlayerTeam() != 2;
+  return ManagerZoneAt(anX, aZ, locFirstSide ? 0 : 1);
+}
+
+bool SYP_UIHandler::PlaceDropZoneAt(float anX, float aZ)
+{
+  const bool locInside = LocalZoneAt(anX, aZ) == 1;
+  myOrderCursor = locInside ? 7 : 1;
+  return locInside;
+}
+
 void SYP_UIHandler::ResupplySquads()
 {
   if (!myUnitSelection || myLink->IsResupplyDisabled())
@@ -452,6 +622,14 @@ bool SYP_UIHandler::DeployOrder()
   if (myLink->IsSpectator() || myLink->IsReplayPlaying() || myPayload.Count() == 0 || !myLink->HasUsableSpawner())
     return false;
   const KC_Vector3f locPoint = myLink->GetStartingPosition();
+  // A starting position outside the side's deployment zones needs a drop
+  // zone placed on the mega map first.
+  if (LocalZoneAt(locPoint.x, locPoint.z) == 0)
+  {
+    myLink->SetMegaMapPlacingDropZone(true);
+    SetMegaMapOpen(true, false);
+    return false;
+  }
   if (!myLink->CanSpawn())
   {
     KC_ERROR("SYP_UIHandler::DeployOrder(): CanSpawn() returned false. This should never occur here.");

@@ -121,6 +121,7 @@ ZAVP_CommandPoint* ZAVP_CommandPoint::Create(int anId, SYP_2DAudio* anAudio, con
   }
   locPoint->SetTeamSurface(aSetup.myOwner);
   locPoint->myContested = aSetup.myContested;
+  locPoint->myCapturable = aSetup.myCapturable;
   return locPoint;
 }
 
@@ -392,9 +393,20 @@ uint32_t ZAVP_CommandPoint::GetTeamColor(int aTeam) const
   return aTeam > 0 && aTeam < NUM_TEAMS ? ourMatch.myTeamColors[aTeam] : ourMatch.myTeamColors[0];
 }
 
-void ZAVP_CommandPoint::UpdatePerimeterColors()
+float ZAVP_CommandPoint::TakeFrameTime()
 {
-  const float locStep = locColorRate * KI_Time::ourElapsedTime;
+  // The frame update and the render pass both step the command point; the
+  // frame's time counts once, at the first of them.
+  const float locNow = KI_Time::ourCurrentTime;
+  if (myLastStepTime == locNow)
+    return 0.0f;
+  myLastStepTime = locNow;
+  return KI_Time::ourElapsedTime;
+}
+
+void ZAVP_CommandPoint::UpdatePerimeterColors(float aFrameTime)
+{
+  const float locStep = locColorRate * aFrameTime;
   for (ZAVP_PerimeterPoint* locPoint : myPerimeterPoints)
   {
     locPoint->SetTargetAlpha(myHovered);
@@ -409,13 +421,14 @@ void ZAVP_CommandPoint::Update()
 {
   if (ourMatch.myTangibleUiBusyFlag)
     return;
+  const float locFrameTime = TakeFrameTime();
   const int locMode = ourMatch.myGameMode;
   if (locMode == MODE_TUG_OF_WAR)
     DrawFrontLine();
   if (locMode != MODE_ASSAULT && locMode != MODE_TUG_OF_WAR)
   {
     if (myVisible && myActive)
-      UpdatePerimeterColors();
+      UpdatePerimeterColors(locFrameTime);
     else
       for (ZAVP_PerimeterPoint* locPoint : myPerimeterPoints)
         locPoint->HideHighlight();
@@ -428,7 +441,7 @@ void ZAVP_CommandPoint::Update()
     return;
   if (myContested)
   {
-    myContestedTime += KI_Time::ourElapsedTime;
+    myContestedTime += locFrameTime;
     if (locNow - myBlinkTime >= BLINK_PHASE)
     {
       myBlinkOn = !myBlinkOn;
@@ -436,7 +449,7 @@ void ZAVP_CommandPoint::Update()
     }
     const float f = (locNow - myBlinkTime) * (4.0f / 3.0f);
     locAlert = f >= 0.75f && myContestedTime < locAlertSeconds;
-    const float locStep = locColorRate * KI_Time::ourElapsedTime;
+    const float locStep = locColorRate * locFrameTime;
     for (ZAVP_PerimeterPoint* locPoint : myPerimeterPoints)
     {
       locPoint->SetTargetAlpha(myHovered);

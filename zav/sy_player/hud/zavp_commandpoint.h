@@ -63,6 +63,9 @@ public:
     const char* myDeploymentAreaMask = nullptr;
     int myCaptureOrder = -1;
     bool myContested = false;
+    // The game lets the point be taken (the game's add and its capturable
+    // and active events).
+    bool myCapturable = true;
   };
 
   // The match as the command points see it; the client player keeps it
@@ -155,6 +158,8 @@ public:
   void SetPerimeterPointsVisible(bool aFlag);
   void SetActive(bool aFlag) { myActive = aFlag; }
   bool IsActive() const { return myActive; }
+  void SetCapturable(bool aFlag) { myCapturable = aFlag; }
+  bool IsCapturable() const { return myCapturable; }
   void SetSoundsEnabled(bool aFlag) { mySoundsEnabled = aFlag; }
   bool AreSoundsEnabled() const { return mySoundsEnabled; }
   void SetContested(bool aFlag);
@@ -175,9 +180,11 @@ public:
   bool ContainsPoint(const KC_Vector3f& aPosition);
   bool IsPlayerInside() const { return myPlayerInside; }
 
-  // Per frame from the container: the front line and the perimeter points'
-  // colours.
+  // Per frame from the container, in the frame update and again in the
+  // render pass: the front line and the perimeter points' colours. The
+  // contest clock and the colour fades take the frame's time once.
   void Update();
+  float GetContestedTime() const { return myContestedTime; }
 
   // 0 on screen, -1 behind the camera, -2 beyond the far distance.
   static int ProjectToScreen(const KC_Matrix44& aViewMatrix, float aFarDistance, const KC_Vector3f& aPoint,
@@ -204,7 +211,9 @@ private:
   void PlaySound(int aKind, bool aFeedbackFlag);
   void Post(const KC_Str<KC_LocChar>& aText);
   void DrawFrontLine();
-  void UpdatePerimeterColors();
+  void UpdatePerimeterColors(float aFrameTime);
+  // The frame's elapsed time at the first step of a frame, 0 at a second.
+  float TakeFrameTime();
   uint32_t GetTeamColor(int aTeam) const;
 
   KC_GrowingArray<ZAVP_PerimeterPoint*> myPerimeterPoints;
@@ -237,5 +246,7 @@ private:
   bool myEnemyTaking = false;
   bool myActive = true;
   bool mySoundsEnabled = true;
+  bool myCapturable = true;
+  float myLastStepTime = -1.0f;
   int myCaptureOrder;
 };

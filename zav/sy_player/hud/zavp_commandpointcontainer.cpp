@@ -1,6 +1,7 @@
 #include "zavp_commandpointcontainer.h"
 
 #include "kc_debug.h"
+#include "kc_stringutils.h"
 #include "zavp_perimeterpoint.h"
 
 #include <cmath>
@@ -192,6 +193,15 @@ void ZAVP_CommandPointContainer::SetPerimeterPointsVisible(bool aFlag)
 {
   for (ZAVP_CommandPoint* locPoint : myCommandPoints)
     locPoint->SetPerimeterPointsVisible(aFlag);
+}
+
+bool ZAVP_CommandPointContainer::SetPerimeterPointsVisible(const char* aName, bool aFlag)
+{
+  ZAVP_CommandPoint* locPoint = aName ? FindById(int(KC_Adler32Hash(aName))) : nullptr;
+  if (!locPoint)
+    return false;
+  locPoint->SetPerimeterPointsVisible(aFlag);
+  return true;
 }
 
 void ZAVP_CommandPointContainer::SetSoundsEnabled(bool aFlag)

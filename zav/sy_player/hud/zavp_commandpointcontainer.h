@@ -55,6 +55,12 @@ public:
   void Update();
   void UpdateEnemyTaking();
   void SetPerimeterPointsVisible(bool aFlag);
+  // The scripts' "SetCommandPointVisible": the perimeter points of the
+  // command point named so (its name's hash is its id); false when there is
+  // none.
+  bool SetPerimeterPointsVisible(const char* aName, bool aFlag);
+  // The scripts' "EnableCommandPointSounds" and "DisableCommandPointSounds";
+  // command points added later start with their sounds on.
   void SetSoundsEnabled(bool aFlag);
 
 private:

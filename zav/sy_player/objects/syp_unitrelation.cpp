@@ -3,6 +3,7 @@
 #include "kc_assert.h"
 #include "kc_debug.h"
 #include "syp_container.h"
+#include "syp_uihandler.h"
 #include "syp_unit.h"
 #include "syp_unitservices.h"
 #include "syp_visualrep.h"
@@ -165,14 +166,17 @@ const SYP_UnitRelation::Relation* SYP_UnitRelation::GetRelation(int aType, int a
 void SYP_UnitRelation::OnTransportCreated(SYP_Unit& aTransport, SYP_Unit& aPassenger)
 {
   SYP_RELATION_REPORT(myUIHandler, "myUIHandler");
-  if (myUIHandler)
-    SYP_RelationNotePassenger(*myUIHandler, aPassenger);
   SYP_RelationContainerAdd(aTransport, aPassenger);
   SYP_RelationSetInside(aPassenger, true);
+  if (myUIHandler)
+    SYP_RelationNotePassenger(*myUIHandler, aPassenger);
 }
 
 void SYP_UnitRelation::OnTransportDestroyed(SYP_Unit& aTransport, SYP_Unit& aPassenger)
 {
+  // The selection follows while the passenger is still inside.
+  if (myUIHandler)
+    SYP_RelationNotePassenger(*myUIHandler, aPassenger);
   SYP_RelationContainerRemove(aTransport, aPassenger);
   SYP_RelationSetInside(aPassenger, false);
 }
@@ -193,7 +197,7 @@ void SYP_UnitRelation::OnHealDestroyed(SYP_Unit& aHealer, SYP_Unit& aHealed)
 
 void SYP_RelationNotePassenger(SYP_UIHandler& aUIHandler, SYP_Unit& aPassenger)
 {
-  // The HUD's passenger list comes with the HUD; nothing to tell yet.
+  aUIHandler.SwapSelectionToTransport(aPassenger);
 }
 
 void SYP_RelationContainerAdd(SYP_Unit& aTransport, SYP_Unit& aPassenger)

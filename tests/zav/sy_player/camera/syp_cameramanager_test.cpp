@@ -334,3 +334,23 @@ TEST_F(CameraManagerTest, ACutsceneTakesTheViewOfTheManagersRtsCameraAndGivesItB
   myManager.reset();
   EXPECT_EQ(ZAVP_ScriptCameraHooks::GetRtsCamera(), nullptr);
 }
+
+// The HUD's direct-control camera: the manager switches to it and passes
+// it the unit (no unit 42 exists here, so it follows none); the HUD's
+// restore returns to the RTS camera.
+TEST_F(CameraManagerTest, TheHudSwitchesToTheDirectCameraForAUnitAndBack)
+{
+  SYP_CameraManager& m = MakeManager();
+  SYP_UIHandler locHud;
+  locHud.SetCameraManager(&m);
+  locHud.SetDirectControlCamera(42);
+  ASSERT_EQ(m.GetCurrentCamera(), m.GetCamera(SYP_CameraManager::DIRECT_CONTROL_CAMERA));
+  EXPECT_EQ(m.GetCurrentCamera()->GetFollowedUnit(), -1);
+  locHud.RestoreLastCamera();
+  EXPECT_EQ(m.GetCurrentCamera(), m.GetCamera(SYP_CameraManager::RTS_CAMERA));
+  // Without a camera manager both do nothing.
+  SYP_UIHandler locAlone;
+  locAlone.SetDirectControlCamera(7);
+  locAlone.RestoreLastCamera();
+  EXPECT_EQ(m.GetCurrentCamera(), m.GetCamera(SYP_CameraManager::RTS_CAMERA));
+}

@@ -8,8 +8,14 @@
 #include "kg_button.h"
 #include "kg_textlabel.h"
 #include "zavp_benchmarkguihandler.h"
+#include "sycotest.h"
+#include "zav_testutil.h"
+#include "zavo_request.h"
+#include "zavp_request.h"
+#include "zek.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -485,4 +491,341 @@ TEST_F(SYP_UIHandlerInputTest, TheWrittenRequestHidesItsInputAndFreesTheCamera)
   hud.ShowRequestTextInput(false);
   EXPECT_TRUE(hud.IsCameraBlocked());
   SYP_UIHandler::ourServices.myShowRequestTextInput = nullptr;
+}
+
+// With "camposdebuginfo", keypad minus shows and hides the testers' report
+// page and keypad plus asks for a report; either key ends the input step.
+// While the page is shown the rest of the step is blocked; without the
+// option the keys are ordinary keys.
+TEST_F(SYP_UIHandlerInputTest, TheCameraReportKeysTogglePageAndEndTheStep)
+{
+  myManager->AddGui(new KG_Gui("CamPosDebugInfo"));
+  auto locTap = [this](int aKey) {
+    myKeyboard.myButtons[aKey].myIsDown = true;
+    myKeyboard.myButtons[aKey].myWasDown = false;
+    const int locBefore = hud.GetCompletedInputSteps();
+    Frame();
+    myKeyboard.myButtons[aKey].myIsDown = false;
+    return hud.GetCompletedInputSteps() == locBefore;  // the step ended early
+  };
+  struct Case
+  {
+    bool myOption;
+    int myKey;
+    bool myPageAfter;
+    bool myEnded;
+  };
+  const Case locCases[] = {
+    {false, SYP_UIHandler::KEY_CAMPOS_TOGGLE, false, false},
+    {false, SYP_UIHandler::KEY_CAMPOS_REPORT, false, false},
+    {true, SYP_UIHandler::KEY_CAMPOS_TOGGLE, true, true},
+    {true, SYP_UIHandler::KEY_CAMPOS_REPORT, true, true},
+    {true, SYP_UIHandler::KEY_CAMPOS_TOGGLE, false, true},
+  };
+  for (const Case& c : locCases)
+  {
+    myLink.myCamPosFlag = c.myOption;
+    EXPECT_EQ(locTap(c.myKey), c.myEnded) << c.myOption << " " << c.myKey;
+    EXPECT_EQ(Active("CamPosDebugInfo"), c.myPageAfter) << c.myOption << " " << c.myKey;
+  }
+
+  // The page open blocks the order keys below it.
+  myLink.myForceFireFlag = true;
+  SYP_PredefinedSquad* q = Squad(1, "rifleman", 1, 100.0f);
+  ASSERT_TRUE(mySelection.SelectSquad(q, true, false));
+  Activate({"CamPosDebugInfo"});
+  Press("ATTACK");
+  Frame();
+  EXPECT_EQ(hud.GetOrderMode(), SYP_UIHandler::ORDERMODE_NONE);
+  myManager->DeactivateGui(int(KC_Adler32Hash("CamPosDebugInfo")));
+  Press("ATTACK");
+  Frame();
+  EXPECT_EQ(hud.GetOrderMode(), SYP_UIHandler::ORDERMODE_ATTACK);
+}
+
+namespace
+{
+  // The team requests' rules for the placing: 2 may go on enemies, 4 on
+  // allies, 13 (its own text) on another player of the team; 0 is sent at
+  // once and never placed.
+  class SYP_UIHandlerRequestTest : public HudKit
+  {
+  protected:
+    class RequestLink : public TestLink
+    {
+    public:
+      ZAVP_Request* GetRequests() const override { return myRequests; }
+      bool WasCursorClicked(bool aRightFlag) const override { return aRightFlag ? myRight : myLeft; }
+      bool GetCursorGroundPoint(KC_Vector3f& aPointOut) const override
+      {
+        aPointOut = myGround;
+        return myHasGround;
+      }
+      int PickUnitUnderCursor() const override { return myPicked; }
+      int FindMegaMapUnitAt(int aSlot) const override
+      {
+        for (const auto& b : myBoxes)
+          if (b.first == aSlot)
+            return b.second;
+        return -1;
+      }
+      int GetSlotTeam(int aSlot) const override { return aSlot < 17 ? mySlotTeams[aSlot] : -1; }
+      int GetUnitOwner(int, int& aSlotOut) const override
+      {
+        aSlotOut = myPickedSlot;
+        return myPickedSlot >= 0 ? mySlotTeams[myPickedSlot] : -1;
+      }
+      int GetLocalSlot() const override { return 0; }
+      void SendRequest(int aType, int aUnitIndex, float anX, float aZ, int aValue, const KC_LocChar* aText) override
+      {
+        std::string t;
+        for (const KC_LocChar* c = aText; c && *c; ++c)
+          t += char(*c);
+        mySent.push_back(std::to_string(aType) + " " + std::to_string(aUnitIndex) + " " +
+                         std::to_string(int(anX)) + " " + std::to_string(int(aZ)) + " " + std::to_string(aValue) +
+                         (aText ? " " + t : ""));
+      }
+      ZAVP_Request* myRequests = nullptr;
+      bool myLeft = false, myRight = false, myHasGround = true;
+      KC_Vector3f myGround{30.0f, 2.0f, 40.0f};
+      int myPicked = -1, myPickedSlot = -1;
+      std::vector<std::pair<int, int>> myBoxes;
+      // Slots 0 (the local player), 1 and 3 on team 1; 2 on team 2; 16 the
+      // neutral record (team 0).
+      int mySlotTeams[17] = {1, 1, 2, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0};
+      std::vector<std::string> mySent;
+    };
+
+    void SetUp() override
+    {
+      HudKit::SetUp();
+      std::string t = "INCLUDE requests.velmtype\nRequestList myRequests\n{\n";
+      for (int i = 0; i < ZAVO_Request::NUM_REQUEST_TYPES; ++i)
+      {
+        t += std::string("\tRequestRule ") + ZAVO_Request::GetTypeName(i) + "\n\t{\n";
+        if (i == 2 || i == 4 || i == 13)
+          t += "\t\tmyIsPersistingFlag 1\n";
+        if (i == 2)
+          t += "\t\tmyCanBePlacedOnEnemiesFlag 1\n";
+        if (i == 4)
+          t += "\t\tmyCanBePlacedOnAlliesFlag 1\n";
+        if (i == 13)
+          t += "\t\tmySoloIfPlacedOnAllyFlag 1\n";
+        t += "\t}\n";
+      }
+      t += "}\n";
+      sycotest::WriteFile(myDir.File("requests.velmtype"),
+                          "CLASS RequestRule\n{\n\tNUMBER myIsPersistingFlag 0\n"
+                          "\tNUMBER myCanBePlacedOnAlliesFlag 0\n\tNUMBER myCanBePlacedOnEnemiesFlag 0\n"
+                          "\tNUMBER mySoloIfPlacedOnAllyFlag 0\n}\nSCRIPTCLASS RequestList\n{\n\tRequestRule\n}\n");
+      const std::string locPath = sycotest::CompileText(myDir.Path(), "requests", t);
+      ASSERT_FALSE(locPath.empty());
+      myRules.reset(Zek::Create(locPath.c_str(), false));
+      ASSERT_TRUE(myRules);
+      ASSERT_TRUE(ZAVO_Request::Init(myRules->GetMember("myRequests")));
+      myRequests = std::make_unique<ZAVP_Request>(nullptr);
+      myRequestLink.myRequests = myRequests.get();
+      hud.SetInputParts(myManager.get(), &myOptions, &myKeyboard, &mySelection, &myRequestLink);
+      hud.SetLocalTeam(1);
+    }
+    void TearDown() override
+    {
+      ZAVO_Request::Init(nullptr);
+      HudKit::TearDown();
+    }
+    // A placing of the type begins with the menu open.
+    void Place(int aType)
+    {
+      myRequests->SetRequestGuiActive(true);
+      myRequests->SetRequestType(aType);
+    }
+    void Click(bool aRightFlag = false)
+    {
+      (aRightFlag ? myRequestLink.myRight : myRequestLink.myLeft) = true;
+      Frame();
+      myRequestLink.myLeft = myRequestLink.myRight = false;
+    }
+
+    ZavTempDir myDir;
+    std::unique_ptr<Zek> myRules;
+    std::unique_ptr<ZAVP_Request> myRequests;
+    RequestLink myRequestLink;
+  };
+}
+
+// On the ground: the unit under the cursor goes with the request when the
+// type's side rule takes its owner, else the request is placed on the point;
+// the placing then ends and the order mode with it.
+TEST_F(SYP_UIHandlerRequestTest, AGroundClickSendsThePointAndAUnitOfTheRightSide)
+{
+  struct Case
+  {
+    int myType;
+    int myPickedSlot;  // owner of unit 7 under the cursor (-1: no unit)
+    const char* mySent;
+  };
+  const Case locCases[] = {
+    {4, 1, "4 7 30 40 0"},       // allies: a team mate's unit
+    {4, 2, "4 -1 30 40 0"},      // allies: an enemy's unit is left out
+    {2, 2, "2 7 30 40 0"},       // enemies: an enemy's unit
+    {2, 3, "2 -1 30 40 0"},      // enemies: a team mate's unit is left out
+    {4, -1, "4 -1 30 40 0"},     // no unit under the cursor
+  };
+  for (const Case& c : locCases)
+  {
+    myRequestLink.mySent.clear();
+    myRequestLink.myPicked = c.myPickedSlot >= 0 ? 7 : -1;
+    myRequestLink.myPickedSlot = c.myPickedSlot;
+    Place(c.myType);
+    Frame();
+    EXPECT_EQ(hud.GetOrderMode(), SYP_UIHandler::ORDERMODE_REQUEST) << c.myType;
+    Click();
+    EXPECT_EQ(myRequestLink.mySent, std::vector<std::string>{c.mySent}) << c.myType << " " << c.myPickedSlot;
+    EXPECT_EQ(myRequests->GetRequestType(), int(ZAVP_Request::TYPE_NONE));
+    EXPECT_FALSE(myRequests->IsRequestGuiActive());
+    EXPECT_EQ(hud.GetOrderMode(), SYP_UIHandler::ORDERMODE_NONE);
+  }
+
+  // A type that is not placed, a replay, a click a page took, a cursor off
+  // the ground: nothing is sent.
+  myRequestLink.mySent.clear();
+  Place(0);
+  Click();
+  Place(4);
+  myLink.myReplayFlag = true;
+  myRequestLink.myReplayFlag = true;
+  Click();
+  myRequestLink.myReplayFlag = false;
+  myRequestLink.myHasGround = false;
+  Click();
+  EXPECT_TRUE(myRequestLink.mySent.empty());
+  EXPECT_EQ(myRequests->GetRequestType(), 4);
+
+  // The right button gives the placing up.
+  Click(true);
+  EXPECT_EQ(myRequests->GetRequestType(), int(ZAVP_Request::TYPE_NONE));
+  EXPECT_EQ(hud.GetOrderMode(), SYP_UIHandler::ORDERMODE_NONE);
+  EXPECT_TRUE(myRequestLink.mySent.empty());
+}
+
+// With the mega map open a request for players goes on the first unit box
+// under the cursor, in slot order, whose owner the side rule takes; slot 16
+// is the neutral record.
+TEST_F(SYP_UIHandlerRequestTest, OnTheMegaMapTheFirstBoxOfTheRightSideTakesTheRequest)
+{
+  hud.SetMegaMapOpen(true, false);
+  myRequestLink.myBoxes = {{2, 20}, {3, 30}, {16, 160}};
+  Place(4);
+  Click();
+  Place(2);
+  Click();
+  EXPECT_EQ(myRequestLink.mySent, (std::vector<std::string>{"4 30 0 0 0", "2 20 0 0 0"}));
+  // No box of the right side under the cursor: nothing, and the placing goes
+  // on.
+  myRequestLink.mySent.clear();
+  myRequestLink.myBoxes = {{2, 20}};
+  Place(4);
+  Click();
+  EXPECT_TRUE(myRequestLink.mySent.empty());
+  EXPECT_EQ(myRequests->GetRequestType(), 4);
+}
+
+// A request with its own text first opens the text input (the camera is
+// held), takes no click until the text is there, then goes with the text;
+// only another player of the team takes it, not the local player.
+TEST_F(SYP_UIHandlerRequestTest, ARequestWithItsOwnTextWaitsForTheText)
+{
+  myRequestLink.myPicked = 7;
+  myRequestLink.myPickedSlot = 0;  // the local player's own unit
+  Place(13);
+  Click();
+  EXPECT_TRUE(myRequestLink.mySent.empty());
+  EXPECT_TRUE(hud.IsRequestTextInputShown());
+  EXPECT_TRUE(hud.IsCameraBlocked());
+  EXPECT_EQ(hud.GetOrderCursor(), 0);
+  Click();
+  EXPECT_TRUE(myRequestLink.mySent.empty());
+  hud.SetRequestText(u"hold");
+  EXPECT_FALSE(hud.IsRequestTextInputShown());
+  EXPECT_FALSE(hud.IsCameraBlocked());
+  Frame();
+  EXPECT_EQ(hud.GetOrderCursor(), 2);
+  Click();
+  EXPECT_EQ(myRequestLink.mySent, std::vector<std::string>{"13 -1 30 40 0 hold"});
+  myRequestLink.mySent.clear();
+  myRequestLink.myPickedSlot = 3;
+  Place(13);
+  Click();
+  EXPECT_EQ(myRequestLink.mySent, std::vector<std::string>{"13 7 30 40 0 hold"});
+}
+
+// The request key holds the request menu open in a multiplayer game: it
+// opens once per hold (closed meanwhile, it stays closed until the key goes
+// up), closes when the key is up unless a request is being placed, and does
+// nothing in single player or for a spectator. The score sheet waits while
+// the menu is open.
+TEST_F(SYP_UIHandlerRequestTest, TheRequestKeyHoldsTheMenuOpenOncePerHold)
+{
+  f.myGame.SetSinglePlayer(true);
+  Hold("TOGGLE_REQUEST");
+  Frame();
+  EXPECT_FALSE(myRequests->IsRequestGuiActive());
+
+  f.myGame.SetSinglePlayer(false);
+  Hold("TOGGLE_REQUEST");
+  Frame();
+  EXPECT_TRUE(myRequests->IsRequestGuiActive());
+  Hold("TOGGLE_REQUEST");
+  Hold("SHOW_SCORE");
+  Frame();
+  EXPECT_FALSE(hud.IsScoreSheetHeld());
+  myRequests->SetRequestGuiActive(false);
+  Hold("TOGGLE_REQUEST");
+  Frame();
+  EXPECT_FALSE(myRequests->IsRequestGuiActive());
+  Frame();
+  Hold("TOGGLE_REQUEST");
+  Frame();
+  EXPECT_TRUE(myRequests->IsRequestGuiActive());
+  Frame();
+  EXPECT_FALSE(myRequests->IsRequestGuiActive());
+
+  // A request being placed keeps the menu when the key goes up.
+  Hold("TOGGLE_REQUEST");
+  Frame();
+  myRequests->SetRequestType(4);
+  Frame();
+  EXPECT_TRUE(myRequests->IsRequestGuiActive());
+  myRequests->SetRequestGuiActive(false);
+
+  myRequestLink.mySpectatorFlag = true;
+  Hold("TOGGLE_REQUEST");
+  Frame();
+  EXPECT_FALSE(myRequests->IsRequestGuiActive());
+}
+
+// While the pause shows its still of the world the objectives key and the
+// order keys do nothing; once it is gone they work again.
+TEST_F(SYP_UIHandlerInputTest, ThePauseStillHoldsTheObjectivesAndOrderKeys)
+{
+  static bool ourStill;
+  ourStill = true;
+  SYP_UIHandler::Services locOld = SYP_UIHandler::ourServices;
+  SYP_UIHandler::ourServices.myIsPauseStillShown = []() { return ourStill; };
+  f.myGame.SetSinglePlayer(true);
+  myLink.myForceFireFlag = true;
+  SYP_PredefinedSquad* q = Squad(1, "rifleman", 1, 100.0f);
+  ASSERT_TRUE(mySelection.SelectSquad(q, true, false));
+  Press("OPEN_OBJECTIVES_SCREEN");
+  Press("ATTACK");
+  Frame();
+  EXPECT_FALSE(Active("ObjectiveBrowser"));
+  EXPECT_EQ(hud.GetOrderMode(), SYP_UIHandler::ORDERMODE_NONE);
+  ourStill = false;
+  Press("OPEN_OBJECTIVES_SCREEN");
+  Press("ATTACK");
+  Frame();
+  EXPECT_TRUE(Active("ObjectiveBrowser"));
+  EXPECT_EQ(hud.GetOrderMode(), SYP_UIHandler::ORDERMODE_ATTACK);
+  SYP_UIHandler::ourServices = locOld;
 }

@@ -71,13 +71,16 @@ namespace hudtest
     int GetGameMode() const override { return myGameMode; }
     bool IsReplayPlaying() const override { return myReplayFlag; }
     bool IsForceFireOption() const override { return myForceFireFlag; }
+    bool IsCamPosDebugOption() const override { return myCamPosFlag; }
     bool CanSpawn() const override { return myCanSpawnFlag; }
     int GetActionPoints() const override { return myActionPoints; }
     uint32_t GetRole() const override { return KC_Adler32Hash("SINGLEPLAYER_ROLE"); }
+    KC_Vector3f GetStartingPosition() const override { return myStart; }
 
     int myGameMode = 0;
     bool myReplayFlag = false;
     bool myForceFireFlag = false;
+    bool myCamPosFlag = false;
     bool myCanSpawnFlag = true;
     int myActionPoints = 0;
     std::map<int, int> myCosts;
@@ -100,6 +103,7 @@ namespace hudtest
     std::vector<int> myUses;
     std::vector<float> myUseValues;
     std::vector<KC_Vector3f> myExplicitPoints;
+    KC_Vector3f myStart{0.0f, 0.0f, 0.0f};
   };
 
   // A transport of a given capacity that takes the rifleman's kind.

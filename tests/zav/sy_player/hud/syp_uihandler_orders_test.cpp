@@ -3,6 +3,11 @@
 // too small or taken, the resupply budget, the payload send that takes every
 // limited item or none, and the observers' round.
 #include "syp_uihandler_kit.h"
+#include "syp_building.h"
+#include "syp_buildingcontainer.h"
+#include "syp_mover.h"
+#include "syp_unitrelation.h"
+#include "zavo_buildingtype.h"
 #include "syco_unittype.h"
 #include "zav_debugcapture.h"
 
@@ -355,4 +360,145 @@ TEST_F(SYP_UIHandlerOrdersTest, UnloadSendsEveryContainerAndUsesTheQueueFlagOnce
   hud.UnloadSelection();
   EXPECT_EQ(f.myGame.CallsOf("ContainerUnloadAll").size(), 4u);
   EXPECT_EQ(f.myGame.CallsOf("ContainerUnloadAll").back(), "ContainerUnloadAll 3 11 0");
+}
+
+namespace
+{
+  struct ResidentPoke : SYP_Unit
+  {
+    static bool SYP_Unit::*Resident() { return &ResidentPoke::myIsResidentFlag; }
+  };
+  void Walking(SYP_Unit& aUnit)
+  {
+    aUnit.SetMover(new SYP_Mover(&aUnit));
+    aUnit.*ResidentPoke::Resident() = true;
+  }
+
+  // A building type of one squad's room (the type's default).
+  class OneSquadHouse : public ZAVO_BuildingType
+  {
+  public:
+    OneSquadHouse() : ZAVO_BuildingType(4711)
+    {
+      myHealth = 100;
+      myHalfExtents = KC_Vector3f(5.0f, 4.0f, 3.0f);
+    }
+  };
+}
+
+// Order mode 10 with infantry sends each squad into the nearest building
+// within 85 units that still has room after the dearer squads chose; another
+// player's building and one past 85 units are never entered, and the mode
+// does not change.
+TEST_F(SYP_UIHandlerOrdersTest, InfantryEntersTheNearestBuildingWithRoomTheDearestSquadFirst)
+{
+  SYCO_UnitType* locRifleman = f.Type("rifleman");
+  SYCO_UnitType* locSoldier = f.Type("soldier");
+  ASSERT_TRUE(locRifleman && locSoldier);
+  locRifleman->SetSinglePlayerRoleCost(500, SYCO_UnitType::REBATE_NORMAL);
+  locSoldier->SetSinglePlayerRoleCost(300, SYCO_UnitType::REBATE_NORMAL);
+  OneSquadHouse locType;
+  SYP_BuildingContainer locBuildings(&f.myBuildingRelations, nullptr, nullptr);
+  struct Place
+  {
+    int myId;
+    float myX;
+  } locPlaces[] = {{70, 110.0f}, {71, 140.0f}, {72, 101.0f}, {73, 300.0f}};
+  for (const Place& p : locPlaces)
+  {
+    SYP_BuildingContainer::CreationRecord r{&locType, p.myId, "house", KC_Vector3f(p.myX, 0.0f, 100.0f),
+                                            KC_Vector3f(0.0f, 0.0f, 0.0f), 1.0f};
+    ASSERT_TRUE(locBuildings.CreateBuilding2(r)) << p.myId;
+  }
+  // House 72, the nearest to both, holds another player's squad.
+  ASSERT_NE(f.Make(90, "rifleman", 101.0f, 100.0f, 9, f.OtherInfo(), 2), nullptr);
+  const int locResident = 90;
+  locBuildings.FindBuilding(72)->AddResidents(&locResident, 1);
+  ASSERT_EQ(locBuildings.FindBuilding(72)->GetOwnerInfo(), f.OtherInfo());
+  // The cheaper squad is selected first and stands nearer to house 70; the
+  // dearer one still takes it, the cheaper goes on to 71.
+  SYP_PredefinedSquad* locCheap = Squad(1, "soldier", 2, 105.0f);
+  SYP_PredefinedSquad* locDear = Squad(2, "rifleman", 2, 100.0f);
+  ASSERT_TRUE(locCheap && locDear);
+  // Units that walk and are of the game's (as spawned ones are).
+  for (SYP_PredefinedSquad* q : {locCheap, locDear})
+    for (int m = 0; m < q->Count(); ++m)
+      Walking(*q->GetUnit(m));
+  ASSERT_TRUE(mySelection.SelectSquad(locCheap, true, false));
+  ASSERT_TRUE(mySelection.SelectSquad(locDear, true, false));
+  f.myGame.ClearCalls();
+  hud.StartOrderMode(SYP_UIHandler::ORDERMODE_ENTER_BUILDING);
+  // Each member of a squad is loaded into the building of its squad's pair
+  // (unit index, building id).
+  const std::vector<std::string> locWanted = {"ContainerLoad 3 20 70 0 0", "ContainerLoad 3 21 70 0 0",
+                                              "ContainerLoad 3 10 71 0 0", "ContainerLoad 3 11 71 0 0"};
+  EXPECT_EQ(f.myGame.CallsOf("ContainerLoad"), locWanted);
+  EXPECT_EQ(hud.GetOrderMode(), SYP_UIHandler::ORDERMODE_NONE);
+
+  // A squad far from every house finds nothing.
+  f.myGame.ClearCalls();
+  mySelection.ClearSelection(true);
+  SYP_PredefinedSquad* locFar = Squad(3, "rifleman", 1, 600.0f);
+  Walking(*locFar->GetLeader());
+  ASSERT_TRUE(mySelection.SelectSquad(locFar, true, false));
+  hud.EnterNearbyBuildings();
+  EXPECT_TRUE(f.myGame.CallsOf("ContainerLoad").empty());
+}
+
+// A squad boarding a transport that hides its passengers gives its place in
+// the selection to the transport; leaving it while the transport is
+// selected gives the squad its place back.
+TEST_F(SYP_UIHandlerOrdersTest, TheSelectionFollowsASquadIntoItsTransportAndOutAgain)
+{
+  SYP_PredefinedSquad* q = Squad(1, "rifleman", 1, 100.0f);
+  SYP_PredefinedSquad* t = Squad(2, "jeep", 1, 104.0f);
+  ASSERT_TRUE(q && t);
+  SYP_Unit* locJeep = t->GetLeader();
+  locJeep->SetContainer(new Transport(locJeep, 2, q->GetLeader()->GetContainableType()));
+  ASSERT_TRUE(mySelection.SelectSquad(q, true, false));
+  f.myUnitRelations.SetUIHandler(&hud);
+  f.myUnitRelations.CreateRelation(SYP_UnitRelation::TYPE_TRANSPORT, locJeep, q->GetLeader());
+  ASSERT_EQ(mySelection.GetSelection().Count(), 1);
+  EXPECT_EQ(mySelection.GetSelection().GetSquad(0), t);
+  f.myUnitRelations.DestroyRelations(SYP_UnitRelation::TYPE_TRANSPORT, locJeep, q->GetLeader());
+  ASSERT_EQ(mySelection.GetSelection().Count(), 1);
+  EXPECT_EQ(mySelection.GetSelection().GetSquad(0), q);
+  // Another player's squad boarding leaves the selection alone.
+  SYP_PredefinedSquad* o = Squad(3, "rifleman", 1, 102.0f, 100.0f, f.OtherInfo());
+  ASSERT_NE(o, nullptr);
+  f.myUnitRelations.CreateRelation(SYP_UnitRelation::TYPE_TRANSPORT, locJeep, o->GetLeader());
+  ASSERT_EQ(mySelection.GetSelection().Count(), 1);
+  EXPECT_EQ(mySelection.GetSelection().GetSquad(0), q);
+  f.myUnitRelations.SetUIHandler(nullptr);
+}
+
+// The drop zone goes only where the local side may deploy (order cursor 7,
+// else 1), and a deployment whose starting position lies outside the side's
+// zones opens the mega map's drop-zone placement instead.
+TEST_F(SYP_UIHandlerOrdersTest, DropZonesAndDeploymentsKeepToTheLocalSidesZones)
+{
+  static int ourAnswer = 1;
+  SYP_UIHandler::ourServices.myDeploymentZoneAt = [](float anX, float) { return anX < 0.0f ? -1 : anX < 50.0f ? ourAnswer : 0; };
+  EXPECT_TRUE(hud.PlaceDropZoneAt(10.0f, 10.0f));
+  EXPECT_EQ(hud.GetOrderCursor(), 7);
+  EXPECT_FALSE(hud.PlaceDropZoneAt(60.0f, 10.0f));
+  EXPECT_EQ(hud.GetOrderCursor(), 1);
+  EXPECT_FALSE(hud.PlaceDropZoneAt(-5.0f, 10.0f));
+  EXPECT_EQ(hud.GetOrderCursor(), 1);
+
+  hud.AddToPayload(f.Type("jeep"));
+  myLink.myStart = KC_Vector3f(60.0f, 0.0f, 10.0f);
+  EXPECT_FALSE(hud.DeployOrder());
+  EXPECT_TRUE(myLink.myPlacingFlag);
+  EXPECT_TRUE(hud.IsMegaMapOpen());
+  EXPECT_EQ(hud.GetPayload().Count(), 1);
+  EXPECT_TRUE(f.myGame.CallsOf("DeployReinforcements").empty());
+  // Inside, or on a map without zones for the side, the deployment goes on.
+  myLink.myPlacingFlag = false;
+  hud.SetMegaMapOpen(false, false);
+  myLink.myStart = KC_Vector3f(-5.0f, 0.0f, 10.0f);
+  EXPECT_TRUE(hud.DeployOrder());
+  EXPECT_FALSE(myLink.myPlacingFlag);
+  EXPECT_EQ(f.myGame.CallsOf("DeployReinforcements").size(), 1u);
+  SYP_UIHandler::ourServices.myDeploymentZoneAt = nullptr;
 }

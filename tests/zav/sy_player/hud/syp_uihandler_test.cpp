@@ -17,6 +17,7 @@
 #include "sy3d_console.h"
 #include "syco_directory.h"
 #include "syco_persistencemanager.h"
+#include "syco_persistencestream.h"
 #include "syco_persistentmember.h"
 #include "syco_unittype.h"
 #include "syco_unittypeset.h"
@@ -35,6 +36,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -710,6 +713,188 @@ TEST(SYP_UIHandlerPayload, ThePayloadSurvivesASaveAndDamagedEntriesAreRefused)
   EXPECT_FALSE(h.CreateDynamicMember(*locEntry(SYP_UIHandler::MAX_PAYLOAD + 1, locJeep->GetNameHash())));
   EXPECT_EQ(locLog.CountErrors("out of order or past"), 3);
   EXPECT_EQ(h.GetPayload().Count(), int(SYP_UIHandler::MAX_PAYLOAD));
+}
+
+namespace
+{
+  // A saved objective record as the objectives write it, with aMarkers
+  // marker slots (ten in a sound save).
+  std::unique_ptr<SYCO_PersistentDynamicMember> SavedObjective(uint32_t aKey, uint32_t anId, int aMarkers)
+  {
+    auto m = std::make_unique<SYCO_PersistentDynamicMember>("SYP_ObjectivesPersister_objective", aKey);
+    m->AddParameter("hashedName", unsigned(anId));
+    m->AddParameter("objectiveType", int(SYP_Objectives::TYPE_PRIMARY));
+    m->AddParameter("objectiveState", int(SYP_Objectives::STATE_NEW));
+    m->AddParameter("hasNoPosFlag", 0);
+    m->AddParameter("myCounter", 1);
+    m->AddParameter("myTotalCount", 3);
+    for (int k = 0; k < aMarkers; ++k)
+    {
+      m->AddParameter(("visUnitId" + std::to_string(k)).c_str(), k == 0 ? 7 : -1);
+      for (const char* a : {"X", "Y", "Z"})
+        m->AddParameter(("visPos" + std::string(a) + std::to_string(k)).c_str(), k == 0 ? 2.5f : -1.0f);
+    }
+    return m;
+  }
+
+  void CopyMember(SYCO_PersistenceDatabaseWriteLump& aLump, const SYCO_PersistentDynamicMember& aMember)
+  {
+    SYCO_PersistentDynamicMember* locOut = aLump.PersistDynamicMember(aMember.myTypeName.GetString(), aMember.myKey);
+    ASSERT_NE(locOut, nullptr);
+    for (const SYCO_PersistentDynamicMember::Parameter* p : aMember.myParameters)
+      locOut->AddParameter(p->myName.GetString(), p->myValue.GetString());
+  }
+
+  // Objectives whose save holds one objective with an eleventh marker slot.
+  class ElevenMarkerObjectives : public SYP_Objectives
+  {
+  public:
+    using SYP_Objectives::SYP_Objectives;
+    bool PersistDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump) override
+    {
+      CopyMember(aLump, *SavedObjective(1, 77, SYP_Objectives::MAX_MARKERS + 1));
+      SYCO_PersistentDynamicMember* p = aLump.PersistDynamicMember("SYP_ObjectivesPersister_pointers", 1);
+      p->AddParameter("lastEvent", 0);
+      p->AddParameter("currentEvent", 0);
+      return true;
+    }
+  };
+
+  // A HUD whose save numbers its third payload entry 1000000.
+  class MillionPayloadHud : public SYP_UIHandler
+  {
+  public:
+    MillionPayloadHud(SYCO_UnitTypeSet* someTypes, uint32_t aTankHash)
+      : SYP_UIHandler(nullptr, someTypes, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+        myTankHash(aTankHash)
+    {
+    }
+    bool PersistDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump) override
+    {
+      for (uint32_t k : {1u, 2u, 1000000u})
+        aLump.PersistDynamicMember("SYCO_UnitType", k)->AddParameter("type", unsigned(myTankHash));
+      return true;
+    }
+    uint32_t myTankHash;
+  };
+
+  bool SaveTo(const std::string& aPath)
+  {
+    KF_File locFile;
+    return locFile.Open(aPath.c_str(), KF_File::OPEN_WRITE) && SYCO_PersistenceManager::Save("hud.sav", locFile) &&
+           locFile.Close();
+  }
+
+  std::string FileBytes(const std::string& aPath)
+  {
+    std::ifstream locIn(aPath, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(locIn)), std::istreambuf_iterator<char>());
+  }
+}
+
+// One save damaged twice (an objective with an eleventh marker slot, a
+// payload entry numbered 1000000): whichever object meets its fault first
+// fails the load with its one error; nothing of either object is restored
+// and the other fault is never read.
+TEST(SYP_UIHandlerPayload, ASaveDamagedTwiceFailsTheLoadWithOneErrorAndRestoresNothing)
+{
+  ZAVP_ClientUnitFixture f;
+  ASSERT_TRUE(f.IsReady());
+  SYCO_UnitType* locTank = f.Type("tank");
+  ASSERT_NE(locTank, nullptr);
+  const std::string locPath = f.myDir.File("damaged.sav");
+  {
+    ElevenMarkerObjectives o(&f.myMission);
+    MillionPayloadHud h(f.myTypes, locTank->GetNameHash());
+    h.SetHasSetDZFlag(true);
+    ASSERT_TRUE(SaveTo(locPath));
+  }
+  struct Case
+  {
+    bool myObjectivesFirst;  // the client player's order: its objectives, then its HUD
+    const char* myError;
+  } locCases[] = {
+    {true, "has marker slot 10 past the 10 slots"},
+    {false, "payload entry 1000000 out of order"},
+  };
+  for (const Case& c : locCases)
+  {
+    ZavDebugCapture locLog;
+    KF_File locFile;
+    ASSERT_TRUE(locFile.Open(locPath.c_str(), KF_File::OPEN_READ));
+    ASSERT_TRUE(SYCO_PersistenceManager::StartLoad("damaged.sav", locFile));
+    std::unique_ptr<SYP_Objectives> o;
+    std::unique_ptr<SYP_UIHandler> h;
+    if (c.myObjectivesFirst)
+      o = std::make_unique<SYP_Objectives>(&f.myMission, 1);
+    h = std::make_unique<SYP_UIHandler>(nullptr, f.myTypes, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr);
+    if (!c.myObjectivesFirst)
+      o = std::make_unique<SYP_Objectives>(&f.myMission, 1);
+    EXPECT_FALSE(SYCO_PersistenceManager::FinishLoad()) << c.myError;
+    const std::vector<std::string> locErrors = locLog.Errors();
+    ASSERT_EQ(locErrors.size(), 1u) << c.myError << ": " << (locErrors.empty() ? "" : locErrors.back());
+    EXPECT_NE(locErrors[0].find(c.myError), std::string::npos) << locErrors[0];
+    EXPECT_EQ(o->GetNumObjectives(), 0) << c.myError;
+    EXPECT_EQ(h->GetPayload().Count(), 0) << c.myError;
+    EXPECT_FALSE(h->GetHasSetDZFlag()) << c.myError;
+  }
+  // The next load starts sound.
+  {
+    KF_File locFile;
+    ASSERT_TRUE(locFile.Open(locPath.c_str(), KF_File::OPEN_READ));
+    ASSERT_TRUE(SYCO_PersistenceManager::StartLoad("damaged.sav", locFile));
+    EXPECT_TRUE(SYCO_PersistenceManager::FinishLoad());
+  }
+}
+
+// A sound save read back and written again gives the same bytes: the HUD's
+// payload and drop-zone flag and the objectives with their markers.
+TEST(SYP_UIHandlerPayload, ASoundSaveWrittenAgainAfterItsLoadIsByteEqual)
+{
+  ZAVP_ClientUnitFixture f;
+  ASSERT_TRUE(f.IsReady());
+  SYCO_UnitType* locTank = f.Type("tank");
+  SYCO_UnitType* locJeep = f.Type("jeep");
+  ASSERT_TRUE(locTank && locJeep);
+  const std::string locFirst = f.myDir.File("first.sav");
+  const std::string locSecond = f.myDir.File("second.sav");
+  {
+    SYP_Objectives o(&f.myMission);
+    // The fixture's mission has no objective lists: the records keep their
+    // state without texts (logged).
+    ASSERT_TRUE(o.CreateDynamicMember(*SavedObjective(1, 77, SYP_Objectives::MAX_MARKERS)));
+    ASSERT_TRUE(o.CreateDynamicMember(*SavedObjective(2, 78, SYP_Objectives::MAX_MARKERS)));
+    SYCO_PersistentDynamicMember locPointers("SYP_ObjectivesPersister_pointers", 1);
+    locPointers.AddParameter("lastEvent", 1);
+    locPointers.AddParameter("currentEvent", 0);
+    ASSERT_TRUE(o.CreateDynamicMember(locPointers));
+    SYP_UIHandler h(nullptr, f.myTypes, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    h.AddToPayload(locTank);
+    h.AddToPayload(locJeep);
+    h.AddToPayload(locTank);
+    h.SetHasSetDZFlag(true);
+    ASSERT_TRUE(SaveTo(locFirst));
+  }
+  {
+    KF_File locFile;
+    ASSERT_TRUE(locFile.Open(locFirst.c_str(), KF_File::OPEN_READ));
+    ASSERT_TRUE(SYCO_PersistenceManager::StartLoad("first.sav", locFile));
+    SYP_Objectives o(&f.myMission, 1);
+    SYP_UIHandler h(nullptr, f.myTypes, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(SYCO_PersistenceManager::FinishLoad());
+    ASSERT_EQ(o.GetNumObjectives(), 2);
+    EXPECT_EQ(o.GetObjective(1)->myId, 78u);
+    EXPECT_EQ(o.GetObjective(0)->GetMarkerUnit(0), 7);
+    EXPECT_EQ(o.GetObjective(0)->GetMarkerPosition(0).y, 2.5f);
+    ASSERT_EQ(h.GetPayload().Count(), 3);
+    EXPECT_EQ(h.GetPayload()[1], locJeep);
+    EXPECT_TRUE(h.GetHasSetDZFlag());
+    ASSERT_TRUE(SaveTo(locSecond));
+  }
+  const std::string a = FileBytes(locFirst), b = FileBytes(locSecond);
+  EXPECT_GT(a.size(), 0u);
+  EXPECT_TRUE(a == b) << a.size() << " and " << b.size() << " bytes";
 }
 
 namespace

@@ -339,8 +339,12 @@ namespace
     EXPECT_FLOAT_EQ(0.0f, p->GetCurrentColor()[3]);
     EXPECT_EQ(200.0f, p->GetSize());
 
-    // Hovered: the target alpha is 255.
+    // Hovered: the target alpha is 255. A second step in the same frame (the
+    // render pass) moves nothing further.
     locPoint->SetHovered(true);
+    KI_Time::ourCurrentTime += 0.1f;
+    locPoint->Update();
+    EXPECT_FLOAT_EQ(153.0f, p->GetCurrentColor()[3]);
     locPoint->Update();
     EXPECT_FLOAT_EQ(153.0f, p->GetCurrentColor()[3]);
     CP::ourMatch.myTangibleUiBusyFlag = true;
@@ -350,6 +354,35 @@ namespace
     locPoint->SetActive(false);
     locPoint->Update();
     EXPECT_FLOAT_EQ(0.0f, p->GetCurrentColor()[3]);
+  }
+
+  // The frame update and the render pass both step the command points; the
+  // contest clock takes each frame's 0.1 s once (0.1 after the first frame's
+  // two steps, 0.2 after the second's), and the render pass still draws.
+  TEST_F(CommandPointTest, TheRenderPassAddsNoSecondFrameTime)
+  {
+    CP::ourMatch.myGameMode = CP::MODE_ASSAULT;
+    std::unique_ptr<CP> locPoint = Make(0);
+    PP* p = new PP(KC_Vector3f(30.0f, 0.0f, 0.0f), 5.0f, 1, 0, locPoint.get());
+    locPoint->AddPerimeterPoint(p);
+    locPoint->SetContested(true);
+    locPoint->Update();
+    locPoint->Update();
+    EXPECT_FLOAT_EQ(0.1f, locPoint->GetContestedTime());
+    EXPECT_EQ(200.0f, p->GetSize());
+    KI_Time::ourCurrentTime += 0.1f;
+    locPoint->Update();
+    locPoint->Update();
+    EXPECT_FLOAT_EQ(0.2f, locPoint->GetContestedTime());
+
+    // Tug of war: each step draws the front line.
+    CP::ourMatch.myGameMode = CP::MODE_TUG_OF_WAR;
+    ourSegments.clear();
+    locPoint->Update();
+    const size_t locOneStep = ourSegments.size();
+    EXPECT_GT(locOneStep, 0u);
+    locPoint->Update();
+    EXPECT_EQ(2 * locOneStep, ourSegments.size());
   }
 
   TEST_F(CommandPointTest, AnEndedContestFlashesForFourSeconds)

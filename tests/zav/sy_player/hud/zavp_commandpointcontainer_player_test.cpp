@@ -4,6 +4,7 @@
 #include "zavp_commandpointcontainer.h"
 
 #include "kc_stringutils.h"
+#include "ki_time.h"
 #include "syco_testsupport.h"
 #include "syp_player.h"
 #include "zavp_clientunitfixture.h"
@@ -124,8 +125,51 @@ TEXT myDeploymentAreaMask
     EXPECT_EQ(1, ourHookCalls);
     EXPECT_TRUE(ourSounds.empty());
 
+    // The game's capturable flag reaches the client's point; an unknown name
+    // is refused.
+    EXPECT_TRUE(locPoint->IsCapturable());
+    EXPECT_TRUE(myPlayer->SetCommandPointCapturable(Id("cp_alpha"), false));
+    EXPECT_FALSE(locPoint->IsCapturable());
+    EXPECT_FALSE(myPlayer->SetCommandPointCapturable(Id("cp_nowhere"), true));
+    EXPECT_TRUE(myPlayer->SetCommandPointCapturable(Id("cp_alpha"), true));
+    EXPECT_TRUE(locPoint->IsCapturable());
+
+    // Deactivating also makes the point not capturable.
     EXPECT_TRUE(myPlayer->SetCommandPointActive(Id("cp_alpha"), false));
     EXPECT_FALSE(locPoint->IsActive());
+    EXPECT_FALSE(locPoint->IsCapturable());
     EXPECT_EQ(nullptr, locContainer.FindContaining(KC_Vector3f(43.0f, 0.0f, 30.0f)));
+  }
+
+  // The player's render pass steps the command points again: in tug of war
+  // each pass draws the front line, and the contest clock still takes each
+  // frame's time once.
+  TEST_F(CommandPointPlayerTest, ThePlayersRenderPassDrawsTheFrontLine)
+  {
+    ZAVP_CommandPointContainer& locContainer = myPlayer->GetCommandPointContainer();
+    ASSERT_TRUE(myPlayer->AddCommandPoint(Id("cp_alpha"), (uint32_t)Id("bunker"), KC_Vector3f(20.0f, 0.0f, 30.0f), 0,
+                                          true));
+    ASSERT_TRUE(myPlayer->AddPerimeterPoint(Id("pp_one"), Id("cp_alpha"), KC_Vector3f(40.0f, 0.0f, 30.0f), 6.0f, 0));
+    ZAVP_CommandPoint* locPoint = locContainer.FindById(Id("cp_alpha"));
+    ASSERT_TRUE(locPoint);
+    ZAVP_CommandPoint::ourMatch.myGameMode = ZAVP_CommandPoint::MODE_TUG_OF_WAR;
+    ZAVP_CommandPoint::ourMatch.myHudDrawingFlag = true;
+    ZAVP_CommandPoint::ourMatch.myTangibleUiBusyFlag = false;
+    // While the world is hidden (before the match shows it) nothing draws.
+    ourSegments.clear();
+    myPlayer->PreRender();
+    EXPECT_TRUE(ourSegments.empty());
+    myPlayer->SetHideWorld(false);
+    myPlayer->PreRender();
+    const size_t locFirst = ourSegments.size();
+    EXPECT_EQ(2u, locFirst);  // edge to the left anchor, right anchor to the edge
+    // A frame: the update and the render pass each draw, the contest clock
+    // takes the frame's time once.
+    locPoint->SetContested(true);
+    KI_Time::ourCurrentTime += 1.0f;
+    locContainer.Update();
+    myPlayer->PreRender();
+    EXPECT_EQ(3 * locFirst, ourSegments.size());
+    EXPECT_FLOAT_EQ(KI_Time::ourElapsedTime, locPoint->GetContestedTime());
   }
 }

@@ -7,6 +7,8 @@
 #include "zav_debugcapture.h"
 #include "zavp_commandpoint_fixture.h"
 #include "zavp_perimeterpoint.h"
+#include "kc_stringutils.h"
+#include "syp_uihandler.h"
 
 #include <gtest/gtest.h>
 
@@ -199,5 +201,59 @@ namespace
     CP::ourMatch.myLocalTeam = 1;
     myContainer.UpdateEnemyTaking();
     EXPECT_TRUE(b->IsEnemyTaking());
+  }
+
+  // A cutscene hides the command points' perimeters and its end shows them
+  // again; the flag models stay.
+  TEST_F(CommandPointContainerTest, ACutsceneHidesThePerimetersUntilItEnds)
+  {
+    CP* a = Add(1, KC_Vector3f(0.0f, 0.0f, 0.0f), 1, 2);
+    CP* b = Add(2, KC_Vector3f(300.0f, 0.0f, 0.0f), 0, 1);
+    ASSERT_TRUE(a && b);
+    SYP_UIHandler locHud;
+    locHud.SetCommandPoints(&myContainer);
+    locHud.BeginCutscene();
+    ASSERT_TRUE(locHud.IsInCutsceneMode());
+    EXPECT_FALSE(a->GetPerimeterPoint(0)->IsVisible());
+    EXPECT_FALSE(a->GetPerimeterPoint(1)->IsVisible());
+    EXPECT_FALSE(b->GetPerimeterPoint(0)->IsVisible());
+    EXPECT_TRUE(a->IsVisible());
+    locHud.EndCutscene();
+    EXPECT_TRUE(a->GetPerimeterPoint(0)->IsVisible());
+    EXPECT_TRUE(a->GetPerimeterPoint(1)->IsVisible());
+    EXPECT_TRUE(b->GetPerimeterPoint(0)->IsVisible());
+  }
+
+  // The scripts name a command point by its instance name (the id is the
+  // name's hash): its perimeters hide and show; an unknown name is refused.
+  // Sounds switched off stay off for the points there are, and a point added
+  // later starts with its sounds on.
+  TEST_F(CommandPointContainerTest, TheScriptsHidePerimetersByNameAndSwitchSounds)
+  {
+    CP* a = Add(int(KC_Adler32Hash("cp_bridge")), KC_Vector3f(0.0f, 0.0f, 0.0f), 1, 2);
+    CP* b = Add(int(KC_Adler32Hash("cp_mill")), KC_Vector3f(300.0f, 0.0f, 0.0f), 0, 1);
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(myContainer.SetPerimeterPointsVisible("cp_bridge", false));
+    EXPECT_FALSE(a->GetPerimeterPoint(0)->IsVisible());
+    EXPECT_FALSE(a->GetPerimeterPoint(1)->IsVisible());
+    EXPECT_TRUE(b->GetPerimeterPoint(0)->IsVisible());
+    EXPECT_FALSE(myContainer.SetPerimeterPointsVisible("cp_nowhere", false));
+    EXPECT_FALSE(myContainer.SetPerimeterPointsVisible(nullptr, false));
+    EXPECT_TRUE(myContainer.SetPerimeterPointsVisible("cp_bridge", true));
+    EXPECT_TRUE(a->GetPerimeterPoint(0)->IsVisible());
+
+    myContainer.SetSoundsEnabled(false);
+    EXPECT_FALSE(a->AreSoundsEnabled());
+    EXPECT_FALSE(b->AreSoundsEnabled());
+    CP* c = Add(3, KC_Vector3f(600.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->AreSoundsEnabled());
+    // A point without its sounds takes its new owner silently.
+    ourSounds.clear();
+    CP::ourMatch.myLocalTeam = 1;
+    b->SetOwner(1, true);
+    EXPECT_TRUE(ourSounds.empty());
+    c->SetOwner(1, true);
+    EXPECT_FALSE(ourSounds.empty());
   }
 }

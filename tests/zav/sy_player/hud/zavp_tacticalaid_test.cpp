@@ -453,3 +453,25 @@ TEST_F(TacticalAidTest, TargetingHandsOverToTheHudAndLeavesOnlyThisPageAndTheMin
   EXPECT_EQ(Menu().GetSelectedSlot(), -1);
   ZAVP_Root::ourUIHandler = nullptr;
 }
+
+// An order cancelled in the HUD controller (an order key's release, a right
+// click, a cutscene) ends the menu's targeting: the level goes, the slot is
+// free again.
+TEST_F(TacticalAidTest, TheHudsCancelledOrderEndsTheTargeting)
+{
+  SYP_UIHandler locHud;
+  locHud.SetInputParts(myManager.get(), nullptr, nullptr, nullptr, nullptr);
+  SYP_UIHandler* locOld = ZAVP_Root::ourUIHandler;
+  ZAVP_Root::ourUIHandler = &locHud;
+  ASSERT_TRUE(Menu().AddItem(MakeWeapon(7, 100, 50, 50), 0));
+  Menu().SupportThingReady(7);
+  Menu().SetHonors(500.0f);
+  ASSERT_TRUE(Menu().SelectLevel(0, 1));
+  ASSERT_TRUE(Menu().IsTargeting());
+  locHud.CancelOrderMode(false);
+  EXPECT_FALSE(Menu().IsTargeting());
+  EXPECT_EQ(Menu().GetSelectedSlot(), -1);
+  EXPECT_EQ(Menu().FindItem(7)->myLevel, 0);
+  EXPECT_EQ(locHud.GetOrderMode(), SYP_UIHandler::ORDERMODE_NONE);
+  ZAVP_Root::ourUIHandler = locOld;
+}

@@ -322,6 +322,17 @@ namespace
 #include "zavp_root.h"
 #include "zavp_tacticalaid.h"
 #include "zek.h"
+// The input mode: the controller options, a keyboard and the client's units.
+#include "kc_assert.h"
+#include "ki_input.h"
+#include "ki_inputdevice.h"
+#include "syco_controlleroptions.h"
+#include "syp_container.h"
+#include "syp_predefinedsquad.h"
+#include "syp_unit.h"
+#include "syp_unitselection.h"
+#include "syp_visualrep.h"
+#include "zavp_clientunitfixture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -564,6 +575,35 @@ namespace
     bool IsVoteNoKey() const override { return myNoKey; }
     void RaiseMatchChange() override { myMatchChange = true; }
   };
+  // The input mode's match: a replay, the "forcefire" option and the game
+  // mode as the script sets them.
+  struct InputLink : SYP_UIHandler::Link
+  {
+    bool myReplayFlag = false;
+    bool myForceFireFlag = false;
+    int myGameMode = 0;
+    bool IsReplayPlaying() const override { return myReplayFlag; }
+    bool IsForceFireOption() const override { return myForceFireFlag; }
+    int GetGameMode() const override { return myGameMode; }
+  };
+
+  // A transport of a given number of slots that takes any unit kind.
+  struct ProbeTransport : SYP_Container
+  {
+    ProbeTransport(SYP_Unit* aHost, unsigned aCapacity, int aContainerType) : SYP_Container(aHost)
+    {
+      myCapacity = aCapacity;
+      myContainerType = aContainerType;
+    }
+  };
+
+  // Failed assertions of the input mode, reported as answer lines instead
+  // of ending the probe.
+  std::vector<std::string> ourAsserts;
+  void RecordAssert(const char*, int, const char* anExpression)
+  {
+    ourAsserts.push_back(anExpression);
+  }
 }
 
 class ZAVP_HudProbeState
@@ -591,6 +631,13 @@ public:
 
   ~ZAVP_HudProbeState()
   {
+    if (myInputFlag)
+    {
+      myHud.SetInputParts(myManager.get(), nullptr, nullptr, nullptr, nullptr);
+      KC_SetAssertTestHook(nullptr);
+    }
+    mySelection.reset();
+    myUnitKit.reset();
     myPages.clear();
     myWeapons.clear();
     // h100: the menu pages' links, services and recording.
@@ -760,6 +807,31 @@ public:
   SYCO_GameOptions myGameOptions;
   std::map<uint32_t, SYP_Objectives::Objective> myObjectives;
   ZAVO_Medal myMedal;
+  // The input mode: the HUD controller's Update before the pages' frame and
+  // UpdateGuiSwitch after it, over the client's unit kit; the actions of
+  // the next frame and the pages without a document of their own.
+  std::unique_ptr<ZAVP_ClientUnitFixture> myUnitKit;
+  std::unique_ptr<SYP_UnitSelection> mySelection;
+  SYCO_ControllerOptions myOptions;
+  KI_InputDevice myKeyboard{KI_InputDevice::TYPE_KEYBOARD, 0, KI_Input::NUM_KEYBOARD_BUTTONS,
+                            KI_Input::NUM_KEYBOARD_BUTTONS};
+  InputLink myInputLink;
+  bool myInputFlag = false;
+  std::vector<std::string> myBlankPages;
+  ZAVP_RecordingGame& Game() { return myUnitKit ? myUnitKit->myGame : myGame; }
+  void ClearActions()
+  {
+    for (int i = 0; i < SYCO_ControllerOptions::NUM_ACTIONS; ++i)
+    {
+      myOptions.myPressedFlags[i] = 0;
+      myOptions.myReleasedFlags[i] = 0;
+      myOptions.myDownFlags[i] = 0;
+    }
+    for (int k = 0; k < KI_Input::NUM_KEYBOARD_BUTTONS; ++k)
+      myKeyboard.myButtons[k].myWasDown = myKeyboard.myButtons[k].myIsDown;
+  }
+  std::string StartInput();
+  std::string PageStates() const;
   ZAVP_GameEventsHandler::ScriptLink myOldScriptLink{};
   // w99 talk: the tips document (play state and mission) and the link the
   // tip pages read it through, set when the first tip page is made.
@@ -1314,8 +1386,18 @@ std::string ZAVP_HudProbeState::Frame()
   KI_Time::ourRealElapsedTime = ourFrameSeconds;
   KI_Time::ourRealCurrentTime += ourFrameSeconds;
   std::string locOut;
+  if (myInputFlag)
+    myHud.Update();
   if (myManager->Update(&myDevice) == KG_Manager::UPDATE_FAILED)
     locOut += "frame " + std::to_string(myFrame) + " update failed\n";
+  if (myInputFlag)
+  {
+    myHud.UpdateGuiSwitch();
+    ClearActions();
+    for (const std::string& a : ourAsserts)
+      locOut += "frame " + std::to_string(myFrame) + " assert " + a + "\n";
+    ourAsserts.clear();
+  }
   myDevice.Still();
   // h100: the client player's per-frame step of a save.
   if (auto* h = HandlerOf<ZAVP_SaveGameHandler>("Ingame_SavePopup"))
@@ -1329,6 +1411,45 @@ std::string ZAVP_HudProbeState::Frame()
       continue;
     }
     locOut += DumpPage(p, false);
+  }
+  return locOut;
+}
+
+std::string ZAVP_HudProbeState::StartInput()
+{
+  if (myInputFlag)
+    return "input already on\n";
+  const bool locSingle = myGame.IsSinglePlayer();
+  myUnitKit = std::make_unique<ZAVP_ClientUnitFixture>();
+  if (!myUnitKit->IsReady())
+  {
+    myUnitKit.reset();
+    ZAVP_Root::ourGame = &myGame;
+    ZAVP_Root::ourPlayer = &myPlayer;
+    return "input: the unit kit could not be made\n";
+  }
+  myUnitKit->myGame.SetSinglePlayer(locSingle);
+  mySelection = std::make_unique<SYP_UnitSelection>();
+  ClearActions();
+  myHud.SetInputParts(myManager.get(), &myOptions, &myKeyboard, mySelection.get(), &myInputLink);
+  KC_SetAssertTestHook(&RecordAssert);
+  myInputFlag = true;
+  return "input on\n";
+}
+
+std::string ZAVP_HudProbeState::PageStates() const
+{
+  std::vector<std::string> locNames;
+  for (const Page& p : myPages)
+    locNames.push_back(p.myKind->myName);
+  locNames.insert(locNames.end(), myBlankPages.begin(), myBlankPages.end());
+  std::string locOut;
+  for (const std::string& n : locNames)
+  {
+    const int locId = int(KC_Adler32Hash(n.c_str()));
+    const KG_Gui* g = myManager->GetGui(locId);
+    locOut += "pagestate " + n + (myManager->IsGuiActive(locId) ? " open" : " closed") +
+              (g && g->IsInputBlocked() ? " blocked\n" : " usable\n");
   }
   return locOut;
 }
@@ -1499,7 +1620,7 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
   {
     std::string v;
     locIn >> v;
-    s.myGame.SetSinglePlayer(locBool(v));
+    s.Game().SetSinglePlayer(locBool(v));
     return "";
   }
   if (c == "ap")
@@ -2549,13 +2670,120 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
     locIn >> n;
     return "fulltip " + n + (h->ShowTipText(KC_Adler32Hash(n.c_str())) ? " true\n" : " false\n");
   }
+  if (c == "input")
+    return s.StartInput();
+  if (c == "blank")
+  {
+    std::string n;
+    locIn >> n;
+    if (n.empty() || s.myManager->GetGui(int(KC_Adler32Hash(n.c_str()))))
+      return "blank " + n + " already a page\n";
+    s.myManager->AddGui(new KG_Gui(n.c_str()));
+    s.myBlankPages.push_back(n);
+    return "blank " + n + " ok\n";
+  }
+  if (c == "pages")
+    return s.PageStates();
+  if (c == "press" || c == "hold" || c == "release")
+  {
+    std::string n;
+    locIn >> n;
+    const SYCO_ControllerOptions::NameMapping* m = s.myOptions.FindNameMapping(n.c_str());
+    if (!m)
+      return c + " " + n + ": no such action\n";
+    if (c == "press")
+      s.myOptions.myPressedFlags[m->myActionId] = 1;
+    if (c != "release")
+      s.myOptions.myDownFlags[m->myActionId] = 1;
+    else
+      s.myOptions.myReleasedFlags[m->myActionId] = 1;
+    return "";
+  }
+  if (c == "key")
+  {
+    std::string n, v;
+    locIn >> n >> v;
+    const int locKey = n == "ctrl" ? int(KI_Input::KEY_CTRL) : n == "alt" ? int(KI_Input::KEY_ALT)
+                     : n == "delete" ? int(SYP_UIHandler::KEY_DELETE) : -1;
+    if (locKey < 0 || (v != "down" && v != "up"))
+      return "key: ctrl, alt or delete, down or up?\n";
+    s.myKeyboard.myButtons[locKey].myIsDown = v == "down";
+    return "";
+  }
+  if (c == "squad" || c == "select" || c == "transport")
+  {
+    if (!s.myUnitKit)
+      return c + ": no input mode\n";
+    int locId = 0;
+    locIn >> locId;
+    if (c == "squad")
+    {
+      std::string locType;
+      int locCount = 0;
+      float x = 0.0f;
+      locIn >> locType >> locCount >> x;
+      for (int i = 0; i < locCount; ++i)
+      {
+        SYP_Unit* u = s.myUnitKit->Make(10 * locId + i, locType.c_str(), x, 100.0f + 2.0f * float(i), locId);
+        if (!u)
+          return "squad " + std::to_string(locId) + " false\n";
+        if (!u->GetVisualRep())
+          u->SetVisualRep(new SYP_VisualRep(u, nullptr), false);
+        u->GetVisualRep()->SetVisible(true);
+        s.myUnitKit->mySquads->AddUnit(*u);
+      }
+      return "squad " + std::to_string(locId) + (SYP_UnitContainer::GetSquad(locId) ? " true\n" : " false\n");
+    }
+    SYP_PredefinedSquad* q = SYP_UnitContainer::GetSquad(locId);
+    if (!q || !q->GetLeader())
+      return c + " " + std::to_string(locId) + ": no squad\n";
+    if (c == "select")
+      return "select " + std::to_string(locId) + (s.mySelection->SelectSquad(q, true, false) ? " true\n" : " false\n");
+    unsigned locSlots = 0;
+    int locPassengers = 0;
+    locIn >> locSlots >> locPassengers;
+    SYP_PredefinedSquad* p = SYP_UnitContainer::GetSquad(locPassengers);
+    if (!p || !p->GetLeader())
+      return "transport: no passenger squad\n";
+    q->GetLeader()->SetContainer(new ProbeTransport(q->GetLeader(), locSlots, p->GetLeader()->GetContainableType()));
+    return "";
+  }
+  if (c == "forcefire" || c == "replay" || c == "gamemode")
+  {
+    std::string v;
+    locIn >> v;
+    if (c == "forcefire")
+      s.myInputLink.myForceFireFlag = locBool(v);
+    else if (c == "replay")
+      s.myInputLink.myReplayFlag = locBool(v);
+    else
+      s.myInputLink.myGameMode = std::atoi(v.c_str());
+    return "";
+  }
+  if (c == "switch" || c == "startorder" || c == "setorder")
+  {
+    int n = 0;
+    locIn >> n;
+    if (c == "switch")
+      s.myHud.RequestGuiSwitch(n);
+    else if (c == "startorder")
+      s.myHud.StartOrderMode(n);
+    else
+      s.myHud.SetOrderMode(n);
+    return "";
+  }
+  if (c == "order")
+    return "order mode " + std::to_string(s.myHud.GetOrderMode()) +
+           (s.myHud.IsOrderKeyWaiting() ? " waiting" : " idle") + " switch " + std::to_string(s.myHud.GetGuiSwitch()) +
+           " steps " + std::to_string(s.myHud.GetCompletedInputSteps()) +
+           (s.myHud.IsHudShown() ? " shown\n" : " hidden\n");
   if (c == "hud")
     return "hud switch " + std::to_string(s.myHud.GetGuiSwitch()) + "\n";
   if (c == "calls")
   {
     std::string locPrefix, locOut;
     locIn >> locPrefix;
-    for (const std::string& locCall : s.myGame.CallsOf(locPrefix))
+    for (const std::string& locCall : s.Game().CallsOf(locPrefix))
       locOut += "call " + locCall + "\n";
     return locOut.empty() ? "calls " + locPrefix + " none\n" : locOut;
   }

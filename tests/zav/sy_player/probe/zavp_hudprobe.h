@@ -73,6 +73,26 @@
 //   file <source> <name>        copies a file into the working folder
 //   draw <file>                 draws the open pages into a picture file
 //                               (only on the gl33 device)
+//   input                       the input mode: from now on each frame runs
+//                               the HUD controller's Update before the pages
+//                               and UpdateGuiSwitch after them, over the
+//                               client's unit kit (a failed assertion: a line
+//                               "frame <n> assert <text>")
+//   blank <name>                a page without document or handler
+//   pages                       "pagestate <name> open|closed usable|blocked"
+//                               for every page, in load order
+//   press|hold|release <action> the action's flags for the next frame
+//   key ctrl|alt|delete down|up the key from the next frame on
+//   squad <id> <type> <count> <x>
+//                               a local squad: "squad <id> true|false"
+//   select <id>                 adds the squad to the selection
+//   transport <id> <slots> <passenger squad>
+//                               the squad's leader carries that squad's kind
+//   forcefire|replay true|false, gamemode <n>
+//                               the match's answers to the controller
+//   switch <code> | startorder <mode> | setorder <mode>
+//   order                       "order mode <m> waiting|idle switch <code>
+//                               steps <completed input steps> shown|hidden"
 #pragma once
 
 #include <memory>
