@@ -318,25 +318,31 @@ TEST_F(IconDrawTest, TheFramesDrawingTakesTheClientsIconsAndCardsAndHandsBackWha
   // Without a collector the frame draws nothing.
   i->DrawAll();
   EXPECT_EQ(myDrawer->GetQueue().Count(), 0);
-  ourDrawnRects.clear();
-  SYP_UnitWorldIcons::ourCollectIcons = [](const SYP_UnitWorldIcons&,
-                                           KC_GrowingArray<SYP_UnitWorldIcons::IconRecord>& someOut) {
+  ourDrawnRects.assign(2, std::vector<float>(4, 0.0f));
+  // Two units whose points project straight onto the screen (x, y as
+  // fractions).
+  SYP_UnitWorldIcons::Services locOld = SYP_UnitWorldIcons::ourServices;
+  SYP_UnitWorldIcons::ourServices.myProject = [](const KC_Vector3f& p, float (&s)[2], float& aDistance) {
+    s[0] = p.x;
+    s[1] = p.z;
+    aDistance = 0.0f;
+    return true;
+  };
+  SYP_UnitWorldIcons::ourServices.myCollect = [](SYP_UnitWorldIcons::Frame& f) {
     for (int k = 0; k < 2; ++k)
     {
-      SYP_UnitWorldIcons::IconRecord r;
-      r.myCombinedType = 3;
-      r.myX = 0.25f + 0.5f * float(k);
-      r.myY = 0.5f;
-      someOut.Add(r);
+      SYP_UnitWorldIcons::UnitView u;
+      u.myCombinedType = 3;
+      u.myOwnFlag = true;
+      u.myPosition = KC_Vector3f(0.25f + 0.5f * float(k), 0.0f, 0.5f);
+      u.myIconRect = ourDrawnRects[size_t(k)].data();
+      f.myUnits.push_back(u);
     }
+    return true;
   };
-  SYP_UnitWorldIcons::ourIconsDrawn = [](const KC_GrowingArray<SYP_UnitWorldIcons::IconRecord>& someIcons) {
-    for (int k = 0; k < someIcons.Count(); ++k)
-      ourDrawnRects.push_back(std::vector<float>(someIcons[k].myOutRect, someIcons[k].myOutRect + 4));
-  };
+  i->SetUnselectedOpacity(1.0f);
   i->DrawAll();
-  SYP_UnitWorldIcons::ourCollectIcons = nullptr;
-  SYP_UnitWorldIcons::ourIconsDrawn = nullptr;
+  SYP_UnitWorldIcons::ourServices = locOld;
   // Background, type and health for each; 48-pixel icons around (200, 300)
   // and (600, 300).
   EXPECT_EQ(myDrawer->GetQueue().Count(), 6);
