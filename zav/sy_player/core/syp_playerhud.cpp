@@ -9,6 +9,7 @@
 #include "syp_cursor.h"
 #include "syp_player.h"
 #include "syp_playereffects.h"
+#include "syp_playericons.h"
 #include "syp_playertangibleui.h"
 #include "syp_uihandler.h"
 #include "syp_unit.h"
@@ -196,6 +197,7 @@ bool SYP_PlayerHud::Create(SYP_Player& aPlayer, const Zek* aTangibleUI)
                             aPlayer.myUnitSelection, nullptr);
   aPlayer.myUIHandler = locHandler;
   ZAVP_Root::ourUIHandler = locHandler;
+  SYP_PlayerIcons::FillServices(aPlayer.myIsReplayFlag);
   aPlayer.myUnitRelations.SetUIHandler(locHandler);
   return true;
 }
@@ -205,6 +207,7 @@ void SYP_PlayerHud::Release(SYP_Player& aPlayer)
   if (!aPlayer.myUIHandler)
     return;
   aPlayer.myUnitRelations.SetUIHandler(nullptr);
+  SYP_PlayerIcons::EmptyServices();
   delete aPlayer.myUIHandler;
   aPlayer.myUIHandler = nullptr;
   locEmptyServices();

@@ -6,6 +6,7 @@
 #include "kg_button.h"
 #include "kg_event.h"
 #include "kg_gui.h"
+#include "kg_guidrawer.h"
 #include "kg_manager.h"
 #include "kg_progressbar.h"
 #include "kg_textlabel.h"
@@ -16,6 +17,7 @@
 #include "syco_persistencestream.h"
 #include "syco_persistentmember.h"
 #include "syp_uihandler.h"
+#include "syp_unitbar.h"
 #include "zavp_commandpointcontainer.h"
 #include "zavp_dominationbarhandler.h"
 #include "zavp_matchbars.h"
@@ -216,6 +218,7 @@ bool SYP_CombatGuiHandler::Activate()
                               locBar->GetY() + locBar->GetHeight()};
     locUI()->SetDominationBarRect(locRect);
   }
+  PassUnitBarArea();
 
   for (const char* p : {"GameChat", "GameEvents", "InformationBox", "HelpBox", "FirstTimeTips"})
     SetActive(p, true);
@@ -323,11 +326,27 @@ bool SYP_CombatGuiHandler::HandleEvent(KG_Event* anEvent)
   return true;
 }
 
+// The unit bar's area in pixels: the page's plate, at scale 1.
+void SYP_CombatGuiHandler::PassUnitBarArea()
+{
+  SYP_UIHandler* h = locUI();
+  KG_Widget* locArea = Find("myPlate_UnitBarArea");
+  KG_GuiDrawer* d = KG_GuiDrawer::GetInstance();
+  if (!h || !locArea || !d)
+    return;
+  const float sw = d->GetScreenWidthF(), sh = d->GetScreenHeightF();
+  if (SYP_UnitBar* b = h->GetUnitBar())
+    b->SetArea(locArea->GetX() * sw, locArea->GetY() * sh, (locArea->GetX() + locArea->GetWidth()) * sw,
+               (locArea->GetY() + locArea->GetHeight()) * sh, 1.0f);
+}
+
 bool SYP_CombatGuiHandler::HandleSquadButton(int k, uint32_t f)
 {
   myToolTipBox = "myInformationBoxes.mySelectSquad";
   myToolTipArgument = k;
   myHighlightedSquadRow = k - 1;
+  if (SYP_UnitBar* b = locUI() ? locUI()->GetUnitBar() : nullptr)
+    b->myHighlightedGroupRow = k - 1;
   const float now = KI_Time::ourCurrentTime;
   if (f & KG_EVENT_BUTTON_PRESSED)
   {

@@ -112,6 +112,7 @@ private:
   void SetStatus(const char* aName, int aStatus) const;
   void UpdateDropShip();
   void UpdateSquadButtons();
+  void PassUnitBarArea();
   void UpdateDominationSegments();
   void UpdateMapTime();
   void UpdateMegaMapWidgets();

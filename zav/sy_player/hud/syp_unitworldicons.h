@@ -342,6 +342,7 @@ public:
   static SYP_UnitWorldIcons* ourActive;
 
   void SetIconOffset(float anOffset) { myIconOffset = anOffset; }
+  float GetIconOffset() const { return myIconOffset; }
   void SetSingleBarOffsets(float aHealthOffset, float aProgressOffset)
   {
     mySingleHealthOffset = aHealthOffset;
