@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -380,4 +381,38 @@ TEST_F(IconDrawTest, TheFramesDrawingTakesTheClientsIconsAndCardsAndHandsBackWha
   EXPECT_EQ(myDrawer->GetQueue().Count(), 3);
   EXPECT_EQ(ourHoveredUnit, &ourBarUnits[2]);
   EXPECT_EQ(ourRaisedCount, 1);
+}
+
+namespace
+{
+  std::vector<std::u16string> ourToolTip;
+}
+
+TEST_F(IconDrawTest, TheBarShowsTheHoveredCardsToolTipAtTheCursor)
+{
+  std::unique_ptr<SYP_UnitBar> b(SYP_UnitBar::Create(myDrawer, nullptr, nullptr, nullptr));
+  b->SetText(SYP_UnitBar::TEXT_RIGHT_CLICK, u"Right: same type");
+  b->SetText(SYP_UnitBar::TEXT_HOLDING_FIRE, u"Holding fire");
+  SYP_UnitBar::ourShowToolTip = [](const KC_LocChar* const* someLines, int aCount) {
+    ourToolTip.assign(someLines, someLines + aCount);
+  };
+  b->SetArea(0.0f, 600.0f, 640.0f, 760.0f, 1.0f);
+  KC_GrowingArray<SYP_UnitBarEntry> locCards(4, 4);
+  SYP_UnitBarEntry c;
+  c.myName = u"Tank";
+  c.myToolTipBitmap = "tips/tank";
+  c.myHoldFireFlag = true;
+  locCards.Add(c);
+  // No card under the cursor: no tool tip.
+  ourToolTip.clear();
+  b->DrawCards(locCards, 500.0f, 500.0f);
+  EXPECT_TRUE(ourToolTip.empty());
+  EXPECT_EQ(b->GetToolTipBitmap(), nullptr);
+  locCards.Add(c);
+  locCards.Add(c);
+  // Over the second card (52..100 by 712..760).
+  b->DrawCards(locCards, 60.0f, 730.0f);
+  SYP_UnitBar::ourShowToolTip = nullptr;
+  EXPECT_EQ(ourToolTip, (std::vector<std::u16string>{u"Tank", u"Right: same type", u"Holding fire"}));
+  EXPECT_STREQ(b->GetToolTipBitmap(), "tips/tank");
 }
