@@ -10,6 +10,7 @@
 #include "zavp_customcolorhandler.h"
 #include "zavp_matchmodescreens.h"
 #include "zavp_matchscreenlink.h"
+#include "zavp_minimaphandler.h"
 #include "zavp_reinforcementhandler.h"
 #include "zavp_selectrolehandler.h"
 #include "zek.h"
@@ -137,6 +138,11 @@ void SYP_MatchScreenRequest(int aRequest, int aValue, float aTime)
       break;
     case SYP_Player::REQUEST_REINFORCEMENTS_GUI:
       Show("Reinforcements_Menu", aValue != 0);
+      break;
+    // The reinforcements start landing: the drop-zone button flashes.
+    case SYP_Player::REQUEST_MINIMAP_FLASH:
+      if (auto* h = Handler<ZAVP_MiniMapHandler>("MiniMap"))
+        h->FlashDropZoneButton();
       break;
     default:
       break;

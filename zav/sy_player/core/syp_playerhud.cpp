@@ -10,6 +10,7 @@
 #include "syp_player.h"
 #include "syp_playereffects.h"
 #include "syp_playericons.h"
+#include "syp_playerminimap.h"
 #include "syp_playertangibleui.h"
 #include "syp_uihandler.h"
 #include "syp_unit.h"
@@ -198,6 +199,7 @@ bool SYP_PlayerHud::Create(SYP_Player& aPlayer, const Zek* aTangibleUI)
   aPlayer.myUIHandler = locHandler;
   ZAVP_Root::ourUIHandler = locHandler;
   SYP_PlayerIcons::FillServices(aPlayer.myIsReplayFlag);
+  SYP_PlayerMiniMap::FillServices(aPlayer.myIsReplayFlag);
   aPlayer.myUnitRelations.SetUIHandler(locHandler);
   return true;
 }
@@ -208,6 +210,7 @@ void SYP_PlayerHud::Release(SYP_Player& aPlayer)
     return;
   aPlayer.myUnitRelations.SetUIHandler(nullptr);
   SYP_PlayerIcons::EmptyServices();
+  SYP_PlayerMiniMap::EmptyServices();
   delete aPlayer.myUIHandler;
   aPlayer.myUIHandler = nullptr;
   locEmptyServices();
