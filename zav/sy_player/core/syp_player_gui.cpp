@@ -49,6 +49,7 @@
 #include "zavp_root.h"
 // The match screens.
 #include "syp_player_matchscreens.h"
+#include "syp_playertacticalaid.h"
 #include "zek.h"
 
 #include <cmath>
@@ -431,6 +432,8 @@ bool SYP_Player::SetUpGuis()
     else if (strcmp(aName, "BenchmarkResults") == 0)
       locHandler = new ZAVP_BenchmarkGuiHandler(myGuiManager, aName);
     // ---- end t100c ----
+    else if (strcmp(aName, "TacticalAids") == 0)
+      locHandler = SYP_PlayerTacticalAid::MakePage(*this, myGuiManager, aName, ourGlobalData);
     else if (strcmp(aName, "MiniMap") == 0 && myGuiManager->GetGui(locId(aName)) &&
              myGuiManager->GetGui(locId(aName))->GetBaseWidget("myMiniMap", true))
     {
