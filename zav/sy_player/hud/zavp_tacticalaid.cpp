@@ -96,10 +96,10 @@ ZAVP_TacticalAidHandler* ZAVP_TacticalAidHandler::Create(KG_Manager* aManager, c
   return h;
 }
 
-bool ZAVP_TacticalAidHandler::Init()
+bool ZAVP_TacticalAidHandler::Init(const Zek* aGameData)
 {
   myToolTips = myGuiData ? myGuiData->GetMember("myToolTips", 0) : nullptr;
-  const Zek* locData = SYCO_Directory::Exists() ? SYCO_Directory::GetZavData() : nullptr;
+  const Zek* locData = aGameData ? aGameData : SYCO_Directory::Exists() ? SYCO_Directory::GetZavData() : nullptr;
   for (int t = 0; t < NUM_TEXTS; ++t)
   {
     const KC_LocChar* v =

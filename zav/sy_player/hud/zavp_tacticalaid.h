@@ -71,8 +71,9 @@ public:
   static ZAVP_TacticalAidHandler* Create(KG_Manager* aManager, const char* aName, const Zek* aGuiData,
                                          SYP_Cursor* aCursor, SYCO_ControllerOptions* anOptions);
   // Reads the tool-tip texts of "myPlayState.myPlayer.myTacticalAidMenu"
-  // of the game data (a missing one stays empty); always true.
-  bool Init();
+  // of the game data (null: the directory's; a missing text stays empty);
+  // always true.
+  bool Init(const Zek* aGameData = nullptr);
   // The handler made last by Create (null once it is gone).
   static ZAVP_TacticalAidHandler* GetInstance() { return ourInstance; }
   const KC_LocChar* GetText(int anIndex) const

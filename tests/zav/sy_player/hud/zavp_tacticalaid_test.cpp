@@ -17,7 +17,10 @@
 #include "ki_time.h"
 #include "syco_supportthing.h"
 #include "syp_uihandler.h"
+#include "sycotest.h"
 #include "zav_debugcapture.h"
+#include "zav_testutil.h"
+#include "zek.h"
 #include "zavp_recordinggame.h"
 #include "zavp_root.h"
 
@@ -452,4 +455,62 @@ TEST_F(TacticalAidTest, TargetingHandsOverToTheHudAndLeavesOnlyThisPageAndTheMin
   EXPECT_FALSE(Blocked("Combat"));
   EXPECT_EQ(Menu().GetSelectedSlot(), -1);
   ZAVP_Root::ourUIHandler = nullptr;
+}
+
+TEST_F(TacticalAidTest, TheItemToolTipNamesTheLevelsPlacementsAndGivesPriceDeploymentAndRecharge)
+{
+  ZavTempDir locDir;
+  sycotest::WriteFile(locDir.File("aidtext.velmtype"),
+                      "CLASS AidTexts\n{\n\tLOCTEXT myPrice\n\tLOCTEXT myDeploymentTime\n\tLOCTEXT myRechargeTime\n"
+                      "\tLOCTEXT myPlacementCount1\n\tLOCTEXT myPlacementCount2\n\tLOCTEXT myPlacementCount3\n}\n"
+                      "CLASS Player\n{\n\tAidTexts myTacticalAidMenu\n}\n"
+                      "CLASS PlayState\n{\n\tPlayer myPlayer\n}\n"
+                      "CLASS Data\n{\n\tPlayState myPlayState\n}\n");
+  const std::string locDoc = sycotest::CompileText(
+    locDir.Path(), "aidtext",
+    "INCLUDE aidtext.velmtype\nData myRoot\n{\n\tmyPlayState\n\t{\n\t\tmyPlayer\n\t\t{\n"
+    "\t\t\tmyTacticalAidMenu\n\t\t\t{\n\t\t\t\tmyPrice \"Price:\"\n\t\t\t\tmyDeploymentTime \"Deploys in\"\n"
+    "\t\t\t\tmyRechargeTime \"Recharges in\"\n\t\t\t\tmyPlacementCount1 \"one\"\n"
+    "\t\t\t\tmyPlacementCount2 \"two\"\n\t\t\t\tmyPlacementCount3 \"three\"\n\t\t\t}\n\t\t}\n\t}\n}\n");
+  ASSERT_FALSE(locDoc.empty());
+  std::unique_ptr<Zek> locData(Zek::Create(locDoc.c_str(), false));
+  ASSERT_NE(locData, nullptr);
+  ASSERT_TRUE(Menu().Init(locData->GetMember("myRoot")));
+  EXPECT_EQ(Narrow(Menu().GetText(ZAVP_TacticalAidHandler::TEXT_PRICE)), "Price:");
+  EXPECT_EQ(Menu().GetText(ZAVP_TacticalAidHandler::NUM_TEXTS), nullptr);
+
+  SYCO_SupportThing* w = MakeWeapon(7, 100.0f, 50.0f, 49.6f, 90.0f);
+  w->myGuiName = u"Barrage";
+  w->myGuiDescription = u"Shells on an area";
+  w->myTimeBeforeActivation = 4.5f;
+  ASSERT_TRUE(Menu().AddItem(w, 0));
+  Menu().SetRechargeFactor(0.5f);
+  KC_Str<KC_LocChar> locLines[ZAVP_TacticalAidHandler::MAX_TOOL_TIP_LINES];
+  // Prices are cumulative and every number is rounded to a whole one
+  // ("%.0f": 4.5 rounds to even, 199.6 up).
+  struct Case
+  {
+    int myLevel;
+    const char* myHeadline;
+    const char* myPrice;
+  } locCases[] = {{0, "Barrage - one", "Price: 100"}, {1, "Barrage - two", "Price: 150"},
+                  {2, "Barrage - three", "Price: 200"}};
+  for (const Case& c : locCases)
+  {
+    ASSERT_EQ(Menu().GetItemToolTip(0, c.myLevel, locLines), 5) << c.myLevel;
+    EXPECT_EQ(Narrow(locLines[0].GetString()), c.myHeadline);
+    EXPECT_EQ(Narrow(locLines[1].GetString()), "Shells on an area");
+    EXPECT_EQ(Narrow(locLines[2].GetString()), c.myPrice);
+    EXPECT_EQ(Narrow(locLines[3].GetString()), "Deploys in 4");
+    // 90 s at the mission's factor of one half.
+    EXPECT_EQ(Narrow(locLines[4].GetString()), "Recharges in 45");
+  }
+  // No description, no line for it; an empty slot or a level past the
+  // third has no tool tip.
+  w->myGuiDescription = u"";
+  EXPECT_EQ(Menu().GetItemToolTip(0, 0, locLines), 4);
+  EXPECT_EQ(Narrow(locLines[1].GetString()), "Price: 100");
+  EXPECT_EQ(Menu().GetItemToolTip(1, 0, locLines), 0);
+  EXPECT_EQ(Menu().GetItemToolTip(0, 3, locLines), 0);
+  EXPECT_EQ(Menu().GetItemToolTip(0, -1, locLines), 0);
 }
