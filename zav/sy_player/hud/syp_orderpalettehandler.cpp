@@ -7,10 +7,15 @@
 #include "kg_progressbar.h"
 #include "kg_widget.h"
 #include "ki_time.h"
+#include "syco_igame.h"
+#include "syco_unittype.h"
 #include "syp_predefinedsquad.h"
 #include "syp_uihandler.h"
 #include "syp_unit.h"
+#include "syp_unitselection.h"
+#include "zavp_abstractability.h"
 #include "zavp_root.h"
+#include "zavp_specialability.h"
 
 #include <cstdio>
 #include <cstring>
@@ -146,6 +151,132 @@ bool SYP_OrderPaletteHandler::HandleEvent(KG_Event* anEvent)
     myToolTipBox = "myInformationBoxes.myAbilityCurrent";
   else if (locIs(myPanel[PANEL_RESUPPLY]) && (f & KG_EVENT_BUTTON_PRESSED) && locUI)
     locUI->ResupplySquads();
+  else if ((locIs(myPanel[PANEL_OFFENSIVE_BUTTON]) || locIs(myPanel[PANEL_DEFENSIVE_BUTTON])) &&
+           (f & KG_EVENT_BUTTON_PRESSED))
+    PressAbility(locIs(myPanel[PANEL_OFFENSIVE_BUTTON]));
+  return true;
+}
+
+namespace
+{
+  // The squad is the local player's own and of the selection's current type.
+  bool locIsCurrentOwnSquad(const SYP_PredefinedSquad* aSquad, const SYCO_UnitType* aType, const SYP_Unit*& aLeaderOut)
+  {
+    aLeaderOut = aSquad ? aSquad->GetLeader() : nullptr;
+    return aLeaderOut && aLeaderOut->GetOwnerInfo() && aLeaderOut->GetOwnerInfo() == aLeaderOut->GetLocalPlayerInfo() &&
+           aSquad->GetUnitType() == aType;
+  }
+
+  const ZAVP_AbstractAbility* locAbility(const SYP_Unit& aLeader, bool aDefensiveFlag)
+  {
+    const ZAVP_SpecialAbility* p = aLeader.GetSpecialAbilityParasite();
+    return p ? p->FindAbilityByKind(aDefensiveFlag) : nullptr;
+  }
+}
+
+bool SYP_OrderPaletteHandler::SummarizeAbilities(AbilitySummary& anOffensiveOut, AbilitySummary& aDefensiveOut,
+                                                 const char*& aUnitPrefabOut, bool& aSeveralSubGroupsOut) const
+{
+  anOffensiveOut = AbilitySummary();
+  aDefensiveOut = AbilitySummary();
+  aUnitPrefabOut = "";
+  aSeveralSubGroupsOut = false;
+  if (!mySelection)
+    return false;
+  const SYCO_UnitType* locType = mySelection->GetCurrentType();
+  const SYP_UnitSelection::Selection& locSel = mySelection->GetSelection();
+  int locSquads = 0;
+  int locWith[2] = {0, 0}, locPending[2] = {0, 0}, locRecharging[2] = {0, 0}, locProcessing[2] = {0, 0};
+  bool locFirstReady[2] = {true, true}, locFirstEnd[2] = {true, true};
+  const SYCO_UnitType* locOtherType = nullptr;
+  for (int i = 0; i < locSel.Count(); ++i)
+  {
+    const SYP_PredefinedSquad* s = locSel.GetSquad(i);
+    const SYP_Unit* locLeader = nullptr;
+    if (!locIsCurrentOwnSquad(s, locType, locLeader))
+    {
+      if (locLeader && locLeader->GetOwnerInfo() == locLeader->GetLocalPlayerInfo() && s->GetUnitType() != locType)
+        locOtherType = s->GetUnitType();
+      continue;
+    }
+    ++locSquads;
+    for (int k = 0; k < 2; ++k)
+    {
+      const ZAVP_AbstractAbility* a = locAbility(*locLeader, k == 1);
+      if (!a)
+        continue;
+      AbilitySummary& m = k == 0 ? anOffensiveOut : aDefensiveOut;
+      ++locWith[k];
+      m.myPresent = true;
+      const int locState = a->GetState();
+      m.myAnyReady = m.myAnyReady || locState == ZAVP_AbstractAbility::STATE_READY;
+      locPending[k] += locState == ZAVP_AbstractAbility::STATE_PENDING ? 1 : 0;
+      locRecharging[k] += locState == ZAVP_AbstractAbility::STATE_RECHARGING ? 1 : 0;
+      if (locState == ZAVP_AbstractAbility::STATE_PROCESSING)
+      {
+        ++locProcessing[k];
+        m.myAnyProcessing = true;
+        if (locFirstEnd[k] || a->GetProcessingEndTime() < m.myEarliestProcessingEnd)
+          m.myEarliestProcessingEnd = a->GetProcessingEndTime();
+        locFirstEnd[k] = false;
+      }
+      else
+      {
+        if (locFirstReady[k] || a->GetRechargeEndTime() < m.myEarliestReady)
+          m.myEarliestReady = a->GetRechargeEndTime();
+        locFirstReady[k] = false;
+      }
+      // The last squad seen with the kind gives the look and the times; a
+      // fixed recharge stands before the computed one.
+      m.myPrefab = a->GetGuiIconPrefab() ? a->GetGuiIconPrefab() : "";
+      m.myRechargeTime = a->GetRechargeDuration() > 0.0f ? a->GetRechargeDuration() : a->GetRechargeTime();
+      m.myProcessingDuration = a->GetProcessingDuration();
+    }
+  }
+  for (int k = 0; k < 2; ++k)
+  {
+    AbilitySummary& m = k == 0 ? anOffensiveOut : aDefensiveOut;
+    m.myAllPending = locWith[k] > 0 && locPending[k] == locWith[k];
+    m.myAllRecharging = locWith[k] > 0 && locRecharging[k] == locWith[k];
+    m.myAllProcessing = locWith[k] > 0 && locProcessing[k] == locWith[k];
+  }
+  if (locSquads == 0)
+    return false;
+  aUnitPrefabOut = locType && locType->GetIconWorldPrefab() ? locType->GetIconWorldPrefab() : "";
+  aSeveralSubGroupsOut = locOtherType != nullptr;
+  return true;
+}
+
+ZAVP_AbstractAbility* SYP_OrderPaletteHandler::FindPressedAbility(bool anOffensiveFlag) const
+{
+  if (!mySelection)
+    return nullptr;
+  const SYCO_UnitType* locType = mySelection->GetCurrentType();
+  const SYP_UnitSelection::Selection& locSel = mySelection->GetSelection();
+  for (int i = 0; i < locSel.Count(); ++i)
+  {
+    const SYP_Unit* locLeader = nullptr;
+    if (!locIsCurrentOwnSquad(locSel.GetSquad(i), locType, locLeader))
+      continue;
+    const ZAVP_SpecialAbility* p = locLeader->GetSpecialAbilityParasite();
+    return p ? p->FindAbilityByKind(!anOffensiveFlag) : nullptr;
+  }
+  return nullptr;
+}
+
+bool SYP_OrderPaletteHandler::PressAbility(bool anOffensiveFlag)
+{
+  ZAVP_AbstractAbility* a = FindPressedAbility(anOffensiveFlag);
+  if (!a || !mySelection)
+    return false;
+  if (IsProcessingShown(anOffensiveFlag))
+    mySelection->CancelAbility(a->GetId(), false);
+  else if (!a->NeedsTarget())
+    mySelection->UseAbility(a->GetId(), false);
+  else if (SYP_UIHandler* locUI = ZAVP_Root::ourUIHandler)
+    locUI->SetOrderMode(anOffensiveFlag ? ORDER_OFFENSIVE_ABILITY : ORDER_DEFENSIVE_ABILITY);
+  if (anOffensiveFlag && ZAVP_Root::ourGame)
+    ZAVP_Root::ourGame->PlayerEvent(ZAVP_Root::ourPlayer, SYP_UIHandler::CLICKED_SPECIAL_ABILITY);
   return true;
 }
 
@@ -416,12 +547,13 @@ bool SYP_OrderPaletteHandler::Update()
   if (!myActivated)
     return true;
   Gather();
-  // The ability gathering over the sub-group's squads needs the squads'
-  // abilities; until then the panel shows the selection without abilities.
   const bool locSquads = mySelection && mySelection->GetSelection().Count() > 0 &&
                          !(ZAVP_Root::ourUIHandler && ZAVP_Root::ourUIHandler->IsMegaMapOpen());
   const int locMode = ZAVP_Root::ourUIHandler ? ZAVP_Root::ourUIHandler->GetOrderMode() : int(ORDER_NONE);
-  if (!locSquads)
-    ShowAbilityPanel(false, "", false, AbilitySummary(), AbilitySummary(), locMode);
+  AbilitySummary locOffensive, locDefensive;
+  const char* locUnitPrefab = "";
+  bool locSeveral = false;
+  const bool locOwn = locSquads && SummarizeAbilities(locOffensive, locDefensive, locUnitPrefab, locSeveral);
+  ShowAbilityPanel(locOwn, locUnitPrefab, locSeveral, locOffensive, locDefensive, locMode);
   return true;
 }

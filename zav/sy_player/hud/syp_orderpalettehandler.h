@@ -109,6 +109,16 @@ public:
   // The information box of the last tool tip the palette set ("" none).
   const char* GetToolTipBox() const { return myToolTipBox; }
 
+  // The two kinds of ability over the selected squads of the local player
+  // whose type is the selection's current type, the type's world icon and
+  // whether the selection mixes several types; false without such a squad.
+  bool SummarizeAbilities(AbilitySummary& anOffensiveOut, AbilitySummary& aDefensiveOut, const char*& aUnitPrefabOut,
+                          bool& aSeveralSubGroupsOut) const;
+  // A press on an ability button: a processing ability stops, one without
+  // a target is used at once, else its targeting mode starts (17 or 18);
+  // the offensive one tells the game. False without such an ability.
+  bool PressAbility(bool anOffensiveFlag);
+
   int GetEntryMode(int anEntry) const { return myEntries[anEntry].myMode; }
   bool IsEntryChecked(int anEntry) const { return myEntries[anEntry].myChecked; }
   int GetOrderButtonNumber(int aMode) const;
@@ -127,6 +137,7 @@ private:
   void Gather();
   void ShowAbilityKind(bool anOffensiveFlag, const AbilitySummary& aSummary, int anOrderMode);
   void DispatchOrder(int aMode);
+  class ZAVP_AbstractAbility* FindPressedAbility(bool anOffensiveFlag) const;
 
   SYP_UnitSelection* mySelection;
   Entry myEntries[NUM_ENTRIES];
