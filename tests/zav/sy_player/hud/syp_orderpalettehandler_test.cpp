@@ -13,8 +13,18 @@
 #include "kg_progressbar.h"
 #include "kg_widget.h"
 #include "ki_time.h"
+#include "syco_unittype.h"
+#include "syp_predefinedsquad.h"
+#include "syp_squadcontainer.h"
 #include "syp_uihandler.h"
+#include "syp_unit.h"
+#include "syp_unitselection.h"
+#include "sycotest.h"
+#include "zavp_abstractability.h"
+#include "zavp_clientunitfixture.h"
 #include "zavp_root.h"
+#include "zavp_specialability.h"
+#include "zek.h"
 
 #include <gtest/gtest.h>
 
@@ -341,4 +351,179 @@ TEST_F(OrderPaletteTest, OrderButtonPressesArmTheOrderModeAndRightPressCancelsIt
   EXPECT_EQ(locUI.GetOrderMode(), SYP_UIHandler::ORDERMODE_NONE);
   EXPECT_FALSE(locUI.GetGuisReducedForOrder());
   ZAVP_Root::ourUIHandler = nullptr;
+}
+
+namespace
+{
+  const char* const locAbilityClasses = R"(CLASS AbilityVisual
+{
+	TEXT myType
+	TEXT myGuiIconPrefab
+}
+CLASS ModeAbility
+{
+	DECIMAL myRechargeTime 0
+	AbilityVisual myVisualRep
+}
+SCRIPTCLASS AbilityList
+{
+	ModeAbility
+}
+CLASS SpecialAbility
+{
+	AbilityList mySpecialAbilities
+}
+)";
+  const char* const locAbilityData = R"(SpecialAbility smoke
+{
+	mySpecialAbilities
+	{
+		ModeAbility smoke
+		{
+			myRechargeTime 10
+			myVisualRep
+			{
+				myType OFFENSIVE
+				myGuiIconPrefab icons/smoke
+			}
+		}
+	}
+}
+)";
+
+  // Squads of the client unit fixture with a real offensive mode ability,
+  // selected in a selection of their own.
+  class PaletteAbilityTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      ASSERT_TRUE(f.IsReady());
+      myOldTime = KI_Time::ourCurrentTime;
+      KI_Time::ourCurrentTime = 100.0f;
+      sycotest::WriteFile(f.myDir.File("palette.velmtype"), locAbilityClasses);
+      const std::string locPath =
+        sycotest::CompileText(f.myDir.Path(), "palette", std::string("INCLUDE palette.velmtype\n") + locAbilityData);
+      ASSERT_FALSE(locPath.empty());
+      myData.reset(Zek::Create(locPath.c_str(), false));
+      ASSERT_TRUE(myData);
+      mySelection = std::make_unique<SYP_UnitSelection>();
+      myFactory = std::make_unique<KG_Factory>();
+      myManager = std::make_unique<KG_Manager>(myFactory.get());
+      myHandler.reset(SYP_OrderPaletteHandler::Create(myManager.get(), "OrderPalette", mySelection.get()));
+    }
+    void TearDown() override
+    {
+      myHandler.reset();
+      myManager.reset();
+      myFactory.reset();
+      KI_Time::ourCurrentTime = myOldTime;
+    }
+    // A squad of one unit, with the smoke ability unless told otherwise.
+    SYP_Unit* Squad(int anId, const char* aType, bool anAbilityFlag = true, SYCO_PlayerInfo* anOwner = nullptr)
+    {
+      SYP_Unit* u = f.Make(anId, aType, 10.0f * float(anId), 100.0f, 10 + anId, anOwner,
+                           anOwner ? 2 : int(ZAVP_ClientUnitFixture::LOCAL_TEAM));
+      if (!u || f.mySquads->AddUnit(*u) < 0)
+        return nullptr;
+      if (anAbilityFlag)
+      {
+        ZAVP_SpecialAbility* locList = ZAVP_SpecialAbility::Create(u, myData->GetMember("smoke"));
+        if (!locList)
+          return nullptr;
+        ZAVP_ClientUnitFixture::SetSpecialAbility(*u, locList);
+      }
+      SYP_PredefinedSquad* s = f.mySquads->FindSquad(10 + anId);
+      mySelection->GetSelection().Add(s, false);
+      mySelection->SetCurrentTypeIfNone(s);
+      return u;
+    }
+    static ZAVP_AbstractAbility* Smoke(const SYP_Unit& aUnit)
+    {
+      return aUnit.GetSpecialAbilityParasite()->FindAbilityByKind(false);
+    }
+    bool Summarize()
+    {
+      return myHandler->SummarizeAbilities(myOffensive, myDefensive, myUnitPrefab, mySeveral);
+    }
+
+    ZAVP_ClientUnitFixture f;
+    std::unique_ptr<Zek> myData;
+    std::unique_ptr<SYP_UnitSelection> mySelection;
+    std::unique_ptr<KG_Factory> myFactory;
+    std::unique_ptr<KG_Manager> myManager;
+    std::unique_ptr<SYP_OrderPaletteHandler> myHandler;
+    SYP_OrderPaletteHandler::AbilitySummary myOffensive, myDefensive;
+    const char* myUnitPrefab = "";
+    bool mySeveral = false;
+    float myOldTime = 0.0f;
+  };
+}
+
+TEST_F(PaletteAbilityTest, TheSummaryGathersTheSelectedOwnSquadsOfTheCurrentType)
+{
+  EXPECT_FALSE(Summarize()) << "nothing selected";
+  SYP_Unit* a = Squad(1, "jeep");
+  SYP_Unit* b = Squad(2, "jeep");
+  ASSERT_TRUE(a && b);
+  Smoke(*a)->Enable();
+  Smoke(*b)->Enable();
+  ASSERT_TRUE(Summarize());
+  EXPECT_TRUE(myOffensive.myPresent);
+  EXPECT_FALSE(myDefensive.myPresent) << "the smoke is offensive only";
+  EXPECT_TRUE(myOffensive.myAnyReady);
+  EXPECT_FALSE(myOffensive.myAllRecharging);
+  EXPECT_STREQ(myOffensive.myPrefab, "icons/smoke");
+  const char* locIcon = f.Type("jeep")->GetIconWorldPrefab();
+  EXPECT_STREQ(myUnitPrefab, locIcon ? locIcon : "");
+  EXPECT_FALSE(mySeveral);
+
+  // Both recharge: the earliest ready time, and a fixed recharge of its own
+  // before the computed one.
+  Smoke(*a)->StartRecharge(30.0f);
+  Smoke(*b)->StartRecharge(12.0f);
+  ASSERT_TRUE(Summarize());
+  EXPECT_TRUE(myOffensive.myAllRecharging);
+  EXPECT_FALSE(myOffensive.myAnyReady);
+  EXPECT_FLOAT_EQ(myOffensive.myEarliestReady, 112.0f);
+  EXPECT_FLOAT_EQ(myOffensive.myRechargeTime, 12.0f) << "the last squad's";
+
+  // One processes, the other recharges: not all of either, none ready.
+  Smoke(*a)->StartProcessing(5.0f);
+  ASSERT_TRUE(Summarize());
+  EXPECT_FALSE(myOffensive.myAllRecharging);
+  EXPECT_FALSE(myOffensive.myAllProcessing);
+  EXPECT_TRUE(myOffensive.myAnyProcessing);
+  EXPECT_FLOAT_EQ(myOffensive.myEarliestProcessingEnd, 105.0f);
+  EXPECT_FLOAT_EQ(myOffensive.myEarliestReady, 112.0f) << "only those not processing";
+  Smoke(*b)->SetPending();
+  Smoke(*a)->SetPending();
+  ASSERT_TRUE(Summarize());
+  EXPECT_TRUE(myOffensive.myAllPending);
+
+  // Another player's squad is left out; an own squad of another type makes
+  // the selection mixed but gives nothing to the summary.
+  SYP_Unit* locForeign = Squad(3, "jeep", true, f.OtherInfo());
+  SYP_Unit* locTank = Squad(4, "tank", false);
+  ASSERT_TRUE(locForeign && locTank);
+  Smoke(*locForeign)->Enable();
+  ASSERT_TRUE(Summarize());
+  EXPECT_FALSE(myOffensive.myAnyReady) << "the foreign ready one does not count";
+  EXPECT_TRUE(myOffensive.myAllPending);
+  EXPECT_TRUE(mySeveral);
+}
+
+TEST_F(PaletteAbilityTest, PressingAnAbilityWithoutATargetUsesItAndTellsTheGameOnlyForTheOffensive)
+{
+  EXPECT_FALSE(myHandler->PressAbility(true)) << "no squad";
+  SYP_Unit* a = Squad(1, "jeep");
+  ASSERT_NE(a, nullptr);
+  Smoke(*a)->Enable();
+  f.myGame.ClearCalls();
+  EXPECT_TRUE(myHandler->PressAbility(true));
+  EXPECT_EQ(f.myGame.CallsOf("PlayerEvent 3 21").size(), 1u);
+  // A mode ability needs no target: it is used at once (the selection
+  // reports the use), no targeting mode is armed.
+  EXPECT_EQ(f.myGame.CallsOf("PlayerEvent 3 22").size(), 1u);
+  EXPECT_FALSE(myHandler->PressAbility(false)) << "no defensive ability";
 }
