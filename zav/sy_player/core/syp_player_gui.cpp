@@ -370,7 +370,8 @@ bool SYP_Player::SetUpGuis()
     }
     // -- end objective browser
     else if (strcmp(aName, "OrderPalette") == 0)
-      locHandler = SYP_OrderPaletteHandler::Create(myGuiManager, aName, myUnitSelection);
+      locHandler = SYP_OrderPaletteHandler::Create(myGuiManager, aName, myUnitSelection, ourGlobalData, myCursor,
+                                                   myControllerOptions);
     else if (strcmp(aName, "GameEvents") == 0)
     {
       // The local player's screen messages, voice plates and sound ducking.

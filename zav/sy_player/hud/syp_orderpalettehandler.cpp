@@ -7,7 +7,11 @@
 #include "kg_progressbar.h"
 #include "kg_widget.h"
 #include "ki_time.h"
+#include "syco_directory.h"
 #include "syco_igame.h"
+#include "syp_cursor.h"
+#include "zavp_menulink.h"
+#include "zek.h"
 #include "syco_unittype.h"
 #include "syp_predefinedsquad.h"
 #include "syp_uihandler.h"
@@ -53,9 +57,114 @@ namespace
 }
 
 SYP_OrderPaletteHandler* SYP_OrderPaletteHandler::Create(KG_Manager* aManager, const char* aName,
-                                                         SYP_UnitSelection* aSelection)
+                                                         SYP_UnitSelection* aSelection, const Zek* aGuiData,
+                                                         SYP_Cursor* aCursor, SYCO_ControllerOptions* anOptions)
 {
-  return new SYP_OrderPaletteHandler(aManager, aName, aSelection);
+  SYP_OrderPaletteHandler* h = new SYP_OrderPaletteHandler(aManager, aName, aSelection);
+  h->myGuiData = aGuiData;
+  h->myCursor = aCursor;
+  h->myControllerOptions = anOptions;
+  if (!h->Init())
+  {
+    delete h;
+    return nullptr;
+  }
+  return h;
+}
+
+namespace
+{
+  const char* const locPrefabNames[SYP_OrderPaletteHandler::NUM_ENTRIES] = {
+    "myStopPrefab",   "myAttackGroundPrefab", "myHoldFirePrefab", "myMovePrefab",
+    "myMoveBackwardsPrefab", "myUnloadPrefab", "myRepairPrefab", "myWaypointPrefab",
+    "myFollowPrefab", "myEnterTransportPrefab", "myEnterBuildingPrefab"};
+
+  const KC_LocChar* locLocText(const Zek* aNode, const char* aPath)
+  {
+    return aNode && aNode->GetMember(aPath, 0) ? aNode->GetMemberValueLocString(aPath, 0) : nullptr;
+  }
+
+  // The keys bound to an action, none when unbound or unknown.
+  bool locAddKeyText(const char* anAction, KC_Str<KC_LocChar>& aLineOut)
+  {
+    if (!anAction || !*anAction)
+      return false;
+    const KC_Str<KC_LocChar> k = ZAVP_MenuLink::Get().GetKeyText(anAction);
+    const KC_LocChar* t = k.GetString();
+    if (!t || !t[0] || (t[0] == '?' && t[1] == '?' && t[2] == '?' && !t[3]))
+      return false;
+    aLineOut = k;
+    return true;
+  }
+
+  // "%s %.0f": the text, a space and the value rounded to a whole number.
+  KC_Str<KC_LocChar> locWithNumber(const KC_Str<KC_LocChar>& aText, float aValue)
+  {
+    KC_Str<KC_LocChar> locLine(aText);
+    char locNumber[32];
+    snprintf(locNumber, sizeof(locNumber), " %.0f", aValue);
+    locLine += KC_Str<KC_LocChar>(locNumber).GetString();
+    return locLine;
+  }
+}
+
+bool SYP_OrderPaletteHandler::Init(const Zek* aGameData)
+{
+  const Zek* locData = aGameData ? aGameData : SYCO_Directory::Exists() ? SYCO_Directory::GetZavData() : nullptr;
+  const Zek* locIcons = locData ? locData->GetMember("myPlayState.myOrderPaletteIcons", 0) : nullptr;
+  auto locText = [locIcons](const char* aName) {
+    const char* v = locIcons ? locIcons->GetMemberValue(aName, 0) : nullptr;
+    return v ? v : "";
+  };
+  for (int n = 0; n < NUM_ENTRIES; ++n)
+    snprintf(myPrefabs[n], sizeof(myPrefabs[n]), "%s", locText(locPrefabNames[n]));
+  SetOverlayPrefabs(locText("myAbilityOverlayCooldown"), locText("myAbilityOverlayProcessing"),
+                    locText("myAbilityOverlayPending"));
+  const KC_LocChar* r = locLocText(locIcons, "myRechargeTime");
+  const KC_LocChar* d = locLocText(locIcons, "myDurationTime");
+  myRechargeText = r ? r : u"";
+  myDurationText = d ? d : u"";
+  return true;
+}
+
+int SYP_OrderPaletteHandler::GetInfoBoxToolTip(const char* aBox,
+                                               KC_Str<KC_LocChar> (&someLinesOut)[MAX_TOOL_TIP_LINES]) const
+{
+  const Zek* locBox = myGuiData && aBox && *aBox ? myGuiData->GetMember(aBox, 0) : nullptr;
+  int n = 0;
+  for (const char* m : {"myHeadline", "myDescription"})
+  {
+    const KC_LocChar* v = locLocText(locBox, m);
+    if (v && v[0])
+      someLinesOut[n++] = v;
+  }
+  if (locBox && locAddKeyText(locBox->GetMemberValue("myShortcutKey", 0), someLinesOut[n]))
+    ++n;
+  return n;
+}
+
+int SYP_OrderPaletteHandler::GetAbilityToolTip(const ZAVP_AbstractAbility& anAbility,
+                                               KC_Str<KC_LocChar> (&someLinesOut)[MAX_TOOL_TIP_LINES]) const
+{
+  int n = 0;
+  for (const KC_LocChar* v : {anAbility.GetName(), anAbility.GetInfo()})
+    if (v && v[0])
+      someLinesOut[n++] = v;
+  if (locAddKeyText(anAbility.IsDefensive() ? "DEFENSIVE_RECHARGABLE" : "OFFENSIVE_RECHARGABLE", someLinesOut[n]))
+    ++n;
+  someLinesOut[n++] = locWithNumber(myRechargeText, anAbility.GetRechargeTime());
+  if (anAbility.GetProcessingDuration() > 0.0f)
+    someLinesOut[n++] = locWithNumber(myDurationText, anAbility.GetProcessingDuration());
+  return n;
+}
+
+void SYP_OrderPaletteHandler::ShowToolTip(const KC_Str<KC_LocChar> (&someLines)[MAX_TOOL_TIP_LINES], int aCount) const
+{
+  if (!myCursor || aCount <= 0)
+    return;
+  myCursor->ClearToolTip();
+  for (int i = 0; i < aCount; ++i)
+    myCursor->SetToolTipLine(unsigned(i), someLines[i].GetString(), false, true);
 }
 
 SYP_OrderPaletteHandler::SYP_OrderPaletteHandler(KG_Manager* aManager, const char* aName,
@@ -96,6 +205,8 @@ bool SYP_OrderPaletteHandler::Activate()
     myEntries[n].myButton = dynamic_cast<KG_Button*>(myGui->GetBaseWidget(locName, true));
     snprintf(locName, sizeof(locName), "myPlate_Order%d", n + 1);
     myEntries[n].myPlate = myGui->GetBaseWidget(locName, true);
+    if (myEntries[n].myPlate && myPrefabs[n][0])
+      myEntries[n].myPlate->SetPrefab(myPrefabs[n]);
   }
   myOffensiveReload->SetRange(0, myRangeMax);
   myDefensiveReload->SetRange(0, myRangeMax);
@@ -135,10 +246,12 @@ bool SYP_OrderPaletteHandler::HandleEvent(KG_Event* anEvent)
       myManager->UnblockAllGuiInput();
   }
   auto locIs = [id](const KG_Widget* w) { return w && w->GetId() == id; };
+  KC_Str<KC_LocChar> locLines[MAX_TOOL_TIP_LINES];
   for (int n = 0; n < NUM_ENTRIES; ++n)
     if (locIs(myEntries[n].myButton))
     {
       myToolTipBox = locInformationBoxes[n];
+      ShowToolTip(locLines, GetInfoBoxToolTip(myToolTipBox, locLines));
       if (f & KG_EVENT_VALUE_CHANGED)
         DispatchOrder(myEntries[n].myMode);
       return true;
@@ -151,9 +264,17 @@ bool SYP_OrderPaletteHandler::HandleEvent(KG_Event* anEvent)
     myToolTipBox = "myInformationBoxes.myAbilityCurrent";
   else if (locIs(myPanel[PANEL_RESUPPLY]) && (f & KG_EVENT_BUTTON_PRESSED) && locUI)
     locUI->ResupplySquads();
-  else if ((locIs(myPanel[PANEL_OFFENSIVE_BUTTON]) || locIs(myPanel[PANEL_DEFENSIVE_BUTTON])) &&
-           (f & KG_EVENT_BUTTON_PRESSED))
-    PressAbility(locIs(myPanel[PANEL_OFFENSIVE_BUTTON]));
+  else if (locIs(myPanel[PANEL_OFFENSIVE_BUTTON]) || locIs(myPanel[PANEL_DEFENSIVE_BUTTON]))
+  {
+    const bool locOffensive = locIs(myPanel[PANEL_OFFENSIVE_BUTTON]);
+    if (const ZAVP_AbstractAbility* a = FindPressedAbility(locOffensive))
+      ShowToolTip(locLines, GetAbilityToolTip(*a, locLines));
+    if (f & KG_EVENT_BUTTON_PRESSED)
+      PressAbility(locOffensive);
+    return true;
+  }
+  if (locIs(myPanel[PANEL_PREV]) || locIs(myPanel[PANEL_NEXT]) || locIs(myPanel[PANEL_UNIT_PLATE]))
+    ShowToolTip(locLines, GetInfoBoxToolTip(myToolTipBox, locLines));
   return true;
 }
 

@@ -3,6 +3,8 @@
 // with its recharge bars, and the infantry resupply button.
 #pragma once
 
+#include "kc_string.h"
+#include "kc_stringutils.h"
 #include "kg_handler.h"
 #include "syp_unitselection.h"
 
@@ -11,6 +13,10 @@
 class KG_Button;
 class KG_ProgressBar;
 class KG_Widget;
+class SYCO_ControllerOptions;
+class SYP_Cursor;
+class ZAVP_AbstractAbility;
+class Zek;
 
 class SYP_OrderPaletteHandler : public KG_Handler, public SYP_UnitSelection::Observer
 {
@@ -62,7 +68,34 @@ public:
     const char* myPrefab = "";
   };
 
-  static SYP_OrderPaletteHandler* Create(KG_Manager* aManager, const char* aName, SYP_UnitSelection* aSelection);
+  enum
+  {
+    MAX_TOOL_TIP_LINES = 5,
+  };
+
+  // The page's handler over the GUI data (its "myInformationBoxes"), the
+  // cursor that shows its tool tips and the key bindings; Init runs on the
+  // game data.
+  static SYP_OrderPaletteHandler* Create(KG_Manager* aManager, const char* aName, SYP_UnitSelection* aSelection,
+                                         const Zek* aGuiData = nullptr, SYP_Cursor* aCursor = nullptr,
+                                         SYCO_ControllerOptions* anOptions = nullptr);
+  // The eleven order prefabs, the three ability overlays and the recharge
+  // and duration texts of "myPlayState.myOrderPaletteIcons" (null: the
+  // directory's game data; a missing one stays empty); always true.
+  bool Init(const Zek* aGameData = nullptr);
+  const char* GetEntryPrefab(int anEntry) const
+  {
+    return anEntry >= 0 && anEntry < NUM_ENTRIES ? myPrefabs[anEntry] : "";
+  }
+  // The tool tip of an information box of the GUI data: headline,
+  // description, the keys of its shortcut action (the missing ones left
+  // out).
+  int GetInfoBoxToolTip(const char* aBox, KC_Str<KC_LocChar> (&someLinesOut)[MAX_TOOL_TIP_LINES]) const;
+  // An ability's tool tip: its name and text, its action's keys, "%s %.0f" of the recharge
+  // text and its recharge time, and with a processing duration the same of
+  // the duration text.
+  int GetAbilityToolTip(const ZAVP_AbstractAbility& anAbility,
+                        KC_Str<KC_LocChar> (&someLinesOut)[MAX_TOOL_TIP_LINES]) const;
   SYP_OrderPaletteHandler(KG_Manager* aManager, const char* aName, SYP_UnitSelection* aSelection);
   ~SYP_OrderPaletteHandler() override;
 
@@ -137,7 +170,8 @@ private:
   void Gather();
   void ShowAbilityKind(bool anOffensiveFlag, const AbilitySummary& aSummary, int anOrderMode);
   void DispatchOrder(int aMode);
-  class ZAVP_AbstractAbility* FindPressedAbility(bool anOffensiveFlag) const;
+  ZAVP_AbstractAbility* FindPressedAbility(bool anOffensiveFlag) const;
+  void ShowToolTip(const KC_Str<KC_LocChar> (&someLines)[MAX_TOOL_TIP_LINES], int aCount) const;
 
   SYP_UnitSelection* mySelection;
   Entry myEntries[NUM_ENTRIES];
@@ -155,4 +189,10 @@ private:
   int myRangeMax = 100;
   bool myActivated = false;
   bool myObserving = false;
+  const Zek* myGuiData = nullptr;
+  SYP_Cursor* myCursor = nullptr;
+  SYCO_ControllerOptions* myControllerOptions = nullptr;
+  char myPrefabs[NUM_ENTRIES][256] = {};
+  KC_Str<KC_LocChar> myRechargeText;
+  KC_Str<KC_LocChar> myDurationText;
 };

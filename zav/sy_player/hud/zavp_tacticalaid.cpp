@@ -18,6 +18,7 @@
 #include "syp_cursor.h"
 #include "syp_uihandler.h"
 #include "zavo_supportmanager.h"
+#include "zavp_menulink.h"
 #include "zavp_root.h"
 #include "zavp_supportmarkercontainer.h"
 #include "zek.h"
@@ -124,6 +125,13 @@ int ZAVP_TacticalAidHandler::GetItemToolTip(int aSlot, int aLevel,
   someLinesOut[n++] = locHeadline;
   if (w.myGuiDescription.GetString() && w.myGuiDescription.GetString()[0])
     someLinesOut[n++] = w.myGuiDescription.GetString();
+  // The keys of the slot's shortcut, when bound.
+  char locAction[32];
+  snprintf(locAction, sizeof(locAction), "SHORTCUT_%d", aSlot + 1);
+  const KC_Str<KC_LocChar> locKey = ZAVP_MenuLink::Get().GetKeyText(locAction);
+  const KC_LocChar* k = locKey.GetString();
+  if (k && k[0] && !(k[0] == '?' && k[1] == '?' && k[2] == '?' && !k[3]))
+    someLinesOut[n++] = locKey;
   someLinesOut[n++] = locWithNumber(myTexts[TEXT_PRICE].GetString(), GetLevelPrice(*t, aLevel));
   someLinesOut[n++] = locWithNumber(myTexts[TEXT_DEPLOYMENT_TIME].GetString(), w.myTimeBeforeActivation);
   someLinesOut[n++] = locWithNumber(myTexts[TEXT_RECHARGE_TIME].GetString(), GetRechargeTime(*t));

@@ -59,7 +59,7 @@ public:
     TEXT_RECHARGE_TIME,
     TEXT_PLACEMENT_COUNT_1,
     NUM_TEXTS = TEXT_PLACEMENT_COUNT_1 + NUM_LEVELS,
-    MAX_TOOL_TIP_LINES = 5,
+    MAX_TOOL_TIP_LINES = 6,
   };
 
   // The handler of the page of that name.
@@ -81,7 +81,8 @@ public:
     return anIndex >= 0 && anIndex < NUM_TEXTS ? myTexts[anIndex].GetString() : nullptr;
   }
   // The item tool tip of a slot's level: headline "name - placements",
-  // the description, then the price, deployment and recharge times. The
+  // the description, the keys of the slot's shortcut, then the price,
+  // deployment and recharge times. The
   // number of lines (0 for an empty slot).
   int GetItemToolTip(int aSlot, int aLevel, KC_Str<KC_LocChar> (&someLinesOut)[MAX_TOOL_TIP_LINES]) const;
 

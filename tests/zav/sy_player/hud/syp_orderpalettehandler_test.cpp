@@ -20,6 +20,7 @@
 #include "syp_unit.h"
 #include "syp_unitselection.h"
 #include "sycotest.h"
+#include "zav_testutil.h"
 #include "zavp_abstractability.h"
 #include "zavp_clientunitfixture.h"
 #include "zavp_root.h"
@@ -526,4 +527,67 @@ TEST_F(PaletteAbilityTest, PressingAnAbilityWithoutATargetUsesItAndTellsTheGameO
   // reports the use), no targeting mode is armed.
   EXPECT_EQ(f.myGame.CallsOf("PlayerEvent 3 22").size(), 1u);
   EXPECT_FALSE(myHandler->PressAbility(false)) << "no defensive ability";
+
+  // Its tool tip: no name or text in this data, the recharge line, and
+  // the duration line once it processes.
+  KC_Str<KC_LocChar> l[SYP_OrderPaletteHandler::MAX_TOOL_TIP_LINES];
+  auto locText = [](const KC_Str<KC_LocChar>& aLine) {
+    std::string o;
+    for (const KC_LocChar* p = aLine.GetString(); p && *p; ++p)
+      o += char(*p);
+    return o;
+  };
+  ASSERT_EQ(myHandler->GetAbilityToolTip(*Smoke(*a), l), 1);
+  EXPECT_EQ(locText(l[0]), " 10");
+  Smoke(*a)->StartProcessing(7.4f);
+  ASSERT_EQ(myHandler->GetAbilityToolTip(*Smoke(*a), l), 2);
+  EXPECT_EQ(locText(l[1]), " 7");
+}
+
+TEST(OrderPaletteTexts, InitReadsThePrefabsOverlaysAndTextsAndTheToolTipsAreFormatted)
+{
+  ZavTempDir locDir;
+  sycotest::WriteFile(locDir.File("palette_texts.velmtype"),
+                      "CLASS Icons\n{\n\tTEXT myStopPrefab\n\tTEXT myEnterBuildingPrefab\n"
+                      "\tTEXT myAbilityOverlayCooldown\n\tLOCTEXT myRechargeTime\n\tLOCTEXT myDurationTime\n}\n"
+                      "CLASS PlayState\n{\n\tIcons myOrderPaletteIcons\n}\n"
+                      "CLASS Box\n{\n\tLOCTEXT myHeadline\n\tLOCTEXT myDescription\n\tTEXT myShortcutKey\n}\n"
+                      "CLASS Boxes\n{\n\tBox myPaletteStop\n}\n"
+                      "CLASS Data\n{\n\tPlayState myPlayState\n\tBoxes myInformationBoxes\n}\n");
+  const std::string locDoc = sycotest::CompileText(
+    locDir.Path(), "palette_texts",
+    "INCLUDE palette_texts.velmtype\nData myRoot\n{\n\tmyPlayState\n\t{\n\t\tmyOrderPaletteIcons\n\t\t{\n"
+    "\t\t\tmyStopPrefab InGame_Stop\n\t\t\tmyEnterBuildingPrefab InGame_Enter\n"
+    "\t\t\tmyAbilityOverlayCooldown InGame_Cooldown\n\t\t\tmyRechargeTime \"Recharge:\"\n"
+    "\t\t\tmyDurationTime \"Lasts:\"\n\t\t}\n\t}\n\tmyInformationBoxes\n\t{\n\t\tmyPaletteStop\n\t\t{\n"
+    "\t\t\tmyHeadline \"Stop\"\n\t\t\tmyDescription \"Halts the units\"\n\t\t\tmyShortcutKey STOP\n"
+    "\t\t}\n\t}\n}\n");
+  ASSERT_FALSE(locDoc.empty());
+  std::unique_ptr<Zek> locData(Zek::Create(locDoc.c_str(), false));
+  ASSERT_NE(locData, nullptr);
+  const Zek* locRoot = locData->GetMember("myRoot");
+  KG_Factory locFactory;
+  KG_Manager locManager(&locFactory);
+  std::unique_ptr<SYP_OrderPaletteHandler> h(
+    SYP_OrderPaletteHandler::Create(&locManager, "OrderPalette", nullptr, locRoot, nullptr, nullptr));
+  ASSERT_NE(h, nullptr);
+  ASSERT_TRUE(h->Init(locRoot));
+  EXPECT_STREQ(h->GetEntryPrefab(0), "InGame_Stop");
+  EXPECT_STREQ(h->GetEntryPrefab(10), "InGame_Enter");
+  EXPECT_STREQ(h->GetEntryPrefab(3), "") << "not in the data";
+  EXPECT_STREQ(h->GetEntryPrefab(11), "");
+
+  KC_Str<KC_LocChar> l[SYP_OrderPaletteHandler::MAX_TOOL_TIP_LINES];
+  auto locText = [](const KC_Str<KC_LocChar>& aLine) {
+    std::string o;
+    for (const KC_LocChar* p = aLine.GetString(); p && *p; ++p)
+      o += char(*p);
+    return o;
+  };
+  // No key bindings here: headline and description only.
+  ASSERT_EQ(h->GetInfoBoxToolTip("myInformationBoxes.myPaletteStop", l), 2);
+  EXPECT_EQ(locText(l[0]), "Stop");
+  EXPECT_EQ(locText(l[1]), "Halts the units");
+  EXPECT_EQ(h->GetInfoBoxToolTip("myInformationBoxes.myPaletteMove", l), 0) << "no such box";
+  EXPECT_EQ(h->GetInfoBoxToolTip(nullptr, l), 0);
 }
