@@ -296,7 +296,27 @@ bool SYP_Player::SetUpGuis()
     if (strcmp(aName, "Singleplayer_Timer") == 0)
       locHandler = new SYP_ObjectiveTimerHandler(0, myGuiManager, aName);
     else if (strcmp(aName, "Combat") == 0)
-      locHandler = SYP_CombatGuiHandler::Create(myGuiManager, aName);
+    {
+      // The combat page follows the selection for the voice target and
+      // flashes its aid button, with the new-support sound, when honors
+      // buy more aids (unless a test set its own hooks).
+      SYP_CombatGuiHandler* locCombat = SYP_CombatGuiHandler::Create(myGuiManager, aName);
+      if (locCombat)
+        locCombat->SetSelection(myUnitSelection);
+      if (!ourUnitStateHooks.myCombatGuiAidWidget)
+        ourUnitStateHooks.myCombatGuiAidWidget = []() -> KG_Widget* {
+          const SYP_CombatGuiHandler* c = SYP_CombatGuiHandler::GetInstance();
+          return c ? c->GetTacticalAidsButton() : nullptr;
+        };
+      if (!ourUnitStateHooks.myPlayCombatGuiNotification)
+        ourUnitStateHooks.myPlayCombatGuiNotification = []() {
+          const SYP_CombatGuiHandler* c = SYP_CombatGuiHandler::GetInstance();
+          if (c)
+            c->PlayNewSupportSound();
+          return c != nullptr;
+        };
+      locHandler = locCombat;
+    }
     // -- Message box: the mission's queued messages (the game's show, hide
     // and purge calls reach it unless a test put its own hooks in place).
     else if (strcmp(aName, "MessageBox") == 0)

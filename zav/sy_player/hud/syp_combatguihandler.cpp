@@ -12,6 +12,9 @@
 #include "kg_textlabel.h"
 #include "kg_widget.h"
 #include "ki_time.h"
+#include "ks2_engine.h"
+#include "ks2_utility.h"
+#include "syco_directory.h"
 #include "syco_igame.h"
 #include "syco_iplayer.h"
 #include "syco_persistencestream.h"
@@ -20,8 +23,11 @@
 #include "syp_unitbar.h"
 #include "zavp_commandpointcontainer.h"
 #include "zavp_dominationbarhandler.h"
+#include "zavp_gameeventshandler.h"
+#include "zavp_menulink.h"
 #include "zavp_matchbars.h"
 #include "zavp_root.h"
+#include "zek.h"
 
 #include <cmath>
 #include <cstdio>
@@ -123,8 +129,86 @@ SYP_CombatGuiHandler::SYP_CombatGuiHandler(KG_Manager* aManager, const char* aNa
 
 SYP_CombatGuiHandler::~SYP_CombatGuiHandler()
 {
+  StopObserving();
+  DestroySounds();
   if (ourInstance == this)
     ourInstance = nullptr;
+}
+
+namespace
+{
+  const char* const locSoundPaths[SYP_CombatGuiHandler::NUM_SOUNDS] = {
+    "myPlayState.myPlayer.myGuiSounds.myCreditsDownSound", "myPlayState.myPlayer.myGuiSounds.myCreditsUpSound",
+    "myPlayState.myPlayer.myGuiSounds.myBhUpSound", "myPlayState.myPlayer.myGuiSounds.myBhDownSound",
+    "myPlayState.myPlayer.myGuiSounds.myNewSupportAvailableSound"};
+}
+
+void SYP_CombatGuiHandler::RegisterSounds()
+{
+  const Zek* locData = SYCO_Directory::Exists() ? SYCO_Directory::GetZavData() : nullptr;
+  for (int i = 0; i < NUM_SOUNDS; ++i)
+  {
+    const char* locFile = locData ? locData->GetMemberValue(locSoundPaths[i], 0) : nullptr;
+    mySounds[i] = locFile && *locFile ? int(KC_Adler32Hash(locFile)) : 0;
+    // Without a sound engine nothing is registered; a file that does not
+    // load leaves its sound silent.
+    if (mySounds[i] && KS2_Engine::GetInstance() && !mySoundRegistered[i])
+    {
+      mySoundRegistered[i] = KS2_Utility::AddManagedSoundFile(mySounds[i], locFile, 0);
+      if (!mySoundRegistered[i])
+        KC_DEBUG("SYP_CombatGuiHandler: the GUI sound %s does not load", locFile);
+    }
+  }
+  myPointCounter.SetSounds(mySounds[SOUND_CREDITS_DOWN], mySounds[SOUND_CREDITS_UP]);
+  myHonorCounter.SetSounds(mySounds[SOUND_HONORS_UP], mySounds[SOUND_HONORS_DOWN]);
+}
+
+void SYP_CombatGuiHandler::DestroySounds()
+{
+  for (int i = 0; i < NUM_SOUNDS; ++i)
+  {
+    if (mySoundRegistered[i] && KS2_Engine::GetInstance())
+      KS2_Utility::DestroySound(mySounds[i]);
+    mySoundRegistered[i] = false;
+  }
+  myPointCounter.SetSounds(0, 0);
+  myHonorCounter.SetSounds(0, 0);
+}
+
+void SYP_CombatGuiHandler::PlayNewSupportSound() const
+{
+  if (mySoundRegistered[SOUND_NEW_SUPPORT])
+    SYP_PlayGuiSound(mySounds[SOUND_NEW_SUPPORT]);
+}
+
+void SYP_CombatGuiHandler::StopObserving()
+{
+  if (myObserving && mySelection)
+    mySelection->RemoveObserver(this);
+  myObserving = false;
+}
+
+bool SYP_CombatGuiHandler::SelectionChanged()
+{
+  ZAVP_GameEventsHandler* locEvents = ZAVP_GameEventsHandler::ourLocalHandler;
+  if (!locEvents)
+    return true;
+  if (ZAVP_MenuLink::Get().GetGameModeState() > 1)
+    locEvents->ReleaseVoiceTarget();
+  else
+    locEvents->SetVoiceTargetFromSelection();
+  return true;
+}
+
+void SYP_CombatGuiHandler::RefreshLayout()
+{
+  if (KG_Widget* locBar = Find("DominationBar"); locBar && locUI())
+  {
+    const float locRect[4] = {locBar->GetX(), locBar->GetY(), locBar->GetX() + locBar->GetWidth(),
+                              locBar->GetY() + locBar->GetHeight()};
+    locUI()->SetDominationBarRect(locRect);
+  }
+  PassUnitBarArea();
 }
 
 KG_Widget* SYP_CombatGuiHandler::Find(const char* aName) const
@@ -173,6 +257,7 @@ bool SYP_CombatGuiHandler::Activate()
   }
   for (int i = myNumSquadButtons; i < MAX_SQUAD_BUTTONS; ++i)
     mySquadButtons[i] = nullptr;
+  RegisterSounds();
 
   myCurrentAP = dynamic_cast<KG_TextLabel*>(Find("myText_CurrentAP"));
   myMaxAP = dynamic_cast<KG_TextLabel*>(Find("myText_MaxAP"));
@@ -212,13 +297,12 @@ bool SYP_CombatGuiHandler::Activate()
   for (int i = 0; i < 4; ++i)
     myMegaMapWidgets[i] = Find(locMegaMapWidgets[i]);
   myMegaMapButton = Find("myButton_MegaMap");
-  if (KG_Widget* locBar = Find("DominationBar"); locBar && locUI())
+  if (mySelection && !myObserving)
   {
-    const float locRect[4] = {locBar->GetX(), locBar->GetY(), locBar->GetX() + locBar->GetWidth(),
-                              locBar->GetY() + locBar->GetHeight()};
-    locUI()->SetDominationBarRect(locRect);
+    mySelection->AddObserver(this);
+    myObserving = true;
   }
-  PassUnitBarArea();
+  RefreshLayout();
 
   for (const char* p : {"GameChat", "GameEvents", "InformationBox", "HelpBox", "FirstTimeTips"})
     SetActive(p, true);
@@ -239,6 +323,8 @@ bool SYP_CombatGuiHandler::Deactivate()
 {
   myPointCounter.Bind(nullptr, nullptr, nullptr, nullptr);
   myHonorCounter.Bind(nullptr, nullptr, nullptr, nullptr);
+  StopObserving();
+  DestroySounds();
   for (const char* p : {"OrderPalette", "GameChat", "GameEvents", "InformationBox", "HelpBox", "FirstTimeTips"})
     SetActive(p, false);
   if (ZAVP_Root::ourGame && ZAVP_Root::ourGame->IsSinglePlayer())

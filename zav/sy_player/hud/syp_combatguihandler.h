@@ -10,6 +10,7 @@
 #include "syco_persistent.h"
 #include "syp_honorcounter.h"
 #include "syp_pointcounter.h"
+#include "syp_unitselection.h"
 
 #include <cstdint>
 
@@ -18,7 +19,9 @@ class KG_ProgressBar;
 class KG_TextLabel;
 class KG_Widget;
 
-class SYP_CombatGuiHandler : public KG_Handler, public SYCO_Persistent<SYP_CombatGuiHandler>
+class SYP_CombatGuiHandler : public KG_Handler,
+                             public SYCO_Persistent<SYP_CombatGuiHandler>,
+                             public SYP_UnitSelection::Observer
 {
 public:
   enum
@@ -67,6 +70,33 @@ public:
   bool Deactivate() override;
   bool HandleEvent(KG_Event* anEvent) override;
   bool Update() override;
+  // The layout changed (the page reloaded): the domination bar's and the
+  // unit bar's areas are passed again.
+  void OnReload() override { RefreshLayout(); }
+  void RefreshLayout();
+
+  // The local player's selection, observed while the page is active: the
+  // voice target follows the selected team mate's units (released once the
+  // match is over).
+  void SetSelection(SYP_UnitSelection* aSelection) { mySelection = aSelection; }
+  bool SelectionChanged() override;
+
+  // The five GUI sounds of "myPlayState.myPlayer.myGuiSounds" as managed
+  // sounds under the names' hashes (none without a sound engine or a name):
+  // credits down, credits up, honors up, honors down, new support.
+  enum
+  {
+    SOUND_CREDITS_DOWN,
+    SOUND_CREDITS_UP,
+    SOUND_HONORS_UP,
+    SOUND_HONORS_DOWN,
+    SOUND_NEW_SUPPORT,
+    NUM_SOUNDS,
+  };
+  int GetSoundId(int aSound) const { return aSound >= 0 && aSound < NUM_SOUNDS ? mySounds[aSound] : 0; }
+  // More support became affordable.
+  void PlayNewSupportSound() const;
+  KG_Widget* GetTacticalAidsButton() const { return myTacticalAidsButton; }
 
   // system 0 domination display, 1 reinforcements, 2 tactical aids,
   // 3 minimap; state 0 available, 1 disabled, 2 hidden.
@@ -159,6 +189,13 @@ private:
   const char* myToolTipBox = "";
   int myToolTipArgument = 0;
   int myHighlightedSquadRow = -1;
+  SYP_UnitSelection* mySelection = nullptr;
+  bool myObserving = false;
+  int mySounds[NUM_SOUNDS] = {};
+  bool mySoundRegistered[NUM_SOUNDS] = {};
+  void RegisterSounds();
+  void DestroySounds();
+  void StopObserving();
 
   float myDropShipEnd = 0.0f;
   float myDropShipHalf = 0.0f;

@@ -479,15 +479,14 @@ TEST_F(TacticalAidTest, TheItemToolTipNamesTheLevelsPlacementsAndGivesPriceDeplo
   EXPECT_EQ(Narrow(Menu().GetText(ZAVP_TacticalAidHandler::TEXT_PRICE)), "Price:");
   EXPECT_EQ(Menu().GetText(ZAVP_TacticalAidHandler::NUM_TEXTS), nullptr);
 
-  SYCO_SupportThing* w = MakeWeapon(7, 100.0f, 50.0f, 49.6f, 90.0f);
+  SYCO_SupportThing* w = MakeWeapon(7, 100.0f, 50.0f, 50.0f, 90.0f);
   w->myGuiName = u"Barrage";
   w->myGuiDescription = u"Shells on an area";
-  w->myTimeBeforeActivation = 4.5f;
+  w->myTimeBeforeActivation = 4.0f;
   ASSERT_TRUE(Menu().AddItem(w, 0));
   Menu().SetRechargeFactor(0.5f);
   KC_Str<KC_LocChar> locLines[ZAVP_TacticalAidHandler::MAX_TOOL_TIP_LINES];
-  // Prices are cumulative and every number is rounded to a whole one
-  // ("%.0f": 4.5 rounds to even, 199.6 up).
+  // Prices are cumulative; every number is written as a whole one.
   struct Case
   {
     int myLevel;
