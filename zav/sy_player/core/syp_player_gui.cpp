@@ -50,6 +50,9 @@
 // The match screens.
 #include "syp_player_matchscreens.h"
 #include "syp_playertacticalaid.h"
+#include "syp_unitselection.h"
+#include "syp_unit.h"
+#include "syp_predefinedsquad.h"
 #include "zek.h"
 
 #include <cmath>
@@ -399,6 +402,34 @@ bool SYP_Player::SetUpGuis()
       locEvents->SetGlobalData(ourGlobalData);
       locEvents->SetGameOptions(myGameOptions);
       ZAVP_GameEventsHandler::ourLocalHandler = locEvents;
+      // The voice target follows the owners of the selected squads: the
+      // mission slot of each squad's first living unit's owner (-1 none).
+      if (!ZAVP_GameEventsHandler::ourSelectedSquadOwners)
+        ZAVP_GameEventsHandler::ourSelectedSquadOwners = [](int* someSlotsOut, int aMax) {
+          const SYP_Player* p = static_cast<SYP_Player*>(ZAVP_Root::ourPlayer);
+          const SYP_UnitSelection* locSelection = p ? p->GetUnitSelection() : nullptr;
+          const SYCO_MissionInfo* locMission = ZAVP_Root::ourMission;
+          if (!locSelection)
+            return 0;
+          const SYP_UnitSelection::Selection& locSel = locSelection->GetSelection();
+          int n = 0;
+          for (int i = 0; i < locSel.Count() && n < aMax; ++i)
+          {
+            const SYP_PredefinedSquad* s = locSel.GetSquad(i);
+            int locSlot = -1;
+            for (int m = 0; s && m < s->Count() && locSlot < 0; ++m)
+            {
+              const SYP_Unit* u = s->GetUnit(m);
+              if (u && u->GetHealth() > 0 && u->GetOwnerInfo() && locMission)
+              {
+                const int locFound = locMission->GetSlotForPlayerInfo(u->GetOwnerInfo());
+                locSlot = locFound >= 0 && locFound < SYCO_MissionInfo::NUM_SLOTS ? locFound : -1;
+              }
+            }
+            someSlotsOut[n++] = locSlot;
+          }
+          return n;
+        };
       // Script events (se99): the player's objectives and widget flashes.
       ZAVP_GameEventsHandler::ourObjectives = &myObjectives;
       if (!ZAVP_GameEventsHandler::ourScriptLink.myFlashWidget)

@@ -26,11 +26,17 @@
 #include "zav_testutil.h"
 #include "zavp_recordinggame.h"
 #include "syp_uihandler.h"
+#include "syp_unitselection.h"
+#include "syco_playerinfo.h"
+#include "zavp_gameeventshandler.h"
 #include "zavp_matchbars.h"
+#include "zavp_menulink.h"
 #include "zavp_root.h"
+#include "zavp_voipclient.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -799,4 +805,118 @@ TEST_F(CombatButtonsTest, SpectatorButtonShowsOnlyForASpectatorWithReinforcement
   EXPECT_EQ(locUI.GetGuiSwitch(), SYP_UIHandler::SWITCHTOGUI_SELECTTEAM);
   ZAVP_Root::ourUIHandler = nullptr;
   ZAVP_Root::ourPlayer = nullptr;
+}
+
+namespace
+{
+  // Slot 0 the local player and slot 1 a team mate, both with voice; the
+  // selection's squads are owned by the listed slots.
+  struct VoiceWorld
+  {
+    static inline SYCO_PlayerInfo ourRecords[2];
+    static inline std::vector<int> ourOwners;
+    static inline std::map<int, bool> ourTalkTargets;
+    static inline int ourGameModeState = 0;
+    static bool Connected() { return true; }
+    static bool Get(int aVoiceId, int) { return ourTalkTargets[aVoiceId]; }
+    static bool Set(int aVoiceId, int aSetting, bool aValue)
+    {
+      if (aSetting == ZAVP_VoipClient::SETTING_TALK_TARGET)
+        ourTalkTargets[aVoiceId] = aValue;
+      return true;
+    }
+    static bool Silent() { return true; }
+    static const SYCO_PlayerInfo* Record(int aSlot) { return aSlot >= 0 && aSlot < 2 ? &ourRecords[aSlot] : nullptr; }
+    static int Local() { return 0; }
+    static int VoiceId(int aSlot) { return aSlot >= 0 && aSlot < 2 ? 10 + aSlot : 0; }
+    static int Owners(int* someSlotsOut, int aMax)
+    {
+      int n = 0;
+      for (int o : ourOwners)
+        if (n < aMax)
+          someSlotsOut[n++] = o;
+      return n;
+    }
+  };
+  class MatchStateLink : public ZAVP_MenuLink
+  {
+  public:
+    int GetGameModeState() const override { return VoiceWorld::ourGameModeState; }
+  };
+}
+
+TEST_F(CombatGuiTest, TheVoiceTargetFollowsTheSelectedTeamMateUntilTheMatchIsOver)
+{
+  const ZAVP_GameEventsHandler::VoiceLink locOldLink = ZAVP_GameEventsHandler::ourVoiceLink;
+  const ZAVP_VoipClient::SlotSource locOldSlots = ZAVP_VoipClient::ourSlotSource;
+  int (*locOldOwners)(int*, int) = ZAVP_GameEventsHandler::ourSelectedSquadOwners;
+  ZAVP_GameEventsHandler* locOldEvents = ZAVP_GameEventsHandler::ourLocalHandler;
+  ZAVP_GameEventsHandler::ourVoiceLink = {&VoiceWorld::Connected, &VoiceWorld::Get, &VoiceWorld::Set,
+                                          &VoiceWorld::Silent};
+  ZAVP_VoipClient::ourSlotSource = {&VoiceWorld::Record, &VoiceWorld::Local, &VoiceWorld::VoiceId};
+  ZAVP_GameEventsHandler::ourSelectedSquadOwners = &VoiceWorld::Owners;
+  for (SYCO_PlayerInfo& r : VoiceWorld::ourRecords)
+  {
+    r.SetTeam(1);
+    r.mySecondFlag = 1;
+  }
+  VoiceWorld::ourTalkTargets.clear();
+  VoiceWorld::ourGameModeState = 0;
+  MatchStateLink locLink;
+  ZAVP_MenuLink::Set(&locLink);
+  {
+    AddEmptyPage("GameEvents");
+    ZAVP_GameEventsHandler locEvents(myManager.get(), "GameEvents", nullptr, 0);
+    ZAVP_GameEventsHandler::ourLocalHandler = &locEvents;
+    SYP_UnitSelection locSelection;
+    AddCombatPage();
+    Make();
+    myHandler->SetSelection(&locSelection);
+    // Not observing before the page opens.
+    VoiceWorld::ourOwners = {1};
+    locSelection.UpdateObservers();
+    EXPECT_EQ(locEvents.GetVoiceTarget(), 0u);
+    ASSERT_TRUE(Open());
+    locSelection.UpdateObservers();
+    EXPECT_EQ(locEvents.GetVoiceTarget(), 11u) << "the team mate's units are selected";
+    EXPECT_TRUE(VoiceWorld::ourTalkTargets[11]);
+    // The match is over: the target is released.
+    VoiceWorld::ourGameModeState = 2;
+    locSelection.UpdateObservers();
+    EXPECT_EQ(locEvents.GetVoiceTarget(), 0u);
+    EXPECT_FALSE(VoiceWorld::ourTalkTargets[11]);
+    // A closed page no longer follows the selection.
+    VoiceWorld::ourGameModeState = 0;
+    myManager->DeactivateGui(Id("Combat"));
+    locSelection.UpdateObservers();
+    EXPECT_EQ(locEvents.GetVoiceTarget(), 0u);
+    myHandler.reset();
+    ZAVP_GameEventsHandler::ourLocalHandler = locOldEvents;
+  }
+  ZAVP_MenuLink::Set(nullptr);
+  ZAVP_GameEventsHandler::ourVoiceLink = locOldLink;
+  ZAVP_VoipClient::ourSlotSource = locOldSlots;
+  ZAVP_GameEventsHandler::ourSelectedSquadOwners = locOldOwners;
+}
+
+TEST_F(CombatButtonsTest, AReloadPassesTheMovedDominationBarAgain)
+{
+  SYP_UIHandler locHud;
+  SYP_UIHandler* locOld = ZAVP_Root::ourUIHandler;
+  ZAVP_Root::ourUIHandler = &locHud;
+  AddFullPage();
+  Make();
+  ASSERT_TRUE(Open());
+  KG_Widget* b = W("DominationBar");
+  ASSERT_NE(b, nullptr);
+  EXPECT_FLOAT_EQ(locHud.GetDominationBarRect()[0], b->GetX());
+  b->SetPosition(0.25f, 0.5f);
+  myHandler->OnReload();
+  const float* r = locHud.GetDominationBarRect();
+  EXPECT_FLOAT_EQ(r[0], 0.25f);
+  EXPECT_FLOAT_EQ(r[1], 0.5f);
+  EXPECT_FLOAT_EQ(r[2], 0.25f + b->GetWidth());
+  EXPECT_FLOAT_EQ(r[3], 0.5f + b->GetHeight());
+  myHandler.reset();
+  ZAVP_Root::ourUIHandler = locOld;
 }
