@@ -5,6 +5,7 @@
 #include "sy3d_minimap.h"
 #include "syco_igame.h"
 #include "syco_map.h"
+#include "syco_missioninfo.h"
 #include "syco_playerinfo.h"
 #include "syco_supportthing.h"
 #include "syco_unittype.h"
@@ -19,8 +20,10 @@
 #include "syp_unitcontainer.h"
 #include "syp_unitselection.h"
 #include "syp_zavcamera.h"
+#include "zavo_request.h"
 #include "zavo_supportmanager.h"
 #include "zavp_minimaphandler.h"
+#include "zavp_request.h"
 #include "zavp_root.h"
 #include "zavp_visualconfig.h"
 
@@ -149,20 +152,68 @@ namespace
     aColorsOut[2] = c.GetProjectileMinimapColor();
   }
 
-  // ---- The local player's drop zone (the team's others are not listed
-  // here).
-  int locNumDropZones() { return locLocal() && !locLocal()->IsSpectator() ? 1 : 0; }
-  bool locDropZone(int anIndex, float& anXOut, float& aZOut, bool& anOwnOut)
+  // ---- The drop zones of the local team: the team mates' in the game,
+  // then the local player's own (none for a spectator; nothing at all for
+  // a spectator without a team).
+  struct DropZone
   {
+    float myX, myZ;
+    bool myOwnFlag;
+  };
+  DropZone locDropZones[SYCO_MissionInfo::NUM_SLOTS + 1];
+  int locDropZoneCount = 0;
+
+  int locNumDropZones()
+  {
+    locDropZoneCount = 0;
     SYP_Player* p = locPlayer();
     const SYCO_PlayerInfo* i = locLocal();
-    if (anIndex != 0 || !p || !i || i->IsSpectator() || !ZAVP_Root::ourMission || !SYP_ClientLayer::GetTeams())
+    SYCO_MissionInfo* m = ZAVP_Root::ourMission;
+    if (!p || !i || !m || !SYP_ClientLayer::GetTeams() || (i->IsSpectator() && i->GetTeam() == 0))
+      return 0;
+    const int locOwnSlot = int(p->GetSlot());
+    for (int s = 0; s < SYCO_MissionInfo::NUM_SLOTS; ++s)
+    {
+      const SYCO_PlayerInfo* r = m->GetPlayerInfo(uint8_t(s));
+      if (s == locOwnSlot || !r || !r->mySecondFlag || r->IsSpectator() || r->GetTeam() != i->GetTeam())
+        continue;
+      const KC_Vector3f z = SYP_ClientLayer::GetStartingPosition(r->GetTeam(), s);
+      locDropZones[locDropZoneCount++] = {z.x, z.z, false};
+    }
+    if (!i->IsSpectator())
+    {
+      const KC_Vector3f z = SYP_ClientLayer::GetStartingPosition(i->GetTeam(), locOwnSlot);
+      locDropZones[locDropZoneCount++] = {z.x, z.z, true};
+    }
+    return locDropZoneCount;
+  }
+  bool locDropZone(int anIndex, float& anXOut, float& aZOut, bool& anOwnOut)
+  {
+    if (anIndex < 0 || anIndex >= locDropZoneCount)
       return false;
-    const KC_Vector3f locZone = SYP_ClientLayer::GetStartingPosition(i->GetTeam(), p->GetSlot());
-    anXOut = locZone.x;
-    aZOut = locZone.z;
-    anOwnOut = true;
+    anXOut = locDropZones[anIndex].myX;
+    aZOut = locDropZones[anIndex].myZ;
+    anOwnOut = locDropZones[anIndex].myOwnFlag;
     return true;
+  }
+  const SYCO_MissionInfo* locMission() { return ZAVP_Root::ourMission; }
+
+  // ---- The team requests: the menu, the current type and whether it
+  // stays on the map.
+  bool locRequestMenuActive()
+  {
+    return ZAVP_Root::ourUIHandler && ZAVP_Root::ourUIHandler->IsGuiActiveByName("Request");
+  }
+  int locRequestType()
+  {
+    const ZAVP_Request* r = locPlayer() ? locPlayer()->GetRequests() : nullptr;
+    return r ? r->GetRequestType() : -1;
+  }
+  bool locRequestTypePersists(int aType) { return aType >= 0 && ZAVO_Request::IsPersisting(aType); }
+  void locCloseRequestMenu()
+  {
+    if (ZAVP_Request* r = locPlayer() ? locPlayer()->GetRequests() : nullptr)
+      r->SetRequestGuiActive(false);
   }
 
   // ---- The support weapons' looks.
@@ -264,7 +315,12 @@ void SYP_PlayerMiniMap::FillServices(bool aReplayFlag)
   s.myColors = &locColors;
   s.myNumDropZones = &locNumDropZones;
   s.myDropZone = &locDropZone;
+  s.myMission = &locMission;
   s.mySupportLook = &locSupportLook;
+  s.myRequestMenuActive = &locRequestMenuActive;
+  s.myRequestType = &locRequestType;
+  s.myRequestTypePersists = &locRequestTypePersists;
+  s.myCloseRequestMenu = &locCloseRequestMenu;
   s.myEndOrderMode = &locEndOrderMode;
   s.myGroundHeight = &locGroundHeight;
   s.myFireSupportWeapon = &locFireSupportWeapon;
@@ -298,7 +354,12 @@ void SYP_PlayerMiniMap::EmptyServices()
   s.myColors = nullptr;
   s.myNumDropZones = nullptr;
   s.myDropZone = nullptr;
+  s.myMission = nullptr;
   s.mySupportLook = nullptr;
+  s.myRequestMenuActive = nullptr;
+  s.myRequestType = nullptr;
+  s.myRequestTypePersists = nullptr;
+  s.myCloseRequestMenu = nullptr;
   s.myEndOrderMode = nullptr;
   s.myGroundHeight = nullptr;
   s.myFireSupportWeapon = nullptr;

@@ -231,3 +231,4 @@ TEST_F(PlayerMiniMapTest, AServiceATestSetStaysAndEmptyingLeavesOthersAlone)
   ASSERT_NE(s.myReplayPlaying, nullptr);
   EXPECT_TRUE(s.myReplayPlaying());
 }
+
