@@ -231,4 +231,3 @@ TEST_F(PlayerMiniMapTest, AServiceATestSetStaysAndEmptyingLeavesOthersAlone)
   ASSERT_NE(s.myReplayPlaying, nullptr);
   EXPECT_TRUE(s.myReplayPlaying());
 }
-
