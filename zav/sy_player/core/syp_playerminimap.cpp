@@ -72,6 +72,21 @@ namespace
     if (SYP_Player* p = locPlayer())
       p->JumpToNextUnitGroup();
   }
+  // The camera flies to the local player's drop zone, the flight scaled by
+  // the distance.
+  void locJumpToDropZone()
+  {
+    SYP_Player* p = locPlayer();
+    KC_Vector3f locZone(0.0f, 0.0f, 0.0f);
+    if (p && ZAVP_Root::ourGame && ZAVP_Root::ourGame->GetDropPosition(p, locZone))
+      p->FlyCameraTo(locZone, 1.5f, true);
+  }
+  // The squads that arrived last become the selection.
+  void locSelectLastSpawned()
+  {
+    if (SYP_UnitSelection* s = locSelection())
+      s->SelectArrivedSquads();
+  }
   void locFlashWidget(KG_Widget* aWidget, float aDuration, uint32_t aColor, float aPeriod)
   {
     if (SYP_Player* p = locPlayer())
@@ -305,6 +320,8 @@ void SYP_PlayerMiniMap::FillServices(bool aReplayFlag)
   s.mySetFormation = &locSetFormation;
   s.myNothingToDisband = &locNothingToDisband;
   s.myJumpToNextGroup = &locJumpToNextGroup;
+  s.myJumpToDropZone = &locJumpToDropZone;
+  s.mySelectLastSpawned = &locSelectLastSpawned;
   s.myFlashWidget = &locFlashWidget;
   s.myCameraHeading = &locCameraHeading;
   s.myCameraPosition = &locCameraPosition;
@@ -344,6 +361,8 @@ void SYP_PlayerMiniMap::EmptyServices()
   s.mySetFormation = nullptr;
   s.myNothingToDisband = nullptr;
   s.myJumpToNextGroup = nullptr;
+  s.myJumpToDropZone = nullptr;
+  s.mySelectLastSpawned = nullptr;
   s.myFlashWidget = nullptr;
   s.myCameraHeading = nullptr;
   s.myCameraPosition = nullptr;

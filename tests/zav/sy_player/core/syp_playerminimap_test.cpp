@@ -176,6 +176,17 @@ TEST_F(PlayerMiniMapTest, InfantryNameTheirSquadLeaderAndOnlyTheLeaderOfASelecte
   }
   EXPECT_EQ(locBlinking, 1);
   EXPECT_FALSE(s.myNothingToDisband()) << "an own squad is selected";
+
+  // A right press on the drop-zone button selects the squads that arrived
+  // last.
+  ASSERT_NE(s.mySelectLastSpawned, nullptr);
+  locSelection->ClearSelection(true);
+  KC_GrowingArray<int> locArrived(4, 4, true);
+  locArrived.Add(21);
+  locSelection->SetArrivedSquads(locArrived);
+  s.mySelectLastSpawned();
+  EXPECT_TRUE(locSelection->GetSelection().ContainsSquad(locSquad));
+  EXPECT_EQ(locSelection->GetSelection().Count(), 1);
 }
 
 TEST_F(PlayerMiniMapTest, ThePauseHidesThePageAndTheRightButtonEndsTheOrderMode)
