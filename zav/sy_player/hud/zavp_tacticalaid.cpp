@@ -15,7 +15,9 @@
 #include "syco_igame.h"
 #include "syco_iplayer.h"
 #include "syco_supportthing.h"
+#include "syp_combatguihandler.h"
 #include "syp_cursor.h"
+#include "syp_tangibleui.h"
 #include "syp_uihandler.h"
 #include "zavo_supportmanager.h"
 #include "zavp_menulink.h"
@@ -597,8 +599,28 @@ void ZAVP_TacticalAidHandler::SetSlotStatus(int aSlot, int aStatus)
   }
 }
 
+bool ZAVP_TacticalAidHandler::CanShow() const
+{
+  if (ZAVP_MenuLink::Get().IsReplayPlaying())
+    return false;
+  if (ZAVP_Root::ourPlayer && ZAVP_Root::ourPlayer->IsSpectator())
+    return false;
+  if (SYP_UIHandler::ourServices.myIsPaused && SYP_UIHandler::ourServices.myIsPaused())
+    return false;
+  const SYP_CombatGuiHandler* locCombat = SYP_CombatGuiHandler::GetInstance();
+  if (!locCombat || locCombat->GetCoreSystemState(2) != 0)
+    return false;
+  const SYP_UIHandler* locUI = ZAVP_Root::ourUIHandler;
+  if (locUI && locUI->GetTangibleUI() && locUI->GetTangibleUI()->GetDirectFireState() != 0)
+    return false;
+  return !myManager || (!myManager->IsGuiActive(int(KC_Adler32Hash("SelectTeam"))) &&
+                        !myManager->IsGuiActive(int(KC_Adler32Hash("SelectRole"))));
+}
+
 bool ZAVP_TacticalAidHandler::Activate()
 {
+  if (!CanShow())
+    return false;
   if (!myWidgetsFound)
   {
     LookUpWidgets();

@@ -96,8 +96,12 @@ public:
   // kept index by index.
   void Rebuild();
 
-  // The first activation looks up the page's widgets; every activation
-  // starts without a selection.
+  // Not during a replay, for a spectator, in the single-player pause,
+  // without the combat page or with its tactical-aids system off, in direct
+  // fire, or beside the team and role pages.
+  bool CanShow() const;
+  // Refused where CanShow says no. The first activation looks up the
+  // page's widgets; every activation starts without a selection.
   bool Activate() override;
   bool Deactivate() override { return true; }
   bool HandleEvent(KG_Event* anEvent) override;

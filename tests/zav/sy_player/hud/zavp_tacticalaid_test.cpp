@@ -16,6 +16,7 @@
 #include "kg_widget.h"
 #include "ki_time.h"
 #include "syco_supportthing.h"
+#include "syp_combatguihandler.h"
 #include "syp_uihandler.h"
 #include "sycotest.h"
 #include "zav_debugcapture.h"
@@ -56,10 +57,15 @@ namespace
       myFactory = std::make_unique<KG_Factory>();
       myManager = std::make_unique<KG_Manager>(myFactory.get());
       myMenuOwner = std::make_unique<ZAVP_TacticalAidHandler>(myManager.get(), locPage);
+      // The menu opens only beside the combat page.
+      for (const char* p : {"Combat", "SelectTeam", "SelectRole"})
+        myManager->AddGui(KG_Gui::CreateForManager(p, myManager.get(), 1));
+      myCombat.reset(SYP_CombatGuiHandler::Create(myManager.get(), "Combat"));
     }
     void TearDown() override
     {
       myMenuOwner.reset();
+      myCombat.reset();
       myManager.reset();
       myFactory.reset();
       ZAVP_Root::ourGame = nullptr;
@@ -122,6 +128,7 @@ namespace
     std::unique_ptr<KG_Manager> myManager;
     std::vector<std::unique_ptr<SYCO_SupportThing>> myWeapons;
     std::unique_ptr<ZAVP_TacticalAidHandler> myMenuOwner;
+    std::unique_ptr<SYP_CombatGuiHandler> myCombat;
     
   };
 }
@@ -512,4 +519,27 @@ TEST_F(TacticalAidTest, TheItemToolTipNamesTheLevelsPlacementsAndGivesPriceDeplo
   EXPECT_EQ(Menu().GetItemToolTip(1, 0, locLines), 0);
   EXPECT_EQ(Menu().GetItemToolTip(0, 3, locLines), 0);
   EXPECT_EQ(Menu().GetItemToolTip(0, -1, locLines), 0);
+}
+
+TEST_F(TacticalAidTest, TheMenuOpensOnlyBesideTheCombatPageWithItsSystemOnAndOutsideTheTeamPages)
+{
+  AddPage();
+  EXPECT_TRUE(Menu().CanShow());
+  myCombat->SetCoreSystemState(2, 1);
+  EXPECT_FALSE(Menu().CanShow()) << "tactical aids disabled";
+  EXPECT_FALSE(Open());
+  myCombat->SetCoreSystemState(2, 0);
+  for (const char* p : {"SelectTeam", "SelectRole"})
+  {
+    ASSERT_TRUE(myManager->ActivateGui(Id(p), KG_NOTAGUI));
+    EXPECT_FALSE(Menu().CanShow()) << p;
+    myManager->DeactivateGui(Id(p));
+  }
+  bool (*locOldPaused)() = SYP_UIHandler::ourServices.myIsPaused;
+  SYP_UIHandler::ourServices.myIsPaused = [] { return true; };
+  EXPECT_FALSE(Menu().CanShow()) << "paused";
+  SYP_UIHandler::ourServices.myIsPaused = locOldPaused;
+  EXPECT_TRUE(Open());
+  myCombat.reset();
+  EXPECT_FALSE(Menu().CanShow()) << "no combat page";
 }

@@ -709,6 +709,8 @@ ZAVP_HudProbe::ZAVP_HudProbe(bool aGl33Flag) : myState(std::make_unique<ZAVP_Hud
   s.myGame.SetSinglePlayer(false);
   ZAVP_Root::ourGame = &s.myGame;
   ZAVP_Root::ourPlayer = &s.myPlayer;
+  // The probe plays in the match (a fresh slot record is a spectator).
+  s.myPlayer.SetSpectator(false);
   ZAVP_Root::ourUIHandler = &s.myHud;
   s.myFactory = std::make_unique<KG_Factory>();
   s.myFactory->RegisterDefaultWidgetTypes();
