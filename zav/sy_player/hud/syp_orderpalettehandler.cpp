@@ -275,6 +275,9 @@ bool SYP_OrderPaletteHandler::HandleEvent(KG_Event* anEvent)
   }
   if (locIs(myPanel[PANEL_PREV]) || locIs(myPanel[PANEL_NEXT]) || locIs(myPanel[PANEL_UNIT_PLATE]))
     ShowToolTip(locLines, GetInfoBoxToolTip(myToolTipBox, locLines));
+  // The cycle buttons step the selection's current type backwards or on.
+  if ((locIs(myPanel[PANEL_PREV]) || locIs(myPanel[PANEL_NEXT])) && (f & KG_EVENT_BUTTON_PRESSED) && mySelection)
+    mySelection->CycleCurrentType(locIs(myPanel[PANEL_NEXT]));
   return true;
 }
 

@@ -394,14 +394,13 @@ CLASS SpecialAbility
 
   // Squads of the client unit fixture with a real offensive mode ability,
   // selected in a selection of their own.
-  class PaletteAbilityTest : public ::testing::Test
+  class PaletteAbilityTest : public OrderPaletteTest
   {
   protected:
     void SetUp() override
     {
+      OrderPaletteTest::SetUp();
       ASSERT_TRUE(f.IsReady());
-      myOldTime = KI_Time::ourCurrentTime;
-      KI_Time::ourCurrentTime = 100.0f;
       sycotest::WriteFile(f.myDir.File("palette.velmtype"), locAbilityClasses);
       const std::string locPath =
         sycotest::CompileText(f.myDir.Path(), "palette", std::string("INCLUDE palette.velmtype\n") + locAbilityData);
@@ -409,16 +408,12 @@ CLASS SpecialAbility
       myData.reset(Zek::Create(locPath.c_str(), false));
       ASSERT_TRUE(myData);
       mySelection = std::make_unique<SYP_UnitSelection>();
-      myFactory = std::make_unique<KG_Factory>();
-      myManager = std::make_unique<KG_Manager>(myFactory.get());
       myHandler.reset(SYP_OrderPaletteHandler::Create(myManager.get(), "OrderPalette", mySelection.get()));
     }
     void TearDown() override
     {
       myHandler.reset();
-      myManager.reset();
-      myFactory.reset();
-      KI_Time::ourCurrentTime = myOldTime;
+      OrderPaletteTest::TearDown();
     }
     // A squad of one unit, with the smoke ability unless told otherwise.
     SYP_Unit* Squad(int anId, const char* aType, bool anAbilityFlag = true, SYCO_PlayerInfo* anOwner = nullptr)
@@ -451,13 +446,9 @@ CLASS SpecialAbility
     ZAVP_ClientUnitFixture f;
     std::unique_ptr<Zek> myData;
     std::unique_ptr<SYP_UnitSelection> mySelection;
-    std::unique_ptr<KG_Factory> myFactory;
-    std::unique_ptr<KG_Manager> myManager;
-    std::unique_ptr<SYP_OrderPaletteHandler> myHandler;
     SYP_OrderPaletteHandler::AbilitySummary myOffensive, myDefensive;
     const char* myUnitPrefab = "";
     bool mySeveral = false;
-    float myOldTime = 0.0f;
   };
 }
 
@@ -590,4 +581,33 @@ TEST(OrderPaletteTexts, InitReadsThePrefabsOverlaysAndTextsAndTheToolTipsAreForm
   EXPECT_EQ(locText(l[1]), "Halts the units");
   EXPECT_EQ(h->GetInfoBoxToolTip("myInformationBoxes.myPaletteMove", l), 0) << "no such box";
   EXPECT_EQ(h->GetInfoBoxToolTip(nullptr, l), 0);
+}
+
+TEST_F(PaletteAbilityTest, TheCycleButtonsStepTheCurrentTypeAndTheUpdateShowsItsPanel)
+{
+  myHandler.reset();
+  AddPage();
+  myHandler.reset(SYP_OrderPaletteHandler::Create(myManager.get(), "OrderPalette", mySelection.get()));
+  SYP_Unit* a = Squad(1, "jeep");
+  SYP_Unit* b = Squad(2, "tank", false);
+  ASSERT_TRUE(a && b);
+  Smoke(*a)->Enable();
+  ASSERT_TRUE(myManager->ActivateGui(Id("OrderPalette"), KG_NOTAGUI));
+  const SYCO_UnitType* locFirst = mySelection->GetCurrentType();
+  ASSERT_NE(locFirst, nullptr);
+  myHandler->Update();
+  // Two types selected: both cycle buttons enabled.
+  EXPECT_EQ(W("myButton_NextAbility")->GetStatus(), 0);
+  EXPECT_EQ(W("myButton_PrevAbility")->GetStatus(), 0);
+  EXPECT_STREQ(myHandler->GetAbilityPrefab(true), locFirst == f.Type("jeep") ? "icons/smoke" : "");
+  KG_Event e(myManager.get(), nullptr);
+  e.myWidgetId = Id("myButton_NextAbility");
+  e.myFlags = KG_EVENT_BUTTON_PRESSED;
+  myHandler->HandleEvent(&e);
+  EXPECT_NE(mySelection->GetCurrentType(), locFirst) << "the next type";
+  myHandler->Update();
+  EXPECT_STREQ(myHandler->GetAbilityPrefab(true), mySelection->GetCurrentType() == f.Type("jeep") ? "icons/smoke" : "");
+  e.myWidgetId = Id("myButton_PrevAbility");
+  myHandler->HandleEvent(&e);
+  EXPECT_EQ(mySelection->GetCurrentType(), locFirst) << "and back";
 }
