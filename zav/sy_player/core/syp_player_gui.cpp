@@ -393,8 +393,13 @@ bool SYP_Player::SetUpGuis()
     }
     // -- end objective browser
     else if (strcmp(aName, "OrderPalette") == 0)
-      locHandler = SYP_OrderPaletteHandler::Create(myGuiManager, aName, myUnitSelection, ourGlobalData, myCursor,
-                                                   myControllerOptions);
+    {
+      SYP_OrderPaletteHandler* locPalette = SYP_OrderPaletteHandler::Create(
+        myGuiManager, aName, myUnitSelection, ourGlobalData, myCursor, myControllerOptions);
+      if (locPalette)
+        locPalette->SetRelations(&myUnitRelations);
+      locHandler = locPalette;
+    }
     else if (strcmp(aName, "GameEvents") == 0)
     {
       // The local player's screen messages, voice plates and sound ducking.

@@ -16,6 +16,7 @@
 #include "syp_predefinedsquad.h"
 #include "syp_uihandler.h"
 #include "syp_unit.h"
+#include "syp_unitrelation.h"
 #include "syp_unitselection.h"
 #include "zavp_abstractability.h"
 #include "zavp_root.h"
@@ -380,8 +381,19 @@ ZAVP_AbstractAbility* SYP_OrderPaletteHandler::FindPressedAbility(bool anOffensi
   for (int i = 0; i < locSel.Count(); ++i)
   {
     const SYP_Unit* locLeader = nullptr;
-    if (!locIsCurrentOwnSquad(locSel.GetSquad(i), locType, locLeader))
+    const SYP_PredefinedSquad* s = locSel.GetSquad(i);
+    if (!locIsCurrentOwnSquad(s, locType, locLeader))
       continue;
+    for (int m = 0; myRelations && m < s->Count(); ++m)
+    {
+      SYP_Unit* u = s->GetUnit(m);
+      if (!u)
+        continue;
+      if (myRelations->GetRelated(1, u, nullptr))
+        return nullptr;
+      if (anOffensiveFlag && (myRelations->GetRelated(0, nullptr, u) || myRelations->GetRelated(2, nullptr, u)))
+        return nullptr;
+    }
     const ZAVP_SpecialAbility* p = locLeader->GetSpecialAbilityParasite();
     return p ? p->FindAbilityByKind(!anOffensiveFlag) : nullptr;
   }

@@ -15,6 +15,7 @@ class KG_ProgressBar;
 class KG_Widget;
 class SYCO_ControllerOptions;
 class SYP_Cursor;
+class SYP_UnitRelation;
 class ZAVP_AbstractAbility;
 class Zek;
 
@@ -151,6 +152,10 @@ public:
   // a target is used at once, else its targeting mode starts (17 or 18);
   // the offensive one tells the game. False without such an ability.
   bool PressAbility(bool anOffensiveFlag);
+  // The unit relations that block an ability: a squad member carried or
+  // being carried (kinds 0 and 2) blocks the offensive one, one acting on
+  // another (kind 1 as the first unit) both.
+  void SetRelations(const SYP_UnitRelation* aRelations) { myRelations = aRelations; }
 
   int GetEntryMode(int anEntry) const { return myEntries[anEntry].myMode; }
   bool IsEntryChecked(int anEntry) const { return myEntries[anEntry].myChecked; }
@@ -190,6 +195,7 @@ private:
   bool myActivated = false;
   bool myObserving = false;
   const Zek* myGuiData = nullptr;
+  const SYP_UnitRelation* myRelations = nullptr;
   SYP_Cursor* myCursor = nullptr;
   SYCO_ControllerOptions* myControllerOptions = nullptr;
   char myPrefabs[NUM_ENTRIES][256] = {};

@@ -18,6 +18,7 @@
 #include "syp_squadcontainer.h"
 #include "syp_uihandler.h"
 #include "syp_unit.h"
+#include "syp_unitrelation.h"
 #include "syp_unitselection.h"
 #include "sycotest.h"
 #include "zav_testutil.h"
@@ -610,4 +611,32 @@ TEST_F(PaletteAbilityTest, TheCycleButtonsStepTheCurrentTypeAndTheUpdateShowsIts
   e.myWidgetId = Id("myButton_PrevAbility");
   myHandler->HandleEvent(&e);
   EXPECT_EQ(mySelection->GetCurrentType(), locFirst) << "and back";
+}
+
+TEST_F(PaletteAbilityTest, ASquadInARelationCannotUseItsAbility)
+{
+  SYP_Unit* a = Squad(1, "jeep");
+  SYP_Unit* locOther = f.Make(30, "tank", 0.0f, 0.0f);
+  ASSERT_TRUE(a && locOther);
+  Smoke(*a)->Enable();
+  SYP_UnitRelation locRelations;
+  myHandler->SetRelations(&locRelations);
+  // The second unit of kinds 0 and 2, or the first of kind 1, blocks the
+  // offensive ability; other places do not.
+  struct Case
+  {
+    int myKind;
+    bool myFirstFlag;
+    bool myBlocked;
+  } locCases[] = {{0, false, true}, {2, false, true}, {1, true, true},
+                  {0, true, false}, {1, false, false}, {3, false, false}};
+  for (const Case& c : locCases)
+  {
+    locRelations.CreateRelation(c.myKind, c.myFirstFlag ? a : locOther, c.myFirstFlag ? locOther : a);
+    f.myGame.ClearCalls();
+    EXPECT_EQ(myHandler->PressAbility(true), !c.myBlocked) << c.myKind << " " << c.myFirstFlag;
+    EXPECT_EQ(f.myGame.CallsOf("PlayerEvent 3 21").empty(), c.myBlocked);
+    locRelations.DestroyRelations(c.myKind, nullptr, nullptr);
+    Smoke(*a)->Enable();
+  }
 }
