@@ -305,7 +305,10 @@ bool SYP_Player::SetUpGuis()
       // buy more aids (unless a test set its own hooks).
       SYP_CombatGuiHandler* locCombat = SYP_CombatGuiHandler::Create(myGuiManager, aName);
       if (locCombat)
+      {
         locCombat->SetSelection(myUnitSelection);
+        locCombat->SetToolTipSources(ourGlobalData, myCursor);
+      }
       if (!ourUnitStateHooks.myCombatGuiAidWidget)
         ourUnitStateHooks.myCombatGuiAidWidget = []() -> KG_Widget* {
           const SYP_CombatGuiHandler* c = SYP_CombatGuiHandler::GetInstance();

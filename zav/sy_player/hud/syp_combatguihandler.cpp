@@ -15,6 +15,7 @@
 #include "ks2_engine.h"
 #include "ks2_utility.h"
 #include "syco_directory.h"
+#include "syp_cursor.h"
 #include "syco_igame.h"
 #include "syco_iplayer.h"
 #include "syco_persistencestream.h"
@@ -198,6 +199,75 @@ bool SYP_CombatGuiHandler::SelectionChanged()
   else
     locEvents->SetVoiceTargetFromSelection();
   return true;
+}
+
+namespace
+{
+  // A wide format text with one whole-number argument: "%d" (or "%i")
+  // takes the number, "%%" a percent sign; the result is cut at 255
+  // characters.
+  KC_Str<KC_LocChar> locFormatNumber(const KC_LocChar* aFormat, int aNumber)
+  {
+    KC_LocChar locOut[256];
+    int n = 0;
+    char locNumber[16];
+    snprintf(locNumber, sizeof(locNumber), "%d", aNumber);
+    for (const KC_LocChar* p = aFormat; p && *p && n < 255; ++p)
+    {
+      if (p[0] == '%' && (p[1] == 'd' || p[1] == 'i'))
+      {
+        for (const char* c = locNumber; *c && n < 255; ++c)
+          locOut[n++] = KC_LocChar(*c);
+        ++p;
+      }
+      else if (p[0] == '%' && p[1] == '%')
+      {
+        locOut[n++] = '%';
+        ++p;
+      }
+      else
+        locOut[n++] = *p;
+    }
+    locOut[n] = 0;
+    return KC_Str<KC_LocChar>(locOut);
+  }
+}
+
+int SYP_CombatGuiHandler::GetToolTipLines(KC_Str<KC_LocChar> (&someLinesOut)[MAX_TOOL_TIP_LINES]) const
+{
+  const Zek* locBox = myGuiData && myToolTipBox && *myToolTipBox ? myGuiData->GetMember(myToolTipBox, 0) : nullptr;
+  if (!locBox)
+    return 0;
+  int n = 0;
+  for (const char* m : {"myHeadline", "myDescription"})
+  {
+    const KC_LocChar* v = locBox->GetMember(m, 0) ? locBox->GetMemberValueLocString(m, 0) : nullptr;
+    if (v && v[0])
+      someLinesOut[n++] = locFormatNumber(v, myToolTipArgument);
+  }
+  if (myToolTipArgument > 0)
+  {
+    char locAction[32];
+    snprintf(locAction, sizeof(locAction), "SELECT_SQUAD_%d", myToolTipArgument - 1);
+    const KC_Str<KC_LocChar> locKey = ZAVP_MenuLink::Get().GetKeyText(locAction);
+    const KC_LocChar* k = locKey.GetString();
+    if (k && k[0] && !(k[0] == '?' && k[1] == '?' && k[2] == '?' && !k[3]))
+      someLinesOut[n++] = locKey;
+  }
+  return n;
+}
+
+void SYP_CombatGuiHandler::ShowToolTip() const
+{
+  if (!myCursor)
+    return;
+  KC_Str<KC_LocChar> locLines[MAX_TOOL_TIP_LINES];
+  const int n = GetToolTipLines(locLines);
+  if (n == 0)
+    return;
+  myCursor->ClearToolTip();
+  for (int i = 0; i < n; ++i)
+    myCursor->SetToolTipLine(unsigned(i), locLines[i].GetString(), false, true);
 }
 
 void SYP_CombatGuiHandler::RefreshLayout()
@@ -408,6 +478,7 @@ bool SYP_CombatGuiHandler::HandleEvent(KG_Event* anEvent)
   {
     myToolTipBox = "myInformationBoxes.myReinforcementPointsPenalty";
     myToolTipArgument = 0;
+    ShowToolTip();
   }
   return true;
 }
@@ -430,6 +501,7 @@ bool SYP_CombatGuiHandler::HandleSquadButton(int k, uint32_t f)
 {
   myToolTipBox = "myInformationBoxes.mySelectSquad";
   myToolTipArgument = k;
+  ShowToolTip();
   myHighlightedSquadRow = k - 1;
   if (SYP_UnitBar* b = locUI() ? locUI()->GetUnitBar() : nullptr)
     b->myHighlightedGroupRow = k - 1;

@@ -6,6 +6,8 @@
 // with the game: the core-system states and the counters' settled values.
 #pragma once
 
+#include "kc_string.h"
+#include "kc_stringutils.h"
 #include "kg_handler.h"
 #include "syco_persistent.h"
 #include "syp_honorcounter.h"
@@ -18,6 +20,8 @@ class KG_Button;
 class KG_ProgressBar;
 class KG_TextLabel;
 class KG_Widget;
+class SYP_Cursor;
+class Zek;
 
 class SYP_CombatGuiHandler : public KG_Handler,
                              public SYCO_Persistent<SYP_CombatGuiHandler>,
@@ -111,6 +115,21 @@ public:
   // squad number it was formatted with (0 none).
   const char* GetToolTipBox() const { return myToolTipBox; }
   int GetToolTipArgument() const { return myToolTipArgument; }
+  // The GUI data of the information boxes and the cursor that shows the
+  // page's tool tips (none: the tool tips are only remembered).
+  void SetToolTipSources(const Zek* aGuiData, SYP_Cursor* aCursor)
+  {
+    myGuiData = aGuiData;
+    myCursor = aCursor;
+  }
+  enum
+  {
+    MAX_TOOL_TIP_LINES = 3,
+  };
+  // The last tool tip's lines: the box's headline and description with
+  // the squad number written into their "%d", and for a squad button the
+  // keys of its SELECT_SQUAD action; the count.
+  int GetToolTipLines(KC_Str<KC_LocChar> (&someLinesOut)[MAX_TOOL_TIP_LINES]) const;
   // Squad row the unit bar highlights (-1 none), renewed by each hover.
   int GetHighlightedSquadRow() const { return myHighlightedSquadRow; }
   void ClearHighlightedSquadRow() { myHighlightedSquadRow = -1; }
@@ -191,6 +210,9 @@ private:
   int myHighlightedSquadRow = -1;
   SYP_UnitSelection* mySelection = nullptr;
   bool myObserving = false;
+  const Zek* myGuiData = nullptr;
+  SYP_Cursor* myCursor = nullptr;
+  void ShowToolTip() const;
   int mySounds[NUM_SOUNDS] = {};
   bool mySoundRegistered[NUM_SOUNDS] = {};
   void RegisterSounds();

@@ -22,6 +22,8 @@
 #include "syco_missioninfo.h"
 #include "syco_missionstats.h"
 #include "syco_testplayer.h"
+#include "sycotest.h"
+#include "zek.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 #include "zavp_recordinggame.h"
@@ -919,4 +921,45 @@ TEST_F(CombatButtonsTest, AReloadPassesTheMovedDominationBarAgain)
   EXPECT_FLOAT_EQ(r[3], 0.5f + b->GetHeight());
   myHandler.reset();
   ZAVP_Root::ourUIHandler = locOld;
+}
+
+TEST_F(CombatButtonsTest, TheSquadButtonsToolTipWritesTheSquadNumberIntoItsTexts)
+{
+  ZavTempDir locDir;
+  sycotest::WriteFile(locDir.File("combat_texts.velmtype"),
+                      "CLASS Box\n{\n\tLOCTEXT myHeadline\n\tLOCTEXT myDescription\n}\n"
+                      "CLASS Boxes\n{\n\tBox mySelectSquad\n\tBox myReinforcementPointsPenalty\n}\n"
+                      "CLASS Data\n{\n\tBoxes myInformationBoxes\n}\n");
+  const std::string locDoc = sycotest::CompileText(
+    locDir.Path(), "combat_texts",
+    "INCLUDE combat_texts.velmtype\nData myRoot\n{\n\tmyInformationBoxes\n\t{\n\t\tmySelectSquad\n\t\t{\n"
+    "\t\t\tmyHeadline \"Squad %d\"\n\t\t\tmyDescription \"Selects group %d (100%% ready)\"\n\t\t}\n"
+    "\t\tmyReinforcementPointsPenalty\n\t\t{\n\t\t\tmyHeadline \"Penalty\"\n\t\t}\n\t}\n}\n");
+  ASSERT_FALSE(locDoc.empty());
+  std::unique_ptr<Zek> locData(Zek::Create(locDoc.c_str(), false));
+  ASSERT_NE(locData, nullptr);
+  AddFullPage();
+  Make();
+  myHandler->SetToolTipSources(locData->GetMember("myRoot"), nullptr);
+  ASSERT_TRUE(Open());
+  KC_Str<KC_LocChar> l[SYP_CombatGuiHandler::MAX_TOOL_TIP_LINES];
+  EXPECT_EQ(myHandler->GetToolTipLines(l), 0) << "nothing hovered yet";
+  Press("Squad04", KG_EVENT_HOVER);
+  // No key bindings here: the two texts only.
+  ASSERT_EQ(myHandler->GetToolTipLines(l), 2);
+  EXPECT_EQ(Narrow(l[0].GetString()), "Squad 4");
+  EXPECT_EQ(Narrow(l[1].GetString()), "Selects group 4 (100% ready)");
+  Press("Squad10", KG_EVENT_HOVER);
+  ASSERT_EQ(myHandler->GetToolTipLines(l), 2);
+  EXPECT_EQ(Narrow(l[0].GetString()), "Squad 10");
+
+  SYCO_MissionStats locStats;
+  SYCO_MissionInfo locMission{&locStats};
+  SYCO_TestPlayer locPlayer{&locMission, 0, nullptr};
+  ZAVP_Root::ourPlayer = &locPlayer;
+  locPlayer.SetAPReductionLevel(15, false);
+  Press("myText_CurrentAP", KG_EVENT_HOVER);
+  ASSERT_EQ(myHandler->GetToolTipLines(l), 1) << "the penalty box has a headline only";
+  EXPECT_EQ(Narrow(l[0].GetString()), "Penalty");
+  ZAVP_Root::ourPlayer = nullptr;
 }
