@@ -15,7 +15,10 @@
 #include "kg_textlabel.h"
 #include "kg_widget.h"
 #include "ki_time.h"
+#include "syco_directory.h"
+#include "syco_missionfixture.h"
 #include "syco_supportthing.h"
+#include "zavo_supportmanager.h"
 #include "syp_combatguihandler.h"
 #include "syp_uihandler.h"
 #include "sycotest.h"
@@ -542,4 +545,65 @@ TEST_F(TacticalAidTest, TheMenuOpensOnlyBesideTheCombatPageWithItsSystemOnAndOut
   EXPECT_TRUE(Open());
   myCombat.reset();
   EXPECT_FALSE(Menu().CanShow()) << "no combat page";
+}
+
+TEST_F(TacticalAidTest, TheRecordsComeFromTheTeamsSupportWeaponsAndARebuildKeepsWhatWasReady)
+{
+  // The mission fixture's database: barrage, flare and napalm of team 1
+  // (US), the barrage barred for the air role; three of team 3 besides.
+  ZavTempDir locDir;
+  SycoMissionFixture locFixture;
+  ASSERT_TRUE(locFixture.Build(locDir.Path()));
+  ASSERT_FALSE(SYCO_Directory::Exists());
+  ASSERT_TRUE(SYCO_Directory::Create(locFixture.myGameData.c_str()));
+  struct Cleanup
+  {
+    ~Cleanup()
+    {
+      ZAVO_SupportManager::Destroy();
+      SYCO_Directory::Destroy();
+    }
+  } locCleanup;
+  ASSERT_TRUE(ZAVO_SupportManager::Create());
+  const uint32_t locBarrage = KC_Adler32Hash("barrage"), locFlare = KC_Adler32Hash("flare"),
+                 locNapalm = KC_Adler32Hash("napalm");
+  AddPage();
+  Menu().SetTeam(1);
+  Menu().BuildItems(false);
+  ASSERT_NE(Menu().GetItem(0), nullptr);
+  EXPECT_EQ(Menu().GetItem(0)->myId, locBarrage);
+  EXPECT_EQ(Menu().GetItem(1)->myId, locFlare);
+  EXPECT_EQ(Menu().GetItem(2)->myId, locNapalm);
+  EXPECT_EQ(Menu().GetItem(3), nullptr) << "team 3's weapons are not listed";
+  // A new record recharges from now and is not ready.
+  const ZAVP_TacticalAidItem* f = Menu().GetItem(1);
+  EXPECT_FALSE(f->myAvailableFlag);
+  EXPECT_FLOAT_EQ(f->myRechargeEnd, 50.0f + f->myWeapon->GetRechargeTime(1.0f));
+  EXPECT_FLOAT_EQ(f->myBasePrice, 10.0f);
+
+  // The air role may not use the barrage: its record goes, the others stay
+  // at their indices; the flare is ready and stays so through a rebuild.
+  Menu().SupportThingReady(locFlare);
+  Menu().SetRole(KC_Adler32Hash("AIR_ROLE"));
+  Menu().BuildItems(false);
+  EXPECT_EQ(Menu().GetItem(0), nullptr);
+  ASSERT_NE(Menu().GetItem(1), nullptr);
+  EXPECT_TRUE(Menu().GetItem(1)->myAvailableFlag);
+  Menu().Rebuild();
+  ASSERT_NE(Menu().GetItem(1), nullptr);
+  EXPECT_EQ(Menu().GetItem(1)->myId, locFlare);
+  EXPECT_TRUE(Menu().GetItem(1)->myAvailableFlag) << "kept by the rebuild";
+  ASSERT_NE(Menu().GetItem(2), nullptr);
+  EXPECT_FALSE(Menu().GetItem(2)->myAvailableFlag);
+  EXPECT_EQ(Menu().GetItem(0), nullptr);
+  // With the flag only weapons that recharge on a role change are listed:
+  // all of these (the data does not say otherwise); the one a weapon loses
+  // its flag for goes.
+  Menu().BuildItems(true);
+  EXPECT_NE(Menu().GetItem(1), nullptr);
+  ASSERT_NE(Menu().GetItem(2), nullptr);
+  const_cast<SYCO_SupportThing*>(Menu().GetItem(2)->myWeapon)->myRechargeOnRoleChangeFlag = false;
+  Menu().BuildItems(true);
+  EXPECT_NE(Menu().GetItem(1), nullptr);
+  EXPECT_EQ(Menu().GetItem(2), nullptr);
 }
