@@ -110,6 +110,11 @@ void SYP_MatchScreenRequest(int aRequest, int aValue, float aTime)
 {
   switch (aRequest)
   {
+    // The reinforcements start landing: the drop-zone button flashes.
+    case SYP_Player::REQUEST_MINIMAP_FLASH:
+      if (auto* h = Handler<ZAVP_MiniMapHandler>("MiniMap"))
+        h->FlashDropZoneButton();
+      break;
     case SYP_Player::REQUEST_MATCH_TIMER:
       if (auto* h = Handler<ZAVP_MatchMode_StartingScreenHandler>("MatchMode_Timer"))
         h->StartCountdown(aTime);
@@ -138,11 +143,6 @@ void SYP_MatchScreenRequest(int aRequest, int aValue, float aTime)
       break;
     case SYP_Player::REQUEST_REINFORCEMENTS_GUI:
       Show("Reinforcements_Menu", aValue != 0);
-      break;
-    // The reinforcements start landing: the drop-zone button flashes.
-    case SYP_Player::REQUEST_MINIMAP_FLASH:
-      if (auto* h = Handler<ZAVP_MiniMapHandler>("MiniMap"))
-        h->FlashDropZoneButton();
       break;
     default:
       break;
