@@ -1,9 +1,15 @@
 #include "zavp_cinematicscriptclient.h"
 
 #include "syp_cinematics.h"
+#include "kg_gui.h"
+#include "syp_player.h"
 #include "za3d_cinematiccamera.h"
 #include "za3d_kmovieplayer.h"
 #include "zavp_python.h"
+#include "zavp_root.h"
+#include "zavp_tutorialhelperhandler.h"
+
+#include <string>
 
 namespace
 {
@@ -37,6 +43,52 @@ void ZAVP_CinematicScriptClient::Uninstall()
     ZAVP_ScriptClient::SetInstance(nullptr);
   if (SYP_MoviePlayerHost::ourScriptCalls.myCall == &locCallScript)
     SYP_MoviePlayerHost::ourScriptCalls = {nullptr, nullptr};
+}
+
+void ZAVP_CinematicScriptClient::ShowTipText(uint32_t aNameHash)
+{
+  if (SYP_Player* p = dynamic_cast<SYP_Player*>(ZAVP_Root::ourPlayer))
+    p->ShowTipText(aNameHash);
+}
+
+bool ZAVP_CinematicScriptClient::HasTutorialHelper() const
+{
+  return ZAVP_TutorialHelperHandler::GetInstance() != nullptr;
+}
+
+void ZAVP_CinematicScriptClient::ShowTutorialHelper(int anIndex)
+{
+  if (ZAVP_TutorialHelperHandler* h = ZAVP_TutorialHelperHandler::GetInstance())
+    h->ShowElement(anIndex);
+}
+
+void ZAVP_CinematicScriptClient::HideAllTutorialHelpers()
+{
+  if (ZAVP_TutorialHelperHandler* h = ZAVP_TutorialHelperHandler::GetInstance())
+    h->HideAll();
+}
+
+bool ZAVP_CinematicScriptClient::IsTutorialPageActive() const
+{
+  const ZAVP_TutorialHelperHandler* h = ZAVP_TutorialHelperHandler::GetInstance();
+  return h && h->GetGui() && h->GetGui()->IsActive();
+}
+
+void ZAVP_CinematicScriptClient::SetTutorialMessage(const KC_LocChar* aName)
+{
+  ZAVP_TutorialHelperHandler* h = ZAVP_TutorialHelperHandler::GetInstance();
+  if (!h || !aName)
+    return;
+  // The script names a text of the mission ("myLocStrings"); names are
+  // plain ASCII, anything else names no text.
+  std::string locName;
+  for (const KC_LocChar* p = aName; *p; ++p)
+  {
+    if (*p >= 128)
+      return;
+    locName += char(*p);
+  }
+  h->SetMessage(locName.c_str());
 }
 
 bool ZAVP_CinematicScriptClient::HasCinematicCamera() const { return ZA3D_CinematicCamera::GetInstance() != nullptr; }

@@ -39,17 +39,20 @@ public:
   int GetFontIndex(const char*) override { return 0; }
   bool IsGuiHidden() const override { return false; }
   bool IsGuiPageActive(const char*) const override { return false; }
-  void ShowTipText(uint32_t) override {}
+  // The client player's full-screen tip.
+  void ShowTipText(uint32_t aNameHash) override;
   void ActivateGuiHandler(const char*) override {}
   KG_Gui* FindGuiPage(int) const override { return nullptr; }
   void FlashWidgetAny(const char*, const char*, float, uint32_t, float) override {}
   void FlashOrderPaletteButton(uint32_t, float, uint32_t) override {}
   void FlashReinforcementButton(uint32_t, float, uint32_t) override {}
-  bool HasTutorialHelper() const override { return false; }
-  void ShowTutorialHelper(int) override {}
-  void HideAllTutorialHelpers() override {}
-  bool IsTutorialPageActive() const override { return false; }
-  void SetTutorialMessage(const KC_LocChar*) override {}
+  // The client player's tutorial helper (the page's handler, when made):
+  // its elements, and its message by the name of a mission text.
+  bool HasTutorialHelper() const override;
+  void ShowTutorialHelper(int anIndex) override;
+  void HideAllTutorialHelpers() override;
+  bool IsTutorialPageActive() const override;
+  void SetTutorialMessage(const KC_LocChar* aName) override;
   int GetNumSelectedSquads() const override { return 0; }
   int GetSelectedSquadLeader(int) const override { return 0; }
   int GetNumSelectedSquadUnits(int) const override { return 0; }

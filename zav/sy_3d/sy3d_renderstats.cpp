@@ -27,6 +27,7 @@
 #include "za3d_postfx.h"
 #include "za3d_shadow.h"
 #include "za3d_clouds.h"
+#include "za3d_water.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -241,9 +242,10 @@ bool SY3D_RenderStats::MiscFXMemoryStats(char* aBuffer)
   const ZA3D_PostFX* locPostFX = locFront ? locFront->GetPostFX() : nullptr;
   const ZA3D_BloomManager* locBloom = locFront ? locFront->GetBloomManager() : nullptr;
   const KR_DecalManager* locDecals = KR_DecalManager::GetInstance();
-  // The water is not counted here yet: 0. The clouds count what their
+  // The water counts the textures its start made, the clouds what their
   // layers took when they were made.
-  const double locWater = 0.0;
+  const ZA3D_Water* locWaterInstance = ZA3D_Water::GetInstance();
+  const double locWater = locWaterInstance ? double(locWaterInstance->GetTextureMemory()) / locMB : 0.0;
   const ZA3D_CloudsManager* locCloudsManager = ZA3D_CloudsManager::GetInstance();
   const double locClouds = locCloudsManager ? locCloudsManager->myCreationMemory / locMB : 0.0;
   return SY3D_RenderStats::Reply(aBuffer,

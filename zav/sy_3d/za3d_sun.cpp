@@ -245,29 +245,29 @@ ZA3D_Sun::ZA3D_Sun()
   myDirection = KC_Vector3f(k, k, k);
   KC_ASSERT(ourInstance == nullptr);
   ourInstance = this;
-  RegisterConsole(true);
+  RegisterConsole();
 }
 
 ZA3D_Sun::~ZA3D_Sun()
 {
-  RegisterConsole(false);
+  RemoveConsole();
   Release();
   if (ourInstance == this)
     ourInstance = nullptr;
 }
 
-void ZA3D_Sun::RegisterConsole(bool anAddFlag)
+void ZA3D_Sun::RegisterConsole()
 {
-  if (anAddFlag)
-  {
-    SY3D_Console::AddIntVariable("Sun.myFullVisibilityPixelCount", &myFullVisibilityPixelCount, CONSOLE_FLAGS);
-    SY3D_Console::AddIntVariable("Sun.myOccludedVisibilityPixelCount", &myOccludedVisibilityPixelCount, CONSOLE_FLAGS);
-    SY3D_Console::AddFloatVariable("Sun.myVisibilityFactor", &myVisibilityFactor, CONSOLE_FLAGS);
-    SY3D_Console::AddFloatVariable("Sun.myExtraOcclusion", &myExtraOcclusion, CONSOLE_FLAGS);
-    SY3D_Console::AddIntVariable("Sun.Enable", &myEnable, CONSOLE_FLAGS);
-    SY3D_Console::AddCommand("Sun.Save", &SaveTweaks, CONSOLE_FLAGS, "Writes the sun setup to sun_tweaks.txt");
-    return;
-  }
+  SY3D_Console::AddIntVariable("Sun.myFullVisibilityPixelCount", &myFullVisibilityPixelCount, CONSOLE_FLAGS);
+  SY3D_Console::AddIntVariable("Sun.myOccludedVisibilityPixelCount", &myOccludedVisibilityPixelCount, CONSOLE_FLAGS);
+  SY3D_Console::AddFloatVariable("Sun.myVisibilityFactor", &myVisibilityFactor, CONSOLE_FLAGS);
+  SY3D_Console::AddFloatVariable("Sun.myExtraOcclusion", &myExtraOcclusion, CONSOLE_FLAGS);
+  SY3D_Console::AddIntVariable("Sun.Enable", &myEnable, CONSOLE_FLAGS);
+  SY3D_Console::AddCommand("Sun.Save", &SaveTweaks, CONSOLE_FLAGS, "Writes the sun setup to sun_tweaks.txt");
+}
+
+void ZA3D_Sun::RemoveConsole()
+{
   for (const char* locName : {"Sun.myFullVisibilityPixelCount", "Sun.myOccludedVisibilityPixelCount",
                               "Sun.myVisibilityFactor", "Sun.myExtraOcclusion", "Sun.Enable", "Sun.Save"})
     SY3D_Console::Remove(locName);

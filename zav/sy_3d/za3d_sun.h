@@ -109,8 +109,11 @@ public:
   // Set while the renderer captures a cube map: flares draw at full size.
   static bool ourCubeMapCaptureFlag;
 
+  // Takes the sun's console entries out again (the destructor does).
+  void RemoveConsole();
+
 private:
-  void RegisterConsole(bool anAddFlag);
+  void RegisterConsole();
   bool CanDraw() const;
   void Place();
   void DrawList(const KC_GrowingArray<SunObject*>& aList, float aDeltaTime);

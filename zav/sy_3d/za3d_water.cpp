@@ -618,6 +618,12 @@ bool ZA3D_Water::CreateFromMapData(const Zek* aWaterData, bool aVeryLowQualityFl
   return Create(ZekBag::Wrap(aWaterData), aVeryLowQualityFlag);
 }
 
+bool ZA3D_Water::SupportsHighEnd()
+{
+  return KR_Render::GetInstance() && MapRenderer::ourDeviceTextureStages >= 8 &&
+         MapRenderer::ourDeviceShaderMajorVersion >= 2;
+}
+
 bool ZA3D_Water::Create(const KC_Bag& aBag, bool aVeryLowQualityFlag)
 {
   KC_ASSERT(ourInstance == nullptr && "dont create me twice (at least not without destoying me in between)");
@@ -625,9 +631,7 @@ bool ZA3D_Water::Create(const KC_Bag& aBag, bool aVeryLowQualityFlag)
     return false;
   ourInstance = new ZA3D_Water();
   const SY3D_GfxOptions* locGfx = SY3D_World::GetGfxOptions();
-  const bool locSupportsHighEnd = KR_Render::GetInstance() && MapRenderer::ourDeviceTextureStages >= 8 &&
-                                  MapRenderer::ourDeviceShaderMajorVersion >= 2;
-  ourInstance->myHighEndFlag = locGfx && locGfx->myWaterQuality > 0 && locSupportsHighEnd ? 1 : 0;
+  ourInstance->myHighEndFlag = locGfx && locGfx->myWaterQuality > 0 && SupportsHighEnd() ? 1 : 0;
   ourInstance->myVeryLowQualityFlag = aVeryLowQualityFlag;
   return ourInstance->Init(aBag);
 }
@@ -705,8 +709,12 @@ void ZA3D_Water::BuildDepthImage(const uint16_t* someHeights, float aLevel, bool
   for (int r = 0; r < n; ++r)
     for (int c = 0; c < n; ++c)
     {
-      const float d = aLevel - float(someHeights[r * 513 + c]) / 512.0f;
-      int v = int(d * 130.0f + 520.0f);
+      // In double every step is exact (the level has 24 bits, a sample 16
+      // over 9 fractional ones), so the bytes do not depend on the rounding
+      // mode the calling thread runs in (the renderer's start switches its
+      // thread to truncation).
+      const double d = double(aLevel) - double(someHeights[r * 513 + c]) / 512.0;
+      int v = int(d * 130.0 + 520.0);
       const int locRing = std::min(std::min(r, c), std::min(n - 1 - r, n - 1 - c));
       if (locRing == 0)
         v = 1100;
@@ -726,7 +734,7 @@ void ZA3D_Water::BuildDepthImage(const uint16_t* someHeights, float aLevel, bool
         v -= locPart;
       }
       if (!aHighEndFlag)
-        p[3] = uint8_t(std::clamp(int((d - 0.1f) * 150.0f), 0, 255));
+        p[3] = uint8_t(std::clamp(int(d * 150.0 - 15.0), 0, 255));
     }
 }
 
@@ -744,6 +752,9 @@ void ZA3D_Water::CreateDepthTexture()
     static uint16_t locFlat[513 * 513];
     BuildDepthImage(locFlat, 0.0f, myHighEndFlag != 0, &locPixels[0]);
   }
+  // The memory share counts what Init took: a replacement after an edit
+  // takes the place of the first texture, of the same size.
+  const bool locFirst = myDepthTexture == nullptr;
   if (myDepthTexture)
     myDepthTexture->Release();
   myDepthTexture = nullptr;
@@ -753,7 +764,7 @@ void ZA3D_Water::CreateDepthTexture()
   myDepthTexture = KR_Texture::GetTexture("sy_zavwater_depth", KR_Texture::KIND_32BIT, MEMORY_TEXTURE_FLAGS, &locData);
   if (!myDepthTexture)
     KC_ERROR("TECHTEAM: ZA3D_Water: the depth texture could not be made");
-  else
+  else if (locFirst)
     myTextureMemory += int64_t(DEPTH_SIZE) * DEPTH_SIZE * 4;
 }
 
@@ -788,6 +799,7 @@ bool ZA3D_Water::LoadAndCorrectNormalHeightTex(const char* aFileName)
   }
   const int locPixelCount = int(locImage->GetWidth() * locImage->GetHeight());
   CorrectNormalHeightImage(*locImage);
+  const bool locFirst = myNormalHeightTexture == nullptr;
   if (myNormalHeightTexture)
     myNormalHeightTexture->Release();
   myNormalHeightTexture = nullptr;
@@ -797,7 +809,7 @@ bool ZA3D_Water::LoadAndCorrectNormalHeightTex(const char* aFileName)
                                    MEMORY_TEXTURE_EXTRA};
     myNormalHeightTexture =
       KR_Texture::GetTexture("sy_zavwater_normalheight", KR_Texture::KIND_32BIT, MEMORY_TEXTURE_FLAGS, &locData);
-    if (myNormalHeightTexture)
+    if (myNormalHeightTexture && locFirst)
       myTextureMemory += int64_t(locPixelCount) * 4;
     else
       KC_ERROR("TECHTEAM: ZA3D_Water: the normal-and-height texture could not be made");

@@ -238,9 +238,10 @@ public:
   // green the sun and sky visibility, blue the shore width, alpha the depth.
   static uint32_t LightVertex(ZA3D_WaterGetGroundYObject& aGround, float anX, float aZ, float aLevel,
                               const KC_Vector3f& aLightDirection);
-  // Lights aCount vertices in place (their colour words), split over
-  // aWorkers threads in contiguous ranges; the bytes do not depend on the
-  // number of workers. The ground's queries must only read.
+  // Lights aCount vertices in place (their colour words) on aWorkers
+  // threads, the caller's among them, taking short runs in turn; the bytes
+  // do not depend on the number of workers (they round as the caller does).
+  // The ground's queries must only read.
   static void LightVertices(ZA3D_WaterGetGroundYObject& aGround, ZA3D_WaterVertex* someVertices, int aCount,
                             float aLevel, const KC_Vector3f& aLightDirection, int aWorkers);
   // The workers a rebuild lights with: the machine's cores, at most 8.
@@ -262,6 +263,9 @@ public:
   }
   KR_Texture* GetNormalHeightTexture() const { return myNormalHeightTexture; }
   bool IsHighEnd() const { return myHighEndFlag != 0; }
+  // Whether the renderer can draw high-end water: present, with at least 8
+  // texture stages and pixel shaders of version 2 or later.
+  static bool SupportsHighEnd();
   bool HasStaticBuffers() const { return myVertexBuffer != nullptr; }
   bool AreBuffersLost() const { return myBuffersLostFlag; }
   int64_t GetTextureMemory() const { return myTextureMemory; }

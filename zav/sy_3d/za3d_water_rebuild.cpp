@@ -10,6 +10,8 @@
 #include "za3d_watermeshbuilder.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cfenv>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -70,21 +72,38 @@ uint32_t ZA3D_Water::LightVertex(ZA3D_WaterGetGroundYObject& aGround, float anX,
 void ZA3D_Water::LightVertices(ZA3D_WaterGetGroundYObject& aGround, ZA3D_WaterVertex* someVertices, int aCount,
                                float aLevel, const KC_Vector3f& aLightDirection, int aWorkers)
 {
-  auto locRange = [&](int aFirst, int anEnd) {
-    for (int i = aFirst; i < anEnd; ++i)
-      someVertices[i].myColor = LightVertex(aGround, someVertices[i].myX, someVertices[i].myZ, aLevel, aLightDirection);
+  // Vertices cost very different amounts (a shadow ray stops at its first
+  // blocked sample, shore rays at the ground), so the workers take small
+  // runs in turn from a shared counter rather than one range each. Every
+  // vertex is lit on its own, so the bytes do not depend on who lit it, as
+  // long as every worker rounds as the caller does (the renderer's start
+  // switches the calling thread to truncation; a new thread rounds to nearest).
+  enum { RUN = 64 };
+  std::atomic<int> locNext{0};
+  auto locWork = [&]() {
+    for (int locFirst = locNext.fetch_add(RUN); locFirst < aCount; locFirst = locNext.fetch_add(RUN))
+    {
+      const int locEnd = std::min(aCount, locFirst + int(RUN));
+      for (int i = locFirst; i < locEnd; ++i)
+        someVertices[i].myColor =
+          LightVertex(aGround, someVertices[i].myX, someVertices[i].myZ, aLevel, aLightDirection);
+    }
   };
-  const int locWorkers = std::clamp(std::min(aWorkers, aCount / 64), 1, 64);
+  const int locWorkers = std::clamp(std::min(aWorkers, aCount / RUN), 1, 64);
   if (locWorkers == 1)
   {
-    locRange(0, aCount);
+    locWork();
     return;
   }
+  const int locRounding = fegetround();
   std::vector<std::thread> locThreads;
   locThreads.reserve(size_t(locWorkers - 1));
   for (int w = 1; w < locWorkers; ++w)
-    locThreads.emplace_back(locRange, int(int64_t(aCount) * w / locWorkers), int(int64_t(aCount) * (w + 1) / locWorkers));
-  locRange(0, int(int64_t(aCount) / locWorkers));
+    locThreads.emplace_back([&locWork, locRounding]() {
+      fesetround(locRounding);
+      locWork();
+    });
+  locWork();
   for (std::thread& locThread : locThreads)
     locThread.join();
 }

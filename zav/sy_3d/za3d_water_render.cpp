@@ -508,7 +508,12 @@ void ZA3D_Water::Render()
   if (ZA3D_GrassWind::Exists())
     ZA3D_GrassWind::GetInstance()->Update();
   myTime = KI_Time::ourCurrentTime;
-  locRender->ApplyRenderStates(KR_RenderStates(), ~0u);
+  // The mesh's triangles come in both windings (the two of a grid cell face
+  // opposite ways, and splitting keeps them), so the sheet draws without
+  // culling; the camera never looks at it from below.
+  KR_RenderStates locStates;
+  locStates.myCullMode = KR_RenderStates::CULL_NONE;
+  locRender->ApplyRenderStates(locStates, ~0u);
   ZA3D_WaterData& D = ZA3D_WaterData::ourData;
   D.myWaveLength[0] = std::max(D.myWaveLength[0], 0.00001f);
   D.myWaveLength[1] = std::max(D.myWaveLength[1], 0.00001f);
@@ -562,36 +567,65 @@ void ZA3D_Water::Render()
   const KC_GrowingArray<uint16_t>& locIndices = locGrid ? myGridIndices : (locLow ? myLowMeshIndices : myMeshIndices);
   if (locVerts.Count() < 3 || locIndices.Count() < 3)
     return;
-  locShader->Activate();
-  locShader->SetConstants(0, locCount, &locRegisters[0][0]);
   myDrawnTriangles = 0;
-  if (ZA3D_WaterData::ourNewGeom == 2 && !locGrid)
-  {
-    // The static buffers, or the level gizmo in their place.
-    KR_VertexBuffer* locVertexBuffer = locLow ? myVertexBufferLow : myVertexBuffer;
-    KR_IndexBuffer* locIndexBuffer = locLow ? myIndexBufferLow : myIndexBuffer;
-    if (myLevelGizmoFlag)
+  const bool locStatic = ZA3D_WaterData::ourNewGeom == 2 && !locGrid;
+  KR_VertexBuffer* locVertexBuffer = locLow ? myVertexBufferLow : myVertexBuffer;
+  KR_IndexBuffer* locIndexBuffer = locLow ? myIndexBufferLow : myIndexBuffer;
+  // Static buffers: only once the detailed mesh has them (the gizmo draws
+  // in their place).
+  if (locStatic && (!myVertexBuffer || !myIndexBuffer))
+    return;
+  int locBase = 0;
+  // Dynamic buffers: copied every frame; a failed lock skips the water.
+  if (!locStatic && !locRender->FillDynamicVertexAndIndexBuffer(&locVerts[0], locVerts.Count(),
+                                                                int(sizeof(ZA3D_WaterVertex)), &locIndices[0],
+                                                                locIndices.Count(), &locBase))
+    return;
+  auto locDraw = [&]() {
+    if (!locStatic)
+    {
+      locRender->DrawDynamicIndexedVertexBuffer(DRAW_TRIANGLE_LIST, locVerts.Count(), locIndices.Count() / 3, locBase);
+      myDrawnTriangles = locIndices.Count() / 3;
+    }
+    else if (myLevelGizmoFlag)
       DrawLevelGizmo();
-    else if (locVertexBuffer && locIndexBuffer)
+    else
     {
       KR_VertexBufferList locStreams = {{locVertexBuffer, nullptr, nullptr, nullptr}, 1};
       locRender->DrawIndexedVertexBuffer(locStreams, locIndexBuffer, DRAW_TRIANGLE_LIST, locVerts.Count(),
                                          locIndices.Count() / 3, locVerts.Count());
       myDrawnTriangles = locIndices.Count() / 3;
     }
-  }
-  else
+  };
+  locShader->Activate();
+  locShader->SetConstants(0, locCount, &locRegisters[0][0]);
+  locDraw();
+  // The technique's extra passes (the foam), drawn over the sheet with the
+  // same geometry. The static mode leaves them out on very low quality and
+  // draws them with the pass-2 program on low-end water.
+  KR_CustomShader* locLast = locShader;
+  if (locRender->GetCurrentTechnique() && (!locStatic || !myVeryLowQualityFlag))
   {
-    // Copied into the dynamic buffers every frame; a failed lock skips it.
-    int locBase = 0;
-    if (locRender->FillDynamicVertexAndIndexBuffer(&locVerts[0], locVerts.Count(), int(sizeof(ZA3D_WaterVertex)),
-                                                   &locIndices[0], locIndices.Count(), &locBase))
+    const float* locBefore = locRender->GetPixelShaderParam(9);
+    locRender->SetPixelShaderParam(9, 0.0f, D.myFoamAlphaScale, D.myFoamDepthOffset, locBefore[3]);
+    if (locStatic)
     {
-      locRender->DrawDynamicIndexedVertexBuffer(DRAW_TRIANGLE_LIST, locVerts.Count(), locIndices.Count() / 3, locBase);
-      myDrawnTriangles = locIndices.Count() / 3;
+      locRender->SetPixelShaderParam(2, D.myWaveFoamScale[0], D.myWaveFoamScale[1], D.myWaveFoamScale[2],
+                                     D.myWaveFoamScale[3]);
+      if (!myHighEndFlag && myPass2Shader)
+      {
+        locShader->Deactivate();
+        locLast = myPass2Shader;
+        locLast->Activate();
+        locLast->SetConstants(0, locCount, &locRegisters[0][0]);
+      }
     }
+    const int locPasses = locRender->GetNumExtraPasses();
+    for (int i = 0; i < locPasses; ++i)
+      if (locRender->SetSurfaceExtraPass(locSurface, 0xFFFFFFFFu, 0.0f, i))
+        locDraw();
   }
-  locShader->Deactivate();
+  locLast->Deactivate();
   if (!myVeryLowQualityFlag)
     RenderTrails(KI_Time::ourElapsedTime);
 }

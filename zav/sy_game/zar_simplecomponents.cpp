@@ -42,9 +42,7 @@ namespace
 
   ZAR_UnitContainer* UnitsOf(const ZAR_Unit* aUnit)
   {
-    ZAR_PlayerContainer* locPlayers = aUnit ? aUnit->GetPlayerContainer() : nullptr;
-    ZAR_Game* locGame = locPlayers ? locPlayers->GetGame() : nullptr;
-    return locGame ? locGame->GetUnits() : nullptr;
+    return aUnit ? aUnit->GetUnitContainer() : nullptr;
   }
 
   float Random01()
@@ -445,9 +443,7 @@ void ZAR_Repair::RepairPartner(ZAR_Unit& aPartner)
   {
     const int locLevel = myHost->GetExperienceLevel();
     const float locType = myHost->GetType() ? myHost->GetType()->GetRepairTimeIntervalMultiplier(locLevel) : 1.0f;
-    ZAR_PlayerContainer* locPlayers = myHost->GetPlayerContainer();
-    const SYCO_MissionInfo* locMission =
-      locPlayers && locPlayers->GetGame() ? locPlayers->GetGame()->GetMissionInfo() : nullptr;
+    const SYCO_MissionInfo* locMission = myHost->GetGame() ? myHost->GetGame()->GetMissionInfo() : nullptr;
     const float locMissionFactor = locMission ? locMission->GetRepairTimeIntervalMultiplier(locLevel) : 1.0f;
     myNextRepairTime = Now() + locType * locMissionFactor * (float)myInterval;
     if (aPartner.IsDamaged() && (myRepairWhileMovingFlag || !myHost->IsMoving()))

@@ -13,6 +13,7 @@
 
 class SYCO_IPlayer;
 class SYCO_UnitType;
+class ZAR_Game;
 class ZAR_Player;
 class ZAR_PlayerContainer;
 class ZAVO_State;
@@ -480,6 +481,10 @@ public:
   const KC_GrowingArray<uint32_t>& GetSpecialists() const { return mySpecialists; }
 
   ZAR_PlayerContainer* GetPlayerContainer() const { return myPlayerContainer; }
+  // The game of the unit's player container, and its unit table; null
+  // before the unit is in a container of a game.
+  ZAR_Game* GetGame() const;
+  ZAR_UnitContainer* GetUnitContainer() const;
 
   // Tells one player of this unit's creation; the player's answer.
   bool ReportCreationTo(SYCO_IPlayer* aPlayer) const;
@@ -497,7 +502,6 @@ private:
   float TypeScore() const;
   bool IsOnMyTeam(const SYCO_IPlayer* aPlayer) const;
   void ApplyExperience(float somePoints, bool aFromAddFlag);
-  ZAR_UnitContainer* GetUnitContainer() const;
   // A carried unit's attack goes to its seat's weapon when its carrier's
   // container takes it; a crewed position's own attack goes to every seat.
   // True when a container took it. (aPosition when aTarget is null.)

@@ -111,9 +111,14 @@ bool ZAR_Unit::SimplifiedMoveToPosition(const KC_Vector3f& aPosition, float aHea
   return locResult;
 }
 
+ZAR_Game* ZAR_Unit::GetGame() const
+{
+  return myPlayerContainer ? myPlayerContainer->GetGame() : nullptr;
+}
+
 ZAR_UnitContainer* ZAR_Unit::GetUnitContainer() const
 {
-  ZAR_Game* locGame = myPlayerContainer ? myPlayerContainer->GetGame() : nullptr;
+  ZAR_Game* locGame = GetGame();
   return locGame ? locGame->GetUnits() : nullptr;
 }
 

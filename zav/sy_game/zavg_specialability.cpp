@@ -27,9 +27,7 @@ namespace
 {
   ZAR_UnitContainer* UnitTableOf(const ZAR_Unit* aUnit)
   {
-    ZAR_PlayerContainer* locPlayers = aUnit ? aUnit->GetPlayerContainer() : nullptr;
-    ZAR_Game* locGame = locPlayers ? locPlayers->GetGame() : nullptr;
-    return locGame ? locGame->GetUnits() : nullptr;
+    return aUnit ? aUnit->GetUnitContainer() : nullptr;
   }
 
   ZAVG_SpecialAbility* AbilitiesOf(const ZAR_Unit* aUnit)
@@ -187,8 +185,7 @@ void ZAVG_AbstractAbility::StartRecharge()
   const int locLevel = myHost->GetExperienceLevel();
   const SYCO_UnitType* locType = myHost->GetType();
   float locFactor = locType ? locType->GetReloadTimeMultiplier(locLevel) : 1.0f;
-  ZAR_PlayerContainer* locPlayers = myHost->GetPlayerContainer();
-  ZAR_Game* locGame = locPlayers ? locPlayers->GetGame() : nullptr;
+  ZAR_Game* locGame = myHost->GetGame();
   if (const SYCO_MissionInfo* locMission = locGame ? locGame->GetMissionInfo() : nullptr)
     locFactor *= locMission->GetReloadTimeMultiplier(locLevel);
   if (!std::isfinite(locFactor) || locFactor < 0.0f)

@@ -15,6 +15,7 @@
 #include "kr_renderlock.h"
 #include "kr_renderstates.h"
 #include "kr_surfacehooks.h"
+#include "kr_surfacepass.h"
 #include "kr_texture.h"
 #include "kr_vertexshader.h"
 #include "kr_vertexbuffer.h"
@@ -414,7 +415,22 @@ void KR_Render::SetBrightnessContrastGamma(float aBrightnessR, float aBrightness
 void KR_Render::SetViewport(int anX, int aY, int aWidth, int aHeight, float aMinDepth, float aMaxDepth) {}
 void KR_Render::SetAlphaReference(int aValue) {}
 
-void KR_Render::ForgetSurfaceInstance(const KR_SurfaceInstance* anInstance) {}
+void KR_Render::ForgetSurfaceInstance(const KR_SurfaceInstance* anInstance)
+{
+  if (anInstance && anInstance == myCurrentTechniqueInstance)
+  {
+    myCurrentTechnique = nullptr;
+    myCurrentTechniqueInstance = nullptr;
+  }
+}
+int KR_Render::GetNumExtraPasses() const
+{
+  return myCurrentTechnique && myCurrentTechnique->mySubPasses ? myCurrentTechnique->myNumSubPasses : 0;
+}
+bool KR_Render::SetSurfaceExtraPass(KR_SurfaceInstance* anInstance, uint32_t aColor, float aTime, int anIndex)
+{
+  return false;
+}
 void KR_Render::SetPixelShaderConstant(int anIndex, float anX, float aY, float aZ, float aW) {}
 void KR_Render::SetPixelShaderConstants(int anIndex, const float* someData, int aCount) {}
 void KR_Render::UnusedOperation(int anUnusedValue) {}

@@ -118,7 +118,20 @@ public:
   virtual void SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor, float anAlphaReference, int aPassIndex) = 0;
   // An instance is being deleted: a back end that keeps it as its current
   // instance forgets it, so that no later selection reaches freed memory.
+  // The base forgets the current technique when it came with that instance;
+  // overrides call it.
   virtual void ForgetSurfaceInstance(const KR_SurfaceInstance* anInstance);
+  // The pass the last SetSurface applied (the surface's technique for the
+  // draws that follow), null when none was applied. Its sub-passes are the
+  // technique's extra passes: a drawer that wants the whole surface draws
+  // once more after selecting each of them.
+  KR_SurfacePass* GetCurrentTechnique() const { return myCurrentTechnique; }
+  int GetNumExtraPasses() const;
+  // Applies extra pass anIndex of the current technique to anInstance with
+  // a colour and a time; the technique stays current, so the caller can
+  // walk them all. False (nothing applied) without a technique, an instance
+  // with a surface or a pass of that index.
+  virtual bool SetSurfaceExtraPass(KR_SurfaceInstance* anInstance, uint32_t aColor, float aTime, int anIndex);
   // Binds a texture to a stage and stamps its last use (KR_Texture::GetTextureToBind). Unused by every caller here.
   virtual void SelectTexture(KR_Texture* aTexture, int aStage) = 0;
   // Maps one mip level of a texture for writing.
@@ -404,6 +417,10 @@ protected:
   KC_GrowingArray<Callback> myResourceCallbacks;
   KC_GrowingArray<Define> myDefines;
   float myPixelShaderParams[NUM_PIXEL_SHADER_PARAMS][4];
+  // What GetCurrentTechnique answers, and the instance it was applied with;
+  // the back ends' SetSurface fill them.
+  KR_SurfacePass* myCurrentTechnique = nullptr;
+  const KR_SurfaceInstance* myCurrentTechniqueInstance = nullptr;
   KC_GrowingArray<KR_DebugVertex> myDebugTriangles;
   KC_GrowingArray<KR_DebugVertex> myDebugLines;
   KT_Supervisor* myTextureSupervisor;

@@ -253,6 +253,7 @@ public:
   bool PrepareSurfacePass(KR_SurfacePass* aPass) override;
   void ReleaseSurfacePass(KR_SurfacePass* aPass) override;
   void SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor, float anAlphaReference, int aPassIndex) override;
+  bool SetSurfaceExtraPass(KR_SurfaceInstance* anInstance, uint32_t aColor, float aTime, int anIndex) override;
   void SelectTexture(KR_Texture* aTexture, int aStage) override;
   bool LockTexture(KR_Texture* aTexture, void** somePixelsOut, int* aPitchOut, int aMipLevel) override;
   void UnlockTexture(KR_Texture* aTexture) override;

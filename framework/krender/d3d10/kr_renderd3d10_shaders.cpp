@@ -388,6 +388,9 @@ void KR_RenderD3D10::ReleaseSurface(KR_Surface* aSurface)
 {
   if (!aSurface)
     return;
+  // The current technique may be one of these passes.
+  myCurrentTechnique = nullptr;
+  myCurrentTechniqueInstance = nullptr;
   auto locRelease = [this](KR_SurfacePass* aPass) {
     if (!aPass)
       return;
@@ -431,6 +434,8 @@ uint8_t KR_RenderD3D10::GetTextureWrapFlag(const KR_Surface* aSurface, int aText
 
 void KR_RenderD3D10::SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor, float anAlphaReference, int aPassIndex)
 {
+  myCurrentTechnique = nullptr;
+  myCurrentTechniqueInstance = nullptr;
   // None sets the draw colour and takes the null surface (when there is one).
   if (!anInstance)
   {
@@ -468,8 +473,27 @@ void KR_RenderD3D10::SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor,
     if (locHighest >= 0)
       ourDeviceState.SetPixelShaderConstants(0, &locRegisters[0][0], locHighest + 1);
     ApplySurfacePass(anInstance, *locPass, locFade, 0.0f);
+    myCurrentTechnique = locPass;
+    myCurrentTechniqueInstance = anInstance;
   }
   KR_SurfaceInstance::ourCurrentInstance = anInstance;
+}
+
+bool KR_RenderD3D10::SetSurfaceExtraPass(KR_SurfaceInstance* anInstance, uint32_t aColor, float aTime, int anIndex)
+{
+  KR_SurfacePass* locTechnique = myCurrentTechnique;
+  if (!anInstance || !anInstance->mySurface || !locTechnique || !locTechnique->mySubPasses || anIndex < 0 ||
+      anIndex >= locTechnique->myNumSubPasses || !locTechnique->mySubPasses[anIndex])
+    return false;
+  KR_SurfacePass& locPass = *locTechnique->mySubPasses[anIndex];
+  enum { PIXEL_REGISTERS = KR_D3D10DeviceState::ALPHA_REF_REGISTER };
+  float locRegisters[PIXEL_REGISTERS][4];
+  const int locHighest = FillSurfaceConstants(anInstance, locPass, aColor, locRegisters, PIXEL_REGISTERS);
+  if (locHighest >= 0)
+    ourDeviceState.SetPixelShaderConstants(0, &locRegisters[0][0], locHighest + 1);
+  ApplySurfacePass(anInstance, locPass, aColor >> 24, aTime);
+  KR_SurfaceInstance::ourCurrentInstance = anInstance;
+  return true;
 }
 
 namespace

@@ -210,6 +210,7 @@ public:
   // Selects the instance's pass (the fade pass while fading, or the pass
   // aPassIndex names), uploads its constants and applies it.
   void SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor, float anAlphaReference, int aPassIndex) override;
+  bool SetSurfaceExtraPass(KR_SurfaceInstance* anInstance, uint32_t aColor, float aTime, int anIndex) override;
   void ForgetSurfaceInstance(const KR_SurfaceInstance* anInstance) override;
   void ApplySurfacePass(KR_SurfaceInstance* anInstance, KR_SurfacePass* aPass, uint32_t aColor);
   // The steps of ApplySurfacePass: the instance's textures on the pass's

@@ -243,6 +243,7 @@ void KR_RenderD3D9::ForgetSurfaceInstance(const KR_SurfaceInstance* anInstance)
   KR_RenderLock locLock;
   if (anInstance && myCurrentInstance == anInstance)
     myCurrentInstance = nullptr;
+  KR_Render::ForgetSurfaceInstance(anInstance);
 }
 
 // ---- Selection -----------------------------------------------------------------------------------
@@ -286,8 +287,12 @@ void KR_RenderD3D9::SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor, 
     locPass = locSurface->myNormalPass;
   else
     locPass = locSurface->myFadePass;
+  myCurrentTechnique = nullptr;
+  myCurrentTechniqueInstance = nullptr;
   if (!locPass)
     return;
+  myCurrentTechnique = locPass;
+  myCurrentTechniqueInstance = locInstance;
   // 3-4. Constants, uploaded from register 0 to the highest one written.
   static float locRegisters[16][4];
   const int locHighest = FillSurfaceConstants(locInstance, *locPass, aColor, locRegisters, 16);
@@ -297,6 +302,23 @@ void KR_RenderD3D9::SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor, 
     SetRenderState(RS_ALPHAREF, uint32_t(anAlphaReference));
   // 5.
   ApplySurfacePass(locInstance, locPass, aColor);
+}
+
+bool KR_RenderD3D9::SetSurfaceExtraPass(KR_SurfaceInstance* anInstance, uint32_t aColor, float aTime, int anIndex)
+{
+  KR_RenderLock locLock;
+  KR_SurfacePass* locTechnique = myCurrentTechnique;
+  if (!ourDevice || !anInstance || !anInstance->mySurface || !locTechnique || !locTechnique->mySubPasses ||
+      anIndex < 0 || anIndex >= locTechnique->myNumSubPasses || !locTechnique->mySubPasses[anIndex])
+    return false;
+  KR_SurfacePass* locPass = locTechnique->mySubPasses[anIndex];
+  myCurrentInstance = anInstance;
+  static float locRegisters[16][4];
+  const int locHighest = FillSurfaceConstants(anInstance, *locPass, aColor, locRegisters, 16);
+  if (locHighest >= 0)
+    UploadPixelConstants(0, &locRegisters[0][0], locHighest + 1);
+  ApplySurfacePass(anInstance, locPass, aColor);
+  return true;
 }
 
 namespace

@@ -620,12 +620,35 @@ void KR_RenderDummy::SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor,
 {
   myCurrentSurface = anInstance;
   myCurrentAlpha = int(aColor >> 24);
+  // The pass the surface would draw with, as the device back ends choose it.
+  myCurrentTechnique = nullptr;
+  myCurrentTechniqueInstance = anInstance;
+  if (const KR_Surface* locSurface = anInstance ? anInstance->mySurface : nullptr)
+  {
+    const int locCustom = aPassIndex >= 0 ? aPassIndex : anInstance->myCustomPass;
+    if (locCustom >= 0)
+      myCurrentTechnique =
+        locCustom < locSurface->myCustomPasses.Count() ? locSurface->myCustomPasses[locCustom] : nullptr;
+    else
+      myCurrentTechnique =
+        (aColor >> 24) < 255 && locSurface->myFadePass ? locSurface->myFadePass : locSurface->myNormalPass;
+  }
+}
+
+bool KR_RenderDummy::SetSurfaceExtraPass(KR_SurfaceInstance* anInstance, uint32_t aColor, float aTime, int anIndex)
+{
+  if (!anInstance || anIndex < 0 || anIndex >= GetNumExtraPasses())
+    return false;
+  myCurrentSurface = anInstance;
+  myCurrentAlpha = int(aColor >> 24);
+  return true;
 }
 
 void KR_RenderDummy::ForgetSurfaceInstance(const KR_SurfaceInstance* anInstance)
 {
   if (myCurrentSurface == anInstance)
     myCurrentSurface = nullptr;
+  KR_Render::ForgetSurfaceInstance(anInstance);
 }
 
 bool KR_RenderDummy::LockTexture(KR_Texture* aTexture, void** somePixelsOut, int* aPitchOut, int aMipLevel)

@@ -158,6 +158,7 @@ public:
   bool PrepareSurfacePass(KR_SurfacePass* aPass) override;
   void ReleaseSurfacePass(KR_SurfacePass* aPass) override;
   void SetSurface(KR_SurfaceInstance* anInstance, uint32_t aColor, float anAlphaReference, int aPassIndex) override;
+  bool SetSurfaceExtraPass(KR_SurfaceInstance* anInstance, uint32_t aColor, float aTime, int anIndex) override;
   void ForgetSurfaceInstance(const KR_SurfaceInstance* anInstance) override;
   // Stamps the texture's last use and binds it, or its low-resolution copy
   // while it is streamed out.

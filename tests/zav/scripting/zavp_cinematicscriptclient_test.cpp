@@ -5,6 +5,18 @@
 // calls reach the client script's functions while it runs.
 #include "zav_scriptfixture.h"
 
+#include "kc_stringutils.h"
+#include "kg_button.h"
+#include "kg_event.h"
+#include "kg_factory.h"
+#include "kg_gui.h"
+#include "kg_manager.h"
+#include "kg_textlabel.h"
+#include "kg_widget.h"
+#include "syco_testsupport.h"
+#include "zavp_tutorialhelperhandler.h"
+#include "zek.h"
+
 #include "syp_cinematics.h"
 #include "za3d_cinematiccamera.h"
 #include "zavo_pythonc.h"
@@ -14,7 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -96,4 +110,90 @@ TEST_F(ZavScriptTest, AClientSetBeforeTheStartStaysTheScriptsClient)
   ZAVP_Python::StopClient();
   EXPECT_EQ(ZAVP_ScriptClient::GetInstance(), &locOwn);
   ZAVP_ScriptClient::SetInstance(nullptr);
+}
+
+TEST_F(ZavScriptTest, TheTutorialScriptFunctionsDriveTheClientsTutorialHelper)
+{
+  // The mission's texts the message is named from.
+  const std::string locTypes = myFolder.File("sp.velmtype");
+  ASSERT_TRUE(SycoWriteTextFile(locTypes, "CLASS Strings\n{\n\tLOCTEXT myMoveCamera\n}\n"
+                                          "CLASS Stats\n{\n\tStrings myLocStrings\n}\n"));
+  const std::string locZek = SycoMakeZek(
+    myFolder.Path(), "sp", "INCLUDE " + locTypes + "\nStats myStats\n{\n\tmyLocStrings\n\t{\n\t\tmyMoveCamera \"Press W\"\n\t}\n}\n");
+  std::unique_ptr<Zek> locStats(Zek::Create(locZek.c_str(), false));
+  ASSERT_NE(locStats, nullptr);
+  static const Zek* ourStats = nullptr;
+  ourStats = locStats->GetMember("myStats", 0);
+  ZAVP_TutorialHelperHandler::ourServices.myMissionStats = []() { return ourStats; };
+
+  // The page of the fourteen widgets and its handler.
+  const char* const locNames[] = {
+    "myPlate_MoveForward", "myPlate_MoveBackward", "myPlate_MoveLeft", "myPlate_MoveRight", "myPlate_PanUp",
+    "myPlate_PanDown",     "myPlate_PanLeft",      "myPlate_PanRight", "myPlate_Message",   "myText_Message",
+    "myButton_Restart",    "myButton_Skip",        "myButton_Next",    "myButton_Finish",
+  };
+  KG_Factory locFactory;
+  KG_Manager locManager(&locFactory);
+  KG_Gui* g = KG_Gui::CreateForManager("TutorialHelper", &locManager, 16);
+  ASSERT_NE(g, nullptr);
+  for (const char* n : locNames)
+  {
+    const std::string s = n;
+    const int locId = int(KC_Adler32Hash(n));
+    g->AddWidget(s.rfind("myButton", 0) == 0 ? new KG_Button(g, locId)
+                 : s.rfind("myText", 0) == 0 ? static_cast<KG_Widget*>(new KG_TextLabel(g, locId))
+                                             : new KG_Widget(g, locId));
+  }
+  locManager.AddGui(g);
+  auto locStatuses = [&]() {
+    std::vector<int> locOut;
+    for (const char* n : locNames)
+      locOut.push_back(g->GetBaseWidget(n, false)->GetStatus());
+    return locOut;
+  };
+  auto locText = [&]() {
+    std::string locOut;
+    for (const KC_LocChar* p = static_cast<KG_TextLabel*>(g->GetBaseWidget("myText_Message", false))->GetText(); p && *p;
+         ++p)
+      locOut += char(*p);
+    return locOut;
+  };
+
+  WriteFile("scripts/client.py", "x = 1\n");
+  Start();
+  ASSERT_NE(ZAVP_Python::StartClient(), nullptr) << ZAVO_PythonC::GetLastErrorReport();
+  ZAVP_ScriptClient* locClient = ZAVP_ScriptClient::GetInstance();
+  ASSERT_NE(locClient, nullptr);
+  // Without the handler the calls do nothing.
+  EXPECT_FALSE(locClient->HasTutorialHelper());
+  EXPECT_TRUE(Run("import zavp\nzavp.ShowTutorialHelper(8)\nzavp.HideAllTutorialHelpers()\n"))
+    << ZAVO_PythonC::GetLastErrorReport();
+  {
+    std::unique_ptr<ZAVP_TutorialHelperHandler> h(
+      ZAVP_TutorialHelperHandler::Create(&locManager, "TutorialHelper", nullptr, nullptr));
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(locClient->HasTutorialHelper());
+    // The message is set only while the page is open.
+    EXPECT_FALSE(locClient->IsTutorialPageActive());
+    ASSERT_TRUE(locManager.ActivateGui(int(KC_Adler32Hash("TutorialHelper")), KG_NOTAGUI));
+    EXPECT_TRUE(locClient->IsTutorialPageActive());
+    EXPECT_TRUE(Run("zavp.ShowTutorialHelper(8)\nzavp.ShowTutorialHelper(11)\nzavp.ShowTutorialHelper(13)\n"
+                    "zavp.SetTutorialMessage('myMoveCamera')\n"))
+      << ZAVO_PythonC::GetLastErrorReport();
+    std::vector<int> locShown(14, 2);
+    locShown[8] = locShown[9] = locShown[12] = 0;
+    EXPECT_EQ(locStatuses(), locShown);
+    EXPECT_EQ(locText(), "Press W");
+    // A name with other than plain ASCII names no text: the text stays.
+    EXPECT_TRUE(Run("zavp.SetTutorialMessage('my\u00e9')\n"))
+      << ZAVO_PythonC::GetLastErrorReport();
+    EXPECT_EQ(locText(), "Press W");
+    EXPECT_TRUE(Run("zavp.HideAllTutorialHelpers()\n")) << ZAVO_PythonC::GetLastErrorReport();
+    EXPECT_EQ(locStatuses(), std::vector<int>(14, 2));
+    locManager.DeactivateAllGuis();
+  }
+  EXPECT_FALSE(locClient->HasTutorialHelper());
+  ZAVP_Python::StopClient();
+  ZAVP_TutorialHelperHandler::ourServices = ZAVP_TutorialHelperHandler::Services{};
+  ourStats = nullptr;
 }

@@ -6,6 +6,8 @@ original run time, seeded), and the two wind-source patterns.
   grass_check.py blades WEIGHTMAP THRESHOLD SEED PICTURES OUT
   grass_check.py wind OUT
   grass_check.py windfootprint TARGET CX CZ SX1 SZ1 [SX2 SZ2 ...]
+  grass_check.py weightgrid PATH SIZE SEED
+  grass_check.py above WEIGHTMAP THRESHOLD FRAME SIZE CAMX CAMY CAMZ PITCH UNITS WIDTH HEIGHT
 """
 import math
 import struct
@@ -145,6 +147,70 @@ def windfootprint(path, camera, sources):
     print("drawn %d texels, %d inside" % (changed.sum(), near.sum()))
 
 
+def weightgrid(path, size, seed):
+    """A coarse weight map whose texels sit just below, at and above the
+    thresholds the blade rule turns on (32, and 128 for 0.5)."""
+    rng = np.random.default_rng(seed)
+    values = np.array([0, 31, 32, 100, 127, 128, 200, 255], dtype=np.uint8)
+    Image.fromarray(values[rng.integers(0, len(values), size=(size, size))], "L").save(path)
+
+
+def above(path, threshold, frame, size, cam, pitch, units, width, height):
+    """The frame of a flat map's grass seen from above at PITCH degrees
+    (orthographic, looking along +z and down, UNITS a pixel, the camera at
+    CAM): every texel of the weight map at the threshold or above (and at
+    least 32) grows one blade at its centre, a quad of WIDTH x HEIGHT scaled
+    by its weight, standing on the ground and turned to the camera's foot.
+    Every drawn pixel must lie in the frame box of such a blade (1.5 pixels
+    around it), and every such blade must be drawn; texels below the
+    threshold draw nothing. Prints the blade count and the drawn pixels."""
+    img = np.asarray(Image.open(path).convert("L")).astype(int)
+    h, w = img.shape
+    got = np.fromfile(frame, dtype="<u4").reshape(size, size)
+    drawn = np.stack([(got >> s_) & 0xFF for s_ in (0, 8, 16)], axis=-1).max(axis=-1) > 0
+    a = math.radians(pitch)
+    up = np.array([0.0, math.cos(a), math.sin(a)])
+    cam = np.array(cam, dtype=float)
+    foot = np.array([cam[0], GROUND, cam[2]])
+
+    def project(p):
+        d = p - cam
+        return d[0] / units + size / 2.0, size / 2.0 - d.dot(up) / units
+
+    inside = np.zeros_like(drawn)
+    r, c = np.mgrid[0:size, 0:size] + 0.5
+    faults = []
+    blades = 0
+    for y in range(h):
+        for x in range(w):
+            weight = img[y, x]
+            if weight < 32 or threshold * 255.0 > weight:
+                continue
+            blades += 1
+            s = 1.0 - weight / 255.0
+            k = (1 - s * s) * 0.6 + 0.4
+            p = np.array([(x + 0.5) / w * MAP_W, GROUND, (y + 0.5) / h * MAP_H])
+            t = foot - p
+            side = np.array([-t[2], 0.0, t[0]])
+            side /= np.linalg.norm(side)
+            corners = [project(p + side * e * width * k / 2 + np.array([0.0, v * height * k, 0.0]))
+                       for e in (-1, 1) for v in (0, 1)]
+            cs = [q[0] for q in corners]
+            rs = [q[1] for q in corners]
+            box = (c >= min(cs) - 1.5) & (c <= max(cs) + 1.5) & (r >= min(rs) - 1.5) & (r <= max(rs) + 1.5)
+            inside |= box
+            if (box & drawn).sum() < 4:
+                faults.append("the blade of texel %d %d (weight %d) drew %d pixels"
+                              % (x, y, weight, (box & drawn).sum()))
+    stray = drawn & ~inside
+    if stray.any():
+        faults.append("%d drawn pixels lie outside every blade, first at row %d column %d"
+                      % (stray.sum(), *np.argwhere(stray)[0]))
+    if faults:
+        sys.exit("\n".join(faults[:8]))
+    print("blades %d drawn %d" % (blades, drawn.sum()))
+
+
 if __name__ == "__main__":
     cmd = sys.argv[1]
     if cmd == "weightmap":
@@ -156,6 +222,11 @@ if __name__ == "__main__":
     elif cmd == "windfootprint":
         v = [float(a) for a in sys.argv[3:]]
         windfootprint(sys.argv[2], v[0:2], list(zip(v[2::2], v[3::2])))
+    elif cmd == "weightgrid":
+        weightgrid(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))
+    elif cmd == "above":
+        v = [float(a) for a in sys.argv[5:]]
+        above(sys.argv[2], float(sys.argv[3]), sys.argv[4], int(v[0]), v[1:4], v[4], v[5], v[6], v[7])
     else:
         sys.exit("unknown command " + cmd)
 

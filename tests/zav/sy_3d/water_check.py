@@ -11,6 +11,9 @@ Usage:
   water_check.py tweaks FILE             compares the dump with the defaults
   water_check.py registers INPUTS BLOCK  compares the 48-register block and
                                          the 16 user constants
+  water_check.py coverage HEIGHTS LEVEL PIXELS SIZE CX CZ UNITS
+                                         compares the drawn water with the
+                                         ground below the level
 """
 import math
 import sys
@@ -124,10 +127,11 @@ def mesh(path):
 
 
 def depth_model(heights, level, highend):
+    # Exact arithmetic (float64 holds every step exactly): the texture is the
+    # formula's value, whatever rounding mode the caller's thread runs in.
     h = heights.reshape(513, 513)[:512, :512].astype(np.float64)
-    d = (np.float32(level) - (h / 512.0).astype(np.float32)).astype(np.float32)
-    v = (d * np.float32(130.0) + np.float32(520.0)).astype(np.float32)
-    v = np.trunc(v).astype(np.int64)
+    d = np.float64(np.float32(level)) - h / 512.0
+    v = np.trunc(d * 130.0 + 520.0).astype(np.int64)
     r, c = np.mgrid[0:512, 0:512]
     ring = np.minimum(np.minimum(r, c), np.minimum(511 - r, 511 - c))
     v = np.where(ring == 1, v + 800, v)
@@ -141,7 +145,8 @@ def depth_model(heights, level, highend):
         out[:, :, b] = part
         v = v - part
     if not highend:
-        low = np.trunc((d.astype(np.float32) - np.float32(0.1)) * np.float32(150.0)).astype(np.int64)
+        # (d - 0.1) * 150 in its exact form (0.1 itself has no exact binary value).
+        low = np.trunc(d * 150.0 - 15.0).astype(np.int64)
         out[:, :, 3] = np.clip(low, 0, 255)
     return out.astype(np.uint8)
 
@@ -367,6 +372,42 @@ def registers(inputs_path, block_path):
     print("ok")
 
 
+def coverage(heights_path, level, pixels_path, size, cx, cz, units):
+    # The frame from straight above (orthographic): column c sees
+    # x = cx + (c + 0.5 - size / 2) * units, row r (from the top) sees
+    # z = cz - (r + 0.5 - size / 2) * units. Water must cover every pixel
+    # whose ground (bilinear between the 3-unit samples) lies below the
+    # level and no other, except within 2 pixels of where that changes.
+    level, size, cx, cz, units = float(level), int(size), float(cx), float(cz), float(units)
+    h = np.fromfile(heights_path, dtype="<u2").reshape(513, 513).astype(np.float64) / 512.0
+    got = np.fromfile(pixels_path, dtype="<u4").reshape(size, size)
+    rgb = np.stack([(got >> s_) & 0xFF for s_ in (0, 8, 16)], axis=-1)
+    covered = rgb.max(axis=-1) > 0
+    r, c = np.mgrid[0:size, 0:size]
+    x = cx + (c + 0.5 - size / 2.0) * units
+    z = cz - (r + 0.5 - size / 2.0) * units
+    gx = np.clip(x / 3.0, 0, 511.999)
+    gz = np.clip(z / 3.0, 0, 511.999)
+    i, j = np.floor(gz).astype(int), np.floor(gx).astype(int)
+    fz, fx = gz - i, gx - j
+    ground = (h[i, j] * (1 - fx) * (1 - fz) + h[i, j + 1] * fx * (1 - fz) + h[i + 1, j] * (1 - fx) * fz
+              + h[i + 1, j + 1] * fx * fz)
+    want = ground < level
+    near = np.zeros_like(want)
+    for dr in range(-2, 3):
+        for dc in range(-2, 3):
+            shifted = np.roll(np.roll(want, dr, axis=0), dc, axis=1)
+            near |= shifted != want
+    bad = np.argwhere((covered != want) & ~near)
+    if len(bad):
+        rr, cc = bad[0]
+        fail("%d pixels more than 2 pixels from the shore are wrong (wet %d, covered %d); first at row %d column %d:"
+             " %s, ground %.3f, pixel %08x"
+             % (len(bad), int(want.sum()), int(covered.sum()), rr, cc, "covered" if covered[rr, cc] else "dry",
+                ground[rr, cc], got[rr, cc]))
+    print("wet %d covered %d" % (int(want.sum()), int(covered.sum())))
+
+
 if __name__ == "__main__":
     command = sys.argv[1] if len(sys.argv) > 1 else ""
     if command == "bowl" and len(sys.argv) == 3:
@@ -381,6 +422,8 @@ if __name__ == "__main__":
         swizzle(sys.argv[2], sys.argv[3])
     elif command == "registers" and len(sys.argv) == 4:
         registers(sys.argv[2], sys.argv[3])
+    elif command == "coverage" and len(sys.argv) == 9:
+        coverage(*sys.argv[2:9])
     elif command == "tweaks" and len(sys.argv) == 3:
         tweaks(sys.argv[2])
     else:

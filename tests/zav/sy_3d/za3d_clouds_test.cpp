@@ -506,6 +506,48 @@ TEST_F(CloudDrawTest, LayersLoadFromTheMissionDrawOnceEachAndTheEditorInsertsAnd
   delete locRemoved;
 }
 
+TEST_F(CloudDrawTest, TheDrawnVerticesAreTheShadedOnesOfTheModelCheckedBuild)
+{
+  // What the record device holds after a layer's draw is, byte for byte,
+  // the vertex build that ShadedVerticesEqualThePythonModelOfTheCpuShading
+  // checks against the Python model.
+  MakeManager({60});
+  ASSERT_EQ(1, myManager->GetNumLayers());
+  ZA3D_CloudLayer* locLayer = myManager->GetLayer(0);
+  // Colours and shades that the sun's side and the view ray show in.
+  ZA3D_CloudLayerSettings& S = locLayer->GetSettings();
+  S.myColorLight = KC_Vector3f(255.0f, 230.0f, 210.0f);
+  S.myColorDark = KC_Vector3f(150.0f, 120.0f, 100.0f);
+  S.myBottomShade = 0.7f;
+  S.mySideScale = 0.3f;
+  KR_RenderLock locLock;
+  ZA3D_CloudRenderContext c;
+  c.mySun = KC_Vector3f(0.36f, -0.48f, 0.8f);
+  c.myPass = 1;
+  const uint64_t locBefore = Draws();
+  myManager->Render(c);
+  ASSERT_EQ(locBefore + 1, Draws());
+  // The same build again: the particles are already wrapped and sorted.
+  const KC_Matrix44& m = myView->myCamera.myMatrix;
+  ZA3D_CloudCamera locCamera;
+  locCamera.myRight = KC_Vector3f(m.myM[0][0], m.myM[0][1], m.myM[0][2]);
+  locCamera.myUp = KC_Vector3f(m.myM[1][0], m.myM[1][1], m.myM[1][2]);
+  locCamera.myForward = KC_Vector3f(m.myM[2][0], m.myM[2][1], m.myM[2][2]);
+  locCamera.myPosition = KC_Vector3f(m.myM[3][0], m.myM[3][1], m.myM[3][2]);
+  KC_GrowingArray<ZA3D_CloudVertex> locVerts(0, 64, false);
+  const int locQuads =
+    locLayer->BuildVertices(locCamera, c.mySun, locLayer->GetShading(), false, nullptr, 0, false, locVerts);
+  ASSERT_GT(locQuads, 5);
+  const D3D10VertexBuffer* locBuffer = static_cast<const D3D10VertexBuffer*>(myRender->GetDynamicVertexBuffer());
+  ASSERT_NE(nullptr, locBuffer);
+  const std::vector<uint8_t>* locBytes = GPU_GetRecordedData(myRender->GetDevice(), locBuffer->myBuffer, 0);
+  ASSERT_NE(nullptr, locBytes);
+  const size_t locSize = size_t(locVerts.Count()) * sizeof(ZA3D_CloudVertex);
+  ASSERT_GE(locBytes->size(), locSize);
+  EXPECT_NE(nullptr, memmem(locBytes->data(), locBytes->size(), &locVerts[0], locSize))
+    << locQuads << " quads not found in the drawn buffer";
+}
+
 TEST_F(CloudDrawTest, TheShadowMapDrawsATileOrNinePerLayerAndTheShaftsAddTheirSixPasses)
 {
   ZavDebugCapture locCapture;

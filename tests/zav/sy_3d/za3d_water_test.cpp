@@ -19,6 +19,7 @@
 #include "sy3d_console.h"
 #include "sy3d_mapfixture.h"
 #include "sy3d_render.h"
+#include "sy3d_renderstats.h"
 #include "za3d_watermeshbuilder.h"
 #include "za3d_watertrail.h"
 #include "zav_damagedinput.h"
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -126,23 +128,36 @@ TEST_F(WaterTest, TheWorkersLightEveryVertexAsOneThreadDoes)
                                                                                   : nullptr;
   const KC_Vector3f locDirection = locLight ? locLight->myDirection : KC_Vector3f(0.0f, -1.0f, 0.0f);
   ZA3D_WaterGetGroundYObject locGround;
-  std::vector<ZA3D_WaterVertex> locCopies[3];
-  for (std::vector<ZA3D_WaterVertex>& locCopy : locCopies)
-    for (int i = 0; i < locVerts.Count(); ++i)
-      locCopy.push_back(ZA3D_WaterVertex{locVerts[i].myX, LEVEL, locVerts[i].myZ, 0u});
-  const int locWorkers[3] = {1, 3, 8};
-  for (int k = 0; k < 3; ++k)
-    ZA3D_Water::LightVertices(locGround, locCopies[k].data(), int(locCopies[k].size()), LEVEL, locDirection,
-                              locWorkers[k]);
-  int locDifferent = 0;
-  for (int i = 0; i < locVerts.Count(); ++i)
+  // The rebuild ran in this thread's rounding; the workers must round as
+  // their caller does, to nearest or truncating (as after the renderer's start).
+  const int locRounding = fegetround();
+  for (const int locMode : {FE_TONEAREST, FE_TOWARDZERO})
   {
-    const uint32_t locAlone = ZA3D_Water::LightVertex(locGround, locVerts[i].myX, locVerts[i].myZ, LEVEL, locDirection);
-    locDifferent += locVerts[i].myColor != locAlone ? 1 : 0;
+    std::vector<ZA3D_WaterVertex> locCopies[3];
+    for (std::vector<ZA3D_WaterVertex>& locCopy : locCopies)
+      for (int i = 0; i < locVerts.Count(); ++i)
+        locCopy.push_back(ZA3D_WaterVertex{locVerts[i].myX, LEVEL, locVerts[i].myZ, 0u});
+    const int locWorkers[3] = {1, 3, 8};
+    int locDifferent = 0, locRebuildDifferent = 0;
+    fesetround(locMode);
     for (int k = 0; k < 3; ++k)
-      locDifferent += locCopies[k][size_t(i)].myColor != locAlone ? 1 : 0;
+      ZA3D_Water::LightVertices(locGround, locCopies[k].data(), int(locCopies[k].size()), LEVEL, locDirection,
+                                locWorkers[k]);
+    for (int i = 0; i < locVerts.Count(); ++i)
+    {
+      const uint32_t locAlone =
+        ZA3D_Water::LightVertex(locGround, locVerts[i].myX, locVerts[i].myZ, LEVEL, locDirection);
+      locRebuildDifferent += locVerts[i].myColor != locAlone ? 1 : 0;
+      for (int k = 0; k < 3; ++k)
+        locDifferent += locCopies[k][size_t(i)].myColor != locAlone ? 1 : 0;
+    }
+    fesetround(locRounding);
+    EXPECT_EQ(0, locDifferent) << (locMode == FE_TONEAREST ? "to nearest" : "truncating");
+    if (locMode == locRounding)
+    {
+      EXPECT_EQ(0, locRebuildDifferent);
+    }
   }
-  EXPECT_EQ(0, locDifferent);
 }
 
 TEST_F(WaterTest, ABowlRebuildsIntoAFileThatTheOutsideReadersAcceptAndThatLoadsBackTheSameArrays)
@@ -463,9 +478,15 @@ TEST_F(WaterTest, TheDepthTextureMatchesTheNumpyModelForBothQualities)
 {
   LoadHeights("bowl");
   std::vector<uint8_t> locImage(512 * 512 * 4);
-  for (int locHighEnd = 0; locHighEnd < 2; ++locHighEnd)
+  // The same bytes whether the thread rounds to nearest or truncates (the
+  // renderer's start switches its thread to truncation).
+  const int locRounding = fegetround();
+  for (int locCase = 0; locCase < 4; ++locCase)
   {
+    const int locHighEnd = locCase % 2;
+    fesetround(locCase < 2 ? FE_TONEAREST : FE_TOWARDZERO);
     ZA3D_Water::BuildDepthImage(myMap->Heights(), LEVEL, locHighEnd != 0, locImage.data());
+    fesetround(locRounding);
     const std::string locOut = myDir.File("depth.bin");
     std::ofstream(locOut, std::ios::binary).write(reinterpret_cast<const char*>(locImage.data()),
                                                   std::streamsize(locImage.size()));
@@ -732,10 +753,11 @@ TEST_F(WaterDrawTest, TheRebuiltMeshDrawsFromItsStaticBuffersTheGridAndTheGizmoF
   ASSERT_NE(nullptr, locWater->GetDepthTexture());
   ASSERT_TRUE(locWater->ReCreateWaterMesh());
   ASSERT_TRUE(locWater->HasStaticBuffers());
-  // Low-end water draws its low mesh from the static buffers.
+  // Low-end water draws its low mesh from the static buffers (the sheet,
+  // then its foam pass).
   const uint64_t locBefore = Draws();
   locWater->Render();
-  EXPECT_EQ(locBefore + 1, Draws());
+  EXPECT_EQ(locBefore + 2, Draws());
   EXPECT_EQ(locWater->GetLowMeshIndices().Count() / 3, locWater->GetDrawnTriangles());
   // "Water.NewGeom" 0: the camera grid.
   ZA3D_WaterData::ourNewGeom = 0;
@@ -746,7 +768,125 @@ TEST_F(WaterDrawTest, TheRebuiltMeshDrawsFromItsStaticBuffersTheGridAndTheGizmoF
   locWater->SetLevelGizmo(true, 9.0f);
   locWater->Render();
   EXPECT_EQ(200, locWater->GetDrawnTriangles());
-  EXPECT_EQ(locBefore + 3, Draws());
+  EXPECT_EQ(locBefore + 6, Draws());
+  // The memory statistics show what the start's two textures take: the
+  // 512 x 512 depth texture and the 256 x 256 noise standing in for the
+  // missing normal-and-height image, 4 bytes a texel; the depth texture
+  // rebuilt after an edit replaces its first.
+  EXPECT_EQ(512 * 512 * 4 + 256 * 256 * 4, locWater->GetTextureMemory());
+  locWater->UpdateDepthTexture();
+  EXPECT_EQ(512 * 512 * 4 + 256 * 256 * 4, locWater->GetTextureMemory());
+  char locStats[512];
+  ASSERT_TRUE(SY3D_RenderStats::MiscFXMemoryStats(locStats));
+  EXPECT_NE(nullptr, strstr(locStats, " Water(1.2mb) ")) << locStats;
+}
+
+TEST_F(WaterDrawTest, TheConsoleSwitchRebuildsTheMeshAtTheNextFrameAndClearsItself)
+{
+  LoadHeights("bowl");
+  ASSERT_TRUE(SY3D_Console::Create("", "", nullptr));
+  ZavDebugCapture locCapture;
+  ZA3D_Water* locWater = MakeWater();
+  ASSERT_TRUE(locWater);
+  // Without a mesh file the water starts without a mesh and draws nothing.
+  EXPECT_EQ(0, locWater->GetMeshIndices().Count());
+  locWater->Render();
+  EXPECT_EQ(0, locWater->GetDrawnTriangles());
+  ASSERT_TRUE(SY3D_Console::ExecCommand("Water.ReCreateWaterMesh 1", false));
+  EXPECT_TRUE(ZA3D_WaterData::ourReCreateWaterMesh);
+  locWater->Render();
+  EXPECT_FALSE(ZA3D_WaterData::ourReCreateWaterMesh);
+  EXPECT_GT(locWater->GetMeshIndices().Count(), 300);
+  EXPECT_EQ(locWater->GetLowMeshIndices().Count() / 3, locWater->GetDrawnTriangles());
+  ZA3D_Water::Destroy();
+  SY3D_Console::Destroy();
+}
+
+// The water surface's technique carries the foam as an extra pass: the frame
+// draws the sheet, then the same geometry once more with that pass, its
+// constants set; the static-buffer mode leaves it out on very low quality.
+TEST_F(WaterDrawTest, TheFoamPassDrawsTheSheetAgainWithItsConstantsUnlessQualityIsVeryLow)
+{
+  LoadHeights("bowl");
+  struct Case
+  {
+    int myNewGeom;
+    bool myVeryLowFlag;
+    int myDraws;
+  };
+  const Case locCases[] = {{2, false, 2}, {2, true, 1}, {1, false, 2}, {1, true, 2}, {0, false, 2}, {0, true, 2}};
+  KR_Render* locRender = KR_Render::GetInstance();
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(testing::Message() << "Water.NewGeom " << c.myNewGeom << (c.myVeryLowFlag ? ", very low" : ""));
+    ASSERT_TRUE(ZA3D_Water::Create(KC_Bag(), c.myVeryLowFlag));
+    ZA3D_Water* locWater = ZA3D_Water::GetInstance();
+    // One rebuild; the other cases load its file.
+    if (&c == locCases)
+    {
+      ASSERT_TRUE(locWater->ReCreateWaterMesh());
+      ASSERT_TRUE(locWater->SaveWaterMesh("foam_mesh.txt"));
+    }
+    else
+    {
+      ASSERT_TRUE(locWater->LoadWaterMesh("foam_mesh.txt"));
+      if (!locWater->HasStaticBuffers())
+      {
+        ASSERT_TRUE(locWater->CreateBuffers() && locWater->FillBuffers());
+      }
+    }
+    KR_SurfaceInstance* locSurface = locWater->GetSurfaceInstance(ZA3D_Water::SURFACE_WATER);
+    ASSERT_TRUE(locSurface && locSurface->mySurface && locSurface->mySurface->myNormalPass);
+    const KR_SurfacePass* locNormal = locSurface->mySurface->myNormalPass;
+    ASSERT_EQ(1, locNormal->myNumSubPasses);
+    EXPECT_STREQ("PASS FOAM", locNormal->mySubPasses[0]->myName);
+    // The foam pass was compiled with the surface.
+    EXPECT_NE(nullptr, locNormal->mySubPasses[0]->myRenderSpecificData);
+    ZA3D_WaterData::ourNewGeom = c.myNewGeom;
+    locRender->SetPixelShaderParam(9, 5.0f, 5.0f, 5.0f, 7.0f);
+    const uint64_t locBefore = Draws();
+    locWater->Render();
+    ZA3D_WaterData::ourNewGeom = 2;
+    EXPECT_EQ(locBefore + uint64_t(c.myDraws), Draws());
+    EXPECT_EQ(locNormal, locRender->GetCurrentTechnique());
+    EXPECT_EQ(1, locRender->GetNumExtraPasses());
+    const ZA3D_WaterData& D = ZA3D_WaterData::ourData;
+    const float* locFoam = locRender->GetPixelShaderParam(9);
+    const float* locWave = locRender->GetPixelShaderParam(2);
+    if (c.myDraws == 2)
+    {
+      // (0, foam alpha scale, foam depth offset, as it was): 0.8044 and 0.1419 built in.
+      EXPECT_EQ(0.0f, locFoam[0]);
+      EXPECT_FLOAT_EQ(0.8044f, locFoam[1]);
+      EXPECT_FLOAT_EQ(0.1419f, locFoam[2]);
+      EXPECT_EQ(7.0f, locFoam[3]);
+    }
+    else
+    {
+      EXPECT_EQ(5.0f, locFoam[1]);
+    }
+    if (c.myNewGeom == 2 && c.myDraws == 2)
+    {
+      // The wave foam scales 8, 6, 0, 0.
+      EXPECT_EQ(8.0f, locWave[0]);
+      EXPECT_EQ(6.0f, locWave[1]);
+      EXPECT_EQ(0.0f, locWave[2]);
+      EXPECT_EQ(0.0f, locWave[3]);
+    }
+    else
+    {
+      // Low-end water's shallow colour stays in slot 2.
+      EXPECT_FLOAT_EQ(D.myLowRefractShallowColor.myR, locWave[0]);
+      EXPECT_FLOAT_EQ(D.myLowRefractShallowColor.myA, locWave[3]);
+    }
+    // Only the technique's passes exist.
+    EXPECT_FALSE(locRender->SetSurfaceExtraPass(locSurface, 0xFFFFFFFFu, 0.0f, 1));
+    EXPECT_FALSE(locRender->SetSurfaceExtraPass(locSurface, 0xFFFFFFFFu, 0.0f, -1));
+    // The technique goes with the surface instances.
+    ZA3D_Water::Destroy();
+    EXPECT_EQ(nullptr, locRender->GetCurrentTechnique());
+    EXPECT_EQ(0, locRender->GetNumExtraPasses());
+  }
 }
 
 // The water surface takes the cloud shadow map on stage 8 and samples it in

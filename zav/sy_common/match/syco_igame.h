@@ -287,6 +287,27 @@ public:
   virtual void SendChat(SYCO_IPlayer* aPlayer, const KC_LocChar* aText, bool aTeamFlag) {}
   virtual void SetPlayerName(SYCO_IPlayer* aPlayer, const KC_LocChar* aName) {}
 
+  // ---- The HUD's messages, team requests and leaving ----------------------------------------
+  // A team request of type aType (0 to 13): at a unit (its index, -1 for
+  // none) or at the point (x, z), with the type's data value or support id,
+  // and the typed text (null for none).
+  virtual void SendRequest(SYCO_IPlayer* aPlayer, int aType, int aUnitIndex, float anX, float aZ, int aValue,
+                           const KC_LocChar* aText)
+  {
+  }
+  // A scripted message box ended (aName: the message's name value).
+  virtual void MessageBoxClosed(SYCO_IPlayer* aPlayer, int aName) {}
+  // A script event's notice ended (faded out) on the HUD.
+  virtual void ScriptEventEnded(SYCO_IPlayer* aPlayer, uint32_t anId) {}
+  // Runs a server script function by the name a click's data gives, without
+  // and with one integer argument; false when the game has none by that name.
+  virtual bool CallServerScriptFunction(const char* aName) { return false; }
+  virtual bool CallServerScriptFunctionWithArgument(const char* aName, int anArgument) { return false; }
+  // Leaving the game: the player goes inactive (every quit path passes
+  // false), then leaves.
+  virtual void SetPlayerActive(SYCO_IPlayer* aPlayer, bool anActiveFlag) {}
+  virtual void LeaveGame(SYCO_IPlayer* aPlayer) {}
+
   // While set, bots send no unit modes and no player requests.
   bool IsSuppressingRequests() const { return myState != 0; }
   void SetSuppressingRequests(bool aFlag) { myState = aFlag ? 1 : 0; }

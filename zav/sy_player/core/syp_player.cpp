@@ -165,6 +165,7 @@ SYP_Player::SYP_Player(uint8_t aSlot, SYCO_UnitTypeSet* someUnitTypes, KG_Manage
   AddMemoryMember("myElapsedTimeOnMap", &myElapsedTimeOnMap, 4);
   myTeam1DropShipModels.Init(4, 2, true);
   myTeam2DropShipModels.Init(4, 2, true);
+  myBenchmarkFrameTimes.Init(0, 1024, false);
   for (IncomingDrop& d : myIncomingDrops)
     d.myUnitTypes.Init(10, 2, false);
 
@@ -179,6 +180,8 @@ SYP_Player::SYP_Player(uint8_t aSlot, SYCO_UnitTypeSet* someUnitTypes, KG_Manage
   ZAVP_Root::ourPlayer = this;
   LoadMembers();
   myDevFlag = KC_CommandLine::IsPresent("dev");
+  myBenchmarkFlag = KC_CommandLine::IsPresent("benchmark") || KC_CommandLine::IsPresent("benchmarksaveandexit") ||
+                    KC_CommandLine::IsPresent("benchmarkautoexit");
 }
 
 SYP_Player::~SYP_Player()
@@ -717,6 +720,7 @@ int SYP_Player::Update(bool aHandleInputFlag)
   const bool locEnded = ourHooks.myGameModeEnded && ourHooks.myGameModeEnded();
   if (locEnded && !myGameEndHandledFlag)
     myGameEndHandledFlag = true;
+  UpdateBenchmark(locEnded);
   // 11.
   if (myFirstUpdateFlag)
   {

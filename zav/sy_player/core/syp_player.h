@@ -470,6 +470,18 @@ public:
   void ExitApp();
 
   bool IsMultiplayer() const { return myIsMultiplayerFlag; }
+  // The replay this client plays back: its start must open as a replay
+  // (false, logged, and none kept otherwise). The playback panel reads its
+  // total time from it.
+  bool SetReplayName(const char* aFileName);
+  const KC_String& GetReplayName() const { return myReplayName; }
+  bool IsReplay() const { return myIsReplayFlag; }
+  // A benchmark run ("benchmark", "benchmarksaveandexit" or
+  // "benchmarkautoexit" on the command line) records each frame's real time
+  // from the first frame until the match ends, then hands them to the
+  // results page. Called once a frame with whether the match has ended.
+  void UpdateBenchmark(bool anEndedFlag);
+  const KC_GrowingArray<float>& GetBenchmarkFrameTimes() const { return myBenchmarkFrameTimes; }
   bool GetCreatorFlag() const { return myCreatorFlag; }
   bool IsDev() const { return myDevFlag; }
   int GetExitFlag() const { return myExitFlag; }
@@ -848,6 +860,16 @@ public:
   class ZAVP_VoteHandler* GetVoteHandler() const { return myVoteHandler; }
   class ZAVP_Request* GetRequests() const { return myRequests; }
   class KG_Handler* MakeTalkPage(const char* aPageName);
+  // A notice's click on a request: with the mega map open the request is
+  // marked seen (state 3); else the camera moves to its position in 1.5 s.
+  // Outside replays a tactical-aid request naming a support weapon starts
+  // aiming it. False when there is no such request.
+  bool FocusRequest(int aRequestId);
+  // The current camera looks at the command point; false without one.
+  bool FocusCommandPoint(int aCommandPointId);
+  // The current camera moves to look at aPoint from its height and heading
+  // in aSeconds; false without a camera.
+  bool MoveCameraToPoint(const KC_Vector3f& aPoint, float aSeconds);
   // ---- end of chat, votes and team requests ----
   // ---- Game end, replay and assault round pages (syp_player_endpages.cpp) ----
   // Whether this player makes the page aPageName there (the assault pages
@@ -859,6 +881,9 @@ public:
   bool FlashWidgetAny(const char* aWidgetName, const char* aPageName, float aDuration, uint32_t aColour,
                       float aPeriod);
   bool FlashOrderButton(int anOrder, float aDuration, uint32_t aColour);
+  // The mission's full-screen tip of that name hash: false when the tip page
+  // refuses it; the page opens unless the profile turned help tips off.
+  bool ShowTipText(uint32_t aNameHash);
   bool FlashBuyButton(const SYCO_UnitType* aUnitType, float aDuration, uint32_t aColour);
   // The flashers' step of the frame; the widgets done flashing get their
   // colour and state back.
@@ -1012,6 +1037,7 @@ public:
     REQUEST_DEACTIVATE_GUIS,     // every GUI is deactivated
     REQUEST_REINFORCEMENTS_GUI,  // "Reinforcements_Menu" is activated (1) or deactivated (0)
     REQUEST_NEW_ARRIVALS,        // the selection's new arrivals are replaced (value: squads, time unused)
+    REQUEST_TIP_TIMERS,          // the first-time tips' timers from the step (value: the tip)
   };
   // The voices of the general feedback these events play.
   enum MatchVoice
@@ -1343,6 +1369,12 @@ private:
   float myGlobalDestructionMultiplier = 1.0f;
   float myPendingLeaveTime = 0.0f;
   bool myDevFlag = false;
+  KC_String myReplayName;
+  KC_GrowingArray<float> myBenchmarkFrameTimes;
+  double myBenchmarkLastTime = -1.0;
+  float myBenchmarkTotalTime = 0.0f;
+  bool myBenchmarkFlag = false;
+  bool myBenchmarkShownFlag = false;
   bool myDemoRecorderFlag = false;
   bool myLosCheatFlag = false;
   bool myDebugDrawFlag = false;

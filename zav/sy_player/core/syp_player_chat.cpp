@@ -85,9 +85,15 @@ public:
   }
   void SetPlayerActive(bool anActiveFlag) override
   {
-    KC_DEBUG("player %s", anActiveFlag ? "active" : "inactive");
+    if (ZAVP_Root::ourGame)
+      ZAVP_Root::ourGame->SetPlayerActive(&myPlayer, anActiveFlag);
   }
-  void LeaveGame() override { myPlayer.myExitFlag = EXIT_LEAVE_MATCH; }
+  void LeaveGame() override
+  {
+    if (ZAVP_Root::ourGame)
+      ZAVP_Root::ourGame->LeaveGame(&myPlayer);
+    myPlayer.myExitFlag = EXIT_LEAVE_MATCH;
+  }
   void ExitApp() override { myPlayer.ExitApp(); }
   void ShowEEPicture(bool) override {}
   const SYCO_MissionInfo* GetMission() override { return myPlayer.GetMissionInfo(); }

@@ -6,6 +6,8 @@
 
 #include "kc_debug.h"
 #include "kg_handler.h"
+#include "ki_time.h"
+#include "syco_bintagfile.h"
 #include "syco_missioninfo.h"
 #include "syco_playerinfo.h"
 #include "syp_clientlayer.h"
@@ -13,11 +15,17 @@
 #include "syp_gameendguihandler.h"
 #include "zavp_commandpoint.h"
 #include "zavp_commandpointcontainer.h"
+#include "zavp_gameeventshandler.h"
 #include "zavp_gamemode.h"
 #include "syp_uihandler.h"
 #include "zavo_teams.h"
 #include "zavp_assaulthandlers.h"
+#include "zavp_benchmarkguihandler.h"
+#include "zavo_rolemanager.h"
 #include "zavp_matchbars.h"
+#include "zavp_matchscreenlink.h"
+#include "zavp_voipclient.h"
+#include "zavp_votehandler.h"
 #include "zavp_replayhandlers.h"
 #include "zavp_root.h"
 #include "zek.h"
@@ -85,6 +93,59 @@ namespace
       s.myRecorderActive = [] {
         const SYP_Player* l = locPlayer();
         return l && l->GetDemoRecorder() && l->GetDemoRecorder()->IsActive();
+      };
+    // The roles of the role list: the top-role rows in the list's order,
+    // a role's icon and name by its id.
+    if (!s.myRoleCount)
+      s.myRoleCount = [] {
+        const ZAVO_RoleManager* m = ZAVO_RoleManager::GetInstance();
+        return m ? m->GetRolesByIndex().Count() : 0;
+      };
+    if (!s.myRoleIdAt)
+      s.myRoleIdAt = [](int anIndex) {
+        const ZAVO_RoleManager* m = ZAVO_RoleManager::GetInstance();
+        return m && anIndex >= 0 && anIndex < m->GetRolesByIndex().Count() ? int(m->GetRolesByIndex()[anIndex]->myId)
+                                                                           : -1;
+      };
+    if (!s.myRolePrefab)
+      s.myRolePrefab = [](int aRole) -> const char* {
+        const ZAVO_RoleManager* m = ZAVO_RoleManager::GetInstance();
+        const ZAVO_RoleManager::PlayerRole* r = m && aRole >= 0 ? m->GetRole(uint32_t(aRole)) : nullptr;
+        return r ? r->myUIIcon.GetString() : nullptr;
+      };
+    if (!s.myRoleName)
+      s.myRoleName = [](int aRole) -> const KC_LocChar* {
+        const ZAVO_RoleManager* m = ZAVO_RoleManager::GetInstance();
+        const ZAVO_RoleManager::PlayerRole* r = m && aRole >= 0 ? m->GetRole(uint32_t(aRole)) : nullptr;
+        return r ? r->myName : nullptr;
+      };
+    // The match screens' settings: FPM mode; a clan or tournament match or
+    // a replay played back ends with leaving, any other with a vote.
+    if (!s.myFpmMode)
+      s.myFpmMode = [] {
+        ZAVP_MatchScreenLink::Settings locSettings;
+        ZAVP_MatchScreenLink::ourDefault.GetSettings(locSettings);
+        return locSettings.myFPMModeFlag;
+      };
+    if (!s.myLeavesAtEnd)
+      s.myLeavesAtEnd = [] {
+        ZAVP_MatchScreenLink::Settings locSettings;
+        ZAVP_MatchScreenLink::ourDefault.GetSettings(locSettings);
+        return ZAVP_MatchScreenLink::ourDefault.IsReplayPlaying() || locSettings.myClanMatchFlag ||
+               locSettings.myTournamentMatchFlag;
+      };
+    if (!s.myCanVote)
+      s.myCanVote = [] {
+        const SYP_Player* l = locPlayer();
+        const ZAVP_VoteHandler* v = l ? l->GetVoteHandler() : nullptr;
+        return v && !v->IsVoteActive();
+      };
+    // The end pages open voice chat to everyone through the client's voice
+    // link, when one runs.
+    if (!s.myOpenAllVoices)
+      s.myOpenAllVoices = [] {
+        if (ZAVP_VoipClient* v = ZAVP_GameEventsHandler::ourVoipClient)
+          v->OpenAll();
       };
     if (!SYP_Player::ourMatchHooks.myGameEndScore)
       SYP_Player::ourMatchHooks.myGameEndScore = &locGameEndScore;
@@ -173,7 +234,16 @@ KG_Handler* SYP_Player::MakeEndPage(const char* aPageName)
                                       p ? p->myName.GetString() : nullptr);
   }
   if (strcmp(aPageName, "ReplayControl") == 0)
+  {
+    // The panel reads the total time of the replay this client plays back.
+    if (!ZAVP_ReplayControlHandler::ourReplayFile)
+      ZAVP_ReplayControlHandler::ourReplayFile = [] {
+        const SYP_Player* l = locPlayer();
+        return l && l->IsReplay() && l->GetReplayName().GetLength() > 0 ? l->GetReplayName().GetString()
+                                                                          : static_cast<const char*>(nullptr);
+      };
     return new ZAVP_ReplayControlHandler(myGuiManager, aPageName, myClientTexts, 0);
+  }
   if (strcmp(aPageName, "GameEndCameraFreedom") == 0)
     return new ZAVP_GameEndCameraFreedomGuiHandler(myGuiManager, aPageName, myClientTexts);
   KG_Handler* h = nullptr;
@@ -187,4 +257,53 @@ KG_Handler* SYP_Player::MakeEndPage(const char* aPageName)
   if (!h)
     KC_ERROR("SYP_Player::MakeEndPage(): no data for the page '%s'", aPageName);
   return h;
+}
+
+bool SYP_Player::SetReplayName(const char* aFileName)
+{
+  myReplayName = "";
+  if (!aFileName || !*aFileName)
+    return true;
+  // Only the start is read: a replay opens with its "DemoFile" mark.
+  SYCO_BinTagFile locReplay;
+  locReplay.SetFileName(aFileName);
+  if (!locReplay.Open(0, 500))
+  {
+    KC_ERROR("SYP_Player::SetReplayName(): could not open the replay '%s'", aFileName);
+    return false;
+  }
+  locReplay.Rewind();
+  if (!locReplay.FindTag("DemoFile"))
+  {
+    KC_ERROR("SYP_Player::SetReplayName(): '%s' is no replay", aFileName);
+    return false;
+  }
+  myReplayName = aFileName;
+  return true;
+}
+
+void SYP_Player::UpdateBenchmark(bool anEndedFlag)
+{
+  if (!myBenchmarkFlag || myBenchmarkShownFlag)
+    return;
+  // A frame's real time is the step of the real clock since the last frame;
+  // the first frame has none, paused frames count nothing.
+  const double locNow = KI_Time::ourRealCurrentTime;
+  if (!anEndedFlag && !myPausedFlag && myBenchmarkLastTime >= 0.0)
+  {
+    const float t = float(locNow - myBenchmarkLastTime);
+    myBenchmarkFrameTimes.Add(t);
+    myBenchmarkTotalTime += t;
+  }
+  myBenchmarkLastTime = locNow;
+  if (!anEndedFlag)
+    return;
+  myBenchmarkShownFlag = true;
+  ZAVP_BenchmarkGuiHandler* locPage = ZAVP_BenchmarkGuiHandler::GetInstance();
+  if (!locPage)
+  {
+    KC_ERROR("SYP_Player: the benchmark run ended without its results page");
+    return;
+  }
+  locPage->ShowResults(myBenchmarkFrameTimes, myBenchmarkTotalTime);
 }

@@ -18,7 +18,9 @@
 #include "kg_widget.h"
 #include "ki_time.h"
 #include "sy3d_pausemode.h"
+#include "syco_gameoptions.h"
 #include "syp_combatguihandler.h"
+#include "syp_cursor.h"
 #include "syp_messageboxhandler.h"
 #include "syp_objectivebrowserhandler.h"
 #include "syco_missioninfo.h"
@@ -221,6 +223,17 @@ KG_Handler* SYP_Player::GetGuiHandler(const char* aPageName) const
   return nullptr;
 }
 
+bool SYP_Player::ShowTipText(uint32_t aNameHash)
+{
+  ZAVP_FullscreenTipTextHandler* h = dynamic_cast<ZAVP_FullscreenTipTextHandler*>(GetGuiHandler("FullscreenTipText"));
+  if (!h || !h->ShowTipText(aNameHash))
+    return false;
+  const int locPage = int(KC_Adler32Hash("FullscreenTipText"));
+  if (!(myGameOptions && myGameOptions->myDisableHelpTipsFlag) && myGuiManager && !myGuiManager->IsGuiActive(locPage))
+    myGuiManager->ActivateGui(locPage, KG_NOTAGUI);
+  return true;
+}
+
 void SYP_Player::ReleaseGuis()
 {
   // The game-events page goes with the handlers: the HUD's messages stay
@@ -356,8 +369,8 @@ bool SYP_Player::SetUpGuis()
           const SYCO_MissionInfo* m = ourTutorialPlayer ? ourTutorialPlayer->GetMissionInfo() : nullptr;
           return m ? m->GetSinglePlayerMissionStats() : nullptr;
         };
-      if (!ZAVP_TutorialHelperHandler::ourServices.myFinish)
-        ZAVP_TutorialHelperHandler::ourServices.myFinish = []() {
+      if (!ZAVP_TutorialHelperHandler::ourServices.myExitStep)
+        ZAVP_TutorialHelperHandler::ourServices.myExitStep = []() {
           if (!ourTutorialPlayer)
             return;
           KC_DEBUG("player inactive: the tutorial is finished");
@@ -446,6 +459,34 @@ bool SYP_Player::SetUpGuis()
           SYP_Player* locPlayer = dynamic_cast<SYP_Player*>(ZAVP_Root::ourPlayer);
           return locPlayer && locPlayer->FlashWidgetAny(aWidget, aPage, aTime, aColour, aPeriod);
         };
+      // A click focuses the player's request or command point; the GUI
+      // cursor; in a replay (the client mode) nothing is run and the server
+      // is never called.
+      ZAVP_GameEventsHandler::ScriptLink& locLink = ZAVP_GameEventsHandler::ourScriptLink;
+      if (!locLink.myFocusRequest)
+        locLink.myFocusRequest = [](uint32_t anId) {
+          if (SYP_Player* p = dynamic_cast<SYP_Player*>(ZAVP_Root::ourPlayer))
+            p->FocusRequest(int(anId));
+        };
+      if (!locLink.myFocusCommandPoint)
+        locLink.myFocusCommandPoint = [](uint32_t anId) {
+          if (SYP_Player* p = dynamic_cast<SYP_Player*>(ZAVP_Root::ourPlayer))
+            p->FocusCommandPoint(int(anId));
+        };
+      if (!locLink.myGetCursor)
+        locLink.myGetCursor = [](float& anX, float& aY) {
+          SYP_Player* p = dynamic_cast<SYP_Player*>(ZAVP_Root::ourPlayer);
+          const SYP_Cursor* c = p ? p->GetCursor() : nullptr;
+          if (!c)
+            return false;
+          anX = c->GetX();
+          aY = c->GetY();
+          return true;
+        };
+      if (!locLink.myIsReplayPlayback)
+        locLink.myIsReplayPlayback = [] { return ZAVP_Root::ourClientModeFlag; };
+      if (!locLink.myMayCallServer)
+        locLink.myMayCallServer = [] { return !ZAVP_Root::ourClientModeFlag; };
       if (!ourMatchHooks.myAddScriptEvent)
         ourMatchHooks.myAddScriptEvent = &ZAVP_GameEventsHandler::AddScriptEventToLocalPlayer;
       if (!ourMatchHooks.myReplaceGameEvent)

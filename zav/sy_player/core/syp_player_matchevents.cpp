@@ -651,6 +651,9 @@ bool SYP_Player::PlayerSetRole(int aSlot, int aRole)
     {
       Ask(REQUEST_REINFORCEMENT_MENU, 1);
       Ask(REQUEST_TACTICAL_AID_MENU);
+      // The player is in the battle: the camera, deploy and order tips count
+      // from here (tip 0, the camera step).
+      Ask(REQUEST_TIP_TIMERS, 0);
       if (ourMatchHooks.myFadedStart && ourMatchHooks.myFadedStart())
       {
         Ask(REQUEST_COMBAT_SHOW, 1);

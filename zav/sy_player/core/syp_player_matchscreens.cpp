@@ -8,6 +8,7 @@
 #include "syp_teamhandler.h"
 #include "zavp_chosteamhandler.h"
 #include "zavp_customcolorhandler.h"
+#include "zavp_firsttimetipshandler.h"
 #include "zavp_matchmodescreens.h"
 #include "zavp_matchscreenlink.h"
 #include "zavp_minimaphandler.h"
@@ -143,6 +144,14 @@ void SYP_MatchScreenRequest(int aRequest, int aValue, float aTime)
       break;
     case SYP_Player::REQUEST_REINFORCEMENTS_GUI:
       Show("Reinforcements_Menu", aValue != 0);
+      break;
+    case SYP_Player::REQUEST_TIP:
+      if (auto* h = Handler<ZAVP_FirstTimeTipsHandler>("FirstTimeTips"))
+        h->Show(aValue);
+      break;
+    case SYP_Player::REQUEST_TIP_TIMERS:
+      if (auto* h = Handler<ZAVP_FirstTimeTipsHandler>("FirstTimeTips"))
+        h->StartTimers(aValue);
       break;
     default:
       break;

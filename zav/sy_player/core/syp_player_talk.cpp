@@ -10,15 +10,21 @@
 #include "syco_igame.h"
 #include "syco_missioninfo.h"
 #include "syco_playerinfo.h"
+#include "syp_cameramanager.h"
 #include "syp_uihandler.h"
+#include "syp_zavcamera.h"
 #include "zavo_request.h"
+#include "zavp_commandpoint.h"
 #include "zavp_gamechathandler.h"
+#include "zavp_minimaphandler.h"
 #include "zavp_request.h"
 #include "zavp_requesthandler.h"
 #include "zavp_root.h"
+#include "zavp_tacticalaid.h"
 #include "zavp_votehandler.h"
 #include "zek.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -69,6 +75,33 @@ namespace
     r->RequestAccepted(anId, aPlayer);
     return true;
   }
+  void locShowRequestTextInput(bool aShowFlag)
+  {
+    ZAVP_GameChatHandler* c =
+      locTalkPlayer ? dynamic_cast<ZAVP_GameChatHandler*>(locTalkPlayer->GetGuiHandler("GameChat")) : nullptr;
+    if (c)
+      c->ShowWriteToPosInput(aShowFlag);
+  }
+
+  // The minimap's view of the team requests and the HUD's written request.
+  ZAVP_Request* locRequests() { return locTalkPlayer ? locTalkPlayer->GetRequests() : nullptr; }
+  SYP_UIHandler* locHud() { return ZAVP_Root::ourUIHandler; }
+  bool locRequestMenuActive() { return locRequests() && locRequests()->IsRequestGuiActive(); }
+  int locRequestType() { return locRequests() ? locRequests()->GetRequestType() : -1; }
+  bool locRequestTypePersists(int aType)
+  {
+    return aType >= 0 && aType < ZAVP_Request::NUM_TYPES && ZAVO_Request::IsPersisting(aType);
+  }
+  int locRequestValue() { return locRequests() ? locRequests()->GetTacAidSupportWeapon() : 0; }
+  const KC_LocChar* locRequestText() { return locHud() ? locHud()->GetRequestText() : nullptr; }
+  bool locRequestTextShown() { return locHud() && locHud()->IsRequestTextInputShown(); }
+  bool locReplayPlaying() { return ZAVP_Root::ourClientModeFlag; }
+  void locCloseRequestMenu()
+  {
+    if (locRequests())
+      locRequests()->SetRequestGuiActive(false);
+  }
+
   void locDrawRequests()
   {
     ZAVP_Request* r = locTalkPlayer ? locTalkPlayer->GetRequests() : nullptr;
@@ -97,6 +130,18 @@ struct SYP_Player::TalkLinks
       const SYCO_PlayerInfo* p = m ? m->GetPlayerInfo(myPlayer.GetSlot()) : nullptr;
       anOut = p ? p->myName.GetString() : u"";
     }
+    // The written request goes to the HUD controller, which sends it with
+    // the next click on the map; escape ends the placing.
+    void SubmitWrittenRequest(const KC_LocChar* aText) override
+    {
+      if (SYP_UIHandler* h = ZAVP_Root::ourUIHandler)
+        h->SetRequestText(aText);
+    }
+    void EndRequestPlacing() override
+    {
+      if (myPlayer.myRequests)
+        myPlayer.myRequests->SetRequestGuiActive(false);
+    }
     SYP_Player& myPlayer;
   };
 
@@ -105,6 +150,11 @@ struct SYP_Player::TalkLinks
   public:
     explicit Menu(SYP_Player& aPlayer) : myPlayer(aPlayer) {}
     ZAVP_Request* GetRequests() const override { return myPlayer.myRequests; }
+    void ClearRequestText() override
+    {
+      if (SYP_UIHandler* h = ZAVP_Root::ourUIHandler)
+        h->ClearRequestText();
+    }
     SYP_Player& myPlayer;
   };
 
@@ -222,6 +272,20 @@ bool SYP_Player::CreateTalk()
     ourMatchHooks.myAcceptRequest = &locAcceptRequest;
   if (!SYP_UIHandler::ourServices.myDrawTeamRequests)
     SYP_UIHandler::ourServices.myDrawTeamRequests = &locDrawRequests;
+  if (!SYP_UIHandler::ourServices.myShowRequestTextInput)
+    SYP_UIHandler::ourServices.myShowRequestTextInput = &locShowRequestTextInput;
+  ZAVP_MiniMapHandler::Services& m = ZAVP_MiniMapHandler::ourServices;
+  if (!m.myRequestMenuActive)
+  {
+    m.myRequestMenuActive = &locRequestMenuActive;
+    m.myRequestType = &locRequestType;
+    m.myRequestTypePersists = &locRequestTypePersists;
+    m.myRequestValue = &locRequestValue;
+    m.myRequestText = &locRequestText;
+    m.myRequestTextShown = &locRequestTextShown;
+    m.myCloseRequestMenu = &locCloseRequestMenu;
+    m.myReplayPlaying = &locReplayPlaying;
+  }
   return true;
 }
 
@@ -241,6 +305,20 @@ void SYP_Player::DestroyTalk()
       ourMatchHooks.myAcceptRequest = nullptr;
     if (SYP_UIHandler::ourServices.myDrawTeamRequests == &locDrawRequests)
       SYP_UIHandler::ourServices.myDrawTeamRequests = nullptr;
+    if (SYP_UIHandler::ourServices.myShowRequestTextInput == &locShowRequestTextInput)
+      SYP_UIHandler::ourServices.myShowRequestTextInput = nullptr;
+    ZAVP_MiniMapHandler::Services& m = ZAVP_MiniMapHandler::ourServices;
+    if (m.myRequestMenuActive == &locRequestMenuActive)
+    {
+      m.myRequestMenuActive = nullptr;
+      m.myRequestType = nullptr;
+      m.myRequestTypePersists = nullptr;
+      m.myRequestValue = nullptr;
+      m.myRequestText = nullptr;
+      m.myRequestTextShown = nullptr;
+      m.myCloseRequestMenu = nullptr;
+      m.myReplayPlaying = nullptr;
+    }
     locTalkPlayer = nullptr;
   }
   delete myVoteHandler;
@@ -249,6 +327,47 @@ void SYP_Player::DestroyTalk()
   myRequests = nullptr;
   delete myTalkLinks;
   myTalkLinks = nullptr;
+}
+
+bool SYP_Player::MoveCameraToPoint(const KC_Vector3f& aPoint, float aSeconds)
+{
+  SYP_ZavCamera* locCamera = myCamera ? myCamera->GetCurrentCamera() : nullptr;
+  if (!locCamera)
+    return false;
+  // Back from the point along the heading by the camera's height, as the
+  // camera's own focus on a point.
+  const float* locAngles = locCamera->GetCurrentAngles();
+  const float h = locCamera->GetOrientation()[1];
+  const float locHeight = locCamera->GetPosition()->y;
+  const KC_Vector3f locTarget(aPoint.x - sinf(h) * locHeight, locHeight, aPoint.z - cosf(h) * locHeight);
+  return locCamera->MoveTo(aSeconds, locTarget, locAngles);
+}
+
+bool SYP_Player::FocusRequest(int aRequestId)
+{
+  ZAVO_Request* r = myRequests ? myRequests->FindRequest(aRequestId) : nullptr;
+  if (!r)
+    return false;
+  const bool locMegaMap = myUIHandler && myUIHandler->IsMegaMapOpen();
+  if (locMegaMap)
+    r->myState = 3;
+  KC_Vector3f locPosition;
+  if (myRequests->GetRequestPosition(*r, locPosition) && !locMegaMap)
+    MoveCameraToPoint(locPosition, 1.5f);
+  if (!ZAVP_Root::ourClientModeFlag && r->myType == ZAVP_Request::REQ_TACAID && r->myValue != 0)
+    if (ZAVP_TacticalAidHandler* t = dynamic_cast<ZAVP_TacticalAidHandler*>(GetGuiHandler("TacticalAids")))
+      t->StartUsingSupportThing(uint32_t(r->myValue));
+  return true;
+}
+
+bool SYP_Player::FocusCommandPoint(int aCommandPointId)
+{
+  const ZAVP_CommandPoint* p = myCommandPointContainer.FindById(aCommandPointId);
+  SYP_ZavCamera* locCamera = myCamera ? myCamera->GetCurrentCamera() : nullptr;
+  if (!p || !locCamera)
+    return false;
+  locCamera->LookAt(p->GetPosition());
+  return true;
 }
 
 void SYP_Player::UpdateTalk()

@@ -23,6 +23,7 @@
 #include "syp_unitstatedriver.h"
 #include "syp_demorecorder.h"
 #include "zavp_supportmarkercontainer.h"
+#include "za3d_clouds.h"
 #include "zek.h"
 
 namespace
@@ -52,6 +53,18 @@ public:
   {
     if (SY3D_DecalManager* locDecals = SY3D_DecalManager::GetInstance())
       locDecals->RemoveObjectDecals(anObjectId);
+  }
+};
+
+// A radiation area's cloud: the clouds manager's nuclear light at the
+// point, burning the clouds away over it; nothing without clouds.
+class locCloudService : public SYP_ICloudService
+{
+public:
+  void AddCloud(const KC_Vector3f& aPosition) override
+  {
+    if (ZA3D_CloudsManager* locClouds = ZA3D_CloudsManager::GetInstance())
+      locClouds->AddNukeLight(aPosition.x, aPosition.y, aPosition.z);
   }
 };
 
@@ -87,6 +100,12 @@ locDecalService& locGetDecals()
   return locService;
 }
 
+locCloudService& locGetClouds()
+{
+  static locCloudService locService;
+  return locService;
+}
+
 const char* locValue(const Zek* aNode, const char* aMember)
 {
   return aNode ? aNode->GetMemberValue(aMember, 0) : nullptr;
@@ -113,6 +132,8 @@ bool SYP_PlayerEffects::Init(SYP_Player& aPlayer, const Zek* aPlayerData, const 
   {
     SYP_HitServices::ourSound = &locGetSound();
     SYP_HitServices::ourDecals = &locGetDecals();
+    if (!SYP_HitServices::ourClouds)
+      SYP_HitServices::ourClouds = &locGetClouds();
     s.myServicesFlag = true;
   }
 
@@ -231,6 +252,8 @@ void SYP_PlayerEffects::Release(SYP_Player& aPlayer)
       SYP_HitServices::ourSound = nullptr;
     if (SYP_HitServices::ourDecals == &locGetDecals())
       SYP_HitServices::ourDecals = nullptr;
+    if (SYP_HitServices::ourClouds == &locGetClouds())
+      SYP_HitServices::ourClouds = nullptr;
   }
   s = locState();
 }

@@ -8,8 +8,12 @@
 #include "syco_directory.h"
 #include "syco_iplayer.h"
 #include "syco_missioninfo.h"
+#include "syco_playerinfo.h"
+#include "sy3d_render.h"
+#include "syp_generalfeedback.h"
 #include "syp_player.h"
 #include "syp_uihandler.h"
+#include "zavp_gameeventshandler.h"
 #include "zavp_root.h"
 #include "zek.h"
 
@@ -65,6 +69,58 @@ namespace
       ourStatePlayer->SetAssaultRoundState(aState);
   }
   bool locEnded() { return ZAVP_GameMode::GetLocal() && ZAVP_GameMode::GetLocal()->IsGameOver(); }
+
+  // What the mode asks of the client around it, from the owning player.
+  const SYP_Player* locOwner() { return ourStatePlayer; }
+  int locLocalTeam()
+  {
+    const SYCO_PlayerInfo* p = locOwner() ? locOwner()->GetPlayerInfo() : nullptr;
+    return p ? p->GetTeam() : 0;
+  }
+  // The combat page's widget of that name shown (0) or hidden (2).
+  void locGuiValue(const char* aName, int aMode, float)
+  {
+    if (ourStatePlayer)
+      ourStatePlayer->SetWidgetStatus(aName, "Combat", aMode);
+  }
+  void locGameEventText(const KC_LocChar* aText)
+  {
+    const ZAVP_GameMode* m = ZAVP_GameMode::GetLocal();
+    ZAVP_GameEventsHandler::PostToLocalPlayer(aText, 1, m ? m->GetExtendedTextTime() : 10.0f);
+  }
+  void locScreenFade(int anId, float aTime)
+  {
+    if (SY3D_Render* r = SY3D_Render::GetInstance())
+      r->FadeOut(aTime, anId);
+  }
+  void locCloseMegaMap()
+  {
+    if (ZAVP_Root::ourUIHandler && ZAVP_Root::ourUIHandler->IsMegaMapOpen())
+      ZAVP_Root::ourUIHandler->SetMegaMapOpen(false, false);
+  }
+  void locDeactivateGui(const char* aPage)
+  {
+    if (ZAVP_Root::ourUIHandler)
+      ZAVP_Root::ourUIHandler->DeactivateGuiByName(aPage);
+  }
+  void locKothStartsSound()
+  {
+    if (SYP_GeneralFeedback* f = locOwner() ? locOwner()->GetGeneralFeedback() : nullptr)
+      f->PlayKothStarts();
+  }
+
+  template <typename F>
+  void locInstall(F& aSlot, F aFunction)
+  {
+    if (!aSlot)
+      aSlot = aFunction;
+  }
+  template <typename F>
+  void locRemove(F& aSlot, F aFunction)
+  {
+    if (aSlot == aFunction)
+      aSlot = nullptr;
+  }
 }
 
 ZAVP_GameMode* ZAVP_GameMode::Connect(SYP_Player& aPlayer)
@@ -98,10 +154,16 @@ ZAVP_GameMode* ZAVP_GameMode::Connect(SYP_Player& aPlayer)
   if (!SYP_Player::ourHooks.myGameModeEnded)
     SYP_Player::ourHooks.myGameModeEnded = &locEnded;
   if (!ourServices.myAssaultState)
-  {
     ourServices.myAssaultState = &locAssaultState;
-    ourStatePlayer = &aPlayer;
-  }
+  ourStatePlayer = &aPlayer;
+  Services& s = ourServices;
+  locInstall(s.myLocalTeam, &locLocalTeam);
+  locInstall(s.myGuiValue, &locGuiValue);
+  locInstall(s.myGameEventText, &locGameEventText);
+  locInstall(s.myScreenFade, &locScreenFade);
+  locInstall(s.myCloseMegaMap, &locCloseMegaMap);
+  locInstall(s.myDeactivateGui, &locDeactivateGui);
+  locInstall(s.myKothStartsSound, &locKothStartsSound);
   return ourLocal;
 }
 
@@ -120,6 +182,14 @@ void ZAVP_GameMode::Disconnect()
     SYP_Player::ourHooks.myGameModeEnded = nullptr;
   if (ourServices.myAssaultState == &locAssaultState)
     ourServices.myAssaultState = nullptr;
+  Services& s = ourServices;
+  locRemove(s.myLocalTeam, &locLocalTeam);
+  locRemove(s.myGuiValue, &locGuiValue);
+  locRemove(s.myGameEventText, &locGameEventText);
+  locRemove(s.myScreenFade, &locScreenFade);
+  locRemove(s.myCloseMegaMap, &locCloseMegaMap);
+  locRemove(s.myDeactivateGui, &locDeactivateGui);
+  locRemove(s.myKothStartsSound, &locKothStartsSound);
   ourStatePlayer = nullptr;
   delete ourLocal;
   ourLocal = nullptr;

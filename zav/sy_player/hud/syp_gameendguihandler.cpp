@@ -190,9 +190,11 @@ bool SYP_GameEndGuiHandler::Activate()
     }
     for (int k = 0; k < myNumRoleRows; ++k)
     {
-      const char* p = ourServices.myRolePrefab ? ourServices.myRolePrefab(k) : nullptr;
+      // The role list's k-th role, by its id.
+      const int locRole = ourServices.myRoleIdAt ? ourServices.myRoleIdAt(k) : k;
+      const char* p = ourServices.myRolePrefab ? ourServices.myRolePrefab(locRole) : nullptr;
       myRolePlates[k]->SetPrefab(p ? p : "");
-      locSetText(myRoleTexts[k], ourServices.myRoleName ? ourServices.myRoleName(k) : nullptr);
+      locSetText(myRoleTexts[k], ourServices.myRoleName ? ourServices.myRoleName(locRole) : nullptr);
     }
     for (Row* rows : {myOwnRows, myEnemyRows})
       for (int i = 0; i < NUM_TEAM_ROWS; ++i)
@@ -504,8 +506,8 @@ bool SYP_GameEndGuiHandler::HandleEvent(KG_Event* anEvent)
       ourServices.myOpenAllVoices();
     if (ourServices.myLeavesAtEnd && ourServices.myLeavesAtEnd())
     {
-      if (ourServices.myLeaveGame)
-        ourServices.myLeaveGame();
+      if (ZAVP_Root::ourGame)
+        ZAVP_Root::ourGame->LeaveGame(ZAVP_Root::ourPlayer);
     }
     else if (ourServices.myCanVote && ourServices.myCanVote())
     {

@@ -60,8 +60,10 @@ public:
     const char* (*myTeamFlag)(int aTeam) = nullptr;
     // The local player's slot (-1: none).
     int (*myLocalSlot)() = nullptr;
-    // The roles: how many, and a role's prefab and name (null: no such role).
+    // The roles: how many, the id of the role list's n-th (null: n), and
+    // a role's prefab and name by its id (null: no such role).
     int (*myRoleCount)() = nullptr;
+    int (*myRoleIdAt)(int anIndex) = nullptr;
     const char* (*myRolePrefab)(int aRole) = nullptr;
     const KC_LocChar* (*myRoleName)(int aRole) = nullptr;
     bool (*myRecorderActive)() = nullptr;
@@ -69,7 +71,6 @@ public:
     void (*myOpenAllVoices)() = nullptr;
     // A clan or tournament match, or a replay played back: leaving ends it.
     bool (*myLeavesAtEnd)() = nullptr;
-    void (*myLeaveGame)() = nullptr;
     // There is a vote handler and no vote runs (false).
     bool (*myCanVote)() = nullptr;
     // Sets up the domination bar from its data (null: the bar's own set-up).

@@ -11,6 +11,7 @@
 #include "ks2_sound.h"
 #include "syco_controlleroptions.h"
 #include "syco_gameoptions.h"
+#include "syco_igame.h"
 #include "syco_persistencemanager.h"
 #include "syco_persistencestream.h"
 #include "syco_persistentmember.h"
@@ -465,8 +466,9 @@ void SYP_MessageBoxHandler::Close(bool aPurgingFlag)
   if (mySound)
     mySound->Stop();
   myOpenFlag = 0;
-  if (myQueue.myCurrent && !aPurgingFlag && ourServices.myMessageBoxClosed)
-    ourServices.myMessageBoxClosed(myQueue.myCurrent->myName);
+  // The game learns that the message of this name value ended.
+  if (myQueue.myCurrent && !aPurgingFlag && ZAVP_Root::ourGame)
+    ZAVP_Root::ourGame->MessageBoxClosed(ZAVP_Root::ourPlayer, myQueue.myCurrent->myName);
   delete myQueue.myCurrent;
   myQueue.myCurrent = nullptr;
   myPortraitShownFlag = false;

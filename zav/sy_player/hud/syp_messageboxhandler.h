@@ -85,8 +85,6 @@ public:
   // What the handler tells and asks of the game around it; each may be null.
   struct Services
   {
-    // The game learns that the message of this name value ended.
-    void (*myMessageBoxClosed)(int aName) = nullptr;
     // The 3D layer's pause mode (a blurred still of the paused world) is on.
     bool (*myIsPauseModeActive)() = nullptr;
   };

@@ -115,6 +115,8 @@ public:
     void (*myDrawMinimapMarker)(const char* aFile, float anX, float aZ, float aSize) = nullptr;
     // The team requests', the unit groups' and the unit container's HUD steps.
     void (*myDrawTeamRequests)() = nullptr;
+    // The chat page's input of a written request shown or hidden.
+    void (*myShowRequestTextInput)(bool aShowFlag) = nullptr;
     void (*myDrawUnitGroups)() = nullptr;
     void (*myUnitsHudStep)() = nullptr;
     // What the drop-zone information shows of a player slot: the starting
@@ -198,6 +200,16 @@ public:
   bool GetGuisReducedForOrder() const { return myGuisReducedForOrder; }
   bool GetGuiTookInput() const { return myGuiTookInput; }
   void BlockCamera() { myCameraBlocked = true; }
+  bool IsCameraBlocked() const { return myCameraBlocked; }
+  // The written request: its input shown (the camera blocked while it
+  // shows) or hidden (a shown input frees the camera); the text typed there
+  // is kept (hiding the input and freeing the camera) until a new placing
+  // clears it.
+  void ShowRequestTextInput(bool aShowFlag);
+  bool IsRequestTextInputShown() const { return myRequestTextInputShown; }
+  void SetRequestText(const KC_LocChar* aText);
+  const KC_LocChar* GetRequestText() const { return myRequestText.GetString(); }
+  void ClearRequestText() { myRequestText = u""; }
   bool IsTangibleUiBusy() const;
   bool IsTangibleUiHidden() const;
   void HandleMapPoint(float anX, float aZ);
@@ -737,6 +749,7 @@ private:
   bool myHasSetDZFlag = false;
   bool myWorldInputFlag = true;
   bool myCameraBlocked = false;
+  bool myRequestTextInputShown = false;
   int myChatState = 0;
   int myReinforcementsCost = 0;
   int mySelectedReinforcement = 0;

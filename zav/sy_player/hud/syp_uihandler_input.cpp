@@ -17,6 +17,7 @@
 #include "syp_unit.h"
 #include "syp_unitselection.h"
 #include "zavp_root.h"
+#include "zavp_benchmarkguihandler.h"
 #include "syco_igame.h"
 #include "syco_unittype.h"
 
@@ -205,6 +206,26 @@ void SYP_UIHandler::TellSelectionObservers()
 bool SYP_UIHandler::IsMultiplayer() const
 {
   return ZAVP_Root::ourGame && !ZAVP_Root::ourGame->IsSinglePlayer();
+}
+
+void SYP_UIHandler::ShowRequestTextInput(bool aShowFlag)
+{
+  // The input blocks the camera while it shows; hidden without a text (the
+  // placing ended) it frees the camera again.
+  if (aShowFlag)
+    myCameraBlocked = true;
+  else if (myRequestTextInputShown)
+    myCameraBlocked = false;
+  myRequestTextInputShown = aShowFlag;
+  if (ourServices.myShowRequestTextInput)
+    ourServices.myShowRequestTextInput(aShowFlag);
+}
+
+void SYP_UIHandler::SetRequestText(const KC_LocChar* aText)
+{
+  myRequestText = aText ? aText : u"";
+  ShowRequestTextInput(false);
+  myCameraBlocked = false;
 }
 
 void SYP_UIHandler::NotifyPlayerAction(int anAction) const
@@ -736,6 +757,9 @@ void SYP_UIHandler::RunSwitch(int aCode)
       DisableAllPageInput();
     break;
   case SWITCHTOGUI_GAMEEND:
+    // A benchmark run's results stay: they replace the end pages.
+    if (ZAVP_BenchmarkGuiHandler::GetInstance() && ZAVP_BenchmarkGuiHandler::GetInstance()->IsShown())
+      break;
     locEndCutsceneState();
     SetMegaMapOpen(false, false);
     locDeactivateAll();

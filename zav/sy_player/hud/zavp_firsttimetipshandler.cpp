@@ -22,9 +22,28 @@ ZAVP_FirstTimeTipsHandler::ZAVP_FirstTimeTipsHandler(KG_Manager* aManager, const
   : KG_Handler(aManager, aPageName),
     myTips(someGlobalData ? someGlobalData->GetMember("myPlayState.myFirstTimeTips", 0) : nullptr)
 {
+  ourCurrent = this;
 }
 
-ZAVP_FirstTimeTipsHandler::~ZAVP_FirstTimeTipsHandler() {}
+ZAVP_FirstTimeTipsHandler::~ZAVP_FirstTimeTipsHandler()
+{
+  if (ourCurrent == this)
+    ourCurrent = nullptr;
+}
+
+ZAVP_FirstTimeTipsHandler* ZAVP_FirstTimeTipsHandler::ourCurrent = nullptr;
+
+void ZAVP_FirstTimeTipsHandler::StartTimersOnCurrent(int aTip)
+{
+  if (ourCurrent)
+    ourCurrent->StartTimers(aTip);
+}
+
+void ZAVP_FirstTimeTipsHandler::ShowOnCurrent(int aTip)
+{
+  if (ourCurrent)
+    ourCurrent->Show(aTip);
+}
 
 bool ZAVP_FirstTimeTipsHandler::Activate()
 {
@@ -70,6 +89,8 @@ void ZAVP_FirstTimeTipsHandler::StartTimers(int aTip)
 
 void ZAVP_FirstTimeTipsHandler::Show(int aTip)
 {
+  if (aTip < 0 || aTip >= NUM_TIPS)
+    return;
   SYCO_GameOptions* locOptions = ZAVP_MenuLink::Get().GetGameOptions();
   if (!locOptions || locOptions->myDisableFirstTimeTipFlags[aTip] || locOptions->myDisableHelpTipsFlag || myShowing)
     return;

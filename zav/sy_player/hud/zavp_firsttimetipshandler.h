@@ -39,13 +39,20 @@ public:
   // The player reached a step: its tip and the later timed ones are armed
   // (unless that tip is disabled); another value does nothing.
   void StartTimers(int aTip);
+  // The tip now (another value does nothing), unless it is disabled, help
+  // tips are off or a tip is showing.
+  void Show(int aTip);
   bool IsShowing() const { return myShowing; }
+  // The same on the handler of the page made last (nothing without one).
+  static void StartTimersOnCurrent(int aTip);
+  static void ShowOnCurrent(int aTip);
   float GetStartTime(int aTip) const { return aTip >= 0 && aTip < NUM_TIMED_TIPS ? myStartTimes[aTip] : 0.0f; }
 
 private:
   bool IsDisabled(int aTip) const;
-  void Show(int aTip);
   float ReadTime(const char* aName) const;
+
+  static ZAVP_FirstTimeTipsHandler* ourCurrent;
 
   const Zek* myTips = nullptr;
   KG_Widget* myPlate = nullptr;

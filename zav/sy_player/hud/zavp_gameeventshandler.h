@@ -127,19 +127,18 @@ public:
 
   // ---- Script events ----
   // What the script events reach outside the page: the player's objectives,
-  // the widget flash, the game's server functions and the end of a notice,
-  // the client script's functions, the request and command point a click
-  // focuses, the GUI cursor, replays and the player's right to call the
-  // server. A null hook is a layer that is not there: a flash, a server or
-  // a client call then fails (logged), the others do nothing.
+  // the widget flash, the client script's functions, the request and
+  // command point a click focuses, the GUI cursor, replays and the player's
+  // right to call the server. A null hook is a layer that is not there: a
+  // flash or a client call then fails (logged), the others do nothing. The
+  // game (ZAVP_Root::ourGame) runs the server functions and learns of the
+  // notices that end; without one a server call fails (logged).
   struct ScriptLink
   {
     const SYP_Objectives::Objective* (*myFindObjective)(uint32_t anId);
     bool (*myFlashWidget)(const char* aWidget, const char* aPage, float aDuration, uint32_t aColour, float aPeriod);
     // aHasArgumentFlag: called with the key as its one argument.
-    bool (*myCallServerFunction)(const char* aName, bool aHasArgumentFlag, uint32_t anArgument);
     bool (*myCallClientFunction)(const char* aName, bool aHasArgumentFlag, int anArgument);
-    void (*myScriptEventEnded)(uint32_t anId);
     void (*myFocusRequest)(uint32_t aRequestId);
     void (*myFocusCommandPoint)(uint32_t aCommandPointId);
     bool (*myGetCursor)(float& anX, float& aY);

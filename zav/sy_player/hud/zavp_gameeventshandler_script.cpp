@@ -13,6 +13,7 @@
 #include "ks2_utility.h"
 #include "syco_directory.h"
 #include "syco_gameoptions.h"
+#include "syco_igame.h"
 #include "syco_missioninfo.h"
 #include "syp_uihandler.h"
 #include "zavp_root.h"
@@ -84,7 +85,7 @@ namespace
 }
 
 ZAVP_GameEventsHandler::ScriptLink ZAVP_GameEventsHandler::ourScriptLink = {
-  &locObjectiveFromList, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  &locObjectiveFromList, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 const SYP_Objectives* ZAVP_GameEventsHandler::ourObjectives = nullptr;
 
 // ---- The record ---------------------------------------------------------------------------------
@@ -634,8 +635,8 @@ void ZAVP_GameEventsHandler::UpdateScriptEvents()
         locSetAlpha(s, (e.myEndTime - locNow) / myFadeOutTime);
       else
       {
-        if (ourScriptLink.myScriptEventEnded)
-          ourScriptLink.myScriptEventEnded(e.myId);
+        if (ZAVP_Root::ourGame)
+          ZAVP_Root::ourGame->ScriptEventEnded(ZAVP_Root::ourPlayer, e.myId);
         RemoveEntry(myScriptEvents, myScriptEventSlots, myNumScriptEvents, i, false);
         continue;
       }
@@ -889,6 +890,12 @@ void ZAVP_GameEventsHandler::CallPythonScriptedEvent(const char* aClientFunction
   // The name comes from the event's data; the server must hold its own list
   // of the functions a client may call.
   if (aServerFunction && aServerFunction[0] && (!ourScriptLink.myMayCallServer || ourScriptLink.myMayCallServer()))
-    if (!ourScriptLink.myCallServerFunction || !ourScriptLink.myCallServerFunction(aServerFunction, locWithKey, aKey))
+  {
+    SYCO_IGame* locGame = ZAVP_Root::ourGame;
+    const bool locCalled =
+      locGame && (locWithKey ? locGame->CallServerScriptFunctionWithArgument(aServerFunction, int(aKey))
+                             : locGame->CallServerScriptFunction(aServerFunction));
+    if (!locCalled)
       KC_ERROR("Invalid python server function with the name %s", aServerFunction);
+  }
 }

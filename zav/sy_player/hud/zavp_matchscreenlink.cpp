@@ -92,6 +92,19 @@ const KC_LocChar* ZAVP_MatchScreenLink::GetTeamName(int aTeam) const
   return d ? d->myName.GetString() : nullptr;
 }
 
+const char* ZAVP_MatchScreenLink::GetTeamEmblem(int aTeam) const
+{
+  const ZAVO_Teams* t = SYP_ClientLayer::GetTeams();
+  const ZAVO_Teams::TeamDescription* d = t ? t->GetDescription(aTeam) : nullptr;
+  return d && !d->myIconPrefab.IsEmpty() ? d->myIconPrefab.GetString() : nullptr;
+}
+
+int ZAVP_MatchScreenLink::GetLocalTeam() const
+{
+  Slot locOwn;
+  return GetSlot(GetLocalSlot(), locOwn) ? locOwn.myTeam : -1;
+}
+
 void ZAVP_MatchScreenLink::GetJoinPenalties(int& anOwnOut, int& aFirstOut, int& aSecondOut) const
 {
   anOwnOut = aFirstOut = aSecondOut = 0;

@@ -82,6 +82,10 @@ public:
   // 0 first side, 1 second side, 2 none.
   int GetTeamIndex(int aTeam) const;
   virtual const KC_LocChar* GetTeamName(int aTeam) const;
+  // The team's emblem: its description's icon prefab (null: none).
+  virtual const char* GetTeamEmblem(int aTeam) const;
+  // The local player's team: his slot's.
+  int GetLocalTeam() const;
   // The join penalties: the player's own and each side's (0 without fixed
   // teams).
   virtual void GetJoinPenalties(int& anOwnOut, int& aFirstOut, int& aSecondOut) const;

@@ -6,6 +6,7 @@
 #include "os_paths.h"
 #include "syp_uihandler.h"
 #include "syp_zavcamera.h"
+#include "zavp_firsttimetipshandler.h"
 
 #include <algorithm>
 #include <charconv>
@@ -313,6 +314,8 @@ void ZAVP_MegaMap::CloseDropZoneMode(bool aDropZoneSetFlag, bool aKeepFlag)
   if (myUIHandler)
     myUIHandler->CancelOrderMode(false);
   myLink->HideDeploymentMask();
+  // The deploy and order tips count from here.
+  ZAVP_FirstTimeTipsHandler::StartTimersOnCurrent(ZAVP_FirstTimeTipsHandler::TIP_DEPLOY);
   myLink->SetCloudFade(mySavedCloudFade);
   const bool locHadDropZone = myUIHandler && myUIHandler->GetHasSetDZFlag();
   if (aDropZoneSetFlag && myUIHandler)

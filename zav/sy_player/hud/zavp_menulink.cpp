@@ -78,8 +78,12 @@ void ZAVP_MenuLink::RestartMission()
 
 void ZAVP_MenuLink::LeaveToMenu()
 {
-  if (ourHooks.myLeaveGame)
-    ourHooks.myLeaveGame();
+  // The local player is made inactive, then leaves the game.
+  if (ZAVP_Root::ourGame)
+  {
+    ZAVP_Root::ourGame->SetPlayerActive(ZAVP_Root::ourPlayer, false);
+    ZAVP_Root::ourGame->LeaveGame(ZAVP_Root::ourPlayer);
+  }
   if (SYP_Player* p = locPlayer())
     p->ScheduleLeave();
 }

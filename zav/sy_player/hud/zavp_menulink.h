@@ -33,8 +33,6 @@ public:
   struct Hooks
   {
     void (*myRestartMission)() = nullptr;
-    // The local player made inactive and the game left.
-    void (*myLeaveGame)() = nullptr;
     bool (*myLoadGame)(const KC_LocChar* aSaveName) = nullptr;
     int (*myBotMode)() = nullptr;
     bool (*myIsExternallyHosted)() = nullptr;

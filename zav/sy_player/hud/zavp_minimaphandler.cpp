@@ -256,8 +256,8 @@ void ZAVP_MiniMapHandler::HandleMapClick(uint32_t someFlags)
     // A request that does not stay on the map only asks for attention.
     if (locLeftPressFlag)
     {
-      if (ourServices.mySendRequest)
-        ourServices.mySendRequest(REQ_ATTENTION, x, z, 0, nullptr);
+      if (locGame)
+        locGame->SendRequest(ZAVP_Root::ourPlayer, REQ_ATTENTION, -1, x, z, 0, nullptr);
       if (locUi)
         locUi->CancelOrderMode(true);
     }
@@ -269,9 +269,10 @@ void ZAVP_MiniMapHandler::HandleMapClick(uint32_t someFlags)
   {
     if (locLeftHeldFlag)
     {
-      if (ourServices.mySendRequest)
-        ourServices.mySendRequest(locType, x, z, ourServices.myRequestValue ? ourServices.myRequestValue() : 0,
-                                  locType == REQ_TEXT ? locText : nullptr);
+      if (locGame)
+        locGame->SendRequest(ZAVP_Root::ourPlayer, locType, -1, x, z,
+                             ourServices.myRequestValue ? ourServices.myRequestValue() : 0,
+                             locType == REQ_TEXT ? locText : nullptr);
       if (ourServices.myCloseRequestMenu)
         ourServices.myCloseRequestMenu();
       if (locUi)

@@ -60,14 +60,14 @@ public:
     void (*mySetFormation)(int aValue) = nullptr;
     void (*myCursor)(float* anXOut, float* aYOut) = nullptr;
     // The team requests: the menu is open, the current type, whether it
-    // persists, its data value, the typed text and whether its input shows.
+    // persists, its data value, the typed text and whether its input shows
+    // (the game, ZAVP_Root::ourGame, takes the requests sent).
     bool (*myRequestMenuActive)() = nullptr;
     int (*myRequestType)() = nullptr;
     bool (*myRequestTypePersists)(int aType) = nullptr;
     int (*myRequestValue)() = nullptr;
     const KC_LocChar* (*myRequestText)() = nullptr;
     bool (*myRequestTextShown)() = nullptr;
-    void (*mySendRequest)(int aType, float anX, float aZ, int aValue, const KC_LocChar* aText) = nullptr;
     void (*myCloseRequestMenu)() = nullptr;
     bool (*myReplayPlaying)() = nullptr;
     // The current camera: heading, position, and its move.

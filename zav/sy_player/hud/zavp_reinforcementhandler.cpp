@@ -117,6 +117,8 @@ bool ZAVP_ReinforcementHandler::Activate()
   {
     if (!FindWidgets())
       return false;
+    if (const char* locEmblem = myLink->GetTeamEmblem(myLink->GetLocalTeam()))
+      myFactionPlate->SetPrefab(locEmblem);
     RoleChanged();
     mySetUp = true;
   }

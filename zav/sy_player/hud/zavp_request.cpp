@@ -139,6 +139,12 @@ void ZAVP_Request::Link::SendAccept(int aRequestId)
     ZAVP_Root::ourGame->AcceptRequest(ZAVP_Root::ourPlayer, aRequestId);
 }
 
+void ZAVP_Request::Link::ShowWrittenRequestInput(bool aShowFlag)
+{
+  if (ZAVP_Root::ourUIHandler)
+    ZAVP_Root::ourUIHandler->ShowRequestTextInput(aShowFlag);
+}
+
 void ZAVP_Request::Link::SetRequestPageActive(bool anActiveFlag)
 {
   if (!ZAVP_Root::ourUIHandler)
@@ -520,6 +526,14 @@ void ZAVP_Request::Draw(KG_GuiDrawer* aDrawer)
   }
 }
 
+ZAVO_Request* ZAVP_Request::FindRequest(int anId) const
+{
+  for (int i = 0; i < myRequests.Count(); ++i)
+    if (myRequests[i] && myRequests[i]->myFirstId == anId)
+      return myRequests[i];
+  return nullptr;
+}
+
 bool ZAVP_Request::SetRequestGuiActive(bool anActiveFlag)
 {
   if (anActiveFlag == myRequestGuiActive)
@@ -539,6 +553,10 @@ void ZAVP_Request::SetRequestType(int aType)
 {
   if (aType != REQ_TACAID)
     myTacAidSupportWeapon = 0;
+  const bool locWasWritten = myCurrentRequestType == REQ_WRITETOPOS;
   myCurrentRequestType = aType;
   myLink->RefreshCursor();
+  // A written request starts with its text input and ends with it.
+  if ((aType == REQ_WRITETOPOS) != locWasWritten)
+    myLink->ShowWrittenRequestInput(aType == REQ_WRITETOPOS);
 }

@@ -107,6 +107,9 @@ public:
     virtual void SetRequestPageActive(bool anActiveFlag);
     // The HUD controller's cursor follows the request type.
     virtual void RefreshCursor() {}
+    // A written request (type 13) starts (true: the HUD controller shows its
+    // text input) or ends (false: the input goes).
+    virtual void ShowWrittenRequestInput(bool aShowFlag);
   };
 
   struct Marker
@@ -158,6 +161,8 @@ public:
   uint32_t GetRequestTextColor() const { return myRequestTextColor; }
   int GetNumRequests() const { return myRequests.Count(); }
   const ZAVO_Request* GetRequest(int anIndex) const { return myRequests[anIndex]; }
+  // The request of that id (null: none).
+  ZAVO_Request* FindRequest(int anId) const;
   int GetNumMarkers() const { return myMarkers.Count(); }
   const Marker& GetMarker(int anIndex) const { return myMarkers[anIndex]; }
   const KC_GrowingArray<DrawnIcon>& GetDrawnIcons() const { return myDrawnIcons; }

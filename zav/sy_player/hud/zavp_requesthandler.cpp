@@ -6,6 +6,7 @@
 #include "kg_manager.h"
 #include "kg_multicolumntextlist.h"
 #include "kg_widget.h"
+#include "syco_igame.h"
 #include "syp_uihandler.h"
 #include "zavo_request.h"
 #include "zavp_request.h"
@@ -32,8 +33,9 @@ void ZAVP_RequestHandler::Link::SetHudHasMouse()
 
 void ZAVP_RequestHandler::Link::SendRequest(int aType)
 {
-  // The game interface has no channel for a player's request: it stays here.
-  KC_DEBUG("request of type %d not sent: the game takes no player requests", aType);
+  // At no unit and no point: the type alone.
+  if (ZAVP_Root::ourGame)
+    ZAVP_Root::ourGame->SendRequest(ZAVP_Root::ourPlayer, aType, -1, 0.0f, 0.0f, 0, nullptr);
 }
 
 // ---- The menu -----------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "kg_checkbox.h"
 #include "kg_event.h"
 #include "kg_gui.h"
+#include "kg_textlist.h"
 #include "kg_widget.h"
 #include "syp_uihandler.h"
 #include "zavp_matchscreenlink.h"
@@ -105,6 +106,15 @@ bool ZAVP_SelectRoleHandler::Activate()
   myFoundFlag = locGood;
   if (!locGood)
     return false;
+  const char* const locFrameNames[] = {
+    "myPlate_ServerInformationLeft",     "myPlate_ServerInformationRight",      "myPlate_ServerInformationBG",
+    "myPlate_ServerInformationCornerBL", "myPlate_ServerInformationCornerUL",   "myPlate_ServerInformationCornerUR",
+    "myPlate_ServerInformationCornerBR", "myPlate_ServerInformationBorderLeft", "myPlate_ServerInformationBorderRight",
+    "myPlate_TextBG"};
+  for (int i = 0; i < 10; ++i)
+    myServerFrame[i] = myGui->GetBaseWidget(locFrameNames[i], false);
+  myServerHeader = myGui->GetBaseWidget("myTextLabel_ServerInformation", false);
+  myServerText = myGui->GetBaseWidget("myTextList_ServerInformationText", false);
   int n = 0;
   for (int i = 0; i < myLink->GetRoleCount() && n < NUM_ROWS; ++i)
   {
@@ -143,10 +153,39 @@ bool ZAVP_SelectRoleHandler::Activate()
   myFreeRoleLabel->SetStatus(s.myFreeRoleFlag ? 0 : 2);
   if (KG_CheckBox* c = dynamic_cast<KG_CheckBox*>(myFreeRoleBox))
     c->SetChecked(myFreeRoleChecked);
+  // The own team's emblem over the way back to the side page.
+  if (const char* locEmblem = myLink->GetTeamEmblem(myLink->GetLocalTeam()))
+    mySelectTeamPlate->SetPrefab(locEmblem);
   ApplyBanner();
+  ShowServerInformation();
   if (!myLink->IsCameraSweepRunning())
     myLink->StartCameraSweep();
   return true;
+}
+
+void ZAVP_SelectRoleHandler::ShowServerInformation()
+{
+  ZAVP_MatchScreenLink::Settings s;
+  myLink->GetSettings(s);
+  const bool locShow = s.myMessageOfTheDay.GetLength() > 0;
+  for (KG_Widget* w : myServerFrame)
+    if (w)
+      w->SetStatus(locShow ? 0 : 2);
+  if (myServerHeader)
+  {
+    SetText(myServerHeader, GetText(myTexts, "myTUIText.myMOTDHeaderText"));
+    myServerHeader->SetStatus(locShow ? 0 : 2);
+  }
+  if (myServerText)
+  {
+    myServerText->SetStatus(locShow ? 0 : 2);
+    if (KG_TextList* l = dynamic_cast<KG_TextList*>(myServerText))
+    {
+      l->Clear();
+      if (locShow)
+        l->AddRow(s.myMessageOfTheDay.GetString(), nullptr, 0xFFFFFFFF, 0);
+    }
+  }
 }
 
 bool ZAVP_SelectRoleHandler::Update()

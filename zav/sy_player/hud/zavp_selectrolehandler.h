@@ -48,6 +48,7 @@ private:
     bool myShown = false;
   };
   void ApplyBanner();
+  void ShowServerInformation();
 
   const Zek* myTexts;
   int myGlobalPlayersPerRole = 0;
@@ -59,6 +60,11 @@ private:
   KG_Widget* myFreeRoleLabel = nullptr;
   KG_Widget* myBanner = nullptr;
   KG_Widget* myBannerBackground = nullptr;
+  // The server-information frame, its header and text (each may be
+  // missing from the page).
+  KG_Widget* myServerFrame[10] = {};
+  KG_Widget* myServerHeader = nullptr;
+  KG_Widget* myServerText = nullptr;
   KC_String myBannerPath;
   bool myBannerChanged = false;
   bool myFreeRoleEnabled = true;

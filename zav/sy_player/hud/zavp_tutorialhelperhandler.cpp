@@ -136,8 +136,13 @@ bool ZAVP_TutorialHelperHandler::HandleEvent(KG_Event* anEvent)
   {
     if (myManager)
       myManager->DeactivateAllGuis();
-    if (ourServices.myFinish)
-      ourServices.myFinish();
+    if (ZAVP_Root::ourGame)
+    {
+      ZAVP_Root::ourGame->SetPlayerActive(ZAVP_Root::ourPlayer, false);
+      ZAVP_Root::ourGame->LeaveGame(ZAVP_Root::ourPlayer);
+    }
+    if (ourServices.myExitStep)
+      ourServices.myExitStep();
     return true;
   }
   if (locAction >= 0 && ZAVP_Root::ourGame)

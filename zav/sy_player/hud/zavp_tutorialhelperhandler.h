@@ -42,9 +42,9 @@ public:
     // The single-player data of the mission ("myLocStrings" holds the
     // tutorial's texts by name).
     const Zek* (*myMissionStats)() = nullptr;
-    // The player leaves the tutorial: no longer active, out of the game,
-    // and the client's exit step.
-    void (*myFinish)() = nullptr;
+    // The client player's exit step once the finished tutorial left the
+    // game (the game was told the player is inactive and leaves).
+    void (*myExitStep)() = nullptr;
   };
   static Services ourServices;
 

@@ -154,7 +154,11 @@ void ZAVP_VoipClient::Stop()
   myMutedPlayers.RemoveAll();
 }
 
-bool ZAVP_VoipClient::IsMuted(int aVoiceId) const { return myMutedPlayers.Find(aVoiceId) >= 0; }
+// Before the list exists (no start, no mute yet) nobody is muted.
+bool ZAVP_VoipClient::IsMuted(int aVoiceId) const
+{
+  return myMuteListReady && myMutedPlayers.Find(aVoiceId) >= 0;
+}
 
 void ZAVP_VoipClient::SetMuted(int aVoiceId, bool aMutedFlag)
 {

@@ -340,8 +340,7 @@ KC_String CAdvancedGameplayDlg::GetBrowseStart(int aButtonId) const
   const KC_String& locText = GetText(EditOfBrowse(aButtonId));
   if (locText != "<empty>")
     return locText;
-  ZavedConfig* locConfig = ZavedConfig::GetInstance();
-  return locValue(locConfig ? locConfig->GetZavedPaths() : nullptr, "myTextureDir");
+  return ZavedConfig::GetZavedPathText("myTextureDir");
 }
 
 void CAdvancedGameplayDlg::OnBrowsed(int aButtonId, const char* aPath)

@@ -290,10 +290,7 @@ KC_String CDialogAdvancedRoadProperties::GetBrowseStart(int aButtonId) const
   const KC_String& locText = GetText(locEdit);
   if (locText != "<empty>")
     return locText;
-  ZavedConfig* locConfig = ZavedConfig::GetInstance();
-  VelmType* locPaths = locConfig ? locConfig->GetZavedPaths() : nullptr;
-  VelmType* locDir = locPaths ? locPaths->FindMember("myTextureDir") : nullptr;
-  return locDir ? VelmType::StripQuotes(locDir->GetValue()) : KC_String();
+  return ZavedConfig::GetZavedPathText("myTextureDir");
 }
 
 void CDialogAdvancedRoadProperties::OnBrowsed(int aButtonId, const char* aPath)

@@ -10,12 +10,7 @@ using ObjectPageSupport::Facade;
 const char* const CTerrainExtensionPage::EMPTY_FILE = "<empty>";
 
 CTerrainExtensionPage::CTerrainExtensionPage()
-  : myTextureFolder([] {
-    ZavedConfig* locConfig = ZavedConfig::IsCreated() ? ZavedConfig::GetInstance() : nullptr;
-    VelmType* locPaths = locConfig ? locConfig->GetZavedPaths() : nullptr;
-    VelmType* locDir = locPaths ? locPaths->FindMember("myTextureDir") : nullptr;
-    return locDir && locDir->GetValue() ? VelmType::StripQuotes(locDir->GetValue()) : KC_String();
-  })
+  : myTextureFolder([] { return ZavedConfig::GetZavedPathText("myTextureDir"); })
 {
 }
 

@@ -314,10 +314,7 @@ void CMainFrame::ImportHeightmap()
 
 void CMainFrame::ImportGroundTextureEvent()
 {
-  ZavedConfig* locConfig = ZavedConfig::GetInstance();
-  VelmType* locPaths = locConfig ? locConfig->GetZavedPaths() : nullptr;
-  VelmType* locDir = locPaths ? locPaths->FindMember("myTextureDir") : nullptr;
-  const KC_String locStart(locDir && locDir->GetValue() ? locDir->GetValue() : "");
+  const KC_String locStart = ZavedConfig::GetZavedPathText("myTextureDir");
   CDlgTextureBrowserWindow locBrowser(locStart, myWindow);
   if (locBrowser.DoModal() != 1)
     return;

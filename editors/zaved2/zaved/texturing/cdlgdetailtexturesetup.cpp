@@ -162,8 +162,7 @@ KC_String CDlgDetailTextureSetup::GetBrowseStart(int aSlot) const
   const KC_String locPath = locValue(locBaseTexture(aSlot), "myImageFile");
   if (!locPath.IsEmpty() && KC_StrCmpNoCase(locPath, "<empty>") != 0)
     return locPath;
-  ZavedConfig* locConfig = ZavedConfig::GetInstance();
-  return locValue(locConfig ? locConfig->GetZavedPaths() : nullptr, "myTextureDir");
+  return ZavedConfig::GetZavedPathText("myTextureDir");
 }
 
 void CDlgDetailTextureSetup::SetSlotFile(int aSlot, const char* aFile)

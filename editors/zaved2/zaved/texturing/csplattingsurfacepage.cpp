@@ -450,14 +450,6 @@ void CSplattingSurfacePage::ApplyTint(KC_Image& anImage, int aRed, int aGreen, i
 
 namespace
 {
-  KC_String locPath(const char* aMember)
-  {
-    ZavedConfig* c = ZavedConfig::GetInstance();
-    VelmType* p = c ? c->GetZavedPaths() : nullptr;
-    VelmType* m = p ? p->FindMember(aMember) : nullptr;
-    return m ? VelmType::StripQuotes(m->GetValue()) : KC_String();
-  }
-
   // The thumbnail, or (with the warning) the replacement image at the same size.
   std::unique_ptr<KC_Image> locThumbnail(const KC_String& aPath, int aWidth, int aHeight, bool aDetailFlag,
                                          bool& aReplacedOut)
@@ -475,7 +467,7 @@ namespace
       locText.Format("Failed to load texture image %s, reason: %s", aPath.GetString(), locReason);
     ZavedAddWarning(0, 56, 84, 5, locText);
     aReplacedOut = true;
-    const KC_String locReplacement = locPath("myImageNotFoundReplacement");
+    const KC_String locReplacement = ZavedConfig::GetZavedPathText("myImageNotFoundReplacement");
     locImage.reset(locReplacement.IsEmpty() ? nullptr : KC_ThumbnailCache::GetThumbnail(locReplacement, aWidth, aHeight, 32));
     return locImage;
   }
@@ -568,7 +560,7 @@ KC_String CSplattingSurfacePage::GetBrowseStart(int aButtonId) const
   VelmType* s = Surface();
   VelmType* m = s ? s->FindMember(aButtonId == IDC_NORMAL_MAP_BROWSE ? "myNormalMap" : "myTexture") : nullptr;
   const KC_String locFile = m ? VelmType::StripQuotes(m->GetValue()) : KC_String();
-  return locFile.IsEmpty() || locFile == "<empty>" ? locPath("myTextureDir") : locFile;
+  return locFile.IsEmpty() || locFile == "<empty>" ? ZavedConfig::GetZavedPathText("myTextureDir") : locFile;
 }
 
 void CSplattingSurfacePage::OnTextureBrowsed(const char* aPath)

@@ -195,6 +195,9 @@ const char* ZavedConfig::GetZavedPath(const char* aMember)
   VelmType* locMember = locPaths ? locPaths->FindMember(aMember) : nullptr;
   return locMember ? locMember->GetValue() : "";
 }
+
+KC_String ZavedConfig::GetZavedPathText(const char* aMember) { return VelmType::StripQuotes(GetZavedPath(aMember)); }
+
 VelmType* ZavedConfig::GetRendererConfig() { return MainInstance("myRendererConfig"); }
 VelmType* ZavedConfig::GetDefaultOptions() { return MainInstance("myDefaultOptions"); }
 VelmType* ZavedConfig::GetToolsAndCommands() { return MainInstance("myToolsAndCommands"); }

@@ -68,6 +68,8 @@ public:
   // One member of the editor paths as written; "" without a configuration
   // or without the member.
   static const char* GetZavedPath(const char* aMember);
+  // The same member without the quotes a folder with spaces is written in.
+  static KC_String GetZavedPathText(const char* aMember);
   VelmType* GetRendererConfig();
   VelmType* GetDefaultOptions();
   VelmType* GetToolsAndCommands();

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -349,4 +350,101 @@ TEST(KT_Supervisor, PostingDoesNotWaitForASuspendedWorker)
   locJob.WaitForCompletion();
   EXPECT_EQ(locCalls.load(), 100);
   EXPECT_EQ(locSum.load(), 5050u);
+}
+
+namespace
+{
+  // A row task: writes the step's number into its row, now and then after a
+  // pause, so that workers fall behind, idle, take batches and steal.
+  struct RowTask
+  {
+    int* myRow;
+    int myStep;
+  };
+
+  void WriteRow(void* someData)
+  {
+    RowTask locTask;
+    memcpy(&locTask, someData, sizeof(locTask));
+    if ((locTask.myStep + (int)((uintptr_t)locTask.myRow / sizeof(int))) % 97 == 0)
+      for (int i = 0; i < 50; ++i)
+        KT_ThreadingTools::Yield();
+    *locTask.myRow = locTask.myStep;
+  }
+
+  // A poster's steps: each step posts a row task per row to a job of its
+  // own, made anew on the stack, waits for it and counts the rows the wait
+  // left unwritten.
+  struct RowPoster
+  {
+    KT_Supervisor* mySupervisor = nullptr;
+    int myNumRows = 0;
+    int myNumSteps = 0;
+    std::atomic<int> myMissedRows{0};
+    std::atomic<int> myRefusedTasks{0};
+    std::atomic<int> myFirstMissedStep{-1};
+
+    void Run()
+    {
+      std::vector<int> locRows((size_t)myNumRows, -1);
+      for (int locStep = 0; locStep < myNumSteps; ++locStep)
+      {
+        {
+          KT_Job locJob(mySupervisor);
+          for (int& locRow : locRows)
+          {
+            const RowTask locTask{&locRow, locStep};
+            if (!locJob.AddTask(&WriteRow, &locTask, sizeof(locTask)))
+              myRefusedTasks.fetch_add(1);
+          }
+          locJob.WaitForCompletion();
+        }
+        int locMissed = 0;
+        for (int locRow : locRows)
+          locMissed += locRow != locStep;
+        if (locMissed)
+        {
+          int locNone = -1;
+          myFirstMissedStep.compare_exchange_strong(locNone, locStep);
+          myMissedRows.fetch_add(locMissed);
+        }
+      }
+    }
+  };
+}
+
+// Jobs made and waited for in quick succession by several threads at once,
+// at the same stack addresses step after step: every task a job counted has
+// run when its wait ends, whatever worker took it from the queue or a batch.
+TEST(KT_Job, EveryRowOfEveryStepIsWrittenWhenTheWaitEnds)
+{
+  const struct
+  {
+    int myWorkers;
+    int myPosters;
+    int myRows;
+    int mySteps;
+  } locRows[] = {{8, 1, 513, 300}, {8, 3, 257, 200}, {3, 4, 64, 400}, {15, 2, 1025, 60}};
+  for (const auto& locRow : locRows)
+  {
+    KT_Supervisor locSupervisor("Rows", locRow.myWorkers);
+    std::vector<RowPoster> locPosters((size_t)locRow.myPosters);
+    std::vector<std::thread> locThreads;
+    for (RowPoster& locPoster : locPosters)
+    {
+      locPoster.mySupervisor = &locSupervisor;
+      locPoster.myNumRows = locRow.myRows;
+      locPoster.myNumSteps = locRow.mySteps;
+      locThreads.emplace_back([&locPoster] { locPoster.Run(); });
+    }
+    for (std::thread& locThread : locThreads)
+      locThread.join();
+    for (const RowPoster& locPoster : locPosters)
+    {
+      EXPECT_EQ(locPoster.myRefusedTasks.load(), 0);
+      EXPECT_EQ(locPoster.myMissedRows.load(), 0)
+        << locRow.myWorkers << " workers, " << locRow.myPosters << " posters: first at step "
+        << locPoster.myFirstMissedStep.load();
+    }
+  }
 }

@@ -544,7 +544,8 @@ bool SycoMissionFixture::Build(const std::string& aFolder, const Options& someOp
                   "\t\t\t}\n\t\t}\n" + someOptions.myEnvironmentMembers + "\t}\n\tmyMissionStats\n\t{\n\t\tmyNumberOfBalanceTicksPerTeam 6\n\t\tmyInitialAp 1800\n"
                   "\t\tmyMaxAp 2500\n\t\tmyInitialTickets 400\n\t\tmyAPRegrowthRate 3.7\n\t\tmyAllowedTeam1 USSR\n"
                   "\t\tmyAllowedTeam2 NATO\n\t\tmyTeam1DeploymentDirection West\n\t\tmyScriptedAPFactor 0.5\n"
-                  "\t\tmyName \"Test Mission\"\n\t\tmyStartingDropZonesPerTeam\n\t\t{\n" + locDropZones + "\t\t}\n\t}\n" +
+                  "\t\tmyName \"Test Mission\"\n\t\tmyStartingDropZonesPerTeam\n\t\t{\n" + locDropZones + "\t\t}\n" +
+                  someOptions.myMissionStatsMembers + "\t}\n" +
                   (someOptions.myMapInstanceMembers.empty()
                      ? std::string()
                      : "\tmyInstanceData\n\t{\n" + someOptions.myMapInstanceMembers + "\t}\n") +

@@ -38,6 +38,9 @@ struct SycoMissionFixture
     std::string myMapInstanceMembers;
     // Further members of the map's "myEnvironment" record, as Velm text lines.
     std::string myEnvironmentMembers;
+    // Further members of the map's "myMissionStats" record (declared in its
+    // class, such as "myGameMode"), as Velm text lines.
+    std::string myMissionStatsMembers;
     std::string myRankBalance =
       "// balance\r\n[MinimumPenaltyPercent]\r\n0\r\n[MaximumPenaltyPercent]\r\n1.0\r\n[PenaltyStep]\r\n100\r\n"
       "[RankDiffMinThreshold]\r\n0\r\n[RankDiffMaxThreshold]\r\n18\r\n[Rank0]\r\n0\r\n[Rank1]\r\n1.5\r\n"

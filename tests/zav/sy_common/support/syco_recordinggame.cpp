@@ -687,3 +687,55 @@ void SYCO_RecordingGame::SetPlayerName(SYCO_IPlayer* aPlayer, const KC_LocChar* 
     return;
   Record("SetPlayerName " + locPlayer(aPlayer) + " " + locWide(aName));
 }
+
+void SYCO_RecordingGame::SendRequest(SYCO_IPlayer* aPlayer, int aType, int aUnitIndex, float anX, float aZ, int aValue,
+                                     const KC_LocChar* aText)
+{
+  if (Quiet())
+    return;
+  Record("SendRequest " + locPlayer(aPlayer) + " " + std::to_string(aType) + " " + std::to_string(aUnitIndex) + " " +
+         locFloat(anX) + " " + locFloat(aZ) + " " + std::to_string(aValue) + " " + (aText ? locWide(aText) : "-"));
+}
+
+void SYCO_RecordingGame::MessageBoxClosed(SYCO_IPlayer* aPlayer, int aName)
+{
+  if (Quiet())
+    return;
+  Record("MessageBoxClosed " + locPlayer(aPlayer) + " " + std::to_string(aName));
+}
+
+void SYCO_RecordingGame::ScriptEventEnded(SYCO_IPlayer* aPlayer, uint32_t anId)
+{
+  if (Quiet())
+    return;
+  Record("ScriptEventEnded " + locPlayer(aPlayer) + " " + std::to_string(anId));
+}
+
+bool SYCO_RecordingGame::CallServerScriptFunction(const char* aName)
+{
+  if (Quiet())
+    return true;
+  return Answer("CallServerScriptFunction", std::string("CallServerScriptFunction ") + (aName ? aName : "null"));
+}
+
+bool SYCO_RecordingGame::CallServerScriptFunctionWithArgument(const char* aName, int anArgument)
+{
+  if (Quiet())
+    return true;
+  return Answer("CallServerScriptFunction", std::string("CallServerScriptFunctionWithArgument ") +
+                                              (aName ? aName : "null") + " " + std::to_string(anArgument));
+}
+
+void SYCO_RecordingGame::SetPlayerActive(SYCO_IPlayer* aPlayer, bool anActiveFlag)
+{
+  if (Quiet())
+    return;
+  Record("SetPlayerActive " + locPlayer(aPlayer) + " " + std::to_string(int(anActiveFlag)));
+}
+
+void SYCO_RecordingGame::LeaveGame(SYCO_IPlayer* aPlayer)
+{
+  if (Quiet())
+    return;
+  Record("LeaveGame " + locPlayer(aPlayer));
+}

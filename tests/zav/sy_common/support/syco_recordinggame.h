@@ -103,6 +103,19 @@ public:
   void SendChat(SYCO_IPlayer* aPlayer, const KC_LocChar* aText, bool aTeamFlag) override;
   void SetPlayerName(SYCO_IPlayer* aPlayer, const KC_LocChar* aName) override;
 
+  // ---- The HUD's messages, requests and leaving ----
+  // "SendRequest 3 type unit x z value text" (text "-" for none).
+  void SendRequest(SYCO_IPlayer* aPlayer, int aType, int aUnitIndex, float anX, float aZ, int aValue,
+                   const KC_LocChar* aText) override;
+  void MessageBoxClosed(SYCO_IPlayer* aPlayer, int aName) override;
+  void ScriptEventEnded(SYCO_IPlayer* aPlayer, uint32_t anId) override;
+  // "CallServerScriptFunction name", "CallServerScriptFunctionWithArgument
+  // name argument"; both answer from the script of the first.
+  bool CallServerScriptFunction(const char* aName) override;
+  bool CallServerScriptFunctionWithArgument(const char* aName, int anArgument) override;
+  void SetPlayerActive(SYCO_IPlayer* aPlayer, bool anActiveFlag) override;
+  void LeaveGame(SYCO_IPlayer* aPlayer) override;
+
   // ---- The bot operations ----
   bool ClearUnitOrders(SYCO_IPlayer* aPlayer, int aUnitId) override;
   bool AttackPosition(SYCO_IPlayer* aPlayer, int aUnitId, const KC_Vector3f& aPosition) override;

@@ -46,6 +46,7 @@
 #include "zavp_camposdebuginfohandler.h"
 #include "kg_event.h"
 #include "zavp_gameeventshandler.h"
+#include "zavp_minimaphandler.h"
 #include "syco_testsupport.h"
 #include "sycotest.h"
 #include "zav_testutil.h"
@@ -59,6 +60,10 @@
 #include "syp_gameendguihandler.h"
 #include "zavp_assaulthandlers.h"
 #include "zavp_replayhandlers.h"
+#include "zavp_voipclient.h"
+#include "syco_missionfixture.h"
+#include "syco_directory.h"
+#include "syco_playerinfo.h"
 #include "zavp_tangibleui.h"
 #include "kc_imagefactory.h"
 #include "kr_testrender.h"
@@ -221,13 +226,13 @@ namespace
       return myDocuments.back().get();
     }
 
-    SYP_Player* Create(bool aMultiplayerFlag = true, const Zek* someClientTexts = nullptr)
+    SYP_Player* Create(bool aMultiplayerFlag = true, const Zek* someClientTexts = nullptr, bool aReplayFlag = false)
     {
       // The camera may go anywhere over the 1536-unit map.
       const_cast<SYCO_MissionInfo::CameraPlayfield&>(myMission.GetCameraPlayfield()) = {0.0f, 0.0f, 1536.0f, 1536.0f};
       myPlayer.reset(SYP_Player::Create(0, nullptr, nullptr, myManager.get(), nullptr, nullptr, someClientTexts,
                                         nullptr, false, &myControls, &myGame, PlayerData(), nullptr, nullptr, false,
-                                        aMultiplayerFlag, nullptr, false));
+                                        aMultiplayerFlag, nullptr, aReplayFlag));
       return myPlayer.get();
     }
 
@@ -389,6 +394,29 @@ TEST_F(PlayerGuiTest, TheGameEventsPageGetsTheEventsOutputAndTheScreenMessagesWi
   auto* locEvents = dynamic_cast<ZAVP_GameEventsHandler*>(myPlayer->GetGuiHandler("GameEvents"));
   ASSERT_NE(locEvents, nullptr);
   EXPECT_EQ(ZAVP_GameEventsHandler::ourLocalHandler, locEvents);
+  // The notices' clicks reach the player: replays (the client mode) run
+  // nothing and never call the server; a request or command point that is
+  // not there is not focused.
+  {
+    ZAVP_GameEventsHandler::ScriptLink& l = ZAVP_GameEventsHandler::ourScriptLink;
+    ASSERT_TRUE(l.myFocusRequest && l.myFocusCommandPoint && l.myGetCursor && l.myIsReplayPlayback &&
+                l.myMayCallServer);
+    ZAVP_Root::ourPlayer = myPlayer.get();
+    for (bool locReplay : {false, true})
+    {
+      ZAVP_Root::ourClientModeFlag = locReplay;
+      EXPECT_EQ(l.myIsReplayPlayback(), locReplay);
+      EXPECT_EQ(l.myMayCallServer(), !locReplay);
+    }
+    ZAVP_Root::ourClientModeFlag = false;
+    float x = -1.0f, y = -1.0f;
+    EXPECT_EQ(l.myGetCursor(x, y), myPlayer->GetCursor() != nullptr);
+    EXPECT_FALSE(myPlayer->FocusRequest(5));
+    EXPECT_FALSE(myPlayer->FocusCommandPoint(5));
+    l.myFocusRequest(5);
+    l.myFocusCommandPoint(5);
+    ZAVP_Root::ourPlayer = nullptr;
+  }
   ASSERT_TRUE(myManager->ActivateGui(int(KC_Adler32Hash("GameEvents")), KG_NOTAGUI));
   KG_TextLabel* locSystem = dynamic_cast<KG_TextLabel*>(g->GetBaseWidget("myText_MessageOutputSystem", false));
   ASSERT_NE(locSystem, nullptr);
@@ -1454,11 +1482,23 @@ TEST_F(PlayerGuiTest, TheChatAndRequestPagesHaveTheirHandlersAndTheVoteEventsRea
   // Without the game data's request types there are no team requests.
   EXPECT_EQ(myPlayer->GetRequests(), nullptr);
   EXPECT_FALSE(myPlayer->RequestSent(7, 1, 10.0f, 20.0f, 5));
+  // The minimap reads the requests and the HUD's written request.
+  ZAVP_MiniMapHandler::Services& m = ZAVP_MiniMapHandler::ourServices;
+  ASSERT_TRUE(m.myRequestMenuActive && m.myRequestType && m.myRequestTypePersists && m.myRequestText &&
+              m.myRequestTextShown && m.myCloseRequestMenu && m.myReplayPlaying);
+  EXPECT_FALSE(m.myRequestMenuActive());
+  EXPECT_EQ(m.myRequestType(), -1);
+  EXPECT_FALSE(m.myRequestTypePersists(14));
+  myUIHandler.SetRequestText(u"Here");
+  EXPECT_EQ(std::u16string(m.myRequestText()), u"Here");
+  EXPECT_NE(SYP_UIHandler::ourServices.myShowRequestTextInput, nullptr);
 
   // The pages go with the player, and the hooks with them.
   myPlayer.reset();
   EXPECT_EQ(SYP_Player::ourMatchHooks.myMakeVote, nullptr);
   EXPECT_EQ(SYP_Player::ourMatchHooks.myAddRequest, nullptr);
+  EXPECT_EQ(m.myRequestMenuActive, nullptr);
+  EXPECT_EQ(SYP_UIHandler::ourServices.myShowRequestTextInput, nullptr);
 }
 // ---- end of chat, votes and team requests ------------------------------------------------------
 // ---- Game end, replays and assault rounds -----------------------------------------------------
@@ -1495,6 +1535,23 @@ TEST_F(PlayerGuiTest, TheEndOfMatchPagesHaveTheirHandlersAndTheEndScoresReachThe
   EXPECT_EQ(locEnd->GetRoleId(3), 2);
   for (int c = 0; c < SYP_GameEndGuiHandler::NUM_SCORES; ++c)
     EXPECT_EQ(locEnd->GetScore(3, c), c == 0 ? 450 : c) << c;
+  // Leaving the free camera opens voice chat to everyone on the client's
+  // voice link.
+  const ZAVP_VoipClient::SlotSource locOldSource = ZAVP_VoipClient::ourSlotSource;
+  ZAVP_VoipClient::ourSlotSource.myLocalSlot = [] { return 0; };
+  ZAVP_VoipClient::ourSlotSource.myVoiceId = [](int aSlot) { return aSlot < 2 ? aSlot + 7 : 0; };
+  {
+    ZAVP_VoipClient locVoice;
+    locVoice.ResetPlayer(0);
+    ASSERT_FALSE(locVoice.IsAllOpen());
+    ZAVP_GameEventsHandler::ourVoipClient = &locVoice;
+    KG_Handler* locFree = myPlayer->GetGuiHandler("GameEndCameraFreedom");
+    ASSERT_NE(locFree, nullptr);
+    EXPECT_TRUE(locFree->Deactivate());
+    EXPECT_TRUE(locVoice.IsAllOpen());
+    ZAVP_GameEventsHandler::ourVoipClient = nullptr;
+  }
+  ZAVP_VoipClient::ourSlotSource = locOldSource;
   // The page goes with the player; a later score reaches nothing.
   myPlayer.reset();
   EXPECT_EQ(SYP_GameEndGuiHandler::GetInstance(), nullptr);
@@ -1674,3 +1731,201 @@ TEST_F(PlayerGuiTest, TheEndPagesAndTheBenchmarkPageHaveTheirOwnHandlers)
   EXPECT_EQ(ZAVP_BenchmarkGuiHandler::GetInstance(), nullptr);
 }
 // ---- end t100c --------------------------------------------------------------------------------------
+
+// ---- h100: the replay played back and the benchmark run -----------------------------------------
+
+namespace
+{
+  bool ourBenchmarkEnded = false;
+}
+
+TEST_F(PlayerGuiTest, ThePlaybackPanelReadsTheTotalOfTheReplayThePlayerPlaysBack)
+{
+  // A replay written by the replay tools' Python writer, its total as the
+  // reader prints it; a text file beside it is no replay.
+  const std::string locTool = "../../tools/replay_check.py";
+  const std::string locFile = myDir.File("watched.zavdemo");
+  std::string locOut;
+  ASSERT_TRUE(SycoRunPython(locTool, "write '" + locFile + "'", &locOut)) << locOut;
+  ASSERT_TRUE(SycoRunPython(locTool, "read '" + locFile + "'", &locOut)) << locOut;
+  const size_t at = locOut.find("trailer TotalTime=");
+  ASSERT_NE(at, std::string::npos) << locOut;
+  const int locTotal = int(std::stof(locOut.substr(at + 18)));
+  ASSERT_GT(locTotal, 0);
+  ASSERT_TRUE(SycoWriteTextFile(myDir.File("notes.zavdemo"), "not a replay\n"));
+
+  struct
+  {
+    bool myReplayFlag;
+    std::string myFile;
+    bool myAccepted;
+    int myShownTotal;
+  } locCases[] = {
+    {true, locFile, true, locTotal},
+    {true, myDir.File("notes.zavdemo"), false, 0},
+    {true, myDir.File("missing.zavdemo"), false, 0},
+    // A client that plays nothing back shows no replay's time.
+    {false, locFile, true, 0},
+  };
+  for (const auto& c : locCases)
+  {
+    SCOPED_TRACE(c.myFile + (c.myReplayFlag ? " played back" : " live"));
+    myPlayer.reset();
+    ZAVP_Root::ourClientModeFlag = false;
+    Seen::ourErrors.clear();
+    myManager = std::make_unique<KG_Manager>(myFactory.get());
+    AddPages(locStartPages);
+    AddPages({"ReplayControl"});
+    for (const char* w : {"myButton_Stop", "myButton_Play", "myButton_FF", "myButton_FFF"})
+    {
+      KG_Gui* g = myManager->GetGui(int(KC_Adler32Hash("ReplayControl")));
+      g->AddWidget(new KG_Button(g, int(KC_Adler32Hash(w))));
+    }
+    KG_Gui* g = myManager->GetGui(int(KC_Adler32Hash("ReplayControl")));
+    g->AddWidget(new KG_TextLabel(g, int(KC_Adler32Hash("myTextLabel_Time"))));
+    ASSERT_NE(Create(true, nullptr, c.myReplayFlag), nullptr);
+    EXPECT_EQ(myPlayer->SetReplayName(c.myFile.c_str()), c.myAccepted);
+    EXPECT_EQ(std::string(myPlayer->GetReplayName().GetString()), c.myAccepted ? c.myFile : "");
+    EXPECT_EQ(ErrorsContaining("SYP_Player::SetReplayName()"), c.myAccepted ? 0 : 1);
+    ASSERT_TRUE(myPlayer->SetUpGuis());
+    auto* h = dynamic_cast<ZAVP_ReplayControlHandler*>(myPlayer->GetGuiHandler("ReplayControl"));
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(myManager->ActivateGui(int(KC_Adler32Hash("ReplayControl")), KG_NOTAGUI));
+    EXPECT_EQ(h->GetTotalTime(), c.myShownTotal);
+  }
+  myPlayer.reset();
+  ZAVP_Root::ourClientModeFlag = false;
+}
+
+TEST_F(PlayerGuiTest, ABenchmarkRunHandsItsRealFrameTimesToTheResultsPageWhenTheMatchEnds)
+{
+  const SYP_Player::Hooks locOld = SYP_Player::ourHooks;
+  const ZAVP_BenchmarkGuiHandler::Services locOldServices = ZAVP_BenchmarkGuiHandler::ourServices;
+  ZAVP_BenchmarkGuiHandler::ourServices.myHideCombatHud = [](KG_Manager*) {};
+  ZAVP_BenchmarkGuiHandler::ourServices.myScreenEffect = [](bool) {};
+  const char* const locOldScale = ZAVP_BenchmarkGuiHandler::ourScaleDocument;
+  ZAVP_BenchmarkGuiHandler::ourScaleDocument = "";
+  for (const char* locLine : {"zav -benchmark", "zav"})
+  {
+    SCOPED_TRACE(locLine);
+    myPlayer.reset();
+    KC_CommandLine::Destroy();
+    ASSERT_TRUE(KC_CommandLine::Create(locLine));
+    myManager = std::make_unique<KG_Manager>(myFactory.get());
+    AddPages(locStartPages);
+    AddPages({"BenchmarkResults"});
+    KG_Gui* g = myManager->GetGui(int(KC_Adler32Hash("BenchmarkResults")));
+    for (const char* w : {"saveButton", "exitButton"})
+      g->AddWidget(new KG_Button(g, int(KC_Adler32Hash(w))));
+    for (const char* w : {"AvgFps", "MinFps", "MaxFps"})
+      g->AddWidget(new KG_TextLabel(g, int(KC_Adler32Hash(w))));
+    g->AddWidget(new KG_Widget(g, int(KC_Adler32Hash("DiagramPlate"))));
+    ASSERT_NE(Create(false), nullptr);
+    ASSERT_TRUE(myPlayer->SetUpGuis());
+    SYP_Player::ourHooks.myGameModeEnded = [] { return ourBenchmarkEnded; };
+    ourBenchmarkEnded = false;
+    // Frames 0.25 s apart on the real clock for 2.5 s, with a paused
+    // stretch of 5 s between that counts nothing; then the match ends.
+    double locReal = 100.0;
+    auto locFrame = [&](double aStep) {
+      locReal += aStep;
+      KI_Time::ourRealCurrentTime = locReal;
+      EXPECT_EQ(myPlayer->Update(false), 0);
+    };
+    locFrame(0.0);
+    for (int i = 0; i < 6; ++i)
+      locFrame(0.25);
+    myPlayer->SetPaused(true);
+    locFrame(5.0);
+    myPlayer->SetPaused(false);
+    for (int i = 0; i < 4; ++i)
+      locFrame(0.25);
+    ourBenchmarkEnded = true;
+    locFrame(0.25);
+    locFrame(0.25);
+    ZAVP_BenchmarkGuiHandler* b = ZAVP_BenchmarkGuiHandler::GetInstance();
+    ASSERT_NE(b, nullptr);
+    if (std::string(locLine) == "zav")
+    {
+      EXPECT_EQ(myPlayer->GetBenchmarkFrameTimes().Count(), 0);
+      EXPECT_FALSE(b->IsShown());
+      continue;
+    }
+    // Ten frames of 0.25 s: 10 / 2.5 s = 4 fps; the sums pass 1.0 at the
+    // fifth frame (1.25), then at the ninth (1.25 - 1.0 + 1.0), four each.
+    ASSERT_EQ(myPlayer->GetBenchmarkFrameTimes().Count(), 10);
+    for (int i = 0; i < 10; ++i)
+      EXPECT_NEAR(myPlayer->GetBenchmarkFrameTimes()[i], 0.25f, 1e-5f) << i;
+    EXPECT_TRUE(b->IsShown());
+    EXPECT_TRUE(Active("BenchmarkResults"));
+    EXPECT_FALSE(Active("Combat")) << "the results page is shown alone";
+    EXPECT_EQ(b->GetAverage(), 4);
+    ASSERT_EQ(b->GetRates().Count(), 2);
+    EXPECT_EQ(b->GetRates()[0], 5);
+    EXPECT_EQ(b->GetRates()[1], 4);
+  }
+  myPlayer.reset();
+  SYP_Player::ourHooks = locOld;
+  ZAVP_BenchmarkGuiHandler::ourServices = locOldServices;
+  ZAVP_BenchmarkGuiHandler::ourScaleDocument = locOldScale;
+  KC_CommandLine::Destroy();
+}
+
+TEST_F(PlayerGuiTest, OnALoadedMissionTheClientGameModeTakesTheMissionsModeAndTheMatchEventsReachIt)
+{
+  SycoMissionFixture locFixture;
+  SycoMissionFixture::Options o;
+  o.myMissionStatsMembers = "\t\tmyGameMode Domination\n";
+  ASSERT_TRUE(locFixture.Build(myDir.File("mission"), o));
+  ASSERT_FALSE(SYCO_Directory::Exists());
+  ASSERT_TRUE(SYCO_Directory::Create(locFixture.myGameData.c_str()));
+  myOwnDirectoryFlag = true;
+  ASSERT_TRUE(myMission.Init(locFixture.myMission.c_str()));
+  ASSERT_TRUE(myMission.IsLoaded());
+  ASSERT_STREQ(myMission.GetGameMode(), "Domination");
+  const Zek* locTexts = Data("modetexts",
+                             "CLASS ModeTexts\n{\nLOCTEXT myDominatingWin\nLOCTEXT myDominatingLose\n}\n"
+                             "CLASS Texts\n{\nModeTexts myGameMode\n}\n",
+                             "Texts myTexts\n{\n\tmyGameMode\n\t{\n\t\tmyDominatingWin \"We hold\"\n"
+                             "\t\tmyDominatingLose \"They hold\"\n\t}\n}\n");
+  ASSERT_NE(locTexts, nullptr);
+  AddPages(locStartPages);
+  ASSERT_NE(Create(true, locTexts->GetMember("myTexts", 0)), nullptr);
+  ASSERT_TRUE(myPlayer->SetUpGuis());
+  static std::vector<std::string> locPosted;
+  locPosted.clear();
+  const auto locOldPost = SYP_UIHandler::ourServices.myPostGameEvent;
+  SYP_UIHandler::ourServices.myPostGameEvent = [](const KC_LocChar* aText, int aType, float aSeconds) {
+    std::string t;
+    for (const KC_LocChar* c = aText; c && *c; ++c)
+      t += char(*c);
+    locPosted.push_back(t + " " + std::to_string(aType) + " " + std::to_string(int(aSeconds)));
+  };
+  ZAVP_GameMode* m = ZAVP_GameMode::GetLocal();
+  ASSERT_NE(m, nullptr) << "the mission names a mode of the game data";
+  EXPECT_EQ(m->GetMode(), 0);
+  EXPECT_NE(SYP_Player::ourMatchHooks.myGameModeData, nullptr);
+  EXPECT_NE(ZAVP_GameMode::ourServices.myLocalTeam, nullptr);
+  EXPECT_FALSE(m->IsMatchRunning());
+
+  // The game's domination events reach the mode: the local team's message,
+  // then the other's; 0 only stops the track.
+  myPlayer->GetPlayerInfo()->SetTeam(1);
+  EXPECT_TRUE(myPlayer->SetGameModeData_Int(8, 1));
+  EXPECT_TRUE(myPlayer->SetGameModeData_Int(8, 2));
+  EXPECT_TRUE(myPlayer->SetGameModeData_Int(8, 0));
+  EXPECT_EQ(locPosted, (std::vector<std::string>{"We hold 1 10", "They hold 1 10"}));
+  m->StartMatch();
+  EXPECT_TRUE(m->IsMatchRunning());
+  EXPECT_TRUE(myPlayer->SetGameModeData_Int(6, 1));
+  EXPECT_FALSE(m->IsMatchRunning());
+
+  // The mode and what it put behind the hooks go with the player.
+  myPlayer.reset();
+  EXPECT_EQ(ZAVP_GameMode::GetLocal(), nullptr);
+  EXPECT_EQ(SYP_Player::ourMatchHooks.myGameModeData, nullptr);
+  EXPECT_EQ(ZAVP_GameMode::ourServices.myLocalTeam, nullptr);
+  EXPECT_EQ(ZAVP_GameMode::ourServices.myScreenFade, nullptr);
+  SYP_UIHandler::ourServices.myPostGameEvent = locOldPost;
+}
+// ---- end h100 -----------------------------------------------------------------------------------

@@ -455,6 +455,8 @@ TEST_F(MatchEventTest, ARoleWithoutATeamIsRefused)
   EXPECT_TRUE(myPlayer->PlayerSetRole(LOCAL, 7));
   EXPECT_EQ(Record(LOCAL)->GetRole(), 7);
   EXPECT_EQ(Seen::Requests(SYP_Player::REQUEST_COMBAT_READY, 1), 1);
+  // In the battle: the first-time tips count from the camera step.
+  EXPECT_EQ(Seen::Requests(SYP_Player::REQUEST_TIP_TIMERS, 0), 1);
 }
 
 TEST_F(MatchEventTest, LeavingTheGame)

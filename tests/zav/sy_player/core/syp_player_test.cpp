@@ -23,6 +23,7 @@
 #include "syp_unitformation.h"
 #include "syp_squadcontainer.h"
 #include "syp_unitselection.h"
+#include "za3d_clouds.h"
 
 #include "../camera/syp_camerafixture.h"
 #include "kc_debug.h"
@@ -740,7 +741,27 @@ TEST_F(PlayerTest, InitMakesTheEffectServicesTheFrameStepsThemAndTeardownTakesTh
   SYP_HitServices::ourSound->Play(12345u, KC_Vector3f(1, 2, 3));
   SYP_HitServices::ourDecals->CreateGroundDecal(12345u, 2.0f, KC_Vector3f(1, 2, 3), 5.0f);
   SYP_HitServices::ourDecals->RemoveOwnedDecals(7u);
+  ASSERT_NE(SYP_HitServices::ourClouds, nullptr);
+  SYP_HitServices::ourClouds->AddCloud(KC_Vector3f(1, 2, 3));
   EXPECT_EQ(Trace::ourErrors.size(), locErrors);
+  // A radiation area's cloud is the clouds manager's nuclear light there:
+  // at rest, 4 s growing to 2000 units, 70 s held, 10 s fading to 200.
+  {
+    ZA3D_CloudsManager locClouds;
+    SYP_HitServices::ourClouds->AddCloud(KC_Vector3f(300, 12, 400));
+    ASSERT_EQ(locClouds.GetNumLights(), 1);
+    const ZA3D_CloudLight& l = locClouds.GetLight(0);
+    EXPECT_EQ(300.0f, l.myX);
+    EXPECT_EQ(12.0f, l.myY);
+    EXPECT_EQ(400.0f, l.myZ);
+    EXPECT_EQ(0.0f, l.myVelocityX + l.myVelocityY + l.myVelocityZ);
+    EXPECT_EQ(4.0f, l.myGrowTime);
+    EXPECT_EQ(70.0f, l.myHoldTime);
+    EXPECT_EQ(10.0f, l.myFadeTime);
+    EXPECT_EQ(2000.0f, l.myPeakRadius);
+    EXPECT_EQ(200.0f, l.myEndRadius);
+    EXPECT_EQ(1.0f, l.myPeakBurn);
+  }
 
   // The frame counts the smoke down: an event of 0.5 s is gone after a
   // frame of 1 s, one of 3 s is still there; a paused frame keeps both.
@@ -795,6 +816,7 @@ TEST_F(PlayerTest, InitMakesTheEffectServicesTheFrameStepsThemAndTeardownTakesTh
   EXPECT_EQ(SYP_PlayerEffects::GetUnitStateDriver(), nullptr);
   EXPECT_EQ(SYP_HitServices::ourSound, nullptr);
   EXPECT_EQ(SYP_HitServices::ourDecals, nullptr);
+  EXPECT_EQ(SYP_HitServices::ourClouds, nullptr);
   EXPECT_EQ(SYP_Player::ourHooks.myAddSupportMarker, nullptr);
   EXPECT_EQ(SYP_Player::ourHooks.myResupplyMarker, nullptr);
   EXPECT_EQ(SYP_Player::ourHooks.myCreateSupportProjectile, nullptr);

@@ -422,17 +422,14 @@ TEST_F(GameEndTest, ButtonsAndAMissingWidget)
 
 namespace
 {
-  int ourLeft = 0;
   bool ourLeavesAtEnd = false;
   bool ourCanVote = false;
 }
 
 TEST_F(GameEndTest, TheGameEndButtonLeavesOrVotesOnce)
 {
-  SYP_GameEndGuiHandler::ourServices.myLeaveGame = [] { ++ourLeft; };
   SYP_GameEndGuiHandler::ourServices.myLeavesAtEnd = [] { return ourLeavesAtEnd; };
   SYP_GameEndGuiHandler::ourServices.myCanVote = [] { return ourCanVote; };
-  ourLeft = 0;
   MakeGameEnd();
   ASSERT_TRUE(Open("GameEnd"));
   EXPECT_EQ(Status("GameEndButton"), 0);
@@ -454,7 +451,7 @@ TEST_F(GameEndTest, TheGameEndButtonLeavesOrVotesOnce)
     ourCanVote = c.myCanVote;
     Click(*myEnd, "GameEndButton");
     EXPECT_EQ(myMatch.myVoices, ++locVoices);
-    EXPECT_EQ(ourLeft, c.myLeft);
+    EXPECT_EQ(int(myGame.CallsOf("LeaveGame").size()), c.myLeft);
     EXPECT_EQ(myGame.CallsOf("Vote").size(), c.myVotes);
     EXPECT_EQ(Status("GameEndButton"), c.myStatus);
   }

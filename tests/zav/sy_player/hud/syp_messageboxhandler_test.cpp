@@ -27,12 +27,17 @@
 #include "snd_mixer.h"
 #include "syco_controlleroptions.h"
 #include "syco_gameoptions.h"
+#include "syco_missioninfo.h"
+#include "syco_missionstats.h"
 #include "syco_persistencemanager.h"
 #include "syco_persistentmember.h"
+#include "syco_testplayer.h"
 #include "syco_testsupport.h"
 #include "syp_uihandler.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
+#include "zavp_recordinggame.h"
+#include "zavp_root.h"
 #include "zek.h"
 
 #include <gtest/gtest.h>
@@ -56,8 +61,17 @@ namespace
     return locOut;
   }
 
+  // The name values the game was told of, from its "MessageBoxClosed <slot>
+  // <name>" calls.
   std::vector<int> ourClosed;
-  void Closed(int aName) { ourClosed.push_back(aName); }
+  void Closed(const std::string& aCall)
+  {
+    const std::string locPrefix = "MessageBoxClosed 3 ";
+    if (aCall.compare(0, locPrefix.size(), locPrefix) == 0)
+      ourClosed.push_back(std::stoi(aCall.substr(locPrefix.size())));
+    else if (aCall.compare(0, 16, "MessageBoxClosed") == 0)
+      ourClosed.push_back(-1000);
+  }
 
   // Units by id for the talking marker: 7 lives at (50, 0, 60).
   bool UnitPosition(int aUnit, KC_Vector3f& anOut)
@@ -87,7 +101,9 @@ namespace
       KI_Time::ourCurrentTime = 100.0f;
       KI_Time::ourElapsedTime = 0.02f;
       ourClosed.clear();
-      SYP_MessageBoxHandler::ourServices.myMessageBoxClosed = &Closed;
+      myGame.myAfterCall = &Closed;
+      ZAVP_Root::ourGame = &myGame;
+      ZAVP_Root::ourPlayer = &myPlayer;
       myFactory = std::make_unique<KG_Factory>();
       myManager = std::make_unique<KG_Manager>(myFactory.get());
       myOptions.mySoundEffectsVolume = 6;
@@ -125,6 +141,8 @@ namespace
       myManager.reset();
       myFactory.reset();
       SYP_MessageBoxHandler::ourServices = SYP_MessageBoxHandler::Services{};
+      ZAVP_Root::ourGame = nullptr;
+      ZAVP_Root::ourPlayer = nullptr;
       SYP_UIHandler::ourServices = SYP_UIHandler::Services{};
       KI_Time::ourCurrentTime = myOldTime;
       KI_Time::ourElapsedTime = myOldElapsed;
@@ -184,6 +202,10 @@ namespace
     float myOldTime = 0.0f;
     float myOldElapsed = 0.0f;
     ZavTempDir myDir;
+    ZAVP_RecordingGame myGame;
+    SYCO_MissionStats myStats;
+    SYCO_MissionInfo myMission{&myStats};
+    SYCO_TestPlayer myPlayer{&myMission, 3, nullptr};
     std::unique_ptr<Zek> myDocument;
     const Zek* myList = nullptr;
     SYCO_GameOptions myOptions;

@@ -5,6 +5,9 @@
 // cutscene entry points.
 #include "kc_assert.h"
 #include "syp_uihandler_kit.h"
+#include "kg_button.h"
+#include "kg_textlabel.h"
+#include "zavp_benchmarkguihandler.h"
 
 #include <algorithm>
 #include <string>
@@ -220,6 +223,46 @@ TEST_F(SYP_UIHandlerInputTest, EachSwitchCodeShowsItsPageSet)
   EXPECT_FALSE(Active("SelectTeam"));
 }
 
+// A benchmark run's results replace the end pages: the game-end switch
+// leaves them, and goes to the end pages again once they are closed.
+TEST_F(SYP_UIHandlerInputTest, TheGameEndSwitchLeavesTheBenchmarkResults)
+{
+  KG_Gui* g = KG_Gui::CreateForManager("BenchmarkResults", myManager.get(), 8);
+  ASSERT_NE(g, nullptr);
+  for (const char* w : {"saveButton", "exitButton"})
+    g->AddWidget(new KG_Button(g, int(KC_Adler32Hash(w))));
+  for (const char* w : {"AvgFps", "MinFps", "MaxFps"})
+    g->AddWidget(new KG_TextLabel(g, int(KC_Adler32Hash(w))));
+  g->AddWidget(new KG_Widget(g, int(KC_Adler32Hash("DiagramPlate"))));
+  myManager->AddGui(g);
+  const ZAVP_BenchmarkGuiHandler::Services locOld = ZAVP_BenchmarkGuiHandler::ourServices;
+  const char* const locOldScale = ZAVP_BenchmarkGuiHandler::ourScaleDocument;
+  ZAVP_BenchmarkGuiHandler::ourServices.myHideCombatHud = [](KG_Manager*) {};
+  ZAVP_BenchmarkGuiHandler::ourServices.myScreenEffect = [](bool) {};
+  ZAVP_BenchmarkGuiHandler::ourScaleDocument = "";
+  {
+    ZAVP_BenchmarkGuiHandler b(myManager.get(), "BenchmarkResults");
+    f.myGame.SetSinglePlayer(true);
+    Activate({"Combat"});
+    KC_GrowingArray<float> locTimes(0, 4);
+    for (int i = 0; i < 8; ++i)
+      locTimes.Add(0.25f);
+    b.ShowResults(locTimes, 2.0f);
+    ASSERT_TRUE(Active("BenchmarkResults"));
+    hud.RequestGuiSwitch(SYP_UIHandler::SWITCHTOGUI_GAMEEND);
+    EXPECT_TRUE(hud.UpdateGuiSwitch());
+    EXPECT_TRUE(Active("BenchmarkResults"));
+    EXPECT_FALSE(Active("MissionEnd"));
+    myManager->DeactivateAllGuis();
+    EXPECT_FALSE(b.IsShown());
+    hud.RequestGuiSwitch(SYP_UIHandler::SWITCHTOGUI_GAMEEND);
+    hud.UpdateGuiSwitch();
+    EXPECT_TRUE(Active("MissionEnd"));
+  }
+  ZAVP_BenchmarkGuiHandler::ourServices = locOld;
+  ZAVP_BenchmarkGuiHandler::ourScaleDocument = locOldScale;
+}
+
 TEST_F(SYP_UIHandlerInputTest, EnteringTransportsWithInfantryRunsTheSearchAtOnceAndKeepsTheMode)
 {
   SYP_PredefinedSquad* q = Squad(1, "rifleman", 1, 100.0f);
@@ -407,4 +450,39 @@ TEST_F(SYP_UIHandlerInputTest, TheDropZoneModeClosesTheSideMenusAndTellsASingleP
   hud.EnterDropZoneMode();
   EXPECT_EQ(hud.GetOrderMode(), SYP_UIHandler::ORDERMODE_NONE);
   EXPECT_EQ(hud.GetGuiSwitch(), SYP_UIHandler::SWITCHTOGUI_NONE);
+}
+
+namespace
+{
+  std::vector<bool> ourRequestInputs;
+}
+
+TEST_F(SYP_UIHandlerInputTest, TheWrittenRequestHidesItsInputAndFreesTheCamera)
+{
+  ourRequestInputs.clear();
+  SYP_UIHandler::ourServices.myShowRequestTextInput = [](bool aShowFlag) { ourRequestInputs.push_back(aShowFlag); };
+  EXPECT_FALSE(hud.IsRequestTextInputShown());
+  hud.ShowRequestTextInput(true);
+  EXPECT_TRUE(hud.IsRequestTextInputShown());
+  EXPECT_TRUE(hud.IsCameraBlocked());
+  hud.SetRequestText(u"Hold the bridge");
+  EXPECT_EQ(std::u16string(hud.GetRequestText()), u"Hold the bridge");
+  EXPECT_FALSE(hud.IsRequestTextInputShown());
+  EXPECT_FALSE(hud.IsCameraBlocked());
+  EXPECT_EQ(ourRequestInputs, (std::vector<bool>{true, false}));
+  // A new placing clears it; no text is an empty one.
+  hud.ClearRequestText();
+  EXPECT_EQ(std::u16string(hud.GetRequestText()), u"");
+  hud.SetRequestText(nullptr);
+  EXPECT_EQ(std::u16string(hud.GetRequestText()), u"");
+  // The placing ended without a text (escape): the input goes and frees the
+  // camera; hiding an input not shown leaves another block alone.
+  hud.ShowRequestTextInput(true);
+  hud.ShowRequestTextInput(false);
+  EXPECT_FALSE(hud.IsRequestTextInputShown());
+  EXPECT_FALSE(hud.IsCameraBlocked());
+  hud.BlockCamera();
+  hud.ShowRequestTextInput(false);
+  EXPECT_TRUE(hud.IsCameraBlocked());
+  SYP_UIHandler::ourServices.myShowRequestTextInput = nullptr;
 }

@@ -86,17 +86,26 @@ namespace
       ourLog.push_back(locLine);
       return std::string(aWidget) != "nosuch";
     }
-    static bool Server(const char* aName, bool anArgFlag, uint32_t anArg)
+    // The game's calls: a server function ("server name [argument]") and a
+    // notice's end ("ended id"); any other call as the game recorded it.
+    static void Game(const std::string& aCall)
     {
-      ourLog.push_back(std::string("server ") + aName + (anArgFlag ? " " + std::to_string(anArg) : ""));
-      return ourScriptsAnswer;
+      const std::string locWith = "CallServerScriptFunctionWithArgument ", locWithout = "CallServerScriptFunction ",
+                        locEnded = "ScriptEventEnded null ";
+      if (aCall.compare(0, locWith.size(), locWith) == 0)
+        ourLog.push_back("server " + aCall.substr(locWith.size()));
+      else if (aCall.compare(0, locWithout.size(), locWithout) == 0)
+        ourLog.push_back("server " + aCall.substr(locWithout.size()));
+      else if (aCall.compare(0, locEnded.size(), locEnded) == 0)
+        ourLog.push_back("ended " + aCall.substr(locEnded.size()));
+      else
+        ourLog.push_back(aCall);
     }
     static bool Client(const char* aName, bool anArgFlag, int anArg)
     {
       ourLog.push_back(std::string("client ") + aName + (anArgFlag ? " " + std::to_string(anArg) : ""));
       return ourScriptsAnswer;
     }
-    static void Ended(uint32_t anId) { ourLog.push_back("ended " + std::to_string(anId)); }
     static void Request(uint32_t anId) { ourLog.push_back("request " + std::to_string(anId)); }
     static void CommandPoint(uint32_t anId) { ourLog.push_back("point " + std::to_string(anId)); }
     static bool Cursor(float& anX, float& aY)
@@ -119,10 +128,10 @@ namespace
       myGame.SetSinglePlayer(false);
       ZAVP_Root::ourGame = &myGame;
       myOldLink = ZAVP_GameEventsHandler::ourScriptLink;
-      ZAVP_GameEventsHandler::ourScriptLink = {&Calls::Find,   &Calls::Flash,        &Calls::Server,
-                                               &Calls::Client, &Calls::Ended,        &Calls::Request,
-                                               &Calls::CommandPoint, &Calls::Cursor, &Calls::Replay,
-                                               &Calls::MayCallServer};
+      myGame.myAfterCall = &Calls::Game;
+      ZAVP_GameEventsHandler::ourScriptLink = {&Calls::Find,         &Calls::Flash,  &Calls::Client,
+                                               &Calls::Request,      &Calls::CommandPoint, &Calls::Cursor,
+                                               &Calls::Replay,       &Calls::MayCallServer};
       Calls::ourLog.clear();
       Calls::ourObjectives.clear();
       Calls::ourReplay = false;
@@ -524,6 +533,9 @@ TEST_F(ScriptEventsTest, ScriptCallsTakeTheKeyForObjectivesAndRespectReplaysAndT
     Calls::ourReplay = c.myReplay;
     Calls::ourMayCallServer = c.myMayCallServer;
     Calls::ourScriptsAnswer = c.myAnswer;
+    // The game's answer for the server function (true unless scripted).
+    if (!c.myAnswer)
+      myGame.Script("CallServerScriptFunction", {false});
     ZavDebugCapture locLog;
     myHandler->CallPythonScriptedEvent("C", "S", c.myKind, 5);
     EXPECT_EQ(Calls::ourLog, c.myCalls) << c.myKind;
@@ -531,6 +543,14 @@ TEST_F(ScriptEventsTest, ScriptCallsTakeTheKeyForObjectivesAndRespectReplaysAndT
                 locLog.CountErrors("Invalid python server function with the name S"),
               c.myErrors);
   }
+  // Without a game the server function fails (logged); the client one runs.
+  Calls::ourLog.clear();
+  Calls::ourScriptsAnswer = true;
+  ZAVP_Root::ourGame = nullptr;
+  ZavDebugCapture locLog;
+  myHandler->CallPythonScriptedEvent("C", "S", ZAVP_SCRIPTEVENT_OBJECTIVE, 5);
+  EXPECT_EQ(Calls::ourLog, (std::vector<std::string>{"client C 5"}));
+  EXPECT_EQ(locLog.CountErrors("Invalid python server function with the name S"), 1);
 }
 
 TEST_F(ScriptEventsTest, FailuresAreLoggedAndGoOn)

@@ -5,8 +5,12 @@
 // loop asked to quit, the game left, a restart).
 #include "zavp_ingamemenuhandler.h"
 
+#include "syco_missioninfo.h"
+#include "syco_missionstats.h"
+#include "syco_testplayer.h"
 #include "sycotest.h"
 #include "zavp_menulink_kit.h"
+#include "zavp_recordinggame.h"
 
 using namespace menutest;
 
@@ -237,4 +241,22 @@ TEST_F(PagesTest, AMenuPageWithoutOneOfItsButtonsDoesNotOpen)
   sycotest::LogCapture locLog;
   EXPECT_FALSE(Open("Ingame_Exit"));
   EXPECT_EQ(locLog.CountErrors("lacks one of its 10 buttons"), 1);
+}
+
+TEST(MenuLinkTest, TheDefaultLinkLeavesThroughTheGameInactiveFirst)
+{
+  ZAVP_RecordingGame locGame;
+  SYCO_MissionStats locStats;
+  SYCO_MissionInfo locMission(&locStats);
+  SYCO_TestPlayer locPlayer(&locMission, 4, nullptr);
+  ZAVP_Root::ourGame = &locGame;
+  ZAVP_Root::ourPlayer = &locPlayer;
+  ZAVP_MenuLink::Set(nullptr);
+  ZAVP_MenuLink::Get().LeaveToMenu();
+  EXPECT_EQ(locGame.Calls(), (std::vector<std::string>{"SetPlayerActive 4 0", "LeaveGame 4"}));
+  // Without a game there is nobody to tell.
+  ZAVP_Root::ourGame = nullptr;
+  ZAVP_MenuLink::Get().LeaveToMenu();
+  EXPECT_EQ(locGame.Calls().size(), 2u);
+  ZAVP_Root::ourPlayer = nullptr;
 }

@@ -28,6 +28,8 @@
 #include "syp_minimappings.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
+#include "zavp_recordinggame.h"
+#include "zavp_root.h"
 #include "zek.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +38,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -60,10 +63,13 @@ namespace
     bool myMenu = false;
     int myType = 0;
     bool myPersists = false;
+    // The game's "SendRequest" calls: type, unit, point, value and text.
     struct Sent
     {
       int myType;
       float myX, myZ;
+      int myUnit, myValue;
+      std::string myText;
     };
     std::vector<Sent> mySent;
     std::vector<KC_Vector3f> myCameraMoves;
@@ -122,9 +128,19 @@ namespace
       s.myRequestMenuActive = [] { return ourWorld->myMenu; };
       s.myRequestType = [] { return ourWorld->myType; };
       s.myRequestTypePersists = [](int) { return ourWorld->myPersists; };
-      s.mySendRequest = [](int t, float x, float z, int, const KC_LocChar*) {
-        ourWorld->mySent.push_back({t, x, z});
+      myGame.myAfterCall = [](const std::string& aCall) {
+        World::Sent e{};
+        char locText[64] = "";
+        if (std::sscanf(aCall.c_str(), "SendRequest null %d %d %f %f %d %63s", &e.myType, &e.myUnit, &e.myX, &e.myZ,
+                        &e.myValue, locText) == 6)
+        {
+          e.myText = locText;
+          ourWorld->mySent.push_back(e);
+        }
+        else if (aCall.compare(0, 11, "SendRequest") == 0)
+          ADD_FAILURE() << aCall;
       };
+      ZAVP_Root::ourGame = &myGame;
       s.myCameraHeading = [] { return 0.0f; };
       s.myCameraPosition = [] { return KC_Vector3f(0.0f, 80.0f, 0.0f); };
       s.mySetCameraPosition = [](const KC_Vector3f& p) { ourWorld->myCameraMoves.push_back(p); };
@@ -161,6 +177,7 @@ namespace
       myManager.reset();
       myFactory.reset();
       ZAVP_MiniMapHandler::ourServices = myOldServices;
+      ZAVP_Root::ourGame = nullptr;
       ourWorld = nullptr;
       RenderFilesScope::Set(nullptr);
       for (KR_Texture* t : myTextures)
@@ -235,6 +252,7 @@ namespace
     std::unique_ptr<Zek> myFiles;
     World myWorld;
     ZAVP_MiniMapHandler::Services myOldServices;
+    ZAVP_RecordingGame myGame;
     std::unique_ptr<KG_Factory> myFactory;
     std::unique_ptr<KG_Manager> myManager;
     std::unique_ptr<ZAVP_MiniMapHandler> myHandler;
@@ -277,11 +295,37 @@ TEST_F(MiniMapTest, ANonPersistingRequestPressSendsAttentionAtThePointOnly)
   Event("myMiniMap", locHeld | locPress);
   ASSERT_EQ(myWorld.mySent.size(), 1u);
   EXPECT_EQ(myWorld.mySent[0].myType, 2);
+  EXPECT_EQ(myWorld.mySent[0].myUnit, -1);
+  EXPECT_EQ(myWorld.mySent[0].myValue, 0);
+  EXPECT_EQ(myWorld.mySent[0].myText, "-");
   KC_Vector2f locPoint;
   ASSERT_TRUE(Minimap().MinimapToWorld(KC_Vector2f(0.25f, -0.5f), locPoint));
   EXPECT_NEAR(myWorld.mySent[0].myX, locPoint.x, 1e-3f);
   EXPECT_NEAR(myWorld.mySent[0].myZ, locPoint.y, 1e-3f);
   EXPECT_TRUE(myWorld.myCameraMoves.empty()) << "the request is all the click does";
+}
+
+TEST_F(MiniMapTest, APersistingRequestIsSentWhileHeldWithItsValueAndOnlyAWrittenOneWithItsText)
+{
+  Open();
+  ZAVP_MiniMapHandler::Services& s = ZAVP_MiniMapHandler::ourServices;
+  s.myRequestValue = [] { return 7; };
+  s.myRequestText = []() -> const KC_LocChar* { return u"Hold"; };
+  myWorld.myPersists = true;
+  CursorAt(0.25f, -0.5f);
+  for (int locType : {12, 13})
+  {
+    myWorld.mySent.clear();
+    myWorld.myType = locType;
+    Event("myMiniMap", 0);
+    EXPECT_TRUE(myWorld.mySent.empty()) << "not held";
+    Event("myMiniMap", locHeld);
+    ASSERT_EQ(myWorld.mySent.size(), 1u) << locType;
+    EXPECT_EQ(myWorld.mySent[0].myType, locType);
+    EXPECT_EQ(myWorld.mySent[0].myUnit, -1);
+    EXPECT_EQ(myWorld.mySent[0].myValue, 7);
+    EXPECT_EQ(myWorld.mySent[0].myText, locType == 13 ? "Hold" : "-");
+  }
 }
 
 TEST_F(MiniMapTest, AFixedMapDragsTheCameraEveryFrameATurningOneOnlyOnThePress)

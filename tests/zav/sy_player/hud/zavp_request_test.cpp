@@ -186,7 +186,9 @@ CLASS PlayState
     bool WasClicked() const override { return myClick; }
     void OpenTacticalAids(int anId) override { myAids.push_back(anId); }
     void SetRequestPageActive(bool aFlag) override { myPages.push_back(aFlag); }
+    void ShowWrittenRequestInput(bool aFlag) override { myWritten.push_back(aFlag); }
     bool myMegaMap = false;
+    std::vector<bool> myWritten;
     float myCursor[2] = {-1.0f, -1.0f};
     bool myClick = false;
     std::vector<std::string> myFlashes, myEvents;
@@ -424,6 +426,10 @@ TEST_F(RequestTest, ClickingAcceptsOnlyATeamMatesRequestNotYetAccepted)
   }
   EXPECT_EQ(myGame.CallsOf("AcceptRequest"), (std::vector<std::string>{"AcceptRequest null 2", "AcceptRequest null 3"}));
   EXPECT_EQ(myLink.myAids, (std::vector<int>{42}));
+  // A notice's click finds its request by id.
+  ASSERT_NE(myRequests->FindRequest(3), nullptr);
+  EXPECT_EQ(myRequests->FindRequest(3)->myValue, 42);
+  EXPECT_EQ(myRequests->FindRequest(4), nullptr);
 
   // The server confirms: the request is the local player's accepted one and
   // further clicks send nothing.
@@ -494,13 +500,11 @@ namespace
       anId = locIds[anIndex];
       return true;
     }
-    void SendRequest(int aType) override { mySent.push_back(aType); }
     void ClearRequestText() override { ++myCleared; }
     ZAVP_Request* myRequests = nullptr;
     bool myBusy = false;
     int myMouse = 0;
     int myCleared = 0;
-    std::vector<int> mySent;
   };
 }
 
@@ -546,12 +550,14 @@ TEST_F(RequestTest, TheRequestMenuSendsPlacesAndTogglesItsSupportList)
   Event("myButton_TAs", KG_EVENT_VALUE_CHANGED);
   ASSERT_TRUE(locMenu.Update());
   EXPECT_EQ(locList->GetStatus(), 2);
-  EXPECT_TRUE(locLink.mySent.empty());
+  EXPECT_TRUE(myGame.CallsOf("SendRequest").empty());
 
   // Thanks is sent at once and ends the request mode.
   ASSERT_TRUE(myRequests->SetRequestGuiActive(true));
   Event("myButton_ThankYou", KG_EVENT_VALUE_CHANGED);
-  EXPECT_EQ(locLink.mySent, (std::vector<int>{1}));
+  // The type alone: no unit, no point, no value, no text.
+  const std::vector<std::string> locThanks = {"SendRequest null 1 -1 0 0 0 -"};
+  EXPECT_EQ(myGame.CallsOf("SendRequest"), locThanks);
   EXPECT_FALSE(myRequests->IsRequestGuiActive());
   EXPECT_EQ(myLink.myPages, (std::vector<bool>{true, false}));
   EXPECT_TRUE(locManager.IsGuiActive(Id("Request")));
@@ -573,11 +579,23 @@ TEST_F(RequestTest, TheRequestMenuSendsPlacesAndTogglesItsSupportList)
   myRequests->SetRequestType(7);
   EXPECT_EQ(myRequests->GetTacAidSupportWeapon(), 0);
 
+  EXPECT_TRUE(myLink.myWritten.empty());
+
+  // The written request starts with its text input (once, also when chosen
+  // again) and ends with it when the request mode ends.
+  ASSERT_TRUE(myRequests->SetRequestGuiActive(true));
+  Event("myButton_WriteToPos", KG_EVENT_VALUE_CHANGED);
+  EXPECT_EQ(myRequests->GetRequestType(), 13);
+  myRequests->SetRequestType(13);
+  EXPECT_EQ(myLink.myWritten, (std::vector<bool>{true}));
+  ASSERT_TRUE(myRequests->SetRequestGuiActive(false));
+  EXPECT_EQ(myLink.myWritten, (std::vector<bool>{true, false}));
+
   // While the in-world interface is busy the menu takes nothing.
   ASSERT_TRUE(locManager.ActivateGui(Id("Request"), KG_NOTAGUI));
   locLink.myBusy = true;
   const int locMouse = locLink.myMouse;
   Event("myButton_Sorry", KG_EVENT_VALUE_CHANGED);
-  EXPECT_EQ(locLink.mySent, (std::vector<int>{1}));
+  EXPECT_EQ(myGame.CallsOf("SendRequest"), locThanks);
   EXPECT_EQ(locLink.myMouse, locMouse);
 }

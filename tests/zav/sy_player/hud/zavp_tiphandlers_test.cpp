@@ -3,6 +3,8 @@
 // the help box with and without its icon, the full-screen tip from a
 // compiled mission and its disable box, the first-time tips' timers, and the
 // medal pop-up with a missing page.
+#include "syp_player.h"
+#include "syp_player_matchscreens.h"
 #include "zavp_firsttimetipshandler.h"
 #include "zavp_fullscreentiptexthandler.h"
 #include "zavp_helpboxhandler.h"
@@ -393,6 +395,35 @@ TEST_F(FirstTimeTipsTest, ASinglePlayerGameShowsNoTipsAndADisabledTipArmsNothing
   EXPECT_EQ(At(131.0f), "");
   myLink.mySinglePlayer = false;
   EXPECT_EQ(At(131.0f), "Give an order");
+}
+
+TEST_F(FirstTimeTipsTest, TheSpawnersRequestShowsItsTipsAndTheLastPageMadeTakesTheTimers)
+{
+  // The match's tip request (a spawner spawning asks for tips 0 and 2):
+  // the first shows, the second waits behind it and is not shown later.
+  ASSERT_TRUE(SYP_InstallMatchScreenRequests(myManager.get()));
+  SYP_MatchScreenRequest(SYP_Player::REQUEST_TIP, ZAVP_FirstTimeTipsHandler::TIP_CAMERA, 0.0f);
+  SYP_MatchScreenRequest(SYP_Player::REQUEST_TIP, ZAVP_FirstTimeTipsHandler::TIP_ORDER, 0.0f);
+  SYP_MatchScreenRequest(SYP_Player::REQUEST_TIP, 99, 0.0f);
+  EXPECT_EQ(At(100.0f), "Move the camera");
+  EXPECT_TRUE(myLink.myOptions.myDisableFirstTimeTipFlags[0]);
+  EXPECT_FALSE(myLink.myOptions.myDisableFirstTimeTipFlags[2]);
+  EXPECT_EQ(At(104.5f), "");
+  // The timers' request arms the tips page from its step: the camera step
+  // arms nothing once tip 0 has been shown; the order step arms the order.
+  SYP_MatchScreenRequest(SYP_Player::REQUEST_TIP_TIMERS, ZAVP_FirstTimeTipsHandler::TIP_CAMERA, 0.0f);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(myTips->GetStartTime(i), 0.0f) << i;
+  SYP_MatchScreenRequest(SYP_Player::REQUEST_TIP_TIMERS, ZAVP_FirstTimeTipsHandler::TIP_ORDER, 0.0f);
+  EXPECT_FLOAT_EQ(myTips->GetStartTime(ZAVP_FirstTimeTipsHandler::TIP_ORDER), 134.5f);
+  EXPECT_EQ(myTips->GetStartTime(ZAVP_FirstTimeTipsHandler::TIP_DEPLOY), 0.0f);
+  SYP_RemoveMatchScreenRequests(myManager.get());
+  // Closing the drop-zone choice arms deploy and order on this page.
+  ZAVP_FirstTimeTipsHandler::StartTimersOnCurrent(ZAVP_FirstTimeTipsHandler::TIP_DEPLOY);
+  EXPECT_FLOAT_EQ(myTips->GetStartTime(ZAVP_FirstTimeTipsHandler::TIP_DEPLOY), 111.5f);
+  EXPECT_FLOAT_EQ(myTips->GetStartTime(ZAVP_FirstTimeTipsHandler::TIP_ORDER), 134.5f);
+  EXPECT_EQ(myTips->GetStartTime(ZAVP_FirstTimeTipsHandler::TIP_CAMERA), 0.0f);
+  EXPECT_EQ(At(111.5f), "Deploy");
 }
 
 // ---- Medal pop-up --------------------------------------------------------------------------------

@@ -45,6 +45,9 @@ namespace
 
   const Zek* ourStats = nullptr;
   int ourFinished = 0;
+  // The game's calls when the exit step ran.
+  ZAVP_RecordingGame* ourGame = nullptr;
+  std::vector<std::string> ourGameAtExit;
 
   class TutorialHelperTest : public ::testing::Test
   {
@@ -54,7 +57,11 @@ namespace
       ZAVP_Root::ourGame = &myGame;
       ourFinished = 0;
       ZAVP_TutorialHelperHandler::ourServices.myMissionStats = []() { return ourStats; };
-      ZAVP_TutorialHelperHandler::ourServices.myFinish = []() { ++ourFinished; };
+      ZAVP_TutorialHelperHandler::ourServices.myExitStep = []() {
+        ++ourFinished;
+        ourGameAtExit = ourGame ? ourGame->Calls() : std::vector<std::string>();
+      };
+      ourGame = &myGame;
       myFactory = std::make_unique<KG_Factory>();
       myManager = std::make_unique<KG_Manager>(myFactory.get());
     }
@@ -64,6 +71,7 @@ namespace
       myManager.reset();
       myFactory.reset();
       ZAVP_TutorialHelperHandler::ourServices = ZAVP_TutorialHelperHandler::Services{};
+      ourGame = nullptr;
       ZAVP_Root::ourGame = nullptr;
       ourStats = nullptr;
     }
@@ -194,10 +202,15 @@ TEST_F(TutorialHelperTest, LessonButtonsSendTheirActionsOnlyOnAClick)
   Send("myButton_Finish", 0x1);
   EXPECT_EQ(ourFinished, 0);
   EXPECT_TRUE(myManager->IsGuiActive(Id(locPage)));
+  EXPECT_TRUE(myGame.CallsOf("SetPlayerActive").empty());
+  myGame.ClearCalls();
   Send("myButton_Finish", 0x20000);
   EXPECT_EQ(ourFinished, 1);
   EXPECT_FALSE(myManager->IsGuiActive(Id(locPage)));
-  EXPECT_EQ(myGame.CallsOf("PlayerEvent").size(), 3u);
+  // Inactive first, then out of the game, both before the exit step.
+  const std::vector<std::string> locLeave = {"SetPlayerActive null 0", "LeaveGame null"};
+  EXPECT_EQ(myGame.Calls(), locLeave);
+  EXPECT_EQ(ourGameAtExit, locLeave);
 }
 
 TEST_F(TutorialHelperTest, TheMessageComesFromTheMissionsTexts)

@@ -33,6 +33,18 @@
 #include "zavp_singleplayermedalpopuphandler.h"
 #include "zavo_medal.h"
 #include "zavp_tutorialhelperhandler.h"
+// w99 talk: the tip pages and the request menu
+#include "kg_textlist.h"
+#include "zavp_firsttimetipshandler.h"
+#include "zavp_fullscreentiptexthandler.h"
+#include "zavp_menulink.h"
+#include "zavp_requesthandler.h"
+#include "kg_textinput.h"
+#include "syp_chathistory.h"
+#include "syp_chatmanager.h"
+#include "zavp_gamechathandler.h"
+#include "zavp_votehandler.h"
+#include <set>
 #include "syp_minimap.h"
 #include "syp_objectivetimerhandler.h"
 #include "syp_orderpalettehandler.h"
@@ -50,6 +62,12 @@
 #include "syp_teamhandler.h"
 #include "zavp_assaulthandlers.h"
 #include "zavp_matchscreenlink.h"
+// h100: the match link's options and roles
+#include "zavo_rolemanager.h"
+
+#include <set>
+#include <vector>
+// h100 end
 
 namespace
 {
@@ -69,6 +87,60 @@ namespace
       return true;
     }
     bool HasSelectedSquads() const override { return mySquads; }
+    // h100: the side, role and colour pages' match.
+    Settings mySettings;
+    std::set<std::string> myOptions;
+    int myRandom = 0;
+    std::vector<std::unique_ptr<ZAVO_RoleManager::PlayerRole>> myRoles;
+    int myColours[NUM_SLOTS] = {};
+    std::vector<std::string> myLog;
+    bool HasOption(const char* aName) const override { return aName && myOptions.count(aName) != 0; }
+    void GetSettings(Settings& anOut) const override { anOut = mySettings; }
+    int Random(int aCount) const override { return aCount > 0 ? myRandom % aCount : 0; }
+    void SetSlotTeam(int aSlot, int aTeam) override
+    {
+      if (aSlot >= 0 && aSlot < NUM_SLOTS)
+        mySlots[aSlot].myTeam = aTeam;
+    }
+    void SetSlotSpectator(int aSlot, bool aFlag) override
+    {
+      if (aSlot >= 0 && aSlot < NUM_SLOTS)
+        mySlots[aSlot].mySpectatorFlag = aFlag;
+    }
+    int GetFirstTeam() const override { return 1; }
+    int GetSecondTeam() const override { return 2; }
+    const KC_LocChar* GetTeamName(int aTeam) const override
+    {
+      return aTeam == 1 ? u"North" : aTeam == 2 ? u"South" : nullptr;
+    }
+    const char* GetTeamEmblem(int aTeam) const override { return aTeam == 1 ? "Blue" : aTeam == 2 ? "Red" : nullptr; }
+    bool IsSpectator() const override { return myLocal >= 0 && myLocal < NUM_SLOTS && mySlots[myLocal].mySpectatorFlag; }
+    int GetRoleCount() const override { return int(myRoles.size()); }
+    const ZAVO_RoleManager::PlayerRole* GetRoleByIndex(int anIndex) const override
+    {
+      return anIndex >= 0 && anIndex < GetRoleCount() ? myRoles[size_t(anIndex)].get() : nullptr;
+    }
+    void SetFreeRole(bool aCheckedFlag) override { myLog.push_back(aCheckedFlag ? "free role on" : "free role off"); }
+    void StartCameraSweep() override
+    {
+      myLog.push_back("sweep start");
+      ZAVP_MatchScreenLink::StartCameraSweep();
+    }
+    void StopCameraSweep() override
+    {
+      myLog.push_back("sweep stop");
+      ZAVP_MatchScreenLink::StopCameraSweep();
+    }
+    int GetCustomColor(int aSlot) const override { return aSlot >= 0 && aSlot < NUM_SLOTS ? myColours[aSlot] : 0; }
+    void SetCustomColor(int aSlot, int aNumber) override
+    {
+      myLog.push_back("colour " + std::to_string(aSlot) + " " + std::to_string(aNumber));
+      if (aSlot >= 0 && aSlot < NUM_SLOTS)
+        myColours[aSlot] = aNumber;
+    }
+    // Custom colour n: a grey of 0x10 * n.
+    uint32_t GetCustomColorValue(int aNumber) const override { return 0xFF000000u | 0x010101u * uint32_t(0x10 * aNumber); }
+    // h100 end
   };
   ProbeMatchLink ourMatchLink;
 
@@ -80,6 +152,169 @@ namespace
   std::unique_ptr<Zek> ourClientTexts;
 }
 // w100 end
+// h100: the side, role, colour, ready, menu, end, replay, assault and
+// mission-end pages
+#include "kg_textinput.h"
+#include "kg_textlist.h"
+#include "syco_igame.h"
+#include "syco_missioninfo.h"
+#include "syco_missionstats.h"
+#include "syco_playerinfo.h"
+#include "syp_demorecorder.h"
+#include "syp_dominationbar.h"
+#include "syp_gameendguihandler.h"
+#include "zavo_rolemanager.h"
+#include "zavp_chosteamhandler.h"
+#include "zavp_customcolorhandler.h"
+#include "zavp_menulink.h"
+#include "zavp_replayhandlers.h"
+#include "zavp_selectrolehandler.h"
+#include "zavp_root.h"
+#include "zavp_spgameendhandlers.h"
+#include "kc_image.h"
+#include "kg_event.h"
+#include "kg_multicolumntextlist.h"
+#include "syco_profile.h"
+#include "zavo_savegamemanager.h"
+#include "zavp_loadgamehandler.h"
+#include "zavp_savegamehandler.h"
+#include "kg_combobox.h"
+#include "syp_objectives.h"
+#include "zavo_medal.h"
+#include <map>
+
+namespace
+{
+  // What the pause menu pages ask of the match: answers from the script,
+  // what they ask for written to a log ("menulog").
+  struct ProbeMenuLink : ZAVP_MenuLink
+  {
+    bool myReplay = false;
+    int myState = 0;
+    bool myTutorial = false;
+    int mySlot = 0;
+    bool myHosted = false;
+    int myBotMode = 1;
+    int myAnswer = 2;
+    std::vector<std::string> myLog;
+    bool IsSinglePlayer() const override { return ZAVP_Root::ourGame && ZAVP_Root::ourGame->IsSinglePlayer(); }
+    bool IsReplayPlaying() const override { return myReplay; }
+    int GetGameModeState() const override { return myState; }
+    bool IsTutorialMap() const override { return myTutorial; }
+    int GetLocalSlot() const override { return mySlot; }
+    bool IsExternallyHosted() const override { return myHosted; }
+    int GetBotMode() const override { return myBotMode; }
+    void RestartMission() override { myLog.push_back("restart"); }
+    void LeaveToMenu() override { myLog.push_back("leave to menu"); }
+    void ExitApp() override { myLog.push_back("exit app"); }
+    bool ShowIngameMenu(const char* aPage, const char* aSubPage) override
+    {
+      myLog.push_back(std::string("show ") + (aPage && *aPage ? aPage : "-") + " " +
+                      (aSubPage && *aSubPage ? aSubPage : "-"));
+      return true;
+    }
+    void StartMenuFade() override {}
+    void EndMenuFade() override {}
+    // The save games, the profile and the global texts of the load and
+    // save pages; what they load, capture and write is logged.
+    ZAVO_SaveGameManager* mySaves = nullptr;
+    SYCO_Profile* myProfile = nullptr;
+    const Zek* myGlobal = nullptr;
+    SYCO_Profile* GetProfile() const override { return myProfile; }
+    ZAVO_SaveGameManager* GetSaveGames() const override { return mySaves; }
+    const Zek* GetGlobalData() const override { return myGlobal; }
+    SYP_Cursor* GetCursor() const override { return nullptr; }
+    const char* GetMapName() const override { return "maps/probe/probe"; }
+    static std::string Plain(const KC_LocChar* aText)
+    {
+      std::string locOut;
+      for (const KC_LocChar* p = aText; p && *p; ++p)
+        locOut += *p < 128 ? char(*p) : '#';
+      return locOut;
+    }
+    bool LoadGame() override
+    {
+      myLog.push_back("load " + Plain(mySaveToLoad.GetString()));
+      return true;
+    }
+    KC_Image* TakeScreenshot() override
+    {
+      const bool locHud = ZAVP_Root::ourUIHandler && ZAVP_Root::ourUIHandler->GetHudDrawingFlag();
+      myLog.push_back(std::string("screenshot with the hud ") + (locHud ? "on" : "off"));
+      return ZAVP_MenuLink::TakeScreenshot();
+    }
+    bool WriteSave(const KC_LocChar* aSaveName, KC_Image* aScreenshot) override
+    {
+      myLog.push_back("write " + Plain(aSaveName) +
+                      (aScreenshot ? " picture " + std::to_string(aScreenshot->GetWidth()) + "x" +
+                                       std::to_string(aScreenshot->GetHeight())
+                                   : std::string(" no picture")));
+      return ZAVP_MenuLink::WriteSave(aSaveName, aScreenshot);
+    }
+    // The question is answered at once with the script's answer.
+    void AskQuestion(ZAVKOR_GenericQuestion::GenericQuestionListener* aListener, const char* aQuestion) override
+    {
+      myLog.push_back(std::string("ask ") + (aQuestion ? aQuestion : "") + " answer " + std::to_string(myAnswer));
+      if (aListener)
+        aListener->OnQuestionResponse(myAnswer);
+    }
+  };
+  ProbeMenuLink ourMenuLink;
+
+  // The game-end page's match: winner, game-mode kind, match time, balance,
+  // the recorder, leaving and voting; the voices opened counted.
+  struct ProbeEndMatch
+  {
+    int myWinner = -1;
+    int myKind = 0;
+    float myTime = 0.0f;
+    float myBalance = 0.5f;
+    bool myLeaves = false;
+    bool myCanVote = true;
+    int myVoices = 0;
+  };
+  ProbeEndMatch ourEndMatch;
+  std::unique_ptr<SYP_DemoRecorder> ourRecorder;
+  std::string ourReplayFolder;
+  std::string ourPlayback;
+  std::unique_ptr<Zek> ourMenuTexts;
+  KC_GrowingArray<float> ourRoundTwo(0, 8);
+  float ourTimeToBeat = 0.0f;
+  bool ourMegaMapShown = false;
+  // The load and save pages' games and profile.
+  std::unique_ptr<ZAVO_SaveGameManager> ourSaves;
+  std::unique_ptr<SYCO_Profile> ourProfile;
+  // The save list's dates are the machine's clock: shown as ####-##-##.
+  std::string MaskDates(std::string aText)
+  {
+    const char* locPattern = "dddd-dd-dd dd:dd.dd";
+    const size_t n = std::strlen(locPattern);
+    for (size_t i = 0; i + n <= aText.size(); ++i)
+    {
+      bool locMatch = true;
+      for (size_t k = 0; k < n && locMatch; ++k)
+        locMatch = locPattern[k] == 'd' ? std::isdigit((unsigned char)aText[i + k]) != 0 : aText[i + k] == locPattern[k];
+      if (locMatch)
+        for (size_t k = 0; k < n; ++k)
+          if (locPattern[k] == 'd')
+            aText[i + k] = '#';
+    }
+    return aText;
+  }
+  // The mission-end pages' match: won, a later campaign mission, the map's
+  // medals, the objectives (the probe's), and what they asked for.
+  bool ourSPWon = true;
+  bool ourSPLater = true;
+  std::vector<std::unique_ptr<ZAVO_Medal>> ourSPMedals;
+  std::vector<bool> ourSPEarned;
+  bool ourSPMedalEntry = false;
+  const std::map<uint32_t, SYP_Objectives::Objective>* ourSPObjectives = nullptr;
+  std::vector<std::string> ourSPLog;
+  // The mission-end pages' statistics.
+  ZAVO_StatsManager::Stats ourSPStats;
+  float ourMissionTime = 0.0f;
+}
+// h100 end
 #include "zavp_megamap.h"
 #include "zavp_megamaphandler.h"
 #include "zavp_minimaphandler.h"
@@ -88,9 +323,12 @@ namespace
 #include "zavp_tacticalaid.h"
 #include "zek.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -208,6 +446,124 @@ namespace
   struct MegaMapLink : ZAVP_MegaMap::Link
   {
   };
+
+  // w99 talk: what the tip pages read of the match: the probe's game and
+  // options, the tips document's play state and mission, the tactical-aid
+  // points given by "honors"; no scene fade.
+  struct TipMenuLink : ZAVP_MenuLink
+  {
+    SYCO_IGame* myGame = nullptr;
+    SYCO_GameOptions* myOptions = nullptr;
+    const Zek* myData = nullptr;
+    int myPoints = 0;
+    bool IsSinglePlayer() const override { return myGame && myGame->IsSinglePlayer(); }
+    int GetTacticalAidPoints() const override { return myPoints; }
+    const Zek* GetGlobalData() const override { return myData; }
+    const Zek* GetMissionStats() const override { return myData ? myData->GetMember("myMissionStats", 0) : nullptr; }
+    SYCO_GameOptions* GetGameOptions() const override { return myOptions; }
+    SYP_Cursor* GetCursor() const override { return nullptr; }
+    void StartMenuFade() override {}
+    void EndMenuFade() override {}
+  };
+
+  // w99 talk: the chat page's client: the probe's HUD controller, the held
+  // keys, the game-mode state; a connected voice link that writes down what
+  // it is told. The chat commands print into the chat history and send
+  // through the recording game.
+  struct ChatLink : ZAVP_GameChatHandler::Link
+  {
+    SYP_UIHandler* myHud = nullptr;
+    std::set<int> myHeld;
+    int myGameMode = 0;
+    std::vector<std::string> myVoice;
+    SYP_UIHandler* GetUIHandler() const override { return myHud; }
+    bool IsActionDown(int anAction) const override { return myHeld.count(anAction) != 0; }
+    int GetGameModeState() const override { return myGameMode; }
+    bool IsVoiceConnected() const override { return true; }
+    void SetPushToTalk(bool aFlag) override { myVoice.push_back(aFlag ? "ptt 1" : "ptt 0"); }
+    // The written request: its text to the HUD controller, escape ends the
+    // placing (the input goes).
+    void SubmitWrittenRequest(const KC_LocChar* aText) override
+    {
+      myVoice.push_back("request " + Narrow(aText));
+      if (myHud)
+        myHud->SetRequestText(aText);
+    }
+    void EndRequestPlacing() override
+    {
+      myVoice.push_back("end placing");
+      if (myHud)
+        myHud->ShowRequestTextInput(false);
+    }
+    // The page the HUD controller's written-request input shows on.
+    static ZAVP_GameChatHandler* ourChat;
+    static void ShowWriteInput(bool aShowFlag)
+    {
+      if (ourChat)
+        ourChat->ShowWriteToPosInput(aShowFlag);
+    }
+  };
+  ZAVP_GameChatHandler* ChatLink::ourChat = nullptr;
+  struct ChatServices : SYP_ChatManager::Services
+  {
+    void PrintChatLine(const KC_LocChar* aText, bool) override
+    {
+      if (SYP_ChatHistory* h = SYP_ChatHistory::GetInstance())
+        h->AddLine(aText);
+    }
+    void SendChat(const KC_LocChar* aText, bool aTeamFlag) override
+    {
+      if (ZAVP_Root::ourGame)
+        ZAVP_Root::ourGame->SendChat(ZAVP_Root::ourPlayer, aText, aTeamFlag);
+    }
+    void SendWhisper(const KC_LocChar*, const SYCO_PlayerInfo*) override {}
+    void SetPlayerActive(bool) override {}
+    void LeaveGame() override {}
+    void ExitApp() override {}
+    void ShowEEPicture(bool) override {}
+    const SYCO_MissionInfo* GetMission() override { return nullptr; }
+    int GetLocalPlayerSlot() override { return 0; }
+    void GetPlayerName(const SYCO_PlayerInfo*, SYP_ChatManager::Text& anOut) override { anOut = SYP_ChatManager::Text(); }
+  };
+
+  // w99 talk: the votes' client: the players of the "slot" lines, the game
+  // events page when it is loaded, the chat history, the vote keys of the
+  // frame; what it is told is written down.
+  struct VoteLink : ZAVP_VoteHandler::Link
+  {
+    ZAVP_GameEventsHandler* myEvents = nullptr;
+    bool myYesKey = false;
+    bool myNoKey = false;
+    bool myMatchChange = false;
+    std::vector<std::string> myTold;
+    bool GetPlayerName(int aSlot, ZAVP_VoteHandler::Text& anOut) const override
+    {
+      if (aSlot < 0 || aSlot >= ZAVP_MatchScreenLink::NUM_SLOTS || !ourMatchLink.mySlots[aSlot].myInUse)
+        return false;
+      anOut = ourMatchLink.myNames[aSlot].c_str();
+      return true;
+    }
+    void PostGameEvent(const KC_LocChar* aText, const char*, const char*, bool aVoteFlag) override
+    {
+      myTold.push_back(std::string(aVoteFlag ? "vote event " : "event ") + Narrow(aText));
+      if (myEvents)
+        myEvents->AddScriptEvent(aText ? aText : u"", "", 0, "", "", "", "", false, ZAVP_SCRIPTEVENT_NONE, 0, nullptr);
+    }
+    void SetVoteLine(const KC_LocChar* aText) override
+    {
+      myTold.push_back("vote line \"" + Narrow(aText) + "\"");
+      if (myEvents)
+        myEvents->SetVoteString(aText);
+    }
+    void AddChatLine(const KC_LocChar* aText) override
+    {
+      myTold.push_back("chat line " + Narrow(aText));
+      ZAVP_VoteHandler::Link::AddChatLine(aText);
+    }
+    bool IsVoteYesKey() const override { return myYesKey; }
+    bool IsVoteNoKey() const override { return myNoKey; }
+    void RaiseMatchChange() override { myMatchChange = true; }
+  };
 }
 
 class ZAVP_HudProbeState
@@ -237,13 +593,47 @@ public:
   {
     myPages.clear();
     myWeapons.clear();
+    // h100: the menu pages' links, services and recording.
+    ZAVP_MenuLink::Set(nullptr);
+    SYP_GameEndGuiHandler::ourServices = SYP_GameEndGuiHandler::Services();
+    ZAVP_AssaultScreens::ourServices = ZAVP_AssaultScreens::Services();
+    ZAVP_ReplayControlHandler::ourReplayFile = nullptr;
+    ZAVP_SPGameEnd::ourLink = ZAVP_SPGameEnd::Link();
+    ourRecorder.reset();
+    SYP_DemoRecorder::ourReplayFolder = nullptr;
+    SYP_DemoRecorder::ourHeaderSource = nullptr;
+    ourMenuLink.mySaves = nullptr;
+    ourMenuLink.myProfile = nullptr;
+    ourMenuLink.myGlobal = nullptr;
+    ourProfile.reset();
+    ourSaves.reset();
+    ourSPObjectives = nullptr;
+    ourSPMedals.clear();
+    ourSPEarned.clear();
+    ourMenuTexts.reset();
+    if (ZAVP_Root::ourMission == &myMission)
+      ZAVP_Root::ourMission = nullptr;
+    // h100 end
     // w99: the message box's hooks and its entries.
     SYP_MessageBoxHandler::ourServices = SYP_MessageBoxHandler::Services();
-    ourClosedMessages = nullptr;
     myMessages.reset();
-    if (ourEndedNotices)
+    // w99 talk: the votes, the tip pages' link, the chat's commands and history.
+    myVotes.reset();
+    if (myTipLink.myData)
+      ZAVP_MenuLink::Set(nullptr);
+    if (ChatLink::ourChat)
+    {
+      SYP_UIHandler::ourServices.myShowRequestTextInput = myOldShowWriteInput;
+      ChatLink::ourChat = nullptr;
+    }
+    if (myChatData)
+    {
+      SYP_ChatManager::Destroy();
+      SYP_ChatManager::ourServices = nullptr;
+      delete SYP_ChatHistory::GetInstance();
+    }
+    if (ourObjectives)
       ZAVP_GameEventsHandler::ourScriptLink = myOldScriptLink;
-    ourEndedNotices = nullptr;
     ourObjectives = nullptr;
     RenderFilesScope::Set(nullptr);
     ZAVP_MiniMapHandler::ourServices = ZAVP_MiniMapHandler::Services();
@@ -315,6 +705,14 @@ public:
   // w99: a document of the fixture folder and its types compiled into the
   // working folder (null when it does not compile).
   Zek* CompileDocument(const char* aFixture, const char* someTypes);
+  // h100: the menu pages' texts, mission, recorder and assault match.
+  const Zek* MenuTexts();
+  void UseMission();
+  bool StartRecorder();
+  void UseAssaultMatch();
+  bool UseSaves();
+  void UseMissionEnd();
+  // h100 end
   std::string WidgetState(KG_Widget* aWidget) const;
   std::string DumpPage(Page& aPage, bool anAllFlag);
   std::string Frame();
@@ -341,29 +739,53 @@ public:
   std::unique_ptr<Zek> myRenderFiles;
   std::vector<KR_Texture*> myTextures;
   int myFrame = 0;
-  // w99: the message box's entries and the name values the game was told of.
+  // w99: the message box's entries; how many of the game's calls of an
+  // operation the probe has reported.
   std::unique_ptr<Zek> myMessages;
-  std::vector<int> myClosedMessages;
-  static std::vector<int>* ourClosedMessages;
-  static void MessageBoxClosed(int aName)
+  std::map<std::string, size_t> myReportedCalls;
+  // The last word of each call of anOperation not reported yet ("closed 11
+  // 22" from "MessageBoxClosed 0 11", "MessageBoxClosed 0 22").
+  std::string NewCalls(const std::string& anOperation, const std::string& aLabel)
   {
-    if (ourClosedMessages)
-      ourClosedMessages->push_back(aName);
+    const std::vector<std::string> locCalls = myGame.CallsOf(anOperation + " ");
+    size_t& locDone = myReportedCalls[anOperation];
+    std::string locOut = aLabel;
+    for (size_t i = locDone; i < locCalls.size(); ++i)
+      locOut += " " + locCalls[i].substr(locCalls[i].rfind(' ') + 1);
+    locDone = locCalls.size();
+    return locOut == aLabel ? aLabel + " none\n" : locOut + "\n";
   }
-  // w99: the game events page's notices: the objectives they name, the ids
-  // of the notices that ended, the script link the page had before.
+  // w99: the game events page's notices: the objectives they name, the
+  // script link the page had before.
   SYCO_GameOptions myGameOptions;
   std::map<uint32_t, SYP_Objectives::Objective> myObjectives;
-  std::vector<uint32_t> myEndedNotices;
   ZAVO_Medal myMedal;
   ZAVP_GameEventsHandler::ScriptLink myOldScriptLink{};
-  static std::vector<uint32_t>* ourEndedNotices;
-  static std::map<uint32_t, SYP_Objectives::Objective>* ourObjectives;
-  static void NoticeEnded(uint32_t anId)
+  // w99 talk: the tips document (play state and mission) and the link the
+  // tip pages read it through, set when the first tip page is made.
+  std::unique_ptr<Zek> myTipData;
+  TipMenuLink myTipLink;
+  std::unique_ptr<Zek> myChatData;
+  ChatLink myChatLink;
+  ChatServices myChatServices;
+  void (*myOldShowWriteInput)(bool) = nullptr;
+  // w99 talk: the votes over votes.velm's texts, made by the first "vote".
+  std::unique_ptr<Zek> myVoteTexts;
+  std::unique_ptr<ZAVP_VoteHandler> myVotes;
+  VoteLink myVoteLink;
+  bool PrepareTips()
   {
-    if (ourEndedNotices)
-      ourEndedNotices->push_back(anId);
+    if (!myTipData)
+      myTipData.reset(CompileDocument("tips.velm", "tips.velmtype"));
+    if (!myTipData)
+      return false;
+    myTipLink.myGame = &myGame;
+    myTipLink.myOptions = &myGameOptions;
+    myTipLink.myData = myTipData.get();
+    ZAVP_MenuLink::Set(&myTipLink);
+    return true;
   }
+  static std::map<uint32_t, SYP_Objectives::Objective>* ourObjectives;
   static const SYP_Objectives::Objective* FindObjective(uint32_t anId)
   {
     if (!ourObjectives)
@@ -373,8 +795,6 @@ public:
   }
 };
 
-std::vector<int>* ZAVP_HudProbeState::ourClosedMessages = nullptr;
-std::vector<uint32_t>* ZAVP_HudProbeState::ourEndedNotices = nullptr;
 std::map<uint32_t, SYP_Objectives::Objective>* ZAVP_HudProbeState::ourObjectives = nullptr;
 
 Zek* ZAVP_HudProbeState::CompileDocument(const char* aFixture, const char* someTypes)
@@ -391,6 +811,103 @@ Zek* ZAVP_HudProbeState::CompileDocument(const char* aFixture, const char* someT
     return nullptr;
   return Zek::Create(locZek.c_str(), false);
 }
+
+// h100: the menu pages' texts, compiled once.
+const Zek* ZAVP_HudProbeState::MenuTexts()
+{
+  if (!ourMenuTexts)
+    ourMenuTexts.reset(CompileDocument("menutexts.velm", "menutexts.velmtype"));
+  return ourMenuTexts ? ourMenuTexts->GetMember("myTexts", 0) : nullptr;
+}
+
+// The mission's slots are the game-end page's players.
+void ZAVP_HudProbeState::UseMission() { ZAVP_Root::ourMission = &myMission; }
+
+// A recording started at the current time, its replays in the working
+// folder's "replays".
+bool ZAVP_HudProbeState::StartRecorder()
+{
+  if (ourRecorder)
+    return true;
+  ourReplayFolder = myDir.File("replays");
+  std::error_code locError;
+  std::filesystem::create_directories(ourReplayFolder, locError);
+  SYP_DemoRecorder::ourReplayFolder = [] { return ourReplayFolder.c_str(); };
+  SYP_DemoRecorder::ourHeaderSource = [](SYP_DemoRecorder::Header& anOut) { anOut.myMapFile = "maps/probe/probe"; };
+  ourRecorder = std::make_unique<SYP_DemoRecorder>(true);
+  return !locError && ourRecorder->Start("probe");
+}
+
+// The save games in the working folder's "saves", of the campaign "East".
+bool ZAVP_HudProbeState::UseSaves()
+{
+  ZAVP_MenuLink::Set(&ourMenuLink);
+  ourMenuLink.myGlobal = MenuTexts();
+  if (ourSaves)
+    return true;
+  ourSaves = std::make_unique<ZAVO_SaveGameManager>();
+  if (!ourSaves->Init(myDir.File("saves").c_str()))
+    return false;
+  ourSaves->SetCurrentCampaign(u"East");
+  ourProfile = std::make_unique<SYCO_Profile>(ourSaves.get());
+  ourMenuLink.mySaves = ourSaves.get();
+  ourMenuLink.myProfile = ourProfile.get();
+  return true;
+}
+
+// The mission-end pages' match (the profile of the save pages gives the
+// difficulty).
+void ZAVP_HudProbeState::UseMissionEnd()
+{
+  UseSaves();
+  ourSPObjectives = &myObjectives;
+  ZAVP_SPGameEnd::Link& l = ZAVP_SPGameEnd::ourLink;
+  l.myHasWon = [] { return ourSPWon; };
+  l.myIsLaterCampaignMission = [] { return ourSPLater; };
+  l.myPlayEndSound = [](bool aWonFlag) { ourSPLog.push_back(aWonFlag ? "won sound" : "lost sound"); };
+  l.myStopScriptCamera = [] { ourSPLog.push_back("script camera stopped"); };
+  l.myMissionText = [](bool aWonFlag) -> const KC_LocChar* {
+    return aWonFlag ? u"The bridge is ours" : u"The bridge is lost";
+  };
+  l.myMedals = [](const ZAVO_Medal** someMedalsOut, bool* someEarnedOut, int aMax) {
+    if (!ourSPMedalEntry)
+      return -1;
+    int n = 0;
+    for (; n < int(ourSPMedals.size()) && n < aMax; ++n)
+    {
+      someMedalsOut[n] = ourSPMedals[size_t(n)].get();
+      someEarnedOut[n] = ourSPEarned[size_t(n)];
+    }
+    return int(ourSPMedals.size());
+  };
+  l.myNumObjectives = [] { return ourSPObjectives ? int(ourSPObjectives->size()) : 0; };
+  l.myObjective = [](int anIndex) -> const SYP_Objectives::Objective* {
+    if (!ourSPObjectives || anIndex < 0 || anIndex >= int(ourSPObjectives->size()))
+      return nullptr;
+    auto it = ourSPObjectives->begin();
+    std::advance(it, anIndex);
+    return &it->second;
+  };
+}
+
+// The assault pages' match: the round times of both rounds, round one's
+// time and the time to beat, the strategic map and the command points 1 to
+// 3 ("A" to "C").
+void ZAVP_HudProbeState::UseAssaultMatch()
+{
+  ZAVP_AssaultScreens::Services& a = ZAVP_AssaultScreens::ourServices;
+  a.myAssaultState = [] { return ourAssaultState; };
+  a.myLocalSide = [] { return ourAssaultSide; };
+  a.myRoundTimes = [](int aRound) -> const KC_GrowingArray<float>* {
+    return aRound == 1 ? &ourRoundOne : aRound == 2 ? &ourRoundTwo : nullptr;
+  };
+  a.myGameModeFloat = [](int aType) { return aType == 1 ? ourRoundOneTime : aType == 4 ? ourTimeToBeat : 0.0f; };
+  a.myMegaMapShown = [] { return ourMegaMapShown; };
+  a.myCommandPointName = [](int aNumber) -> const KC_LocChar* {
+    return aNumber == 1 ? u"A" : aNumber == 2 ? u"B" : aNumber == 3 ? u"C" : nullptr;
+  };
+}
+// h100 end
 
 const std::vector<ZAVP_HudProbeState::PageKind>& ZAVP_HudProbeState::PageKinds()
 {
@@ -459,6 +976,144 @@ const std::vector<ZAVP_HudProbeState::PageKind>& ZAVP_HudProbeState::PageKinds()
        return h;
      }},
     // w100 end
+    // h100: the side, role, colour, ready, menu, end, replay, assault and
+    // mission-end pages, their texts from menutexts.velm.
+    {"SelectTeam", "selectteam.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       auto* h = new ZAVP_ChoseTeamHandler(s.myManager.get(), "SelectTeam", s.MenuTexts(), nullptr);
+       h->SetLink(&ourMatchLink);
+       return h;
+     }},
+    {"Spectator", "spectator.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       auto* h = new ZAVP_SpectateHandler(s.myManager.get(), "Spectator");
+       h->SetLink(&ourMatchLink);
+       return h;
+     }},
+    {"SelectRole", "selectrole.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       auto* h = new ZAVP_SelectRoleHandler(s.myManager.get(), "SelectRole", s.MenuTexts(), nullptr);
+       h->SetLink(&ourMatchLink);
+       return h;
+     }},
+    {"CustomColorPicker", "customcolor.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       auto* h = new ZAVP_CustomColorHandler(s.myManager.get(), "CustomColorPicker", s.MenuTexts(), nullptr);
+       h->SetLink(&ourMatchLink);
+       return h;
+     }},
+    {"MatchMode_Ready", "readyscreen.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       auto* h = new ZAVP_MatchMode_ReadyScreenHandler(s.myManager.get(), "MatchMode_Ready");
+       h->SetLink(&ourMatchLink);
+       return h;
+     }},
+    {"Ingame_Options", "ingameoptions.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       ZAVP_MenuLink::Set(&ourMenuLink);
+       return new ZAVP_IngameMenuOptionsHandler(s.myManager.get(), "Ingame_Options");
+     }},
+    {"Ingame_Exit", "ingameexit.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       ZAVP_MenuLink::Set(&ourMenuLink);
+       return new ZAVP_IngameMenuExitHandler(s.myManager.get(), "Ingame_Exit");
+     }},
+    {"GameEnd", "gameend.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       s.UseMission();
+       SYP_GameEndGuiHandler::Services& e = SYP_GameEndGuiHandler::ourServices;
+       e = SYP_GameEndGuiHandler::Services();
+       e.myWinningTeam = [] { return ourEndMatch.myWinner; };
+       e.myGameModeKind = [] { return ourEndMatch.myKind; };
+       e.myMatchTime = [] { return ourEndMatch.myTime; };
+       e.myBalanceFactor = [] { return ourEndMatch.myBalance; };
+       e.myGameName = []() -> const KC_LocChar* { return u"Probe"; };
+       e.mySideTeam = [](int aSide) { return aSide == 0 ? 1 : 2; };
+       e.myTeamName = [](int aTeam) -> const KC_LocChar* { return ourMatchLink.GetTeamName(aTeam); };
+       e.myTeamFlag = [](int aTeam) -> const char* {
+         const char* f = ourMatchLink.GetTeamEmblem(aTeam);
+         return f ? f : "";
+       };
+       e.myLocalSlot = [] { return ourMatchLink.myLocal; };
+       e.myRoleCount = [] { return ourMatchLink.GetRoleCount(); };
+       e.myRolePrefab = [](int aRole) -> const char* {
+         const ZAVO_RoleManager::PlayerRole* r = ourMatchLink.FindRole(uint32_t(aRole));
+         return r ? r->myUISelectRoleIcon.GetString() : nullptr;
+       };
+       e.myRoleIdAt = [](int anIndex) {
+         const ZAVO_RoleManager::PlayerRole* r = ourMatchLink.GetRoleByIndex(anIndex);
+         return r ? int(r->myId) : -1;
+       };
+       e.myRoleName = [](int aRole) -> const KC_LocChar* {
+         const ZAVO_RoleManager::PlayerRole* r = ourMatchLink.FindRole(uint32_t(aRole));
+         return r ? r->myName : nullptr;
+       };
+       e.myRecorderActive = [] { return ourRecorder && ourRecorder->IsActive(); };
+       e.myOpenAllVoices = [] { ++ourEndMatch.myVoices; };
+       e.myLeavesAtEnd = [] { return ourEndMatch.myLeaves; };
+       e.myCanVote = [] { return ourEndMatch.myCanVote; };
+       // The bar's models need the 3D layer; the page only places it.
+       e.mySetUpBar = [](SYP_DominationBar*, const Zek*) { return true; };
+       return new SYP_GameEndGuiHandler(s.myManager.get(), "GameEnd", s.MenuTexts(), 1, nullptr);
+     }},
+    {"SaveReplay", "savereplay.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       if (!s.StartRecorder())
+         return nullptr;
+       return new ZAVP_SaveReplayHandler(s.myManager.get(), "SaveReplay", ourRecorder.get(), u"Tester");
+     }},
+    {"ReplayControl", "replaycontrol.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       ZAVP_ReplayControlHandler::ourReplayFile = []() -> const char* {
+         return ourPlayback.empty() ? nullptr : ourPlayback.c_str();
+       };
+       return new ZAVP_ReplayControlHandler(s.myManager.get(), "ReplayControl", nullptr, 0);
+     }},
+    {"Summary", "summary.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       s.UseAssaultMatch();
+       return ZAVP_AssaultSummaryHandler::Create(s.myManager.get(), "Summary", s.MenuTexts());
+     }},
+    {"MatchMode_AssaultWait", "assaultwait.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       s.UseAssaultMatch();
+       return ZAVP_AssaultWaitHandler::Create(s.myManager.get(), "MatchMode_AssaultWait", s.MenuTexts());
+     }},
+    {"Ingame_LoadPopup", "loadgame.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       if (!s.UseSaves())
+         return nullptr;
+       return new ZAVP_LoadGameHandler(s.myManager.get(), "Ingame_LoadPopup", s.MenuTexts());
+     }},
+    {"Ingame_SavePopup", "savegame.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       if (!s.UseSaves())
+         return nullptr;
+       return new ZAVP_SaveGameHandler(s.myManager.get(), "Ingame_SavePopup");
+     }},
+    {"MissionEnd", "missionsplash.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       s.UseMissionEnd();
+       return new ZAVP_SPGameEndSplashScreenHandler(s.myManager.get(), "MissionEnd", s.MenuTexts());
+     }},
+    {"MissionEnd_Objectives", "missionend.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       s.UseMissionEnd();
+       return new ZAVP_SPGameEndGuiHandler(s.myManager.get(), "MissionEnd_Objectives", s.MenuTexts());
+     }},
+    {"MissionEnd_Stats", "missionstats.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       ZAVP_SPGameEnd::ourLink.myStats = []() -> const ZAVO_StatsManager::Stats* { return &ourSPStats; };
+       ZAVP_SPGameEnd::ourLink.myMissionTime = [] { return ourMissionTime; };
+       ZAVP_SPGameEnd::ourLink.myTacticalAidName = [](unsigned anIndex) -> const KC_LocChar* {
+         return anIndex == 3 ? u"Barrage" : anIndex == 7 ? u"Smoke" : nullptr;
+       };
+       ZAVP_SPGameEnd::ourLink.myUnitTypeName = [](unsigned anIndex) -> const KC_LocChar* {
+         return anIndex == 5 ? u"Scout car" : nullptr;
+       };
+       return new ZAVP_SPStatsHandler(s.myManager.get(), "MissionEnd_Stats", s.MenuTexts());
+     }},
+    // h100 end
     {"MegaMap", "megamap.velm",
      [](ZAVP_HudProbeState& s) -> KG_Handler* {
        ZAVP_MegaMapHandler* h = new ZAVP_MegaMapHandler(s.myManager.get(), "MegaMap", nullptr, nullptr);
@@ -472,8 +1127,6 @@ const std::vector<ZAVP_HudProbeState::PageKind>& ZAVP_HudProbeState::PageKinds()
        s.myMessages.reset(s.CompileDocument("messages.velm", "messages.velmtype"));
        if (!s.myMessages)
          return nullptr;
-       ourClosedMessages = &s.myClosedMessages;
-       SYP_MessageBoxHandler::ourServices.myMessageBoxClosed = &MessageBoxClosed;
        return SYP_MessageBoxHandler::Create(s.myManager.get(), "MessageBox", nullptr);
      }},
     // w99: the single player's medal popup.
@@ -496,16 +1149,48 @@ const std::vector<ZAVP_HudProbeState::PageKind>& ZAVP_HudProbeState::PageKinds()
     {"GameEvents", "gameevents.velm",
      [](ZAVP_HudProbeState& s) -> KG_Handler* {
        s.myOldScriptLink = ZAVP_GameEventsHandler::ourScriptLink;
-       ourEndedNotices = &s.myEndedNotices;
        ourObjectives = &s.myObjectives;
        ZAVP_GameEventsHandler::ScriptLink locLink{};
        locLink.myFindObjective = &FindObjective;
-       locLink.myScriptEventEnded = &NoticeEnded;
        ZAVP_GameEventsHandler::ourScriptLink = locLink;
        s.myGameOptions.myAlwaysShowObjectiveTextFlag = true;
        auto* h = new ZAVP_GameEventsHandler(s.myManager.get(), "GameEvents", nullptr, 0);
        h->SetGameOptions(&s.myGameOptions);
        return h;
+     }},
+    // w99 talk: the first-time tips and the full-screen tip over tips.velm,
+    // the request menu over the recording game.
+    {"FirstTimeTips", "firsttimetips.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       if (!s.PrepareTips())
+         return nullptr;
+       return new ZAVP_FirstTimeTipsHandler(s.myManager.get(), "FirstTimeTips", s.myTipData.get());
+     }},
+    {"FullscreenTipText", "fullscreentip.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       if (!s.PrepareTips())
+         return nullptr;
+       return new ZAVP_FullscreenTipTextHandler(s.myManager.get(), "FullscreenTipText");
+     }},
+    {"GameChat", "gamechat.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       s.myChatData.reset(s.CompileDocument("chat.velm", "chat.velmtype"));
+       if (!s.myChatData || !SYP_ChatHistory::Create())
+         return nullptr;
+       SYP_ChatManager::ourServices = &s.myChatServices;
+       if (!SYP_ChatManager::Create(s.myChatData->GetMember("myChat", 0)))
+         return nullptr;
+       s.myChatLink.myHud = &s.myHud;
+       auto* h = new ZAVP_GameChatHandler(s.myManager.get(), "GameChat", nullptr, nullptr);
+       h->SetLink(&s.myChatLink);
+       s.myOldShowWriteInput = SYP_UIHandler::ourServices.myShowRequestTextInput;
+       SYP_UIHandler::ourServices.myShowRequestTextInput = &ChatLink::ShowWriteInput;
+       ChatLink::ourChat = h;
+       return h;
+     }},
+    {"Request", "request.velm",
+     [](ZAVP_HudProbeState& s) -> KG_Handler* {
+       return new ZAVP_RequestHandler(s.myManager.get(), "Request", nullptr, nullptr);
      }},
   };
   return locKinds;
@@ -524,6 +1209,9 @@ std::string ZAVP_HudProbeState::LoadPage(const std::string& aName)
     const std::string locZek = myDir.File(std::string(k.myName) + ".zek");
     std::error_code locError;
     std::filesystem::copy_file(myFixtures + "/hud.velmtype", "hud.velmtype",
+                               std::filesystem::copy_options::overwrite_existing, locError);
+    // h100: the menu pages' widget kinds.
+    std::filesystem::copy_file(myFixtures + "/menus.velmtype", "menus.velmtype",
                                std::filesystem::copy_options::overwrite_existing, locError);
     std::filesystem::copy_file(locVelm, k.myFixture, std::filesystem::copy_options::overwrite_existing, locError);
     VelmNameSpace locNameSpace;
@@ -563,6 +1251,16 @@ std::string ZAVP_HudProbeState::WidgetState(KG_Widget* aWidget) const
       locText += (i ? "|" : "") + Narrow(l->GetRowText(i));
   else if (auto* b = dynamic_cast<KG_Button*>(aWidget))
     locText = Narrow(b->GetText());
+  // h100: a text list's rows joined by '|', an input's text.
+  else if (auto* t = dynamic_cast<KG_TextList*>(aWidget))
+  {
+    KC_Str<KC_LocChar> locRow;
+    for (int i = 0; i < t->GetNumRows(); ++i)
+      locText += (i ? "|" : "") + (t->GetRowText(i, locRow) ? MaskDates(Narrow(locRow.GetString())) : std::string());
+  }
+  else if (auto* in = dynamic_cast<KG_TextInput*>(aWidget))
+    locText = Narrow(in->GetText());
+  // h100 end
   std::string locPrefab;
   const KG_GuiDrawer* locDrawer = KG_GuiDrawer::GetInstance();
   const int locIndex = aWidget->GetPrefab();
@@ -619,6 +1317,10 @@ std::string ZAVP_HudProbeState::Frame()
   if (myManager->Update(&myDevice) == KG_Manager::UPDATE_FAILED)
     locOut += "frame " + std::to_string(myFrame) + " update failed\n";
   myDevice.Still();
+  // h100: the client player's per-frame step of a save.
+  if (auto* h = HandlerOf<ZAVP_SaveGameHandler>("Ingame_SavePopup"))
+    h->UpdateSave();
+  // h100 end
   for (Page& p : myPages)
   {
     if (!myManager->IsGuiActive(int(KC_Adler32Hash(p.myKind->myName))))
@@ -715,6 +1417,8 @@ ZAVP_HudProbe::ZAVP_HudProbe(bool aGl33Flag) : myState(std::make_unique<ZAVP_Hud
   s.myFactory = std::make_unique<KG_Factory>();
   s.myFactory->RegisterDefaultWidgetTypes();
   s.myFactory->RegisterWidgetType("SYP_MiniMap", new MiniMapFactory);
+  // h100: the side and game-end pages' bars.
+  SYP_DominationBar::Register(*s.myFactory);
   s.myManager = std::make_unique<KG_Manager>(s.myFactory.get());
   s.myMegaMap.reset(ZAVP_MegaMap::Create(&s.myMegaMapLink, nullptr));
   s.myHud.SetInputParts(s.myManager.get(), nullptr, nullptr, nullptr, nullptr);
@@ -976,6 +1680,12 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
     p.myTeam = t;
     p.myStatus = st;
     p.myName = ourMatchLink.myNames[i].c_str();
+    // h100: [role] [spectator]
+    std::string locRole, locSpectator;
+    locIn >> locRole >> locSpectator;
+    p.myRole = std::atoi(locRole.c_str());
+    p.mySpectatorFlag = locSpectator == "spectator";
+    // h100 end
     return "";
   }
   if (c == "assault")
@@ -996,6 +1706,473 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
     h->Show();
     return "";
   }
+  // h100: the side, role, colour, ready, menu, end, replay, assault and
+  // mission-end pages.
+  if (c == "settings")
+  {
+    // settings <key> <value>: the match's game settings.
+    std::string k, v;
+    locIn >> k;
+    std::getline(locIn >> std::ws, v);
+    ZAVP_MatchScreenLink::Settings& g = ourMatchLink.mySettings;
+    const bool b = locBool(v);
+    const int n = std::atoi(v.c_str());
+    if (k == "limit")
+      g.myPlayerLimit = n;
+    else if (k == "balance")
+      g.myTeamSizeBalanceFlag = b;
+    else if (k == "difference")
+      g.myAllowedDifference = n;
+    else if (k == "spectators")
+      g.mySpectatorsAllowedFlag = b;
+    else if (k == "closed1")
+      g.mySpectateTeam1ClosedFlag = b;
+    else if (k == "closed2")
+      g.mySpectateTeam2ClosedFlag = b;
+    else if (k == "closedall")
+      g.mySpectateAllClosedFlag = b;
+    else if (k == "teamsclosed")
+      g.myTeamsClosedFlag = b;
+    else if (k == "fpm")
+      g.myFPMModeFlag = b;
+    else if (k == "freerole")
+      g.myFreeRoleFlag = b;
+    else if (k == "perrole")
+      g.myPlayersPerRole = n;
+    else if (k == "motd")
+      g.myMessageOfTheDay = Wide(v).c_str();
+    else
+      return "settings: unknown " + k + "\n";
+    return "";
+  }
+  if (c == "option")
+  {
+    std::string n;
+    locIn >> n;
+    if (n == "clear")
+      ourMatchLink.myOptions.clear();
+    else
+      ourMatchLink.myOptions.insert(n);
+    return "";
+  }
+  if (c == "clearcalls")
+  {
+    s.myGame.ClearCalls();
+    return "";
+  }
+  if (c == "answers")
+  {
+    // answers <operation> true|false ...: the game's next answers to it.
+    std::string o, v;
+    locIn >> o;
+    std::vector<bool> a;
+    while (locIn >> v)
+      a.push_back(locBool(v));
+    s.myGame.Script(o, a);
+    return "";
+  }
+  if (c == "random")
+  {
+    locIn >> ourMatchLink.myRandom;
+    return "";
+  }
+  if (c == "role")
+  {
+    // role <id> <name> <prefab> [sp|fpm]
+    uint32_t locId = 0;
+    std::string n, p, k;
+    locIn >> locId >> n >> p >> k;
+    auto r = std::make_unique<ZAVO_RoleManager::PlayerRole>(locId, int(ourMatchLink.myRoles.size()));
+    const std::u16string w = Wide(n);
+    size_t i = 0;
+    for (; i < w.size() && i < sizeof(r->myName) / sizeof(r->myName[0]) - 1; ++i)
+      r->myName[i] = w[i];
+    r->myName[i] = 0;
+    r->myUISelectRoleIcon = p.c_str();
+    r->myDescription = Wide("Leads the " + n).c_str();
+    r->myIsSinglePlayerRole = k == "sp";
+    r->myIsFPMRole = k == "fpm";
+    ourMatchLink.myRoles.push_back(std::move(r));
+    return "";
+  }
+  if (c == "localteam")
+  {
+    int t = 0;
+    locIn >> t;
+    s.myHud.SetLocalTeam(t);
+    return "";
+  }
+  if (c == "matchmodedz")
+  {
+    std::string v;
+    locIn >> v;
+    s.myHud.SetMatchModeDropZone(locBool(v));
+    return "";
+  }
+  if (c == "uiflags")
+  {
+    const SYP_UIHandler& h = s.myHud;
+    auto b = [](bool f) { return f ? std::string("true") : std::string("false"); };
+    return "ui team " + std::to_string(h.GetLocalTeam()) + " joined " + b(h.HasJoinedTeam()) + " chosen " +
+           b(h.IsTeamChosen()) + " menuclosed " + b(h.IsMenuClosedThisFrame()) + " popup " + b(h.IsPopupOpen()) +
+           " resume " + b(h.IsResumeRequested()) + " matchmodedz " + b(h.IsMatchModeDropZone()) + " switch " +
+           std::to_string(h.GetGuiSwitch()) + "\n";
+  }
+  if (c == "matchlog" || c == "menulog")
+  {
+    std::vector<std::string>& l = c == "matchlog" ? ourMatchLink.myLog : ourMenuLink.myLog;
+    std::string locOut;
+    for (const std::string& e : l)
+      locOut += c + " " + e + "\n";
+    l.clear();
+    return locOut.empty() ? c + " none\n" : locOut;
+  }
+  if (c == "colourslot")
+  {
+    auto* h = s.HandlerOf<ZAVP_CustomColorHandler>("CustomColorPicker");
+    if (!h)
+      return "colourslot: no colour page\n";
+    int n = -1;
+    locIn >> n;
+    h->SetPlayerSlot(n);
+    return "";
+  }
+  if (c == "colourof")
+  {
+    int n = -1, k = 0;
+    locIn >> n >> k;
+    if (n < 0 || n >= ZAVP_MatchScreenLink::NUM_SLOTS)
+      return "colourof: no slot\n";
+    ourMatchLink.myColours[n] = k;
+    return "";
+  }
+  if (c == "menu")
+  {
+    // menu <key> <value>: what the pause menu pages are told of the match.
+    std::string k, v;
+    locIn >> k >> v;
+    const int n = std::atoi(v.c_str());
+    if (k == "replay")
+      ourMenuLink.myReplay = locBool(v);
+    else if (k == "state")
+      ourMenuLink.myState = n;
+    else if (k == "tutorial")
+      ourMenuLink.myTutorial = locBool(v);
+    else if (k == "slot")
+      ourMenuLink.mySlot = n;
+    else if (k == "hosted")
+      ourMenuLink.myHosted = locBool(v);
+    else if (k == "botmode")
+      ourMenuLink.myBotMode = n;
+    else if (k == "answer")
+      ourMenuLink.myAnswer = n;
+    else
+      return "menu: unknown " + k + "\n";
+    return "";
+  }
+  if (c == "endmatch")
+  {
+    // endmatch <winner> <kind> <seconds> <balance> [leaves] [novote]
+    std::string a, b;
+    locIn >> ourEndMatch.myWinner >> ourEndMatch.myKind >> ourEndMatch.myTime >> ourEndMatch.myBalance >> a >> b;
+    ourEndMatch.myLeaves = a == "leaves" || b == "leaves";
+    ourEndMatch.myCanVote = a != "novote" && b != "novote";
+    return "";
+  }
+  if (c == "player")
+  {
+    // player <slot> <team> <name> [spectator]: the mission's record.
+    int i = -1, t = 0;
+    std::string n, f;
+    locIn >> i >> t >> n >> f;
+    SYCO_PlayerInfo* p = i >= 0 && i < 16 ? s.myMission.GetPlayerInfo(uint8_t(i)) : nullptr;
+    if (!p)
+      return "player: no slot " + std::to_string(i) + "\n";
+    const std::u16string w = Wide(n);
+    p->Set(t, w.c_str(), "", SYCO_PlayerInfo::PLAYER_HUMAN, 0, 0, 0, 0);
+    p->mySecondFlag = 1;
+    p->SetSpectator(f == "spectator");
+    return "";
+  }
+  if (c == "playerrole")
+  {
+    int i = -1, r = 0;
+    locIn >> i >> r;
+    SYCO_PlayerInfo* p = i >= 0 && i < 16 ? s.myMission.GetPlayerInfo(uint8_t(i)) : nullptr;
+    if (!p)
+      return "playerrole: no slot\n";
+    p->SetRole(r);
+    return "";
+  }
+  if (c == "score")
+  {
+    // score <slot> <role id> <twelve scores>
+    auto* h = s.HandlerOf<SYP_GameEndGuiHandler>("GameEnd");
+    if (!h)
+      return "score: no game-end page\n";
+    int locSlot = 0, locRole = 0, v[SYP_GameEndGuiHandler::NUM_SCORES] = {};
+    locIn >> locSlot >> locRole;
+    for (int& x : v)
+      locIn >> x;
+    h->SetScoreAtGameEnd(locSlot, locRole, v);
+    return "";
+  }
+  if (c == "endvoices")
+    return "endvoices opened " + std::to_string(ourEndMatch.myVoices) + " left " +
+           std::to_string(s.myGame.CallsOf("LeaveGame ").size()) + "\n";
+  if (c == "replays")
+  {
+    std::vector<std::string> locNames;
+    std::error_code locError;
+    for (const auto& e : std::filesystem::directory_iterator(ourReplayFolder, locError))
+      locNames.push_back(e.path().filename().string());
+    std::sort(locNames.begin(), locNames.end());
+    std::string locOut = "replays";
+    for (const std::string& n : locNames)
+      locOut += " " + n;
+    return locOut + (locNames.empty() ? " none\n" : "\n");
+  }
+  if (c == "playback")
+  {
+    std::string n;
+    locIn >> n;
+    ourPlayback = ourReplayFolder + "/" + n;
+    return "";
+  }
+  if (c == "replaytext")
+  {
+    // replaytext <text>: the save page's name box ("-" empties it).
+    ZAVP_HudProbeState::Page* p = s.FindPage("SaveReplay");
+    KG_Gui* g = p ? s.Gui(*p) : nullptr;
+    auto* t = g ? dynamic_cast<KG_TextInput*>(g->GetBaseWidget("myTextInput_ReplayName", true)) : nullptr;
+    if (!t)
+      return "replaytext: no name box\n";
+    std::string v;
+    std::getline(locIn >> std::ws, v);
+    t->SetText(Wide(v == "-" ? "" : v).c_str());
+    return "";
+  }
+  if (c == "roundtimes")
+  {
+    // roundtimes <1|2> <completion> <capture of point 1> ...
+    int r = 0;
+    locIn >> r;
+    KC_GrowingArray<float>& l = r == 2 ? ourRoundTwo : ourRoundOne;
+    l.RemoveAll();
+    float t = 0.0f;
+    while (locIn >> t)
+      l.Add(t);
+    return "";
+  }
+  if (c == "tobeat")
+  {
+    locIn >> ourTimeToBeat;
+    return "";
+  }
+  if (c == "strategic")
+  {
+    std::string v;
+    locIn >> v;
+    ourMegaMapShown = locBool(v);
+    return "";
+  }
+  if (c == "nextround")
+  {
+    auto* h = s.HandlerOf<ZAVP_AssaultSummaryHandler>("Summary");
+    if (!h)
+      return "nextround: no summary\n";
+    h->StartNextRoundTimer();
+    return "";
+  }
+  if (c == "waittime")
+  {
+    auto* h = s.HandlerOf<ZAVP_AssaultWaitHandler>("MatchMode_AssaultWait");
+    if (!h)
+      return "waittime: no wait page\n";
+    std::string v;
+    locIn >> v;
+    if (v == "unknown")
+      h->SetUnknownTime();
+    else
+      h->SetNextRoundTime(std::stof(v));
+    return "";
+  }
+  if (c == "savefile" || c == "saves")
+  {
+    if (!ourSaves)
+      return c + ": no save games\n";
+    if (c == "savefile")
+    {
+      std::string n;
+      std::getline(locIn >> std::ws, n);
+      return "savefile " + n + (ourSaves->Save(Wide(n).c_str(), nullptr, 1, nullptr, nullptr, nullptr) ? " true\n" : " false\n");
+    }
+    std::vector<std::string> locNames;
+    for (int i = 0; i < ourSaves->GetNumSaves(); ++i)
+      locNames.push_back(Narrow(ourSaves->GetSave(i)->mySaveName.GetString()));
+    std::sort(locNames.begin(), locNames.end());
+    std::string locOut = "saves";
+    for (const std::string& n : locNames)
+      locOut += " " + n;
+    return locOut + (locNames.empty() ? " none\n" : "\n");
+  }
+  if (c == "pick")
+  {
+    // pick <page> <row>: the saved-games list's row chosen, as a click on it.
+    std::string n;
+    int r = -1;
+    locIn >> n >> r;
+    ZAVP_HudProbeState::Page* p = s.FindPage(n);
+    KG_Gui* g = p ? s.Gui(*p) : nullptr;
+    auto* l = g ? dynamic_cast<KG_MultiColumnTextList*>(g->GetBaseWidget("myMultiColumn_SavedGames", true)) : nullptr;
+    if (!l)
+      return "pick: no saved-games list\n";
+    l->SetSelected(r);
+    KG_Event e(s.myManager.get(), &s.myDevice);
+    e.myWidgetId = l->GetId();
+    e.myFlags = KG_EVENT_SELECTION_CHANGED;
+    return std::string("pick ") + (p->myHandler->HandleEvent(&e) ? "true\n" : "false\n");
+  }
+  if (c == "savename")
+  {
+    ZAVP_HudProbeState::Page* p = s.FindPage("Ingame_SavePopup");
+    KG_Gui* g = p ? s.Gui(*p) : nullptr;
+    auto* t = g ? dynamic_cast<KG_TextInput*>(g->GetBaseWidget("myTextInput_SaveGame", true)) : nullptr;
+    if (!t)
+      return "savename: no name box\n";
+    std::string v;
+    std::getline(locIn >> std::ws, v);
+    t->SetText(Wide(v).c_str());
+    return "";
+  }
+  if (c == "spwon" || c == "splater")
+  {
+    std::string v;
+    locIn >> v;
+    (c == "spwon" ? ourSPWon : ourSPLater) = locBool(v);
+    return "";
+  }
+  if (c == "spmedal")
+  {
+    // spmedal <name> earned|open: a medal of the map (the map gets an entry
+    // in the profile with its first medal).
+    std::string n, e;
+    locIn >> n >> e;
+    auto m = std::make_unique<ZAVO_Medal>();
+    m->myName = Wide(n).c_str();
+    m->myImage = "";
+    ourSPMedals.push_back(std::move(m));
+    ourSPEarned.push_back(e == "earned");
+    ourSPMedalEntry = true;
+    return "";
+  }
+  if (c == "spobjective")
+  {
+    // spobjective <id> new|updated|done|failed|canceled primary|secondary <text>
+    uint32_t locId = 0;
+    std::string st, ty, tx;
+    locIn >> locId >> st >> ty;
+    std::getline(locIn >> std::ws, tx);
+    SYP_Objectives::Objective& o = s.myObjectives[locId];
+    o.myId = locId;
+    o.myState = st == "done"       ? SYP_Objectives::STATE_COMPLETED
+                : st == "failed"   ? SYP_Objectives::STATE_FAILED
+                : st == "canceled" ? SYP_Objectives::STATE_CANCELED
+                : st == "updated"  ? SYP_Objectives::STATE_UPDATED
+                                   : SYP_Objectives::STATE_NEW;
+    o.myType = ty == "secondary" ? SYP_Objectives::TYPE_SECONDARY : SYP_Objectives::TYPE_PRIMARY;
+    o.myDescription = Wide(tx).c_str();
+    return "";
+  }
+  if (c == "splog")
+  {
+    std::string locOut;
+    for (const std::string& e : ourSPLog)
+      locOut += "splog " + e + "\n";
+    ourSPLog.clear();
+    return locOut.empty() ? "splog none\n" : locOut;
+  }
+  if (c == "difficulty")
+  {
+    // The report's difficulty box: its choice and items; the profile's.
+    ZAVP_HudProbeState::Page* p = s.FindPage("MissionEnd_Objectives");
+    KG_Gui* g = p ? s.Gui(*p) : nullptr;
+    auto* b = g ? dynamic_cast<KG_ComboBox*>(g->GetBaseWidget("myDropDown_Menu", true)) : nullptr;
+    if (!b)
+      return "difficulty: no box\n";
+    std::string v;
+    if (locIn >> v)
+    {
+      if (v == "profile")
+      {
+        int n = 0;
+        locIn >> n;
+        if (ourProfile)
+          ourProfile->myLastSelectedDifficulty = n;
+        return "";
+      }
+      b->Select(std::atoi(v.c_str()));
+      return "";
+    }
+    return "difficulty box " + std::to_string(b->GetSelectedIndex()) + " of " + std::to_string(b->GetItemCount()) +
+           " profile " + std::to_string(ourProfile ? ourProfile->myLastSelectedDifficulty : -1) + "\n";
+  }
+  if (c == "hudflag")
+    return std::string("hudflag ") + (s.myHud.GetHudDrawingFlag() ? "on\n" : "off\n");
+  if (c == "spstats")
+  {
+    // spstats reset | time <s> | score <unit> <role> <type> <amount> | kill | lost
+    //   | crit <aid> <best> | drop <aid> <level> | levelup <unit> <level> | spent <points>
+    std::string k;
+    locIn >> k;
+    ZAVO_StatsManager::Stats& t = ourSPStats;
+    if (k == "reset")
+      t.Reset();
+    else if (k == "time")
+      locIn >> ourMissionTime;
+    else if (k == "score")
+    {
+      int u = 0, r = 0;
+      unsigned y = 0;
+      float a = 0.0f;
+      locIn >> u >> r >> y >> a;
+      t.AddScore(u, r, y, a);
+    }
+    else if (k == "kill")
+      t.AddUnitKilled();
+    else if (k == "lost")
+      t.AddUnitLost();
+    else if (k == "crit")
+    {
+      unsigned a = 0;
+      float b = 0.0f;
+      locIn >> a >> b;
+      t.AddTACrit(a);
+      t.SetBestTACrit(a, b);
+    }
+    else if (k == "drop")
+    {
+      unsigned a = 0, l = 0;
+      locIn >> a >> l;
+      t.AddTADrop(a, l, 0.0f);
+    }
+    else if (k == "levelup")
+    {
+      unsigned u = 0, l = 0;
+      locIn >> u >> l;
+      t.AddNumLevelUps(u, l);
+    }
+    else if (k == "spent")
+    {
+      int n = 0;
+      locIn >> n;
+      t.AddReinforcementPointsSpent(n);
+    }
+    else
+      return "spstats: unknown " + k + "\n";
+    return "";
+  }
+  // h100 end
   // w99: the message box's queue.
   if (c == "message" || c == "messagehide" || c == "messagepurge" || c == "closed")
   {
@@ -1003,13 +2180,7 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
     if (!h)
       return c + ": no message box\n";
     if (c == "closed")
-    {
-      std::string locOut = "closed";
-      for (int n : s.myClosedMessages)
-        locOut += " " + std::to_string(n);
-      s.myClosedMessages.clear();
-      return locOut == "closed" ? "closed none\n" : locOut + "\n";
-    }
+      return s.NewCalls("MessageBoxClosed", "closed");
     if (c == "messagepurge")
     {
       h->Purge();
@@ -1042,13 +2213,7 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
     if (!h)
       return c + ": no game events page\n";
     if (c == "ended")
-    {
-      std::string locOut = "ended";
-      for (uint32_t n : s.myEndedNotices)
-        locOut += " " + std::to_string(n);
-      s.myEndedNotices.clear();
-      return locOut == "ended" ? "ended none\n" : locOut + "\n";
-    }
+      return s.NewCalls("ScriptEventEnded", "ended");
     uint32_t locId = 0;
     if (!(locIn >> locId))
       return c + ": id?\n";
@@ -1220,6 +2385,171 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
     std::error_code locError;
     std::filesystem::copy_file(locSource, locName, std::filesystem::copy_options::overwrite_existing, locError);
     return "file " + locName + (locError ? " false\n" : " true\n");
+  }
+  // w99 talk: the first-time tips (a step reached, a tip asked for, the
+  // options' tip flags) and the full-screen tip of a name.
+  if (c == "tipstart" || c == "tipshow")
+  {
+    ZAVP_FirstTimeTipsHandler* h = s.HandlerOf<ZAVP_FirstTimeTipsHandler>("FirstTimeTips");
+    if (!h)
+      return c + ": no first-time tips\n";
+    int n = -1;
+    if (!(locIn >> n))
+      return c + ": tip?\n";
+    if (c == "tipstart")
+      h->StartTimers(n);
+    else
+      h->Show(n);
+    return "";
+  }
+  if (c == "tipflags")
+  {
+    std::string locOut = "tipflags";
+    for (bool f : s.myGameOptions.myDisableFirstTimeTipFlags)
+      locOut += f ? " 1" : " 0";
+    return locOut + (s.myGameOptions.myDisableHelpTipsFlag ? " help off\n" : " help on\n");
+  }
+  if (c == "tippoints")
+  {
+    locIn >> s.myTipLink.myPoints;
+    return "";
+  }
+  // w99 talk: the chat: opened for all or the team (the HUD controller's
+  // state), a line typed into the box and entered, the state, the game-mode
+  // state, the talk key held or let go, the voice link's calls.
+  if (c == "chat" || c == "type" || c == "chatstate" || c == "gamemode" || c == "talkkey" || c == "voice" ||
+      c == "written" || c == "typewritten" || c == "escapewritten" || c == "hudrequest")
+  {
+    ZAVP_GameChatHandler* h = s.HandlerOf<ZAVP_GameChatHandler>("GameChat");
+    if (!h)
+      return c + ": no chat page\n";
+    std::string v;
+    if (c == "chat")
+    {
+      locIn >> v;
+      s.myHud.SetChatState(v == "team" ? 2 : v == "close" ? 4 : 1);
+      return s.Frame();
+    }
+    if (c == "type")
+    {
+      std::getline(locIn >> std::ws, v);
+      KG_TextInput* locBox = dynamic_cast<KG_TextInput*>(locWidget("GameChat", "ChatBox"));
+      if (!locBox)
+        return "type: no chat box\n";
+      for (char ch : v)
+        locBox->HandleKey(int((unsigned char)ch));
+      std::string locOut = s.Frame();
+      locBox->HandleKey(KG_Manager::KEY_ENTER);
+      return locOut + s.Frame();
+    }
+    if (c == "chatstate")
+      return "chatstate " + std::to_string(s.myHud.GetChatState()) + "\n";
+    // The written request: the HUD controller's input shown, a text typed
+    // there and entered, or escape; the controller's request state.
+    if (c == "written")
+    {
+      s.myHud.ShowRequestTextInput(true);
+      return s.Frame();
+    }
+    if (c == "typewritten" || c == "escapewritten")
+    {
+      KG_TextInput* locInput = dynamic_cast<KG_TextInput*>(locWidget("GameChat", "myInput_RequestWriteToPos"));
+      if (!locInput)
+        return c + ": no request input\n";
+      std::getline(locIn >> std::ws, v);
+      for (char ch : v)
+        locInput->HandleKey(int((unsigned char)ch));
+      std::string locOut = s.Frame();
+      locInput->HandleKey(c == "typewritten" ? KG_Manager::KEY_ENTER : KG_Manager::KEY_ESCAPE);
+      return locOut + s.Frame();
+    }
+    if (c == "hudrequest")
+      return "hudrequest \"" + Narrow(s.myHud.GetRequestText()) + "\"" +
+             (s.myHud.IsRequestTextInputShown() ? " input" : " no input") +
+             (s.myHud.IsCameraBlocked() ? " camera blocked\n" : " camera free\n");
+    if (c == "gamemode")
+    {
+      locIn >> s.myChatLink.myGameMode;
+      return "";
+    }
+    if (c == "talkkey")
+    {
+      locIn >> v;
+      if (v == "down")
+        s.myChatLink.myHeld.insert(ZAVP_GameChatHandler::ACTION_VOIP_TALKBUTTON);
+      else
+        s.myChatLink.myHeld.erase(ZAVP_GameChatHandler::ACTION_VOIP_TALKBUTTON);
+      return "";
+    }
+    std::string locOut = "voice";
+    for (const std::string& locCall : s.myChatLink.myVoice)
+      locOut += " " + locCall;
+    s.myChatLink.myVoice.clear();
+    return locOut == "voice" ? "voice none\n" : locOut + "\n";
+  }
+  // w99 talk: the votes: one started (initiator slot, type, first and
+  // second value), a vote cast, the end, the local player's keys of a frame,
+  // what the client was told, the match settings' match mode.
+  if (c == "vote" || c == "votecast" || c == "voteend" || c == "votekeys" || c == "votes" || c == "matchmode")
+  {
+    if (!s.myVotes)
+    {
+      s.myVoteTexts.reset(s.CompileDocument("votes.velm", "votes.velmtype"));
+      if (!s.myVoteTexts)
+        return c + ": votes.velm does not compile\n";
+      s.myVotes = std::make_unique<ZAVP_VoteHandler>(nullptr, s.myVoteTexts->GetMember("myMessages", 0));
+      s.myVotes->SetLink(&s.myVoteLink);
+    }
+    s.myVoteLink.myEvents = s.HandlerOf<ZAVP_GameEventsHandler>("GameEvents");
+    ZAVP_VoteHandler& v = *s.myVotes;
+    if (c == "vote")
+    {
+      int i = 0, t = 0;
+      ZAVP_VoteHandler::VoteData d;
+      locIn >> i >> t >> d.myFirst >> d.mySecond;
+      return std::string("vote ") + (v.MakeVote(i, t, d) ? "true\n" : "false\n");
+    }
+    std::string w;
+    if (c == "votecast")
+    {
+      int i = 0;
+      locIn >> i >> w;
+      v.CastVote(i, w == "yes");
+      return "";
+    }
+    if (c == "voteend")
+    {
+      int t = 0, m = 0;
+      locIn >> t >> m >> w;
+      v.EndVote(t, m, w == "passed");
+      return "";
+    }
+    if (c == "votekeys")
+    {
+      locIn >> w;
+      s.myVoteLink.myYesKey = w == "yes" || w == "both";
+      s.myVoteLink.myNoKey = w == "no" || w == "both";
+      v.PollVoteKeys();
+      s.myVoteLink.myYesKey = s.myVoteLink.myNoKey = false;
+      return "";
+    }
+    if (c == "matchmode")
+      return std::string("matchmode ") + (v.GetMatchSettings().myMatchModeFlag ? "true" : "false") +
+             (s.myVoteLink.myMatchChange ? " change\n" : "\n");
+    std::string locOut;
+    for (const std::string& l : s.myVoteLink.myTold)
+      locOut += "told " + l + "\n";
+    s.myVoteLink.myTold.clear();
+    return locOut.empty() ? "told none\n" : locOut;
+  }
+  if (c == "fulltip")
+  {
+    ZAVP_FullscreenTipTextHandler* h = s.HandlerOf<ZAVP_FullscreenTipTextHandler>("FullscreenTipText");
+    if (!h)
+      return "fulltip: no tip page\n";
+    std::string n;
+    locIn >> n;
+    return "fulltip " + n + (h->ShowTipText(KC_Adler32Hash(n.c_str())) ? " true\n" : " false\n");
   }
   if (c == "hud")
     return "hud switch " + std::to_string(s.myHud.GetGuiSwitch()) + "\n";
