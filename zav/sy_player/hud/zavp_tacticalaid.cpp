@@ -248,6 +248,9 @@ void ZAVP_TacticalAidHandler::RemoveItem(uint32_t anId)
 void ZAVP_TacticalAidHandler::Clear()
 {
   CancelTargeting(true);
+  // An open menu closes.
+  if (myManager && myGui && myManager->IsGuiActive(myGui->GetId()))
+    myManager->DeactivateGui(myGui->GetId());
   for (int& s : mySlots)
     s = -1;
   myShownCount = 0;

@@ -133,6 +133,7 @@ public:
   // weapon is missing, not allowed for the role, known or the menu full.
   bool AddItem(const SYCO_SupportThing* aWeapon, int aCategory);
   void RemoveItem(uint32_t anId);
+  // Ends the targeting, closes the page when open and deletes every record.
   void Clear();
 
   // Shows the records of a category in the slots (above 3 ignored).

@@ -584,12 +584,15 @@ TEST_F(TacticalAidTest, TheRecordsComeFromTheTeamsSupportWeaponsAndARebuildKeeps
   // The air role may not use the barrage: its record goes, the others stay
   // at their indices; the flare is ready and stays so through a rebuild.
   Menu().SupportThingReady(locFlare);
+  // A rebuild runs on an open page: it closes.
+  ASSERT_TRUE(Open());
   Menu().SetRole(KC_Adler32Hash("AIR_ROLE"));
   Menu().BuildItems(false);
   EXPECT_EQ(Menu().GetItem(0), nullptr);
   ASSERT_NE(Menu().GetItem(1), nullptr);
   EXPECT_TRUE(Menu().GetItem(1)->myAvailableFlag);
   Menu().Rebuild();
+  EXPECT_FALSE(myManager->IsGuiActive(Id(locPage)));
   ASSERT_NE(Menu().GetItem(1), nullptr);
   EXPECT_EQ(Menu().GetItem(1)->myId, locFlare);
   EXPECT_TRUE(Menu().GetItem(1)->myAvailableFlag) << "kept by the rebuild";
