@@ -225,6 +225,12 @@ namespace
     return r ? r->GetRequestType() : -1;
   }
   bool locRequestTypePersists(int aType) { return aType >= 0 && ZAVO_Request::IsPersisting(aType); }
+  // The text typed for a text request and whether its input shows.
+  const KC_LocChar* locRequestText()
+  {
+    return ZAVP_Root::ourUIHandler ? ZAVP_Root::ourUIHandler->GetRequestText() : nullptr;
+  }
+  bool locRequestTextShown() { return ZAVP_Root::ourUIHandler && ZAVP_Root::ourUIHandler->IsRequestTextInputShown(); }
   void locCloseRequestMenu()
   {
     if (ZAVP_Request* r = locPlayer() ? locPlayer()->GetRequests() : nullptr)
@@ -338,6 +344,8 @@ void SYP_PlayerMiniMap::FillServices(bool aReplayFlag)
   s.myRequestType = &locRequestType;
   s.myRequestTypePersists = &locRequestTypePersists;
   s.myCloseRequestMenu = &locCloseRequestMenu;
+  s.myRequestText = &locRequestText;
+  s.myRequestTextShown = &locRequestTextShown;
   s.myEndOrderMode = &locEndOrderMode;
   s.myGroundHeight = &locGroundHeight;
   s.myFireSupportWeapon = &locFireSupportWeapon;
@@ -379,6 +387,8 @@ void SYP_PlayerMiniMap::EmptyServices()
   s.myRequestType = nullptr;
   s.myRequestTypePersists = nullptr;
   s.myCloseRequestMenu = nullptr;
+  s.myRequestText = nullptr;
+  s.myRequestTextShown = nullptr;
   s.myEndOrderMode = nullptr;
   s.myGroundHeight = nullptr;
   s.myFireSupportWeapon = nullptr;

@@ -216,6 +216,16 @@ TEST_F(PlayerMiniMapTest, ThePauseHidesThePageAndTheRightButtonEndsTheOrderMode)
   ASSERT_NE(s.myReplayPlaying, nullptr);
   EXPECT_FALSE(s.myReplayPlaying());
 
+  // The request text typed on the HUD and its input.
+  ASSERT_NE(s.myRequestText, nullptr);
+  myHud.SetRequestText(u"here");
+  ASSERT_NE(s.myRequestText(), nullptr);
+  EXPECT_EQ(std::u16string(s.myRequestText()), u"here");
+  ASSERT_NE(s.myRequestTextShown, nullptr);
+  EXPECT_EQ(s.myRequestTextShown(), myHud.IsRequestTextInputShown());
+  ASSERT_NE(s.myRequestMenuActive, nullptr);
+  EXPECT_FALSE(s.myRequestMenuActive()) << "no request page";
+
   ASSERT_NE(s.myEndOrderMode, nullptr);
   myHud.SetOrderMode(13);
   ASSERT_TRUE(myHud.IsDropZoneOrderMode());
