@@ -51,6 +51,10 @@
 #include "zavp_root.h"
 // The match screens.
 #include "syp_player_matchscreens.h"
+#include "syp_playertacticalaid.h"
+#include "syp_unitselection.h"
+#include "syp_unit.h"
+#include "syp_predefinedsquad.h"
 #include "zek.h"
 
 #include <cmath>
@@ -308,7 +312,30 @@ bool SYP_Player::SetUpGuis()
     if (strcmp(aName, "Singleplayer_Timer") == 0)
       locHandler = new SYP_ObjectiveTimerHandler(0, myGuiManager, aName);
     else if (strcmp(aName, "Combat") == 0)
-      locHandler = SYP_CombatGuiHandler::Create(myGuiManager, aName);
+    {
+      // The combat page follows the selection for the voice target and
+      // flashes its aid button, with the new-support sound, when honors
+      // buy more aids (unless a test set its own hooks).
+      SYP_CombatGuiHandler* locCombat = SYP_CombatGuiHandler::Create(myGuiManager, aName);
+      if (locCombat)
+      {
+        locCombat->SetSelection(myUnitSelection);
+        locCombat->SetToolTipSources(ourGlobalData, myCursor);
+      }
+      if (!ourUnitStateHooks.myCombatGuiAidWidget)
+        ourUnitStateHooks.myCombatGuiAidWidget = []() -> KG_Widget* {
+          const SYP_CombatGuiHandler* c = SYP_CombatGuiHandler::GetInstance();
+          return c ? c->GetTacticalAidsButton() : nullptr;
+        };
+      if (!ourUnitStateHooks.myPlayCombatGuiNotification)
+        ourUnitStateHooks.myPlayCombatGuiNotification = []() {
+          const SYP_CombatGuiHandler* c = SYP_CombatGuiHandler::GetInstance();
+          if (c)
+            c->PlayNewSupportSound();
+          return c != nullptr;
+        };
+      locHandler = locCombat;
+    }
     // -- Message box: the mission's queued messages (the game's show, hide
     // and purge calls reach it unless a test put its own hooks in place).
     else if (strcmp(aName, "MessageBox") == 0)
@@ -382,7 +409,13 @@ bool SYP_Player::SetUpGuis()
     }
     // -- end objective browser
     else if (strcmp(aName, "OrderPalette") == 0)
-      locHandler = SYP_OrderPaletteHandler::Create(myGuiManager, aName, myUnitSelection);
+    {
+      SYP_OrderPaletteHandler* locPalette = SYP_OrderPaletteHandler::Create(
+        myGuiManager, aName, myUnitSelection, ourGlobalData, myCursor, myControllerOptions);
+      if (locPalette)
+        locPalette->SetRelations(&myUnitRelations);
+      locHandler = locPalette;
+    }
     else if (strcmp(aName, "GameEvents") == 0)
     {
       // The local player's screen messages, voice plates and sound ducking.
@@ -390,6 +423,34 @@ bool SYP_Player::SetUpGuis()
       locEvents->SetGlobalData(ourGlobalData);
       locEvents->SetGameOptions(myGameOptions);
       ZAVP_GameEventsHandler::ourLocalHandler = locEvents;
+      // The voice target follows the owners of the selected squads: the
+      // mission slot of each squad's first living unit's owner (-1 none).
+      if (!ZAVP_GameEventsHandler::ourSelectedSquadOwners)
+        ZAVP_GameEventsHandler::ourSelectedSquadOwners = [](int* someSlotsOut, int aMax) {
+          const SYP_Player* p = static_cast<SYP_Player*>(ZAVP_Root::ourPlayer);
+          const SYP_UnitSelection* locSelection = p ? p->GetUnitSelection() : nullptr;
+          const SYCO_MissionInfo* locMission = ZAVP_Root::ourMission;
+          if (!locSelection)
+            return 0;
+          const SYP_UnitSelection::Selection& locSel = locSelection->GetSelection();
+          int n = 0;
+          for (int i = 0; i < locSel.Count() && n < aMax; ++i)
+          {
+            const SYP_PredefinedSquad* s = locSel.GetSquad(i);
+            int locSlot = -1;
+            for (int m = 0; s && m < s->Count() && locSlot < 0; ++m)
+            {
+              const SYP_Unit* u = s->GetUnit(m);
+              if (u && u->GetHealth() > 0 && u->GetOwnerInfo() && locMission)
+              {
+                const int locFound = locMission->GetSlotForPlayerInfo(u->GetOwnerInfo());
+                locSlot = locFound >= 0 && locFound < SYCO_MissionInfo::NUM_SLOTS ? locFound : -1;
+              }
+            }
+            someSlotsOut[n++] = locSlot;
+          }
+          return n;
+        };
       // Script events (se99): the player's objectives and widget flashes.
       ZAVP_GameEventsHandler::ourObjectives = &myObjectives;
       if (!ZAVP_GameEventsHandler::ourScriptLink.myFlashWidget)
@@ -472,6 +533,8 @@ bool SYP_Player::SetUpGuis()
     else if (strcmp(aName, "BenchmarkResults") == 0)
       locHandler = new ZAVP_BenchmarkGuiHandler(myGuiManager, aName);
     // ---- end t100c ----
+    else if (strcmp(aName, "TacticalAids") == 0)
+      locHandler = SYP_PlayerTacticalAid::MakePage(*this, myGuiManager, aName, ourGlobalData);
     else if (strcmp(aName, "MiniMap") == 0 && myGuiManager->GetGui(locId(aName)) &&
              myGuiManager->GetGui(locId(aName))->GetBaseWidget("myMiniMap", true))
     {

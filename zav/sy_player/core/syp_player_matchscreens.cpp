@@ -11,6 +11,7 @@
 #include "zavp_firsttimetipshandler.h"
 #include "zavp_matchmodescreens.h"
 #include "zavp_matchscreenlink.h"
+#include "zavp_minimaphandler.h"
 #include "zavp_reinforcementhandler.h"
 #include "zavp_selectrolehandler.h"
 #include "zek.h"
@@ -110,6 +111,11 @@ void SYP_MatchScreenRequest(int aRequest, int aValue, float aTime)
 {
   switch (aRequest)
   {
+    // The reinforcements start landing: the drop-zone button flashes.
+    case SYP_Player::REQUEST_MINIMAP_FLASH:
+      if (auto* h = Handler<ZAVP_MiniMapHandler>("MiniMap"))
+        h->FlashDropZoneButton();
+      break;
     case SYP_Player::REQUEST_MATCH_TIMER:
       if (auto* h = Handler<ZAVP_MatchMode_StartingScreenHandler>("MatchMode_Timer"))
         h->StartCountdown(aTime);

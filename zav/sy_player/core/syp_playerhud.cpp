@@ -10,6 +10,8 @@
 #include "syp_player.h"
 #include "syp_playereffects.h"
 #include "syp_playermegamap.h"
+#include "syp_playericons.h"
+#include "syp_playerminimap.h"
 #include "syp_playertangibleui.h"
 #include "syp_tangibleui.h"
 #include "syp_uihandler.h"
@@ -230,6 +232,8 @@ bool SYP_PlayerHud::Create(SYP_Player& aPlayer, const Zek* aTangibleUI)
   aPlayer.myUIHandler = locHandler;
   ZAVP_Root::ourUIHandler = locHandler;
   locFillZoneServices();
+  SYP_PlayerIcons::FillServices(aPlayer.myIsReplayFlag);
+  SYP_PlayerMiniMap::FillServices(aPlayer.myIsReplayFlag);
   aPlayer.myUnitRelations.SetUIHandler(locHandler);
   SYP_PlayerMegaMap::Create(aPlayer, locHandler);
   return true;
@@ -241,6 +245,8 @@ void SYP_PlayerHud::Release(SYP_Player& aPlayer)
     return;
   aPlayer.myUnitRelations.SetUIHandler(nullptr);
   SYP_PlayerMegaMap::Release();
+  SYP_PlayerIcons::EmptyServices();
+  SYP_PlayerMiniMap::EmptyServices();
   delete aPlayer.myUIHandler;
   aPlayer.myUIHandler = nullptr;
   locEmptyZoneServices();

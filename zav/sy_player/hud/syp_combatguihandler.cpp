@@ -6,20 +6,29 @@
 #include "kg_button.h"
 #include "kg_event.h"
 #include "kg_gui.h"
+#include "kg_guidrawer.h"
 #include "kg_manager.h"
 #include "kg_progressbar.h"
 #include "kg_textlabel.h"
 #include "kg_widget.h"
 #include "ki_time.h"
+#include "ks2_engine.h"
+#include "ks2_utility.h"
+#include "syco_directory.h"
+#include "syp_cursor.h"
 #include "syco_igame.h"
 #include "syco_iplayer.h"
 #include "syco_persistencestream.h"
 #include "syco_persistentmember.h"
 #include "syp_uihandler.h"
+#include "syp_unitbar.h"
 #include "zavp_commandpointcontainer.h"
 #include "zavp_dominationbarhandler.h"
+#include "zavp_gameeventshandler.h"
+#include "zavp_menulink.h"
 #include "zavp_matchbars.h"
 #include "zavp_root.h"
+#include "zek.h"
 
 #include <cmath>
 #include <cstdio>
@@ -121,8 +130,155 @@ SYP_CombatGuiHandler::SYP_CombatGuiHandler(KG_Manager* aManager, const char* aNa
 
 SYP_CombatGuiHandler::~SYP_CombatGuiHandler()
 {
+  StopObserving();
+  DestroySounds();
   if (ourInstance == this)
     ourInstance = nullptr;
+}
+
+namespace
+{
+  const char* const locSoundPaths[SYP_CombatGuiHandler::NUM_SOUNDS] = {
+    "myPlayState.myPlayer.myGuiSounds.myCreditsDownSound", "myPlayState.myPlayer.myGuiSounds.myCreditsUpSound",
+    "myPlayState.myPlayer.myGuiSounds.myBhUpSound", "myPlayState.myPlayer.myGuiSounds.myBhDownSound",
+    "myPlayState.myPlayer.myGuiSounds.myNewSupportAvailableSound"};
+}
+
+void SYP_CombatGuiHandler::RegisterSounds()
+{
+  const Zek* locData = SYCO_Directory::Exists() ? SYCO_Directory::GetZavData() : nullptr;
+  for (int i = 0; i < NUM_SOUNDS; ++i)
+  {
+    const char* locFile = locData ? locData->GetMemberValue(locSoundPaths[i], 0) : nullptr;
+    mySounds[i] = locFile && *locFile ? int(KC_Adler32Hash(locFile)) : 0;
+    // Without a sound engine nothing is registered; a file that does not
+    // load leaves its sound silent.
+    if (mySounds[i] && KS2_Engine::GetInstance() && !mySoundRegistered[i])
+    {
+      mySoundRegistered[i] = KS2_Utility::AddManagedSoundFile(mySounds[i], locFile, 0);
+      if (!mySoundRegistered[i])
+        KC_DEBUG("SYP_CombatGuiHandler: the GUI sound %s does not load", locFile);
+    }
+  }
+  myPointCounter.SetSounds(mySounds[SOUND_CREDITS_DOWN], mySounds[SOUND_CREDITS_UP]);
+  myHonorCounter.SetSounds(mySounds[SOUND_HONORS_UP], mySounds[SOUND_HONORS_DOWN]);
+}
+
+void SYP_CombatGuiHandler::DestroySounds()
+{
+  for (int i = 0; i < NUM_SOUNDS; ++i)
+  {
+    if (mySoundRegistered[i] && KS2_Engine::GetInstance())
+      KS2_Utility::DestroySound(mySounds[i]);
+    mySoundRegistered[i] = false;
+  }
+  myPointCounter.SetSounds(0, 0);
+  myHonorCounter.SetSounds(0, 0);
+}
+
+void SYP_CombatGuiHandler::PlayNewSupportSound() const
+{
+  if (mySoundRegistered[SOUND_NEW_SUPPORT])
+    SYP_PlayGuiSound(mySounds[SOUND_NEW_SUPPORT]);
+}
+
+void SYP_CombatGuiHandler::StopObserving()
+{
+  if (myObserving && mySelection)
+    mySelection->RemoveObserver(this);
+  myObserving = false;
+}
+
+bool SYP_CombatGuiHandler::SelectionChanged()
+{
+  ZAVP_GameEventsHandler* locEvents = ZAVP_GameEventsHandler::ourLocalHandler;
+  if (!locEvents)
+    return true;
+  if (ZAVP_MenuLink::Get().GetGameModeState() > 1)
+    locEvents->ReleaseVoiceTarget();
+  else
+    locEvents->SetVoiceTargetFromSelection();
+  return true;
+}
+
+namespace
+{
+  // A wide format text with one whole-number argument: "%d" (or "%i")
+  // takes the number, "%%" a percent sign; the result is cut at 255
+  // characters.
+  KC_Str<KC_LocChar> locFormatNumber(const KC_LocChar* aFormat, int aNumber)
+  {
+    KC_LocChar locOut[256];
+    int n = 0;
+    char locNumber[16];
+    snprintf(locNumber, sizeof(locNumber), "%d", aNumber);
+    for (const KC_LocChar* p = aFormat; p && *p && n < 255; ++p)
+    {
+      if (p[0] == '%' && (p[1] == 'd' || p[1] == 'i'))
+      {
+        for (const char* c = locNumber; *c && n < 255; ++c)
+          locOut[n++] = KC_LocChar(*c);
+        ++p;
+      }
+      else if (p[0] == '%' && p[1] == '%')
+      {
+        locOut[n++] = '%';
+        ++p;
+      }
+      else
+        locOut[n++] = *p;
+    }
+    locOut[n] = 0;
+    return KC_Str<KC_LocChar>(locOut);
+  }
+}
+
+int SYP_CombatGuiHandler::GetToolTipLines(KC_Str<KC_LocChar> (&someLinesOut)[MAX_TOOL_TIP_LINES]) const
+{
+  const Zek* locBox = myGuiData && myToolTipBox && *myToolTipBox ? myGuiData->GetMember(myToolTipBox, 0) : nullptr;
+  if (!locBox)
+    return 0;
+  int n = 0;
+  for (const char* m : {"myHeadline", "myDescription"})
+  {
+    const KC_LocChar* v = locBox->GetMember(m, 0) ? locBox->GetMemberValueLocString(m, 0) : nullptr;
+    if (v && v[0])
+      someLinesOut[n++] = locFormatNumber(v, myToolTipArgument);
+  }
+  if (myToolTipArgument > 0)
+  {
+    char locAction[32];
+    snprintf(locAction, sizeof(locAction), "SELECT_SQUAD_%d", myToolTipArgument - 1);
+    const KC_Str<KC_LocChar> locKey = ZAVP_MenuLink::Get().GetKeyText(locAction);
+    const KC_LocChar* k = locKey.GetString();
+    if (k && k[0] && !(k[0] == '?' && k[1] == '?' && k[2] == '?' && !k[3]))
+      someLinesOut[n++] = locKey;
+  }
+  return n;
+}
+
+void SYP_CombatGuiHandler::ShowToolTip() const
+{
+  if (!myCursor)
+    return;
+  KC_Str<KC_LocChar> locLines[MAX_TOOL_TIP_LINES];
+  const int n = GetToolTipLines(locLines);
+  if (n == 0)
+    return;
+  myCursor->ClearToolTip();
+  for (int i = 0; i < n; ++i)
+    myCursor->SetToolTipLine(unsigned(i), locLines[i].GetString(), false, true);
+}
+
+void SYP_CombatGuiHandler::RefreshLayout()
+{
+  if (KG_Widget* locBar = Find("DominationBar"); locBar && locUI())
+  {
+    const float locRect[4] = {locBar->GetX(), locBar->GetY(), locBar->GetX() + locBar->GetWidth(),
+                              locBar->GetY() + locBar->GetHeight()};
+    locUI()->SetDominationBarRect(locRect);
+  }
+  PassUnitBarArea();
 }
 
 KG_Widget* SYP_CombatGuiHandler::Find(const char* aName) const
@@ -171,6 +327,7 @@ bool SYP_CombatGuiHandler::Activate()
   }
   for (int i = myNumSquadButtons; i < MAX_SQUAD_BUTTONS; ++i)
     mySquadButtons[i] = nullptr;
+  RegisterSounds();
 
   myCurrentAP = dynamic_cast<KG_TextLabel*>(Find("myText_CurrentAP"));
   myMaxAP = dynamic_cast<KG_TextLabel*>(Find("myText_MaxAP"));
@@ -210,12 +367,12 @@ bool SYP_CombatGuiHandler::Activate()
   for (int i = 0; i < 4; ++i)
     myMegaMapWidgets[i] = Find(locMegaMapWidgets[i]);
   myMegaMapButton = Find("myButton_MegaMap");
-  if (KG_Widget* locBar = Find("DominationBar"); locBar && locUI())
+  if (mySelection && !myObserving)
   {
-    const float locRect[4] = {locBar->GetX(), locBar->GetY(), locBar->GetX() + locBar->GetWidth(),
-                              locBar->GetY() + locBar->GetHeight()};
-    locUI()->SetDominationBarRect(locRect);
+    mySelection->AddObserver(this);
+    myObserving = true;
   }
+  RefreshLayout();
 
   for (const char* p : {"GameChat", "GameEvents", "InformationBox", "HelpBox", "FirstTimeTips"})
     SetActive(p, true);
@@ -236,6 +393,8 @@ bool SYP_CombatGuiHandler::Deactivate()
 {
   myPointCounter.Bind(nullptr, nullptr, nullptr, nullptr);
   myHonorCounter.Bind(nullptr, nullptr, nullptr, nullptr);
+  StopObserving();
+  DestroySounds();
   for (const char* p : {"OrderPalette", "GameChat", "GameEvents", "InformationBox", "HelpBox", "FirstTimeTips"})
     SetActive(p, false);
   if (ZAVP_Root::ourGame && ZAVP_Root::ourGame->IsSinglePlayer())
@@ -319,15 +478,33 @@ bool SYP_CombatGuiHandler::HandleEvent(KG_Event* anEvent)
   {
     myToolTipBox = "myInformationBoxes.myReinforcementPointsPenalty";
     myToolTipArgument = 0;
+    ShowToolTip();
   }
   return true;
+}
+
+// The unit bar's area in pixels: the page's plate, at scale 1.
+void SYP_CombatGuiHandler::PassUnitBarArea()
+{
+  SYP_UIHandler* h = locUI();
+  KG_Widget* locArea = Find("myPlate_UnitBarArea");
+  KG_GuiDrawer* d = KG_GuiDrawer::GetInstance();
+  if (!h || !locArea || !d)
+    return;
+  const float sw = d->GetScreenWidthF(), sh = d->GetScreenHeightF();
+  if (SYP_UnitBar* b = h->GetUnitBar())
+    b->SetArea(locArea->GetX() * sw, locArea->GetY() * sh, (locArea->GetX() + locArea->GetWidth()) * sw,
+               (locArea->GetY() + locArea->GetHeight()) * sh, 1.0f);
 }
 
 bool SYP_CombatGuiHandler::HandleSquadButton(int k, uint32_t f)
 {
   myToolTipBox = "myInformationBoxes.mySelectSquad";
   myToolTipArgument = k;
+  ShowToolTip();
   myHighlightedSquadRow = k - 1;
+  if (SYP_UnitBar* b = locUI() ? locUI()->GetUnitBar() : nullptr)
+    b->myHighlightedGroupRow = k - 1;
   const float now = KI_Time::ourCurrentTime;
   if (f & KG_EVENT_BUTTON_PRESSED)
   {

@@ -6,10 +6,13 @@
 // with the game: the core-system states and the counters' settled values.
 #pragma once
 
+#include "kc_string.h"
+#include "kc_stringutils.h"
 #include "kg_handler.h"
 #include "syco_persistent.h"
 #include "syp_honorcounter.h"
 #include "syp_pointcounter.h"
+#include "syp_unitselection.h"
 
 #include <cstdint>
 
@@ -17,8 +20,12 @@ class KG_Button;
 class KG_ProgressBar;
 class KG_TextLabel;
 class KG_Widget;
+class SYP_Cursor;
+class Zek;
 
-class SYP_CombatGuiHandler : public KG_Handler, public SYCO_Persistent<SYP_CombatGuiHandler>
+class SYP_CombatGuiHandler : public KG_Handler,
+                             public SYCO_Persistent<SYP_CombatGuiHandler>,
+                             public SYP_UnitSelection::Observer
 {
 public:
   enum
@@ -67,6 +74,33 @@ public:
   bool Deactivate() override;
   bool HandleEvent(KG_Event* anEvent) override;
   bool Update() override;
+  // The layout changed (the page reloaded): the domination bar's and the
+  // unit bar's areas are passed again.
+  void OnReload() override { RefreshLayout(); }
+  void RefreshLayout();
+
+  // The local player's selection, observed while the page is active: the
+  // voice target follows the selected team mate's units (released once the
+  // match is over).
+  void SetSelection(SYP_UnitSelection* aSelection) { mySelection = aSelection; }
+  bool SelectionChanged() override;
+
+  // The five GUI sounds of "myPlayState.myPlayer.myGuiSounds" as managed
+  // sounds under the names' hashes (none without a sound engine or a name):
+  // credits down, credits up, honors up, honors down, new support.
+  enum
+  {
+    SOUND_CREDITS_DOWN,
+    SOUND_CREDITS_UP,
+    SOUND_HONORS_UP,
+    SOUND_HONORS_DOWN,
+    SOUND_NEW_SUPPORT,
+    NUM_SOUNDS,
+  };
+  int GetSoundId(int aSound) const { return aSound >= 0 && aSound < NUM_SOUNDS ? mySounds[aSound] : 0; }
+  // More support became affordable.
+  void PlayNewSupportSound() const;
+  KG_Widget* GetTacticalAidsButton() const { return myTacticalAidsButton; }
 
   // system 0 domination display, 1 reinforcements, 2 tactical aids,
   // 3 minimap; state 0 available, 1 disabled, 2 hidden.
@@ -81,6 +115,21 @@ public:
   // squad number it was formatted with (0 none).
   const char* GetToolTipBox() const { return myToolTipBox; }
   int GetToolTipArgument() const { return myToolTipArgument; }
+  // The GUI data of the information boxes and the cursor that shows the
+  // page's tool tips (none: the tool tips are only remembered).
+  void SetToolTipSources(const Zek* aGuiData, SYP_Cursor* aCursor)
+  {
+    myGuiData = aGuiData;
+    myCursor = aCursor;
+  }
+  enum
+  {
+    MAX_TOOL_TIP_LINES = 3,
+  };
+  // The last tool tip's lines: the box's headline and description with
+  // the squad number written into their "%d", and for a squad button the
+  // keys of its SELECT_SQUAD action; the count.
+  int GetToolTipLines(KC_Str<KC_LocChar> (&someLinesOut)[MAX_TOOL_TIP_LINES]) const;
   // Squad row the unit bar highlights (-1 none), renewed by each hover.
   int GetHighlightedSquadRow() const { return myHighlightedSquadRow; }
   void ClearHighlightedSquadRow() { myHighlightedSquadRow = -1; }
@@ -112,6 +161,7 @@ private:
   void SetStatus(const char* aName, int aStatus) const;
   void UpdateDropShip();
   void UpdateSquadButtons();
+  void PassUnitBarArea();
   void UpdateDominationSegments();
   void UpdateMapTime();
   void UpdateMegaMapWidgets();
@@ -158,6 +208,16 @@ private:
   const char* myToolTipBox = "";
   int myToolTipArgument = 0;
   int myHighlightedSquadRow = -1;
+  SYP_UnitSelection* mySelection = nullptr;
+  bool myObserving = false;
+  const Zek* myGuiData = nullptr;
+  SYP_Cursor* myCursor = nullptr;
+  void ShowToolTip() const;
+  int mySounds[NUM_SOUNDS] = {};
+  bool mySoundRegistered[NUM_SOUNDS] = {};
+  void RegisterSounds();
+  void DestroySounds();
+  void StopObserving();
 
   float myDropShipEnd = 0.0f;
   float myDropShipHalf = 0.0f;

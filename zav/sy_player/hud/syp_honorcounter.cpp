@@ -5,6 +5,7 @@
 #include "kg_textlabel.h"
 #include "kg_widget.h"
 #include "ki_time.h"
+#include "syp_pointcounter.h"
 
 #include <cstdio>
 
@@ -33,8 +34,16 @@ int SYP_HonorCounter::GetShownHonors(float anHonors)
   {
     myRoll += 0.3f;
     if (n > mySettled)
-      return mySettled + int(myRoll) < n ? mySettled + int(myRoll) : n;
-    return mySettled - int(myRoll) > n ? mySettled - int(myRoll) : n;
+    {
+      if (mySettled + int(myRoll) >= n)
+        return n;
+      SYP_PlayGuiSound(myUpSound);
+      return mySettled + int(myRoll);
+    }
+    if (mySettled - int(myRoll) <= n)
+      return n;
+    SYP_PlayGuiSound(myDownSound);
+    return mySettled - int(myRoll);
   }
   mySettled = n;
   myRoll = 0.0f;

@@ -18,6 +18,13 @@ public:
   bool Update(float anHonors, bool aDirectFireFlag, bool aHasSetDropZoneFlag);
   int GetShownHonors(float anHonors);
   int GetSettled() const { return mySettled; }
+  // The honors-up and honors-down sounds (managed sound ids, 0 none)
+  // played while the counter rolls.
+  void SetSounds(int anUp, int aDown)
+  {
+    myUpSound = anUp;
+    myDownSound = aDown;
+  }
   void SetSettled(int aValue) { mySettled = aValue; }
 
 private:
@@ -29,4 +36,6 @@ private:
   int mySettled = 0;
   float myRoll = 0.0f;
   const int* myState = nullptr;
+  int myUpSound = 0;
+  int myDownSound = 0;
 };

@@ -7,10 +7,20 @@
 #include "kg_progressbar.h"
 #include "kg_widget.h"
 #include "ki_time.h"
+#include "syco_directory.h"
+#include "syco_igame.h"
+#include "syp_cursor.h"
+#include "zavp_menulink.h"
+#include "zek.h"
+#include "syco_unittype.h"
 #include "syp_predefinedsquad.h"
 #include "syp_uihandler.h"
 #include "syp_unit.h"
+#include "syp_unitrelation.h"
+#include "syp_unitselection.h"
+#include "zavp_abstractability.h"
 #include "zavp_root.h"
+#include "zavp_specialability.h"
 
 #include <cstdio>
 #include <cstring>
@@ -48,9 +58,114 @@ namespace
 }
 
 SYP_OrderPaletteHandler* SYP_OrderPaletteHandler::Create(KG_Manager* aManager, const char* aName,
-                                                         SYP_UnitSelection* aSelection)
+                                                         SYP_UnitSelection* aSelection, const Zek* aGuiData,
+                                                         SYP_Cursor* aCursor, SYCO_ControllerOptions* anOptions)
 {
-  return new SYP_OrderPaletteHandler(aManager, aName, aSelection);
+  SYP_OrderPaletteHandler* h = new SYP_OrderPaletteHandler(aManager, aName, aSelection);
+  h->myGuiData = aGuiData;
+  h->myCursor = aCursor;
+  h->myControllerOptions = anOptions;
+  if (!h->Init())
+  {
+    delete h;
+    return nullptr;
+  }
+  return h;
+}
+
+namespace
+{
+  const char* const locPrefabNames[SYP_OrderPaletteHandler::NUM_ENTRIES] = {
+    "myStopPrefab",   "myAttackGroundPrefab", "myHoldFirePrefab", "myMovePrefab",
+    "myMoveBackwardsPrefab", "myUnloadPrefab", "myRepairPrefab", "myWaypointPrefab",
+    "myFollowPrefab", "myEnterTransportPrefab", "myEnterBuildingPrefab"};
+
+  const KC_LocChar* locLocText(const Zek* aNode, const char* aPath)
+  {
+    return aNode && aNode->GetMember(aPath, 0) ? aNode->GetMemberValueLocString(aPath, 0) : nullptr;
+  }
+
+  // The keys bound to an action, none when unbound or unknown.
+  bool locAddKeyText(const char* anAction, KC_Str<KC_LocChar>& aLineOut)
+  {
+    if (!anAction || !*anAction)
+      return false;
+    const KC_Str<KC_LocChar> k = ZAVP_MenuLink::Get().GetKeyText(anAction);
+    const KC_LocChar* t = k.GetString();
+    if (!t || !t[0] || (t[0] == '?' && t[1] == '?' && t[2] == '?' && !t[3]))
+      return false;
+    aLineOut = k;
+    return true;
+  }
+
+  // "%s %.0f": the text, a space and the value rounded to a whole number.
+  KC_Str<KC_LocChar> locWithNumber(const KC_Str<KC_LocChar>& aText, float aValue)
+  {
+    KC_Str<KC_LocChar> locLine(aText);
+    char locNumber[32];
+    snprintf(locNumber, sizeof(locNumber), " %.0f", aValue);
+    locLine += KC_Str<KC_LocChar>(locNumber).GetString();
+    return locLine;
+  }
+}
+
+bool SYP_OrderPaletteHandler::Init(const Zek* aGameData)
+{
+  const Zek* locData = aGameData ? aGameData : SYCO_Directory::Exists() ? SYCO_Directory::GetZavData() : nullptr;
+  const Zek* locIcons = locData ? locData->GetMember("myPlayState.myOrderPaletteIcons", 0) : nullptr;
+  auto locText = [locIcons](const char* aName) {
+    const char* v = locIcons ? locIcons->GetMemberValue(aName, 0) : nullptr;
+    return v ? v : "";
+  };
+  for (int n = 0; n < NUM_ENTRIES; ++n)
+    snprintf(myPrefabs[n], sizeof(myPrefabs[n]), "%s", locText(locPrefabNames[n]));
+  SetOverlayPrefabs(locText("myAbilityOverlayCooldown"), locText("myAbilityOverlayProcessing"),
+                    locText("myAbilityOverlayPending"));
+  const KC_LocChar* r = locLocText(locIcons, "myRechargeTime");
+  const KC_LocChar* d = locLocText(locIcons, "myDurationTime");
+  myRechargeText = r ? r : u"";
+  myDurationText = d ? d : u"";
+  return true;
+}
+
+int SYP_OrderPaletteHandler::GetInfoBoxToolTip(const char* aBox,
+                                               KC_Str<KC_LocChar> (&someLinesOut)[MAX_TOOL_TIP_LINES]) const
+{
+  const Zek* locBox = myGuiData && aBox && *aBox ? myGuiData->GetMember(aBox, 0) : nullptr;
+  int n = 0;
+  for (const char* m : {"myHeadline", "myDescription"})
+  {
+    const KC_LocChar* v = locLocText(locBox, m);
+    if (v && v[0])
+      someLinesOut[n++] = v;
+  }
+  if (locBox && locAddKeyText(locBox->GetMemberValue("myShortcutKey", 0), someLinesOut[n]))
+    ++n;
+  return n;
+}
+
+int SYP_OrderPaletteHandler::GetAbilityToolTip(const ZAVP_AbstractAbility& anAbility,
+                                               KC_Str<KC_LocChar> (&someLinesOut)[MAX_TOOL_TIP_LINES]) const
+{
+  int n = 0;
+  for (const KC_LocChar* v : {anAbility.GetName(), anAbility.GetInfo()})
+    if (v && v[0])
+      someLinesOut[n++] = v;
+  if (locAddKeyText(anAbility.IsDefensive() ? "DEFENSIVE_RECHARGABLE" : "OFFENSIVE_RECHARGABLE", someLinesOut[n]))
+    ++n;
+  someLinesOut[n++] = locWithNumber(myRechargeText, anAbility.GetRechargeTime());
+  if (anAbility.GetProcessingDuration() > 0.0f)
+    someLinesOut[n++] = locWithNumber(myDurationText, anAbility.GetProcessingDuration());
+  return n;
+}
+
+void SYP_OrderPaletteHandler::ShowToolTip(const KC_Str<KC_LocChar> (&someLines)[MAX_TOOL_TIP_LINES], int aCount) const
+{
+  if (!myCursor || aCount <= 0)
+    return;
+  myCursor->ClearToolTip();
+  for (int i = 0; i < aCount; ++i)
+    myCursor->SetToolTipLine(unsigned(i), someLines[i].GetString(), false, true);
 }
 
 SYP_OrderPaletteHandler::SYP_OrderPaletteHandler(KG_Manager* aManager, const char* aName,
@@ -91,6 +206,8 @@ bool SYP_OrderPaletteHandler::Activate()
     myEntries[n].myButton = dynamic_cast<KG_Button*>(myGui->GetBaseWidget(locName, true));
     snprintf(locName, sizeof(locName), "myPlate_Order%d", n + 1);
     myEntries[n].myPlate = myGui->GetBaseWidget(locName, true);
+    if (myEntries[n].myPlate && myPrefabs[n][0])
+      myEntries[n].myPlate->SetPrefab(myPrefabs[n]);
   }
   myOffensiveReload->SetRange(0, myRangeMax);
   myDefensiveReload->SetRange(0, myRangeMax);
@@ -130,10 +247,12 @@ bool SYP_OrderPaletteHandler::HandleEvent(KG_Event* anEvent)
       myManager->UnblockAllGuiInput();
   }
   auto locIs = [id](const KG_Widget* w) { return w && w->GetId() == id; };
+  KC_Str<KC_LocChar> locLines[MAX_TOOL_TIP_LINES];
   for (int n = 0; n < NUM_ENTRIES; ++n)
     if (locIs(myEntries[n].myButton))
     {
       myToolTipBox = locInformationBoxes[n];
+      ShowToolTip(locLines, GetInfoBoxToolTip(myToolTipBox, locLines));
       if (f & KG_EVENT_VALUE_CHANGED)
         DispatchOrder(myEntries[n].myMode);
       return true;
@@ -146,6 +265,154 @@ bool SYP_OrderPaletteHandler::HandleEvent(KG_Event* anEvent)
     myToolTipBox = "myInformationBoxes.myAbilityCurrent";
   else if (locIs(myPanel[PANEL_RESUPPLY]) && (f & KG_EVENT_BUTTON_PRESSED) && locUI)
     locUI->ResupplySquads();
+  else if (locIs(myPanel[PANEL_OFFENSIVE_BUTTON]) || locIs(myPanel[PANEL_DEFENSIVE_BUTTON]))
+  {
+    const bool locOffensive = locIs(myPanel[PANEL_OFFENSIVE_BUTTON]);
+    if (const ZAVP_AbstractAbility* a = FindPressedAbility(locOffensive))
+      ShowToolTip(locLines, GetAbilityToolTip(*a, locLines));
+    if (f & KG_EVENT_BUTTON_PRESSED)
+      PressAbility(locOffensive);
+    return true;
+  }
+  if (locIs(myPanel[PANEL_PREV]) || locIs(myPanel[PANEL_NEXT]) || locIs(myPanel[PANEL_UNIT_PLATE]))
+    ShowToolTip(locLines, GetInfoBoxToolTip(myToolTipBox, locLines));
+  // The cycle buttons step the selection's current type backwards or on.
+  if ((locIs(myPanel[PANEL_PREV]) || locIs(myPanel[PANEL_NEXT])) && (f & KG_EVENT_BUTTON_PRESSED) && mySelection)
+    mySelection->CycleCurrentType(locIs(myPanel[PANEL_NEXT]));
+  return true;
+}
+
+namespace
+{
+  // The squad is the local player's own and of the selection's current type.
+  bool locIsCurrentOwnSquad(const SYP_PredefinedSquad* aSquad, const SYCO_UnitType* aType, const SYP_Unit*& aLeaderOut)
+  {
+    aLeaderOut = aSquad ? aSquad->GetLeader() : nullptr;
+    return aLeaderOut && aLeaderOut->GetOwnerInfo() && aLeaderOut->GetOwnerInfo() == aLeaderOut->GetLocalPlayerInfo() &&
+           aSquad->GetUnitType() == aType;
+  }
+
+  const ZAVP_AbstractAbility* locAbility(const SYP_Unit& aLeader, bool aDefensiveFlag)
+  {
+    const ZAVP_SpecialAbility* p = aLeader.GetSpecialAbilityParasite();
+    return p ? p->FindAbilityByKind(aDefensiveFlag) : nullptr;
+  }
+}
+
+bool SYP_OrderPaletteHandler::SummarizeAbilities(AbilitySummary& anOffensiveOut, AbilitySummary& aDefensiveOut,
+                                                 const char*& aUnitPrefabOut, bool& aSeveralSubGroupsOut) const
+{
+  anOffensiveOut = AbilitySummary();
+  aDefensiveOut = AbilitySummary();
+  aUnitPrefabOut = "";
+  aSeveralSubGroupsOut = false;
+  if (!mySelection)
+    return false;
+  const SYCO_UnitType* locType = mySelection->GetCurrentType();
+  const SYP_UnitSelection::Selection& locSel = mySelection->GetSelection();
+  int locSquads = 0;
+  int locWith[2] = {0, 0}, locPending[2] = {0, 0}, locRecharging[2] = {0, 0}, locProcessing[2] = {0, 0};
+  bool locFirstReady[2] = {true, true}, locFirstEnd[2] = {true, true};
+  const SYCO_UnitType* locOtherType = nullptr;
+  for (int i = 0; i < locSel.Count(); ++i)
+  {
+    const SYP_PredefinedSquad* s = locSel.GetSquad(i);
+    const SYP_Unit* locLeader = nullptr;
+    if (!locIsCurrentOwnSquad(s, locType, locLeader))
+    {
+      if (locLeader && locLeader->GetOwnerInfo() == locLeader->GetLocalPlayerInfo() && s->GetUnitType() != locType)
+        locOtherType = s->GetUnitType();
+      continue;
+    }
+    ++locSquads;
+    for (int k = 0; k < 2; ++k)
+    {
+      const ZAVP_AbstractAbility* a = locAbility(*locLeader, k == 1);
+      if (!a)
+        continue;
+      AbilitySummary& m = k == 0 ? anOffensiveOut : aDefensiveOut;
+      ++locWith[k];
+      m.myPresent = true;
+      const int locState = a->GetState();
+      m.myAnyReady = m.myAnyReady || locState == ZAVP_AbstractAbility::STATE_READY;
+      locPending[k] += locState == ZAVP_AbstractAbility::STATE_PENDING ? 1 : 0;
+      locRecharging[k] += locState == ZAVP_AbstractAbility::STATE_RECHARGING ? 1 : 0;
+      if (locState == ZAVP_AbstractAbility::STATE_PROCESSING)
+      {
+        ++locProcessing[k];
+        m.myAnyProcessing = true;
+        if (locFirstEnd[k] || a->GetProcessingEndTime() < m.myEarliestProcessingEnd)
+          m.myEarliestProcessingEnd = a->GetProcessingEndTime();
+        locFirstEnd[k] = false;
+      }
+      else
+      {
+        if (locFirstReady[k] || a->GetRechargeEndTime() < m.myEarliestReady)
+          m.myEarliestReady = a->GetRechargeEndTime();
+        locFirstReady[k] = false;
+      }
+      // The last squad seen with the kind gives the look and the times; a
+      // fixed recharge stands before the computed one.
+      m.myPrefab = a->GetGuiIconPrefab() ? a->GetGuiIconPrefab() : "";
+      m.myRechargeTime = a->GetRechargeDuration() > 0.0f ? a->GetRechargeDuration() : a->GetRechargeTime();
+      m.myProcessingDuration = a->GetProcessingDuration();
+    }
+  }
+  for (int k = 0; k < 2; ++k)
+  {
+    AbilitySummary& m = k == 0 ? anOffensiveOut : aDefensiveOut;
+    m.myAllPending = locWith[k] > 0 && locPending[k] == locWith[k];
+    m.myAllRecharging = locWith[k] > 0 && locRecharging[k] == locWith[k];
+    m.myAllProcessing = locWith[k] > 0 && locProcessing[k] == locWith[k];
+  }
+  if (locSquads == 0)
+    return false;
+  aUnitPrefabOut = locType && locType->GetIconWorldPrefab() ? locType->GetIconWorldPrefab() : "";
+  aSeveralSubGroupsOut = locOtherType != nullptr;
+  return true;
+}
+
+ZAVP_AbstractAbility* SYP_OrderPaletteHandler::FindPressedAbility(bool anOffensiveFlag) const
+{
+  if (!mySelection)
+    return nullptr;
+  const SYCO_UnitType* locType = mySelection->GetCurrentType();
+  const SYP_UnitSelection::Selection& locSel = mySelection->GetSelection();
+  for (int i = 0; i < locSel.Count(); ++i)
+  {
+    const SYP_Unit* locLeader = nullptr;
+    const SYP_PredefinedSquad* s = locSel.GetSquad(i);
+    if (!locIsCurrentOwnSquad(s, locType, locLeader))
+      continue;
+    for (int m = 0; myRelations && m < s->Count(); ++m)
+    {
+      SYP_Unit* u = s->GetUnit(m);
+      if (!u)
+        continue;
+      if (myRelations->GetRelated(1, u, nullptr))
+        return nullptr;
+      if (anOffensiveFlag && (myRelations->GetRelated(0, nullptr, u) || myRelations->GetRelated(2, nullptr, u)))
+        return nullptr;
+    }
+    const ZAVP_SpecialAbility* p = locLeader->GetSpecialAbilityParasite();
+    return p ? p->FindAbilityByKind(!anOffensiveFlag) : nullptr;
+  }
+  return nullptr;
+}
+
+bool SYP_OrderPaletteHandler::PressAbility(bool anOffensiveFlag)
+{
+  ZAVP_AbstractAbility* a = FindPressedAbility(anOffensiveFlag);
+  if (!a || !mySelection)
+    return false;
+  if (IsProcessingShown(anOffensiveFlag))
+    mySelection->CancelAbility(a->GetId(), false);
+  else if (!a->NeedsTarget())
+    mySelection->UseAbility(a->GetId(), false);
+  else if (SYP_UIHandler* locUI = ZAVP_Root::ourUIHandler)
+    locUI->SetOrderMode(anOffensiveFlag ? ORDER_OFFENSIVE_ABILITY : ORDER_DEFENSIVE_ABILITY);
+  if (anOffensiveFlag && ZAVP_Root::ourGame)
+    ZAVP_Root::ourGame->PlayerEvent(ZAVP_Root::ourPlayer, SYP_UIHandler::CLICKED_SPECIAL_ABILITY);
   return true;
 }
 
@@ -416,12 +683,13 @@ bool SYP_OrderPaletteHandler::Update()
   if (!myActivated)
     return true;
   Gather();
-  // The ability gathering over the sub-group's squads needs the squads'
-  // abilities; until then the panel shows the selection without abilities.
   const bool locSquads = mySelection && mySelection->GetSelection().Count() > 0 &&
                          !(ZAVP_Root::ourUIHandler && ZAVP_Root::ourUIHandler->IsMegaMapOpen());
   const int locMode = ZAVP_Root::ourUIHandler ? ZAVP_Root::ourUIHandler->GetOrderMode() : int(ORDER_NONE);
-  if (!locSquads)
-    ShowAbilityPanel(false, "", false, AbilitySummary(), AbilitySummary(), locMode);
+  AbilitySummary locOffensive, locDefensive;
+  const char* locUnitPrefab = "";
+  bool locSeveral = false;
+  const bool locOwn = locSquads && SummarizeAbilities(locOffensive, locDefensive, locUnitPrefab, locSeveral);
+  ShowAbilityPanel(locOwn, locUnitPrefab, locSeveral, locOffensive, locDefensive, locMode);
   return true;
 }

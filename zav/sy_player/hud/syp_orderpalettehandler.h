@@ -3,6 +3,8 @@
 // with its recharge bars, and the infantry resupply button.
 #pragma once
 
+#include "kc_string.h"
+#include "kc_stringutils.h"
 #include "kg_handler.h"
 #include "syp_unitselection.h"
 
@@ -11,6 +13,11 @@
 class KG_Button;
 class KG_ProgressBar;
 class KG_Widget;
+class SYCO_ControllerOptions;
+class SYP_Cursor;
+class SYP_UnitRelation;
+class ZAVP_AbstractAbility;
+class Zek;
 
 class SYP_OrderPaletteHandler : public KG_Handler, public SYP_UnitSelection::Observer
 {
@@ -62,7 +69,34 @@ public:
     const char* myPrefab = "";
   };
 
-  static SYP_OrderPaletteHandler* Create(KG_Manager* aManager, const char* aName, SYP_UnitSelection* aSelection);
+  enum
+  {
+    MAX_TOOL_TIP_LINES = 5,
+  };
+
+  // The page's handler over the GUI data (its "myInformationBoxes"), the
+  // cursor that shows its tool tips and the key bindings; Init runs on the
+  // game data.
+  static SYP_OrderPaletteHandler* Create(KG_Manager* aManager, const char* aName, SYP_UnitSelection* aSelection,
+                                         const Zek* aGuiData = nullptr, SYP_Cursor* aCursor = nullptr,
+                                         SYCO_ControllerOptions* anOptions = nullptr);
+  // The eleven order prefabs, the three ability overlays and the recharge
+  // and duration texts of "myPlayState.myOrderPaletteIcons" (null: the
+  // directory's game data; a missing one stays empty); always true.
+  bool Init(const Zek* aGameData = nullptr);
+  const char* GetEntryPrefab(int anEntry) const
+  {
+    return anEntry >= 0 && anEntry < NUM_ENTRIES ? myPrefabs[anEntry] : "";
+  }
+  // The tool tip of an information box of the GUI data: headline,
+  // description, the keys of its shortcut action (the missing ones left
+  // out).
+  int GetInfoBoxToolTip(const char* aBox, KC_Str<KC_LocChar> (&someLinesOut)[MAX_TOOL_TIP_LINES]) const;
+  // An ability's tool tip: its name and text, its action's keys, "%s %.0f" of the recharge
+  // text and its recharge time, and with a processing duration the same of
+  // the duration text.
+  int GetAbilityToolTip(const ZAVP_AbstractAbility& anAbility,
+                        KC_Str<KC_LocChar> (&someLinesOut)[MAX_TOOL_TIP_LINES]) const;
   SYP_OrderPaletteHandler(KG_Manager* aManager, const char* aName, SYP_UnitSelection* aSelection);
   ~SYP_OrderPaletteHandler() override;
 
@@ -109,6 +143,20 @@ public:
   // The information box of the last tool tip the palette set ("" none).
   const char* GetToolTipBox() const { return myToolTipBox; }
 
+  // The two kinds of ability over the selected squads of the local player
+  // whose type is the selection's current type, the type's world icon and
+  // whether the selection mixes several types; false without such a squad.
+  bool SummarizeAbilities(AbilitySummary& anOffensiveOut, AbilitySummary& aDefensiveOut, const char*& aUnitPrefabOut,
+                          bool& aSeveralSubGroupsOut) const;
+  // A press on an ability button: a processing ability stops, one without
+  // a target is used at once, else its targeting mode starts (17 or 18);
+  // the offensive one tells the game. False without such an ability.
+  bool PressAbility(bool anOffensiveFlag);
+  // The unit relations that block an ability: a squad member carried or
+  // being carried (kinds 0 and 2) blocks the offensive one, one acting on
+  // another (kind 1 as the first unit) both.
+  void SetRelations(const SYP_UnitRelation* aRelations) { myRelations = aRelations; }
+
   int GetEntryMode(int anEntry) const { return myEntries[anEntry].myMode; }
   bool IsEntryChecked(int anEntry) const { return myEntries[anEntry].myChecked; }
   int GetOrderButtonNumber(int aMode) const;
@@ -127,6 +175,8 @@ private:
   void Gather();
   void ShowAbilityKind(bool anOffensiveFlag, const AbilitySummary& aSummary, int anOrderMode);
   void DispatchOrder(int aMode);
+  ZAVP_AbstractAbility* FindPressedAbility(bool anOffensiveFlag) const;
+  void ShowToolTip(const KC_Str<KC_LocChar> (&someLines)[MAX_TOOL_TIP_LINES], int aCount) const;
 
   SYP_UnitSelection* mySelection;
   Entry myEntries[NUM_ENTRIES];
@@ -144,4 +194,11 @@ private:
   int myRangeMax = 100;
   bool myActivated = false;
   bool myObserving = false;
+  const Zek* myGuiData = nullptr;
+  const SYP_UnitRelation* myRelations = nullptr;
+  SYP_Cursor* myCursor = nullptr;
+  SYCO_ControllerOptions* myControllerOptions = nullptr;
+  char myPrefabs[NUM_ENTRIES][256] = {};
+  KC_Str<KC_LocChar> myRechargeText;
+  KC_Str<KC_LocChar> myDurationText;
 };

@@ -4,8 +4,16 @@
 #include "kg_textlabel.h"
 #include "kg_widget.h"
 #include "ki_time.h"
+#include "ks2_engine.h"
+#include "ks2_utility.h"
 
 #include <cstdio>
+
+void SYP_PlayGuiSound(int anId)
+{
+  if (anId && KS2_Engine::GetInstance())
+    KS2_Utility::Play(anId);
+}
 
 namespace
 {
@@ -54,6 +62,7 @@ int SYP_PointCounter::GetShownAP(int aTarget, float anElapsedTime)
     if (mySettledAP - myApRoll >= aTarget)
     {
       ++myCreditsDownCount;
+      SYP_PlayGuiSound(myCreditsDownSound);
       return mySettledAP - myApRoll;
     }
     return aTarget;
@@ -79,6 +88,7 @@ int SYP_PointCounter::GetShownAPInUse(int aTarget, float anElapsedTime)
     if (mySettledAPInUse + myInUseRoll <= aTarget)
     {
       ++myCreditsUpCount;
+      SYP_PlayGuiSound(myCreditsUpSound);
       myRolling = true;
       const int locShown = mySettledAPInUse + myInUseRoll;
       return locShown < 0 ? 0 : locShown;

@@ -8,6 +8,9 @@
 class KG_TextLabel;
 class KG_Widget;
 
+// Plays a managed GUI sound (0 none; nothing without a sound engine).
+void SYP_PlayGuiSound(int anId);
+
 class SYP_PointCounter
 {
 public:
@@ -26,6 +29,13 @@ public:
   bool IsRolling() const { return myRolling; }
   int GetSettledAP() const { return mySettledAP; }
   int GetSettledAPInUse() const { return mySettledAPInUse; }
+  // The credits-down and credits-up sounds (managed sound ids, 0 none)
+  // played while the counters roll.
+  void SetSounds(int aCreditsDown, int aCreditsUp)
+  {
+    myCreditsDownSound = aCreditsDown;
+    myCreditsUpSound = aCreditsUp;
+  }
   // How often the credits sounds were asked for (each rolling frame).
   int GetCreditsDownCount() const { return myCreditsDownCount; }
   int GetCreditsUpCount() const { return myCreditsUpCount; }
@@ -44,4 +54,6 @@ private:
   int myInUseRoll = 0;
   int myCreditsDownCount = 0;
   int myCreditsUpCount = 0;
+  int myCreditsDownSound = 0;
+  int myCreditsUpSound = 0;
 };

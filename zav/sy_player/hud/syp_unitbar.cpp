@@ -18,6 +18,7 @@ SYP_UnitBar* SYP_UnitBar::Create(KG_GuiDrawer* aDrawer, SYP_Cursor*, SYCO_Contro
   {
     locBar->myDrawer = aDrawer;
     locBar->ReadSettings(someClientData);
+    locBar->ReadTexts(someClientData);
   }
   return locBar;
 }
@@ -35,6 +36,47 @@ bool SYP_UnitBar::ReadSettings(const Zek* aGameData)
   myInfantryDotSpace = locBar->GetMemberValueFloat("myInfantryDotSpace");
   myParts.Read(locBar);
   return true;
+}
+
+bool SYP_UnitBar::ReadTexts(const Zek* someGuiData)
+{
+  static const char* const locPaths[NUM_TEXTS] = {
+    "myUnitBar.myRightClickDesc", "myUnitBar.myTransporting", "myUnitBar.myTransported",
+    "myUnitBar.myInBuilding",     "myUnitBar.myInCover",      "myUnitBar.myHoldingFire",
+  };
+  if (!someGuiData || !someGuiData->GetMember("myUnitBar", 0))
+    return false;
+  for (int t = 0; t < NUM_TEXTS; ++t)
+  {
+    const KC_LocChar* v =
+      someGuiData->GetMember(locPaths[t], 0) ? someGuiData->GetMemberValueLocString(locPaths[t], 0) : nullptr;
+    SetText(ToolTipText(t), v);
+  }
+  return true;
+}
+
+int SYP_UnitBar::GetToolTip(const SYP_UnitBarEntry& aCard,
+                            const KC_LocChar* (&someOutLines)[MAX_TOOL_TIP_LINES]) const
+{
+  int n = 0;
+  auto locAdd = [&](const KC_LocChar* aLine) {
+    if (aLine && aLine[0] && n < MAX_TOOL_TIP_LINES)
+      someOutLines[n++] = aLine;
+  };
+  locAdd(aCard.myName);
+  locAdd(aCard.myToolTip);
+  locAdd(myTexts[TEXT_RIGHT_CLICK].GetString());
+  if (aCard.myTransportingFlag)
+    locAdd(myTexts[TEXT_TRANSPORTING].GetString());
+  else if (aCard.myInTransportFlag)
+    locAdd(myTexts[TEXT_TRANSPORTED].GetString());
+  else if (aCard.myGarrisonedFlag)
+    locAdd(myTexts[TEXT_IN_BUILDING].GetString());
+  else if (aCard.myInCoverFlag)
+    locAdd(myTexts[TEXT_IN_COVER].GetString());
+  if (aCard.myHoldFireFlag)
+    locAdd(myTexts[TEXT_HOLDING_FIRE].GetString());
+  return n;
 }
 
 void SYP_UnitBar::SetArea(float aLeft, float, float aRight, float aBottom, float aScale)
@@ -105,6 +147,7 @@ int SYP_UnitBar::RaiseCards(KC_GrowingArray<SYP_UnitBarEntry>& someCards, int aH
 bool (*SYP_UnitBar::ourCollectCards)(const SYP_UnitBar&, KC_GrowingArray<SYP_UnitBarEntry>&, float&,
                                      float&) = nullptr;
 void (*SYP_UnitBar::ourCardsDrawn)(const void*, const KC_GrowingArray<const void*>&) = nullptr;
+void (*SYP_UnitBar::ourShowToolTip)(const KC_LocChar* const*, int) = nullptr;
 
 void SYP_UnitBar::Draw()
 {
@@ -141,6 +184,15 @@ const void* SYP_UnitBar::DrawCards(KC_GrowingArray<SYP_UnitBarEntry>& someCards,
   const int locHovered = FindHovered(someCards, aCursorX, aCursorY);
   RaiseCards(someCards, locHovered);
   const void* locHoveredUnit = locHovered >= 0 ? someCards[locHovered].myUnit : nullptr;
+  myToolTipBitmap = nullptr;
+  if (locHovered >= 0)
+  {
+    const KC_LocChar* locLines[MAX_TOOL_TIP_LINES];
+    const int locCount = GetToolTip(someCards[locHovered], locLines);
+    myToolTipBitmap = someCards[locHovered].myToolTipBitmap;
+    if (ourShowToolTip && locCount > 0)
+      ourShowToolTip(locLines, locCount);
+  }
   for (int i = 0; i < someCards.Count(); ++i)
   {
     if (someOutRaised && someCards[i].myRaisedFlag)

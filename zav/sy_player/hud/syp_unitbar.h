@@ -5,6 +5,7 @@
 #pragma once
 
 #include "kc_growingarray.h"
+#include "kc_string.h"
 #include "syp_unitworldicons.h"
 
 #include <cstdint>
@@ -46,6 +47,10 @@ struct SYP_UnitBarEntry
   const void* myLinkedUnit = nullptr;
   // The unit leads a squad of the group under the hovered squad button.
   bool myInHighlightedGroupFlag = false;
+  // The unit type's name, tool-tip text and tool-tip bitmap.
+  const KC_LocChar* myName = nullptr;
+  const KC_LocChar* myToolTip = nullptr;
+  const char* myToolTipBitmap = nullptr;
 };
 
 class SYP_UnitBar
@@ -118,6 +123,32 @@ public:
   // null) gets the units whose cards were raised.
   const void* DrawCards(KC_GrowingArray<SYP_UnitBarEntry>& someCards, float aCursorX, float aCursorY,
                         KC_GrowingArray<const void*>* someOutRaised = nullptr);
+  // The hovered card's tool tip: the type's name and text, the right-click
+  // text, one location line, the hold-fire line (the texts the settings
+  // have; empty ones left out). Returns the number of lines.
+  enum
+  {
+    MAX_TOOL_TIP_LINES = 5,
+  };
+  int GetToolTip(const SYP_UnitBarEntry& aCard, const KC_LocChar* (&someOutLines)[MAX_TOOL_TIP_LINES]) const;
+  // Shows the lines at the cursor; null: no tool tip.
+  static void (*ourShowToolTip)(const KC_LocChar* const* someLines, int aCount);
+  // The texts of the tool tips, from "myUnitBar" of the GUI data.
+  enum ToolTipText
+  {
+    TEXT_RIGHT_CLICK = 0,
+    TEXT_TRANSPORTING,
+    TEXT_TRANSPORTED,
+    TEXT_IN_BUILDING,
+    TEXT_IN_COVER,
+    TEXT_HOLDING_FIRE,
+    NUM_TEXTS,
+  };
+  void SetText(ToolTipText aText, const KC_LocChar* aValue) { myTexts[aText] = aValue ? aValue : u""; }
+  bool ReadTexts(const Zek* someGuiData);
+  // The hovered card's tool-tip bitmap of the last frame (null none).
+  const char* GetToolTipBitmap() const { return myToolTipBitmap; }
+
   // Queues one placed card; returns the number of commands.
   int DrawCard(const SYP_UnitBarEntry& aCard);
   int GetQueuedCount() const { return myQueuedCount; }
@@ -151,4 +182,6 @@ private:
   float myOriginY = 715.0f;
   float myScale = 1.0f;
   int myDrawCount = 0;
+  KC_Str<KC_LocChar> myTexts[NUM_TEXTS];
+  const char* myToolTipBitmap = nullptr;
 };

@@ -33,6 +33,12 @@ namespace
     anOut[1] = someSettings->GetMember(locPath, 2) ? someSettings->GetMemberValueFloat(locPath, 2) : 0.0f;
   }
 
+  // The world icons' own parts, drawn without an offset.
+  const char* const locWorldPartNames[SYP_IconParts::NUM_PARTS - SYP_IconParts::FRIENDLY_DOT] = {
+    "myBackgroundFriendlyDotPrefab", "myBackgroundEnemyDotPrefab", "myBackgroundEmptyPrefab", "mySingleHealthPrefab",
+    "mySingleHealthBGPrefab",        "mySingleProgressPrefab",     "mySingleProgressBGPrefab",
+  };
+
   uint32_t locWithAlpha(uint32_t aColour, uint8_t anAlpha) { return (aColour & 0x00FFFFFFu) | (uint32_t(anAlpha) << 24); }
 }
 
@@ -70,15 +76,20 @@ void SYP_IconParts::Read(const Zek* someSettings)
       locPrefab = locName;
       locOffset = "myRankOffset";
     }
-    else
+    else if (p < FRIENDLY_DOT)
     {
       snprintf(locName, sizeof(locName), "myCombinedType_%d", p - COMBINED_TYPE_0);
       locPrefab = locName;
       locOffset = "myUnitTypeOffset";
     }
+    else
+      locPrefab = locWorldPartNames[p - FRIENDLY_DOT];
     const char* v = someSettings->GetMember(locPrefab, 2) ? someSettings->GetMemberValue(locPrefab, 2) : nullptr;
     myNames[p] = v ? v : "";
-    locReadOffset(someSettings, locOffset, myOffsets[p]);
+    if (locOffset)
+      locReadOffset(someSettings, locOffset, myOffsets[p]);
+    else
+      myOffsets[p][0] = myOffsets[p][1] = 0.0f;
   }
   locReadOffset(someSettings, "myUnitTypeOffset", myUnitTypeOffset);
   myResolvedFor = nullptr;
@@ -146,6 +157,8 @@ bool SYP_IconParts::Draw(KG_GuiDrawer* aDrawer, int aPart, float aLeft, float aT
 }
 
 SYP_UnitWorldIcons::BarDrawer SYP_UnitWorldIcons::ourBarDrawer = nullptr;
+SYP_UnitWorldIcons* SYP_UnitWorldIcons::ourActive = nullptr;
+SYP_UnitWorldIcons::Services SYP_UnitWorldIcons::ourServices;
 
 SYP_UnitWorldIcons* SYP_UnitWorldIcons::Create(KG_GuiDrawer* aDrawer, SYP_Cursor*, SYCO_ControllerOptions*)
 {
@@ -153,11 +166,18 @@ SYP_UnitWorldIcons* SYP_UnitWorldIcons::Create(KG_GuiDrawer* aDrawer, SYP_Cursor
     return nullptr;
   SYP_UnitWorldIcons* locIcons = new (std::nothrow) SYP_UnitWorldIcons();
   if (locIcons)
+  {
     locIcons->myDrawer = aDrawer;
+    ourActive = locIcons;
+  }
   return locIcons;
 }
 
-SYP_UnitWorldIcons::~SYP_UnitWorldIcons() = default;
+SYP_UnitWorldIcons::~SYP_UnitWorldIcons()
+{
+  if (ourActive == this)
+    ourActive = nullptr;
+}
 
 bool SYP_UnitWorldIcons::ReadSettings(const Zek* aGameData)
 {
@@ -189,6 +209,9 @@ bool SYP_UnitWorldIcons::ReadSettings(const Zek* aGameData)
   myUnselectedOpacity = locIcons->GetMemberValueFloat("myUnitIconUnselectedOpacity");
   myAttackLitTime = locIcons->GetMemberValueFloat("myUnitAttackedLitTime");
   myAttackFadeTime = locIcons->GetMemberValueFloat("myUnitAttackedFadeTime");
+  myIconOffset = locIcons->GetMemberValueFloat("myUnitIconOffset");
+  mySingleHealthOffset = locIcons->GetMemberValueFloat("mySingleHealthOffset");
+  mySingleProgressOffset = locIcons->GetMemberValueFloat("mySingleProgressOffset");
   return true;
 }
 
@@ -289,14 +312,6 @@ int SYP_UnitWorldIcons::GetRevealedLetters(int aTextLength, float aNow) const
   return locLetters >= float(aTextLength) ? aTextLength : int(locLetters);
 }
 
-bool SYP_UnitWorldIcons::DrawSingleBar(const KC_Vector3f& aWorldPoint, bool aHealthFlag, float aFraction,
-                                       uint32_t aColour, KC_Vector3f* anOutScreenPoint)
-{
-  if (anOutScreenPoint)
-    *anOutScreenPoint = aWorldPoint;
-  return ourBarDrawer && ourBarDrawer(aWorldPoint, aHealthFlag, aFraction, aColour);
-}
-
 int SYP_UnitWorldIcons::ComposeIcon(IconRecord& aRecord)
 {
   KG_GuiDrawer* d = myDrawer;
@@ -366,18 +381,3 @@ int SYP_UnitWorldIcons::DrawIconAtScreen(IconRecord& aRecord)
   return ComposeIcon(aRecord);
 }
 
-void (*SYP_UnitWorldIcons::ourCollectIcons)(const SYP_UnitWorldIcons&, KC_GrowingArray<IconRecord>&) = nullptr;
-void (*SYP_UnitWorldIcons::ourIconsDrawn)(const KC_GrowingArray<IconRecord>&) = nullptr;
-
-void SYP_UnitWorldIcons::DrawAll()
-{
-  ++myDrawCount;
-  if (!ourCollectIcons)
-    return;
-  myRecords.SetCount(0);
-  ourCollectIcons(*this, myRecords);
-  for (int i = 0; i < myRecords.Count(); ++i)
-    ComposeIcon(myRecords[i]);
-  if (ourIconsDrawn)
-    ourIconsDrawn(myRecords);
-}

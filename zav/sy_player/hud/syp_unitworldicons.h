@@ -5,10 +5,12 @@
 #pragma once
 
 #include "kc_growingarray.h"
+#include "kc_string.h"
 #include "kc_vector3f.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class KG_GuiDrawer;
 class SYCO_ControllerOptions;
@@ -35,7 +37,15 @@ struct SYP_IconParts
     RELOAD,
     RANK_0,
     COMBINED_TYPE_0 = RANK_0 + 5,
-    NUM_PARTS = COMBINED_TYPE_0 + 9,
+    // World icons only: the flag dots, the empty icon and the single bars.
+    FRIENDLY_DOT = COMBINED_TYPE_0 + 9,
+    ENEMY_DOT,
+    EMPTY,
+    SINGLE_HEALTH,
+    SINGLE_HEALTH_BG,
+    SINGLE_PROGRESS,
+    SINGLE_PROGRESS_BG,
+    NUM_PARTS,
   };
 
   std::string myNames[NUM_PARTS];
@@ -181,31 +191,184 @@ public:
   float GetIconWidth() const { return myIconWidth; }
   float GetIconHeight() const { return myIconHeight; }
 
-  // The frame's drawing, once per frame from the HUD controller: the icons
-  // from ourCollectIcons composed in their order (later ones on top) and
-  // handed back with their rectangles to ourIconsDrawn.
-  void DrawAll();
-  // The client's units as icon records (screen points, scales, states);
-  // null: nothing drawn.
-  static void (*ourCollectIcons)(const SYP_UnitWorldIcons& anIcons, KC_GrowingArray<IconRecord>& someOut);
-  static void (*ourIconsDrawn)(const KC_GrowingArray<IconRecord>& someIcons);
+  // One unit as the frame's walk sees it, filled by the client from its
+  // unit container in the container's order.
+  struct UnitView
+  {
+    const void* myUnit = nullptr;
+    bool myVisibleFlag = true;
+    bool myDrawableFlag = true;
+    // Infantry: the squad (0 or above) and whether this is its leading
+    // live unit, which stands for the squad; -1 for other units.
+    int mySquad = -1;
+    bool mySquadLeaderFlag = false;
+    // The unit's own position (its vehicle's when it rides one, or its last
+    // known one), before the icon offset is added.
+    KC_Vector3f myPosition = KC_Vector3f(0.0f, 0.0f, 0.0f);
+    // Owned by the local player's record; on the local team.
+    bool myOwnFlag = false;
+    bool myLocalTeamFlag = false;
+    int myOwnerSlot = -1;
+    bool mySelectedFlag = false;
+    // When the unit last fired at the local player (below 0 never).
+    float myShotAtLocalTime = -1.0f;
+    // Under the cursor by the tangible UI; an own unit garrisoned in a
+    // building under the cursor; its owner heard on voice chat while voice
+    // highlighting is on.
+    bool myUnderCursorFlag = false;
+    bool myGarrisonHoverFlag = false;
+    bool myTalkingFlag = false;
+    bool myGarrisonedFlag = false;
+    KC_Vector3f myGarrisonPosition = KC_Vector3f(0.0f, 0.0f, 0.0f);
+    // The unit's one-frame highlight byte (may be null): read and cleared.
+    uint8_t* myFrameHighlight = nullptr;
+    // What the icon shows: the combined type, the owner or team colour, the
+    // visual representation's opacity, health and type maximum, the blink
+    // pulse (below 0 none), hold fire, rank, transporting, the location
+    // overlay, the type's icon bitmap.
+    int myCombinedType = 0;
+    uint32_t myColour = 0xFFFFFFFFu;
+    float myOpacity = 1.0f;
+    float myHealth = 1.0f;
+    float myMaxHealth = 1.0f;
+    float myBlinkPulse = -1.0f;
+    bool myHoldFireFlag = false;
+    int myRank = -1;
+    bool myTransportingFlag = false;
+    int myLocation = 0;
+    const char* myIconBitmap = nullptr;
+    // The unit's icon rectangle (pixels: left, top, right, bottom) written
+    // by the walk, -1 when not drawn this frame; may be null.
+    float* myIconRect = nullptr;
+  };
+
+  // A team request on a unit: the unit's index among the frame's units.
+  struct RequestView
+  {
+    int myId = -1;
+    int myType = 0;
+    int myTargetUnit = -1;
+    const char* myIconPrefab = nullptr;
+    KC_Str<KC_LocChar> myText;
+    // Made by another player; accepted by the local one; the support weapon
+    // a tactical-aid request names (0 none).
+    bool myOtherPlayerFlag = false;
+    bool myAcceptedFlag = false;
+    int mySupportWeapon = 0;
+  };
+
+  // The client's state of one frame.
+  struct Frame
+  {
+    std::vector<UnitView> myUnits;
+    std::vector<RequestView> myRequests;
+    // The types of the local player's open requests.
+    std::vector<int> myOpenRequestTypes;
+    int myDropZoneInfoSlot = -1;
+    bool myShowAllHealthMarkers = false;
+    // The cursor (screen fractions), a left press this frame, a replay
+    // playing.
+    float myCursorX = -1.0f;
+    float myCursorY = -1.0f;
+    bool myLeftPressFlag = false;
+    bool myReplayFlag = false;
+    float myNow = 0.0f;
+  };
+
+  // What the icons ask of the client around them.
+  struct Services
+  {
+    // Fills the frame; false draws nothing (the 3D front end suppresses the
+    // HUD or its drawing flag is off).
+    bool (*myCollect)(Frame& aFrameOut) = nullptr;
+    // A world point on the screen (fractions) and its camera distance;
+    // false behind the camera or off the screen.
+    bool (*myProject)(const KC_Vector3f& aPoint, float (&aScreenOut)[2], float& aDistanceOut) = nullptr;
+    // A request icon under the cursor: the HUD takes the mouse; the game
+    // accepts a request; the combat page opens its tactical aids and takes
+    // the support weapon (0 none) into use.
+    void (*mySetHudHasMouse)() = nullptr;
+    void (*myAcceptRequest)(int aRequestId) = nullptr;
+    void (*myOpenTacticalAids)(int aSupportWeapon) = nullptr;
+    // The hover text's rectangle right of a box (fractions); null: the
+    // text's own width in the font.
+    void (*myMeasureText)(const KC_LocChar* aText, const float (&aBox)[4], float (&aRectOut)[4]) = nullptr;
+    int myFont = 0;
+  };
+  static Services ourServices;
+
+  // The frame's drawing, once per frame from the HUD controller: the
+  // client's units walked, projected and drawn as full icons or flag dots
+  // (highlighted ones last, on top), then the icons of team requests on
+  // units. Returns the number of drawer commands.
+  int DrawAll();
   void Draw() { DrawAll(); }
+  // The walk over a filled frame (DrawAll without the collector).
+  int DrawFrame(Frame& aFrame);
   int GetDrawCount() const { return myDrawCount; }
 
-  // A bar above a world point, drawn through the installed drawer; false
-  // when not drawn. The screen point is the world point's until the HUD
-  // projects it.
+  // One full icon of a unit at its position (or the point given), raised by
+  // the icon offset and projected; the alpha from the attack highlight when
+  // at or above 0, full when highlighted, else the unselected opacity.
+  // Returns the number of commands (0: not on the screen).
+  int DrawUnitIcon(const UnitView& aUnit, bool aHighlightedFlag, const KC_Vector3f* aPosition, float anAttackAlpha);
+  // The unit's dot (friendly on the local team, else enemy) at the icon
+  // size scaled for its distance, in its colour and opacity.
+  int DrawFlagDot(const UnitView& aUnit, const KC_Vector3f* aPosition);
+  // The empty icon around a screen point (fractions) at the unit-icon scale
+  // of a distance.
+  int DrawEmptyIcon(const float (&aScreenPoint)[2], float aDistance);
+  // The empty icon's size in pixels at scale 1 (its prefab's, else the
+  // icon size).
+  void GetEmptyIconSize(float& anOutWidth, float& anOutHeight) const;
+  // A request's icon centred above its unit's icon rectangle (else above
+  // the position); under the cursor its text is typed out next to it and a
+  // left press accepts another player's request. Returns the commands.
+  int DrawRequestIcon(const UnitView& aUnit, const RequestView& aRequest, const KC_Vector3f& aPosition,
+                      const Frame& aFrame);
+
+  // A bar above a world point (raised by twice the icon offset): health or
+  // progress, its background then the bar cut to the fraction, drawn by
+  // the icons of the HUD controller (ourBarDrawer first when set). The
+  // screen point (fractions, z the camera distance) is handed back; false
+  // when not drawn.
   static bool DrawSingleBar(const KC_Vector3f& aWorldPoint, bool aHealthFlag, float aFraction, uint32_t aColour,
                             KC_Vector3f* anOutScreenPoint);
+  bool DrawBar(const KC_Vector3f& aWorldPoint, bool aHealthFlag, float aFraction, uint32_t aColour,
+               KC_Vector3f* anOutScreenPoint);
 
   static BarDrawer ourBarDrawer;
+  // The icons of the live HUD controller (the last made), null none.
+  static SYP_UnitWorldIcons* ourActive;
+
+  void SetIconOffset(float anOffset) { myIconOffset = anOffset; }
+  float GetIconOffset() const { return myIconOffset; }
+  void SetSingleBarOffsets(float aHealthOffset, float aProgressOffset)
+  {
+    mySingleHealthOffset = aHealthOffset;
+    mySingleProgressOffset = aProgressOffset;
+  }
+  void SetUnselectedOpacity(float anOpacity) { myUnselectedOpacity = anOpacity; }
+  void SetVoiceColour(uint32_t aColour) { myVoiceColour = aColour; }
+  uint32_t GetRequestTextColour() const { return myRequestTextColour; }
+  float GetRequestHoverStart() const { return myRequestHoverStart; }
 
 private:
   SYP_UnitWorldIcons() = default;
 
   KG_GuiDrawer* myDrawer = nullptr;
   SYP_IconParts myParts;
-  KC_GrowingArray<IconRecord> myRecords{64, 64};
+  Frame myFrame;
+  // The walk's units (a squad's leader standing for the squad), the walked
+  // unit of each frame unit (-1 none) and the units kept to draw on top.
+  std::vector<UnitView> myWalked;
+  std::vector<int> myWalkedOf;
+  std::vector<int> myKept;
+  bool myRequestInsideFlag = false;
+  float myIconOffset = 0.0f;
+  float mySingleHealthOffset = 0.0f;
+  float mySingleProgressOffset = 0.0f;
+  uint32_t myVoiceColour = 0xFFFFFF00u;
   float myCursorX = -1.0f;
   float myCursorY = -1.0f;
   ScaleRange myScales[NUM_SCALE_KINDS];

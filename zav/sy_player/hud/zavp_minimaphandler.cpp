@@ -16,6 +16,7 @@
 #include "syco_missioninfo.h"
 #include "syco_persistencestream.h"
 #include "syco_persistentmember.h"
+#include "syp_combatguihandler.h"
 #include "syp_minimap.h"
 #include "syp_uihandler.h"
 #include "zavp_root.h"
@@ -96,7 +97,17 @@ ZAVP_MiniMapHandler::~ZAVP_MiniMapHandler()
 
 bool ZAVP_MiniMapHandler::CanShow() const
 {
-  return !ourServices.myCanShow || ourServices.myCanShow();
+  if (ourServices.myIsPaused && ourServices.myIsPaused())
+    return false;
+  // Without the combat page, or with the minimap switched off on it, none.
+  const SYP_CombatGuiHandler* locCombat = SYP_CombatGuiHandler::GetInstance();
+  if (!locCombat || locCombat->GetCoreSystemState(3) != 0)
+    return false;
+  if (ourServices.myMegaMapEnabled && ourServices.myMegaMapEnabled())
+    return false;
+  if (ourServices.myDirectFire && ourServices.myDirectFire())
+    return false;
+  return !myManager || (!myManager->IsGuiActive(locId("SelectTeam")) && !myManager->IsGuiActive(locId("SelectRole")));
 }
 
 bool ZAVP_MiniMapHandler::Activate()

@@ -82,7 +82,12 @@ public:
     int (*myNumProjectiles)() = nullptr;
     bool (*myGetProjectile)(int anIndex, float& anXOut, float& aZOut) = nullptr;
     bool (*mySupportLook)(int anId, SupportLook& anOut) = nullptr;
-    bool (*myCanShow)() = nullptr;
+    // What hides the minimap besides the combat page: the single-player
+    // pause, the mega map enabled (or its extra view), the tangible UI's
+    // direct fire.
+    bool (*myIsPaused)() = nullptr;
+    bool (*myMegaMapEnabled)() = nullptr;
+    bool (*myDirectFire)() = nullptr;
     // The order state of the HUD: 0 none, 1 drop-zone placement, 2 a
     // script's point, 3 a support weapon (null: the HUD controller's).
     int (*myOrderState)() = nullptr;

@@ -11,17 +11,46 @@
 #include "kg_textlabel.h"
 #include "kg_widget.h"
 #include "ki_time.h"
+#include "syco_directory.h"
 #include "syco_igame.h"
+#include "syco_iplayer.h"
 #include "syco_supportthing.h"
+#include "syp_combatguihandler.h"
+#include "syp_cursor.h"
+#include "syp_tangibleui.h"
 #include "syp_uihandler.h"
+#include "zavo_supportmanager.h"
+#include "zavp_menulink.h"
 #include "zavp_root.h"
+#include "zavp_supportmarkercontainer.h"
+#include "zek.h"
 
 #include <cstdio>
+
+ZAVP_TacticalAidHandler* ZAVP_TacticalAidHandler::ourInstance = nullptr;
 
 namespace
 {
   const uint32_t locPriceColour = 0xFFFFFFFFu;
   const uint32_t locPriceGreyColour = 0xFF7F7F7Fu;
+  const char* const locTextPaths[ZAVP_TacticalAidHandler::NUM_TEXTS] = {
+    "myPlayState.myPlayer.myTacticalAidMenu.myPrice",
+    "myPlayState.myPlayer.myTacticalAidMenu.myDeploymentTime",
+    "myPlayState.myPlayer.myTacticalAidMenu.myRechargeTime",
+    "myPlayState.myPlayer.myTacticalAidMenu.myPlacementCount1",
+    "myPlayState.myPlayer.myTacticalAidMenu.myPlacementCount2",
+    "myPlayState.myPlayer.myTacticalAidMenu.myPlacementCount3",
+  };
+
+  // "%s %.0f": the text, a space and the value rounded to a whole number.
+  KC_Str<KC_LocChar> locWithNumber(const KC_LocChar* aText, float aValue)
+  {
+    KC_Str<KC_LocChar> locLine(aText ? aText : u"");
+    char locNumber[32];
+    snprintf(locNumber, sizeof(locNumber), " %.0f", aValue);
+    locLine += KC_Str<KC_LocChar>(locNumber).GetString();
+    return locLine;
+  }
 }
 
 ZAVP_TacticalAidItem::ZAVP_TacticalAidItem(const SYCO_SupportThing* aWeapon, uint32_t aRole, int aCategory,
@@ -44,11 +73,129 @@ ZAVP_TacticalAidHandler::ZAVP_TacticalAidHandler(KG_Manager* aManager, const cha
 
 ZAVP_TacticalAidHandler::~ZAVP_TacticalAidHandler()
 {
+  if (ourInstance == this)
+    ourInstance = nullptr;
   for (ZAVP_TacticalAidItem*& t : myItems)
   {
     delete t;
     t = nullptr;
   }
+}
+
+ZAVP_TacticalAidHandler* ZAVP_TacticalAidHandler::Create(KG_Manager* aManager, const char* aName,
+                                                         const Zek* aGuiData, SYP_Cursor* aCursor,
+                                                         SYCO_ControllerOptions* anOptions)
+{
+  ZAVP_TacticalAidHandler* h = new ZAVP_TacticalAidHandler(aManager, aName);
+  h->myGuiData = aGuiData;
+  h->myCursor = aCursor;
+  h->myControllerOptions = anOptions;
+  if (!h->Init())
+  {
+    delete h;
+    return nullptr;
+  }
+  ourInstance = h;
+  return h;
+}
+
+bool ZAVP_TacticalAidHandler::Init(const Zek* aGameData)
+{
+  myToolTips = myGuiData ? myGuiData->GetMember("myToolTips", 0) : nullptr;
+  const Zek* locData = aGameData ? aGameData : SYCO_Directory::Exists() ? SYCO_Directory::GetZavData() : nullptr;
+  for (int t = 0; t < NUM_TEXTS; ++t)
+  {
+    const KC_LocChar* v =
+      locData && locData->GetMember(locTextPaths[t], 0) ? locData->GetMemberValueLocString(locTextPaths[t], 0) : nullptr;
+    myTexts[t] = v ? v : u"";
+  }
+  return true;
+}
+
+int ZAVP_TacticalAidHandler::GetItemToolTip(int aSlot, int aLevel,
+                                            KC_Str<KC_LocChar> (&someLinesOut)[MAX_TOOL_TIP_LINES]) const
+{
+  const ZAVP_TacticalAidItem* t = GetItem(GetSlotItem(aSlot));
+  if (!t || !t->myWeapon || aLevel < 0 || aLevel >= NUM_LEVELS)
+    return 0;
+  const SYCO_SupportThing& w = *t->myWeapon;
+  int n = 0;
+  // "%s - %s": the weapon's name and how many placements the level makes.
+  KC_Str<KC_LocChar> locHeadline(w.myGuiName.GetString() ? w.myGuiName.GetString() : u"");
+  locHeadline += u" - ";
+  locHeadline += myTexts[TEXT_PLACEMENT_COUNT_1 + aLevel].GetString();
+  someLinesOut[n++] = locHeadline;
+  if (w.myGuiDescription.GetString() && w.myGuiDescription.GetString()[0])
+    someLinesOut[n++] = w.myGuiDescription.GetString();
+  // The keys of the slot's shortcut, when bound.
+  char locAction[32];
+  snprintf(locAction, sizeof(locAction), "SHORTCUT_%d", aSlot + 1);
+  const KC_Str<KC_LocChar> locKey = ZAVP_MenuLink::Get().GetKeyText(locAction);
+  const KC_LocChar* k = locKey.GetString();
+  if (k && k[0] && !(k[0] == '?' && k[1] == '?' && k[2] == '?' && !k[3]))
+    someLinesOut[n++] = locKey;
+  someLinesOut[n++] = locWithNumber(myTexts[TEXT_PRICE].GetString(), GetLevelPrice(*t, aLevel));
+  someLinesOut[n++] = locWithNumber(myTexts[TEXT_DEPLOYMENT_TIME].GetString(), w.myTimeBeforeActivation);
+  someLinesOut[n++] = locWithNumber(myTexts[TEXT_RECHARGE_TIME].GetString(), GetRechargeTime(*t));
+  return n;
+}
+
+void ZAVP_TacticalAidHandler::ShowItemToolTip(int aSlot, int aLevel) const
+{
+  if (!myCursor)
+    return;
+  KC_Str<KC_LocChar> locLines[MAX_TOOL_TIP_LINES];
+  const int n = GetItemToolTip(aSlot, aLevel, locLines);
+  if (n == 0)
+    return;
+  myCursor->ClearToolTip();
+  for (int i = 0; i < n; ++i)
+    myCursor->SetToolTipLine(unsigned(i), locLines[i].GetString(), false, true);
+}
+
+void ZAVP_TacticalAidHandler::BuildItems(bool aKeepCategoryFlag)
+{
+  const ZAVO_SupportManager* m = ZAVO_SupportManager::GetInstance();
+  const float locNow = KI_Time::ourCurrentTime;
+  for (int n = 0; n < NUM_ITEMS; ++n)
+  {
+    const SYCO_SupportThing* w = m ? m->GetSupportThingForTeam(myTeam, n) : nullptr;
+    const bool locPasses = w && w->IsAllowedForRole(myRole) && w->GetTeam() == myTeam &&
+                           (!aKeepCategoryFlag || w->myRechargeOnRoleChangeFlag);
+    ZAVP_TacticalAidItem*& t = myItems[n];
+    if (t && (!locPasses || t->myWeapon != w))
+    {
+      if (mySelectedSlot >= 0 && mySlots[mySelectedSlot] == n)
+        mySelectedSlot = -1;
+      for (int& x : mySlots)
+        if (x == n)
+          x = -1;
+      delete t;
+      t = nullptr;
+    }
+    if (!t && locPasses)
+    {
+      t = new ZAVP_TacticalAidItem(w, myRole, w->myCategory, 0.0f);
+      t->myRechargeEnd = locNow + GetRechargeTime(*t);
+    }
+  }
+  if (myCategoryCount == 1)
+    SetCategory(0);
+}
+
+void ZAVP_TacticalAidHandler::Rebuild()
+{
+  bool locAvailable[NUM_ITEMS];
+  for (int n = 0; n < NUM_ITEMS; ++n)
+    locAvailable[n] = myItems[n] && myItems[n]->myAvailableFlag;
+  Clear();
+  if (myGui)
+    LookUpWidgets();
+  BuildItems(false);
+  SetCategory(0);
+  for (int n = 0; n < NUM_ITEMS; ++n)
+    if (myItems[n])
+      myItems[n]->myAvailableFlag = locAvailable[n];
 }
 
 float ZAVP_TacticalAidHandler::GetRechargeTime(const ZAVP_TacticalAidItem& anItem) const
@@ -101,6 +248,9 @@ void ZAVP_TacticalAidHandler::RemoveItem(uint32_t anId)
 void ZAVP_TacticalAidHandler::Clear()
 {
   CancelTargeting(true);
+  // An open menu closes.
+  if (myManager && myGui && myManager->IsGuiActive(myGui->GetId()))
+    myManager->DeactivateGui(myGui->GetId());
   for (int& s : mySlots)
     s = -1;
   myShownCount = 0;
@@ -299,11 +449,17 @@ void ZAVP_TacticalAidHandler::CancelTargeting(bool aResetOrderModeFlag)
   t->myInUseFlag = false;
 }
 
-void ZAVP_TacticalAidHandler::UseSupportThing(uint32_t anId, const KC_Vector3f&, const KC_Vector3f&)
+void ZAVP_TacticalAidHandler::UseSupportThing(uint32_t anId, const KC_Vector3f& aPoint, const KC_Vector3f& aDirection)
 {
   ZAVP_TacticalAidItem* t = FindItem(anId);
   if (!t)
     return;
+  // The placement shows as the local player's pending marker until the
+  // game answers; it faces back along the aimed direction.
+  SYP_UIHandler* locUI = ZAVP_Root::ourUIHandler;
+  if (ZAVP_SupportMarkerContainer* m = locUI ? locUI->GetSupportMarkers() : nullptr)
+    m->PlacePendingMarker(t->myWeapon, ZAVP_Root::ourPlayer ? int(ZAVP_Root::ourPlayer->GetSlot()) : 0, aPoint,
+                          aDirection * -1.0f);
   myPendingMarkerFlag = true;
   const int locSlot = FindSlot(anId);
   if (locSlot < 0)
@@ -340,6 +496,7 @@ void ZAVP_TacticalAidHandler::UseSupportThing(uint32_t anId, const KC_Vector3f&,
 
 void ZAVP_TacticalAidHandler::SupportThingUsed(uint32_t anId)
 {
+  RemovePendingMarker();
   myPendingMarkerFlag = false;
   // While a slot is selected the use goes on with its next placement.
   if (mySelectedSlot >= 0)
@@ -364,6 +521,7 @@ void ZAVP_TacticalAidHandler::SupportThingReady(uint32_t anId)
 
 void ZAVP_TacticalAidHandler::SupportThingNotUsed(uint32_t anId)
 {
+  RemovePendingMarker();
   myPendingMarkerFlag = false;
   SupportThingReady(anId);
 }
@@ -379,6 +537,13 @@ void ZAVP_TacticalAidHandler::SetRechargeEnd(uint32_t anId, float aTime)
 {
   if (ZAVP_TacticalAidItem* t = FindItem(anId))
     t->myRechargeEnd = aTime;
+}
+
+void ZAVP_TacticalAidHandler::RemovePendingMarker()
+{
+  SYP_UIHandler* locUI = ZAVP_Root::ourUIHandler;
+  if (ZAVP_SupportMarkerContainer* m = locUI ? locUI->GetSupportMarkers() : nullptr)
+    m->RemovePendingMarker();
 }
 
 bool ZAVP_TacticalAidHandler::IsSinglePlayerMatch() const
@@ -437,8 +602,28 @@ void ZAVP_TacticalAidHandler::SetSlotStatus(int aSlot, int aStatus)
   }
 }
 
+bool ZAVP_TacticalAidHandler::CanShow() const
+{
+  if (ZAVP_MenuLink::Get().IsReplayPlaying())
+    return false;
+  if (ZAVP_Root::ourPlayer && ZAVP_Root::ourPlayer->IsSpectator())
+    return false;
+  if (SYP_UIHandler::ourServices.myIsPaused && SYP_UIHandler::ourServices.myIsPaused())
+    return false;
+  const SYP_CombatGuiHandler* locCombat = SYP_CombatGuiHandler::GetInstance();
+  if (!locCombat || locCombat->GetCoreSystemState(2) != 0)
+    return false;
+  const SYP_UIHandler* locUI = ZAVP_Root::ourUIHandler;
+  if (locUI && locUI->GetTangibleUI() && locUI->GetTangibleUI()->GetDirectFireState() != 0)
+    return false;
+  return !myManager || (!myManager->IsGuiActive(int(KC_Adler32Hash("SelectTeam"))) &&
+                        !myManager->IsGuiActive(int(KC_Adler32Hash("SelectRole"))));
+}
+
 bool ZAVP_TacticalAidHandler::Activate()
 {
+  if (!CanShow())
+    return false;
   if (!myWidgetsFound)
   {
     LookUpWidgets();
@@ -478,6 +663,7 @@ bool ZAVP_TacticalAidHandler::HandleEvent(KG_Event* anEvent)
         {
           myToolTipSlot = i;
           myToolTipLevel = t->myLevel;
+          ShowItemToolTip(i, t->myLevel);
         }
         else if (locLeft || i == mySelectedSlot)
           PressItem(i, !locLeft);
@@ -488,6 +674,7 @@ bool ZAVP_TacticalAidHandler::HandleEvent(KG_Event* anEvent)
         {
           myToolTipSlot = i;
           myToolTipLevel = j;
+          ShowItemToolTip(i, j);
           if (locLeft)
             SelectLevel(i, j);
           return true;

@@ -5,6 +5,8 @@
 // placed in the world level + 1 times, then recharges.
 #pragma once
 
+#include "kc_string.h"
+#include "kc_stringutils.h"
 #include "kc_vector3f.h"
 #include "kg_handler.h"
 
@@ -14,7 +16,10 @@ class KG_Button;
 class KG_ProgressBar;
 class KG_TextLabel;
 class KG_Widget;
+class SYCO_ControllerOptions;
 class SYCO_SupportThing;
+class SYP_Cursor;
+class Zek;
 
 // One support weapon of the menu.
 class ZAVP_TacticalAidItem
@@ -46,12 +51,57 @@ public:
     MAX_CATEGORY = 3,
   };
 
+  enum
+  {
+    // The texts of the item tool tips.
+    TEXT_PRICE,
+    TEXT_DEPLOYMENT_TIME,
+    TEXT_RECHARGE_TIME,
+    TEXT_PLACEMENT_COUNT_1,
+    NUM_TEXTS = TEXT_PLACEMENT_COUNT_1 + NUM_LEVELS,
+    MAX_TOOL_TIP_LINES = 6,
+  };
+
   // The handler of the page of that name.
   ZAVP_TacticalAidHandler(KG_Manager* aManager, const char* aName);
   ~ZAVP_TacticalAidHandler() override;
+  // The page's handler over the GUI data (its "myToolTips"), the cursor
+  // that shows its tool tips and the key bindings; null when it cannot be
+  // made.
+  static ZAVP_TacticalAidHandler* Create(KG_Manager* aManager, const char* aName, const Zek* aGuiData,
+                                         SYP_Cursor* aCursor, SYCO_ControllerOptions* anOptions);
+  // Reads the tool-tip texts of "myPlayState.myPlayer.myTacticalAidMenu"
+  // of the game data (null: the directory's; a missing text stays empty);
+  // always true.
+  bool Init(const Zek* aGameData = nullptr);
+  // The handler made last by Create (null once it is gone).
+  static ZAVP_TacticalAidHandler* GetInstance() { return ourInstance; }
+  const KC_LocChar* GetText(int anIndex) const
+  {
+    return anIndex >= 0 && anIndex < NUM_TEXTS ? myTexts[anIndex].GetString() : nullptr;
+  }
+  // The item tool tip of a slot's level: headline "name - placements",
+  // the description, the keys of the slot's shortcut, then the price,
+  // deployment and recharge times. The
+  // number of lines (0 for an empty slot).
+  int GetItemToolTip(int aSlot, int aLevel, KC_Str<KC_LocChar> (&someLinesOut)[MAX_TOOL_TIP_LINES]) const;
 
-  // The first activation looks up the page's widgets; every activation
-  // starts without a selection.
+  // The local team, whose support weapons the menu lists.
+  void SetTeam(int aTeam) { myTeam = aTeam; }
+  // A record for each of the team's first 30 support weapons allowed for
+  // the role (with the flag only those recharging on a role change); the
+  // records of weapons that no longer pass go.
+  void BuildItems(bool aKeepCategoryFlag);
+  // Everything made again from the support weapons, the available states
+  // kept index by index.
+  void Rebuild();
+
+  // Not during a replay, for a spectator, in the single-player pause,
+  // without the combat page or with its tactical-aids system off, in direct
+  // fire, or beside the team and role pages.
+  bool CanShow() const;
+  // Refused where CanShow says no. The first activation looks up the
+  // page's widgets; every activation starts without a selection.
   bool Activate() override;
   bool Deactivate() override { return true; }
   bool HandleEvent(KG_Event* anEvent) override;
@@ -83,6 +133,7 @@ public:
   // weapon is missing, not allowed for the role, known or the menu full.
   bool AddItem(const SYCO_SupportThing* aWeapon, int aCategory);
   void RemoveItem(uint32_t anId);
+  // Ends the targeting, closes the page when open and deletes every record.
   void Clear();
 
   // Shows the records of a category in the slots (above 3 ignored).
@@ -152,6 +203,8 @@ private:
   };
 
   void LookUpWidgets();
+  void ShowItemToolTip(int aSlot, int aLevel) const;
+  void RemovePendingMarker();
   void SetSlotStatus(int aSlot, int aStatus);
   bool IsSinglePlayerMatch() const;
   float GetRechargeTime(const ZAVP_TacticalAidItem& anItem) const;
@@ -180,4 +233,11 @@ private:
   uint32_t myRole = 0;
   float myRechargeFactor = 1.0f;
   bool mySinglePlayerFlag = false;
+  int myTeam = 0;
+  const Zek* myGuiData = nullptr;
+  const Zek* myToolTips = nullptr;
+  SYP_Cursor* myCursor = nullptr;
+  SYCO_ControllerOptions* myControllerOptions = nullptr;
+  KC_Str<KC_LocChar> myTexts[NUM_TEXTS];
+  static ZAVP_TacticalAidHandler* ourInstance;
 };

@@ -1310,6 +1310,11 @@ float SYP_Unit::GetDamageBlink()
   return -1.0f;
 }
 
+bool SYP_Unit::WasDamaged() const
+{
+  return myDamageBlinkFlag && KI_Time::ourCurrentTime < myDamageBlinkStart + myDamageBlinkDuration;
+}
+
 uint32_t SYP_Unit::GetColour(int anIndex) const
 {
   const ZAVP_VisualConfig& locConfig = SYP_ClientLayer::GetVisualConfig();

@@ -243,6 +243,8 @@ public:
   // Three rising ramps over the damage blink, between 0.6 and 1; -1 when the
   // unit does not blink.
   float GetDamageBlink();
+  // Hit lately: the damage blink is still running.
+  bool WasDamaged() const;
   float GetHeading() const { return myHeading; }
   float GetFrameValue1() const { return myFrameValue1; }
   // The facing and the aim heading (the frame's first orientation value)

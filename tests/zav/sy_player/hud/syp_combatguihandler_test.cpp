@@ -22,15 +22,23 @@
 #include "syco_missioninfo.h"
 #include "syco_missionstats.h"
 #include "syco_testplayer.h"
+#include "sycotest.h"
+#include "zek.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 #include "zavp_recordinggame.h"
 #include "syp_uihandler.h"
+#include "syp_unitselection.h"
+#include "syco_playerinfo.h"
+#include "zavp_gameeventshandler.h"
 #include "zavp_matchbars.h"
+#include "zavp_menulink.h"
 #include "zavp_root.h"
+#include "zavp_voipclient.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -798,5 +806,160 @@ TEST_F(CombatButtonsTest, SpectatorButtonShowsOnlyForASpectatorWithReinforcement
   Press("myButton_SpectatorChangeTeam", KG_EVENT_VALUE_CHANGED);
   EXPECT_EQ(locUI.GetGuiSwitch(), SYP_UIHandler::SWITCHTOGUI_SELECTTEAM);
   ZAVP_Root::ourUIHandler = nullptr;
+  ZAVP_Root::ourPlayer = nullptr;
+}
+
+namespace
+{
+  // Slot 0 the local player and slot 1 a team mate, both with voice; the
+  // selection's squads are owned by the listed slots.
+  struct VoiceWorld
+  {
+    static inline SYCO_PlayerInfo ourRecords[2];
+    static inline std::vector<int> ourOwners;
+    static inline std::map<int, bool> ourTalkTargets;
+    static inline int ourGameModeState = 0;
+    static bool Connected() { return true; }
+    static bool Get(int aVoiceId, int) { return ourTalkTargets[aVoiceId]; }
+    static bool Set(int aVoiceId, int aSetting, bool aValue)
+    {
+      if (aSetting == ZAVP_VoipClient::SETTING_TALK_TARGET)
+        ourTalkTargets[aVoiceId] = aValue;
+      return true;
+    }
+    static bool Silent() { return true; }
+    static const SYCO_PlayerInfo* Record(int aSlot) { return aSlot >= 0 && aSlot < 2 ? &ourRecords[aSlot] : nullptr; }
+    static int Local() { return 0; }
+    static int VoiceId(int aSlot) { return aSlot >= 0 && aSlot < 2 ? 10 + aSlot : 0; }
+    static int Owners(int* someSlotsOut, int aMax)
+    {
+      int n = 0;
+      for (int o : ourOwners)
+        if (n < aMax)
+          someSlotsOut[n++] = o;
+      return n;
+    }
+  };
+  class MatchStateLink : public ZAVP_MenuLink
+  {
+  public:
+    int GetGameModeState() const override { return VoiceWorld::ourGameModeState; }
+  };
+}
+
+TEST_F(CombatGuiTest, TheVoiceTargetFollowsTheSelectedTeamMateUntilTheMatchIsOver)
+{
+  const ZAVP_GameEventsHandler::VoiceLink locOldLink = ZAVP_GameEventsHandler::ourVoiceLink;
+  const ZAVP_VoipClient::SlotSource locOldSlots = ZAVP_VoipClient::ourSlotSource;
+  int (*locOldOwners)(int*, int) = ZAVP_GameEventsHandler::ourSelectedSquadOwners;
+  ZAVP_GameEventsHandler* locOldEvents = ZAVP_GameEventsHandler::ourLocalHandler;
+  ZAVP_GameEventsHandler::ourVoiceLink = {&VoiceWorld::Connected, &VoiceWorld::Get, &VoiceWorld::Set,
+                                          &VoiceWorld::Silent};
+  ZAVP_VoipClient::ourSlotSource = {&VoiceWorld::Record, &VoiceWorld::Local, &VoiceWorld::VoiceId};
+  ZAVP_GameEventsHandler::ourSelectedSquadOwners = &VoiceWorld::Owners;
+  for (SYCO_PlayerInfo& r : VoiceWorld::ourRecords)
+  {
+    r.SetTeam(1);
+    r.mySecondFlag = 1;
+  }
+  VoiceWorld::ourTalkTargets.clear();
+  VoiceWorld::ourGameModeState = 0;
+  MatchStateLink locLink;
+  ZAVP_MenuLink::Set(&locLink);
+  {
+    AddEmptyPage("GameEvents");
+    ZAVP_GameEventsHandler locEvents(myManager.get(), "GameEvents", nullptr, 0);
+    ZAVP_GameEventsHandler::ourLocalHandler = &locEvents;
+    SYP_UnitSelection locSelection;
+    AddCombatPage();
+    Make();
+    myHandler->SetSelection(&locSelection);
+    // Not observing before the page opens.
+    VoiceWorld::ourOwners = {1};
+    locSelection.UpdateObservers();
+    EXPECT_EQ(locEvents.GetVoiceTarget(), 0u);
+    ASSERT_TRUE(Open());
+    locSelection.UpdateObservers();
+    EXPECT_EQ(locEvents.GetVoiceTarget(), 11u) << "the team mate's units are selected";
+    EXPECT_TRUE(VoiceWorld::ourTalkTargets[11]);
+    // The match is over: the target is released.
+    VoiceWorld::ourGameModeState = 2;
+    locSelection.UpdateObservers();
+    EXPECT_EQ(locEvents.GetVoiceTarget(), 0u);
+    EXPECT_FALSE(VoiceWorld::ourTalkTargets[11]);
+    // A closed page no longer follows the selection.
+    VoiceWorld::ourGameModeState = 0;
+    myManager->DeactivateGui(Id("Combat"));
+    locSelection.UpdateObservers();
+    EXPECT_EQ(locEvents.GetVoiceTarget(), 0u);
+    myHandler.reset();
+    ZAVP_GameEventsHandler::ourLocalHandler = locOldEvents;
+  }
+  ZAVP_MenuLink::Set(nullptr);
+  ZAVP_GameEventsHandler::ourVoiceLink = locOldLink;
+  ZAVP_VoipClient::ourSlotSource = locOldSlots;
+  ZAVP_GameEventsHandler::ourSelectedSquadOwners = locOldOwners;
+}
+
+TEST_F(CombatButtonsTest, AReloadPassesTheMovedDominationBarAgain)
+{
+  SYP_UIHandler locHud;
+  SYP_UIHandler* locOld = ZAVP_Root::ourUIHandler;
+  ZAVP_Root::ourUIHandler = &locHud;
+  AddFullPage();
+  Make();
+  ASSERT_TRUE(Open());
+  KG_Widget* b = W("DominationBar");
+  ASSERT_NE(b, nullptr);
+  EXPECT_FLOAT_EQ(locHud.GetDominationBarRect()[0], b->GetX());
+  b->SetPosition(0.25f, 0.5f);
+  myHandler->OnReload();
+  const float* r = locHud.GetDominationBarRect();
+  EXPECT_FLOAT_EQ(r[0], 0.25f);
+  EXPECT_FLOAT_EQ(r[1], 0.5f);
+  EXPECT_FLOAT_EQ(r[2], 0.25f + b->GetWidth());
+  EXPECT_FLOAT_EQ(r[3], 0.5f + b->GetHeight());
+  myHandler.reset();
+  ZAVP_Root::ourUIHandler = locOld;
+}
+
+TEST_F(CombatButtonsTest, TheSquadButtonsToolTipWritesTheSquadNumberIntoItsTexts)
+{
+  ZavTempDir locDir;
+  sycotest::WriteFile(locDir.File("combat_texts.velmtype"),
+                      "CLASS Box\n{\n\tLOCTEXT myHeadline\n\tLOCTEXT myDescription\n}\n"
+                      "CLASS Boxes\n{\n\tBox mySelectSquad\n\tBox myReinforcementPointsPenalty\n}\n"
+                      "CLASS Data\n{\n\tBoxes myInformationBoxes\n}\n");
+  const std::string locDoc = sycotest::CompileText(
+    locDir.Path(), "combat_texts",
+    "INCLUDE combat_texts.velmtype\nData myRoot\n{\n\tmyInformationBoxes\n\t{\n\t\tmySelectSquad\n\t\t{\n"
+    "\t\t\tmyHeadline \"Squad %d\"\n\t\t\tmyDescription \"Selects group %d (100%% ready)\"\n\t\t}\n"
+    "\t\tmyReinforcementPointsPenalty\n\t\t{\n\t\t\tmyHeadline \"Penalty\"\n\t\t}\n\t}\n}\n");
+  ASSERT_FALSE(locDoc.empty());
+  std::unique_ptr<Zek> locData(Zek::Create(locDoc.c_str(), false));
+  ASSERT_NE(locData, nullptr);
+  AddFullPage();
+  Make();
+  myHandler->SetToolTipSources(locData->GetMember("myRoot"), nullptr);
+  ASSERT_TRUE(Open());
+  KC_Str<KC_LocChar> l[SYP_CombatGuiHandler::MAX_TOOL_TIP_LINES];
+  EXPECT_EQ(myHandler->GetToolTipLines(l), 0) << "nothing hovered yet";
+  Press("Squad04", KG_EVENT_HOVER);
+  // No key bindings here: the two texts only.
+  ASSERT_EQ(myHandler->GetToolTipLines(l), 2);
+  EXPECT_EQ(Narrow(l[0].GetString()), "Squad 4");
+  EXPECT_EQ(Narrow(l[1].GetString()), "Selects group 4 (100% ready)");
+  Press("Squad10", KG_EVENT_HOVER);
+  ASSERT_EQ(myHandler->GetToolTipLines(l), 2);
+  EXPECT_EQ(Narrow(l[0].GetString()), "Squad 10");
+
+  SYCO_MissionStats locStats;
+  SYCO_MissionInfo locMission{&locStats};
+  SYCO_TestPlayer locPlayer{&locMission, 0, nullptr};
+  ZAVP_Root::ourPlayer = &locPlayer;
+  locPlayer.SetAPReductionLevel(15, false);
+  Press("myText_CurrentAP", KG_EVENT_HOVER);
+  ASSERT_EQ(myHandler->GetToolTipLines(l), 1) << "the penalty box has a headline only";
+  EXPECT_EQ(Narrow(l[0].GetString()), "Penalty");
   ZAVP_Root::ourPlayer = nullptr;
 }

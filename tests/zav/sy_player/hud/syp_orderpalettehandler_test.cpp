@@ -13,8 +13,20 @@
 #include "kg_progressbar.h"
 #include "kg_widget.h"
 #include "ki_time.h"
+#include "syco_unittype.h"
+#include "syp_predefinedsquad.h"
+#include "syp_squadcontainer.h"
 #include "syp_uihandler.h"
+#include "syp_unit.h"
+#include "syp_unitrelation.h"
+#include "syp_unitselection.h"
+#include "sycotest.h"
+#include "zav_testutil.h"
+#include "zavp_abstractability.h"
+#include "zavp_clientunitfixture.h"
 #include "zavp_root.h"
+#include "zavp_specialability.h"
+#include "zek.h"
 
 #include <gtest/gtest.h>
 
@@ -341,4 +353,290 @@ TEST_F(OrderPaletteTest, OrderButtonPressesArmTheOrderModeAndRightPressCancelsIt
   EXPECT_EQ(locUI.GetOrderMode(), SYP_UIHandler::ORDERMODE_NONE);
   EXPECT_FALSE(locUI.GetGuisReducedForOrder());
   ZAVP_Root::ourUIHandler = nullptr;
+}
+
+namespace
+{
+  const char* const locAbilityClasses = R"(CLASS AbilityVisual
+{
+	TEXT myType
+	TEXT myGuiIconPrefab
+}
+CLASS ModeAbility
+{
+	DECIMAL myRechargeTime 0
+	AbilityVisual myVisualRep
+}
+SCRIPTCLASS AbilityList
+{
+	ModeAbility
+}
+CLASS SpecialAbility
+{
+	AbilityList mySpecialAbilities
+}
+)";
+  const char* const locAbilityData = R"(SpecialAbility smoke
+{
+	mySpecialAbilities
+	{
+		ModeAbility smoke
+		{
+			myRechargeTime 10
+			myVisualRep
+			{
+				myType OFFENSIVE
+				myGuiIconPrefab icons/smoke
+			}
+		}
+	}
+}
+)";
+
+  // Squads of the client unit fixture with a real offensive mode ability,
+  // selected in a selection of their own.
+  class PaletteAbilityTest : public OrderPaletteTest
+  {
+  protected:
+    void SetUp() override
+    {
+      OrderPaletteTest::SetUp();
+      ASSERT_TRUE(f.IsReady());
+      sycotest::WriteFile(f.myDir.File("palette.velmtype"), locAbilityClasses);
+      const std::string locPath =
+        sycotest::CompileText(f.myDir.Path(), "palette", std::string("INCLUDE palette.velmtype\n") + locAbilityData);
+      ASSERT_FALSE(locPath.empty());
+      myData.reset(Zek::Create(locPath.c_str(), false));
+      ASSERT_TRUE(myData);
+      mySelection = std::make_unique<SYP_UnitSelection>();
+      myHandler.reset(SYP_OrderPaletteHandler::Create(myManager.get(), "OrderPalette", mySelection.get()));
+    }
+    void TearDown() override
+    {
+      myHandler.reset();
+      OrderPaletteTest::TearDown();
+    }
+    // A squad of one unit, with the smoke ability unless told otherwise.
+    SYP_Unit* Squad(int anId, const char* aType, bool anAbilityFlag = true, SYCO_PlayerInfo* anOwner = nullptr)
+    {
+      SYP_Unit* u = f.Make(anId, aType, 10.0f * float(anId), 100.0f, 10 + anId, anOwner,
+                           anOwner ? 2 : int(ZAVP_ClientUnitFixture::LOCAL_TEAM));
+      if (!u || f.mySquads->AddUnit(*u) < 0)
+        return nullptr;
+      if (anAbilityFlag)
+      {
+        ZAVP_SpecialAbility* locList = ZAVP_SpecialAbility::Create(u, myData->GetMember("smoke"));
+        if (!locList)
+          return nullptr;
+        ZAVP_ClientUnitFixture::SetSpecialAbility(*u, locList);
+      }
+      SYP_PredefinedSquad* s = f.mySquads->FindSquad(10 + anId);
+      mySelection->GetSelection().Add(s, false);
+      mySelection->SetCurrentTypeIfNone(s);
+      return u;
+    }
+    static ZAVP_AbstractAbility* Smoke(const SYP_Unit& aUnit)
+    {
+      return aUnit.GetSpecialAbilityParasite()->FindAbilityByKind(false);
+    }
+    bool Summarize()
+    {
+      return myHandler->SummarizeAbilities(myOffensive, myDefensive, myUnitPrefab, mySeveral);
+    }
+
+    ZAVP_ClientUnitFixture f;
+    std::unique_ptr<Zek> myData;
+    std::unique_ptr<SYP_UnitSelection> mySelection;
+    SYP_OrderPaletteHandler::AbilitySummary myOffensive, myDefensive;
+    const char* myUnitPrefab = "";
+    bool mySeveral = false;
+  };
+}
+
+TEST_F(PaletteAbilityTest, TheSummaryGathersTheSelectedOwnSquadsOfTheCurrentType)
+{
+  EXPECT_FALSE(Summarize()) << "nothing selected";
+  SYP_Unit* a = Squad(1, "jeep");
+  SYP_Unit* b = Squad(2, "jeep");
+  ASSERT_TRUE(a && b);
+  Smoke(*a)->Enable();
+  Smoke(*b)->Enable();
+  ASSERT_TRUE(Summarize());
+  EXPECT_TRUE(myOffensive.myPresent);
+  EXPECT_FALSE(myDefensive.myPresent) << "the smoke is offensive only";
+  EXPECT_TRUE(myOffensive.myAnyReady);
+  EXPECT_FALSE(myOffensive.myAllRecharging);
+  EXPECT_STREQ(myOffensive.myPrefab, "icons/smoke");
+  const char* locIcon = f.Type("jeep")->GetIconWorldPrefab();
+  EXPECT_STREQ(myUnitPrefab, locIcon ? locIcon : "");
+  EXPECT_FALSE(mySeveral);
+
+  // Both recharge: the earliest ready time, and a fixed recharge of its own
+  // before the computed one.
+  Smoke(*a)->StartRecharge(30.0f);
+  Smoke(*b)->StartRecharge(12.0f);
+  ASSERT_TRUE(Summarize());
+  EXPECT_TRUE(myOffensive.myAllRecharging);
+  EXPECT_FALSE(myOffensive.myAnyReady);
+  EXPECT_FLOAT_EQ(myOffensive.myEarliestReady, 112.0f);
+  EXPECT_FLOAT_EQ(myOffensive.myRechargeTime, 12.0f) << "the last squad's";
+
+  // One processes, the other recharges: not all of either, none ready.
+  Smoke(*a)->StartProcessing(5.0f);
+  ASSERT_TRUE(Summarize());
+  EXPECT_FALSE(myOffensive.myAllRecharging);
+  EXPECT_FALSE(myOffensive.myAllProcessing);
+  EXPECT_TRUE(myOffensive.myAnyProcessing);
+  EXPECT_FLOAT_EQ(myOffensive.myEarliestProcessingEnd, 105.0f);
+  EXPECT_FLOAT_EQ(myOffensive.myEarliestReady, 112.0f) << "only those not processing";
+  Smoke(*b)->SetPending();
+  Smoke(*a)->SetPending();
+  ASSERT_TRUE(Summarize());
+  EXPECT_TRUE(myOffensive.myAllPending);
+
+  // Another player's squad is left out; an own squad of another type makes
+  // the selection mixed but gives nothing to the summary.
+  SYP_Unit* locForeign = Squad(3, "jeep", true, f.OtherInfo());
+  SYP_Unit* locTank = Squad(4, "tank", false);
+  ASSERT_TRUE(locForeign && locTank);
+  Smoke(*locForeign)->Enable();
+  ASSERT_TRUE(Summarize());
+  EXPECT_FALSE(myOffensive.myAnyReady) << "the foreign ready one does not count";
+  EXPECT_TRUE(myOffensive.myAllPending);
+  EXPECT_TRUE(mySeveral);
+}
+
+TEST_F(PaletteAbilityTest, PressingAnAbilityWithoutATargetUsesItAndTellsTheGameOnlyForTheOffensive)
+{
+  EXPECT_FALSE(myHandler->PressAbility(true)) << "no squad";
+  SYP_Unit* a = Squad(1, "jeep");
+  ASSERT_NE(a, nullptr);
+  Smoke(*a)->Enable();
+  f.myGame.ClearCalls();
+  EXPECT_TRUE(myHandler->PressAbility(true));
+  EXPECT_EQ(f.myGame.CallsOf("PlayerEvent 3 21").size(), 1u);
+  // A mode ability needs no target: it is used at once (the selection
+  // reports the use), no targeting mode is armed.
+  EXPECT_EQ(f.myGame.CallsOf("PlayerEvent 3 22").size(), 1u);
+  EXPECT_FALSE(myHandler->PressAbility(false)) << "no defensive ability";
+
+  // Its tool tip: no name or text in this data, the recharge line, and
+  // the duration line once it processes.
+  KC_Str<KC_LocChar> l[SYP_OrderPaletteHandler::MAX_TOOL_TIP_LINES];
+  auto locText = [](const KC_Str<KC_LocChar>& aLine) {
+    std::string o;
+    for (const KC_LocChar* p = aLine.GetString(); p && *p; ++p)
+      o += char(*p);
+    return o;
+  };
+  ASSERT_EQ(myHandler->GetAbilityToolTip(*Smoke(*a), l), 1);
+  EXPECT_EQ(locText(l[0]), " 10");
+  Smoke(*a)->StartProcessing(7.4f);
+  ASSERT_EQ(myHandler->GetAbilityToolTip(*Smoke(*a), l), 2);
+  EXPECT_EQ(locText(l[1]), " 7");
+}
+
+TEST(OrderPaletteTexts, InitReadsThePrefabsOverlaysAndTextsAndTheToolTipsAreFormatted)
+{
+  ZavTempDir locDir;
+  sycotest::WriteFile(locDir.File("palette_texts.velmtype"),
+                      "CLASS Icons\n{\n\tTEXT myStopPrefab\n\tTEXT myEnterBuildingPrefab\n"
+                      "\tTEXT myAbilityOverlayCooldown\n\tLOCTEXT myRechargeTime\n\tLOCTEXT myDurationTime\n}\n"
+                      "CLASS PlayState\n{\n\tIcons myOrderPaletteIcons\n}\n"
+                      "CLASS Box\n{\n\tLOCTEXT myHeadline\n\tLOCTEXT myDescription\n\tTEXT myShortcutKey\n}\n"
+                      "CLASS Boxes\n{\n\tBox myPaletteStop\n}\n"
+                      "CLASS Data\n{\n\tPlayState myPlayState\n\tBoxes myInformationBoxes\n}\n");
+  const std::string locDoc = sycotest::CompileText(
+    locDir.Path(), "palette_texts",
+    "INCLUDE palette_texts.velmtype\nData myRoot\n{\n\tmyPlayState\n\t{\n\t\tmyOrderPaletteIcons\n\t\t{\n"
+    "\t\t\tmyStopPrefab InGame_Stop\n\t\t\tmyEnterBuildingPrefab InGame_Enter\n"
+    "\t\t\tmyAbilityOverlayCooldown InGame_Cooldown\n\t\t\tmyRechargeTime \"Recharge:\"\n"
+    "\t\t\tmyDurationTime \"Lasts:\"\n\t\t}\n\t}\n\tmyInformationBoxes\n\t{\n\t\tmyPaletteStop\n\t\t{\n"
+    "\t\t\tmyHeadline \"Stop\"\n\t\t\tmyDescription \"Halts the units\"\n\t\t\tmyShortcutKey STOP\n"
+    "\t\t}\n\t}\n}\n");
+  ASSERT_FALSE(locDoc.empty());
+  std::unique_ptr<Zek> locData(Zek::Create(locDoc.c_str(), false));
+  ASSERT_NE(locData, nullptr);
+  const Zek* locRoot = locData->GetMember("myRoot");
+  KG_Factory locFactory;
+  KG_Manager locManager(&locFactory);
+  std::unique_ptr<SYP_OrderPaletteHandler> h(
+    SYP_OrderPaletteHandler::Create(&locManager, "OrderPalette", nullptr, locRoot, nullptr, nullptr));
+  ASSERT_NE(h, nullptr);
+  ASSERT_TRUE(h->Init(locRoot));
+  EXPECT_STREQ(h->GetEntryPrefab(0), "InGame_Stop");
+  EXPECT_STREQ(h->GetEntryPrefab(10), "InGame_Enter");
+  EXPECT_STREQ(h->GetEntryPrefab(3), "") << "not in the data";
+  EXPECT_STREQ(h->GetEntryPrefab(11), "");
+
+  KC_Str<KC_LocChar> l[SYP_OrderPaletteHandler::MAX_TOOL_TIP_LINES];
+  auto locText = [](const KC_Str<KC_LocChar>& aLine) {
+    std::string o;
+    for (const KC_LocChar* p = aLine.GetString(); p && *p; ++p)
+      o += char(*p);
+    return o;
+  };
+  // No key bindings here: headline and description only.
+  ASSERT_EQ(h->GetInfoBoxToolTip("myInformationBoxes.myPaletteStop", l), 2);
+  EXPECT_EQ(locText(l[0]), "Stop");
+  EXPECT_EQ(locText(l[1]), "Halts the units");
+  EXPECT_EQ(h->GetInfoBoxToolTip("myInformationBoxes.myPaletteMove", l), 0) << "no such box";
+  EXPECT_EQ(h->GetInfoBoxToolTip(nullptr, l), 0);
+}
+
+TEST_F(PaletteAbilityTest, TheCycleButtonsStepTheCurrentTypeAndTheUpdateShowsItsPanel)
+{
+  myHandler.reset();
+  AddPage();
+  myHandler.reset(SYP_OrderPaletteHandler::Create(myManager.get(), "OrderPalette", mySelection.get()));
+  SYP_Unit* a = Squad(1, "jeep");
+  SYP_Unit* b = Squad(2, "tank", false);
+  ASSERT_TRUE(a && b);
+  Smoke(*a)->Enable();
+  ASSERT_TRUE(myManager->ActivateGui(Id("OrderPalette"), KG_NOTAGUI));
+  const SYCO_UnitType* locFirst = mySelection->GetCurrentType();
+  ASSERT_NE(locFirst, nullptr);
+  myHandler->Update();
+  // Two types selected: both cycle buttons enabled.
+  EXPECT_EQ(W("myButton_NextAbility")->GetStatus(), 0);
+  EXPECT_EQ(W("myButton_PrevAbility")->GetStatus(), 0);
+  EXPECT_STREQ(myHandler->GetAbilityPrefab(true), locFirst == f.Type("jeep") ? "icons/smoke" : "");
+  KG_Event e(myManager.get(), nullptr);
+  e.myWidgetId = Id("myButton_NextAbility");
+  e.myFlags = KG_EVENT_BUTTON_PRESSED;
+  myHandler->HandleEvent(&e);
+  EXPECT_NE(mySelection->GetCurrentType(), locFirst) << "the next type";
+  myHandler->Update();
+  EXPECT_STREQ(myHandler->GetAbilityPrefab(true), mySelection->GetCurrentType() == f.Type("jeep") ? "icons/smoke" : "");
+  e.myWidgetId = Id("myButton_PrevAbility");
+  myHandler->HandleEvent(&e);
+  EXPECT_EQ(mySelection->GetCurrentType(), locFirst) << "and back";
+}
+
+TEST_F(PaletteAbilityTest, ASquadInARelationCannotUseItsAbility)
+{
+  SYP_Unit* a = Squad(1, "jeep");
+  SYP_Unit* locOther = f.Make(30, "tank", 0.0f, 0.0f);
+  ASSERT_TRUE(a && locOther);
+  Smoke(*a)->Enable();
+  SYP_UnitRelation locRelations;
+  myHandler->SetRelations(&locRelations);
+  // The second unit of kinds 0 and 2, or the first of kind 1, blocks the
+  // offensive ability; other places do not.
+  struct Case
+  {
+    int myKind;
+    bool myFirstFlag;
+    bool myBlocked;
+  } locCases[] = {{0, false, true}, {2, false, true}, {1, true, true},
+                  {0, true, false}, {1, false, false}, {3, false, false}};
+  for (const Case& c : locCases)
+  {
+    locRelations.CreateRelation(c.myKind, c.myFirstFlag ? a : locOther, c.myFirstFlag ? locOther : a);
+    f.myGame.ClearCalls();
+    EXPECT_EQ(myHandler->PressAbility(true), !c.myBlocked) << c.myKind << " " << c.myFirstFlag;
+    EXPECT_EQ(f.myGame.CallsOf("PlayerEvent 3 21").empty(), c.myBlocked);
+    locRelations.DestroyRelations(c.myKind, nullptr, nullptr);
+    Smoke(*a)->Enable();
+  }
 }

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -163,4 +165,64 @@ TEST(UnitBar, SettingsComeFromThePlayStateAndMissingOnesKeepTheLayout)
   EXPECT_FALSE(b->ReadSettings(nullptr));
   b->SetArea(0.0f, 600.0f, 640.0f, 760.0f, 1.0f);
   EXPECT_EQ(b->GetColumns(), 16);
+}
+
+TEST(UnitBar, TheHoveredCardsToolTipHasTheTypeTheRightClickAndItsStateLines)
+{
+  ZavTempDir locDir;
+  sycotest::WriteFile(locDir.File("bartext.velmtype"),
+                      "CLASS BarTexts\n{\n\tLOCTEXT myRightClickDesc\n\tLOCTEXT myTransporting\n"
+                      "\tLOCTEXT myTransported\n\tLOCTEXT myInBuilding\n\tLOCTEXT myInCover\n"
+                      "\tLOCTEXT myHoldingFire\n}\n"
+                      "CLASS Gui\n{\n\tBarTexts myUnitBar\n}\n");
+  const std::string locDoc = sycotest::CompileText(
+    locDir.Path(), "bartext",
+    "INCLUDE bartext.velmtype\nGui myRoot\n{\n\tmyUnitBar\n\t{\n\t\tmyRightClickDesc \"Right: same type\"\n"
+    "\t\tmyTransporting \"Carrying\"\n\t\tmyTransported \"Carried\"\n\t\tmyInBuilding \"Inside\"\n"
+    "\t\tmyInCover \"Cover\"\n\t\tmyHoldingFire \"Holding fire\"\n\t}\n}\n");
+  ASSERT_FALSE(locDoc.empty());
+  std::unique_ptr<Zek> locData(Zek::Create(locDoc.c_str(), false));
+  ASSERT_NE(locData, nullptr);
+  std::unique_ptr<SYP_UnitBar> b = MakeBar();
+  ASSERT_TRUE(b->ReadTexts(locData->GetMember("myRoot")));
+  EXPECT_FALSE(b->ReadTexts(nullptr));
+
+  SYP_UnitBarEntry c;
+  c.myName = u"Tank";
+  c.myToolTip = u"Heavy armour";
+  const KC_LocChar* locLines[SYP_UnitBar::MAX_TOOL_TIP_LINES];
+  auto locGet = [&](const SYP_UnitBarEntry& e) {
+    std::vector<std::u16string> v;
+    const int n = b->GetToolTip(e, locLines);
+    for (int i = 0; i < n; ++i)
+      v.push_back(locLines[i]);
+    return v;
+  };
+  EXPECT_EQ(locGet(c), (std::vector<std::u16string>{u"Tank", u"Heavy armour", u"Right: same type"}));
+  // One location line, transporting first, then carried, inside, in cover;
+  // holding fire after it.
+  struct Case
+  {
+    bool myTransporting, myInTransport, myGarrisoned, myInCover, myHoldFire;
+    std::vector<std::u16string> myTail;
+  } const locCases[] = {
+    {true, true, true, true, false, {u"Carrying"}},
+    {false, true, true, true, false, {u"Carried"}},
+    {false, false, true, true, true, {u"Inside", u"Holding fire"}},
+    {false, false, false, true, false, {u"Cover"}},
+    {false, false, false, false, true, {u"Holding fire"}},
+  };
+  for (const Case& k : locCases)
+  {
+    SYP_UnitBarEntry e = c;
+    e.myTransportingFlag = k.myTransporting;
+    e.myInTransportFlag = k.myInTransport;
+    e.myGarrisonedFlag = k.myGarrisoned;
+    e.myInCoverFlag = k.myInCover;
+    e.myHoldFireFlag = k.myHoldFire;
+    std::vector<std::u16string> locExpected{u"Tank", u"Heavy armour", u"Right: same type"};
+    locExpected.insert(locExpected.end(), k.myTail.begin(), k.myTail.end());
+    EXPECT_EQ(locGet(e), locExpected);
+  }
+
 }

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -318,25 +319,31 @@ TEST_F(IconDrawTest, TheFramesDrawingTakesTheClientsIconsAndCardsAndHandsBackWha
   // Without a collector the frame draws nothing.
   i->DrawAll();
   EXPECT_EQ(myDrawer->GetQueue().Count(), 0);
-  ourDrawnRects.clear();
-  SYP_UnitWorldIcons::ourCollectIcons = [](const SYP_UnitWorldIcons&,
-                                           KC_GrowingArray<SYP_UnitWorldIcons::IconRecord>& someOut) {
+  ourDrawnRects.assign(2, std::vector<float>(4, 0.0f));
+  // Two units whose points project straight onto the screen (x, y as
+  // fractions).
+  SYP_UnitWorldIcons::Services locOld = SYP_UnitWorldIcons::ourServices;
+  SYP_UnitWorldIcons::ourServices.myProject = [](const KC_Vector3f& p, float (&s)[2], float& aDistance) {
+    s[0] = p.x;
+    s[1] = p.z;
+    aDistance = 0.0f;
+    return true;
+  };
+  SYP_UnitWorldIcons::ourServices.myCollect = [](SYP_UnitWorldIcons::Frame& f) {
     for (int k = 0; k < 2; ++k)
     {
-      SYP_UnitWorldIcons::IconRecord r;
-      r.myCombinedType = 3;
-      r.myX = 0.25f + 0.5f * float(k);
-      r.myY = 0.5f;
-      someOut.Add(r);
+      SYP_UnitWorldIcons::UnitView u;
+      u.myCombinedType = 3;
+      u.myOwnFlag = true;
+      u.myPosition = KC_Vector3f(0.25f + 0.5f * float(k), 0.0f, 0.5f);
+      u.myIconRect = ourDrawnRects[size_t(k)].data();
+      f.myUnits.push_back(u);
     }
+    return true;
   };
-  SYP_UnitWorldIcons::ourIconsDrawn = [](const KC_GrowingArray<SYP_UnitWorldIcons::IconRecord>& someIcons) {
-    for (int k = 0; k < someIcons.Count(); ++k)
-      ourDrawnRects.push_back(std::vector<float>(someIcons[k].myOutRect, someIcons[k].myOutRect + 4));
-  };
+  i->SetUnselectedOpacity(1.0f);
   i->DrawAll();
-  SYP_UnitWorldIcons::ourCollectIcons = nullptr;
-  SYP_UnitWorldIcons::ourIconsDrawn = nullptr;
+  SYP_UnitWorldIcons::ourServices = locOld;
   // Background, type and health for each; 48-pixel icons around (200, 300)
   // and (600, 300).
   EXPECT_EQ(myDrawer->GetQueue().Count(), 6);
@@ -374,4 +381,38 @@ TEST_F(IconDrawTest, TheFramesDrawingTakesTheClientsIconsAndCardsAndHandsBackWha
   EXPECT_EQ(myDrawer->GetQueue().Count(), 3);
   EXPECT_EQ(ourHoveredUnit, &ourBarUnits[2]);
   EXPECT_EQ(ourRaisedCount, 1);
+}
+
+namespace
+{
+  std::vector<std::u16string> ourToolTip;
+}
+
+TEST_F(IconDrawTest, TheBarShowsTheHoveredCardsToolTipAtTheCursor)
+{
+  std::unique_ptr<SYP_UnitBar> b(SYP_UnitBar::Create(myDrawer, nullptr, nullptr, nullptr));
+  b->SetText(SYP_UnitBar::TEXT_RIGHT_CLICK, u"Right: same type");
+  b->SetText(SYP_UnitBar::TEXT_HOLDING_FIRE, u"Holding fire");
+  SYP_UnitBar::ourShowToolTip = [](const KC_LocChar* const* someLines, int aCount) {
+    ourToolTip.assign(someLines, someLines + aCount);
+  };
+  b->SetArea(0.0f, 600.0f, 640.0f, 760.0f, 1.0f);
+  KC_GrowingArray<SYP_UnitBarEntry> locCards(4, 4);
+  SYP_UnitBarEntry c;
+  c.myName = u"Tank";
+  c.myToolTipBitmap = "tips/tank";
+  c.myHoldFireFlag = true;
+  locCards.Add(c);
+  // No card under the cursor: no tool tip.
+  ourToolTip.clear();
+  b->DrawCards(locCards, 500.0f, 500.0f);
+  EXPECT_TRUE(ourToolTip.empty());
+  EXPECT_EQ(b->GetToolTipBitmap(), nullptr);
+  locCards.Add(c);
+  locCards.Add(c);
+  // Over the second card (52..100 by 712..760).
+  b->DrawCards(locCards, 60.0f, 730.0f);
+  SYP_UnitBar::ourShowToolTip = nullptr;
+  EXPECT_EQ(ourToolTip, (std::vector<std::u16string>{u"Tank", u"Right: same type", u"Holding fire"}));
+  EXPECT_STREQ(b->GetToolTipBitmap(), "tips/tank");
 }

@@ -5,6 +5,8 @@
 // and the pings that grow, fade and go.
 #include "zavp_minimaphandler.h"
 
+#include "syp_combatguihandler.h"
+
 #include "kc_stringutils.h"
 #include "kf_file.h"
 #include "kg_button.h"
@@ -163,10 +165,15 @@ namespace
 
       myFactory = std::make_unique<KG_Factory>();
       myManager = std::make_unique<KG_Manager>(myFactory.get());
+      // The minimap shows only beside the combat page.
+      for (const char* p : {"Combat", "SelectTeam", "SelectRole"})
+        myManager->AddGui(KG_Gui::CreateForManager(p, myManager.get(), 1));
+      myCombat.reset(SYP_CombatGuiHandler::Create(myManager.get(), "Combat"));
     }
     void TearDown() override
     {
       myHandler.reset();
+      myCombat.reset();
       myManager.reset();
       myFactory.reset();
       ZAVP_MiniMapHandler::ourServices = myOldServices;
@@ -249,6 +256,7 @@ namespace
     std::unique_ptr<KG_Factory> myFactory;
     std::unique_ptr<KG_Manager> myManager;
     std::unique_ptr<ZAVP_MiniMapHandler> myHandler;
+    std::unique_ptr<SYP_CombatGuiHandler> myCombat;
   };
 
   const uint32_t locHeld = KG_EVENT_BUTTON_DOWN;
@@ -477,6 +485,7 @@ TEST_F(MiniMapTest, MarkersSurviveASaveAndLoad)
     ASSERT_TRUE(locFile.Close());
   }
   myHandler.reset();
+  myCombat.reset();
   myManager = std::make_unique<KG_Manager>(myFactory.get());
   AddPage();
   {
@@ -538,4 +547,42 @@ TEST_F(MiniMapTest, PingsGrowAndFadeAndAMissingTextureIsNeverDrawn)
   }
   ASSERT_EQ(locPings.Count(), 1) << "the 2 s ping is gone";
   EXPECT_EQ(m.GetNumIcons(), 1);
+}
+
+namespace
+{
+  bool ourPaused = false;
+  bool ourMegaMap = false;
+  bool ourDirectFire = false;
+}
+
+TEST_F(MiniMapTest, TheMinimapHidesForThePauseTheMegaMapDirectFireTheTeamPagesAndWithoutTheCombatPage)
+{
+  Open();
+  ZAVP_MiniMapHandler::Services& s = ZAVP_MiniMapHandler::ourServices;
+  s.myIsPaused = [] { return ourPaused; };
+  s.myMegaMapEnabled = [] { return ourMegaMap; };
+  s.myDirectFire = [] { return ourDirectFire; };
+  ourPaused = ourMegaMap = ourDirectFire = false;
+  EXPECT_TRUE(myHandler->CanShow());
+  for (bool* f : {&ourPaused, &ourMegaMap, &ourDirectFire})
+  {
+    *f = true;
+    EXPECT_FALSE(myHandler->CanShow());
+    *f = false;
+  }
+  for (const char* p : {"SelectTeam", "SelectRole"})
+  {
+    ASSERT_TRUE(myManager->ActivateGui(Id(p), KG_NOTAGUI));
+    EXPECT_FALSE(myHandler->CanShow()) << p;
+    myManager->DeactivateGui(Id(p));
+  }
+  EXPECT_TRUE(myHandler->CanShow());
+  // The combat page's minimap system disabled or hidden.
+  myCombat->SetCoreSystemState(3, 1);
+  EXPECT_FALSE(myHandler->CanShow());
+  myCombat->SetCoreSystemState(3, 0);
+  EXPECT_TRUE(myHandler->CanShow());
+  myCombat.reset();
+  EXPECT_FALSE(myHandler->CanShow());
 }

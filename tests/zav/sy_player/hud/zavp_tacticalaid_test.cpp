@@ -15,9 +15,16 @@
 #include "kg_textlabel.h"
 #include "kg_widget.h"
 #include "ki_time.h"
+#include "syco_directory.h"
+#include "syco_missionfixture.h"
 #include "syco_supportthing.h"
+#include "zavo_supportmanager.h"
+#include "syp_combatguihandler.h"
 #include "syp_uihandler.h"
+#include "sycotest.h"
 #include "zav_debugcapture.h"
+#include "zav_testutil.h"
+#include "zek.h"
 #include "zavp_recordinggame.h"
 #include "zavp_root.h"
 
@@ -53,10 +60,15 @@ namespace
       myFactory = std::make_unique<KG_Factory>();
       myManager = std::make_unique<KG_Manager>(myFactory.get());
       myMenuOwner = std::make_unique<ZAVP_TacticalAidHandler>(myManager.get(), locPage);
+      // The menu opens only beside the combat page.
+      for (const char* p : {"Combat", "SelectTeam", "SelectRole"})
+        myManager->AddGui(KG_Gui::CreateForManager(p, myManager.get(), 1));
+      myCombat.reset(SYP_CombatGuiHandler::Create(myManager.get(), "Combat"));
     }
     void TearDown() override
     {
       myMenuOwner.reset();
+      myCombat.reset();
       myManager.reset();
       myFactory.reset();
       ZAVP_Root::ourGame = nullptr;
@@ -119,6 +131,7 @@ namespace
     std::unique_ptr<KG_Manager> myManager;
     std::vector<std::unique_ptr<SYCO_SupportThing>> myWeapons;
     std::unique_ptr<ZAVP_TacticalAidHandler> myMenuOwner;
+    std::unique_ptr<SYP_CombatGuiHandler> myCombat;
     
   };
 }
@@ -474,4 +487,148 @@ TEST_F(TacticalAidTest, TheHudsCancelledOrderEndsTheTargeting)
   EXPECT_EQ(Menu().FindItem(7)->myLevel, 0);
   EXPECT_EQ(locHud.GetOrderMode(), SYP_UIHandler::ORDERMODE_NONE);
   ZAVP_Root::ourUIHandler = locOld;
+}
+
+TEST_F(TacticalAidTest, TheItemToolTipNamesTheLevelsPlacementsAndGivesPriceDeploymentAndRecharge)
+{
+  ZavTempDir locDir;
+  sycotest::WriteFile(locDir.File("aidtext.velmtype"),
+                      "CLASS AidTexts\n{\n\tLOCTEXT myPrice\n\tLOCTEXT myDeploymentTime\n\tLOCTEXT myRechargeTime\n"
+                      "\tLOCTEXT myPlacementCount1\n\tLOCTEXT myPlacementCount2\n\tLOCTEXT myPlacementCount3\n}\n"
+                      "CLASS Player\n{\n\tAidTexts myTacticalAidMenu\n}\n"
+                      "CLASS PlayState\n{\n\tPlayer myPlayer\n}\n"
+                      "CLASS Data\n{\n\tPlayState myPlayState\n}\n");
+  const std::string locDoc = sycotest::CompileText(
+    locDir.Path(), "aidtext",
+    "INCLUDE aidtext.velmtype\nData myRoot\n{\n\tmyPlayState\n\t{\n\t\tmyPlayer\n\t\t{\n"
+    "\t\t\tmyTacticalAidMenu\n\t\t\t{\n\t\t\t\tmyPrice \"Price:\"\n\t\t\t\tmyDeploymentTime \"Deploys in\"\n"
+    "\t\t\t\tmyRechargeTime \"Recharges in\"\n\t\t\t\tmyPlacementCount1 \"one\"\n"
+    "\t\t\t\tmyPlacementCount2 \"two\"\n\t\t\t\tmyPlacementCount3 \"three\"\n\t\t\t}\n\t\t}\n\t}\n}\n");
+  ASSERT_FALSE(locDoc.empty());
+  std::unique_ptr<Zek> locData(Zek::Create(locDoc.c_str(), false));
+  ASSERT_NE(locData, nullptr);
+  ASSERT_TRUE(Menu().Init(locData->GetMember("myRoot")));
+  EXPECT_EQ(Narrow(Menu().GetText(ZAVP_TacticalAidHandler::TEXT_PRICE)), "Price:");
+  EXPECT_EQ(Menu().GetText(ZAVP_TacticalAidHandler::NUM_TEXTS), nullptr);
+
+  SYCO_SupportThing* w = MakeWeapon(7, 100.0f, 50.0f, 50.0f, 90.0f);
+  w->myGuiName = u"Barrage";
+  w->myGuiDescription = u"Shells on an area";
+  w->myTimeBeforeActivation = 4.0f;
+  ASSERT_TRUE(Menu().AddItem(w, 0));
+  Menu().SetRechargeFactor(0.5f);
+  KC_Str<KC_LocChar> locLines[ZAVP_TacticalAidHandler::MAX_TOOL_TIP_LINES];
+  // Prices are cumulative; every number is written as a whole one.
+  struct Case
+  {
+    int myLevel;
+    const char* myHeadline;
+    const char* myPrice;
+  } locCases[] = {{0, "Barrage - one", "Price: 100"}, {1, "Barrage - two", "Price: 150"},
+                  {2, "Barrage - three", "Price: 200"}};
+  for (const Case& c : locCases)
+  {
+    ASSERT_EQ(Menu().GetItemToolTip(0, c.myLevel, locLines), 5) << c.myLevel;
+    EXPECT_EQ(Narrow(locLines[0].GetString()), c.myHeadline);
+    EXPECT_EQ(Narrow(locLines[1].GetString()), "Shells on an area");
+    EXPECT_EQ(Narrow(locLines[2].GetString()), c.myPrice);
+    EXPECT_EQ(Narrow(locLines[3].GetString()), "Deploys in 4");
+    // 90 s at the mission's factor of one half.
+    EXPECT_EQ(Narrow(locLines[4].GetString()), "Recharges in 45");
+  }
+  // No description, no line for it; an empty slot or a level past the
+  // third has no tool tip.
+  w->myGuiDescription = u"";
+  EXPECT_EQ(Menu().GetItemToolTip(0, 0, locLines), 4);
+  EXPECT_EQ(Narrow(locLines[1].GetString()), "Price: 100");
+  EXPECT_EQ(Menu().GetItemToolTip(1, 0, locLines), 0);
+  EXPECT_EQ(Menu().GetItemToolTip(0, 3, locLines), 0);
+  EXPECT_EQ(Menu().GetItemToolTip(0, -1, locLines), 0);
+}
+
+TEST_F(TacticalAidTest, TheMenuOpensOnlyBesideTheCombatPageWithItsSystemOnAndOutsideTheTeamPages)
+{
+  AddPage();
+  EXPECT_TRUE(Menu().CanShow());
+  myCombat->SetCoreSystemState(2, 1);
+  EXPECT_FALSE(Menu().CanShow()) << "tactical aids disabled";
+  EXPECT_FALSE(Open());
+  myCombat->SetCoreSystemState(2, 0);
+  for (const char* p : {"SelectTeam", "SelectRole"})
+  {
+    ASSERT_TRUE(myManager->ActivateGui(Id(p), KG_NOTAGUI));
+    EXPECT_FALSE(Menu().CanShow()) << p;
+    myManager->DeactivateGui(Id(p));
+  }
+  bool (*locOldPaused)() = SYP_UIHandler::ourServices.myIsPaused;
+  SYP_UIHandler::ourServices.myIsPaused = [] { return true; };
+  EXPECT_FALSE(Menu().CanShow()) << "paused";
+  SYP_UIHandler::ourServices.myIsPaused = locOldPaused;
+  EXPECT_TRUE(Open());
+  myCombat.reset();
+  EXPECT_FALSE(Menu().CanShow()) << "no combat page";
+}
+
+TEST_F(TacticalAidTest, TheRecordsComeFromTheTeamsSupportWeaponsAndARebuildKeepsWhatWasReady)
+{
+  // The mission fixture's database: barrage, flare and napalm of team 1
+  // (US), the barrage barred for the air role; three of team 3 besides.
+  ZavTempDir locDir;
+  SycoMissionFixture locFixture;
+  ASSERT_TRUE(locFixture.Build(locDir.Path()));
+  ASSERT_FALSE(SYCO_Directory::Exists());
+  ASSERT_TRUE(SYCO_Directory::Create(locFixture.myGameData.c_str()));
+  struct Cleanup
+  {
+    ~Cleanup()
+    {
+      ZAVO_SupportManager::Destroy();
+      SYCO_Directory::Destroy();
+    }
+  } locCleanup;
+  ASSERT_TRUE(ZAVO_SupportManager::Create());
+  const uint32_t locBarrage = KC_Adler32Hash("barrage"), locFlare = KC_Adler32Hash("flare"),
+                 locNapalm = KC_Adler32Hash("napalm");
+  AddPage();
+  Menu().SetTeam(1);
+  Menu().BuildItems(false);
+  ASSERT_NE(Menu().GetItem(0), nullptr);
+  EXPECT_EQ(Menu().GetItem(0)->myId, locBarrage);
+  EXPECT_EQ(Menu().GetItem(1)->myId, locFlare);
+  EXPECT_EQ(Menu().GetItem(2)->myId, locNapalm);
+  EXPECT_EQ(Menu().GetItem(3), nullptr) << "team 3's weapons are not listed";
+  // A new record recharges from now and is not ready.
+  const ZAVP_TacticalAidItem* f = Menu().GetItem(1);
+  EXPECT_FALSE(f->myAvailableFlag);
+  EXPECT_FLOAT_EQ(f->myRechargeEnd, 50.0f + f->myWeapon->GetRechargeTime(1.0f));
+  EXPECT_FLOAT_EQ(f->myBasePrice, 10.0f);
+
+  // The air role may not use the barrage: its record goes, the others stay
+  // at their indices; the flare is ready and stays so through a rebuild.
+  Menu().SupportThingReady(locFlare);
+  // A rebuild runs on an open page: it closes.
+  ASSERT_TRUE(Open());
+  Menu().SetRole(KC_Adler32Hash("AIR_ROLE"));
+  Menu().BuildItems(false);
+  EXPECT_EQ(Menu().GetItem(0), nullptr);
+  ASSERT_NE(Menu().GetItem(1), nullptr);
+  EXPECT_TRUE(Menu().GetItem(1)->myAvailableFlag);
+  Menu().Rebuild();
+  EXPECT_FALSE(myManager->IsGuiActive(Id(locPage)));
+  ASSERT_NE(Menu().GetItem(1), nullptr);
+  EXPECT_EQ(Menu().GetItem(1)->myId, locFlare);
+  EXPECT_TRUE(Menu().GetItem(1)->myAvailableFlag) << "kept by the rebuild";
+  ASSERT_NE(Menu().GetItem(2), nullptr);
+  EXPECT_FALSE(Menu().GetItem(2)->myAvailableFlag);
+  EXPECT_EQ(Menu().GetItem(0), nullptr);
+  // With the flag only weapons that recharge on a role change are listed:
+  // all of these (the data does not say otherwise); the one a weapon loses
+  // its flag for goes.
+  Menu().BuildItems(true);
+  EXPECT_NE(Menu().GetItem(1), nullptr);
+  ASSERT_NE(Menu().GetItem(2), nullptr);
+  const_cast<SYCO_SupportThing*>(Menu().GetItem(2)->myWeapon)->myRechargeOnRoleChangeFlag = false;
+  Menu().BuildItems(true);
+  EXPECT_NE(Menu().GetItem(1), nullptr);
+  EXPECT_EQ(Menu().GetItem(2), nullptr);
 }

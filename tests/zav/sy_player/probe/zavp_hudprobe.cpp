@@ -1429,6 +1429,9 @@ std::string ZAVP_HudProbeState::StartInput()
     return "input: the unit kit could not be made\n";
   }
   myUnitKit->myGame.SetSinglePlayer(locSingle);
+  // The kit's player plays in the match too (a fresh slot record is a
+  // spectator).
+  myUnitKit->myPlayer.SetSpectator(false);
   mySelection = std::make_unique<SYP_UnitSelection>();
   ClearActions();
   myHud.SetInputParts(myManager.get(), &myOptions, &myKeyboard, mySelection.get(), &myInputLink);
@@ -1532,6 +1535,8 @@ ZAVP_HudProbe::ZAVP_HudProbe(bool aGl33Flag) : myState(std::make_unique<ZAVP_Hud
   s.myGame.SetSinglePlayer(false);
   ZAVP_Root::ourGame = &s.myGame;
   ZAVP_Root::ourPlayer = &s.myPlayer;
+  // The probe plays in the match (a fresh slot record is a spectator).
+  s.myPlayer.SetSpectator(false);
   ZAVP_Root::ourUIHandler = &s.myHud;
   s.myFactory = std::make_unique<KG_Factory>();
   s.myFactory->RegisterDefaultWidgetTypes();
