@@ -24,6 +24,7 @@ namespace
   // Load lock: the global list and the name cache.
   KR_Texture* locFirstTexture = nullptr;
   int locNumTextures = 0;
+  std::atomic<uint32_t> locRenameCount{0};
   KC_HashMap<KC_String, KR_Texture*>& locCache()
   {
     static KC_HashMap<KC_String, KR_Texture*> locInstance;
@@ -320,6 +321,12 @@ void KR_Texture::Rename(const char* aName)
   RemoveFromCache();
   myName = MakeName(aName);
   locCache()[GetKey()] = this;
+  ++locRenameCount;
+}
+
+uint32_t KR_Texture::GetRenameCount()
+{
+  return locRenameCount.load();
 }
 
 KF_File* KR_Texture::GetThreadLoadFile()

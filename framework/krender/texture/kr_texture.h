@@ -112,6 +112,9 @@ public:
   static KR_Texture* GetFirstTexture();
   KR_Texture* GetNextTexture() const { return myNext; }
   static int GetNumTextures();
+  // How many times any texture was renamed: an index of textures by name
+  // made before the count changed may be stale.
+  static uint32_t GetRenameCount();
 
   // ---- State read by the back ends ---------------------------------------------------
   uint32_t GetFlags() const { return myFlags; }
