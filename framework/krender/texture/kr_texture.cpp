@@ -18,13 +18,13 @@
 int KR_Texture::ourSwapOutMs = 2000;
 int KR_Texture::ourSwapOutQuickMs = 500;
 int KR_Texture::ourLoadThreadDebugSleepMs = 0;
+std::atomic<uint32_t> KR_Texture::ourRenameCount{0};
 
 namespace
 {
   // Load lock: the global list and the name cache.
   KR_Texture* locFirstTexture = nullptr;
   int locNumTextures = 0;
-  std::atomic<uint32_t> locRenameCount{0};
   KC_HashMap<KC_String, KR_Texture*>& locCache()
   {
     static KC_HashMap<KC_String, KR_Texture*> locInstance;
@@ -321,12 +321,7 @@ void KR_Texture::Rename(const char* aName)
   RemoveFromCache();
   myName = MakeName(aName);
   locCache()[GetKey()] = this;
-  ++locRenameCount;
-}
-
-uint32_t KR_Texture::GetRenameCount()
-{
-  return locRenameCount.load();
+  ++ourRenameCount;
 }
 
 KF_File* KR_Texture::GetThreadLoadFile()
