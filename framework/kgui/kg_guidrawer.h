@@ -190,6 +190,10 @@ public:
   // kg_guidrawer_text.cpp; 1 when queued, 0 when not.
   int DrawText(int aFontIndex, const float (&aRect)[4], const KC_LocChar* aText, const float (&aClip)[4],
                uint32_t aColor, float anAlphaScale, bool aMarkupFlag, bool anOverlayFlag);
+  // The same with the text's length known (KG_LocLength of it; below 0:
+  // counted here).
+  int DrawText(int aFontIndex, const float (&aRect)[4], const KC_LocChar* aText, int aLength,
+               const float (&aClip)[4], uint32_t aColor, float anAlphaScale, bool aMarkupFlag, bool anOverlayFlag);
   int DrawNarrowText(int aFontIndex, const float (&aRect)[4], const char* aText, uint32_t aColor,
                      bool anOverlayFlag);
 
