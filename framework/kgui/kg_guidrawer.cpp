@@ -624,9 +624,14 @@ int KG_GuiDrawer::AddBitmap(const char* aPath)
   // The same spelling as the look-up before (icons ask for one unit type's
   // bitmap many times running) has the same answer while no bitmap was
   // removed or replaced and no texture renamed.
-  const uint32_t locRenames = KR_Texture::GetRenameCount();
-  if (myLastBitmap >= 0 && myBitmapRenames == locRenames && strcmp(aPath, myLastBitmapPath) == 0)
+  if (myLastBitmap >= 0 && myBitmapRenames == KR_Texture::GetRenameCount() && strcmp(aPath, myLastBitmapPath) == 0)
     return myLastBitmap;
+  return FindOrLoadBitmap(aPath);
+}
+
+int KG_GuiDrawer::FindOrLoadBitmap(const char* aPath)
+{
+  const uint32_t locRenames = KR_Texture::GetRenameCount();
   const size_t locFullLength = strlen(aPath);
   KC_ASSERT_TEXT(locFullLength < BITMAP_PATH_SIZE, "len < anOutMax");
   if (locFullLength >= BITMAP_PATH_SIZE)

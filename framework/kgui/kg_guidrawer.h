@@ -234,6 +234,9 @@ private:
   int WritePrefab(const KG_CacheData& aCommand, uint32_t aColor, KG_TexturedVertex* someVertices,
                   uint16_t* someIndices, int aBaseVertex, int* anIndexCountOut) const;
   void RenderBitmap(const KG_CacheData& aCommand);
+  // AddBitmap past the last look-up's answer (aPath not empty); kept out of
+  // line, so the repeated look-up stays a short call.
+  __attribute__((noinline)) int FindOrLoadBitmap(const char* aPath);
   // The indexed bitmap whose texture name is aPath's first aLength
   // characters, folded; -1 when none.
   int FindBitmap(const char* aPath, size_t aLength) const;
