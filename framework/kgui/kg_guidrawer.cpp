@@ -44,22 +44,100 @@ namespace
     return r && r->GetSettings().myHeight > 0 ? float(r->GetSettings().myHeight) : 1.0f;
   }
 
-  // ASCII upper case without the locale call: bitmaps are looked up by name
-  // for every icon of every frame.
-  inline char locUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-
-  // Texture names compared ignoring case, '/' equal to '\'.
-  bool locSameTextureName(const char* a, const char* b)
+  // Bitmap names are compared with '\\' read as '/' and ASCII letters in
+  // upper case (no locale call: bitmaps are looked up by name for every
+  // icon of every frame).
+  struct locFoldTable
   {
-    for (;; ++a, ++b)
+    unsigned char myMap[256];
+    constexpr locFoldTable() : myMap()
     {
-      char x = *a == '\\' ? '/' : locUpper(*a);
-      char y = *b == '\\' ? '/' : locUpper(*b);
-      if (x != y)
-        return false;
-      if (!x)
-        return true;
+      for (int i = 0; i < 256; ++i)
+        myMap[i] = (unsigned char)(i == '\\' ? '/' : (i >= 'a' && i <= 'z' ? i - 'a' + 'A' : i));
     }
+  };
+  constexpr locFoldTable locFold;
+  inline unsigned char locFolded(char c) { return locFold.myMap[(unsigned char)c]; }
+
+  // Eight characters folded at once, as locFolded does each.
+  inline uint64_t locFoldWord(uint64_t x)
+  {
+    const uint64_t locOnes = 0x0101010101010101ull, locHigh = 0x8080808080808080ull;
+    const uint64_t locLow = x & ~locHigh;
+    // 'a'..'z' (high bit clear) lose 0x20.
+    const uint64_t locFromA = locLow + (0x80 - 'a') * locOnes;
+    const uint64_t locPastZ = locLow + (0x80 - 'z' - 1) * locOnes;
+    const uint64_t locLetters = locFromA & ~locPastZ & ~x & locHigh;
+    // '\\' becomes '/': its bytes are found exactly, no carry between bytes.
+    const uint64_t y = x ^ ('\\' * locOnes);
+    const uint64_t locSlashes = ~(((y & ~locHigh) + ~locHigh) | y) & locHigh;
+    return x ^ (locLetters >> 2) ^ ((locSlashes >> 7) * uint64_t('\\' ^ '/'));
+  }
+  inline uint64_t locLoadFolded(const char* p)
+  {
+    uint64_t x;
+    memcpy(&x, p, sizeof(x));
+    return locFoldWord(x);
+  }
+  // The last word of aLength characters (fewer than 8: folded one by one).
+  inline uint64_t locLastWord(const char* p, size_t aLength)
+  {
+    if (aLength >= 8)
+      return locLoadFolded(p + aLength - 8);
+    uint64_t w = 0;
+    for (size_t i = 0; i < aLength; ++i)
+      w |= uint64_t(locFolded(p[i])) << (8 * i);
+    return w;
+  }
+
+  // The hash of aLength characters, folded; the same for a name and its
+  // folded copy. Only whole words inside the characters are read.
+  uint32_t locNameHash(const char* p, size_t aLength)
+  {
+    const uint64_t K = 0x9E3779B97F4A7C15ull;
+    uint64_t h = aLength * K;
+    size_t i = 0;
+    for (; i + 8 <= aLength; i += 8)
+      h = (h ^ locLoadFolded(p + i)) * K;
+    if (i < aLength)
+      h = (h ^ locLastWord(p, aLength)) * K;
+    h ^= h >> 29;
+    return uint32_t(h) ^ uint32_t(h >> 32);
+  }
+
+  // Whether aLength characters of aPath, folded, are aKey (folded already,
+  // aLength long).
+  inline bool locSameKey(const char* aKey, const char* aPath, size_t aLength)
+  {
+    size_t i = 0;
+    for (; i + 8 <= aLength; i += 8)
+    {
+      uint64_t k;
+      memcpy(&k, aKey + i, sizeof(k));
+      if (k != locLoadFolded(aPath + i))
+        return false;
+    }
+    if (i == aLength)
+      return true;
+    if (aLength >= 8)
+    {
+      uint64_t k;
+      memcpy(&k, aKey + aLength - 8, sizeof(k));
+      return k == locLoadFolded(aPath + aLength - 8);
+    }
+    for (; i < aLength; ++i)
+      if (aKey[i] != char(locFolded(aPath[i])))
+        return false;
+    return true;
+  }
+
+  // Whether a texture name is aPath's first aLength characters, folded.
+  bool locSameName(const char* aTextureName, const char* aPath, size_t aLength)
+  {
+    for (size_t i = 0; i < aLength; ++i)
+      if (locFolded(aTextureName[i]) != locFolded(aPath[i]))
+        return false;
+    return aTextureName[aLength] == 0;
   }
 
   KR_Texture* locBitmapTexture(const KR_Bitmap* aBitmap) { return aBitmap ? aBitmap->GetFirstTexture() : nullptr; }
@@ -92,7 +170,10 @@ bool IsSaneFloat(float aValue)
 
 KG_GuiDrawer::KG_GuiDrawer()
   : myPrefabs(32, 32), myQueue(512, 512), myOverlayQueue(32, 32), myFonts(32, 32), myBitmaps(32, 64),
-    myModels(32, 32), myVideos(32, 32), myModelPlacements(32, 32), mySkinSurface(nullptr), myLineSurface(nullptr),
+    myBitmapKeys(32, 64), myBitmapNames(512, 1024), myBitmapTable(64, 64),
+    myBitmapRenames(KR_Texture::GetRenameCount()), myLastBitmapPath(), myLastBitmap(-1), myModels(32, 32),
+    myVideos(32, 32), myModelPlacements(32, 32),
+    mySkinSurface(nullptr), myLineSurface(nullptr),
     myLineTexture(nullptr), myTextBuffer(nullptr), myTextBufferUsed(0), myTextBufferSize(0),
     myScreenWidth(locBackBufferWidth()), myScreenHeight(locBackBufferHeight()), myDesignWidth(myScreenWidth),
     myDesignHeight(myScreenHeight), myAspectCorrection(1.0f), mySkinTextureWidth(1024.0f),
@@ -540,34 +621,38 @@ int KG_GuiDrawer::AddBitmap(const char* aPath)
 {
   if (!aPath || !aPath[0])
     return -1;
-  const size_t locLength = strlen(aPath);
-  KC_ASSERT_TEXT(locLength < BITMAP_PATH_SIZE, "len < anOutMax");
-  if (locLength >= BITMAP_PATH_SIZE)
+  // The same spelling as the look-up before (icons ask for one unit type's
+  // bitmap many times running) has the same answer while no bitmap was
+  // removed or replaced and no texture renamed.
+  if (myLastBitmap >= 0 && myBitmapRenames == KR_Texture::GetRenameCount() && strcmp(aPath, myLastBitmapPath) == 0)
+    return myLastBitmap;
+  return FindOrLoadBitmap(aPath);
+}
+
+int KG_GuiDrawer::FindOrLoadBitmap(const char* aPath)
+{
+  const uint32_t locRenames = KR_Texture::GetRenameCount();
+  const size_t locFullLength = strlen(aPath);
+  KC_ASSERT_TEXT(locFullLength < BITMAP_PATH_SIZE, "len < anOutMax");
+  if (locFullLength >= BITMAP_PATH_SIZE)
     return -1;
-  char locName[BITMAP_PATH_SIZE];
-  memcpy(locName, aPath, locLength + 1);
-  if (char* locDot = strrchr(locName, '.'))
-    *locDot = 0;
-  for (char* c = locName; *c; ++c)
-    *c = locUpper(*c);
-  // The bitmap found last is tried first: icons ask for the same few
-  // bitmaps over and over. It is checked by name like any other.
-  static int locLastFound = -1;
-  if (locLastFound >= 0 && locLastFound < myBitmaps.Count())
-  {
-    KR_Texture* t = locBitmapTexture(myBitmaps[locLastFound]);
-    if (t && locSameTextureName(t->GetName(), locName))
-      return locLastFound;
-  }
-  for (int i = 0; i < myBitmaps.Count(); ++i)
-  {
-    KR_Texture* t = locBitmapTexture(myBitmaps[i]);
-    if (t && locSameTextureName(t->GetName(), locName))
+  // The name is the path without what follows its last '.'.
+  const char* locDot = static_cast<const char*>(memrchr(aPath, '.', locFullLength));
+  const size_t locLength = locDot ? size_t(locDot - aPath) : locFullLength;
+  if (myBitmapRenames != locRenames)
+    IndexBitmaps();
+  const int locFound = FindBitmap(aPath, locLength);
+  if (locFound >= 0)
+    return RememberBitmap(aPath, locFullLength, locFound);
+  // The index is only short of names when it could not grow: then the
+  // bitmaps are walked.
+  if (myBitmapKeys.Count() != myBitmaps.Count() || myBitmapTable.Count() == 0)
+    for (int i = 0; i < myBitmaps.Count(); ++i)
     {
-      locLastFound = i;
-      return i;
+      KR_Texture* t = locBitmapTexture(myBitmaps[i]);
+      if (t && locSameName(t->GetName(), aPath, locLength))
+        return RememberBitmap(aPath, locFullLength, i);
     }
-  }
   KR_Bitmap* locBitmap = KR_Bitmap::Create(aPath, false);
   if (!locBitmap)
     return -1;
@@ -576,7 +661,97 @@ int KG_GuiDrawer::AddBitmap(const char* aPath)
     delete locBitmap;
     return -1;
   }
-  return myBitmaps.Count() - 1;
+  IndexBitmap(myBitmaps.Count() - 1);
+  return RememberBitmap(aPath, locFullLength, myBitmaps.Count() - 1);
+}
+
+int KG_GuiDrawer::RememberBitmap(const char* aPath, size_t aLength, int anIndex)
+{
+  memcpy(myLastBitmapPath, aPath, aLength + 1);
+  myLastBitmap = anIndex;
+  return anIndex;
+}
+
+int KG_GuiDrawer::FindBitmap(const char* aPath, size_t aLength) const
+{
+  const int locMask = myBitmapTable.Count() - 1;
+  if (locMask < 0)
+    return -1;
+  const uint32_t locHash = locNameHash(aPath, aLength);
+  // Every table entry is the index of an indexed bitmap (see IndexBitmap).
+  const int* locTable = myBitmapTable.begin();
+  const BitmapKey* locKeys = myBitmapKeys.begin();
+  const char* locNames = myBitmapNames.begin();
+  // Open addressing, probed in order: of two bitmaps of one name the one
+  // added first is met first.
+  for (int s = int(locHash & uint32_t(locMask));; s = (s + 1) & locMask)
+  {
+    const int i = locTable[s] - 1;
+    if (i < 0)
+      return -1;
+    const BitmapKey& k = locKeys[i];
+    if (k.myHash == locHash && k.myLength == aLength && locSameKey(locNames + k.myOffset, aPath, aLength))
+      return i;
+  }
+}
+
+void KG_GuiDrawer::IndexBitmap(int anIndex)
+{
+  // The table is kept at most half full, so a probe always ends.
+  if (anIndex != myBitmapKeys.Count() || 2 * (anIndex + 1) >= myBitmapTable.Count())
+  {
+    IndexBitmaps();
+    return;
+  }
+  KR_Texture* t = locBitmapTexture(myBitmaps[anIndex]);
+  const char* locName = t ? t->GetName() : "";
+  BitmapKey k;
+  k.myLength = strlen(locName);
+  k.myOffset = myBitmapNames.Count();
+  k.myHash = locNameHash(locName, k.myLength);
+  const int locOld = myBitmapNames.Count();
+  myBitmapNames.SetCount(locOld + int(k.myLength) + 1);
+  if (myBitmapNames.Count() != locOld + int(k.myLength) + 1 || !myBitmapKeys.Add(k))
+  {
+    // No room: without the index every look-up walks the bitmaps.
+    myBitmapKeys.RemoveAll();
+    myBitmapNames.RemoveAll();
+    myBitmapTable.RemoveAll();
+    return;
+  }
+  for (size_t c = 0; c < k.myLength; ++c)
+    myBitmapNames[locOld + int(c)] = char(locFolded(locName[c]));
+  myBitmapNames[locOld + int(k.myLength)] = 0;
+  if (!t)
+    return;
+  const int locMask = myBitmapTable.Count() - 1;
+  int s = int(k.myHash & uint32_t(locMask));
+  while (myBitmapTable[s])
+    s = (s + 1) & locMask;
+  myBitmapTable[s] = anIndex + 1;
+}
+
+void KG_GuiDrawer::IndexBitmaps()
+{
+  myBitmapRenames = KR_Texture::GetRenameCount();
+  myLastBitmap = -1;
+  myBitmapKeys.RemoveAll();
+  myBitmapNames.RemoveAll();
+  myBitmapTable.RemoveAll();
+  int locSize = 16;
+  while (locSize <= 2 * (myBitmaps.Count() + 1))
+    locSize *= 2;
+  myBitmapTable.SetCount(locSize);
+  if (myBitmapTable.Count() != locSize)
+  {
+    // No room for the index: every look-up walks the bitmaps.
+    myBitmapTable.RemoveAll();
+    return;
+  }
+  for (int& e : myBitmapTable)
+    e = 0;
+  for (int i = 0; i < myBitmaps.Count(); ++i)
+    IndexBitmap(i);
 }
 
 int KG_GuiDrawer::AddBitmapFromImage(const KC_Image& anImage, const char* aName)
@@ -599,12 +774,16 @@ int KG_GuiDrawer::AddBitmapFromImage(const KC_Image& anImage, const char* aName)
   if (!locBitmap)
   {
     if (locIndex >= 0)
+    {
       myBitmaps.RemoveAtIndex(locIndex);
+      IndexBitmaps();
+    }
     return -1;
   }
   if (locIndex >= 0)
   {
     myBitmaps[locIndex] = locBitmap;
+    IndexBitmaps();
     return locIndex;
   }
   if (!myBitmaps.Add(locBitmap))
@@ -612,6 +791,7 @@ int KG_GuiDrawer::AddBitmapFromImage(const KC_Image& anImage, const char* aName)
     delete locBitmap;
     return -1;
   }
+  IndexBitmap(myBitmaps.Count() - 1);
   return myBitmaps.Count() - 1;
 }
 
@@ -638,6 +818,10 @@ void KG_GuiDrawer::ClearBitmaps()
   for (KR_Bitmap* b : myBitmaps)
     delete b;
   myBitmaps.RemoveAll();
+  myBitmapKeys.RemoveAll();
+  myBitmapNames.RemoveAll();
+  myBitmapTable.RemoveAll();
+  myLastBitmap = -1;
 }
 
 namespace

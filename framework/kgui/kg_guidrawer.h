@@ -190,6 +190,10 @@ public:
   // kg_guidrawer_text.cpp; 1 when queued, 0 when not.
   int DrawText(int aFontIndex, const float (&aRect)[4], const KC_LocChar* aText, const float (&aClip)[4],
                uint32_t aColor, float anAlphaScale, bool aMarkupFlag, bool anOverlayFlag);
+  // The same with the text's length known (KG_LocLength of it; below 0:
+  // counted here).
+  int DrawText(int aFontIndex, const float (&aRect)[4], const KC_LocChar* aText, int aLength,
+               const float (&aClip)[4], uint32_t aColor, float anAlphaScale, bool aMarkupFlag, bool anOverlayFlag);
   int DrawNarrowText(int aFontIndex, const float (&aRect)[4], const char* aText, uint32_t aColor,
                      bool anOverlayFlag);
 
@@ -230,6 +234,17 @@ private:
   int WritePrefab(const KG_CacheData& aCommand, uint32_t aColor, KG_TexturedVertex* someVertices,
                   uint16_t* someIndices, int aBaseVertex, int* anIndexCountOut) const;
   void RenderBitmap(const KG_CacheData& aCommand);
+  // AddBitmap past the last look-up's answer (aPath not empty); kept out of
+  // line, so the repeated look-up stays a short call.
+  __attribute__((noinline)) int FindOrLoadBitmap(const char* aPath);
+  // The indexed bitmap whose texture name is aPath's first aLength
+  // characters, folded; -1 when none.
+  int FindBitmap(const char* aPath, size_t aLength) const;
+  // Indexes the bitmap just added; IndexBitmaps indexes them all again.
+  void IndexBitmap(int anIndex);
+  // Keeps aPath (aLength characters) as the last look-up's, answered anIndex.
+  int RememberBitmap(const char* aPath, size_t aLength, int anIndex);
+  void IndexBitmaps();
   void RenderModel(const KG_CacheData& aCommand);
   void RenderVideo(const KG_CacheData& aCommand);
   KG_BinkMovie* GetVideoMovie(uint32_t aVideoIndex) const;
@@ -255,6 +270,23 @@ private:
   KC_GrowingArray<KG_CacheData> myOverlayQueue;
   KC_GrowingArray<KG_FontEntry> myFonts;
   KC_GrowingArray<KR_Bitmap*> myBitmaps;
+  // The bitmaps by their texture names folded ('\\' as '/', ASCII upper
+  // case): per bitmap its key (the folded name's hash, length and place in
+  // myBitmapNames), and an open-addressing table of bitmap index + 1 (0
+  // free) by hash. Made again when a texture was renamed.
+  struct BitmapKey
+  {
+    uint32_t myHash;
+    int myOffset;
+    size_t myLength;
+  };
+  KC_GrowingArray<BitmapKey> myBitmapKeys;
+  KC_GrowingArray<char> myBitmapNames;
+  KC_GrowingArray<int> myBitmapTable;
+  uint32_t myBitmapRenames;
+  // The last look-up's path as spelt and its answer (-1: none).
+  char myLastBitmapPath[BITMAP_PATH_SIZE];
+  int myLastBitmap;
   KC_GrowingArray<KG_GuiModel*> myModels;
   KC_GrowingArray<KG_GuiVideo*> myVideos;
   KC_GrowingArray<KG_ModelPlacement> myModelPlacements;

@@ -97,6 +97,13 @@ bool KG_GuiDrawer::GrowTextBuffer(int aNeeded)
 int KG_GuiDrawer::DrawText(int aFontIndex, const float (&aRect)[4], const KC_LocChar* aText, const float (&aClip)[4],
                            uint32_t aColor, float anAlphaScale, bool aMarkupFlag, bool anOverlayFlag)
 {
+  return DrawText(aFontIndex, aRect, aText, -1, aClip, aColor, anAlphaScale, aMarkupFlag, anOverlayFlag);
+}
+
+int KG_GuiDrawer::DrawText(int aFontIndex, const float (&aRect)[4], const KC_LocChar* aText, int aLength,
+                           const float (&aClip)[4], uint32_t aColor, float anAlphaScale, bool aMarkupFlag,
+                           bool anOverlayFlag)
+{
   if (myFonts.Count() == 0)
     return 0;
   if (aFontIndex == -1)
@@ -120,7 +127,7 @@ int KG_GuiDrawer::DrawText(int aFontIndex, const float (&aRect)[4], const KC_Loc
   memcpy(c.myClip, aClip, sizeof(c.myClip));
   c.myFontIndex = aFontIndex;
   c.myMarkupFlag = aMarkupFlag ? 1 : 0;
-  const int locLength = KG_LocLength(aText);
+  const int locLength = aLength >= 0 ? aLength : KG_LocLength(aText);
   if (myTextBufferUsed + locLength + 1 > myTextBufferSize && !GrowTextBuffer(locLength + 1))
     return 0;
   memcpy(myTextBuffer + myTextBufferUsed, aText, size_t(locLength + 1) * sizeof(KC_LocChar));

@@ -5,6 +5,7 @@
 #include "kc_stringutils.h"
 #include "kg_factory.h"
 #include "kg_guidrawer.h"
+#include "kg_locstring.h"
 
 #include <cstring>
 
@@ -133,6 +134,7 @@ void KG_TextLabel::PushRow(const KC_LocChar* aText, uint32_t aColor)
   // The moved wrap lists go with their texts; the new text wraps anew.
   r.myHash = 0;
   r.myLines.RemoveAll();
+  r.myLineLengths.RemoveAll();
 }
 
 void KG_TextLabel::WrapRow(Row& aRow)
@@ -144,6 +146,7 @@ void KG_TextLabel::WrapRow(Row& aRow)
   {
     aRow.myLines.RemoveAll();
     aRow.myLines.Add(KC_Str<KC_LocChar>());
+    aRow.myLineLengths.RemoveAll();
     aRow.myHash = 0;
     return;
   }
@@ -157,6 +160,13 @@ void KG_TextLabel::WrapRow(Row& aRow)
     if (!locFont)
       return;
     locFont->WrapText(aRow.myText.GetString(), myWidth, aRow.myLines, 0);
+    aRow.myLineLengths.RemoveAll();
+    for (int l = 0; l < aRow.myLines.Count(); ++l)
+      if (!aRow.myLineLengths.Add(KG_LocLength(aRow.myLines[l].GetString())))
+      {
+        aRow.myLineLengths.RemoveAll();
+        break;
+      }
     aRow.myHash = h;
     ++myWrapCount;
   }
@@ -201,7 +211,8 @@ void KG_TextLabel::Draw()
       const uint32_t locColor = myStatus == WIDGETSTATUS_DISABLED ? ((r.myColor & 0x00FFFFFFu) | 0xA0000000u) : r.myColor;
       // myY + 0 * height, as on the general path.
       const float locAt[4] = {myX, myY + 0.0f, myX + myWidth, myY + myHeight};
-      locDrawer->DrawText(myFont, locAt, r.myLines[0].GetString(), locClip, locColor, myAlpha, false, false);
+      locDrawer->DrawText(myFont, locAt, r.myLines[0].GetString(), GetLineLength(r, 0), locClip, locColor, myAlpha,
+                          false, false);
       return;
     }
   }
@@ -250,7 +261,8 @@ void KG_TextLabel::DrawRows(KG_GuiDrawer* aDrawer, const float (&aClip)[4])
       else if (myVAlign == 1)
         y += (myHeight - locRows * f) * 0.5f;
       const float locAt[4] = {x, y, myX + myWidth, myY + myHeight};
-      aDrawer->DrawText(myFont, locAt, locLine.GetString(), aClip, locColor, myAlpha, false, false);
+      aDrawer->DrawText(myFont, locAt, locLine.GetString(), GetLineLength(r, l), aClip, locColor, myAlpha, false,
+                        false);
       ++g;
     }
   }

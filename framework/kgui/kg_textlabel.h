@@ -18,6 +18,9 @@ public:
     KC_Str<KC_LocChar> myText;
     uint32_t myColor = 0;
     KG_TextLines myLines;
+    // KG_LocLength of each of myLines, counted when they were made (fewer
+    // than the lines: not counted).
+    KC_HybridArray<int, 2> myLineLengths;
     // Of (text, font index, wrap width) that myLines was made for.
     uint32_t myHash = 0;
     // Set whenever myText is given (the label's setters do it), cleared by a
@@ -70,6 +73,12 @@ protected:
   void WrapRow(Row& aRow);
   // Every row's lines, aligned in the rectangle and clipped to aClip.
   void DrawRows(KG_GuiDrawer* aDrawer, const float (&aClip)[4]);
+  // The length of aRow's line aLine as counted at its wrap; -1 when not
+  // counted (the drawer counts it).
+  static int GetLineLength(const Row& aRow, int aLine)
+  {
+    return aRow.myLineLengths.Count() == aRow.myLines.Count() ? aRow.myLineLengths[aLine] : -1;
+  }
   // Whether aRow's lines are those of its text at the current font and width.
   bool IsWrapped(const Row& aRow) const
   {

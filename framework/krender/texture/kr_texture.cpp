@@ -18,6 +18,7 @@
 int KR_Texture::ourSwapOutMs = 2000;
 int KR_Texture::ourSwapOutQuickMs = 500;
 int KR_Texture::ourLoadThreadDebugSleepMs = 0;
+std::atomic<uint32_t> KR_Texture::ourRenameCount{0};
 
 namespace
 {
@@ -320,6 +321,7 @@ void KR_Texture::Rename(const char* aName)
   RemoveFromCache();
   myName = MakeName(aName);
   locCache()[GetKey()] = this;
+  ++ourRenameCount;
 }
 
 KF_File* KR_Texture::GetThreadLoadFile()

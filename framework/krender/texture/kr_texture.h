@@ -112,6 +112,9 @@ public:
   static KR_Texture* GetFirstTexture();
   KR_Texture* GetNextTexture() const { return myNext; }
   static int GetNumTextures();
+  // How many times any texture was renamed: an index of textures by name
+  // made before the count changed may be stale.
+  static uint32_t GetRenameCount() { return ourRenameCount.load(std::memory_order_relaxed); }
 
   // ---- State read by the back ends ---------------------------------------------------
   uint32_t GetFlags() const { return myFlags; }
@@ -222,6 +225,7 @@ private:
   void AttachLastLod(const char* aName, int aKind, uint32_t someFlags, KR_TexturePixelData* aPixels);
   static bool CopyRecordPixels(const KR_TexturePixelData& aPixels, uint32_t aFlags, void* aTarget);
   static void StreamJob(void* someData);
+  static std::atomic<uint32_t> ourRenameCount;
 
   KR_Texture* myNext;
   KR_Texture* myPrev;

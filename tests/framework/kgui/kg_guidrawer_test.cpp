@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace
 {
@@ -245,6 +247,48 @@ TEST_F(KG_GuiDrawerTest, SkinlessDrawerIsTheEditorsAndStaysAsItIs)
   KG_GuiDrawer* locFallback = KG_GuiDrawer::CreateSkinless("", 12, 255, 255, 255);
   ASSERT_NE(locFallback, nullptr);
   EXPECT_EQ(std::string(KG_TTFFontCollection::GetInstance()->GetFont(0)->myName.GetString()), myFont);
+}
+
+TEST_F(KG_GuiDrawerTest, ManyBitmapsAnswerOnlyTheirOwnNamesAndARenamedOneItsNewName)
+{
+  KG_GuiDrawer* d = KG_GuiDrawer::CreateBare();
+  ASSERT_NE(d, nullptr);
+  std::filesystem::create_directories("ui/many");
+  // Names of 10 to 23 characters, so that look-ups end inside a word, on a
+  // word's end and past several words; "ui/many/n1x" has the prefix
+  // "ui/many/n1", which names no bitmap.
+  std::vector<std::string> locNames;
+  for (int i = 0; i < 40; ++i)
+    locNames.push_back("ui/many/n" + std::to_string(i) + std::string(size_t(i % 13), 'x'));
+  for (int i = 0; i < 40; ++i)
+  {
+    ASSERT_TRUE(KR_WriteTga(locNames[size_t(i)] + ".tga", 4, 4, 32, std::vector<uint32_t>(16, 0xFF000000u + i)));
+    ASSERT_EQ(d->AddBitmap((locNames[size_t(i)] + ".tga").c_str()), i);
+  }
+  const auto locOtherSpelling = [](std::string aName) {
+    for (char& c : aName)
+      c = c == '/' ? '\\' : char(std::toupper((unsigned char)c));
+    return aName + ".DDS";
+  };
+  // Backwards, every name in another spelling: no answer is the one before.
+  for (int i = 39; i >= 0; --i)
+    EXPECT_EQ(d->AddBitmap(locOtherSpelling(locNames[size_t(i)]).c_str()), i) << locNames[size_t(i)];
+  EXPECT_EQ(d->GetBitmapCount(), 40);
+  EXPECT_EQ(d->AddBitmap("ui/many/n1.tga"), -1);
+  EXPECT_EQ(d->AddBitmap("ui/many/n1xx.tga"), -1);
+  EXPECT_EQ(d->GetBitmapCount(), 40);
+
+  // Bitmap 7's texture renamed: its old name, asked just before, is no
+  // longer its name (the file loads as a new bitmap); the new name is.
+  const std::string locOld = locNames[7] + ".tga";
+  ASSERT_EQ(d->AddBitmap(locOld.c_str()), 7);
+  KR_Texture* t = KR_Texture::FindCached(locNames[7].c_str());
+  ASSERT_NE(t, nullptr);
+  t->Rename("ui/many/renamed_seven");
+  EXPECT_EQ(d->AddBitmap(locOld.c_str()), 40);
+  EXPECT_EQ(d->AddBitmap("UI/Many/Renamed_Seven.tga"), 7);
+  EXPECT_EQ(d->GetBitmapCount(), 41);
+  EXPECT_EQ(d->AddBitmap(locOtherSpelling(locNames[8]).c_str()), 8);
 }
 
 TEST_F(KG_GuiDrawerTest, BitmapsAreFoundByNameWhateverTheCaseExtensionOrSlash)

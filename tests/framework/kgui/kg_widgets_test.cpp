@@ -501,6 +501,8 @@ TEST_F(KG_WidgetsTest, ALabelDrawsEachNewTextOnceItsRowsWereDrawn)
       {"a row's text", [&] { lab->SetRowText(0, u"other", 0xFF00FF00u); }, {u"other"}},
       {"an empty row", [&] { lab->SetRowText(0, u"", 0xFF00FF00u); }, {}},
       {"a text after the empty one", [&] { lab->SetRowText(0, u"back", 0xFF00FF00u); }, {u"back"}},
+      {"a longer text", [&] { lab->SetRowText(0, u"back and forth", 0xFF00FF00u); }, {u"back and forth"}},
+      {"a shorter text", [&] { lab->SetText(u"b"); }, {u"b"}},
       {"rows of their own",
        [&] {
          lab->SetNumRows(2);

@@ -3,9 +3,7 @@
 #include "kg_guidrawer.h"
 #include "zek.h"
 
-#include <algorithm>
 #include <new>
-#include <vector>
 
 SYP_UnitBar* SYP_UnitBar::Create(KG_GuiDrawer* aDrawer, SYP_Cursor*, SYCO_ControllerOptions*,
                                  const Zek* someClientData)
@@ -103,14 +101,8 @@ void SYP_UnitBar::GetCardRect(int anIndex, float& anOutLeft, float& anOutTop, fl
 
 void SYP_UnitBar::SortByType(KC_GrowingArray<SYP_UnitBarEntry>& someCards)
 {
-  std::vector<SYP_UnitBarEntry> locCards;
-  for (int i = 0; i < someCards.Count(); ++i)
-    locCards.push_back(someCards[i]);
-  std::stable_sort(locCards.begin(), locCards.end(), [](const SYP_UnitBarEntry& a, const SYP_UnitBarEntry& b) {
-    return a.myUnitType < b.myUnitType;
-  });
-  for (int i = 0; i < someCards.Count(); ++i)
-    someCards[i] = locCards[size_t(i)];
+  // Stable: cards of one type keep the order they were found in.
+  someCards.Sort([](const SYP_UnitBarEntry& a, const SYP_UnitBarEntry& b) { return a.myUnitType < b.myUnitType; });
 }
 
 int SYP_UnitBar::FindHovered(const KC_GrowingArray<SYP_UnitBarEntry>& someCards, float anX, float anY)
@@ -214,17 +206,22 @@ int SYP_UnitBar::DrawCard(const SYP_UnitBarEntry& aCard)
   const float x = aCard.myLeft, y = aCard.myTop;
   const uint32_t locWhite = (uint32_t(aCard.myAlpha) << 24) | 0x00FFFFFFu;
   const uint32_t locColour = (uint32_t(aCard.myAlpha) << 24) | (aCard.myColour & 0x00FFFFFFu);
+  const float sw = d->GetScreenWidthF(), sh = d->GetScreenHeightF();
+  // The parts share the screen's reciprocal sizes; none draws on a screen
+  // of no size.
+  const bool locScreenFlag = sw > 0.0f && sh > 0.0f;
+  const float ix = 1.0f / sw, iy = 1.0f / sh;
+  const auto locPart = [&](int aPart, float aLeft, uint32_t aColour, float aFraction = 1.0f) {
+    return locScreenFlag && myParts.DrawScaled(d, aPart, aLeft, y, s, iw, ih, aColour, aFraction, ix, iy);
+  };
   int n = 0;
-  n += myParts.Draw(d, aCard.mySelectedFlag ? SYP_IconParts::BACKGROUND_SELECTED : SYP_IconParts::BACKGROUND, x, y,
-                    s, iw, ih, locWhite);
+  n += locPart(aCard.mySelectedFlag ? SYP_IconParts::BACKGROUND_SELECTED : SYP_IconParts::BACKGROUND, x, locWhite);
   if (aCard.myTransportingFlag)
-    n += myParts.Draw(d,
-                      aCard.mySelectedFlag ? SYP_IconParts::TRANSPORTING_SELECTED : SYP_IconParts::TRANSPORTING, x,
-                      y, s, iw, ih, locWhite);
+    n += locPart(aCard.mySelectedFlag ? SYP_IconParts::TRANSPORTING_SELECTED : SYP_IconParts::TRANSPORTING, x,
+                 locWhite);
   // The unit type's icon: a bitmap found by name among the loaded ones.
   const int locBitmap = aCard.myIconPrefab ? d->AddBitmap(aCard.myIconPrefab) : -1;
-  const float sw = d->GetScreenWidthF(), sh = d->GetScreenHeightF();
-  if (locBitmap >= 0 && sw > 0.0f && sh > 0.0f)
+  if (locBitmap >= 0 && locScreenFlag)
   {
     const float ux = x + myParts.myUnitTypeOffset[0] * s, uy = y + myParts.myUnitTypeOffset[1] * s;
     const float r[4] = {ux / sw, uy / sh, (ux + iw * s) / sw, (uy + ih * s) / sh};
@@ -232,26 +229,25 @@ int SYP_UnitBar::DrawCard(const SYP_UnitBarEntry& aCard)
     ++n;
   }
   if (aCard.myGarrisonedFlag)
-    n += myParts.Draw(d, SYP_IconParts::IN_BUILDING, x, y, s, iw, ih, locWhite);
+    n += locPart(SYP_IconParts::IN_BUILDING, x, locWhite);
   else if (aCard.myInCoverFlag)
-    n += myParts.Draw(d, SYP_IconParts::IN_FOREST, x, y, s, iw, ih, locWhite);
+    n += locPart(SYP_IconParts::IN_FOREST, x, locWhite);
   else if (aCard.myInTransportFlag)
-    n += myParts.Draw(d, SYP_IconParts::IN_TRANSPORT, x, y, s, iw, ih, locWhite);
+    n += locPart(SYP_IconParts::IN_TRANSPORT, x, locWhite);
   const float p = aCard.myBlinkPulse;
   const uint32_t locHealthColour =
     p >= 0.0f ? ((uint32_t(p > 1.0f ? 255.0f : p * 255.0f) << 24) | (aCard.myColour & 0x00FFFFFFu)) : locColour;
-  n += myParts.Draw(d, SYP_IconParts::HEALTH, x, y, s, iw, ih, locHealthColour, aCard.myHealthFraction);
+  n += locPart(SYP_IconParts::HEALTH, x, locHealthColour, aCard.myHealthFraction);
   if (aCard.myReloadFraction < 1.0f)
-    n += myParts.Draw(d, SYP_IconParts::RELOAD, x, y, s, iw, ih, locWhite,
-                      aCard.myReloadFraction < 0.01f ? 0.01f : aCard.myReloadFraction);
+    n += locPart(SYP_IconParts::RELOAD, x, locWhite, aCard.myReloadFraction < 0.01f ? 0.01f : aCard.myReloadFraction);
   for (int m = 0; m < SYP_UnitBarEntry::NUM_MEMBER_HEALTHS && aCard.myMemberHealths[m] >= 0; ++m)
   {
     const uint32_t locDot = aCard.myMemberHealths[m] == 0 ? DOT_LOW : aCard.myMemberHealths[m] == 1 ? DOT_MIDDLE : DOT_HIGH;
-    n += myParts.Draw(d, SYP_IconParts::INFANTRY_DOT, x + myInfantryDotSpace * s * float(m), y, s, iw, ih, locDot);
+    n += locPart(SYP_IconParts::INFANTRY_DOT, x + myInfantryDotSpace * s * float(m), locDot);
   }
   if (aCard.myHoldFireFlag)
-    n += myParts.Draw(d, SYP_IconParts::HOLD_FIRE, x, y, s, iw, ih, locWhite);
+    n += locPart(SYP_IconParts::HOLD_FIRE, x, locWhite);
   if (aCard.myRank >= 0 && aCard.myRank <= 4)
-    n += myParts.Draw(d, SYP_IconParts::RANK_0 + aCard.myRank, x, y, s, iw, ih, locWhite);
+    n += locPart(SYP_IconParts::RANK_0 + aCard.myRank, x, locWhite);
   return n;
 }

@@ -40,6 +40,49 @@ namespace
   };
 
   uint32_t locWithAlpha(uint32_t aColour, uint8_t anAlpha) { return (aColour & 0x00FFFFFFu) | (uint32_t(anAlpha) << 24); }
+
+  // A resolved part's rectangle in screen fractions (aPart in range) at its
+  // offset, its width cut to the fraction; anInvWidth and anInvHeight are 1
+  // over the screen's size (above 0). False when it has no prefab or no
+  // area.
+  inline bool locPartRect(const SYP_IconParts& someParts, int aPart, float aLeft, float aTop, float aScale,
+                          float anIconWidth, float anIconHeight, float aWidthFraction, float anInvWidth,
+                          float anInvHeight, float (&anOutRect)[4])
+  {
+    if (someParts.myPrefabs[aPart] < 0)
+      return false;
+    float w = someParts.mySizes[aPart][0], h = someParts.mySizes[aPart][1];
+    if (!(w > 0.0f && h > 0.0f))
+    {
+      w = anIconWidth;
+      h = anIconHeight;
+    }
+    const float locLeft = aLeft + someParts.myOffsets[aPart][0] * aScale;
+    const float locTop = aTop + someParts.myOffsets[aPart][1] * aScale;
+    float locFraction = aWidthFraction < 0.0f ? 0.0f : (aWidthFraction > 1.0f ? 1.0f : aWidthFraction);
+    const float locRight = locLeft + w * aScale * locFraction;
+    if (locRight <= locLeft || h * aScale <= 0.0f)
+      return false;
+    anOutRect[0] = locLeft * anInvWidth;
+    anOutRect[1] = locTop * anInvHeight;
+    anOutRect[2] = locRight * anInvWidth;
+    anOutRect[3] = (locTop + h * aScale) * anInvHeight;
+    return true;
+  }
+
+  // The part queued; false when it has no prefab or no area.
+  inline bool locDrawPart(const SYP_IconParts& someParts, KG_GuiDrawer* aDrawer, int aPart, float aLeft, float aTop,
+                          float aScale, float anIconWidth, float anIconHeight, uint32_t aColour, float aWidthFraction,
+                          float anInvWidth, float anInvHeight)
+  {
+    float r[4];
+    if (!locPartRect(someParts, aPart, aLeft, aTop, aScale, anIconWidth, anIconHeight, aWidthFraction, anInvWidth,
+                     anInvHeight, r))
+      return false;
+    // Width and height are above 0 here, so the drawer queues it.
+    aDrawer->DrawPrefab(uint32_t(someParts.myPrefabs[aPart]), r, aColour, false);
+    return true;
+  }
 }
 
 SYP_IconParts::SYP_IconParts()
@@ -136,24 +179,23 @@ void SYP_IconParts::GetSize(const KG_GuiDrawer* aDrawer, int aPart, float anIcon
 bool SYP_IconParts::Draw(KG_GuiDrawer* aDrawer, int aPart, float aLeft, float aTop, float aScale, float anIconWidth,
                          float anIconHeight, uint32_t aColour, float aWidthFraction) const
 {
-  if (!aDrawer || aPart < 0 || aPart >= NUM_PARTS || myPrefabs[aPart] < 0)
-    return false;
-  float w, h;
-  GetSize(aDrawer, aPart, anIconWidth, anIconHeight, w, h);
-  const float locLeft = aLeft + myOffsets[aPart][0] * aScale;
-  const float locTop = aTop + myOffsets[aPart][1] * aScale;
-  float locFraction = aWidthFraction < 0.0f ? 0.0f : (aWidthFraction > 1.0f ? 1.0f : aWidthFraction);
-  const float locRight = locLeft + w * aScale * locFraction;
-  if (locRight <= locLeft || h * aScale <= 0.0f)
+  if (!aDrawer || aPart < 0 || aPart >= NUM_PARTS)
     return false;
   const float sw = aDrawer->GetScreenWidthF(), sh = aDrawer->GetScreenHeightF();
   if (sw <= 0.0f || sh <= 0.0f)
     return false;
-  const float ix = 1.0f / sw, iy = 1.0f / sh;
-  const float r[4] = {locLeft * ix, locTop * iy, locRight * ix, (locTop + h * aScale) * iy};
-  // Width and height are above 0 here, so the drawer queues it.
-  aDrawer->DrawPrefab(uint32_t(myPrefabs[aPart]), r, aColour, false);
-  return true;
+  return locDrawPart(*this, aDrawer, aPart, aLeft, aTop, aScale, anIconWidth, anIconHeight, aColour, aWidthFraction,
+                     1.0f / sw, 1.0f / sh);
+}
+
+bool SYP_IconParts::DrawScaled(KG_GuiDrawer* aDrawer, int aPart, float aLeft, float aTop, float aScale,
+                               float anIconWidth, float anIconHeight, uint32_t aColour, float aWidthFraction,
+                               float anInvWidth, float anInvHeight) const
+{
+  if (!aDrawer || aPart < 0 || aPart >= NUM_PARTS)
+    return false;
+  return locDrawPart(*this, aDrawer, aPart, aLeft, aTop, aScale, anIconWidth, anIconHeight, aColour, aWidthFraction,
+                     anInvWidth, anInvHeight);
 }
 
 SYP_UnitWorldIcons::BarDrawer SYP_UnitWorldIcons::ourBarDrawer = nullptr;
@@ -318,6 +360,10 @@ int SYP_UnitWorldIcons::ComposeIcon(IconRecord& aRecord)
   if (!d)
     return 0;
   myParts.Resolve(d);
+  // The unit type's icon: its bitmap, found by name in the drawer's loaded
+  // bitmaps, else the combined type's prefab. Asked first, before any of
+  // the icon's figures is worked out.
+  const int locBitmap = aRecord.myIconBitmap ? d->AddBitmap(aRecord.myIconBitmap) : -1;
   const float sw = d->GetScreenWidthF(), sh = d->GetScreenHeightF();
   const float s = aRecord.myScale;
   const float w = myIconWidth * s, h = myIconHeight * s;
@@ -334,37 +380,64 @@ int SYP_UnitWorldIcons::ComposeIcon(IconRecord& aRecord)
   const uint32_t locWhite = locWithAlpha(0xFFFFFFFFu, locAlpha);
   const uint32_t locColour = locWithAlpha(aRecord.myColour, locAlpha);
   const float iw = myIconWidth, ih = myIconHeight;
-  int n = 0;
-  n += myParts.Draw(d, aRecord.mySelectedFlag ? SYP_IconParts::BACKGROUND_SELECTED : SYP_IconParts::BACKGROUND,
-                    locLeft, locTop, s, iw, ih, locWhite);
+  // Every rectangle is worked out before the first is queued, so no figure
+  // of the icon is kept across the drawer's calls. The parts share the
+  // screen's reciprocal sizes; none draws on a screen of no size.
+  struct Queued
+  {
+    int myPrefab;  // -1: the bitmap
+    uint32_t myColour;
+    float myRect[4];
+  };
+  Queued locQueued[8];
+  int q = 0;
+  const bool locScreenFlag = sw > 0.0f && sh > 0.0f;
+  const float ix = 1.0f / sw, iy = 1.0f / sh;
+  const auto locPart = [&](int aPart, uint32_t aPartColour, float aFraction = 1.0f) {
+    Queued& e = locQueued[q];
+    if (locScreenFlag && locPartRect(myParts, aPart, locLeft, locTop, s, iw, ih, aFraction, ix, iy, e.myRect))
+    {
+      e.myPrefab = myParts.myPrefabs[aPart];
+      e.myColour = aPartColour;
+      ++q;
+    }
+  };
+  locPart(aRecord.mySelectedFlag ? SYP_IconParts::BACKGROUND_SELECTED : SYP_IconParts::BACKGROUND, locWhite);
   if (aRecord.myTransportingFlag)
-    n += myParts.Draw(d,
-                      aRecord.mySelectedFlag ? SYP_IconParts::TRANSPORTING_SELECTED : SYP_IconParts::TRANSPORTING,
-                      locLeft, locTop, s, iw, ih, locWhite);
-  // The unit type's icon: its bitmap, found by name in the drawer's loaded
-  // bitmaps, else the combined type's prefab.
-  const int locBitmap = aRecord.myIconBitmap ? d->AddBitmap(aRecord.myIconBitmap) : -1;
+    locPart(aRecord.mySelectedFlag ? SYP_IconParts::TRANSPORTING_SELECTED : SYP_IconParts::TRANSPORTING, locWhite);
   if (locBitmap >= 0)
   {
     const float x = locLeft + myParts.myUnitTypeOffset[0] * s, y = locTop + myParts.myUnitTypeOffset[1] * s;
-    const float r[4] = {x / sw, y / sh, (x + w) / sw, (y + h) / sh};
-    d->DrawBitmap(uint32_t(locBitmap), r, locColour, false, 0.0f);
-    ++n;
+    Queued& e = locQueued[q++];
+    e.myPrefab = -1;
+    e.myColour = locColour;
+    e.myRect[0] = x / sw;
+    e.myRect[1] = y / sh;
+    e.myRect[2] = (x + w) / sw;
+    e.myRect[3] = (y + h) / sh;
   }
   else if (aRecord.myCombinedType >= 0 && aRecord.myCombinedType < NUM_COMBINED_TYPES)
-    n += myParts.Draw(d, SYP_IconParts::COMBINED_TYPE_0 + aRecord.myCombinedType, locLeft, locTop, s, iw, ih,
-                      locColour);
+    locPart(SYP_IconParts::COMBINED_TYPE_0 + aRecord.myCombinedType, locColour);
   if (aRecord.myLocation >= 1 && aRecord.myLocation <= 3)
-    n += myParts.Draw(d, SYP_IconParts::IN_BUILDING + aRecord.myLocation - 1, locLeft, locTop, s, iw, ih, locWhite);
+    locPart(SYP_IconParts::IN_BUILDING + aRecord.myLocation - 1, locWhite);
   const uint8_t locHealthAlpha =
     aRecord.myBlinkPulse >= 0.0f ? uint8_t(aRecord.myBlinkPulse > 1.0f ? 255.0f : aRecord.myBlinkPulse * 255.0f)
                                  : locAlpha;
-  n += myParts.Draw(d, SYP_IconParts::HEALTH, locLeft, locTop, s, iw, ih,
-                    locWithAlpha(aRecord.myColour, locHealthAlpha), aRecord.myHealthFraction);
+  locPart(SYP_IconParts::HEALTH, locWithAlpha(aRecord.myColour, locHealthAlpha), aRecord.myHealthFraction);
   if (aRecord.myHoldFireFlag)
-    n += myParts.Draw(d, SYP_IconParts::HOLD_FIRE, locLeft, locTop, s, iw, ih, locWhite);
+    locPart(SYP_IconParts::HOLD_FIRE, locWhite);
   if (aRecord.myRank >= 0 && aRecord.myRank <= 4)
-    n += myParts.Draw(d, SYP_IconParts::RANK_0 + aRecord.myRank, locLeft, locTop, s, iw, ih, locWhite);
+    locPart(SYP_IconParts::RANK_0 + aRecord.myRank, locWhite);
+  // Width and height are above 0, so the drawer queues each.
+  for (int i = 0; i < q; ++i)
+  {
+    const Queued& e = locQueued[i];
+    if (e.myPrefab >= 0)
+      d->DrawPrefab(uint32_t(e.myPrefab), e.myRect, e.myColour, false);
+    else
+      d->DrawBitmap(uint32_t(locBitmap), e.myRect, e.myColour, false, 0.0f);
+  }
+  int n = q;
   if (aRecord.myCount > 1)
   {
     char locText[16];

@@ -72,6 +72,11 @@ struct SYP_IconParts
   // a scale; its right edge cut to the fraction. False when not queued.
   bool Draw(KG_GuiDrawer* aDrawer, int aPart, float aLeft, float aTop, float aScale, float anIconWidth,
             float anIconHeight, uint32_t aColour, float aWidthFraction = 1.0f) const;
+  // Draw with 1 over the screen's width and height (both above 0) worked
+  // out once by the caller for a run of parts.
+  bool DrawScaled(KG_GuiDrawer* aDrawer, int aPart, float aLeft, float aTop, float aScale, float anIconWidth,
+                  float anIconHeight, uint32_t aColour, float aWidthFraction, float anInvWidth,
+                  float anInvHeight) const;
 };
 
 class SYP_UnitWorldIcons
