@@ -72,6 +72,9 @@ namespace
       s.myBalanceFactor = [] { return locPlayer() ? locPlayer()->GetBalanceFactor() : 1.0f; };
     if (!s.myGameModeKind)
       s.myGameModeKind = &ZAVP_MatchBars::GetGameModeType;
+    // The time the game mode's clock ran until the game ended.
+    if (!s.myMatchTime)
+      s.myMatchTime = [] { return ZAVP_GameMode::GetLocal() ? ZAVP_GameMode::GetLocal()->GetMatchTime() : 0.0f; };
     if (!s.mySideTeam)
       s.mySideTeam = &ZAVP_MatchBars::GetSideTeam;
     if (!s.myTeamFlag)

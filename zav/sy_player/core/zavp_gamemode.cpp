@@ -258,10 +258,21 @@ void ZAVP_GameMode::StartMatch()
     ourServices.myScreenFade(4103, 2.0f);
 }
 
+float ZAVP_GameMode::GetMatchTime() const
+{
+  if (!IsTimerStarted())
+    return 0.0f;
+  const float locEnd = myGameOverFlag ? myGameOverTime : KI_Time::ourCurrentTime;
+  return locEnd > GetTimerStartTime() ? locEnd - GetTimerStartTime() : 0.0f;
+}
+
 bool ZAVP_GameMode::SetGameModeData(int aType, int aValue)
 {
   if (aType == 6)
   {
+    // The clock stops when the game ends; a repeated end keeps the first.
+    if (aValue != 0 && !myGameOverFlag)
+      myGameOverTime = KI_Time::ourCurrentTime;
     myGameOverFlag = aValue != 0;
     myFlag = myGameOverFlag;
     return true;

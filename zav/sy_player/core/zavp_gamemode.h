@@ -89,6 +89,10 @@ public:
   bool Update();
 
   bool IsGameOver() const { return myGameOverFlag; }
+  // Seconds of game time the match clock has run: from its start to the
+  // moment the game ended, or to now while it goes on; 0 before the clock
+  // starts.
+  float GetMatchTime() const;
   int GetValue5() const { return myValue5; }
   int GetAssaultState() const { return myAssaultState; }
   bool IsRoundRunning() const { return myRoundRunning; }
@@ -134,6 +138,8 @@ private:
   KC_Str<KC_LocChar> myDescription;
   KC_Str<KC_LocChar> myName;
   bool myGameOverFlag = false;
+  // The game time at which the game ended.
+  float myGameOverTime = 0.0f;
   int myValue5 = 0;
   KC_String myTrackFile;
   const Zek* myTexts = nullptr;

@@ -291,12 +291,6 @@ namespace
     return aLeaderOut && aLeaderOut->GetOwnerInfo() && aLeaderOut->GetOwnerInfo() == aLeaderOut->GetLocalPlayerInfo() &&
            aSquad->GetUnitType() == aType;
   }
-
-  const ZAVP_AbstractAbility* locAbility(const SYP_Unit& aLeader, bool aDefensiveFlag)
-  {
-    const ZAVP_SpecialAbility* p = aLeader.GetSpecialAbilityParasite();
-    return p ? p->FindAbilityByKind(aDefensiveFlag) : nullptr;
-  }
 }
 
 bool SYP_OrderPaletteHandler::SummarizeAbilities(AbilitySummary& anOffensiveOut, AbilitySummary& aDefensiveOut,
@@ -327,7 +321,7 @@ bool SYP_OrderPaletteHandler::SummarizeAbilities(AbilitySummary& anOffensiveOut,
     ++locSquads;
     for (int k = 0; k < 2; ++k)
     {
-      const ZAVP_AbstractAbility* a = locAbility(*locLeader, k == 1);
+      const ZAVP_AbstractAbility* a = s->FindAbility(k);
       if (!a)
         continue;
       AbilitySummary& m = k == 0 ? anOffensiveOut : aDefensiveOut;
@@ -394,8 +388,8 @@ ZAVP_AbstractAbility* SYP_OrderPaletteHandler::FindPressedAbility(bool anOffensi
       if (anOffensiveFlag && (myRelations->GetRelated(0, nullptr, u) || myRelations->GetRelated(2, nullptr, u)))
         return nullptr;
     }
-    const ZAVP_SpecialAbility* p = locLeader->GetSpecialAbilityParasite();
-    return p ? p->FindAbilityByKind(!anOffensiveFlag) : nullptr;
+    return s->FindAbility(anOffensiveFlag ? SYP_PredefinedSquad::ABILITY_OFFENSIVE
+                                          : SYP_PredefinedSquad::ABILITY_DEFENSIVE);
   }
   return nullptr;
 }

@@ -19,10 +19,13 @@
 #include "syp_unitcontainer.h"
 #include "syp_unitrelation.h"
 #include "zavp_root.h"
+#include "zavp_abstractability.h"
+#include "zavp_specialability.h"
 #include "zek.h"
 
 #include <cmath>
 #include <cstdio>
+#include <typeinfo>
 
 SYCO_DEFINE_PERSISTENT(SYP_PredefinedSquad)
 
@@ -158,7 +161,44 @@ bool SYP_PredefinedSquad::AddUnit(SYP_Unit& aUnit)
       myMaxHealth += (float)aUnit.GetUnitType()->GetHealth();
     myInitialMemberCount = myUnits.Count();
   }
+  // Every member of a squad must carry abilities of the same kinds as the
+  // new one; a mismatch is a data fault, reported, and the unit stays.
+  if (const ZAVP_SpecialAbility* locOwn = aUnit.GetSpecialAbilityParasite())
+  {
+    static const char* const locMismatch[2] = {"MISMATCHED OFFENSIVE SPECIAL ABILITY PARASITE IN SQUAD!!!",
+                                               "MISMATCHED DEFENSIVE SPECIAL ABILITY PARASITE IN SQUAD!!!"};
+    for (int k = ABILITY_OFFENSIVE; k <= ABILITY_DEFENSIVE; ++k)
+    {
+      const ZAVP_AbstractAbility* locNew = locOwn->FindAbilityByKind(k == ABILITY_DEFENSIVE);
+      if (!locNew)
+        continue;
+      for (int i = 0; i < myUnits.Count(); ++i)
+      {
+        const SYP_Unit* u = GetUnit(i);
+        if (!u || u == &aUnit)
+          continue;
+        const ZAVP_SpecialAbility* p = u->GetSpecialAbilityParasite();
+        const ZAVP_AbstractAbility* a = p ? p->FindAbilityByKind(k == ABILITY_DEFENSIVE) : nullptr;
+        if (a && typeid(*a) != typeid(*locNew))
+          KC_ERROR("%s (squad %d, unit %u)", locMismatch[k], mySquadId, (unsigned)u->GetUnitId());
+      }
+    }
+  }
   return true;
+}
+
+ZAVP_AbstractAbility* SYP_PredefinedSquad::FindAbility(int anIndex) const
+{
+  if (anIndex != ABILITY_OFFENSIVE && anIndex != ABILITY_DEFENSIVE)
+    return nullptr;
+  for (int i = 0; i < myUnits.Count(); ++i)
+  {
+    const SYP_Unit* u = GetUnit(i);
+    const ZAVP_SpecialAbility* p = u ? u->GetSpecialAbilityParasite() : nullptr;
+    if (ZAVP_AbstractAbility* a = p ? p->FindAbilityByKind(anIndex == ABILITY_DEFENSIVE) : nullptr)
+      return a;
+  }
+  return nullptr;
 }
 
 void SYP_PredefinedSquad::RemoveUnit(const SYP_Unit& aUnit)

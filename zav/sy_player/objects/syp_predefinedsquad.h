@@ -18,6 +18,7 @@ class SYCO_PlayerInfo;
 class SYCO_UnitType;
 class SYCO_DamageModel;
 class SYP_Unit;
+class ZAVP_AbstractAbility;
 class Zek;
 
 class SYP_PredefinedSquad;
@@ -113,6 +114,14 @@ public:
   bool GetSmallestDeviation(const KC_Vector3f& aTarget, SYCO_DamageModel* anAccuracyModel, float& anOutAngle,
                             float& anOutDistance) const;
   bool AllOfTeam(const SYCO_PlayerInfo& aPlayerInfo) const;
+  enum
+  {
+    ABILITY_OFFENSIVE = 0,
+    ABILITY_DEFENSIVE = 1,
+  };
+  // The first member's special ability of that index (ABILITY_OFFENSIVE or
+  // ABILITY_DEFENSIVE); null when no member has one, or for another index.
+  ZAVP_AbstractAbility* FindAbility(int anIndex) const;
   int GetMaxQueuedOrders() const;
   void SetMembersOwnerField(SYCO_PlayerInfo* aPlayerInfo);
   SYP_Unit* GetNthBlower(int n) const;

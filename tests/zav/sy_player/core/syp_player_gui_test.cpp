@@ -1890,6 +1890,7 @@ TEST_F(PlayerGuiTest, OnALoadedMissionTheClientGameModeTakesTheMissionsModeAndTh
                              "\t\tmyDominatingLose \"They hold\"\n\t}\n}\n");
   ASSERT_NE(locTexts, nullptr);
   AddPages(locStartPages);
+  AddPages(locMultiplayerPages);
   ASSERT_NE(Create(true, locTexts->GetMember("myTexts", 0)), nullptr);
   ASSERT_TRUE(myPlayer->SetUpGuis());
   static std::vector<std::string> locPosted;
@@ -1917,8 +1918,18 @@ TEST_F(PlayerGuiTest, OnALoadedMissionTheClientGameModeTakesTheMissionsModeAndTh
   EXPECT_EQ(locPosted, (std::vector<std::string>{"We hold 1 10", "They hold 1 10"}));
   m->StartMatch();
   EXPECT_TRUE(m->IsMatchRunning());
+  // The game's clock start and its end reach the mode; the end page reads
+  // the time between them.
+  const auto locMatchTime = SYP_GameEndGuiHandler::ourServices.myMatchTime;
+  ASSERT_NE(locMatchTime, nullptr);
+  EXPECT_EQ(locMatchTime(), 0.0f);
+  KI_Time::ourCurrentTime = 100.0f;
+  EXPECT_TRUE(myPlayer->StartGameTime());
+  KI_Time::ourCurrentTime = 163.5f;
   EXPECT_TRUE(myPlayer->SetGameModeData_Int(6, 1));
   EXPECT_FALSE(m->IsMatchRunning());
+  KI_Time::ourCurrentTime = 400.0f;
+  EXPECT_FLOAT_EQ(locMatchTime(), 63.5f);
 
   // The mode and what it put behind the hooks go with the player.
   myPlayer.reset();
@@ -1926,6 +1937,8 @@ TEST_F(PlayerGuiTest, OnALoadedMissionTheClientGameModeTakesTheMissionsModeAndTh
   EXPECT_EQ(SYP_Player::ourMatchHooks.myGameModeData, nullptr);
   EXPECT_EQ(ZAVP_GameMode::ourServices.myLocalTeam, nullptr);
   EXPECT_EQ(ZAVP_GameMode::ourServices.myScreenFade, nullptr);
+  EXPECT_EQ(locMatchTime(), 0.0f) << "no game mode, no match time";
   SYP_UIHandler::ourServices.myPostGameEvent = locOldPost;
+  SYP_GameEndGuiHandler::ourServices = SYP_GameEndGuiHandler::Services();
 }
 // ---- end h100 -----------------------------------------------------------------------------------

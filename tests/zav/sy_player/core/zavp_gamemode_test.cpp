@@ -149,6 +149,47 @@ TEST_F(GameModeTest, TheMatchRunsFromItsStartUntilGameOver)
   EXPECT_FALSE(m->IsMatchRunning());
 }
 
+// The match clock runs from the game's clock start to game over; the end
+// page shows it as minutes and seconds.
+TEST_F(GameModeTest, TheMatchTimeRunsFromTheClockStartAndStopsAtGameOver)
+{
+  auto m = MakeMode(ZAVO_GameMode::MODE_DOMINATION);
+  KI_Time::ourCurrentTime = 100.0f;
+  EXPECT_EQ(m->GetMatchTime(), 0.0f) << "no clock yet";
+  m->StartMatch();
+  EXPECT_EQ(m->GetMatchTime(), 0.0f) << "the match starts before its clock";
+  ASSERT_TRUE(m->StartTimer());
+  KI_Time::ourCurrentTime = 130.0f;
+  EXPECT_FLOAT_EQ(m->GetMatchTime(), 30.0f);
+  KI_Time::ourCurrentTime = 163.5f;
+  EXPECT_TRUE(m->SetGameModeData(6, 1));
+  struct
+  {
+    float myNow;
+    int myType, myValue;
+    float myExpected;
+  } locCases[] = {
+    {500.0f, -1, 0, 63.5f},  // stopped at game over
+    {600.0f, 6, 1, 63.5f},   // a second game over keeps the first stamp
+    {700.0f, 5, 3, 63.5f},   // other values leave it
+    {800.0f, 6, 0, 700.0f},  // the game goes on: the clock runs again from its start
+  };
+  for (const auto& c : locCases)
+  {
+    KI_Time::ourCurrentTime = c.myNow;
+    if (c.myType >= 0)
+      EXPECT_TRUE(m->SetGameModeData(c.myType, c.myValue));
+    EXPECT_FLOAT_EQ(m->GetMatchTime(), c.myExpected) << "at " << c.myNow;
+  }
+  // A clock started after the game ended counts nothing.
+  auto locLate = MakeMode(ZAVO_GameMode::MODE_DOMINATION);
+  KI_Time::ourCurrentTime = 50.0f;
+  EXPECT_TRUE(locLate->SetGameModeData(6, 1));
+  KI_Time::ourCurrentTime = 60.0f;
+  ASSERT_TRUE(locLate->StartTimer());
+  EXPECT_EQ(locLate->GetMatchTime(), 0.0f);
+}
+
 TEST_F(GameModeTest, TheDominatingTeamPostsItsMessageAndPlaysTheTrackAndZeroOnlyStopsIt)
 {
   auto m = MakeMode(ZAVO_GameMode::MODE_DOMINATION);

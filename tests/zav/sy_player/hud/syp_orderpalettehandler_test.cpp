@@ -24,6 +24,7 @@
 #include "zav_testutil.h"
 #include "zavp_abstractability.h"
 #include "zavp_clientunitfixture.h"
+#include "zavp_loglines.h"
 #include "zavp_root.h"
 #include "zavp_specialability.h"
 #include "zek.h"
@@ -32,6 +33,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -367,9 +369,15 @@ CLASS ModeAbility
 	DECIMAL myRechargeTime 0
 	AbilityVisual myVisualRep
 }
+CLASS HealingAbility
+{
+	DECIMAL myRechargeTime 0
+	AbilityVisual myVisualRep
+}
 SCRIPTCLASS AbilityList
 {
 	ModeAbility
+	HealingAbility
 }
 CLASS SpecialAbility
 {
@@ -387,6 +395,21 @@ CLASS SpecialAbility
 			{
 				myType OFFENSIVE
 				myGuiIconPrefab icons/smoke
+			}
+		}
+	}
+}
+SpecialAbility heal
+{
+	mySpecialAbilities
+	{
+		HealingAbility heal
+		{
+			myRechargeTime 20
+			myVisualRep
+			{
+				myType OFFENSIVE
+				myGuiIconPrefab icons/heal
 			}
 		}
 	}
@@ -504,6 +527,58 @@ TEST_F(PaletteAbilityTest, TheSummaryGathersTheSelectedOwnSquadsOfTheCurrentType
   EXPECT_FALSE(myOffensive.myAnyReady) << "the foreign ready one does not count";
   EXPECT_TRUE(myOffensive.myAllPending);
   EXPECT_TRUE(mySeveral);
+}
+
+// A squad's ability of a kind is its first member's that has one, so a
+// leader without it does not hide the squad's; a member whose ability of a
+// kind is of another sort than a newcomer's is reported and stays a member.
+TEST_F(PaletteAbilityTest, ASquadsAbilityIsTheFirstMembersWithOneAndMismatchedMembersAreReported)
+{
+  std::vector<std::string> locErrors;
+  ZAVP_LogLines locLog(true, locErrors);
+  auto locGive = [this](SYP_Unit& aUnit, const char* aName) {
+    ZAVP_SpecialAbility* l = ZAVP_SpecialAbility::Create(&aUnit, myData->GetMember(aName));
+    ASSERT_NE(l, nullptr);
+    ZAVP_ClientUnitFixture::SetSpecialAbility(aUnit, l);
+  };
+  SYP_Unit* a = f.Make(1, "jeep", 10.0f, 100.0f, 20);
+  SYP_Unit* b = f.Make(2, "jeep", 20.0f, 100.0f, 20);
+  ASSERT_TRUE(a && b);
+  ASSERT_EQ(f.mySquads->AddUnit(*a), 1);
+  locGive(*b, "smoke");
+  ASSERT_EQ(f.mySquads->AddUnit(*b), 1);
+  SYP_PredefinedSquad* s = f.mySquads->FindSquad(20);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->GetLeader(), a) << "the leader has no ability";
+  EXPECT_EQ(s->FindAbility(SYP_PredefinedSquad::ABILITY_OFFENSIVE), Smoke(*b));
+  for (int locIndex : {int(SYP_PredefinedSquad::ABILITY_DEFENSIVE), 2, -1})
+    EXPECT_EQ(s->FindAbility(locIndex), nullptr) << locIndex;
+  EXPECT_TRUE(locErrors.empty());
+
+  // The palette reads the squad's ability.
+  mySelection->GetSelection().Add(s, false);
+  mySelection->SetCurrentTypeIfNone(s);
+  Smoke(*b)->Enable();
+  ASSERT_TRUE(Summarize());
+  EXPECT_TRUE(myOffensive.myPresent);
+  EXPECT_TRUE(myOffensive.myAnyReady);
+  EXPECT_STREQ(myOffensive.myPrefab, "icons/smoke");
+
+  // A healer joins: the smoke member differs in sort and is reported once.
+  SYP_Unit* c = f.Make(3, "jeep", 30.0f, 100.0f, 20);
+  ASSERT_NE(c, nullptr);
+  locGive(*c, "heal");
+  ASSERT_EQ(f.mySquads->AddUnit(*c), 1);
+  EXPECT_EQ(ZAVP_LogLines::CountContaining(locErrors, "MISMATCHED OFFENSIVE SPECIAL ABILITY PARASITE IN SQUAD!!!"), 1);
+  EXPECT_EQ(ZAVP_LogLines::CountContaining(locErrors, "MISMATCHED DEFENSIVE"), 0);
+  EXPECT_EQ(s->Count(), 3);
+  EXPECT_EQ(s->FindAbility(SYP_PredefinedSquad::ABILITY_OFFENSIVE), Smoke(*b)) << "still the first with one";
+  // Another smoke member matches the first smoke, but not the healer.
+  SYP_Unit* d = f.Make(4, "jeep", 40.0f, 100.0f, 20);
+  ASSERT_NE(d, nullptr);
+  locGive(*d, "smoke");
+  ASSERT_EQ(f.mySquads->AddUnit(*d), 1);
+  EXPECT_EQ(ZAVP_LogLines::CountContaining(locErrors, "MISMATCHED OFFENSIVE"), 2);
 }
 
 TEST_F(PaletteAbilityTest, PressingAnAbilityWithoutATargetUsesItAndTellsTheGameOnlyForTheOffensive)
