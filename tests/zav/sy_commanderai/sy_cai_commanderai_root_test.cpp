@@ -8,6 +8,7 @@
 #include "sy_cai_ai.h"
 #include "sy_cai_attackpositiondb.h"
 #include "sy_cai_gridmapper.h"
+#include "sy_cai_openground.h"
 #include "sy_cai_recordinggame.h"
 #include "sy_cai_gameobjectcontainer.h"
 #include "sy_cai_gameunit.h"
@@ -398,33 +399,10 @@ TEST_F(SY_CAI_CommanderAIMind, TheMissionsGameModeChoosesTheAttackPatterns)
   }
 }
 
-namespace
-{
-  // Open ground for an attack-position database: every cell passable.
-  struct OpenGround
-  {
-    static constexpr int N = SY_CAI_FineGridView::CELLS;
-    OpenGround()
-    {
-      for (int k = 0; k < 4; ++k)
-      {
-        myView.myPassability[k] = myPass.data();
-        myView.myTerrainIds[k] = myIds.data();
-      }
-      myView.myBuildingMap = myBuildings.data();
-      myView.myHeights = myHeights.data();
-    }
-    std::vector<uint8_t> myPass = std::vector<uint8_t>(N * N, 1);
-    std::vector<uint16_t> myIds = std::vector<uint16_t>(N * N, 1);
-    std::vector<uint16_t> myHeights = std::vector<uint16_t>(N * N, 0);
-    std::vector<int32_t> myBuildings = std::vector<int32_t>(N * N, -1);
-    SY_CAI_FineGridView myView;
-  };
-}
 
 TEST_F(SY_CAI_CommanderAIMind, TheDatabaseGoesToTheDataAtInitAndUnderBothGridMappers)
 {
-  OpenGround g;
+  SY_CAI_OpenGround g;
   SY_CAI_RecordingGame locGame;
   SY_CAI_AttackPositionRelationDBInterface locDB(g.myView, nullptr, &locGame);
   SY_CAI_AttackPositionRelationDBInterface locLaterDB(g.myView, nullptr, &locGame);
@@ -541,7 +519,7 @@ TEST_F(SY_CAI_CommanderAIMind, EveryTickOfTheBotRefillsTheUnitListsFromItsTable)
   EXPECT_EQ(d.GetPlatoons()[0]->GetInfluenceGridMapper()->GetHolder(), d.myAttackPositionDB);
 
   // A database handed in is taken instead.
-  OpenGround g;
+  SY_CAI_OpenGround g;
   SY_CAI_AttackPositionRelationDBInterface locDB(g.myView, nullptr, &f.myGame);
   r.myAttackPositionDB = &locDB;
   std::unique_ptr<SY_CAI_AI> locGiven(

@@ -8,6 +8,7 @@
 #include "sy_cai_attackpositiondb.h"
 #include "sy_cai_baseunit_analyzercomponent.h"
 #include "sy_cai_gridmapper.h"
+#include "sy_cai_openground.h"
 #include "sy_cai_oppenentactivitymap.h"
 #include "sy_cai_recordinggame.h"
 #include "ki_time.h"
@@ -234,33 +235,10 @@ TEST_F(SY_CAI_DataInit, ReadsTheDocumentsAndMakesTheMaps)
   EXPECT_EQ(d.GetTileValue(-10, 5000), 65535);
 }
 
-namespace
-{
-  // Open ground for an attack-position database: every cell passable.
-  struct OpenGround
-  {
-    static constexpr int N = SY_CAI_FineGridView::CELLS;
-    OpenGround()
-    {
-      for (int k = 0; k < 4; ++k)
-      {
-        myView.myPassability[k] = myPass.data();
-        myView.myTerrainIds[k] = myIds.data();
-      }
-      myView.myBuildingMap = myBuildings.data();
-      myView.myHeights = myHeights.data();
-    }
-    std::vector<uint8_t> myPass = std::vector<uint8_t>(N * N, 1);
-    std::vector<uint16_t> myIds = std::vector<uint16_t>(N * N, 1);
-    std::vector<uint16_t> myHeights = std::vector<uint16_t>(N * N, 0);
-    std::vector<int32_t> myBuildings = std::vector<int32_t>(N * N, -1);
-    SY_CAI_FineGridView myView;
-  };
-}
 
 TEST_F(SY_CAI_DataInit, TheDatabaseHandedToInitIsUnderTheInfluenceGridMapper)
 {
-  OpenGround g;
+  SY_CAI_OpenGround g;
   SY_CAI_RecordingGame locGame;
   SY_CAI_AttackPositionRelationDBInterface locDB(g.myView, nullptr, &locGame);
   SY_CAI_AttackPositionRelationDBInterface locLaterDB(g.myView, nullptr, &locGame);
@@ -373,7 +351,7 @@ TEST_F(SY_CAI_DataInit, CreateTakesTheGameModeAndDropsRecordsThatFail)
 {
   std::unique_ptr<Zek> locGood(Zek::Create(myDocs.Definition({}).c_str(), true));
   std::unique_ptr<Zek> locBad(Zek::Create(myDocs.Definition({{"myVLBaseValue", "10"}}).c_str(), true));
-  OpenGround g;
+  SY_CAI_OpenGround g;
   SY_CAI_RecordingGame locGame;
   SY_CAI_AttackPositionRelationDBInterface locDB(g.myView, nullptr, &locGame);
   std::unique_ptr<SY_CAI_CommanderAI_Data> d(

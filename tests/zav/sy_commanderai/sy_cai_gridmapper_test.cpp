@@ -3,6 +3,7 @@
 #include "sy_cai_gridmapper.h"
 
 #include "sy_cai_attackpositiondb.h"
+#include "sy_cai_openground.h"
 #include "sy_cai_recordinggame.h"
 #include "zav_debugcapture.h"
 
@@ -12,28 +13,6 @@
 #include <memory>
 #include <vector>
 
-namespace
-{
-  struct OpenGround
-  {
-    static constexpr int N = SY_CAI_FineGridView::CELLS;
-    OpenGround()
-    {
-      for (int k = 0; k < 4; ++k)
-      {
-        myView.myPassability[k] = myPass.data();
-        myView.myTerrainIds[k] = myIds.data();
-      }
-      myView.myBuildingMap = myBuildings.data();
-      myView.myHeights = myHeights.data();
-    }
-    std::vector<uint8_t> myPass = std::vector<uint8_t>(N * N, 1);
-    std::vector<uint16_t> myIds = std::vector<uint16_t>(N * N, 1);
-    std::vector<uint16_t> myHeights = std::vector<uint16_t>(N * N, 0);
-    std::vector<int32_t> myBuildings = std::vector<int32_t>(N * N, -1);
-    SY_CAI_FineGridView myView;
-  };
-}
 
 TEST(SY_CAI_GridMapper, CellSizesAreTheWorldOverTheResolution)
 {
@@ -59,7 +38,7 @@ TEST(SY_CAI_GridMapper, CellSizesAreTheWorldOverTheResolution)
 
 TEST(SY_CAI_GridMapper, AddsAndClearsTheHoldersBlockedCirclesOnly)
 {
-  OpenGround g;
+  SY_CAI_OpenGround g;
   SY_CAI_RecordingGame locGame;
   SY_CAI_AttackPositionRelationDBInterface locDB(g.myView, nullptr, &locGame);
   std::unique_ptr<SY_CAI_GridMapper> m(SY_CAI_GridMapper::Create(&locDB, 64, 1536, 1536));

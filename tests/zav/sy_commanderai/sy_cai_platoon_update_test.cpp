@@ -8,6 +8,7 @@
 #include "sy_cai_enemyrecords.h"
 #include "sy_cai_gamewrapper.h"
 #include "sy_cai_gridmapper.h"
+#include "sy_cai_openground.h"
 #include "sy_cai_platoon_state.h"
 #include "sy_cai_platoon_state_aa_support.h"
 #include "sy_cai_platoon_state_attack_area.h"
@@ -34,27 +35,6 @@
 
 namespace
 {
-  // Open, passable ground of one terrain id without buildings, for an
-  // attack-position database of the tests' own.
-  struct OpenGround
-  {
-    static constexpr int N = SY_CAI_FineGridView::CELLS;
-    OpenGround()
-    {
-      for (int k = 0; k < 4; ++k)
-      {
-        myView.myPassability[k] = myPass.data();
-        myView.myTerrainIds[k] = myIds.data();
-      }
-      myView.myBuildingMap = myBuildings.data();
-      myView.myHeights = myHeights.data();
-    }
-    std::vector<uint8_t> myPass = std::vector<uint8_t>(N * N, 1);
-    std::vector<uint16_t> myIds = std::vector<uint16_t>(N * N, 1);
-    std::vector<uint16_t> myHeights = std::vector<uint16_t>(N * N, 0);
-    std::vector<int32_t> myBuildings = std::vector<int32_t>(N * N, -1);
-    SY_CAI_FineGridView myView;
-  };
 
   struct UpdateFixture : SY_CAI_UnitFixture
   {
@@ -199,7 +179,7 @@ TEST(SY_CAI_PlatoonUpdate, HandOverKeepsTheStateUntilTheNextUpdate)
 TEST(SY_CAI_PlatoonUpdate, AvoidAreasCloseTheTargetForTheirCategory)
 {
   UpdateFixture f;
-  OpenGround g;
+  SY_CAI_OpenGround g;
   SY_CAI_AttackPositionRelationDBInterface locDB(g.myView, nullptr, &f.myGame);
   locDB.SetRandom([](void*) { return 0.25f; }, nullptr);
   f.myData.myAttackPositionDB = &locDB;
@@ -226,7 +206,7 @@ TEST(SY_CAI_PlatoonUpdate, AvoidAreasCloseTheTargetForTheirCategory)
 TEST(SY_CAI_PlatoonUpdate, TheBlockedCirclesOfTheDatabaseAreThoseOfThePlatoonBeingUpdated)
 {
   UpdateFixture f;
-  OpenGround g;
+  SY_CAI_OpenGround g;
   SY_CAI_AttackPositionRelationDBInterface locDB(g.myView, nullptr, &f.myGame);
   locDB.SetRandom([](void*) { return 0.25f; }, nullptr);
   f.myData.myAttackPositionDB = &locDB;
@@ -305,7 +285,7 @@ TEST(SY_CAI_PlatoonUpdate, TheBlockedCirclesOfTheDatabaseAreThoseOfThePlatoonBei
 TEST(SY_CAI_PlatoonUpdate, TheDatabaseSeesTheTargetAreaMapOfThePlatoonBeingUpdated)
 {
   UpdateFixture f;
-  OpenGround g;
+  SY_CAI_OpenGround g;
   SY_CAI_AttackPositionRelationDBInterface locDB(g.myView, nullptr, &f.myGame);
   f.myData.myAttackPositionDB = &locDB;
   SY_CAI_Platoon locOther(&f.myBoard, &f.myWrapper);
