@@ -51,22 +51,12 @@ namespace
       std::string locOut;
       myProbe.Run("player end", locOut);
     }
+    // At half of the type's health.
     SYP_Unit* Make(int anId, const char* aType, float anX, float aZ, int aSquad, SYCO_PlayerInfo* anOwner, int aTeam)
     {
-      SYP_UnitContainer::Creation v{};
-      v.myOwner = anOwner;
-      v.myTeam = aTeam;
-      v.myUnitId = uint16_t(anId);
-      v.myUnitType = myKit.Type(aType);
-      v.myPosition = KC_Vector3f(anX, 0.0f, aZ);
-      v.myHealth = v.myUnitType ? v.myUnitType->GetHealth() / 2 : 0;
-      v.mySquadId = aSquad;
-      v.myFortificationId = -1;
-      v.myDirectFirePlayerSlot = 255;
-      SYP_Unit* u = myPlayer->GetUnits().CreateUnit(v);
-      if (u)
-        u->SetActive(true);
-      return u;
+      const SYCO_UnitType* locType = myKit.Type(aType);
+      return myKit.MakeIn(myPlayer->GetUnits(), anId, aType, anX, aZ, aSquad, anOwner, aTeam, -1,
+                          locType ? locType->GetHealth() / 2 : 0);
     }
 
     ZAVP_ClientUnitFixture myKit;

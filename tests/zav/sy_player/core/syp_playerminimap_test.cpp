@@ -55,20 +55,7 @@ namespace
     }
     SYP_Unit* Make(int anId, const char* aType, float anX, float aZ, int aSquad, SYCO_PlayerInfo* anOwner, int aTeam)
     {
-      SYP_UnitContainer::Creation v{};
-      v.myOwner = anOwner;
-      v.myTeam = aTeam;
-      v.myUnitId = uint16_t(anId);
-      v.myUnitType = myKit.Type(aType);
-      v.myPosition = KC_Vector3f(anX, 0.0f, aZ);
-      v.myHealth = v.myUnitType ? v.myUnitType->GetHealth() : 0;
-      v.mySquadId = aSquad;
-      v.myFortificationId = -1;
-      v.myDirectFirePlayerSlot = 255;
-      SYP_Unit* u = myPlayer->GetUnits().CreateUnit(v);
-      if (u)
-        u->SetActive(true);
-      return u;
+      return myKit.MakeIn(myPlayer->GetUnits(), anId, aType, anX, aZ, aSquad, anOwner, aTeam);
     }
     // A squad of three riflemen of the local player.
     SYP_PredefinedSquad* MakeSquad(int aSquad, int aFirstId)

@@ -202,17 +202,24 @@ SYCO_PlayerInfo* ZAVP_ClientUnitFixture::OtherInfo() const
 SYP_Unit* ZAVP_ClientUnitFixture::Make(int anId, const char* aTypeName, float anX, float aZ, int aSquadId,
                                        SYCO_PlayerInfo* anOwner, int aTeam, int aFortificationId)
 {
+  return MakeIn(*myUnits, anId, aTypeName, anX, aZ, aSquadId, anOwner, aTeam, aFortificationId);
+}
+
+SYP_Unit* ZAVP_ClientUnitFixture::MakeIn(SYP_UnitContainer& someUnits, int anId, const char* aTypeName, float anX,
+                                         float aZ, int aSquadId, SYCO_PlayerInfo* anOwner, int aTeam,
+                                         int aFortificationId, int aHealth)
+{
   SYP_UnitContainer::Creation v{};
   v.myOwner = anOwner ? anOwner : LocalInfo();
   v.myTeam = aTeam;
   v.myUnitId = (uint16_t)anId;
   v.myUnitType = Type(aTypeName);
   v.myPosition = KC_Vector3f(anX, 0.0f, aZ);
-  v.myHealth = v.myUnitType ? v.myUnitType->GetHealth() : 0;
+  v.myHealth = aHealth >= 0 ? aHealth : v.myUnitType ? v.myUnitType->GetHealth() : 0;
   v.mySquadId = aSquadId;
   v.myFortificationId = aFortificationId;
   v.myDirectFirePlayerSlot = 255;
-  SYP_Unit* locUnit = myUnits->CreateUnit(v);
+  SYP_Unit* locUnit = someUnits.CreateUnit(v);
   // In sight of the local team, as the first line-of-sight update makes it.
   if (locUnit)
     locUnit->SetActive(true);

@@ -62,6 +62,10 @@ public:
   // a fortification id of 0 or more makes it a gun of that fortification.
   SYP_Unit* Make(int anId, const char* aTypeName, float anX, float aZ, int aSquadId = 0,
                  SYCO_PlayerInfo* anOwner = nullptr, int aTeam = LOCAL_TEAM, int aFortificationId = -1);
+  // As Make, into another container (a whole player's units); a health
+  // below 0 is the type's full health.
+  SYP_Unit* MakeIn(SYP_UnitContainer& someUnits, int anId, const char* aTypeName, float anX, float aZ, int aSquadId,
+                   SYCO_PlayerInfo* anOwner, int aTeam, int aFortificationId = -1, int aHealth = -1);
   SYCO_PlayerInfo* LocalInfo() const;
   SYCO_PlayerInfo* OtherInfo() const;
 
