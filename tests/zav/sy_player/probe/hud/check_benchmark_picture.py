@@ -7,16 +7,15 @@ the frame-rate diagram starts, ends and tops out within one pixel of where its
 rate puts it. Exit 77 (skipped) where the probe finds no OpenGL 3.3 device.
 Usage: check_benchmark_picture.py <zav_client_probe> <script> <reviewed png>"""
 import os
-import subprocess
 import sys
 import tempfile
 
 import numpy
-from PIL import Image
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_benchmark_frame as maker  # noqa: E402
+import picture_check  # noqa: E402
 
 WHITE = numpy.array((255, 255, 255))
 
@@ -89,38 +88,7 @@ def diagram_steps(got):
 def main():
     probe, script, reviewed = sys.argv[1:4]
     with tempfile.TemporaryDirectory() as folder:
-        shot = os.path.join(folder, "frame.bmp")
-        frame = os.path.join(folder, "frame.probe")
-        with open(frame, "w") as f:
-            f.write(open(script).read() + "draw %s\n" % shot)
-        # The OpenGL driver's own allocations, left when its module is
-        # unloaded, are no leaks of the probe's.
-        env = dict(os.environ)
-        env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
-        run = subprocess.run([probe, "hud", "--gl33", frame], capture_output=True, text=True, env=env)
-        if run.returncode == 77:
-            print("skipped:", run.stderr.strip())
-            return 77
-        if run.returncode != 0 or "draw saved" not in run.stdout or not os.path.exists(shot):
-            print("the probe did not draw:", run.returncode, run.stdout[-2000:], run.stderr[-2000:])
-            return 1
-        got = numpy.asarray(Image.open(shot).convert("RGB"), dtype=numpy.int16)
-        want = numpy.asarray(Image.open(reviewed).convert("RGB"), dtype=numpy.int16)
-        if got.shape != want.shape:
-            print("size", got.shape, "against", want.shape)
-            return 1
-        bad = plate_spans(got) + diagram_steps(got)
-        if bad:
-            print("off their places:", bad)
-            return 1
-        close = (numpy.abs(got - want) <= 3).all(axis=2)
-        print("pixels within 3 levels: %.4f" % close.mean())
-        if close.mean() < 0.99:
-            ys, xs = numpy.nonzero(~close)
-            print("first differences:", [(int(x), int(y), got[y, x].tolist(), want[y, x].tolist())
-                                         for x, y in list(zip(xs, ys))[:10]])
-            return 1
-    return 0
+        return picture_check.check(probe, script, reviewed, [plate_spans, diagram_steps], folder, name="benchmark")
 
 
 if __name__ == "__main__":

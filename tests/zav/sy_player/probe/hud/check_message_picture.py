@@ -12,11 +12,11 @@ import sys
 import tempfile
 
 import numpy
-from PIL import Image
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_message_frame  # noqa: E402
+import picture_check  # noqa: E402
 
 
 def spans(got):
@@ -45,37 +45,8 @@ def main():
         if made.returncode != 0:
             print("ffmpeg failed:", made.stderr[-2000:])
             return 1
-        shot = os.path.join(folder, "frame.bmp")
-        frame = os.path.join(folder, "frame.probe")
-        with open(frame, "w") as f:
-            f.write("file %s portrait.mkv\n" % movie + open(script).read() + "draw %s\n" % shot)
-        env = dict(os.environ)
-        env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
-        run = subprocess.run([probe, "hud", "--gl33", frame], capture_output=True, text=True, env=env)
-        if run.returncode == 77:
-            print("skipped:", run.stderr.strip())
-            return 77
-        if run.returncode != 0 or "draw saved" not in run.stdout or not os.path.exists(shot):
-            print("the probe did not draw:", run.returncode, run.stdout[-2000:], run.stderr[-2000:])
-            return 1
-        got = numpy.asarray(Image.open(shot).convert("RGB"), dtype=numpy.int16)
-        want = numpy.asarray(Image.open(reviewed).convert("RGB"), dtype=numpy.int16)
-        if got.shape != want.shape:
-            print("size", got.shape, "against", want.shape)
-            return 1
-        bad = spans(got)
-        if bad:
-            print("rectangles off their places:", bad)
-            return 1
-        close = (numpy.abs(got - want) <= 3).all(axis=2)
-        share = close.mean()
-        print("pixels within 3 levels: %.4f" % share)
-        if share < 0.99:
-            ys, xs = numpy.nonzero(~close)
-            print("first differences:", [(int(x), int(y), got[y, x].tolist(), want[y, x].tolist())
-                                         for x, y in list(zip(xs, ys))[:10]])
-            return 1
-    return 0
+        return picture_check.check(probe, script, reviewed, [spans], folder,
+                                   preamble="file %s portrait.mkv\n" % movie, name="message")
 
 
 if __name__ == "__main__":
