@@ -24,6 +24,8 @@
 #include "syp_squadcontainer.h"
 #include "syp_unitselection.h"
 #include "za3d_clouds.h"
+#include "za3d_warfilter.h"
+#include "syco_groundeffect.h"
 
 #include "../camera/syp_camerafixture.h"
 #include "kc_debug.h"
@@ -83,6 +85,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -714,6 +717,78 @@ TEST_F(PlayerTest, PropsAndBuildingsReloadOnlyFromSinglePlayerDataThatLoads)
   EXPECT_FALSE(locPlayer->ReloadPropsAndBuildings());
   EXPECT_GE(locLog.CountErrors("single-player data"), 1);
   EXPECT_EQ(locPlayer->GetProps(), locProps);
+}
+
+// The war filter of the 3D layer is readied for the match: the presets of
+// the shipped file (the mission names none), the base look set, and the
+// hits, craters and the match's end reach it through the player.
+TEST_F(PlayerTest, InitMakesTheEffectServicesReadyTheWarFilterAndTeardownResetsIt)
+{
+  EXPECT_STREQ(SYP_PlayerEffects::GetWarFilterPresetsFile(nullptr), "effects/bloom/warfilter.ini");
+  EXPECT_STREQ(SYP_PlayerEffects::GetWarFilterPresetsFile(&myMission), "effects/bloom/warfilter.ini");
+  ZavTempDir locData;
+  std::filesystem::create_directories(locData.Path() + "/effects/bloom");
+  std::ofstream(locData.Path() + "/effects/bloom/warfilter.ini", std::ios::binary)
+    << "[WAR]\r\nstrength 1\r\nradius 100\r\nlifetime 10\r\n"
+       "[nuke]\r\nstrength 1\r\nsaturation 0.2\r\nradius 600\r\nlifetime 60\r\n";
+  const std::filesystem::path locOldFolder = std::filesystem::current_path();
+  std::filesystem::current_path(locData.Path());
+  const int locSavedMood = ZA3D_WarFilter::ourMoodEnable;
+  const float locSavedElapsed = KI_Time::ourElapsedTime;
+  ZA3D_WarFilter::ourMoodEnable = 0;
+  KI_Time::ourElapsedTime = 1e-6f;
+  {
+    ZA3D_WarFilter locFilter;
+    SYP_Player* locPlayer = Create();
+    std::filesystem::current_path(locOldFolder);
+    ASSERT_NE(locPlayer, nullptr);
+    EXPECT_EQ(locFilter.GetNumPresets(), 2);
+    ASSERT_NE(locFilter.GetDefaultPreset(), nullptr);
+    EXPECT_STREQ(locFilter.GetDefaultPreset()->myName, "WAR");
+    ASSERT_NE(SYP_HitServices::ourWarFilter, nullptr);
+    ASSERT_NE(SYP_Player::ourHooks.myAddWarFilterNuke, nullptr);
+    ASSERT_NE(SYP_Player::ourHooks.myRemoveAllWarFilterAreas, nullptr);
+
+    // A hit's area of radius 100 at 50 from the camera, strength 1, age 0:
+    // the strength goes three quarters of the way to 1 in one frame (the
+    // filter only updates once its base look is set).
+    SYP_HitServices::ourWarFilter->AddArea("WAR", KC_Vector3f(50, 0, 0));
+    SYP_HitServices::ourWarFilter->AddArea("absent", KC_Vector3f(0, 0, 0));
+    ASSERT_EQ(locFilter.GetAreas().Count(), 1);
+    locFilter.Update(KC_Vector3f(0, 0, 0));
+    EXPECT_NEAR(locFilter.GetStrength(), 0.75f, 1e-4f);
+
+    // A nuclear crater places the "nuke" look at the crater.
+    SYCO_GroundEffect locCrater{};
+    locCrater.myPosition = KC_Vector3f(300, 12, 400);
+    EXPECT_TRUE(SYP_Player::ourHooks.myAddWarFilterNuke(locCrater));
+    ASSERT_EQ(locFilter.GetAreas().Count(), 2);
+    EXPECT_STREQ(locFilter.GetAreas()[1].myName, "nuke");
+    EXPECT_EQ(locFilter.GetAreas()[1].myPosition.x, 300.0f);
+    EXPECT_EQ(locFilter.GetAreas()[1].myPosition.z, 400.0f);
+    EXPECT_EQ(locFilter.GetAreas()[1].myRadius, 600.0f);
+
+    // The match's end takes every area away; the presets stay.
+    EXPECT_TRUE(locPlayer->RemoveAllWarfilters());
+    EXPECT_EQ(locFilter.GetAreas().Count(), 0);
+    EXPECT_EQ(locFilter.GetNumPresets(), 2);
+
+    // Teardown: the services go and the filter forgets the match.
+    myPlayer.reset();
+    EXPECT_EQ(SYP_HitServices::ourWarFilter, nullptr);
+    EXPECT_EQ(SYP_Player::ourHooks.myAddWarFilterNuke, nullptr);
+    EXPECT_EQ(SYP_Player::ourHooks.myRemoveAllWarFilterAreas, nullptr);
+    EXPECT_EQ(locFilter.GetNumPresets(), 0);
+    EXPECT_EQ(locFilter.GetDefaultPreset(), nullptr);
+  }
+  // Without a war filter the service places nothing, and says nothing.
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_NE(SYP_HitServices::ourWarFilter, nullptr);
+  SYP_HitServices::ourWarFilter->AddArea("WAR", KC_Vector3f(50, 0, 0));
+  SYCO_GroundEffect locCrater{};
+  EXPECT_FALSE(SYP_Player::ourHooks.myAddWarFilterNuke(locCrater));
+  ZA3D_WarFilter::ourMoodEnable = locSavedMood;
+  KI_Time::ourElapsedTime = locSavedElapsed;
 }
 
 TEST_F(PlayerTest, InitMakesTheEffectServicesTheFrameStepsThemAndTeardownTakesThemDown)
