@@ -791,6 +791,57 @@ TEST_F(PlayerTest, InitMakesTheEffectServicesReadyTheWarFilterAndTeardownResetsI
   KI_Time::ourElapsedTime = locSavedElapsed;
 }
 
+// A mission that names its presets file and its looks: the file is read,
+// and without the full post effects (no render front end here) the low-end
+// look is the war filter's base, each of its eight values.
+TEST_F(PlayerTest, InitMakesTheEffectServicesReadTheMissionsWarFilterFileAndLowEndLook)
+{
+  const std::string locPresets = myDir.File("mission_warfilter.ini");
+  ASSERT_TRUE(SycoWriteTextFile(locPresets, "[WAR]\r\nstrength 1\r\n[Mine]\r\nradius 5\r\n[Third]\r\nnoise 1\r\n"));
+  const auto locLook = [](const char* aName, const char* aStrength) {
+    return std::string("\t") + aName + "\n\t{\n\t\tmyStrength " + aStrength +
+           "\n\t\tmySaturation 0.25\n\t\tmyLevels\n\t\t{\n\t\t\tmyR 1.5\n\t\t\tmyG 1.25\n\t\t\tmyB 0.75\n\t\t}\n"
+           "\t\tmyLevelsLow 16\n\t\tmyLevelsHigh 200\n\t\tmyNoise 0.125\n\t}\n";
+  };
+  SycoMissionFixture::Options o;
+  o.myMapTypes = "CLASS WarLevels\n{\nDECIMAL myR 1\nDECIMAL myG 1\nDECIMAL myB 1\n}\n"
+                 "CLASS WarLook\n{\nDECIMAL myStrength 0\nDECIMAL mySaturation 1\nWarLevels myLevels\n"
+                 "DECIMAL myLevelsLow 0\nDECIMAL myLevelsHigh 255\nDECIMAL myNoise 0\n}\n";
+  o.myMapTypeMembers = "TEXT myWarFilterFile\nWarLook myHighendPostEffectData\nWarLook myLowendPostEffectData\n";
+  o.myMapMembers = "\tmyWarFilterFile " + locPresets + "\n" + locLook("myHighendPostEffectData", "0.875") +
+                   locLook("myLowendPostEffectData", "0.5");
+  SycoMissionFixture locFixture;
+  ASSERT_TRUE(locFixture.Build(myDir.File("world"), o));
+  ASSERT_TRUE(SYCO_Directory::Create(locFixture.myGameData.c_str()));
+  ASSERT_TRUE(ZAVO_RoleManager::Create());
+  SYCO_MissionStats locStats;
+  SYCO_MissionInfo locMission(&locStats);
+  ASSERT_TRUE(locMission.Init(locFixture.myMission.c_str()));
+  ZAVP_Root::ourMission = &locMission;
+  EXPECT_EQ(SYP_PlayerEffects::GetWarFilterPresetsFile(&locMission), locPresets);
+  {
+    ZA3D_WarFilter locFilter;
+    ASSERT_NE(Create(), nullptr);
+    EXPECT_EQ(locFilter.GetNumPresets(), 3);
+    ASSERT_NE(locFilter.FindPreset("mine"), nullptr);
+    const ZA3D_WarFilterData& d = locFilter.GetBaseData();
+    EXPECT_FLOAT_EQ(d.myStrength, 0.5f);
+    EXPECT_FLOAT_EQ(d.mySaturation, 0.25f);
+    EXPECT_FLOAT_EQ(d.myLevels.myR, 1.5f);
+    EXPECT_FLOAT_EQ(d.myLevels.myG, 1.25f);
+    EXPECT_FLOAT_EQ(d.myLevels.myB, 0.75f);
+    EXPECT_FLOAT_EQ(d.myLevelsLow, 16.0f);
+    EXPECT_FLOAT_EQ(d.myLevelsHigh, 200.0f);
+    EXPECT_FLOAT_EQ(d.myNoise, 0.125f);
+    // The current look starts at the base.
+    EXPECT_FLOAT_EQ(locFilter.GetStrength(), 0.5f);
+    myPlayer.reset();
+  }
+  ZAVP_Root::ourMission = &myMission;
+  ZAVO_RoleManager::Destroy();
+  SYCO_Directory::Destroy();
+}
+
 TEST_F(PlayerTest, InitMakesTheEffectServicesTheFrameStepsThemAndTeardownTakesThemDown)
 {
   SYP_Player* locPlayer = Create();
