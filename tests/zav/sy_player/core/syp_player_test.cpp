@@ -25,6 +25,8 @@
 #include "syp_unitselection.h"
 #include "za3d_clouds.h"
 #include "za3d_warfilter.h"
+#include "sy3d_world.h"
+#include "zek.h"
 #include "syco_groundeffect.h"
 
 #include "../camera/syp_camerafixture.h"
@@ -772,6 +774,30 @@ TEST_F(PlayerTest, InitMakesTheEffectServicesReadyTheWarFilterAndTeardownResetsI
     EXPECT_TRUE(locPlayer->RemoveAllWarfilters());
     EXPECT_EQ(locFilter.GetAreas().Count(), 0);
     EXPECT_EQ(locFilter.GetNumPresets(), 2);
+
+    // The world's tweak data carries the blur settings: a blur then follows
+    // them in place of the defaults 5, 1.5 and 150.
+    {
+      const std::string locTypes = locData.Path() + "/tweaks.velmtype";
+      ASSERT_TRUE(SycoWriteTextFile(locTypes, "CLASS BlurSettings\n{\nDECIMAL myBlurExponent 5\n"
+                                              "DECIMAL myBlurTimeScale 1.5\nDECIMAL myBlurIntensityScale 150\n}\n"
+                                              "CLASS Tweaks\n{\nBlurSettings myWarfilterBlurSettings\n}\n"));
+      const std::string locTweaks = SycoMakeZek(
+        locData.Path(), "tweaks",
+        "INCLUDE " + locTypes + "\nTweaks TweakParameters\n{\n\tmyWarfilterBlurSettings\n\t{\n\t\tmyBlurExponent 3\n"
+        "\t\tmyBlurTimeScale 2\n\t\tmyBlurIntensityScale 10\n\t}\n}\n");
+      ASSERT_FALSE(locTweaks.empty());
+      std::unique_ptr<SY3D_World> locWorld(new SY3D_World());
+      locWorld->myTweakData = Zek::Create(locTweaks.c_str(), false);
+      ASSERT_NE(locWorld->myTweakData, nullptr);
+      SYP_PlayerEffects::InitWarFilter((locData.Path() + "/effects/bloom/warfilter.ini").c_str(), nullptr);
+      EXPECT_EQ(ZA3D_WarFilter::ourBlurFalloffExponent, 3.0f);
+      EXPECT_EQ(ZA3D_WarFilter::ourInputTimeScale, 2.0f);
+      EXPECT_EQ(ZA3D_WarFilter::ourInputIntensityScale, 10.0f);
+      ZA3D_WarFilter::ourBlurFalloffExponent = 5.0f;
+      ZA3D_WarFilter::ourInputTimeScale = 1.5f;
+      ZA3D_WarFilter::ourInputIntensityScale = 150.0f;
+    }
 
     // Teardown: the services go and the filter forgets the match.
     myPlayer.reset();
