@@ -176,7 +176,9 @@ bool SYP_PlayerEffects::Init(SYP_Player& aPlayer, const Zek* aPlayerData, const 
       SYP_HitServices::ourClouds = &locGetClouds();
     s.myServicesFlag = true;
   }
-  if (!SYP_HitServices::ourWarFilter)
+  // A hit's radiation area (and its cloud) needs the 3D layer's war filter:
+  // without one the service stays unset.
+  if (!SYP_HitServices::ourWarFilter && ZA3D_WarFilter::GetInstance())
   {
     SYP_HitServices::ourWarFilter = &locGetWarFilter();
     s.myWarFilterFlag = true;

@@ -807,10 +807,10 @@ TEST_F(PlayerTest, InitMakesTheEffectServicesReadyTheWarFilterAndTeardownResetsI
     EXPECT_EQ(locFilter.GetNumPresets(), 0);
     EXPECT_EQ(locFilter.GetDefaultPreset(), nullptr);
   }
-  // Without a war filter the service places nothing, and says nothing.
+  // Without a war filter there is no area service (a radiation area then
+  // makes no cloud either), and a crater places nothing.
   ASSERT_NE(Create(), nullptr);
-  ASSERT_NE(SYP_HitServices::ourWarFilter, nullptr);
-  SYP_HitServices::ourWarFilter->AddArea("WAR", KC_Vector3f(50, 0, 0));
+  EXPECT_EQ(SYP_HitServices::ourWarFilter, nullptr);
   SYCO_GroundEffect locCrater{};
   EXPECT_FALSE(SYP_Player::ourHooks.myAddWarFilterNuke(locCrater));
   ZA3D_WarFilter::ourMoodEnable = locSavedMood;
