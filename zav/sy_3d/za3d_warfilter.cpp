@@ -455,8 +455,15 @@ void ZA3D_WarFilter::SetData(const Zek* aNode)
 {
   if (aNode)
   {
+    // A value the map leaves out keeps the look's default: the compiled map
+    // holds only the values written, and a missing saturation or level read
+    // as 0 would darken every area's look.
+    ZA3D_WarFilterData locDefaults;
+    locDefaults.SetDefaults();
     for (int i = 0; i < 8; ++i)
-      *locField(myBaseData, i) = aNode->GetMemberValueFloat(locDataMembers[i], 0);
+      *locField(myBaseData, i) = aNode->GetMember(locDataMembers[i], 2)
+                                   ? aNode->GetMemberValueFloat(locDataMembers[i], 2)
+                                   : *locField(locDefaults, i);
     myCurrentData = myBaseData;
   }
   myDataSet = true;

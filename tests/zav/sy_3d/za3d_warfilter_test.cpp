@@ -515,6 +515,47 @@ TEST(WarFilterAlone, WithoutItsSurfaceTheFilterIsNeverActive)
 // The map's war filter as the game reads it (compiled Zek) and as the editor
 // holds it while it is edited (Velm instance): the same base look, taken at
 // once; a null node or instance keeps the look and only marks it set.
+// A map whose look type lacks some of the values (an older map type: the
+// other post effects' contrast and brightness only) keeps the defaults for
+// them: strength 0, saturation 1, levels 1, low 0, high 255, noise 0.
+TEST_F(WarFilterTest, AMapsLookKeepsTheDefaultsOfTheValuesItsTypeLacks)
+{
+  std::ofstream(myDir.File("partial.velmtype"), std::ios::binary)
+    << "CLASS SomeLevels\n{\n\tDECIMAL myG\n}\n\n"
+       "CLASS SomeLook\n{\n\tDECIMAL myStrength\n\tSomeLevels myLevels\n}\n\n"
+       "CLASS OtherLook\n{\n\tDECIMAL myContrast 1\n\tDECIMAL myBrightness 0\n}\n";
+  const std::string locBody = "INCLUDE " + myDir.File("partial.velmtype") +
+                              "\nSomeLook myPartial\n{\n\tmyStrength 0.5\n\tmyLevels\n\t{\n\t\tmyG 1.5\n\t}\n}\n"
+                              "OtherLook myEmpty\n{\n\tmyContrast 1.25\n}\n";
+  std::unique_ptr<Zek> locDocument(sy3dtest::MakeDocument(myDir.Path(), "partial", locBody));
+  ASSERT_TRUE(locDocument);
+  const struct
+  {
+    const char* myNode;
+    float myExpected[8];
+  } locCases[] = {
+    {"myPartial", {0.5f, 1.0f, 1.0f, 1.5f, 1.0f, 0.0f, 255.0f, 0.0f}},
+    {"myEmpty", {0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 255.0f, 0.0f}},
+  };
+  for (const auto& c : locCases)
+  {
+    ZA3D_WarFilterData d;
+    d.SetDefaults();
+    d.mySaturation = 0.125f;
+    d.myLevelsHigh = 7.0f;
+    myFilter.SetData(d);
+    const Zek* locNode = locDocument->GetMember(c.myNode, 2);
+    ASSERT_NE(nullptr, locNode) << c.myNode;
+    myFilter.SetData(locNode);
+    const ZA3D_WarFilterData& b = myFilter.GetBaseData();
+    const float locGot[8] = {b.myStrength,    b.mySaturation, b.myLevels.myR, b.myLevels.myG,
+                             b.myLevels.myB, b.myLevelsLow,  b.myLevelsHigh, b.myNoise};
+    for (int i = 0; i < 8; ++i)
+      EXPECT_FLOAT_EQ(c.myExpected[i], locGot[i]) << c.myNode << " field " << i;
+    EXPECT_FLOAT_EQ(c.myExpected[2], myFilter.GetCurrentData().myLevels.myR) << c.myNode;
+  }
+}
+
 TEST_F(WarFilterTest, TheMapsDataAndTheEditedVelmGiveTheSameBaseLook)
 {
   std::ofstream(myDir.File("warfilter.velmtype"), std::ios::binary)

@@ -443,6 +443,8 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
   KC_DEBUG("Creating visual world...");
 
   // 12 to 15: the 3D world, its environment, trees and grass.
+  // The war filter's presets are chosen with the world and loaded at 32.
+  const std::string locWarFilterFile = SYP_PlayerEffects::GetWarFilterPresetsFile(GetMissionInfo());
   if (!ourHooks.myCreateVisualWorld)
     return Fail("Failed to create SY3D_Render instance!");
   if (!ourHooks.myCreateVisualWorld(*this))
@@ -606,6 +608,7 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
   myDeployables->SetGameObjects(&myGameObjects);
 
   // 26, 29 to 33: mega map, requests, fortifications, war filter and markers.
+  SYP_PlayerEffects::InitWarFilter(locWarFilterFile.c_str(), GetMissionInfo());
   myUnits.SetInited();
 
   // 34.

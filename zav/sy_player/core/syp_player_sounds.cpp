@@ -62,11 +62,13 @@ namespace
     return locSound;
   }
 
-  float locRandom()
+  // A geiger tick's draw: the war filter's chance roll, unless a draw of
+  // its own is hooked in.
+  bool locRollChance(float aProbability)
   {
     if (SYP_Player::ourPresentationHooks.myGeigerRandom)
-      return SYP_Player::ourPresentationHooks.myGeigerRandom();
-    return float(rand()) / (float(RAND_MAX) + 1.0f);
+      return SYP_Player::ourPresentationHooks.myGeigerRandom() < aProbability;
+    return ZA3D_WarFilter::RollChance(aProbability);
   }
 }
 
@@ -171,7 +173,7 @@ void SYP_Player::UpdateGeiger()
   if (locFilter && locNow - myLastGeigerTime > ourGeigerSpacing)
   {
     const float s = locFilter->GetStrength();
-    if (s > 0.0f && locRandom() < s + 0.1f)
+    if (s > 0.0f && locRollChance(s + 0.1f))
     {
       if (myGeigerSound->IsPlaying())
         myGeigerSound->Stop();

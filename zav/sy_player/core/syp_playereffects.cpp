@@ -23,7 +23,13 @@
 #include "syp_unitstatedriver.h"
 #include "syp_demorecorder.h"
 #include "zavp_supportmarkercontainer.h"
+#include "sy3d_render.h"
+#include "sy3d_gfxoptions.h"
+#include "sy3d_world.h"
+#include "syco_groundeffect.h"
+#include "syco_missioninfo.h"
 #include "za3d_clouds.h"
+#include "za3d_warfilter.h"
 #include "zek.h"
 
 namespace
@@ -68,6 +74,32 @@ public:
   }
 };
 
+// A hit's war-filter area: the named preset placed at the point; nothing
+// while the 3D layer has no war filter.
+class locWarFilterService : public SYP_IWarFilterService
+{
+public:
+  void AddArea(const char* aPreset, const KC_Vector3f& aPosition) override
+  {
+    if (ZA3D_WarFilter* locFilter = ZA3D_WarFilter::GetInstance())
+      locFilter->AddArea(aPosition, aPreset);
+  }
+};
+
+// A crater the map takes as a nuclear strike's: the "nuke" look there.
+bool locAddWarFilterNuke(const SYCO_GroundEffect& aCrater)
+{
+  ZA3D_WarFilter* locFilter = ZA3D_WarFilter::GetInstance();
+  return locFilter && locFilter->AddArea(aCrater.myPosition, "nuke");
+}
+
+// The end of a match's war looks: areas and impulses go, the presets stay.
+void locRemoveAllWarFilterAreas()
+{
+  if (ZA3D_WarFilter* locFilter = ZA3D_WarFilter::GetInstance())
+    locFilter->ClearEffects();
+}
+
 struct locState
 {
   SYP_Player* myPlayer = nullptr;
@@ -76,6 +108,8 @@ struct locState
   SYP_UnitStateDriver* myUnitStates = nullptr;
   ZAVP_SupportMarkerContainer* mySupportMarkers = nullptr;
   bool myServicesFlag = false;
+  bool myWarFilterFlag = false;
+  bool myWarFilterHooksFlag = false;
   bool myMarkerHookFlag = false;
   bool myResupplyHookFlag = false;
   bool myProjectileHookFlag = false;
@@ -103,6 +137,12 @@ locDecalService& locGetDecals()
 locCloudService& locGetClouds()
 {
   static locCloudService locService;
+  return locService;
+}
+
+locWarFilterService& locGetWarFilter()
+{
+  static locWarFilterService locService;
   return locService;
 }
 
@@ -135,6 +175,19 @@ bool SYP_PlayerEffects::Init(SYP_Player& aPlayer, const Zek* aPlayerData, const 
     if (!SYP_HitServices::ourClouds)
       SYP_HitServices::ourClouds = &locGetClouds();
     s.myServicesFlag = true;
+  }
+  // A hit's radiation area (and its cloud) needs the 3D layer's war filter:
+  // without one the service stays unset.
+  if (!SYP_HitServices::ourWarFilter && ZA3D_WarFilter::GetInstance())
+  {
+    SYP_HitServices::ourWarFilter = &locGetWarFilter();
+    s.myWarFilterFlag = true;
+  }
+  if (!SYP_Player::ourHooks.myAddWarFilterNuke && !SYP_Player::ourHooks.myRemoveAllWarFilterAreas)
+  {
+    SYP_Player::ourHooks.myAddWarFilterNuke = &locAddWarFilterNuke;
+    SYP_Player::ourHooks.myRemoveAllWarFilterAreas = &locRemoveAllWarFilterAreas;
+    s.myWarFilterHooksFlag = true;
   }
 
   const Zek* locEffects = aPlayerData ? aPlayerData->GetMember("myEffects", 0) : nullptr;
@@ -255,7 +308,44 @@ void SYP_PlayerEffects::Release(SYP_Player& aPlayer)
     if (SYP_HitServices::ourClouds == &locGetClouds())
       SYP_HitServices::ourClouds = nullptr;
   }
+  if (s.myWarFilterFlag && SYP_HitServices::ourWarFilter == &locGetWarFilter())
+    SYP_HitServices::ourWarFilter = nullptr;
+  if (s.myWarFilterHooksFlag && SYP_Player::ourHooks.myAddWarFilterNuke == &locAddWarFilterNuke)
+  {
+    SYP_Player::ourHooks.myAddWarFilterNuke = nullptr;
+    SYP_Player::ourHooks.myRemoveAllWarFilterAreas = nullptr;
+  }
+  // The next match starts from its own presets and base look.
+  if (s.myWarFilterFlag)
+    if (ZA3D_WarFilter* locFilter = ZA3D_WarFilter::GetInstance())
+      locFilter->Reset();
   s = locState();
+}
+
+const char* SYP_PlayerEffects::GetWarFilterPresetsFile(const SYCO_MissionInfo* aMission)
+{
+  const char* locFile = aMission && aMission->GetMapRoot() ? aMission->GetWarFilterFile() : nullptr;
+  return locFile && locFile[0] ? locFile : "effects/bloom/warfilter.ini";
+}
+
+void SYP_PlayerEffects::InitWarFilter(const char* aPresetsFile, const SYCO_MissionInfo* aMission)
+{
+  ZA3D_WarFilter* locFilter = ZA3D_WarFilter::GetInstance();
+  if (!locFilter)
+    return;
+  locFilter->LoadPresets(aPresetsFile);
+  // The map's look for the post effects this machine runs: the high-end one
+  // where the full post effects are on.
+  const SY3D_Render* locRender = SY3D_Render::GetInstance();
+  const SY3D_GfxOptions* locOptions = locRender ? locRender->GetOptions() : nullptr;
+  const bool locHighEnd = locOptions && locOptions->myPostFXFlag;
+  const Zek* locData = nullptr;
+  if (aMission && aMission->GetMapRoot())
+    locData = locHighEnd ? aMission->GetHighendPostEffectData() : aMission->GetLowendPostEffectData();
+  locFilter->SetData(locData);
+  const SY3D_World* locWorld = SY3D_World::GetInstance();
+  if (locWorld && locWorld->myTweakData)
+    ZA3D_WarFilter::ReadBlurTweaks(locWorld->myTweakData);
 }
 
 SYP_CachedSmokeContainer* SYP_PlayerEffects::GetSmoke() { return locGetState().mySmoke; }

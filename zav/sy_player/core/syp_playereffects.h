@@ -15,6 +15,7 @@ class SYP_CachedSmokeContainer;
 class SYP_DropAnimationList;
 class SYP_UnitStateDriver;
 class ZAVP_SupportMarkerContainer;
+class SYCO_MissionInfo;
 
 
 class SYP_PlayerEffects
@@ -27,6 +28,13 @@ public:
   // sound and decal services and makes the parts beside the container.
   // False (logged) when the container cannot be readied.
   static bool Init(SYP_Player& aPlayer, const Zek* aPlayerData, const Zek* someEffectsData, bool aReplayFlag);
+  // The war filter's presets file for the mission: its own, else the
+  // shipped "effects/bloom/warfilter.ini".
+  static const char* GetWarFilterPresetsFile(const SYCO_MissionInfo* aMission);
+  // Readies the 3D layer's war filter, when there is one, for the match:
+  // the presets from the file, the map's base look (high or low end by the
+  // post-effect option) and the blur settings of the world's tweak data.
+  static void InitWarFilter(const char* aPresetsFile, const SYCO_MissionInfo* aMission);
   // Once a frame, unless paused, after the container's own update.
   static void Update();
   // The support markers' drawing and, when asked, the effects' debug view.

@@ -24,6 +24,10 @@
 #include "syp_squadcontainer.h"
 #include "syp_unitselection.h"
 #include "za3d_clouds.h"
+#include "za3d_warfilter.h"
+#include "sy3d_world.h"
+#include "zek.h"
+#include "syco_groundeffect.h"
 
 #include "../camera/syp_camerafixture.h"
 #include "kc_debug.h"
@@ -83,6 +87,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -714,6 +719,153 @@ TEST_F(PlayerTest, PropsAndBuildingsReloadOnlyFromSinglePlayerDataThatLoads)
   EXPECT_FALSE(locPlayer->ReloadPropsAndBuildings());
   EXPECT_GE(locLog.CountErrors("single-player data"), 1);
   EXPECT_EQ(locPlayer->GetProps(), locProps);
+}
+
+// The war filter of the 3D layer is readied for the match: the presets of
+// the shipped file (the mission names none), the base look set, and the
+// hits, craters and the match's end reach it through the player.
+TEST_F(PlayerTest, InitMakesTheEffectServicesReadyTheWarFilterAndTeardownResetsIt)
+{
+  EXPECT_STREQ(SYP_PlayerEffects::GetWarFilterPresetsFile(nullptr), "effects/bloom/warfilter.ini");
+  EXPECT_STREQ(SYP_PlayerEffects::GetWarFilterPresetsFile(&myMission), "effects/bloom/warfilter.ini");
+  ZavTempDir locData;
+  std::filesystem::create_directories(locData.Path() + "/effects/bloom");
+  std::ofstream(locData.Path() + "/effects/bloom/warfilter.ini", std::ios::binary)
+    << "[WAR]\r\nstrength 1\r\nradius 100\r\nlifetime 10\r\n"
+       "[nuke]\r\nstrength 1\r\nsaturation 0.2\r\nradius 600\r\nlifetime 60\r\n";
+  const std::filesystem::path locOldFolder = std::filesystem::current_path();
+  std::filesystem::current_path(locData.Path());
+  const int locSavedMood = ZA3D_WarFilter::ourMoodEnable;
+  const float locSavedElapsed = KI_Time::ourElapsedTime;
+  ZA3D_WarFilter::ourMoodEnable = 0;
+  KI_Time::ourElapsedTime = 1e-6f;
+  {
+    ZA3D_WarFilter locFilter;
+    SYP_Player* locPlayer = Create();
+    std::filesystem::current_path(locOldFolder);
+    ASSERT_NE(locPlayer, nullptr);
+    EXPECT_EQ(locFilter.GetNumPresets(), 2);
+    ASSERT_NE(locFilter.GetDefaultPreset(), nullptr);
+    EXPECT_STREQ(locFilter.GetDefaultPreset()->myName, "WAR");
+    ASSERT_NE(SYP_HitServices::ourWarFilter, nullptr);
+    ASSERT_NE(SYP_Player::ourHooks.myAddWarFilterNuke, nullptr);
+    ASSERT_NE(SYP_Player::ourHooks.myRemoveAllWarFilterAreas, nullptr);
+
+    // A hit's area of radius 100 at 50 from the camera, strength 1, age 0:
+    // the strength goes three quarters of the way to 1 in one frame (the
+    // filter only updates once its base look is set).
+    SYP_HitServices::ourWarFilter->AddArea("WAR", KC_Vector3f(50, 0, 0));
+    SYP_HitServices::ourWarFilter->AddArea("absent", KC_Vector3f(0, 0, 0));
+    ASSERT_EQ(locFilter.GetAreas().Count(), 1);
+    locFilter.Update(KC_Vector3f(0, 0, 0));
+    EXPECT_NEAR(locFilter.GetStrength(), 0.75f, 1e-4f);
+
+    // A nuclear crater places the "nuke" look at the crater.
+    SYCO_GroundEffect locCrater{};
+    locCrater.myPosition = KC_Vector3f(300, 12, 400);
+    EXPECT_TRUE(SYP_Player::ourHooks.myAddWarFilterNuke(locCrater));
+    ASSERT_EQ(locFilter.GetAreas().Count(), 2);
+    EXPECT_STREQ(locFilter.GetAreas()[1].myName, "nuke");
+    EXPECT_EQ(locFilter.GetAreas()[1].myPosition.x, 300.0f);
+    EXPECT_EQ(locFilter.GetAreas()[1].myPosition.z, 400.0f);
+    EXPECT_EQ(locFilter.GetAreas()[1].myRadius, 600.0f);
+
+    // The match's end takes every area away; the presets stay.
+    EXPECT_TRUE(locPlayer->RemoveAllWarfilters());
+    EXPECT_EQ(locFilter.GetAreas().Count(), 0);
+    EXPECT_EQ(locFilter.GetNumPresets(), 2);
+
+    // The world's tweak data carries the blur settings: a blur then follows
+    // them in place of the defaults 5, 1.5 and 150.
+    {
+      const std::string locTypes = locData.Path() + "/tweaks.velmtype";
+      ASSERT_TRUE(SycoWriteTextFile(locTypes, "CLASS BlurSettings\n{\nDECIMAL myBlurExponent 5\n"
+                                              "DECIMAL myBlurTimeScale 1.5\nDECIMAL myBlurIntensityScale 150\n}\n"
+                                              "CLASS Tweaks\n{\nBlurSettings myWarfilterBlurSettings\n}\n"));
+      const std::string locTweaks = SycoMakeZek(
+        locData.Path(), "tweaks",
+        "INCLUDE " + locTypes + "\nTweaks TweakParameters\n{\n\tmyWarfilterBlurSettings\n\t{\n\t\tmyBlurExponent 3\n"
+        "\t\tmyBlurTimeScale 2\n\t\tmyBlurIntensityScale 10\n\t}\n}\n");
+      ASSERT_FALSE(locTweaks.empty());
+      std::unique_ptr<SY3D_World> locWorld(new SY3D_World());
+      locWorld->myTweakData = Zek::Create(locTweaks.c_str(), false);
+      ASSERT_NE(locWorld->myTweakData, nullptr);
+      SYP_PlayerEffects::InitWarFilter((locData.Path() + "/effects/bloom/warfilter.ini").c_str(), nullptr);
+      EXPECT_EQ(ZA3D_WarFilter::ourBlurFalloffExponent, 3.0f);
+      EXPECT_EQ(ZA3D_WarFilter::ourInputTimeScale, 2.0f);
+      EXPECT_EQ(ZA3D_WarFilter::ourInputIntensityScale, 10.0f);
+      ZA3D_WarFilter::ourBlurFalloffExponent = 5.0f;
+      ZA3D_WarFilter::ourInputTimeScale = 1.5f;
+      ZA3D_WarFilter::ourInputIntensityScale = 150.0f;
+    }
+
+    // Teardown: the services go and the filter forgets the match.
+    myPlayer.reset();
+    EXPECT_EQ(SYP_HitServices::ourWarFilter, nullptr);
+    EXPECT_EQ(SYP_Player::ourHooks.myAddWarFilterNuke, nullptr);
+    EXPECT_EQ(SYP_Player::ourHooks.myRemoveAllWarFilterAreas, nullptr);
+    EXPECT_EQ(locFilter.GetNumPresets(), 0);
+    EXPECT_EQ(locFilter.GetDefaultPreset(), nullptr);
+  }
+  // Without a war filter there is no area service (a radiation area then
+  // makes no cloud either), and a crater places nothing.
+  ASSERT_NE(Create(), nullptr);
+  EXPECT_EQ(SYP_HitServices::ourWarFilter, nullptr);
+  SYCO_GroundEffect locCrater{};
+  EXPECT_FALSE(SYP_Player::ourHooks.myAddWarFilterNuke(locCrater));
+  ZA3D_WarFilter::ourMoodEnable = locSavedMood;
+  KI_Time::ourElapsedTime = locSavedElapsed;
+}
+
+// A mission that names its presets file and its looks: the file is read,
+// and without the full post effects (no render front end here) the low-end
+// look is the war filter's base, each of its eight values.
+TEST_F(PlayerTest, InitMakesTheEffectServicesReadTheMissionsWarFilterFileAndLowEndLook)
+{
+  const std::string locPresets = myDir.File("mission_warfilter.ini");
+  ASSERT_TRUE(SycoWriteTextFile(locPresets, "[WAR]\r\nstrength 1\r\n[Mine]\r\nradius 5\r\n[Third]\r\nnoise 1\r\n"));
+  const auto locLook = [](const char* aName, const char* aStrength) {
+    return std::string("\t") + aName + "\n\t{\n\t\tmyStrength " + aStrength +
+           "\n\t\tmySaturation 0.25\n\t\tmyLevels\n\t\t{\n\t\t\tmyR 1.5\n\t\t\tmyG 1.25\n\t\t\tmyB 0.75\n\t\t}\n"
+           "\t\tmyLevelsLow 16\n\t\tmyLevelsHigh 200\n\t\tmyNoise 0.125\n\t}\n";
+  };
+  SycoMissionFixture::Options o;
+  o.myMapTypes = "CLASS WarLevels\n{\nDECIMAL myR 1\nDECIMAL myG 1\nDECIMAL myB 1\n}\n"
+                 "CLASS WarLook\n{\nDECIMAL myStrength 0\nDECIMAL mySaturation 1\nWarLevels myLevels\n"
+                 "DECIMAL myLevelsLow 0\nDECIMAL myLevelsHigh 255\nDECIMAL myNoise 0\n}\n";
+  o.myMapTypeMembers = "TEXT myWarFilterFile\nWarLook myHighendPostEffectData\nWarLook myLowendPostEffectData\n";
+  o.myMapMembers = "\tmyWarFilterFile " + locPresets + "\n" + locLook("myHighendPostEffectData", "0.875") +
+                   locLook("myLowendPostEffectData", "0.5");
+  SycoMissionFixture locFixture;
+  ASSERT_TRUE(locFixture.Build(myDir.File("world"), o));
+  ASSERT_TRUE(SYCO_Directory::Create(locFixture.myGameData.c_str()));
+  ASSERT_TRUE(ZAVO_RoleManager::Create());
+  SYCO_MissionStats locStats;
+  SYCO_MissionInfo locMission(&locStats);
+  ASSERT_TRUE(locMission.Init(locFixture.myMission.c_str()));
+  ZAVP_Root::ourMission = &locMission;
+  EXPECT_EQ(SYP_PlayerEffects::GetWarFilterPresetsFile(&locMission), locPresets);
+  {
+    ZA3D_WarFilter locFilter;
+    ASSERT_NE(Create(), nullptr);
+    EXPECT_EQ(locFilter.GetNumPresets(), 3);
+    ASSERT_NE(locFilter.FindPreset("mine"), nullptr);
+    const ZA3D_WarFilterData& d = locFilter.GetBaseData();
+    EXPECT_FLOAT_EQ(d.myStrength, 0.5f);
+    EXPECT_FLOAT_EQ(d.mySaturation, 0.25f);
+    EXPECT_FLOAT_EQ(d.myLevels.myR, 1.5f);
+    EXPECT_FLOAT_EQ(d.myLevels.myG, 1.25f);
+    EXPECT_FLOAT_EQ(d.myLevels.myB, 0.75f);
+    EXPECT_FLOAT_EQ(d.myLevelsLow, 16.0f);
+    EXPECT_FLOAT_EQ(d.myLevelsHigh, 200.0f);
+    EXPECT_FLOAT_EQ(d.myNoise, 0.125f);
+    // The current look starts at the base.
+    EXPECT_FLOAT_EQ(locFilter.GetStrength(), 0.5f);
+    myPlayer.reset();
+  }
+  ZAVP_Root::ourMission = &myMission;
+  ZAVO_RoleManager::Destroy();
+  SYCO_Directory::Destroy();
 }
 
 TEST_F(PlayerTest, InitMakesTheEffectServicesTheFrameStepsThemAndTeardownTakesThemDown)
