@@ -11,6 +11,7 @@
 #include "syco_playerinfo.h"
 #include "syco_unittype.h"
 #include "syp_cameramanager.h"
+#include "syp_clientlayer.h"
 #include "syp_container.h"
 #include "syp_cursor.h"
 #include "syp_player.h"
@@ -23,7 +24,9 @@
 #include "syp_unitworldicons.h"
 #include "syp_zavcamera.h"
 #include "zavp_megamap.h"
+#include "zavp_megamaphandler.h"
 #include "zavp_root.h"
+#include "zavp_visualconfig.h"
 #include "zek.h"
 
 #include <cmath>
@@ -47,6 +50,13 @@ namespace
     PlayerLink(SYP_ZavCamera* aCamera, SYP_UIHandler* aHandler, const Zek* someUIData)
       : ZAVP_MegaMapCameraLink(aCamera), myCamera(aCamera), myHandler(aHandler), myUIData(someUIData)
     {
+    }
+    // The HUD is made before the player's cameras: the RTS camera is taken
+    // once it exists.
+    void SetCamera(SYP_ZavCamera* aCamera)
+    {
+      myCamera = aCamera;
+      ZAVP_MegaMapCameraLink::SetCamera(aCamera);
     }
 
     void NotifyPlayerAction(int anAction) override
@@ -227,7 +237,49 @@ namespace
       w->DrawIconAtScreen(r);
     }
 
+    // Selected (its first unit's squad) or hovered (a unit of it under the
+    // cursor).
+    bool IsSquadHighlighted(int aSlot, int aSquad) const override
+    {
+      const SYP_UnitGroup* g = Group(aSlot, aSquad);
+      if (!g || g->GetNumUnits() <= 0)
+        return false;
+      const SYP_UnitSelection* s = locPlayer()->GetUnitSelection();
+      if (g->myUnits[0] && s && s->GetSelection().GetSquadIds().Find(g->myUnits[0]->GetSquadId()) >= 0)
+        return true;
+      const SYP_TangibleUI* t = SYP_TangibleUI::GetInstance();
+      if (!t)
+        return false;
+      for (int i = 0; i < g->GetNumUnits(); ++i)
+        if (g->myUnits[i] && t->GetHoverUnits().Contains(g->myUnits[i]->GetUnitId()))
+          return true;
+      return false;
+    }
+    // The local player's own squads in its player colour, the others in
+    // their first unit's colour.
+    uint32_t GetSquadColour(int aSlot, int aSquad, bool aHighlightFlag) const override
+    {
+      const int locStyle = aHighlightFlag ? ZAVP_STYLE_HIGHLIGHT : ZAVP_STYLE_DISCRETE;
+      const ZAVP_VisualConfig& c = SYP_ClientLayer::GetVisualConfig();
+      if (GetSlotRelation(aSlot) == ZAVP_MegaMap::SLOT_OWN && locPlayer()->GetPlayerInfo())
+        return c.GetPlayerColor(locPlayer()->GetPlayerInfo(), locStyle);
+      const SYP_UnitGroup* g = Group(aSlot, aSquad);
+      return g && g->GetNumUnits() > 0 && g->myUnits[0] ? g->myUnits[0]->GetColour(locStyle) : 0xFFFFFFFFu;
+    }
+    const KC_LocChar* GetPlayerName(int aSlot) const override
+    {
+      const SYCO_PlayerInfo* r = locSlotRecord(aSlot);
+      return r ? r->myName.GetString() : nullptr;
+    }
+
   private:
+    const SYP_UnitGroup* Group(int aSlot, int aSquad) const
+    {
+      if (aSquad < 0 || aSquad >= GetNumSquads(aSlot))
+        return nullptr;
+      return &locPlayer()->GetUnitGroupManager()->GetGroups(aSlot)[aSquad];
+    }
+
     SYP_ZavCamera* myCamera;
     SYP_UIHandler* myHandler;
     const Zek* myUIData;
@@ -235,6 +287,20 @@ namespace
 
   std::unique_ptr<PlayerLink> ourLink;
   std::unique_ptr<ZAVP_MegaMap> ourMap;
+
+  void locTakeCamera()
+  {
+    SYP_Player* p = locPlayer();
+    if (ourLink && p && p->GetCamera())
+      ourLink->SetCamera(p->GetCamera()->GetCamera(SYP_CameraManager::RTS_CAMERA));
+  }
+
+  // The "MegaMap" filter page edits this map.
+  void locGiveToFilterPage(SYP_Player* aPlayer, ZAVP_MegaMap* aMap)
+  {
+    if (ZAVP_MegaMapHandler* h = aPlayer ? dynamic_cast<ZAVP_MegaMapHandler*>(aPlayer->GetGuiHandler("MegaMap")) : nullptr)
+      h->SetMegaMap(aMap);
+  }
 }
 
 ZAVP_MegaMap* SYP_PlayerMegaMap::Create(SYP_Player& aPlayer, SYP_UIHandler* aHandler)
@@ -251,13 +317,20 @@ ZAVP_MegaMap* SYP_PlayerMegaMap::Create(SYP_Player& aPlayer, SYP_UIHandler* aHan
   // The game data's strategic-map settings; missing members keep the map's defaults.
   const Zek* locData = SYCO_Directory::Exists() ? SYCO_Directory::GetZavData() : nullptr;
   if (const Zek* m = locData ? locData->GetMember("myPlayState.myStrategicMap", 0) : nullptr)
+  {
     if (m->GetMember("myUnitIconScale", 0))
       ourMap->SetUnitIconScale(m->GetMemberValueFloat("myUnitIconScale", 0));
+    const char* locBody = m->GetMember("myIconUnitDestinationArrow", 0) ? m->GetMemberValue("myIconUnitDestinationArrow", 0) : nullptr;
+    const char* locHead = m->GetMember("myIconUnitDestinationArrowHead", 0) ? m->GetMemberValue("myIconUnitDestinationArrowHead", 0) : nullptr;
+    ourMap->SetArrowIcons(locBody, locHead,
+                          m->GetMember("myArrowIconScale", 0) ? m->GetMemberValueFloat("myArrowIconScale", 0) : 1.0f);
+  }
   if (locData && locData->GetMember("myObjectiveGuiInfo.myTargetIndicatorLetterDelayTime", 0))
     ourMap->SetLetterDelay(locData->GetMemberValueFloat("myObjectiveGuiInfo.myTargetIndicatorLetterDelayTime", 0));
   ourMap->LoadOptions();
   if (KG_GuiDrawer* d = aHandler ? aHandler->GetDrawer() : nullptr)
     ourMap->SetDrawer(d, 0, d->GetScreenWidth(), d->GetScreenHeight());
+  locGiveToFilterPage(&aPlayer, ourMap.get());
   return ourMap.get();
 }
 
@@ -265,6 +338,8 @@ void SYP_PlayerMegaMap::Release()
 {
   if (ourMap)
     ourMap->SaveOptions();
+  if (ourMap)
+    locGiveToFilterPage(locPlayer(), nullptr);
   ourMap.reset();
   ourLink.reset();
 }
@@ -275,6 +350,7 @@ void SYP_PlayerMegaMap::Update()
 {
   if (!ourMap)
     return;
+  locTakeCamera();
   const SYP_Player* p = locPlayer();
   const SYP_Cursor* c = p ? p->GetCursor() : nullptr;
   float x = 0.0f, y = 0.0f;
@@ -287,4 +363,12 @@ void SYP_PlayerMegaMap::Draw()
 {
   if (ourMap)
     ourMap->Draw();
+}
+
+bool SYP_PlayerMegaMap::Toggle()
+{
+  if (!ourMap || ourMap->IsDropZoneMode())
+    return false;
+  locTakeCamera();
+  return ourMap->SetEnabled(!ourMap->IsEnabled(), 0.5f, false);
 }
