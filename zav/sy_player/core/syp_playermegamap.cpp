@@ -23,6 +23,9 @@
 #include "syp_unitselection.h"
 #include "syp_unitworldicons.h"
 #include "syp_zavcamera.h"
+#include "zavp_commandpoint.h"
+#include "zavp_commandpointcontainer.h"
+#include "zavp_perimeterpoint.h"
 #include "zavp_megamap.h"
 #include "zavp_megamaphandler.h"
 #include "zavp_root.h"
@@ -270,6 +273,36 @@ namespace
     {
       const SYCO_PlayerInfo* r = locSlotRecord(aSlot);
       return r ? r->myName.GetString() : nullptr;
+    }
+
+    int GetNumCommandPoints() const override
+    {
+      return locPlayer() ? locPlayer()->GetCommandPointContainer().GetCount() : 0;
+    }
+    bool GetCommandPoint(int anIndex, ZAVP_MegaMap::CommandPointMark& anOut) const override
+    {
+      if (anIndex < 0 || anIndex >= GetNumCommandPoints())
+        return false;
+      const ZAVP_CommandPoint* p = locPlayer()->GetCommandPointContainer().Get(anIndex);
+      if (!p)
+        return false;
+      anOut.myPosition = p->GetPosition();
+      anOut.myName = p->GetUiName().GetString();
+      anOut.myColour = SYP_ClientLayer::GetVisualConfig().GetCommandPointColor(p->GetOwner());
+      anOut.myVisibleFlag = p->IsVisible();
+      anOut.myCursorNearFlag = false;
+      KC_Vector3f g;
+      if (!GetGroundUnderCursor(g))
+        return true;
+      auto locWithin = [&g](const KC_Vector3f& aCentre, float aRadius) {
+        const float dx = g.x - aCentre.x, dz = g.z - aCentre.z;
+        return dx * dx + dz * dz <= aRadius * aRadius;
+      };
+      anOut.myCursorNearFlag = locWithin(p->GetPosition(), p->GetRadius());
+      for (int i = 0; !anOut.myCursorNearFlag && i < p->GetNumPerimeterPoints(); ++i)
+        if (const ZAVP_PerimeterPoint* z = p->GetPerimeterPoint(i))
+          anOut.myCursorNearFlag = locWithin(z->GetPosition(), z->GetRadius());
+      return true;
     }
 
   private:

@@ -689,6 +689,7 @@ void ZAVP_MegaMap::Draw()
     for (int i = 0; i < 4; ++i)
       DrawWorldLine(c[i], c[(i + 1) % 4], locGridColor, false);
   }
+  DrawCommandPointNames();
   // Per squad: its arrow under the icons, its owner's name beside them.
   for (const SquadMark& m : mySquadMarks)
     DrawDestinationArrow(m, myLink->GetSquadColour(m.mySlot, m.mySquad, myLink->IsSquadHighlighted(m.mySlot, m.mySquad)));
@@ -732,6 +733,37 @@ bool ZAVP_MegaMap::DrawDestinationArrow(const SquadMark& aSquad, uint32_t aColou
   const float locHead[4] = {x1 - hw * 0.5f, y1 - hh * 0.5f, x1 + hw * 0.5f, y1 + hh * 0.5f};
   myDrawer->DrawBitmap(uint32_t(myArrowHead.myBitmap), locHead, c, false, locRotation);
   return true;
+}
+
+int ZAVP_MegaMap::DrawCommandPointNames()
+{
+  if (!myDrawer)
+    return 0;
+  int locDrawn = 0;
+  const int n = myLink->GetNumCommandPoints();
+  for (int i = 0; i < n; ++i)
+  {
+    CommandPointMark m;
+    if (!myLink->GetCommandPoint(i, m) || !m.myVisibleFlag || !m.myName || !*m.myName)
+      continue;
+    const bool locAll = myFilters[FILTER_SHOW_CP_NAMES] != 0;
+    if (!locAll && !m.myCursorNearFlag)
+      continue;
+    float x, y;
+    if (!myLink->WorldToScreen(m.myPosition, x, y) || x < 0.0f || y < 0.0f || x > 1.0f || y > 1.0f)
+      continue;
+    KC_Str<KC_LocChar> locText;
+    locText = m.myName;
+    if (!locAll)
+      locText = TypeText(locText.GetString());
+    const float w = myDrawer->GetTextWidth(uint32_t(myFont), locText.GetString(), locText.GetLength());
+    const float h = myDrawer->GetFontHeight(uint32_t(myFont));
+    const float locRect[4] = {x - w * 0.5f, y - h * 0.5f, x + w * 0.5f, y + h * 0.5f};
+    const float locClip[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    myDrawer->DrawText(myFont, locRect, locText.GetString(), locClip, m.myColour, -1.0f, false, false);
+    ++locDrawn;
+  }
+  return locDrawn;
 }
 
 bool ZAVP_MegaMap::DrawOwnerName(const SquadMark& aSquad, uint32_t aColour)

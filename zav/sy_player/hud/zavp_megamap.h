@@ -90,6 +90,15 @@ public:
     int myNumUnits;
   };
 
+  struct CommandPointMark
+  {
+    KC_Vector3f myPosition;
+    const KC_LocChar* myName = nullptr;
+    uint32_t myColour = 0xFFFFFFFFu;
+    bool myVisibleFlag = false;
+    bool myCursorNearFlag = false;
+  };
+
   enum SlotRelation
   {
     SLOT_OWN = 0,
@@ -176,6 +185,11 @@ public:
     virtual uint32_t GetSquadColour(int, int, bool) const { return 0xFFFFFFFFu; }
     // The name of the slot's player, or null.
     virtual const KC_LocChar* GetPlayerName(int) const { return nullptr; }
+    // The command points of the player's container: whether one is
+    // visible, its position, name and colour, and whether the ground point
+    // under the cursor lies within its radius or one of its zones'.
+    virtual int GetNumCommandPoints() const { return 0; }
+    virtual bool GetCommandPoint(int, CommandPointMark&) const { return false; }
   };
   // The class icons of this frame's lists: the local player's own squads
   // always, team mates' with "FILTER_SHOW_ALLIES", others' with
@@ -305,6 +319,10 @@ public:
   // Another player's name beside a squad's icons, with the names filter or
   // while the cursor is on the icon row (then typed out). False when none.
   bool DrawOwnerName(const SquadMark& aSquad, uint32_t aColour);
+  // The names of the visible command points on screen, centred on them in
+  // their colours: all with "FILTER_SHOW_CP_NAMES", else only the one near
+  // the cursor, typed out. The count drawn.
+  int DrawCommandPointNames();
 
 private:
   ZAVP_MegaMap(Link* aLink, SYP_UIHandler* aUIHandler);

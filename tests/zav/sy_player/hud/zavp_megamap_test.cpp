@@ -667,7 +667,14 @@ namespace
       return (aHighlightFlag ? 0xFF00FF00u : 0xFF102030u) + uint32_t(aSlot);
     }
     const KC_LocChar* GetPlayerName(int aSlot) const override { return aSlot == 2 ? u"Bravo" : u"Alpha"; }
+    int GetNumCommandPoints() const override { return int(myPoints.size()); }
+    bool GetCommandPoint(int anIndex, ZAVP_MegaMap::CommandPointMark& anOut) const override
+    {
+      anOut = myPoints[anIndex];
+      return true;
+    }
     int myHighlightedSlot = -1;
+    std::vector<ZAVP_MegaMap::CommandPointMark> myPoints;
   };
 
   class MegaMapDrawingTest : public testing::Test
@@ -833,4 +840,53 @@ TEST_F(MegaMapDrawingTest, OtherPlayersNamesShowByTheirIconsWithTheFilterOrTyped
   ASSERT_EQ(t.size(), 1u);
   EXPECT_EQ(t[0].myTextLength, 2) << "\"Br\" after 0.05 s";
   EXPECT_TRUE(Frame(KG_CacheData::TEXT, 0.9f, 0.1f).empty());
+}
+
+TEST_F(MegaMapDrawingTest, CommandPointNamesShowWithTheFilterOrTypedOutNearTheCursor)
+{
+  char locFont[260];
+  if (!OS_FontFindFile("DejaVu Sans:bold", locFont, int(sizeof(locFont))))
+    GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+  ASSERT_TRUE(myDrawer->InitSkinlessFont(locFont, 16, 255, 255, 255));
+  myMap->SetLetterDelay(0.02f);
+  auto Point = [](float anX, float aZ, const KC_LocChar* aName, uint32_t aColour, bool aVisible) {
+    ZAVP_MegaMap::CommandPointMark m;
+    m.myPosition = KC_Vector3f(anX, 0.0f, aZ);
+    m.myName = aName;
+    m.myColour = aColour;
+    m.myVisibleFlag = aVisible;
+    return m;
+  };
+  // A visible point at the centre, a hidden one and one off the screen.
+  myLink.myPoints = {Point(768.0f, 768.0f, u"Hill", 0xFF112233u, true), Point(384.0f, 384.0f, u"Farm", 0xFF445566u, false),
+                     Point(-200.0f, 768.0f, u"Ford", 0xFF778899u, true)};
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_CP_NAMES, 1);
+  std::vector<KG_CacheData> t = Frame(KG_CacheData::TEXT);
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].myColor, 0xFF112233u);
+  EXPECT_EQ(t[0].myTextLength, 4);
+  EXPECT_NEAR((t[0].myRect[0] + t[0].myRect[2]) * 0.5f, 0.5f, 1e-6f);
+  EXPECT_NEAR((t[0].myRect[1] + t[0].myRect[3]) * 0.5f, 0.5f, 1e-6f);
+  EXPECT_GT(t[0].myRect[2] - t[0].myRect[0], 0.0f);
+  // Names filter off: only near the cursor, a letter per 0.02 s.
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_CP_NAMES, 0);
+  EXPECT_TRUE(Frame(KG_CacheData::TEXT).empty());
+  myLink.myPoints[0].myCursorNearFlag = true;
+  Frame(KG_CacheData::TEXT);
+  myLink.myNow += 0.05f;
+  t = Frame(KG_CacheData::TEXT);
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].myTextLength, 2) << "\"Hi\" after 0.05 s";
+  myLink.myNow += 1.0f;
+  t = Frame(KG_CacheData::TEXT);
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].myTextLength, 4);
+  // Away from it and back: typed from the start again.
+  myLink.myPoints[0].myCursorNearFlag = false;
+  EXPECT_TRUE(Frame(KG_CacheData::TEXT).empty());
+  myLink.myPoints[0].myCursorNearFlag = true;
+  myLink.myNow += 0.03f;
+  t = Frame(KG_CacheData::TEXT);
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].myTextLength, 1);
 }
