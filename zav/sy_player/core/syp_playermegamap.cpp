@@ -2,6 +2,7 @@
 
 #include "ki_time.h"
 #include "kg_guidrawer.h"
+#include "kg_handler.h"
 #include "sy3d_projection.h"
 #include "sy3d_world.h"
 #include "syco_directory.h"
@@ -331,7 +332,8 @@ namespace
   // The "MegaMap" filter page edits this map.
   void locGiveToFilterPage(SYP_Player* aPlayer, ZAVP_MegaMap* aMap)
   {
-    if (ZAVP_MegaMapHandler* h = aPlayer ? dynamic_cast<ZAVP_MegaMapHandler*>(aPlayer->GetGuiHandler("MegaMap")) : nullptr)
+    KG_Handler* locPage = aPlayer ? aPlayer->GetGuiHandler("MegaMap") : nullptr;
+    if (ZAVP_MegaMapHandler* h = dynamic_cast<ZAVP_MegaMapHandler*>(locPage))
       h->SetMegaMap(aMap);
   }
 }
@@ -353,10 +355,9 @@ ZAVP_MegaMap* SYP_PlayerMegaMap::Create(SYP_Player& aPlayer, SYP_UIHandler* aHan
   {
     if (m->GetMember("myUnitIconScale", 0))
       ourMap->SetUnitIconScale(m->GetMemberValueFloat("myUnitIconScale", 0));
-    const char* locBody = m->GetMember("myIconUnitDestinationArrow", 0) ? m->GetMemberValue("myIconUnitDestinationArrow", 0) : nullptr;
-    const char* locHead = m->GetMember("myIconUnitDestinationArrowHead", 0) ? m->GetMemberValue("myIconUnitDestinationArrowHead", 0) : nullptr;
-    ourMap->SetArrowIcons(locBody, locHead,
-                          m->GetMember("myArrowIconScale", 0) ? m->GetMemberValueFloat("myArrowIconScale", 0) : 1.0f);
+    auto locText = [m](const char* aName) { return m->GetMember(aName, 0) ? m->GetMemberValue(aName, 0) : nullptr; };
+    const float locScale = m->GetMember("myArrowIconScale", 0) ? m->GetMemberValueFloat("myArrowIconScale", 0) : 1.0f;
+    ourMap->SetArrowIcons(locText("myIconUnitDestinationArrow"), locText("myIconUnitDestinationArrowHead"), locScale);
   }
   if (locData && locData->GetMember("myObjectiveGuiInfo.myTargetIndicatorLetterDelayTime", 0))
     ourMap->SetLetterDelay(locData->GetMemberValueFloat("myObjectiveGuiInfo.myTargetIndicatorLetterDelayTime", 0));

@@ -691,11 +691,14 @@ void ZAVP_MegaMap::Draw()
   }
   DrawCommandPointNames();
   // Per squad: its arrow under the icons, its owner's name beside them.
+  auto locColour = [this](const SquadMark& m) {
+    return myLink->GetSquadColour(m.mySlot, m.mySquad, myLink->IsSquadHighlighted(m.mySlot, m.mySquad));
+  };
   for (const SquadMark& m : mySquadMarks)
-    DrawDestinationArrow(m, myLink->GetSquadColour(m.mySlot, m.mySquad, myLink->IsSquadHighlighted(m.mySlot, m.mySquad)));
+    DrawDestinationArrow(m, locColour(m));
   DrawSquadIcons();
   for (const SquadMark& m : mySquadMarks)
-    DrawOwnerName(m, myLink->GetSquadColour(m.mySlot, m.mySquad, myLink->IsSquadHighlighted(m.mySlot, m.mySquad)));
+    DrawOwnerName(m, locColour(m));
   EndTypewriterFrame();
 }
 

@@ -858,7 +858,8 @@ TEST_F(MegaMapDrawingTest, CommandPointNamesShowWithTheFilterOrTypedOutNearTheCu
     return m;
   };
   // A visible point at the centre, a hidden one and one off the screen.
-  myLink.myPoints = {Point(768.0f, 768.0f, u"Hill", 0xFF112233u, true), Point(384.0f, 384.0f, u"Farm", 0xFF445566u, false),
+  myLink.myPoints = {Point(768.0f, 768.0f, u"Hill", 0xFF112233u, true),
+                     Point(384.0f, 384.0f, u"Farm", 0xFF445566u, false),
                      Point(-200.0f, 768.0f, u"Ford", 0xFF778899u, true)};
   myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_CP_NAMES, 1);
   std::vector<KG_CacheData> t = Frame(KG_CacheData::TEXT);
