@@ -28,7 +28,9 @@
 #include "zavp_commandpointcontainer.h"
 #include "zavp_perimeterpoint.h"
 #include "zavp_megamap.h"
+#include "zavo_request.h"
 #include "zavp_megamaphandler.h"
+#include "zavp_request.h"
 #include "zavp_root.h"
 #include "zavp_visualconfig.h"
 #include "zek.h"
@@ -306,6 +308,61 @@ namespace
       return true;
     }
 
+    // The requests of the player's team-request manager: the type's icon
+    // prefab at its centre part's size (pixels to screen units) times the
+    // type's scale, in the type's colour; the text with the grid cell.
+    int GetNumRequests() const override
+    {
+      const ZAVP_Request* r = locPlayer() ? locPlayer()->GetRequests() : nullptr;
+      return r ? r->GetNumRequests() : 0;
+    }
+    bool GetRequest(int anIndex, ZAVP_MegaMap::RequestMark& anOut) const override
+    {
+      const ZAVP_Request* m = locPlayer() ? locPlayer()->GetRequests() : nullptr;
+      const ZAVO_Request* r = m && anIndex >= 0 && anIndex < m->GetNumRequests() ? m->GetRequest(anIndex) : nullptr;
+      if (!r || r->myType < 0 || r->myType >= ZAVP_Request::NUM_TYPES)
+        return false;
+      const ZAVP_RequestType& t = m->GetType(r->myType);
+      anOut.myId = r->myFirstId;
+      anOut.myHasPositionFlag = m->GetRequestPosition(*r, anOut.myPosition);
+      anOut.myColour = t.myColor;
+      anOut.myText = m->BuildRequestText(*r, true);
+      anOut.myOwnFlag = r->mySecondId == int(locPlayer()->GetSlot());
+      anOut.myAcceptedFlag = r->myCounter != 0;
+      anOut.myWidth = anOut.myHeight = 0.0f;
+      const KG_GuiDrawer* d = myHandler ? myHandler->GetDrawer() : nullptr;
+      const int p = d && t.myIconPrefab.GetLength() > 0 ? d->GetPrefabIndex(t.myIconPrefab.GetString()) : -1;
+      if (p >= 0)
+      {
+        d->GetPrefabPartSize(uint32_t(p), 8, anOut.myWidth, anOut.myHeight);
+        anOut.myWidth = anOut.myWidth / d->GetScreenWidthF() * t.myIconScale;
+        anOut.myHeight = anOut.myHeight / d->GetScreenHeightF() * t.myIconScale;
+      }
+      return true;
+    }
+    void DrawRequestIcon(int anIndex, const float (&aRect)[4], uint32_t aColour) override
+    {
+      const ZAVP_Request* m = locPlayer() ? locPlayer()->GetRequests() : nullptr;
+      const ZAVO_Request* r = m && anIndex >= 0 && anIndex < m->GetNumRequests() ? m->GetRequest(anIndex) : nullptr;
+      KG_GuiDrawer* d = myHandler ? myHandler->GetDrawer() : nullptr;
+      if (!r || !d || r->myType < 0 || r->myType >= ZAVP_Request::NUM_TYPES)
+        return;
+      const KC_String& locPrefab = m->GetType(r->myType).myIconPrefab;
+      const int p = locPrefab.GetLength() > 0 ? d->GetPrefabIndex(locPrefab.GetString()) : -1;
+      if (p >= 0)
+        d->DrawPrefab(uint32_t(p), aRect, aColour, false);
+    }
+    uint32_t GetRequestTextColour() const override
+    {
+      const ZAVP_Request* m = locPlayer() ? locPlayer()->GetRequests() : nullptr;
+      return m ? m->GetRequestTextColor() : 0xFFFFFFFFu;
+    }
+    void AcceptRequest(int anId) override
+    {
+      if (ZAVP_Root::ourGame && ZAVP_Root::ourPlayer)
+        ZAVP_Root::ourGame->AcceptRequest(ZAVP_Root::ourPlayer, anId);
+    }
+
   private:
     const SYP_UnitGroup* Group(int aSlot, int aSquad) const
     {
@@ -390,6 +447,7 @@ void SYP_PlayerMegaMap::Update()
   float x = 0.0f, y = 0.0f;
   if (const SYP_TangibleUI* t = SYP_TangibleUI::GetInstance())
     t->GetMousePosition(x, y);
+  ourMap->SetLeftPressed(c && c->WasButtonPressed(0));
   ourMap->Update(c && c->WasButtonReleased(0), x, y);
 }
 

@@ -699,6 +699,7 @@ void ZAVP_MegaMap::Draw()
   DrawSquadIcons();
   for (const SquadMark& m : mySquadMarks)
     DrawOwnerName(m, locColour(m));
+  DrawRequests();
   EndTypewriterFrame();
 }
 
@@ -736,6 +737,47 @@ bool ZAVP_MegaMap::DrawDestinationArrow(const SquadMark& aSquad, uint32_t aColou
   const float locHead[4] = {x1 - hw * 0.5f, y1 - hh * 0.5f, x1 + hw * 0.5f, y1 + hh * 0.5f};
   myDrawer->DrawBitmap(uint32_t(myArrowHead.myBitmap), locHead, c, false, locRotation);
   return true;
+}
+
+int ZAVP_MegaMap::DrawRequests()
+{
+  if (!myFilters[FILTER_SHOW_REQUESTS])
+    return 0;
+  int locDrawn = 0;
+  const int n = myLink->GetNumRequests();
+  for (int i = 0; i < n; ++i)
+  {
+    RequestMark m;
+    if (!myLink->GetRequest(i, m) || !m.myHasPositionFlag)
+      continue;
+    float x, y;
+    if (!myLink->WorldToScreen(m.myPosition, x, y))
+      continue;
+    const float locRect[4] = {x - m.myWidth * 0.5f, y - m.myHeight * 0.5f, x + m.myWidth * 0.5f, y + m.myHeight * 0.5f};
+    myLink->DrawRequestIcon(i, locRect, m.myColour);
+    ++locDrawn;
+    const bool locHovered = IsInRect(myCursorX, myCursorY, locRect);
+    if (myDrawer && m.myText.GetLength() > 0 && (myFilters[FILTER_SHOW_REQUEST_NAMES] || locHovered))
+    {
+      KC_Str<KC_LocChar> locText = m.myText;
+      if (!myFilters[FILTER_SHOW_REQUEST_NAMES])
+        locText = TypeText(m.myText.GetString());
+      int locLines = 1;
+      for (int k = 0; k < locText.GetLength(); ++k)
+        if (locText.GetString()[k] == KC_LocChar('\n'))
+          ++locLines;
+      const float w = myDrawer->GetTextWidth(uint32_t(myFont), locText.GetString(), locText.GetLength());
+      const float h = myDrawer->GetFontHeight(uint32_t(myFont)) * float(locLines);
+      float locBox[4];
+      SYP_UIHandler::LayoutTextBox(locRect, w, h, 0, locTextBoxMargin, locBox);
+      const float locClip[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+      myDrawer->DrawText(myFont, locBox, locText.GetString(), locClip, myLink->GetRequestTextColour(), -1.0f, false,
+                         false);
+    }
+    if (locHovered && myLeftPressedFlag && !m.myOwnFlag && !m.myAcceptedFlag)
+      myLink->AcceptRequest(m.myId);
+  }
+  return locDrawn;
 }
 
 int ZAVP_MegaMap::DrawCommandPointNames()

@@ -99,6 +99,19 @@ public:
     bool myCursorNearFlag = false;
   };
 
+  struct RequestMark
+  {
+    int myId = -1;
+    bool myHasPositionFlag = false;
+    KC_Vector3f myPosition;
+    float myWidth = 0.0f, myHeight = 0.0f;
+    uint32_t myColour = 0xFFFFFFFFu;
+    KC_Str<KC_LocChar> myText;
+    // Placed by the local player; accepted by the local player already.
+    bool myOwnFlag = false;
+    bool myAcceptedFlag = false;
+  };
+
   enum SlotRelation
   {
     SLOT_OWN = 0,
@@ -190,6 +203,14 @@ public:
     // under the cursor lies within its radius or one of its zones'.
     virtual int GetNumCommandPoints() const { return 0; }
     virtual bool GetCommandPoint(int, CommandPointMark&) const { return false; }
+    // The player's team requests: one with its world position, its icon's
+    // size (screen units), colour and text; the icon drawn in a rectangle;
+    // the request text colour; the game asked to accept a request.
+    virtual int GetNumRequests() const { return 0; }
+    virtual bool GetRequest(int, RequestMark&) const { return false; }
+    virtual void DrawRequestIcon(int, const float (&)[4], uint32_t) {}
+    virtual uint32_t GetRequestTextColour() const { return 0xFFFFFFFFu; }
+    virtual void AcceptRequest(int) {}
   };
   // The class icons of this frame's lists: the local player's own squads
   // always, team mates' with "FILTER_SHOW_ALLIES", others' with
@@ -323,6 +344,13 @@ public:
   // their colours: all with "FILTER_SHOW_CP_NAMES", else only the one near
   // the cursor, typed out. The count drawn.
   int DrawCommandPointNames();
+  // With "FILTER_SHOW_REQUESTS": each request with a position as its icon,
+  // its text beside it with "FILTER_SHOW_REQUEST_NAMES" or under the cursor
+  // (then typed out); a left press on another player's request not yet
+  // accepted asks the game to accept it. The count of icons drawn.
+  int DrawRequests();
+  // The left button went down this frame (read by the request clicks).
+  void SetLeftPressed(bool aFlag) { myLeftPressedFlag = aFlag; }
 
 private:
   ZAVP_MegaMap(Link* aLink, SYP_UIHandler* aUIHandler);
@@ -346,6 +374,7 @@ private:
   KC_GrowingArray<IconEntry> myIconLists[NUM_ICON_LISTS];
   std::vector<SquadMark> mySquadMarks;
   float myCursorX = -1.0f, myCursorY = -1.0f;
+  bool myLeftPressedFlag = false;
   float myLastReleaseTime = -1.0f;
   float myLastReleaseX = -1.0f;
   float myLastReleaseY = -1.0f;

@@ -673,8 +673,29 @@ namespace
       anOut = myPoints[anIndex];
       return true;
     }
+    int GetNumRequests() const override { return int(myRequests.size()); }
+    bool GetRequest(int anIndex, ZAVP_MegaMap::RequestMark& anOut) const override
+    {
+      anOut = myRequests[anIndex];
+      return true;
+    }
+    void DrawRequestIcon(int anIndex, const float (&aRect)[4], uint32_t aColour) override
+    {
+      myRequestIcons.push_back({anIndex, {aRect[0], aRect[1], aRect[2], aRect[3]}, aColour});
+    }
+    uint32_t GetRequestTextColour() const override { return 0xFFABCDEFu; }
+    void AcceptRequest(int anId) override { myAccepted.push_back(anId); }
+    struct RequestIcon
+    {
+      int myIndex;
+      std::vector<float> myRect;
+      uint32_t myColour;
+    };
     int myHighlightedSlot = -1;
     std::vector<ZAVP_MegaMap::CommandPointMark> myPoints;
+    std::vector<ZAVP_MegaMap::RequestMark> myRequests;
+    std::vector<RequestIcon> myRequestIcons;
+    std::vector<int> myAccepted;
   };
 
   class MegaMapDrawingTest : public testing::Test
@@ -890,4 +911,68 @@ TEST_F(MegaMapDrawingTest, CommandPointNamesShowWithTheFilterOrTypedOutNearTheCu
   t = Frame(KG_CacheData::TEXT);
   ASSERT_EQ(t.size(), 1u);
   EXPECT_EQ(t[0].myTextLength, 1);
+}
+
+TEST_F(MegaMapDrawingTest, RequestsShowTheirIconsAndTextsAndAClickAcceptsOnlyAnotherPlayersRequest)
+{
+  char locFont[260];
+  if (!OS_FontFindFile("DejaVu Sans:bold", locFont, int(sizeof(locFont))))
+    GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+  ASSERT_TRUE(myDrawer->InitSkinlessFont(locFont, 16, 255, 255, 255));
+  myMap->SetLetterDelay(0.02f);
+  auto Request = [](int anId, float anX, float aZ, bool aPositionFlag, bool anOwnFlag, bool anAcceptedFlag) {
+    ZAVP_MegaMap::RequestMark m;
+    m.myId = anId;
+    m.myHasPositionFlag = aPositionFlag;
+    m.myPosition = KC_Vector3f(anX, 0.0f, aZ);
+    m.myWidth = 0.04f;
+    m.myHeight = 0.06f;
+    m.myColour = 0xFF00AA00u + uint32_t(anId);
+    m.myText = u"Need repairs at C3";
+    m.myOwnFlag = anOwnFlag;
+    m.myAcceptedFlag = anAcceptedFlag;
+    return m;
+  };
+  // Another player's at the centre, the local player's own, one without a
+  // position, and another player's accepted one.
+  myLink.myRequests = {Request(7, 768.0f, 768.0f, true, false, false), Request(8, 384.0f, 384.0f, true, true, false),
+                       Request(9, 0.0f, 0.0f, false, false, false), Request(10, 1152.0f, 1152.0f, true, false, true)};
+  // The filter off: nothing.
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_REQUESTS, 0);
+  Frame(KG_CacheData::TEXT);
+  EXPECT_TRUE(myLink.myRequestIcons.empty());
+  // On: three icons centred on their points in their colours; names off:
+  // no texts away from them.
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_REQUESTS, 1);
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_REQUEST_NAMES, 0);
+  EXPECT_TRUE(Frame(KG_CacheData::TEXT).empty());
+  ASSERT_EQ(myLink.myRequestIcons.size(), 3u);
+  EXPECT_EQ(myLink.myRequestIcons[0].myIndex, 0);
+  EXPECT_EQ(myLink.myRequestIcons[1].myIndex, 1);
+  EXPECT_EQ(myLink.myRequestIcons[2].myIndex, 3);
+  const std::vector<float> locCentre = {0.48f, 0.47f, 0.52f, 0.53f};
+  for (int k = 0; k < 4; ++k)
+    EXPECT_NEAR(myLink.myRequestIcons[0].myRect[k], locCentre[k], 1e-6f) << k;
+  EXPECT_EQ(myLink.myRequestIcons[0].myColour, 0xFF00AA07u);
+  // Names on: a text beside each icon in the request text colour.
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_REQUEST_NAMES, 1);
+  std::vector<KG_CacheData> t = Frame(KG_CacheData::TEXT);
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_EQ(t[0].myColor, 0xFFABCDEFu);
+  EXPECT_EQ(t[0].myTextLength, 18);
+  EXPECT_NEAR(t[0].myRect[0], 0.52f + 0.0075f, 1e-6f);
+  // Names off, the cursor on the centre icon: its text typed out.
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_REQUEST_NAMES, 0);
+  Frame(KG_CacheData::TEXT, 0.5f, 0.5f);
+  myLink.myNow += 0.05f;
+  t = Frame(KG_CacheData::TEXT, 0.5f, 0.5f);
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].myTextLength, 2);
+  // A left press on it accepts it; on the own and the accepted one nothing.
+  EXPECT_TRUE(myLink.myAccepted.empty()) << "no press yet";
+  myMap->SetLeftPressed(true);
+  Frame(KG_CacheData::TEXT, 0.5f, 0.5f);
+  Frame(KG_CacheData::TEXT, 0.25f, 0.75f);
+  Frame(KG_CacheData::TEXT, 0.75f, 0.25f);
+  EXPECT_EQ(myLink.myAccepted, std::vector<int>{7});
 }
