@@ -44,6 +44,8 @@
 #include "zavp_spgameendhandlers.h"
 #include "syp_tangibleui.h"
 #include "zavp_gameeventshandler.h"
+#include "syp_playermegamap.h"
+#include "zavp_megamaphandler.h"
 #include "zavp_minimaphandler.h"
 // The domination and assault bar pages.
 #include "zavp_assultbarhandler.h"
@@ -533,6 +535,14 @@ bool SYP_Player::SetUpGuis()
     else if (strcmp(aName, "BenchmarkResults") == 0)
       locHandler = new ZAVP_BenchmarkGuiHandler(myGuiManager, aName);
     // ---- end t100c ----
+    else if (strcmp(aName, "MegaMap") == 0)
+    {
+      // The filter panel edits the player's strategic map (given again when
+      // the map is made after the pages).
+      ZAVP_MegaMapHandler* locFilters = new ZAVP_MegaMapHandler(myGuiManager, aName, ourGlobalData, myCursor);
+      locFilters->SetMegaMap(SYP_PlayerMegaMap::Get());
+      locHandler = locFilters;
+    }
     else if (strcmp(aName, "TacticalAids") == 0)
       locHandler = SYP_PlayerTacticalAid::MakePage(*this, myGuiManager, aName, ourGlobalData);
     else if (strcmp(aName, "MiniMap") == 0 && myGuiManager->GetGui(locId(aName)) &&

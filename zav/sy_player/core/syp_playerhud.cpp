@@ -188,8 +188,19 @@ namespace
     return locPlaceDropZoneAt(aPoint[0], aPoint[2]);
   }
 
+  // The mega-map key opens and closes the player's strategic map.
+  bool locToggleMegaMap()
+  {
+    if (!SYP_PlayerMegaMap::Get())
+      return false;
+    SYP_PlayerMegaMap::Toggle();
+    return true;
+  }
+
   void locFillZoneServices()
   {
+    if (!SYP_UIHandler::ourServices.myToggleMegaMap)
+      SYP_UIHandler::ourServices.myToggleMegaMap = &locToggleMegaMap;
     if (!ZAVP_MiniMapHandler::ourServices.myPlaceDropZoneAt)
       ZAVP_MiniMapHandler::ourServices.myPlaceDropZoneAt = &locPlaceDropZoneAt;
     if (!SYP_TangibleUI::ourZoneServices.myIsInDeploymentZone)
@@ -198,6 +209,8 @@ namespace
 
   void locEmptyZoneServices()
   {
+    if (SYP_UIHandler::ourServices.myToggleMegaMap == &locToggleMegaMap)
+      SYP_UIHandler::ourServices.myToggleMegaMap = nullptr;
     if (ZAVP_MiniMapHandler::ourServices.myPlaceDropZoneAt == &locPlaceDropZoneAt)
       ZAVP_MiniMapHandler::ourServices.myPlaceDropZoneAt = nullptr;
     if (SYP_TangibleUI::ourZoneServices.myIsInDeploymentZone == &locIsInDeploymentZone)

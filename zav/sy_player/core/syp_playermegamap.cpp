@@ -2,6 +2,7 @@
 
 #include "ki_time.h"
 #include "kg_guidrawer.h"
+#include "kg_handler.h"
 #include "sy3d_projection.h"
 #include "sy3d_world.h"
 #include "syco_directory.h"
@@ -11,6 +12,7 @@
 #include "syco_playerinfo.h"
 #include "syco_unittype.h"
 #include "syp_cameramanager.h"
+#include "syp_clientlayer.h"
 #include "syp_container.h"
 #include "syp_cursor.h"
 #include "syp_player.h"
@@ -22,8 +24,15 @@
 #include "syp_unitselection.h"
 #include "syp_unitworldicons.h"
 #include "syp_zavcamera.h"
+#include "zavp_commandpoint.h"
+#include "zavp_commandpointcontainer.h"
+#include "zavp_perimeterpoint.h"
 #include "zavp_megamap.h"
+#include "zavo_request.h"
+#include "zavp_megamaphandler.h"
+#include "zavp_request.h"
 #include "zavp_root.h"
+#include "zavp_visualconfig.h"
 #include "zek.h"
 
 #include <cmath>
@@ -47,6 +56,13 @@ namespace
     PlayerLink(SYP_ZavCamera* aCamera, SYP_UIHandler* aHandler, const Zek* someUIData)
       : ZAVP_MegaMapCameraLink(aCamera), myCamera(aCamera), myHandler(aHandler), myUIData(someUIData)
     {
+    }
+    // The HUD is made before the player's cameras: the RTS camera is taken
+    // once it exists.
+    void SetCamera(SYP_ZavCamera* aCamera)
+    {
+      myCamera = aCamera;
+      ZAVP_MegaMapCameraLink::SetCamera(aCamera);
     }
 
     void NotifyPlayerAction(int anAction) override
@@ -227,7 +243,134 @@ namespace
       w->DrawIconAtScreen(r);
     }
 
+    // Selected (its first unit's squad) or hovered (a unit of it under the
+    // cursor).
+    bool IsSquadHighlighted(int aSlot, int aSquad) const override
+    {
+      const SYP_UnitGroup* g = Group(aSlot, aSquad);
+      if (!g || g->GetNumUnits() <= 0)
+        return false;
+      const SYP_UnitSelection* s = locPlayer()->GetUnitSelection();
+      if (g->myUnits[0] && s && s->GetSelection().GetSquadIds().Find(g->myUnits[0]->GetSquadId()) >= 0)
+        return true;
+      const SYP_TangibleUI* t = SYP_TangibleUI::GetInstance();
+      if (!t)
+        return false;
+      for (int i = 0; i < g->GetNumUnits(); ++i)
+        if (g->myUnits[i] && t->GetHoverUnits().Contains(g->myUnits[i]->GetUnitId()))
+          return true;
+      return false;
+    }
+    // The local player's own squads in its player colour, the others in
+    // their first unit's colour.
+    uint32_t GetSquadColour(int aSlot, int aSquad, bool aHighlightFlag) const override
+    {
+      const int locStyle = aHighlightFlag ? ZAVP_STYLE_HIGHLIGHT : ZAVP_STYLE_DISCRETE;
+      const ZAVP_VisualConfig& c = SYP_ClientLayer::GetVisualConfig();
+      if (GetSlotRelation(aSlot) == ZAVP_MegaMap::SLOT_OWN && locPlayer()->GetPlayerInfo())
+        return c.GetPlayerColor(locPlayer()->GetPlayerInfo(), locStyle);
+      const SYP_UnitGroup* g = Group(aSlot, aSquad);
+      return g && g->GetNumUnits() > 0 && g->myUnits[0] ? g->myUnits[0]->GetColour(locStyle) : 0xFFFFFFFFu;
+    }
+    const KC_LocChar* GetPlayerName(int aSlot) const override
+    {
+      const SYCO_PlayerInfo* r = locSlotRecord(aSlot);
+      return r ? r->myName.GetString() : nullptr;
+    }
+
+    int GetNumCommandPoints() const override
+    {
+      return locPlayer() ? locPlayer()->GetCommandPointContainer().GetCount() : 0;
+    }
+    bool GetCommandPoint(int anIndex, ZAVP_MegaMap::CommandPointMark& anOut) const override
+    {
+      if (anIndex < 0 || anIndex >= GetNumCommandPoints())
+        return false;
+      const ZAVP_CommandPoint* p = locPlayer()->GetCommandPointContainer().Get(anIndex);
+      if (!p)
+        return false;
+      anOut.myPosition = p->GetPosition();
+      anOut.myName = p->GetUiName().GetString();
+      anOut.myColour = SYP_ClientLayer::GetVisualConfig().GetCommandPointColor(p->GetOwner());
+      anOut.myVisibleFlag = p->IsVisible();
+      anOut.myCursorNearFlag = false;
+      KC_Vector3f g;
+      if (!GetGroundUnderCursor(g))
+        return true;
+      auto locWithin = [&g](const KC_Vector3f& aCentre, float aRadius) {
+        const float dx = g.x - aCentre.x, dz = g.z - aCentre.z;
+        return dx * dx + dz * dz <= aRadius * aRadius;
+      };
+      anOut.myCursorNearFlag = locWithin(p->GetPosition(), p->GetRadius());
+      for (int i = 0; !anOut.myCursorNearFlag && i < p->GetNumPerimeterPoints(); ++i)
+        if (const ZAVP_PerimeterPoint* z = p->GetPerimeterPoint(i))
+          anOut.myCursorNearFlag = locWithin(z->GetPosition(), z->GetRadius());
+      return true;
+    }
+
+    // The requests of the player's team-request manager: the type's icon
+    // prefab at its centre part's size (pixels to screen units) times the
+    // type's scale, in the type's colour; the text with the grid cell.
+    int GetNumRequests() const override
+    {
+      const ZAVP_Request* r = locPlayer() ? locPlayer()->GetRequests() : nullptr;
+      return r ? r->GetNumRequests() : 0;
+    }
+    bool GetRequest(int anIndex, ZAVP_MegaMap::RequestMark& anOut) const override
+    {
+      const ZAVP_Request* m = locPlayer() ? locPlayer()->GetRequests() : nullptr;
+      const ZAVO_Request* r = m && anIndex >= 0 && anIndex < m->GetNumRequests() ? m->GetRequest(anIndex) : nullptr;
+      if (!r || r->myType < 0 || r->myType >= ZAVP_Request::NUM_TYPES)
+        return false;
+      const ZAVP_RequestType& t = m->GetType(r->myType);
+      anOut.myId = r->myFirstId;
+      anOut.myHasPositionFlag = m->GetRequestPosition(*r, anOut.myPosition);
+      anOut.myColour = t.myColor;
+      anOut.myText = m->BuildRequestText(*r, true);
+      anOut.myOwnFlag = r->mySecondId == int(locPlayer()->GetSlot());
+      anOut.myAcceptedFlag = r->myCounter != 0;
+      anOut.myWidth = anOut.myHeight = 0.0f;
+      const KG_GuiDrawer* d = myHandler ? myHandler->GetDrawer() : nullptr;
+      const int p = d && t.myIconPrefab.GetLength() > 0 ? d->GetPrefabIndex(t.myIconPrefab.GetString()) : -1;
+      if (p >= 0)
+      {
+        d->GetPrefabPartSize(uint32_t(p), 8, anOut.myWidth, anOut.myHeight);
+        anOut.myWidth = anOut.myWidth / d->GetScreenWidthF() * t.myIconScale;
+        anOut.myHeight = anOut.myHeight / d->GetScreenHeightF() * t.myIconScale;
+      }
+      return true;
+    }
+    void DrawRequestIcon(int anIndex, const float (&aRect)[4], uint32_t aColour) override
+    {
+      const ZAVP_Request* m = locPlayer() ? locPlayer()->GetRequests() : nullptr;
+      const ZAVO_Request* r = m && anIndex >= 0 && anIndex < m->GetNumRequests() ? m->GetRequest(anIndex) : nullptr;
+      KG_GuiDrawer* d = myHandler ? myHandler->GetDrawer() : nullptr;
+      if (!r || !d || r->myType < 0 || r->myType >= ZAVP_Request::NUM_TYPES)
+        return;
+      const KC_String& locPrefab = m->GetType(r->myType).myIconPrefab;
+      const int p = locPrefab.GetLength() > 0 ? d->GetPrefabIndex(locPrefab.GetString()) : -1;
+      if (p >= 0)
+        d->DrawPrefab(uint32_t(p), aRect, aColour, false);
+    }
+    uint32_t GetRequestTextColour() const override
+    {
+      const ZAVP_Request* m = locPlayer() ? locPlayer()->GetRequests() : nullptr;
+      return m ? m->GetRequestTextColor() : 0xFFFFFFFFu;
+    }
+    void AcceptRequest(int anId) override
+    {
+      if (ZAVP_Root::ourGame && ZAVP_Root::ourPlayer)
+        ZAVP_Root::ourGame->AcceptRequest(ZAVP_Root::ourPlayer, anId);
+    }
+
   private:
+    const SYP_UnitGroup* Group(int aSlot, int aSquad) const
+    {
+      if (aSquad < 0 || aSquad >= GetNumSquads(aSlot))
+        return nullptr;
+      return &locPlayer()->GetUnitGroupManager()->GetGroups(aSlot)[aSquad];
+    }
+
     SYP_ZavCamera* myCamera;
     SYP_UIHandler* myHandler;
     const Zek* myUIData;
@@ -235,6 +378,21 @@ namespace
 
   std::unique_ptr<PlayerLink> ourLink;
   std::unique_ptr<ZAVP_MegaMap> ourMap;
+
+  void locTakeCamera()
+  {
+    SYP_Player* p = locPlayer();
+    if (ourLink && p && p->GetCamera())
+      ourLink->SetCamera(p->GetCamera()->GetCamera(SYP_CameraManager::RTS_CAMERA));
+  }
+
+  // The "MegaMap" filter page edits this map.
+  void locGiveToFilterPage(SYP_Player* aPlayer, ZAVP_MegaMap* aMap)
+  {
+    KG_Handler* locPage = aPlayer ? aPlayer->GetGuiHandler("MegaMap") : nullptr;
+    if (ZAVP_MegaMapHandler* h = dynamic_cast<ZAVP_MegaMapHandler*>(locPage))
+      h->SetMegaMap(aMap);
+  }
 }
 
 ZAVP_MegaMap* SYP_PlayerMegaMap::Create(SYP_Player& aPlayer, SYP_UIHandler* aHandler)
@@ -251,13 +409,19 @@ ZAVP_MegaMap* SYP_PlayerMegaMap::Create(SYP_Player& aPlayer, SYP_UIHandler* aHan
   // The game data's strategic-map settings; missing members keep the map's defaults.
   const Zek* locData = SYCO_Directory::Exists() ? SYCO_Directory::GetZavData() : nullptr;
   if (const Zek* m = locData ? locData->GetMember("myPlayState.myStrategicMap", 0) : nullptr)
+  {
     if (m->GetMember("myUnitIconScale", 0))
       ourMap->SetUnitIconScale(m->GetMemberValueFloat("myUnitIconScale", 0));
+    auto locText = [m](const char* aName) { return m->GetMember(aName, 0) ? m->GetMemberValue(aName, 0) : nullptr; };
+    const float locScale = m->GetMember("myArrowIconScale", 0) ? m->GetMemberValueFloat("myArrowIconScale", 0) : 1.0f;
+    ourMap->SetArrowIcons(locText("myIconUnitDestinationArrow"), locText("myIconUnitDestinationArrowHead"), locScale);
+  }
   if (locData && locData->GetMember("myObjectiveGuiInfo.myTargetIndicatorLetterDelayTime", 0))
     ourMap->SetLetterDelay(locData->GetMemberValueFloat("myObjectiveGuiInfo.myTargetIndicatorLetterDelayTime", 0));
   ourMap->LoadOptions();
   if (KG_GuiDrawer* d = aHandler ? aHandler->GetDrawer() : nullptr)
     ourMap->SetDrawer(d, 0, d->GetScreenWidth(), d->GetScreenHeight());
+  locGiveToFilterPage(&aPlayer, ourMap.get());
   return ourMap.get();
 }
 
@@ -265,6 +429,8 @@ void SYP_PlayerMegaMap::Release()
 {
   if (ourMap)
     ourMap->SaveOptions();
+  if (ourMap)
+    locGiveToFilterPage(locPlayer(), nullptr);
   ourMap.reset();
   ourLink.reset();
 }
@@ -275,11 +441,13 @@ void SYP_PlayerMegaMap::Update()
 {
   if (!ourMap)
     return;
+  locTakeCamera();
   const SYP_Player* p = locPlayer();
   const SYP_Cursor* c = p ? p->GetCursor() : nullptr;
   float x = 0.0f, y = 0.0f;
   if (const SYP_TangibleUI* t = SYP_TangibleUI::GetInstance())
     t->GetMousePosition(x, y);
+  ourMap->SetLeftPressed(c && c->WasButtonPressed(0));
   ourMap->Update(c && c->WasButtonReleased(0), x, y);
 }
 
@@ -287,4 +455,12 @@ void SYP_PlayerMegaMap::Draw()
 {
   if (ourMap)
     ourMap->Draw();
+}
+
+bool SYP_PlayerMegaMap::Toggle()
+{
+  if (!ourMap || ourMap->IsDropZoneMode())
+    return false;
+  locTakeCamera();
+  return ourMap->SetEnabled(!ourMap->IsEnabled(), 0.5f, false);
 }

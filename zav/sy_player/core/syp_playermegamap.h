@@ -21,4 +21,8 @@ public:
   static void Update();
   // The overlay over the 3D view; nothing while the map is closed.
   static void Draw();
+  // Opens the map when it is closed, else closes it, over half a second;
+  // nothing while a drop zone is being chosen. False without a map or when
+  // the map refuses.
+  static bool Toggle();
 };

@@ -13,6 +13,7 @@
 #include "syp_clientlayer.h"
 #include "syp_cursor.h"
 #include "syp_player.h"
+#include "syp_playermegamap.h"
 #include "syp_predefinedsquad.h"
 #include "syp_tangibleui.h"
 #include "syp_uihandler.h"
@@ -302,6 +303,7 @@ namespace
     if (ZAVP_MiniMapHandler* m = ZAVP_MiniMapHandler::ourActive)
       m->AddSupportArea(int(aWeapon.myId), aPosition, aDirection);
   }
+  void locToggleMegaMap() { SYP_PlayerMegaMap::Toggle(); }
   void locNotifyPlayerAction(int anAction)
   {
     if (ZAVP_Root::ourGame)
@@ -351,6 +353,7 @@ void SYP_PlayerMiniMap::FillServices(bool aReplayFlag)
   s.myFireSupportWeapon = &locFireSupportWeapon;
   s.mySendExplicitPoint = &locSendExplicitPoint;
   s.myNotifyPlayerAction = &locNotifyPlayerAction;
+  s.myToggleMegaMap = &locToggleMegaMap;
 }
 
 void SYP_PlayerMiniMap::EmptyServices()
@@ -394,4 +397,5 @@ void SYP_PlayerMiniMap::EmptyServices()
   s.myFireSupportWeapon = nullptr;
   s.mySendExplicitPoint = nullptr;
   s.myNotifyPlayerAction = nullptr;
+  s.myToggleMegaMap = nullptr;
 }

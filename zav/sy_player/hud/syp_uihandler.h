@@ -86,6 +86,9 @@ public:
     int (*myProject)(const KC_Vector3f& aPoint, bool aClampedFlag, float (&aScreenOut)[2]) = nullptr;
     KC_Vector3f (*myCameraPosition)() = nullptr;
     KC_Vector3f (*myCameraForward)() = nullptr;
+    // The mega-map key switches the strategic map; false when there is none
+    // (then only the controller's own open flag changes).
+    bool (*myToggleMegaMap)() = nullptr;
     void (*myCursor)(float* anXOut, float* aYOut) = nullptr;
     // The position of a unit by its index; false when there is none.
     bool (*myUnitPosition)(int aUnitIndex, KC_Vector3f& aPositionOut) = nullptr;

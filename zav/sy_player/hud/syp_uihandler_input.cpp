@@ -610,7 +610,7 @@ void SYP_UIHandler::Update()
   if (!myLink->IsMatchOver() && !IsGuiActiveByName("ObjectiveBrowser") && !IsGuiActiveByName("SelectTeam") &&
       !IsGuiActiveByName("SelectRole"))
   {
-    if (Pressed(A_TOGGLE_MEGAMAP))
+    if (Pressed(A_TOGGLE_MEGAMAP) && !(ourServices.myToggleMegaMap && ourServices.myToggleMegaMap()))
       SetMegaMapOpen(!IsMegaMapOpen(), false);
     UpdateRequestMenuKey(locRequests);
   }

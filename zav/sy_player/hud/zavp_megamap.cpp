@@ -40,6 +40,7 @@ namespace
   const uint32_t locShadowColor = 0xBF202020;
   const uint32_t locLabelColor = 0xA0A0A0A0;
   const float locLineWidth = 1.5f;
+  const float locTextBoxMargin = 0.0075f;
 
   bool locIsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -359,6 +360,31 @@ const KC_GrowingArray<ZAVP_MegaMap::IconEntry>& ZAVP_MegaMap::GetIconList(int aP
   return myIconLists[std::min(std::max(aPlayerSlot, 0), int(OBSERVER_LIST))];
 }
 
+bool ZAVP_MegaMap::LookUpBitmap(ClassBitmap& aBitmap)
+{
+  if (!aBitmap.myLookedUpFlag)
+  {
+    aBitmap.myLookedUpFlag = true;
+    ++myBitmapLookups;
+    aBitmap.myBitmap = aBitmap.myPath.empty() ? -1 : myLink->AddBitmap(aBitmap.myPath.c_str());
+    if (aBitmap.myBitmap < 0 || !myLink->GetBitmapSize(aBitmap.myBitmap, aBitmap.myWidth, aBitmap.myHeight))
+    {
+      aBitmap.myBitmap = -1;
+      aBitmap.myWidth = aBitmap.myHeight = 0.0f;
+    }
+  }
+  return aBitmap.myBitmap >= 0;
+}
+
+void ZAVP_MegaMap::SetArrowIcons(const char* aBodyPath, const char* aHeadPath, float aScale)
+{
+  myArrowBody = ClassBitmap();
+  myArrowHead = ClassBitmap();
+  myArrowBody.myPath = aBodyPath ? aBodyPath : "";
+  myArrowHead.myPath = aHeadPath ? aHeadPath : "";
+  myArrowIconScale = aScale;
+}
+
 int ZAVP_MegaMap::GetClassBitmap(int aClass, float& aWidth, float& aHeight)
 {
   const char* locPath = myLink->GetClassIconPath(aClass);
@@ -385,6 +411,8 @@ void ZAVP_MegaMap::BuildIconLists()
   {
     KC_GrowingArray<IconEntry>& locList = myIconLists[s];
     locList.RemoveAll();
+    if (s == 0)
+      mySquadMarks.clear();
     if (!myLink->IsPlayerSlot(s))
       continue;
     const int locSquads = myLink->GetNumSquads(s);
@@ -410,6 +438,14 @@ void ZAVP_MegaMap::BuildIconLists()
       int m = 0;
       for (int c = 0; c < NUM_UNIT_CLASSES; ++c)
         m += locCounts[c] > 0 ? 1 : 0;
+      SquadMark locMark = {s,
+                           q,
+                           locSquad.myX,
+                           locSquad.myZ,
+                           locSquad.myDestX,
+                           locSquad.myDestZ,
+                           locSquad.myHasDestFlag,
+                           {sx, sy, sx, sy}};
       int j = 0;
       for (int c = 0; c < NUM_UNIT_CLASSES; ++c)
       {
@@ -430,17 +466,26 @@ void ZAVP_MegaMap::BuildIconLists()
           if (locClasses[u] == c)
             e.myUnits[e.myNumUnits++] = locSquad.myUnits[u];
         locList.Add(e);
+        float* r = locMark.myRowRect;
+        r[0] = std::min(r[0], e.myRect[0]);
+        r[1] = std::min(r[1], e.myRect[1]);
+        r[2] = std::max(r[2], e.myRect[2]);
+        r[3] = std::max(r[3], e.myRect[3]);
       }
+      mySquadMarks.push_back(locMark);
     }
   }
 }
 
 bool ZAVP_MegaMap::Update(bool aLeftReleasedFlag, float aCursorX, float aCursorY)
 {
+  myCursorX = aCursorX;
+  myCursorY = aCursorY;
   if (!IsEnabled())
   {
     for (KC_GrowingArray<IconEntry>& l : myIconLists)
       l.RemoveAll();
+    mySquadMarks.clear();
     return false;
   }
   BuildIconLists();
@@ -644,8 +689,153 @@ void ZAVP_MegaMap::Draw()
     for (int i = 0; i < 4; ++i)
       DrawWorldLine(c[i], c[(i + 1) % 4], locGridColor, false);
   }
+  DrawCommandPointNames();
+  // Per squad: its arrow under the icons, its owner's name beside them.
+  auto locColour = [this](const SquadMark& m) {
+    return myLink->GetSquadColour(m.mySlot, m.mySquad, myLink->IsSquadHighlighted(m.mySlot, m.mySquad));
+  };
+  for (const SquadMark& m : mySquadMarks)
+    DrawDestinationArrow(m, locColour(m));
   DrawSquadIcons();
+  for (const SquadMark& m : mySquadMarks)
+    DrawOwnerName(m, locColour(m));
+  DrawRequests();
   EndTypewriterFrame();
+}
+
+bool ZAVP_MegaMap::DrawDestinationArrow(const SquadMark& aSquad, uint32_t aColour)
+{
+  if (!myDrawer || !aSquad.myHasDestFlag)
+    return false;
+  const int locRelation = myLink->GetSlotRelation(aSquad.mySlot);
+  if (locRelation != SLOT_OWN && locRelation != SLOT_TEAM_MATE)
+    return false;
+  if (!myFilters[FILTER_SHOW_DEST_ARROWS] && !myLink->IsSquadHighlighted(aSquad.mySlot, aSquad.mySquad))
+    return false;
+  const float gx = aSquad.myDestX - aSquad.myX, gz = aSquad.myDestZ - aSquad.myZ;
+  const float a = GetArrowAlpha(gx * gx + gz * gz);
+  if (a < 0.0f)
+    return false;
+  const KC_Vector3f locFrom(aSquad.myX, myLink->GetTerrainHeight(aSquad.myX, aSquad.myZ), aSquad.myZ);
+  const KC_Vector3f locTo(aSquad.myDestX, myLink->GetTerrainHeight(aSquad.myDestX, aSquad.myDestZ), aSquad.myDestZ);
+  float x0, y0, x1, y1;
+  if (!myLink->WorldToScreen(locFrom, x0, y0) || !myLink->WorldToScreen(locTo, x1, y1))
+    return false;
+  if (!LookUpBitmap(myArrowBody) || !LookUpBitmap(myArrowHead))
+    return false;
+  const float bw = myArrowBody.myWidth * myArrowIconScale;
+  const float hw = myArrowHead.myWidth * myArrowIconScale, hh = myArrowHead.myHeight * myArrowIconScale;
+  const float vx = x1 - x0, vy = (y1 - y0) * float(myScreenHeight) / float(myScreenWidth);
+  const float l = std::sqrt(vx * vx + vy * vy);
+  if (l <= hw)
+    return false;
+  const float locRotation = std::atan2(vy, vx) + 4.712389f;
+  const uint32_t c = (aColour & 0x00FFFFFFu) | (uint32_t(a * 255.0f) << 24);
+  const float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f, bl = l - hw;
+  const float locBody[4] = {cx - bw * 0.5f, cy - bl * 0.5f, cx + bw * 0.5f, cy + bl * 0.5f};
+  myDrawer->DrawBitmap(uint32_t(myArrowBody.myBitmap), locBody, c, false, locRotation);
+  const float locHead[4] = {x1 - hw * 0.5f, y1 - hh * 0.5f, x1 + hw * 0.5f, y1 + hh * 0.5f};
+  myDrawer->DrawBitmap(uint32_t(myArrowHead.myBitmap), locHead, c, false, locRotation);
+  return true;
+}
+
+int ZAVP_MegaMap::DrawRequests()
+{
+  if (!myFilters[FILTER_SHOW_REQUESTS])
+    return 0;
+  int locDrawn = 0;
+  const int n = myLink->GetNumRequests();
+  for (int i = 0; i < n; ++i)
+  {
+    RequestMark m;
+    if (!myLink->GetRequest(i, m) || !m.myHasPositionFlag)
+      continue;
+    float x, y;
+    if (!myLink->WorldToScreen(m.myPosition, x, y))
+      continue;
+    const float locRect[4] = {x - m.myWidth * 0.5f, y - m.myHeight * 0.5f, x + m.myWidth * 0.5f, y + m.myHeight * 0.5f};
+    myLink->DrawRequestIcon(i, locRect, m.myColour);
+    ++locDrawn;
+    const bool locHovered = IsInRect(myCursorX, myCursorY, locRect);
+    if (myDrawer && m.myText.GetLength() > 0 && (myFilters[FILTER_SHOW_REQUEST_NAMES] || locHovered))
+    {
+      KC_Str<KC_LocChar> locText = m.myText;
+      if (!myFilters[FILTER_SHOW_REQUEST_NAMES])
+        locText = TypeText(m.myText.GetString());
+      int locLines = 1;
+      for (int k = 0; k < locText.GetLength(); ++k)
+        if (locText.GetString()[k] == KC_LocChar('\n'))
+          ++locLines;
+      const float w = myDrawer->GetTextWidth(uint32_t(myFont), locText.GetString(), locText.GetLength());
+      const float h = myDrawer->GetFontHeight(uint32_t(myFont)) * float(locLines);
+      float locBox[4];
+      SYP_UIHandler::LayoutTextBox(locRect, w, h, 0, locTextBoxMargin, locBox);
+      const float locClip[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+      myDrawer->DrawText(myFont, locBox, locText.GetString(), locClip, myLink->GetRequestTextColour(), -1.0f, false,
+                         false);
+    }
+    if (locHovered && myLeftPressedFlag && !m.myOwnFlag && !m.myAcceptedFlag)
+      myLink->AcceptRequest(m.myId);
+  }
+  return locDrawn;
+}
+
+int ZAVP_MegaMap::DrawCommandPointNames()
+{
+  if (!myDrawer)
+    return 0;
+  int locDrawn = 0;
+  const int n = myLink->GetNumCommandPoints();
+  for (int i = 0; i < n; ++i)
+  {
+    CommandPointMark m;
+    if (!myLink->GetCommandPoint(i, m) || !m.myVisibleFlag || !m.myName || !*m.myName)
+      continue;
+    const bool locAll = myFilters[FILTER_SHOW_CP_NAMES] != 0;
+    if (!locAll && !m.myCursorNearFlag)
+      continue;
+    float x, y;
+    if (!myLink->WorldToScreen(m.myPosition, x, y) || x < 0.0f || y < 0.0f || x > 1.0f || y > 1.0f)
+      continue;
+    KC_Str<KC_LocChar> locText;
+    locText = m.myName;
+    if (!locAll)
+      locText = TypeText(locText.GetString());
+    const float w = myDrawer->GetTextWidth(uint32_t(myFont), locText.GetString(), locText.GetLength());
+    const float h = myDrawer->GetFontHeight(uint32_t(myFont));
+    const float locRect[4] = {x - w * 0.5f, y - h * 0.5f, x + w * 0.5f, y + h * 0.5f};
+    const float locClip[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    myDrawer->DrawText(myFont, locRect, locText.GetString(), locClip, m.myColour, -1.0f, false, false);
+    ++locDrawn;
+  }
+  return locDrawn;
+}
+
+bool ZAVP_MegaMap::DrawOwnerName(const SquadMark& aSquad, uint32_t aColour)
+{
+  if (!myDrawer || myLink->GetSlotRelation(aSquad.mySlot) == SLOT_OWN)
+    return false;
+  const bool locHovered = IsInRect(myCursorX, myCursorY, aSquad.myRowRect);
+  if (!myFilters[FILTER_SHOW_PLAYER_NAMES] && !locHovered)
+    return false;
+  const KC_LocChar* locName = myLink->GetPlayerName(aSquad.mySlot);
+  if (!locName || !*locName)
+    return false;
+  KC_Str<KC_LocChar> locText;
+  locText = locName;
+  if (!myFilters[FILTER_SHOW_PLAYER_NAMES])
+    locText = TypeText(locText.GetString());
+  int locLines = 1;
+  for (int i = 0; i < locText.GetLength(); ++i)
+    if (locText.GetString()[i] == KC_LocChar('\n'))
+      ++locLines;
+  const float w = myDrawer->GetTextWidth(uint32_t(myFont), locText.GetString(), locText.GetLength());
+  const float h = myDrawer->GetFontHeight(uint32_t(myFont)) * float(locLines);
+  float locBox[4];
+  SYP_UIHandler::LayoutTextBox(aSquad.myRowRect, w, h, 0, locTextBoxMargin, locBox);
+  const float locClip[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+  myDrawer->DrawText(myFont, locBox, locText.GetString(), locClip, aColour, -1.0f, false, false);
+  return true;
 }
 
 int ZAVP_MegaMap::DrawSquadIcons()

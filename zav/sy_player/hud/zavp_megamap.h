@@ -90,6 +90,28 @@ public:
     int myNumUnits;
   };
 
+  struct CommandPointMark
+  {
+    KC_Vector3f myPosition;
+    const KC_LocChar* myName = nullptr;
+    uint32_t myColour = 0xFFFFFFFFu;
+    bool myVisibleFlag = false;
+    bool myCursorNearFlag = false;
+  };
+
+  struct RequestMark
+  {
+    int myId = -1;
+    bool myHasPositionFlag = false;
+    KC_Vector3f myPosition;
+    float myWidth = 0.0f, myHeight = 0.0f;
+    uint32_t myColour = 0xFFFFFFFFu;
+    KC_Str<KC_LocChar> myText;
+    // Placed by the local player; accepted by the local player already.
+    bool myOwnFlag = false;
+    bool myAcceptedFlag = false;
+  };
+
   enum SlotRelation
   {
     SLOT_OWN = 0,
@@ -170,6 +192,25 @@ public:
     // icon of one of its squads drawn centred on a screen point.
     virtual int GetSlotRelation(int) const { return SLOT_OTHER; }
     virtual void DrawSquadIcon(int, const IconEntry&, float, float) {}
+    // A squad of a slot (its index as for GetSquad): selected or hovered by
+    // the tangible UI, and its colour in the highlight or the discrete shade.
+    virtual bool IsSquadHighlighted(int, int) const { return false; }
+    virtual uint32_t GetSquadColour(int, int, bool) const { return 0xFFFFFFFFu; }
+    // The name of the slot's player, or null.
+    virtual const KC_LocChar* GetPlayerName(int) const { return nullptr; }
+    // The command points of the player's container: whether one is
+    // visible, its position, name and colour, and whether the ground point
+    // under the cursor lies within its radius or one of its zones'.
+    virtual int GetNumCommandPoints() const { return 0; }
+    virtual bool GetCommandPoint(int, CommandPointMark&) const { return false; }
+    // The player's team requests: one with its world position, its icon's
+    // size (screen units), colour and text; the icon drawn in a rectangle;
+    // the request text colour; the game asked to accept a request.
+    virtual int GetNumRequests() const { return 0; }
+    virtual bool GetRequest(int, RequestMark&) const { return false; }
+    virtual void DrawRequestIcon(int, const float (&)[4], uint32_t) {}
+    virtual uint32_t GetRequestTextColour() const { return 0xFFFFFFFFu; }
+    virtual void AcceptRequest(int) {}
   };
   // The class icons of this frame's lists: the local player's own squads
   // always, team mates' with "FILTER_SHOW_ALLIES", others' with
@@ -207,6 +248,10 @@ public:
   void SetUnitIconScale(float aScale) { myUnitIconScale = aScale; }
   void SetCameraJumpOffset(float anOffset) { myCameraJumpOffset = anOffset; }
   void SetLetterDelay(float aDelay) { myTypeDelay = aDelay; }
+  // The destination arrow's body and head bitmaps ("myIconUnitDestinationArrow",
+  // "myIconUnitDestinationArrowHead") and their scale ("myArrowIconScale");
+  // looked up by path once, at the first arrow.
+  void SetArrowIcons(const char* aBodyPath, const char* aHeadPath, float aScale);
 
   // ---- Opening and closing ----
   bool IsEnabled() const { return myEnabledFlag || myExtraViewFlag; }
@@ -276,6 +321,37 @@ public:
 
   void Draw();
 
+  // One squad of this frame's icon lists: its slot and index, ground point
+  // and destination, and the rectangle around its row of class icons.
+  struct SquadMark
+  {
+    int mySlot, mySquad;
+    float myX, myZ;
+    float myDestX, myDestZ;
+    bool myHasDestFlag;
+    float myRowRect[4];
+  };
+  const std::vector<SquadMark>& GetSquadMarks() const { return mySquadMarks; }
+  // A squad's destination arrow (local team only, with the arrows filter or
+  // while highlighted, 200 units or more away): the body centred between the
+  // squad and its destination, the head at the destination. False when none
+  // was drawn.
+  bool DrawDestinationArrow(const SquadMark& aSquad, uint32_t aColour);
+  // Another player's name beside a squad's icons, with the names filter or
+  // while the cursor is on the icon row (then typed out). False when none.
+  bool DrawOwnerName(const SquadMark& aSquad, uint32_t aColour);
+  // The names of the visible command points on screen, centred on them in
+  // their colours: all with "FILTER_SHOW_CP_NAMES", else only the one near
+  // the cursor, typed out. The count drawn.
+  int DrawCommandPointNames();
+  // With "FILTER_SHOW_REQUESTS": each request with a position as its icon,
+  // its text beside it with "FILTER_SHOW_REQUEST_NAMES" or under the cursor
+  // (then typed out); a left press on another player's request not yet
+  // accepted asks the game to accept it. The count of icons drawn.
+  int DrawRequests();
+  // The left button went down this frame (read by the request clicks).
+  void SetLeftPressed(bool aFlag) { myLeftPressedFlag = aFlag; }
+
 private:
   ZAVP_MegaMap(Link* aLink, SYP_UIHandler* aUIHandler);
   bool Init();
@@ -296,6 +372,9 @@ private:
   int myFilters[NUM_FILTERS];
   mutable bool myGridWarningFlag = false;
   KC_GrowingArray<IconEntry> myIconLists[NUM_ICON_LISTS];
+  std::vector<SquadMark> mySquadMarks;
+  float myCursorX = -1.0f, myCursorY = -1.0f;
+  bool myLeftPressedFlag = false;
   float myLastReleaseTime = -1.0f;
   float myLastReleaseX = -1.0f;
   float myLastReleaseY = -1.0f;
@@ -311,6 +390,9 @@ private:
     bool myLookedUpFlag = false;
   };
   ClassBitmap myClassBitmaps[NUM_UNIT_CLASSES];
+  ClassBitmap myArrowBody, myArrowHead;
+  float myArrowIconScale = 1.0f;
+  bool LookUpBitmap(ClassBitmap& aBitmap);
   int myBitmapLookups = 0;
   // Typewriter.
   KC_Str<KC_LocChar> myTypeText;
@@ -328,6 +410,7 @@ class ZAVP_MegaMapCameraLink : public ZAVP_MegaMap::Link
 {
 public:
   explicit ZAVP_MegaMapCameraLink(SYP_ZavCamera* aCamera) : myCamera(aCamera) {}
+  void SetCamera(SYP_ZavCamera* aCamera) { myCamera = aCamera; }
   bool IsCameraInTransition() const override;
   bool SetStrategicView(bool anOnFlag, float aSeconds) override;
   float GetCameraHeading() const override;

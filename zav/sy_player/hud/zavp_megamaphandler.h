@@ -30,6 +30,7 @@ public:
   // The map whose filters the page edits, and the HUD controller (by default
   // ZAVP_Root::ourUIHandler); neither owned.
   void SetMegaMap(ZAVP_MegaMap* aMap) { myMegaMap = aMap; }
+  ZAVP_MegaMap* GetMegaMap() const { return myMegaMap; }
   void SetUIHandler(SYP_UIHandler* aHandler) { myUIHandler = aHandler; }
 
   // Finds the 16 widgets (false while one is missing or of another kind),

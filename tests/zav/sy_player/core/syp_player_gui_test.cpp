@@ -21,7 +21,14 @@
 #include "sy3d_pausemode.h"
 #include "syco_missioninfo.h"
 #include "syco_missionstats.h"
+#include "kc_systempaths.h"
 #include "syp_messageboxhandler.h"
+#include "syp_playermegamap.h"
+#include "syp_playerminimap.h"
+#include "zavp_megamap.h"
+#include "zavp_megamaphandler.h"
+#include "zavp_minimaphandler.h"
+#include "zav_testutil.h"
 #include "syp_objectivebrowserhandler.h"
 #include "syp_objectivetimerhandler.h"
 #include "zavp_tutorialhelperhandler.h"
@@ -367,6 +374,69 @@ TEST_F(PlayerGuiTest, EachGameKindMakesItsOwnGameEndPagesAndStartsWithTheSixStar
   // The player's teardown takes its handlers off the manager.
   myPlayer.reset();
   EXPECT_EQ(myManager->GetHandler(int(KC_Adler32Hash("Combat"))), nullptr);
+}
+
+// The "MegaMap" filter page edits the player's strategic map whether the map
+// is made before or after the pages, and the minimap's button opens and
+// closes that map.
+TEST_F(PlayerGuiTest, TheMegaMapPageEditsThePlayersMapAndTheMiniMapButtonTogglesIt)
+{
+  ZavTempDir locHome;
+  const char* h = getenv("HOME");
+  const std::string locOldHome = h ? h : "";
+  setenv("HOME", locHome.Path().c_str(), 1);
+  KC_SystemPaths::Init("ZavTest", "Zav Test");
+  AddPages(locStartPages);
+  AddPages({"MegaMap"});
+  ASSERT_NE(Create(false), nullptr);
+  ASSERT_TRUE(myPlayer->SetUpGuis());
+  auto* locPage = dynamic_cast<ZAVP_MegaMapHandler*>(myPlayer->GetGuiHandler("MegaMap"));
+  ASSERT_NE(locPage, nullptr);
+  EXPECT_EQ(locPage->GetMegaMap(), nullptr) << "no map yet";
+  ZAVP_MegaMap* locMap = SYP_PlayerMegaMap::Create(*myPlayer, ZAVP_Root::ourUIHandler);
+  ASSERT_NE(locMap, nullptr);
+  EXPECT_EQ(locPage->GetMegaMap(), locMap);
+  // Pages made again after the map get it at once.
+  ASSERT_TRUE(myPlayer->SetUpGuis());
+  locPage = dynamic_cast<ZAVP_MegaMapHandler*>(myPlayer->GetGuiHandler("MegaMap"));
+  ASSERT_NE(locPage, nullptr);
+  EXPECT_EQ(locPage->GetMegaMap(), locMap);
+
+  const ZAVP_MiniMapHandler::Services locOldServices = ZAVP_MiniMapHandler::ourServices;
+  ZAVP_MiniMapHandler::ourServices = ZAVP_MiniMapHandler::Services();
+  SYP_PlayerMiniMap::FillServices(false);
+  ASSERT_NE(ZAVP_MiniMapHandler::ourServices.myToggleMegaMap, nullptr);
+  ZAVP_MiniMapHandler::ourServices.myToggleMegaMap();
+  EXPECT_TRUE(locMap->IsEnabled());
+  EXPECT_TRUE(locMap->IsUserOpened());
+  EXPECT_TRUE(ZAVP_Root::ourUIHandler->IsMegaMapOpen());
+  // The RTS camera, made after the map, moves into its strategic view: a
+  // press during the move is waited out.
+  ZAVP_MiniMapHandler::ourServices.myToggleMegaMap();
+  EXPECT_TRUE(locMap->IsEnabled()) << "the camera is still moving";
+  const float locOldTime = KI_Time::ourCurrentTime;
+  KI_Time::ourCurrentTime += 1.0f;
+  ZAVP_MiniMapHandler::ourServices.myToggleMegaMap();
+  EXPECT_FALSE(locMap->IsEnabled());
+  EXPECT_FALSE(ZAVP_Root::ourUIHandler->IsMegaMapOpen());
+  KI_Time::ourCurrentTime += 1.0f;
+  // While a drop zone is chosen the button leaves the map alone.
+  if (locMap->OpenForDropZone(false))
+  {
+    ZAVP_MiniMapHandler::ourServices.myToggleMegaMap();
+    EXPECT_TRUE(locMap->IsEnabled());
+    locMap->CloseDropZoneMode(false, true);
+  }
+  SYP_PlayerMiniMap::EmptyServices();
+  KI_Time::ourCurrentTime = locOldTime;
+  EXPECT_EQ(ZAVP_MiniMapHandler::ourServices.myToggleMegaMap, nullptr);
+  ZAVP_MiniMapHandler::ourServices = locOldServices;
+
+  SYP_PlayerMegaMap::Release();
+  EXPECT_EQ(locPage->GetMegaMap(), nullptr);
+  myPlayer.reset();
+  setenv("HOME", locOldHome.c_str(), 1);
+  KC_SystemPaths::Init("ZavTest", "Zav Test");
 }
 
 TEST_F(PlayerGuiTest, TheGameEventsPageGetsTheEventsOutputAndTheScreenMessagesWithoutAHook)

@@ -31,6 +31,10 @@
 
 #include "../camera/syp_camerafixture.h"
 #include "kc_debug.h"
+#include "zav_testutil.h"
+#include "zavp_megamap.h"
+#include "syp_playermegamap.h"
+#include "kc_systempaths.h"
 #include "kc_debuglistener.h"
 #include "zavp_loglines.h"
 #include "kf_file.h"
@@ -629,6 +633,27 @@ TEST_F(PlayerTest, HudMatchServicesAnswerFromTheDestructionGridAndTheSides)
   EXPECT_EQ(SYP_UIHandler::ourServices.myDrawMinimapMarker, nullptr);
 }
 // ---- end of the HUD match sources
+
+// The HUD's mega-map key reaches the player's strategic map.
+TEST_F(PlayerTest, TheMegaMapKeyOpensThePlayersStrategicMap)
+{
+  ZavTempDir locHome;
+  const char* h = getenv("HOME");
+  const std::string locOldHome = h ? h : "";
+  setenv("HOME", locHome.Path().c_str(), 1);
+  KC_SystemPaths::Init("ZavTest", "Zav Test");
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_NE(SYP_PlayerMegaMap::Get(), nullptr);
+  ASSERT_NE(SYP_UIHandler::ourServices.myToggleMegaMap, nullptr);
+  EXPECT_TRUE(SYP_UIHandler::ourServices.myToggleMegaMap());
+  EXPECT_TRUE(SYP_PlayerMegaMap::Get()->IsEnabled());
+  EXPECT_TRUE(myPlayer->GetUIHandler()->IsMegaMapOpen());
+  myPlayer.reset();
+  EXPECT_EQ(SYP_UIHandler::ourServices.myToggleMegaMap, nullptr);
+  EXPECT_EQ(SYP_PlayerMegaMap::Get(), nullptr);
+  setenv("HOME", locOldHome.c_str(), 1);
+  KC_SystemPaths::Init("ZavTest", "Zav Test");
+}
 
 TEST_F(PlayerTest, TeardownClearsTheRootAndTheConsole)
 {

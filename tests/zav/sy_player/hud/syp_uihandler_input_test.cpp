@@ -463,6 +463,35 @@ namespace
   std::vector<bool> ourRequestInputs;
 }
 
+// With a strategic map behind it the key switches that map (which sets the
+// controller's flag itself); without one only the flag changes.
+TEST_F(SYP_UIHandlerInputTest, TheMegaMapKeySwitchesTheMapWhenThereIsOne)
+{
+  static int ourToggles;
+  static bool ourHasMap;
+  ourToggles = 0;
+  ourHasMap = true;
+  SYP_UIHandler::ourServices.myToggleMegaMap = []() {
+    ++ourToggles;
+    return ourHasMap;
+  };
+  Press("TOGGLE_MEGAMAP");
+  Frame();
+  EXPECT_EQ(ourToggles, 1);
+  EXPECT_FALSE(hud.IsMegaMapOpen()) << "the map opens itself";
+  Frame();
+  EXPECT_EQ(ourToggles, 1) << "once per press";
+  ourHasMap = false;
+  Press("TOGGLE_MEGAMAP");
+  Frame();
+  EXPECT_EQ(ourToggles, 2);
+  EXPECT_TRUE(hud.IsMegaMapOpen());
+  SYP_UIHandler::ourServices.myToggleMegaMap = nullptr;
+  Press("TOGGLE_MEGAMAP");
+  Frame();
+  EXPECT_FALSE(hud.IsMegaMapOpen());
+}
+
 TEST_F(SYP_UIHandlerInputTest, TheWrittenRequestHidesItsInputAndFreesTheCamera)
 {
   ourRequestInputs.clear();

@@ -4,11 +4,16 @@
 // click jump, the drop-zone choice, the icon lists and the grid geometry.
 #include "zavp_megamap.h"
 
+#include "kc_imagefactory.h"
 #include "kc_stringutils.h"
 #include "kc_systempaths.h"
+#include "kg_cachedata.h"
 #include "kg_factory.h"
 #include "kg_gui.h"
+#include "kg_guidrawer.h"
 #include "kg_manager.h"
+#include "kr_testrender.h"
+#include "os_font.h"
 #include "syp_uihandler.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
@@ -634,4 +639,340 @@ TEST_F(MegaMapTest, SquadIconsOfOwnSquadsAlwaysShowAlliesAndEnemiesByTheirFilter
   EXPECT_NEAR(myLink.myDrawnIcons[0].myX, 0.493f, 1e-6f);
   EXPECT_NEAR(myLink.myDrawnIcons[1].myX, 0.507f, 1e-6f);
   EXPECT_NEAR(myLink.myDrawnIcons[0].myY, 0.5f, 1e-6f);
+}
+
+namespace
+{
+  // The map drawing into the recording GUI drawer: real bitmaps behind the
+  // link's bitmap lookups, a real font for the texts.
+  struct DrawingLink : RecordingLink
+  {
+    int AddBitmap(const char* aPath) override
+    {
+      myLoaded.push_back(aPath);
+      return KG_GuiDrawer::GetInstance()->AddBitmap(aPath);
+    }
+    bool GetBitmapSize(int aBitmap, float& aWidth, float& aHeight) const override
+    {
+      float locSize[2];
+      if (!KG_GuiDrawer::GetInstance()->GetBitmapSize(aBitmap, locSize))
+        return false;
+      aWidth = locSize[0];
+      aHeight = locSize[1];
+      return true;
+    }
+    bool IsSquadHighlighted(int aSlot, int) const override { return aSlot == myHighlightedSlot; }
+    uint32_t GetSquadColour(int aSlot, int, bool aHighlightFlag) const override
+    {
+      return (aHighlightFlag ? 0xFF00FF00u : 0xFF102030u) + uint32_t(aSlot);
+    }
+    const KC_LocChar* GetPlayerName(int aSlot) const override { return aSlot == 2 ? u"Bravo" : u"Alpha"; }
+    int GetNumCommandPoints() const override { return int(myPoints.size()); }
+    bool GetCommandPoint(int anIndex, ZAVP_MegaMap::CommandPointMark& anOut) const override
+    {
+      anOut = myPoints[anIndex];
+      return true;
+    }
+    int GetNumRequests() const override { return int(myRequests.size()); }
+    bool GetRequest(int anIndex, ZAVP_MegaMap::RequestMark& anOut) const override
+    {
+      anOut = myRequests[anIndex];
+      return true;
+    }
+    void DrawRequestIcon(int anIndex, const float (&aRect)[4], uint32_t aColour) override
+    {
+      myRequestIcons.push_back({anIndex, {aRect[0], aRect[1], aRect[2], aRect[3]}, aColour});
+    }
+    uint32_t GetRequestTextColour() const override { return 0xFFABCDEFu; }
+    void AcceptRequest(int anId) override { myAccepted.push_back(anId); }
+    struct RequestIcon
+    {
+      int myIndex;
+      std::vector<float> myRect;
+      uint32_t myColour;
+    };
+    int myHighlightedSlot = -1;
+    std::vector<ZAVP_MegaMap::CommandPointMark> myPoints;
+    std::vector<ZAVP_MegaMap::RequestMark> myRequests;
+    std::vector<RequestIcon> myRequestIcons;
+    std::vector<int> myAccepted;
+  };
+
+  class MegaMapDrawingTest : public testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      myOldFolder = std::filesystem::current_path();
+      std::filesystem::current_path(myDir.Path());
+      ASSERT_TRUE(KC_ImageFactory::Create());
+      KR_RenderSettings locSettings;
+      locSettings.myWidth = 1024;
+      locSettings.myHeight = 768;
+      myRender.reset(new KR_TestEnvironment(&locSettings));
+      myDrawer = KG_GuiDrawer::CreateBare();
+      ASSERT_NE(myDrawer, nullptr);
+      // The arrow body 8 x 32 pixels, its head 16 x 16.
+      ASSERT_TRUE(KR_WriteTga(myDir.File("body.tga"), 8, 32, 32, std::vector<uint32_t>(8 * 32, 0xFFFFFFFFu)));
+      ASSERT_TRUE(KR_WriteTga(myDir.File("head.tga"), 16, 16, 32, std::vector<uint32_t>(16 * 16, 0xFFFFFFFFu)));
+      ASSERT_TRUE(KR_WriteTga(myDir.File("inf.tga"), 20, 20, 32, std::vector<uint32_t>(20 * 20, 0xFFFFFFFFu)));
+      myLink.myIconPaths[5] = "inf.tga";
+      myMap.reset(ZAVP_MegaMap::Create(&myLink, nullptr));
+      ASSERT_NE(myMap, nullptr);
+      myMap->SetDrawer(myDrawer, 0, 1024, 768);
+      myMap->SetArrowIcons("body.tga", "head.tga", 2.0f);
+      myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_GRID, 0);
+      ASSERT_TRUE(myMap->SetEnabled(true, 0.5f, true));
+    }
+    void TearDown() override
+    {
+      myMap.reset();
+      KG_GuiDrawer::Destroy();
+      myRender.reset();
+      KC_ImageFactory::Destroy();
+      std::filesystem::current_path(myOldFolder);
+    }
+    std::vector<KG_CacheData> Frame(int aType, float aCursorX = -1.0f, float aCursorY = -1.0f)
+    {
+      myDrawer->DiscardQueued();
+      myMap->Update(false, aCursorX, aCursorY);
+      myMap->Draw();
+      std::vector<KG_CacheData> locOut;
+      for (const KG_CacheData& c : myDrawer->GetQueue())
+        if (c.myType == aType)
+          locOut.push_back(c);
+      return locOut;
+    }
+
+    ZavTempDir myDir;
+    std::filesystem::path myOldFolder;
+    std::unique_ptr<KR_TestEnvironment> myRender;
+    KG_GuiDrawer* myDrawer = nullptr;
+    DrawingLink myLink;
+    std::unique_ptr<ZAVP_MegaMap> myMap;
+    static SYP_Unit* ourUnits[1];
+  };
+  SYP_Unit* MegaMapDrawingTest::ourUnits[1] = {reinterpret_cast<SYP_Unit*>(intptr_t(1 + 5 + 16))};
+}
+
+// The squad stands at the map's centre (screen 0.5, 0.5 with the link's top
+// view); its destination lies d units along x or z.
+TEST_F(MegaMapDrawingTest, ArrowsStartAtTwoHundredUnitsAndPointFromTheSquadToItsDestination)
+{
+  myLink.mySquads.resize(3);
+  myLink.myRelations = {ZAVP_MegaMap::SLOT_OWN, ZAVP_MegaMap::SLOT_TEAM_MATE, ZAVP_MegaMap::SLOT_OTHER};
+  // Sizes in screen units at scale 2.
+  const float bw = 2.0f * 8.0f / 1024.0f, hw = 2.0f * 16.0f / 1024.0f, hh = 2.0f * 16.0f / 768.0f;
+  struct Case
+  {
+    int mySlot;
+    float myDx, myDz;
+    int myArrowsFilter, myHighlightedSlot;
+    int myBitmaps;
+    uint32_t myAlpha;
+  } locCases[] = {
+    {0, 199.0f, 0.0f, 1, -1, 0, 0},    // too near
+    {0, 200.0f, 0.0f, 1, -1, 2, 127},  // alpha factor 0.5
+    {0, 1200.0f, 0.0f, 1, -1, 2, 178}, // clamped to 0.7
+    {1, 300.0f, 0.0f, 1, -1, 2, 127},  // a team mate's squad
+    {2, 300.0f, 0.0f, 1, -1, 0, 0},    // an enemy's: never
+    {0, 300.0f, 0.0f, 0, -1, 0, 0},    // filter off
+    {0, 300.0f, 0.0f, 0, 0, 2, 127},   // filter off, squad selected or hovered
+  };
+  for (const Case& c : locCases)
+  {
+    for (auto& l : myLink.mySquads)
+      l.clear();
+    myLink.mySquads[c.mySlot].push_back({768.0f, 768.0f, 768.0f + c.myDx, 768.0f + c.myDz, true, ourUnits, 1});
+    myLink.myHighlightedSlot = c.myHighlightedSlot;
+    myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_DEST_ARROWS, c.myArrowsFilter);
+    const std::vector<KG_CacheData> b = Frame(KG_CacheData::BITMAP);
+    ASSERT_EQ(int(b.size()), c.myBitmaps) << c.mySlot << " " << c.myDx;
+    if (!c.myBitmaps)
+      continue;
+    const uint32_t locRgb = (c.myHighlightedSlot == c.mySlot ? 0x00FF00u : 0x102030u) + uint32_t(c.mySlot);
+    const float x1 = (768.0f + c.myDx) / 1536.0f, l = x1 - 0.5f;
+    // The body (queued as left, top, width, height): centred between the two
+    // ends, L - head width long, turned a quarter past the screen direction
+    // (0 along +x).
+    EXPECT_EQ(b[0].myColor, (c.myAlpha << 24) | locRgb);
+    EXPECT_NEAR(b[0].myRect[0] + b[0].myRect[2] * 0.5f, (0.5f + x1) * 0.5f, 1e-5f);
+    EXPECT_NEAR(b[0].myRect[1] + b[0].myRect[3] * 0.5f, 0.5f, 1e-5f);
+    EXPECT_NEAR(b[0].myRect[2], bw, 1e-5f);
+    EXPECT_NEAR(b[0].myRect[3], l - hw, 1e-5f);
+    EXPECT_NEAR(b[0].myRotation, 4.712389f, 1e-5f);
+    // The head at the destination, same colour and turn.
+    EXPECT_EQ(b[1].myColor, b[0].myColor);
+    EXPECT_NEAR(b[1].myRect[0] + b[1].myRect[2] * 0.5f, x1, 1e-5f);
+    EXPECT_NEAR(b[1].myRect[1] + b[1].myRect[3] * 0.5f, 0.5f, 1e-5f);
+    EXPECT_NEAR(b[1].myRect[2], hw, 1e-5f);
+    EXPECT_NEAR(b[1].myRect[3], hh, 1e-5f);
+    EXPECT_NEAR(b[1].myRotation, 4.712389f, 1e-5f);
+  }
+  // Down the screen (destination 300 units towards -z): the vertical part is
+  // scaled by 768 / 1024 and the turn is a quarter more.
+  for (auto& l : myLink.mySquads)
+    l.clear();
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_DEST_ARROWS, 1);
+  myLink.mySquads[0].push_back({768.0f, 768.0f, 768.0f, 468.0f, true, ourUnits, 1});
+  const std::vector<KG_CacheData> b = Frame(KG_CacheData::BITMAP);
+  ASSERT_EQ(b.size(), 2u);
+  const float l = 300.0f / 1536.0f * 0.75f;
+  EXPECT_NEAR(b[0].myRect[3], l - hw, 1e-5f);
+  EXPECT_NEAR(b[0].myRotation, 1.5707963f + 4.712389f, 1e-5f);
+  // No destination: no arrow; both bitmaps were looked up once.
+  myLink.mySquads[0][0].myHasDestFlag = false;
+  EXPECT_TRUE(Frame(KG_CacheData::BITMAP).empty());
+  EXPECT_EQ(std::count(myLink.myLoaded.begin(), myLink.myLoaded.end(), std::string("body.tga")), 1);
+  EXPECT_EQ(std::count(myLink.myLoaded.begin(), myLink.myLoaded.end(), std::string("head.tga")), 1);
+}
+
+TEST_F(MegaMapDrawingTest, OtherPlayersNamesShowByTheirIconsWithTheFilterOrTypedOutUnderTheCursor)
+{
+  char locFont[260];
+  if (!OS_FontFindFile("DejaVu Sans:bold", locFont, int(sizeof(locFont))))
+    GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+  ASSERT_TRUE(myDrawer->InitSkinlessFont(locFont, 16, 255, 255, 255));
+  myMap->SetLetterDelay(0.02f);
+  myLink.mySquads.resize(3);
+  myLink.myRelations = {ZAVP_MegaMap::SLOT_OWN, ZAVP_MegaMap::SLOT_TEAM_MATE, ZAVP_MegaMap::SLOT_OTHER};
+  myLink.mySquads[0].push_back({768.0f, 768.0f, 0.0f, 0.0f, false, ourUnits, 1});
+  myLink.mySquads[2].push_back({384.0f, 384.0f, 0.0f, 0.0f, false, ourUnits, 1});
+  // With the filter: the enemy's name only (never the own), in its squad
+  // colour, 0.0075 right of its icon row and centred on it.
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_PLAYER_NAMES, 1);
+  std::vector<KG_CacheData> t = Frame(KG_CacheData::TEXT);
+  ASSERT_EQ(t.size(), 1u);
+  ASSERT_EQ(myMap->GetSquadMarks().size(), 2u);
+  const ZAVP_MegaMap::SquadMark& m = myMap->GetSquadMarks()[1];
+  ASSERT_EQ(m.mySlot, 2);
+  EXPECT_EQ(t[0].myColor, 0xFF102032u);
+  EXPECT_EQ(t[0].myTextLength, 5);
+  EXPECT_NEAR(t[0].myRect[0], m.myRowRect[2] + 0.0075f, 1e-6f);
+  EXPECT_NEAR((t[0].myRect[1] + t[0].myRect[3]) * 0.5f, (m.myRowRect[1] + m.myRowRect[3]) * 0.5f, 1e-6f);
+  // Filter off: nothing until the cursor is on the row, then a letter per
+  // delay; a team mate's name behaves the same.
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_PLAYER_NAMES, 0);
+  EXPECT_TRUE(Frame(KG_CacheData::TEXT).empty());
+  const float cx = (m.myRowRect[0] + m.myRowRect[2]) * 0.5f, cy = (m.myRowRect[1] + m.myRowRect[3]) * 0.5f;
+  Frame(KG_CacheData::TEXT, cx, cy);
+  myLink.myNow += 0.05f;
+  t = Frame(KG_CacheData::TEXT, cx, cy);
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].myTextLength, 2) << "\"Br\" after 0.05 s";
+  EXPECT_TRUE(Frame(KG_CacheData::TEXT, 0.9f, 0.1f).empty());
+}
+
+TEST_F(MegaMapDrawingTest, CommandPointNamesShowWithTheFilterOrTypedOutNearTheCursor)
+{
+  char locFont[260];
+  if (!OS_FontFindFile("DejaVu Sans:bold", locFont, int(sizeof(locFont))))
+    GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+  ASSERT_TRUE(myDrawer->InitSkinlessFont(locFont, 16, 255, 255, 255));
+  myMap->SetLetterDelay(0.02f);
+  auto Point = [](float anX, float aZ, const KC_LocChar* aName, uint32_t aColour, bool aVisible) {
+    ZAVP_MegaMap::CommandPointMark m;
+    m.myPosition = KC_Vector3f(anX, 0.0f, aZ);
+    m.myName = aName;
+    m.myColour = aColour;
+    m.myVisibleFlag = aVisible;
+    return m;
+  };
+  // A visible point at the centre, a hidden one and one off the screen.
+  myLink.myPoints = {Point(768.0f, 768.0f, u"Hill", 0xFF112233u, true),
+                     Point(384.0f, 384.0f, u"Farm", 0xFF445566u, false),
+                     Point(-200.0f, 768.0f, u"Ford", 0xFF778899u, true)};
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_CP_NAMES, 1);
+  std::vector<KG_CacheData> t = Frame(KG_CacheData::TEXT);
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].myColor, 0xFF112233u);
+  EXPECT_EQ(t[0].myTextLength, 4);
+  EXPECT_NEAR((t[0].myRect[0] + t[0].myRect[2]) * 0.5f, 0.5f, 1e-6f);
+  EXPECT_NEAR((t[0].myRect[1] + t[0].myRect[3]) * 0.5f, 0.5f, 1e-6f);
+  EXPECT_GT(t[0].myRect[2] - t[0].myRect[0], 0.0f);
+  // Names filter off: only near the cursor, a letter per 0.02 s.
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_CP_NAMES, 0);
+  EXPECT_TRUE(Frame(KG_CacheData::TEXT).empty());
+  myLink.myPoints[0].myCursorNearFlag = true;
+  Frame(KG_CacheData::TEXT);
+  myLink.myNow += 0.05f;
+  t = Frame(KG_CacheData::TEXT);
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].myTextLength, 2) << "\"Hi\" after 0.05 s";
+  myLink.myNow += 1.0f;
+  t = Frame(KG_CacheData::TEXT);
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].myTextLength, 4);
+  // Away from it and back: typed from the start again.
+  myLink.myPoints[0].myCursorNearFlag = false;
+  EXPECT_TRUE(Frame(KG_CacheData::TEXT).empty());
+  myLink.myPoints[0].myCursorNearFlag = true;
+  myLink.myNow += 0.03f;
+  t = Frame(KG_CacheData::TEXT);
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].myTextLength, 1);
+}
+
+TEST_F(MegaMapDrawingTest, RequestsShowTheirIconsAndTextsAndAClickAcceptsOnlyAnotherPlayersRequest)
+{
+  char locFont[260];
+  if (!OS_FontFindFile("DejaVu Sans:bold", locFont, int(sizeof(locFont))))
+    GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+  ASSERT_TRUE(myDrawer->InitSkinlessFont(locFont, 16, 255, 255, 255));
+  myMap->SetLetterDelay(0.02f);
+  auto Request = [](int anId, float anX, float aZ, bool aPositionFlag, bool anOwnFlag, bool anAcceptedFlag) {
+    ZAVP_MegaMap::RequestMark m;
+    m.myId = anId;
+    m.myHasPositionFlag = aPositionFlag;
+    m.myPosition = KC_Vector3f(anX, 0.0f, aZ);
+    m.myWidth = 0.04f;
+    m.myHeight = 0.06f;
+    m.myColour = 0xFF00AA00u + uint32_t(anId);
+    m.myText = u"Need repairs at C3";
+    m.myOwnFlag = anOwnFlag;
+    m.myAcceptedFlag = anAcceptedFlag;
+    return m;
+  };
+  // Another player's at the centre, the local player's own, one without a
+  // position, and another player's accepted one.
+  myLink.myRequests = {Request(7, 768.0f, 768.0f, true, false, false), Request(8, 384.0f, 384.0f, true, true, false),
+                       Request(9, 0.0f, 0.0f, false, false, false), Request(10, 1152.0f, 1152.0f, true, false, true)};
+  // The filter off: nothing.
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_REQUESTS, 0);
+  Frame(KG_CacheData::TEXT);
+  EXPECT_TRUE(myLink.myRequestIcons.empty());
+  // On: three icons centred on their points in their colours; names off:
+  // no texts away from them.
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_REQUESTS, 1);
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_REQUEST_NAMES, 0);
+  EXPECT_TRUE(Frame(KG_CacheData::TEXT).empty());
+  ASSERT_EQ(myLink.myRequestIcons.size(), 3u);
+  EXPECT_EQ(myLink.myRequestIcons[0].myIndex, 0);
+  EXPECT_EQ(myLink.myRequestIcons[1].myIndex, 1);
+  EXPECT_EQ(myLink.myRequestIcons[2].myIndex, 3);
+  const std::vector<float> locCentre = {0.48f, 0.47f, 0.52f, 0.53f};
+  for (int k = 0; k < 4; ++k)
+    EXPECT_NEAR(myLink.myRequestIcons[0].myRect[k], locCentre[k], 1e-6f) << k;
+  EXPECT_EQ(myLink.myRequestIcons[0].myColour, 0xFF00AA07u);
+  // Names on: a text beside each icon in the request text colour.
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_REQUEST_NAMES, 1);
+  std::vector<KG_CacheData> t = Frame(KG_CacheData::TEXT);
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_EQ(t[0].myColor, 0xFFABCDEFu);
+  EXPECT_EQ(t[0].myTextLength, 18);
+  EXPECT_NEAR(t[0].myRect[0], 0.52f + 0.0075f, 1e-6f);
+  // Names off, the cursor on the centre icon: its text typed out.
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_REQUEST_NAMES, 0);
+  Frame(KG_CacheData::TEXT, 0.5f, 0.5f);
+  myLink.myNow += 0.05f;
+  t = Frame(KG_CacheData::TEXT, 0.5f, 0.5f);
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].myTextLength, 2);
+  // A left press on it accepts it; on the own and the accepted one nothing.
+  EXPECT_TRUE(myLink.myAccepted.empty()) << "no press yet";
+  myMap->SetLeftPressed(true);
+  Frame(KG_CacheData::TEXT, 0.5f, 0.5f);
+  Frame(KG_CacheData::TEXT, 0.25f, 0.75f);
+  Frame(KG_CacheData::TEXT, 0.75f, 0.25f);
+  EXPECT_EQ(myLink.myAccepted, std::vector<int>{7});
 }
