@@ -25,9 +25,11 @@ namespace
       CP* locPoint = myContainer.Add(anId, MakeSetup(aPosition, anOwner));
       if (!locPoint)
         return nullptr;
+      // The perimeter points' ids follow the point's, wrapping for ids made
+      // from name hashes.
       for (int i = 0; i < aPerimeterPoints; ++i)
         locPoint->AddPerimeterPoint(new PP(aPosition + KC_Vector3f(20.0f * (i + 1), 0.0f, 0.0f), 5.0f,
-                                           anId * 100 + i, anOwner, locPoint));
+                                           int(uint32_t(anId) * 100u + uint32_t(i)), anOwner, locPoint));
       return locPoint;
     }
     ZAVP_CommandPointContainer myContainer{nullptr};

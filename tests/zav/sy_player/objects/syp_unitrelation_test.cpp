@@ -31,6 +31,9 @@ namespace
       ASSERT_TRUE(myTransport && myPassenger && myOther);
       myTransport->SetContainer(new SYP_Container(myTransport));
     }
+    // The HUD controller goes before the kit, whose units are removed with
+    // it: the relations forget it first.
+    void TearDown() override { f.myUnitRelations.SetUIHandler(nullptr); }
 
     int Occupants() const { return myTransport->GetContainer()->GetOccupants().Count(); }
 

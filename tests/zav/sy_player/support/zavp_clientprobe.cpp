@@ -65,6 +65,9 @@ namespace
 
 ZAVP_ClientProbe::~ZAVP_ClientProbe()
 {
+  // The kit outlives the probe: its relations forget the probe's HUD
+  // controller.
+  myKit.myUnitRelations.SetUIHandler(nullptr);
   if (myDrawer)
   {
     SYP_UnitSelection::ourOverlayHooks = {nullptr, nullptr, nullptr, nullptr};
