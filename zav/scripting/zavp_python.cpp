@@ -302,7 +302,7 @@ ZAVP_Python* ZAVP_Python::StartClient()
     ZAVP_PythonMover::RegisterKind();
   if (ourClient)
     SYP_Player::ourHooks.myScriptUpdate = &ZAVP_Python::OnPlayerUpdate;
-  // The game-events notices call their client functions here (se99).
+  // The game-events notices call their client functions here.
   ZAVP_BindGameEventsClientFunctions(ourClient != nullptr);
   // -- Objective browser: its hooks call the client script's functions.
   if (ourClient && !SYP_ObjectiveBrowserHandler::ourServices.myCallClientFunction)

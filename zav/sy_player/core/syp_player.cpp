@@ -31,7 +31,7 @@
 #include "za3d_cinematiccamera.h"
 #include "zavo_deployabletype.h"
 #include "zavo_proptypeset.h"
-#include "zavp_savegamehandler.h"  // tip99
+#include "zavp_savegamehandler.h"
 #include "zavp_bridge.h"
 #include "zavp_fencecontainer.h"
 #include "zavp_perimeterpoint.h"
@@ -194,7 +194,7 @@ SYP_Player::~SYP_Player()
   DestroyGeigerSounds();
   DestroyFeedback();
   ReleaseGuis();
-  // t100c: the client game mode goes with the player.
+  // The client game mode goes with the player.
   if (ZAVP_GameMode::IsOwnedBy(this))
     ZAVP_GameMode::Disconnect();
   if (SY3D_Console::Exists())
@@ -715,10 +715,9 @@ int SYP_Player::Update(bool aHandleInputFlag)
   }
   // 9.
   UpdateDebugTools();
-  // ---- tip99: a save under way takes its screenshot and is written ----
+  // ---- A save under way takes its screenshot and is written ----
   if (ZAVP_SaveGameHandler* locSave = dynamic_cast<ZAVP_SaveGameHandler*>(GetGuiHandler("Ingame_SavePopup")))
     locSave->UpdateSave();
-  // ---- end tip99 ----
   // 10.
   const bool locEnded = ourHooks.myGameModeEnded && ourHooks.myGameModeEnded();
   if (locEnded && !myGameEndHandledFlag)

@@ -530,10 +530,9 @@ public:
   SYCO_UnitTypeSet* GetUnitTypes() const { return myUnitTypes; }
   const Zek* GetPlayerData() const { return myPlayerData; }
   const Zek* GetClientTexts() const { return myClientTexts; }
-  // ---- tip99: the options the tip pages and in-game menus read ----
+  // ---- The options the tip pages and in-game menus read ----
   SYCO_GameOptions* GetGameOptions() const { return myGameOptions; }
   SYCO_ControllerOptions* GetControllerOptions() const { return myControllerOptions; }
-  // ---- end tip99 ----
   const char* GetLandscapeSuffix() const { return myLandscapeSuffix.c_str(); }
   int GetCargoSpace(int anIndex) const { return anIndex >= 0 && anIndex < 3 ? myCargoSpace[anIndex] : 0; }
   float GetDropShipTotalDelay() const { return myDropShipTotalDelay; }

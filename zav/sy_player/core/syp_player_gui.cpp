@@ -29,7 +29,7 @@
 #include "syp_orderpalettehandler.h"
 #include "syp_uihandler.h"
 #include "zavp_camposdebuginfohandler.h"
-// tip99: the tip pages and the in-game, load and save menus
+// The tip pages and the in-game, load and save menus
 #include "zavp_firsttimetipshandler.h"
 #include "zavp_fullscreentiptexthandler.h"
 #include "zavp_helpboxhandler.h"
@@ -37,8 +37,8 @@
 #include "zavp_ingamemenuhandler.h"
 #include "zavp_loadgamehandler.h"
 #include "zavp_savegamehandler.h"
-// t100c: the single-player end pages, the benchmark page, the game mode
-#include "zavp_assaulthandlers.h"  // w100
+// The single-player end pages, the benchmark page, the game mode
+#include "zavp_assaulthandlers.h"
 #include "zavp_benchmarkguihandler.h"
 #include "zavp_gamemode.h"
 #include "zavp_spgameendhandlers.h"
@@ -279,13 +279,12 @@ void SYP_Player::ReleaseGuis()
   myGuiHandlers.RemoveAll();
   // The votes and the team requests go with the pages they serve.
   DestroyTalk();
-  // ---- tip99: the help box goes with its page ----
+  // ---- The help box goes with its page ----
   if (SYP_TangibleUI::ourServices.myShowHelpBox == &ZAVP_HelpBoxHandler::ShowOnCurrent)
   {
     SYP_TangibleUI::ourServices.myShowHelpBox = nullptr;
     SYP_TangibleUI::ourServices.myHideHelpBox = nullptr;
   }
-  // ---- end tip99 ----
   SYP_RemoveMatchScreenRequests(myGuiManager);
 }
 
@@ -453,7 +452,7 @@ bool SYP_Player::SetUpGuis()
           }
           return n;
         };
-      // Script events (se99): the player's objectives and widget flashes.
+      // Script events: the player's objectives and widget flashes.
       ZAVP_GameEventsHandler::ourObjectives = &myObjectives;
       if (!ZAVP_GameEventsHandler::ourScriptLink.myFlashWidget)
         ZAVP_GameEventsHandler::ourScriptLink.myFlashWidget = [](const char* aWidget, const char* aPage, float aTime,
@@ -497,7 +496,7 @@ bool SYP_Player::SetUpGuis()
       SYP_UIHandler::ourServices.myPostGameEvent = &ZAVP_GameEventsHandler::PostToLocalPlayer;
       locHandler = locEvents;
     }
-    // ---- tip99: the tip pages and the in-game, load and save menus ----
+    // ---- The tip pages and the in-game, load and save menus ----
     else if (strcmp(aName, "InformationBox") == 0)
       locHandler = new ZAVP_InformationBoxHandler(myGuiManager, aName, ourGlobalData);
     else if (strcmp(aName, "HelpBox") == 0)
@@ -524,8 +523,7 @@ bool SYP_Player::SetUpGuis()
       locHandler = new ZAVP_SaveGameHandler(myGuiManager, aName);
     else if (strcmp(aName, "Ingame_LoadPopup") == 0)
       locHandler = new ZAVP_LoadGameHandler(myGuiManager, aName, myClientTexts);
-    // ---- end tip99 ----
-    // ---- t100c: the single-player end pages and the benchmark page ----
+    // ---- The single-player end pages and the benchmark page ----
     else if (strcmp(aName, "MissionEnd") == 0)
       locHandler = new ZAVP_SPGameEndSplashScreenHandler(myGuiManager, aName, myClientTexts);
     else if (strcmp(aName, "MissionEnd_Objectives") == 0)
@@ -534,7 +532,6 @@ bool SYP_Player::SetUpGuis()
       locHandler = new ZAVP_SPStatsHandler(myGuiManager, aName, myClientTexts);
     else if (strcmp(aName, "BenchmarkResults") == 0)
       locHandler = new ZAVP_BenchmarkGuiHandler(myGuiManager, aName);
-    // ---- end t100c ----
     else if (strcmp(aName, "MegaMap") == 0)
     {
       // The filter panel edits the player's strategic map (given again when
@@ -602,7 +599,7 @@ bool SYP_Player::SetUpGuis()
   CreateTalk();
   // The match screens take the match events' requests.
   SYP_InstallMatchScreenRequests(myGuiManager);
-  // t100c: the client game mode of the mission (kept when the pages are made again).
+  // The client game mode of the mission (kept when the pages are made again).
   ZAVP_GameMode::Connect(*this);
   if (!ActivateStartGuis(myIsMultiplayerFlag))
   {
@@ -890,7 +887,7 @@ KC_String SYP_Player::GetDropShipModel(int aTeam) const
   return KC_String("");
 }
 
-// w100: the assault round pages follow the told state
+// The assault round pages follow the told state
 void SYP_Player::SetAssaultRoundState(int aState)
 {
   KG_Manager* m = myGuiManager;
@@ -926,4 +923,3 @@ void SYP_Player::SetAssaultRoundState(int aState)
       locHud->RequestGuiSwitch(SYP_UIHandler::SWITCHTOGUI_ASSAULTROUND2);
   }
 }
-// w100 end

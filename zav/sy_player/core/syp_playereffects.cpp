@@ -234,10 +234,10 @@ bool SYP_PlayerEffects::Init(SYP_Player& aPlayer, const Zek* aPlayerData, const 
     SYP_Player::ourHooks.myResupplyMarker = &SYP_PlayerEffects::ResupplyMarker;
     s.myResupplyHookFlag = true;
   }
-  // fx94z: drop-zone markers, incoming drops, the freeze and all
+  // Drop-zone markers, incoming drops, the freeze and all
   // projectiles gone reach the container.
   SYP_EffectHooks::Install(locContainer);
-  // sm94b: the markers' drawing sees the HUD's view, and the tangible UI
+  // The markers' drawing sees the HUD's view, and the tangible UI
   // previews through them.
   SYP_SupportMarkerView::Install(s.mySupportMarkers);
   return true;
@@ -263,7 +263,7 @@ void SYP_PlayerEffects::Draw(bool aDebugFlag)
     return;
   if (aDebugFlag)
     s.myPlayer->GetEffects().Draw();
-  // sm94b: without a drawer of the effects' own the markers go on the HUD's.
+  // Without a drawer of the effects' own the markers go on the HUD's.
   KG_GuiDrawer* locDrawer = s.myPlayer->GetEffects().GetGuiDrawer();
   if (!locDrawer && ZAVP_Root::ourUIHandler)
     locDrawer = ZAVP_Root::ourUIHandler->GetDrawer();
@@ -287,7 +287,7 @@ void SYP_PlayerEffects::Release(SYP_Player& aPlayer)
     SYP_Player::ourHooks.myCreateSpawnedEffect = nullptr;
   if (s.myResupplyHookFlag && SYP_Player::ourHooks.myResupplyMarker == &SYP_PlayerEffects::ResupplyMarker)
     SYP_Player::ourHooks.myResupplyMarker = nullptr;
-  // sm94b: the view and the preview go with the markers.
+  // The view and the preview go with the markers.
   SYP_SupportMarkerView::Remove();
   // The markers and drops hold models of the container: they go first.
   delete s.mySupportMarkers;
@@ -297,7 +297,7 @@ void SYP_PlayerEffects::Release(SYP_Player& aPlayer)
     s.mySmoke->DeleteAll();
   delete s.mySmoke;
   aPlayer.GetEffects().Clear();
-  // fx94z: after the Clear, which ended the drops on their paths.
+  // After the Clear, which ended the drops on their paths.
   SYP_EffectHooks::Remove();
   if (s.myServicesFlag)
   {

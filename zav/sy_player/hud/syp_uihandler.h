@@ -243,14 +243,13 @@ public:
   SYP_UnitBar* GetUnitBar() const { return myUnitBar; }
   ZAVP_SupportMarkerContainer* GetSupportMarkers() const { return mySupportMarkers; }
   KG_GuiDrawer* GetDrawer() const { return myDrawer; }
-  // sm94b: the support markers measure and draw their texts as the
+  // The support markers measure and draw their texts as the
   // objective indicators do.
   void MeasureHudText(const KC_LocChar* aText, int aSide, const float (&aBox)[4], float aGap, float (&aRectOut)[4])
   {
     MeasureTextBox(aText, aSide, aBox, aGap, aRectOut);
   }
   int GetHudFont() const { return myTargetIndicatorFont; }
-  // sm94b end.
 
   // The mega-map overlay: open, or on its way to open.
   void SetMegaMapOpen(bool anOpenFlag, bool anOpeningFlag)
@@ -630,7 +629,7 @@ public:
   void CancelOrderMode(bool aCloseMenusFlag);
   void CancelTargeting();
   void SetHudHasMouse() { myGuiTookInput = true; }
-  // ---- tip99: the in-game menus' requests ----
+  // ---- The in-game menus' requests ----
   // The menus ask to resume the match (the menu closes); a pop-up page
   // (save, chat, colour picker) holds the keyboard; the menu is open, and
   // the in-game menu was asked for.
@@ -643,7 +642,6 @@ public:
   void SetIngameMenuRequest(bool aFlag) { myMenuFlags[3] = aFlag; }
   bool IsIngameMenuRequested() const { return myMenuFlags[3]; }
   bool myMenuFlags[4] = {false, false, false, false};
-  // ---- end tip99 ----
   void ToggleHudDrawing();
   bool IsHudShown() const { return (myPlayerHudFlags ? myPlayerHudFlags : myHudFlags)[1] != 0; }
   void RememberSideMenus();

@@ -2,7 +2,7 @@
 // changes and orders, the pending page switch and the page set of each game
 // state, the order modes, cutscenes and pause.
 #include "syp_uihandler.h"
-#include "zavp_supportmarkercontainer.h" // sm94b
+#include "zavp_supportmarkercontainer.h"
 
 #include "kc_assert.h"
 #include "kc_debug.h"
@@ -419,7 +419,7 @@ void SYP_UIHandler::ToggleHudDrawing()
     HudFlags()[1] = 0;
     HudFlags()[0] = 0;
     DisableAllPageInput();
-    // sm94b: the support markers hide with the HUD.
+    // The support markers hide with the HUD.
     if (mySupportMarkers)
       mySupportMarkers->HideMarkers();
   }
@@ -428,7 +428,7 @@ void SYP_UIHandler::ToggleHudDrawing()
     HudFlags()[1] = 1;
     HudFlags()[0] = 1;
     EnableAllPageInput();
-    // sm94b: and show again with it.
+    // And show again with it.
     if (mySupportMarkers)
       mySupportMarkers->ShowMarkers();
   }

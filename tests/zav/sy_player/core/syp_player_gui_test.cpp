@@ -1630,7 +1630,7 @@ TEST_F(PlayerGuiTest, TheEndOfMatchPagesHaveTheirHandlersAndTheEndScoresReachThe
   ZAVP_AssaultScreens::ourServices = ZAVP_AssaultScreens::Services();
 }
 
-// w100: the told assault state and the game mode's values reach the assault pages
+// The told assault state and the game mode's values reach the assault pages
 TEST_F(PlayerGuiTest, TheToldAssaultStateDrivesTheRoundPagesAndTheirValuesComeFromTheGameMode)
 {
   AddPages(locStartPages);
@@ -1692,7 +1692,6 @@ TEST_F(PlayerGuiTest, TheToldAssaultStateDrivesTheRoundPagesAndTheirValuesComeFr
   SYP_GameEndGuiHandler::ourServices = SYP_GameEndGuiHandler::Services();
   ZAVP_AssaultScreens::ourServices = ZAVP_AssaultScreens::Services();
 }
-// w100 end
 // ---- end of game end, replays and assault rounds -----------------------------------------------
 
 
@@ -1769,7 +1768,7 @@ TEST_F(PlayerGuiTest, TheMatchStartStartsTheCountdownPage)
 }
 // ---- end of match screens ----------------------------------------------------------------------
 
-// ---- t100c: the single-player end pages and the benchmark page ------------------------------------
+// ---- The single-player end pages and the benchmark page ------------------------------------
 #include "zavp_benchmarkguihandler.h"
 #include "zavp_gamemode.h"
 #include "zavp_spgameendhandlers.h"
@@ -1800,9 +1799,8 @@ TEST_F(PlayerGuiTest, TheEndPagesAndTheBenchmarkPageHaveTheirOwnHandlers)
   myPlayer.reset();
   EXPECT_EQ(ZAVP_BenchmarkGuiHandler::GetInstance(), nullptr);
 }
-// ---- end t100c --------------------------------------------------------------------------------------
 
-// ---- h100: the replay played back and the benchmark run -----------------------------------------
+// ---- The replay played back and the benchmark run -----------------------------------------
 
 namespace
 {
@@ -2011,4 +2009,3 @@ TEST_F(PlayerGuiTest, OnALoadedMissionTheClientGameModeTakesTheMissionsModeAndTh
   SYP_UIHandler::ourServices.myPostGameEvent = locOldPost;
   SYP_GameEndGuiHandler::ourServices = SYP_GameEndGuiHandler::Services();
 }
-// ---- end h100 -----------------------------------------------------------------------------------

@@ -952,7 +952,7 @@ TEST_F(PlayerTest, InitMakesTheEffectServicesTheFrameStepsThemAndTeardownTakesTh
   EXPECT_TRUE(locSmoke->Contains(2));
   KI_Time::ourElapsedTime = locSavedElapsed;
 
-  // fx94z: the projectiles' fog of war follows the world's fog-of-war
+  // The projectiles' fog of war follows the world's fog-of-war
   // setting from frame to frame.
   ASSERT_TRUE(ZA3D_FOWManager::Create());
   EXPECT_EQ(locPlayer->Update(true), 0);
@@ -2269,7 +2269,7 @@ TEST_F(UnitStateTest, AModelStateForNoModelOfThatNameIsRecordedAndRefused)
   EXPECT_EQ(CountContaining(Since(locStart), "record SetKRBState " + std::to_string(uint32_t(locGate))), 1);
 }
 
-// ---- Support markers on the HUD (sm94b) --------------------------------------------------------
+// ---- Support markers on the HUD --------------------------------------------------------
 
 namespace
 {

@@ -33,7 +33,7 @@
 #include "zavp_singleplayermedalpopuphandler.h"
 #include "zavo_medal.h"
 #include "zavp_tutorialhelperhandler.h"
-// w99 talk: the tip pages and the request menu
+// The tip pages and the request menu
 #include "kg_textlist.h"
 #include "zavp_firsttimetipshandler.h"
 #include "zavp_fullscreentiptexthandler.h"
@@ -55,19 +55,18 @@
 #include "zav_gl33render.h"
 #include "zav_testutil.h"
 #include "zavp_helpboxhandler.h"
-// w100: match-start, in-game menu and benchmark pages
+// Match-start, in-game menu and benchmark pages
 #include "zavp_benchmarkguihandler.h"
 #include "zavp_ingamemenuhandler.h"
 #include "zavp_matchmodescreens.h"
 #include "syp_teamhandler.h"
 #include "zavp_assaulthandlers.h"
 #include "zavp_matchscreenlink.h"
-// h100: the match link's options and roles
+// The match link's options and roles
 #include "zavo_rolemanager.h"
 
 #include <set>
 #include <vector>
-// h100 end
 
 namespace
 {
@@ -87,7 +86,7 @@ namespace
       return true;
     }
     bool HasSelectedSquads() const override { return mySquads; }
-    // h100: the side, role and colour pages' match.
+    // The side, role and colour pages' match.
     Settings mySettings;
     std::set<std::string> myOptions;
     int myRandom = 0;
@@ -140,7 +139,6 @@ namespace
     }
     // Custom colour n: a grey of 0x10 * n.
     uint32_t GetCustomColorValue(int aNumber) const override { return 0xFF000000u | 0x010101u * uint32_t(0x10 * aNumber); }
-    // h100 end
   };
   ProbeMatchLink ourMatchLink;
 
@@ -151,8 +149,7 @@ namespace
   KC_GrowingArray<float> ourRoundOne(0, 8);
   std::unique_ptr<Zek> ourClientTexts;
 }
-// w100 end
-// h100: the side, role, colour, ready, menu, end, replay, assault and
+// The side, role, colour, ready, menu, end, replay, assault and
 // mission-end pages
 #include "kg_textinput.h"
 #include "kg_textlist.h"
@@ -314,7 +311,6 @@ namespace
   ZAVO_StatsManager::Stats ourSPStats;
   float ourMissionTime = 0.0f;
 }
-// h100 end
 #include "zavp_megamap.h"
 #include "zavp_megamaphandler.h"
 #include "zavp_minimaphandler.h"
@@ -458,7 +454,7 @@ namespace
   {
   };
 
-  // w99 talk: what the tip pages read of the match: the probe's game and
+  // What the tip pages read of the match: the probe's game and
   // options, the tips document's play state and mission, the tactical-aid
   // points given by "honors"; no scene fade.
   struct TipMenuLink : ZAVP_MenuLink
@@ -477,7 +473,7 @@ namespace
     void EndMenuFade() override {}
   };
 
-  // w99 talk: the chat page's client: the probe's HUD controller, the held
+  // The chat page's client: the probe's HUD controller, the held
   // keys, the game-mode state; a connected voice link that writes down what
   // it is told. The chat commands print into the chat history and send
   // through the recording game.
@@ -537,7 +533,7 @@ namespace
     void GetPlayerName(const SYCO_PlayerInfo*, SYP_ChatManager::Text& anOut) override { anOut = SYP_ChatManager::Text(); }
   };
 
-  // w99 talk: the votes' client: the players of the "slot" lines, the game
+  // The votes' client: the players of the "slot" lines, the game
   // events page when it is loaded, the chat history, the vote keys of the
   // frame; what it is told is written down.
   struct VoteLink : ZAVP_VoteHandler::Link
@@ -640,7 +636,7 @@ public:
     myUnitKit.reset();
     myPages.clear();
     myWeapons.clear();
-    // h100: the menu pages' links, services and recording.
+    // The menu pages' links, services and recording.
     ZAVP_MenuLink::Set(nullptr);
     SYP_GameEndGuiHandler::ourServices = SYP_GameEndGuiHandler::Services();
     ZAVP_AssaultScreens::ourServices = ZAVP_AssaultScreens::Services();
@@ -660,11 +656,10 @@ public:
     ourMenuTexts.reset();
     if (ZAVP_Root::ourMission == &myMission)
       ZAVP_Root::ourMission = nullptr;
-    // h100 end
-    // w99: the message box's hooks and its entries.
+    // The message box's hooks and its entries.
     SYP_MessageBoxHandler::ourServices = SYP_MessageBoxHandler::Services();
     myMessages.reset();
-    // w99 talk: the votes, the tip pages' link, the chat's commands and history.
+    // The votes, the tip pages' link, the chat's commands and history.
     myVotes.reset();
     if (myTipLink.myData)
       ZAVP_MenuLink::Set(nullptr);
@@ -749,17 +744,16 @@ public:
     return true;
   }
   std::string LoadPage(const std::string& aName);
-  // w99: a document of the fixture folder and its types compiled into the
+  // A document of the fixture folder and its types compiled into the
   // working folder (null when it does not compile).
   Zek* CompileDocument(const char* aFixture, const char* someTypes);
-  // h100: the menu pages' texts, mission, recorder and assault match.
+  // The menu pages' texts, mission, recorder and assault match.
   const Zek* MenuTexts();
   void UseMission();
   bool StartRecorder();
   void UseAssaultMatch();
   bool UseSaves();
   void UseMissionEnd();
-  // h100 end
   std::string WidgetState(KG_Widget* aWidget) const;
   std::string DumpPage(Page& aPage, bool anAllFlag);
   std::string Frame();
@@ -786,7 +780,7 @@ public:
   std::unique_ptr<Zek> myRenderFiles;
   std::vector<KR_Texture*> myTextures;
   int myFrame = 0;
-  // w99: the message box's entries; how many of the game's calls of an
+  // The message box's entries; how many of the game's calls of an
   // operation the probe has reported.
   std::unique_ptr<Zek> myMessages;
   std::map<std::string, size_t> myReportedCalls;
@@ -802,7 +796,7 @@ public:
     locDone = locCalls.size();
     return locOut == aLabel ? aLabel + " none\n" : locOut + "\n";
   }
-  // w99: the game events page's notices: the objectives they name, the
+  // The game events page's notices: the objectives they name, the
   // script link the page had before.
   SYCO_GameOptions myGameOptions;
   std::map<uint32_t, SYP_Objectives::Objective> myObjectives;
@@ -833,7 +827,7 @@ public:
   std::string StartInput();
   std::string PageStates() const;
   ZAVP_GameEventsHandler::ScriptLink myOldScriptLink{};
-  // w99 talk: the tips document (play state and mission) and the link the
+  // The tips document (play state and mission) and the link the
   // tip pages read it through, set when the first tip page is made.
   std::unique_ptr<Zek> myTipData;
   TipMenuLink myTipLink;
@@ -841,7 +835,7 @@ public:
   ChatLink myChatLink;
   ChatServices myChatServices;
   void (*myOldShowWriteInput)(bool) = nullptr;
-  // w99 talk: the votes over votes.velm's texts, made by the first "vote".
+  // The votes over votes.velm's texts, made by the first "vote".
   std::unique_ptr<Zek> myVoteTexts;
   std::unique_ptr<ZAVP_VoteHandler> myVotes;
   VoteLink myVoteLink;
@@ -884,7 +878,7 @@ Zek* ZAVP_HudProbeState::CompileDocument(const char* aFixture, const char* someT
   return Zek::Create(locZek.c_str(), false);
 }
 
-// h100: the menu pages' texts, compiled once.
+// The menu pages' texts, compiled once.
 const Zek* ZAVP_HudProbeState::MenuTexts()
 {
   if (!ourMenuTexts)
@@ -979,7 +973,6 @@ void ZAVP_HudProbeState::UseAssaultMatch()
     return aNumber == 1 ? u"A" : aNumber == 2 ? u"B" : aNumber == 3 ? u"C" : nullptr;
   };
 }
-// h100 end
 
 const std::vector<ZAVP_HudProbeState::PageKind>& ZAVP_HudProbeState::PageKinds()
 {
@@ -1006,7 +999,7 @@ const std::vector<ZAVP_HudProbeState::PageKind>& ZAVP_HudProbeState::PageKinds()
      }},
     {"HelpBox", "helpbox.velm",
      [](ZAVP_HudProbeState& s) -> KG_Handler* { return new ZAVP_HelpBoxHandler(s.myManager.get(), "HelpBox"); }},
-    // w100: match-start, in-game menu and benchmark pages
+    // Match-start, in-game menu and benchmark pages
     {"MatchMode_Timer", "startingscreen.velm",
      [](ZAVP_HudProbeState& s) -> KG_Handler* {
        return new ZAVP_MatchMode_StartingScreenHandler(s.myManager.get(), "MatchMode_Timer", nullptr);
@@ -1047,8 +1040,7 @@ const std::vector<ZAVP_HudProbeState::PageKind>& ZAVP_HudProbeState::PageKinds()
        h->SetLink(&ourMatchLink);
        return h;
      }},
-    // w100 end
-    // h100: the side, role, colour, ready, menu, end, replay, assault and
+    // The side, role, colour, ready, menu, end, replay, assault and
     // mission-end pages, their texts from menutexts.velm.
     {"SelectTeam", "selectteam.velm",
      [](ZAVP_HudProbeState& s) -> KG_Handler* {
@@ -1185,7 +1177,6 @@ const std::vector<ZAVP_HudProbeState::PageKind>& ZAVP_HudProbeState::PageKinds()
        };
        return new ZAVP_SPStatsHandler(s.myManager.get(), "MissionEnd_Stats", s.MenuTexts());
      }},
-    // h100 end
     {"MegaMap", "megamap.velm",
      [](ZAVP_HudProbeState& s) -> KG_Handler* {
        ZAVP_MegaMapHandler* h = new ZAVP_MegaMapHandler(s.myManager.get(), "MegaMap", nullptr, nullptr);
@@ -1193,7 +1184,7 @@ const std::vector<ZAVP_HudProbeState::PageKind>& ZAVP_HudProbeState::PageKinds()
        h->SetUIHandler(&s.myHud);
        return h;
      }},
-    // w99: the mission's message box, its entries from messages.velm.
+    // The mission's message box, its entries from messages.velm.
     {"MessageBox", "messagebox.velm",
      [](ZAVP_HudProbeState& s) -> KG_Handler* {
        s.myMessages.reset(s.CompileDocument("messages.velm", "messages.velmtype"));
@@ -1201,22 +1192,22 @@ const std::vector<ZAVP_HudProbeState::PageKind>& ZAVP_HudProbeState::PageKinds()
          return nullptr;
        return SYP_MessageBoxHandler::Create(s.myManager.get(), "MessageBox", nullptr);
      }},
-    // w99: the single player's medal popup.
+    // The single player's medal popup.
     {"Medal_Popup", "medalpopup.velm",
      [](ZAVP_HudProbeState& s) -> KG_Handler* {
        return new ZAVP_SinglePlayerMedalPopupHandler(s.myManager.get(), "Medal_Popup");
      }},
-    // w99: the rich tool tip.
+    // The rich tool tip.
     {"InformationBox", "informationbox.velm",
      [](ZAVP_HudProbeState& s) -> KG_Handler* {
        return new ZAVP_InformationBoxHandler(s.myManager.get(), "InformationBox", nullptr);
      }},
-    // w99: the tutorial's plates and lesson buttons.
+    // The tutorial's plates and lesson buttons.
     {"TutorialHelper", "tutorialhelper.velm",
      [](ZAVP_HudProbeState& s) -> KG_Handler* {
        return ZAVP_TutorialHelperHandler::Create(s.myManager.get(), "TutorialHelper", nullptr, nullptr);
      }},
-    // w99: the game events page's notices and POL lines, the lines' labels
+    // The game events page's notices and POL lines, the lines' labels
     // always shown.
     {"GameEvents", "gameevents.velm",
      [](ZAVP_HudProbeState& s) -> KG_Handler* {
@@ -1230,7 +1221,7 @@ const std::vector<ZAVP_HudProbeState::PageKind>& ZAVP_HudProbeState::PageKinds()
        h->SetGameOptions(&s.myGameOptions);
        return h;
      }},
-    // w99 talk: the first-time tips and the full-screen tip over tips.velm,
+    // The first-time tips and the full-screen tip over tips.velm,
     // the request menu over the recording game.
     {"FirstTimeTips", "firsttimetips.velm",
      [](ZAVP_HudProbeState& s) -> KG_Handler* {
@@ -1282,7 +1273,7 @@ std::string ZAVP_HudProbeState::LoadPage(const std::string& aName)
     std::error_code locError;
     std::filesystem::copy_file(myFixtures + "/hud.velmtype", "hud.velmtype",
                                std::filesystem::copy_options::overwrite_existing, locError);
-    // h100: the menu pages' widget kinds.
+    // The menu pages' widget kinds.
     std::filesystem::copy_file(myFixtures + "/menus.velmtype", "menus.velmtype",
                                std::filesystem::copy_options::overwrite_existing, locError);
     std::filesystem::copy_file(locVelm, k.myFixture, std::filesystem::copy_options::overwrite_existing, locError);
@@ -1323,7 +1314,7 @@ std::string ZAVP_HudProbeState::WidgetState(KG_Widget* aWidget) const
       locText += (i ? "|" : "") + Narrow(l->GetRowText(i));
   else if (auto* b = dynamic_cast<KG_Button*>(aWidget))
     locText = Narrow(b->GetText());
-  // h100: a text list's rows joined by '|', an input's text.
+  // A text list's rows joined by '|', an input's text.
   else if (auto* t = dynamic_cast<KG_TextList*>(aWidget))
   {
     KC_Str<KC_LocChar> locRow;
@@ -1332,7 +1323,6 @@ std::string ZAVP_HudProbeState::WidgetState(KG_Widget* aWidget) const
   }
   else if (auto* in = dynamic_cast<KG_TextInput*>(aWidget))
     locText = Narrow(in->GetText());
-  // h100 end
   std::string locPrefab;
   const KG_GuiDrawer* locDrawer = KG_GuiDrawer::GetInstance();
   const int locIndex = aWidget->GetPrefab();
@@ -1399,10 +1389,9 @@ std::string ZAVP_HudProbeState::Frame()
     ourAsserts.clear();
   }
   myDevice.Still();
-  // h100: the client player's per-frame step of a save.
+  // The client player's per-frame step of a save.
   if (auto* h = HandlerOf<ZAVP_SaveGameHandler>("Ingame_SavePopup"))
     h->UpdateSave();
-  // h100 end
   for (Page& p : myPages)
   {
     if (!myManager->IsGuiActive(int(KC_Adler32Hash(p.myKind->myName))))
@@ -1541,7 +1530,7 @@ ZAVP_HudProbe::ZAVP_HudProbe(bool aGl33Flag) : myState(std::make_unique<ZAVP_Hud
   s.myFactory = std::make_unique<KG_Factory>();
   s.myFactory->RegisterDefaultWidgetTypes();
   s.myFactory->RegisterWidgetType("SYP_MiniMap", new MiniMapFactory);
-  // h100: the side and game-end pages' bars.
+  // The side and game-end pages' bars.
   SYP_DominationBar::Register(*s.myFactory);
   s.myManager = std::make_unique<KG_Manager>(s.myFactory.get());
   s.myMegaMap.reset(ZAVP_MegaMap::Create(&s.myMegaMapLink, nullptr));
@@ -1778,7 +1767,7 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
       h->Show(locIcon == "-" ? "" : locIcon.c_str(), Wide(locMessage).c_str());
     return "";
   }
-  // w100: match-start countdown and benchmark results
+  // Match-start countdown and benchmark results
   if (c == "countdown")
   {
     auto* h = s.HandlerOf<ZAVP_MatchMode_StartingScreenHandler>("MatchMode_Timer");
@@ -1804,12 +1793,11 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
     p.myTeam = t;
     p.myStatus = st;
     p.myName = ourMatchLink.myNames[i].c_str();
-    // h100: [role] [spectator]
+    // [role] [spectator]
     std::string locRole, locSpectator;
     locIn >> locRole >> locSpectator;
     p.myRole = std::atoi(locRole.c_str());
     p.mySpectatorFlag = locSpectator == "spectator";
-    // h100 end
     return "";
   }
   if (c == "assault")
@@ -1830,7 +1818,7 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
     h->Show();
     return "";
   }
-  // h100: the side, role, colour, ready, menu, end, replay, assault and
+  // The side, role, colour, ready, menu, end, replay, assault and
   // mission-end pages.
   if (c == "settings")
   {
@@ -2296,8 +2284,7 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
       return "spstats: unknown " + k + "\n";
     return "";
   }
-  // h100 end
-  // w99: the message box's queue.
+  // The message box's queue.
   if (c == "message" || c == "messagehide" || c == "messagepurge" || c == "closed")
   {
     SYP_MessageBoxHandler* h = s.HandlerOf<SYP_MessageBoxHandler>("MessageBox");
@@ -2330,7 +2317,7 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
     const bool locAdded = h->AddMessage(e, locName, locUnit, KC_Vector3f(0.0f, 0.0f, 0.0f), false);
     return "message " + locEntry + (locAdded ? " true\n" : " false\n");
   }
-  // w99: the game events page's notices.
+  // The game events page's notices.
   if (c == "objective" || c == "notice" || c == "removenotice" || c == "ended")
   {
     ZAVP_GameEventsHandler* h = s.HandlerOf<ZAVP_GameEventsHandler>("GameEvents");
@@ -2363,7 +2350,7 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
     const bool locAdded = h->AddScriptEvent(t.c_str(), "", locId, "", "", "", "", false, locKind, locKey, nullptr);
     return "notice " + std::to_string(locId) + (locAdded ? " true\n" : " false\n");
   }
-  // w99: the information box's request for the next frame: texts split at
+  // The information box's request for the next frame: texts split at
   // '|' (headline, description, fact 1, 2, 3); "-" leaves one empty.
   if (c == "info")
   {
@@ -2396,7 +2383,7 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
     }
     return "";
   }
-  // w99: whether a page is open.
+  // Whether a page is open.
   if (c == "active")
   {
     std::string n;
@@ -2441,8 +2428,7 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
       locOut += " " + std::to_string(h->GetRates()[i]);
     return locOut + "\n";
   }
-  // w100 end
-  // w99: a medal shown on its popup (opened when closed).
+  // A medal shown on its popup (opened when closed).
   if (c == "medal")
   {
     std::string locName, locInfo;
@@ -2453,7 +2439,7 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
     return std::string("medal ") +
            (ZAVP_SinglePlayerMedalPopupHandler::ShowMedal(s.myManager.get(), &s.myMedal) ? "true\n" : "false\n");
   }
-  // w99: a widget's rectangle in design pixels.
+  // A widget's rectangle in design pixels.
   if (c == "rect")
   {
     std::string locPage, locName;
@@ -2469,7 +2455,7 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
                   double(w->GetWidth() * float(ourScreenWidth)), double(w->GetHeight() * float(ourScreenHeight)));
     return locLine;
   }
-  // w99: the tutorial helper's elements.
+  // The tutorial helper's elements.
   if (c == "tutorial")
   {
     ZAVP_TutorialHelperHandler* h = s.HandlerOf<ZAVP_TutorialHelperHandler>("TutorialHelper");
@@ -2500,7 +2486,7 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
     }
     return "";
   }
-  // w99: a file (a movie, say) copied into the working folder.
+  // A file (a movie, say) copied into the working folder.
   if (c == "file")
   {
     std::string locSource, locName;
@@ -2510,7 +2496,7 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
     std::filesystem::copy_file(locSource, locName, std::filesystem::copy_options::overwrite_existing, locError);
     return "file " + locName + (locError ? " false\n" : " true\n");
   }
-  // w99 talk: the first-time tips (a step reached, a tip asked for, the
+  // The first-time tips (a step reached, a tip asked for, the
   // options' tip flags) and the full-screen tip of a name.
   if (c == "tipstart" || c == "tipshow")
   {
@@ -2538,7 +2524,7 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
     locIn >> s.myTipLink.myPoints;
     return "";
   }
-  // w99 talk: the chat: opened for all or the team (the HUD controller's
+  // The chat: opened for all or the team (the HUD controller's
   // state), a line typed into the box and entered, the state, the game-mode
   // state, the talk key held or let go, the voice link's calls.
   if (c == "chat" || c == "type" || c == "chatstate" || c == "gamemode" || c == "talkkey" || c == "voice" ||
@@ -2611,7 +2597,7 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
     s.myChatLink.myVoice.clear();
     return locOut == "voice" ? "voice none\n" : locOut + "\n";
   }
-  // w99 talk: the votes: one started (initiator slot, type, first and
+  // The votes: one started (initiator slot, type, first and
   // second value), a vote cast, the end, the local player's keys of a frame,
   // what the client was told, the match settings' match mode.
   if (c == "vote" || c == "votecast" || c == "voteend" || c == "votekeys" || c == "votes" || c == "matchmode")
