@@ -166,11 +166,11 @@ int SYP_UIHandler::Link::GetUnitOwner(int aUnitIndex, int& aSlotOut) const
   return locOwner->GetTeam();
 }
 
-void SYP_UIHandler::Link::SendRequest(int aType, int aUnitIndex, float anX, float aZ, int, const KC_LocChar*)
+void SYP_UIHandler::Link::SendRequest(int aType, int aUnitIndex, float anX, float aZ, int aValue,
+                                      const KC_LocChar* aText)
 {
-  // The game interface has no channel for a player's request: it stays here.
-  KC_DEBUG("request of type %d at unit %d (%.1f, %.1f) not sent: the game takes no player requests", aType,
-           aUnitIndex, anX, aZ);
+  if (ZAVP_Root::ourGame)
+    ZAVP_Root::ourGame->SendRequest(ZAVP_Root::ourPlayer, aType, aUnitIndex, anX, aZ, aValue, aText);
 }
 
 void SYP_UIHandler::SetInputParts(KG_Manager* aManager, SYCO_ControllerOptions* anOptions,

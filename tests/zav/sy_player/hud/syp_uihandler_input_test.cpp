@@ -8,10 +8,12 @@
 #include "kg_button.h"
 #include "kg_textlabel.h"
 #include "zavp_benchmarkguihandler.h"
+#include "syco_recordinggame.h"
 #include "sycotest.h"
 #include "zav_testutil.h"
 #include "zavo_request.h"
 #include "zavp_request.h"
+#include "zavp_root.h"
 #include "zek.h"
 
 #include <algorithm>
@@ -857,4 +859,26 @@ TEST_F(SYP_UIHandlerInputTest, ThePauseStillHoldsTheObjectivesAndOrderKeys)
   EXPECT_TRUE(Active("ObjectiveBrowser"));
   EXPECT_EQ(hud.GetOrderMode(), SYP_UIHandler::ORDERMODE_ATTACK);
   SYP_UIHandler::ourServices = locOld;
+}
+
+// The placed request leaves through the game interface: its type, unit,
+// point, value and text as the controller hands them over.
+TEST(SYP_UIHandlerLinkTest, ARequestGoesToTheGameWithItsUnitPointValueAndText)
+{
+  SYCO_RecordingGame locGame;
+  SYCO_IGame* locOldGame = ZAVP_Root::ourGame;
+  SYCO_IPlayer* locOldPlayer = ZAVP_Root::ourPlayer;
+  ZAVP_Root::ourGame = &locGame;
+  ZAVP_Root::ourPlayer = nullptr;
+  SYP_UIHandler::Link locLink;
+  locLink.SendRequest(13, 7, 30.5f, 40.0f, 2, u"Hold");
+  locLink.SendRequest(4, -1, 1.0f, 2.0f, 0, nullptr);
+  ZAVP_Root::ourGame = locOldGame;
+  ZAVP_Root::ourPlayer = locOldPlayer;
+  EXPECT_EQ(locGame.Calls(), (std::vector<std::string>{"SendRequest null 13 7 30.5 40 2 Hold",
+                                                       "SendRequest null 4 -1 1 2 0 -"}));
+  // Without a game nothing is sent and nothing fails.
+  ZAVP_Root::ourGame = nullptr;
+  locLink.SendRequest(4, -1, 1.0f, 2.0f, 0, nullptr);
+  ZAVP_Root::ourGame = locOldGame;
 }
