@@ -249,10 +249,8 @@ int SYP_CombatGuiHandler::GetToolTipLines(KC_Str<KC_LocChar> (&someLinesOut)[MAX
   {
     char locAction[32];
     snprintf(locAction, sizeof(locAction), "SELECT_SQUAD_%d", myToolTipArgument - 1);
-    const KC_Str<KC_LocChar> locKey = ZAVP_MenuLink::Get().GetKeyText(locAction);
-    const KC_LocChar* k = locKey.GetString();
-    if (k && k[0] && !(k[0] == '?' && k[1] == '?' && k[2] == '?' && !k[3]))
-      someLinesOut[n++] = locKey;
+    if (ZAVP_MenuLink::Get().GetBoundKeyText(locAction, someLinesOut[n]))
+      ++n;
   }
   return n;
 }

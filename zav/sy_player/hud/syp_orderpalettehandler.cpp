@@ -85,19 +85,6 @@ namespace
     return aNode && aNode->GetMember(aPath, 0) ? aNode->GetMemberValueLocString(aPath, 0) : nullptr;
   }
 
-  // The keys bound to an action, none when unbound or unknown.
-  bool locAddKeyText(const char* anAction, KC_Str<KC_LocChar>& aLineOut)
-  {
-    if (!anAction || !*anAction)
-      return false;
-    const KC_Str<KC_LocChar> k = ZAVP_MenuLink::Get().GetKeyText(anAction);
-    const KC_LocChar* t = k.GetString();
-    if (!t || !t[0] || (t[0] == '?' && t[1] == '?' && t[2] == '?' && !t[3]))
-      return false;
-    aLineOut = k;
-    return true;
-  }
-
   // "%s %.0f": the text, a space and the value rounded to a whole number.
   KC_Str<KC_LocChar> locWithNumber(const KC_Str<KC_LocChar>& aText, float aValue)
   {
@@ -139,7 +126,7 @@ int SYP_OrderPaletteHandler::GetInfoBoxToolTip(const char* aBox,
     if (v && v[0])
       someLinesOut[n++] = v;
   }
-  if (locBox && locAddKeyText(locBox->GetMemberValue("myShortcutKey", 0), someLinesOut[n]))
+  if (locBox && ZAVP_MenuLink::Get().GetBoundKeyText(locBox->GetMemberValue("myShortcutKey", 0), someLinesOut[n]))
     ++n;
   return n;
 }
@@ -151,7 +138,8 @@ int SYP_OrderPaletteHandler::GetAbilityToolTip(const ZAVP_AbstractAbility& anAbi
   for (const KC_LocChar* v : {anAbility.GetName(), anAbility.GetInfo()})
     if (v && v[0])
       someLinesOut[n++] = v;
-  if (locAddKeyText(anAbility.IsDefensive() ? "DEFENSIVE_RECHARGABLE" : "OFFENSIVE_RECHARGABLE", someLinesOut[n]))
+  const char* locAction = anAbility.IsDefensive() ? "DEFENSIVE_RECHARGABLE" : "OFFENSIVE_RECHARGABLE";
+  if (ZAVP_MenuLink::Get().GetBoundKeyText(locAction, someLinesOut[n]))
     ++n;
   someLinesOut[n++] = locWithNumber(myRechargeText, anAbility.GetRechargeTime());
   if (anAbility.GetProcessingDuration() > 0.0f)

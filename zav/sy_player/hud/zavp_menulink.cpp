@@ -149,6 +149,18 @@ void ZAVP_MenuLink::EndMenuFade()
     ourHooks.myEndMenuFade();
 }
 
+bool ZAVP_MenuLink::GetBoundKeyText(const char* anActionName, KC_Str<KC_LocChar>& aTextOut) const
+{
+  if (!anActionName || !*anActionName)
+    return false;
+  const KC_Str<KC_LocChar> locText = GetKeyText(anActionName);
+  const KC_LocChar* t = locText.GetString();
+  if (!t || !t[0] || (t[0] == '?' && t[1] == '?' && t[2] == '?' && !t[3]))
+    return false;
+  aTextOut = locText;
+  return true;
+}
+
 KC_Str<KC_LocChar> ZAVP_MenuLink::GetKeyText(const char* anActionName) const
 {
   KC_Str<KC_LocChar> locOut;

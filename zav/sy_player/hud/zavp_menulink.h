@@ -81,6 +81,9 @@ public:
   virtual void EndMenuFade();
   // The key text of a controller action ("" when it has none).
   virtual KC_Str<KC_LocChar> GetKeyText(const char* anActionName) const;
+  // The key text of a bound action: false (aTextOut untouched) when the
+  // action has none or its key is unknown ("???").
+  bool GetBoundKeyText(const char* anActionName, KC_Str<KC_LocChar>& aTextOut) const;
   // Shows a question pop-up whose answer goes to aListener. Without a
   // question pop-up (the base) the question is taken as confirmed at once.
   virtual void AskQuestion(ZAVKOR_GenericQuestion::GenericQuestionListener* aListener, const char* aQuestion);

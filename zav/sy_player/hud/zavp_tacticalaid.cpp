@@ -130,10 +130,8 @@ int ZAVP_TacticalAidHandler::GetItemToolTip(int aSlot, int aLevel,
   // The keys of the slot's shortcut, when bound.
   char locAction[32];
   snprintf(locAction, sizeof(locAction), "SHORTCUT_%d", aSlot + 1);
-  const KC_Str<KC_LocChar> locKey = ZAVP_MenuLink::Get().GetKeyText(locAction);
-  const KC_LocChar* k = locKey.GetString();
-  if (k && k[0] && !(k[0] == '?' && k[1] == '?' && k[2] == '?' && !k[3]))
-    someLinesOut[n++] = locKey;
+  if (ZAVP_MenuLink::Get().GetBoundKeyText(locAction, someLinesOut[n]))
+    ++n;
   someLinesOut[n++] = locWithNumber(myTexts[TEXT_PRICE].GetString(), GetLevelPrice(*t, aLevel));
   someLinesOut[n++] = locWithNumber(myTexts[TEXT_DEPLOYMENT_TIME].GetString(), w.myTimeBeforeActivation);
   someLinesOut[n++] = locWithNumber(myTexts[TEXT_RECHARGE_TIME].GetString(), GetRechargeTime(*t));
