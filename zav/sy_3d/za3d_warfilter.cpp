@@ -473,8 +473,15 @@ void ZA3D_WarFilter::SetDataFromVelm(VelmType* anInstance)
 {
   if (anInstance)
   {
+    // As from the map's data: a value the look's type leaves out keeps the
+    // default.
+    ZA3D_WarFilterData locDefaults;
+    locDefaults.SetDefaults();
     for (int i = 0; i < 8; ++i)
-      *locField(myBaseData, i) = anInstance->GetMemberValueFloat(locDataMembers[i]);
+    {
+      VelmType* locMember = anInstance->FindMember(locDataMembers[i]);
+      *locField(myBaseData, i) = locMember ? locMember->GetValueFloat() : *locField(locDefaults, i);
+    }
     myCurrentData = myBaseData;
   }
   myDataSet = true;

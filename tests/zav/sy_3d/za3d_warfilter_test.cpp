@@ -529,6 +529,10 @@ TEST_F(WarFilterTest, AMapsLookKeepsTheDefaultsOfTheValuesItsTypeLacks)
                               "OtherLook myEmpty\n{\n\tmyContrast 1.25\n}\n";
   std::unique_ptr<Zek> locDocument(sy3dtest::MakeDocument(myDir.Path(), "partial", locBody));
   ASSERT_TRUE(locDocument);
+  // The editor's path reads the same looks from their Velm instances.
+  VelmNameSpace locSpace;
+  VelmTypeManager locTypes;
+  ASSERT_TRUE(VelmCompiler::Compile(locSpace, myDir.File("partial.velm").c_str(), &locTypes, nullptr));
   const struct
   {
     const char* myNode;
@@ -538,22 +542,32 @@ TEST_F(WarFilterTest, AMapsLookKeepsTheDefaultsOfTheValuesItsTypeLacks)
     {"myEmpty", {0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 255.0f, 0.0f}},
   };
   for (const auto& c : locCases)
-  {
-    ZA3D_WarFilterData d;
-    d.SetDefaults();
-    d.mySaturation = 0.125f;
-    d.myLevelsHigh = 7.0f;
-    myFilter.SetData(d);
-    const Zek* locNode = locDocument->GetMember(c.myNode, 2);
-    ASSERT_NE(nullptr, locNode) << c.myNode;
-    myFilter.SetData(locNode);
-    const ZA3D_WarFilterData& b = myFilter.GetBaseData();
-    const float locGot[8] = {b.myStrength,    b.mySaturation, b.myLevels.myR, b.myLevels.myG,
-                             b.myLevels.myB, b.myLevelsLow,  b.myLevelsHigh, b.myNoise};
-    for (int i = 0; i < 8; ++i)
-      EXPECT_FLOAT_EQ(c.myExpected[i], locGot[i]) << c.myNode << " field " << i;
-    EXPECT_FLOAT_EQ(c.myExpected[2], myFilter.GetCurrentData().myLevels.myR) << c.myNode;
-  }
+    for (int locFromVelm = 0; locFromVelm < 2; ++locFromVelm)
+    {
+      ZA3D_WarFilterData d;
+      d.SetDefaults();
+      d.mySaturation = 0.125f;
+      d.myLevelsHigh = 7.0f;
+      myFilter.SetData(d);
+      if (locFromVelm)
+      {
+        VelmType* locVelm = locSpace.FindInstance(c.myNode, true);
+        ASSERT_NE(nullptr, locVelm) << c.myNode;
+        myFilter.SetDataFromVelm(locVelm);
+      }
+      else
+      {
+        const Zek* locNode = locDocument->GetMember(c.myNode, 2);
+        ASSERT_NE(nullptr, locNode) << c.myNode;
+        myFilter.SetData(locNode);
+      }
+      const ZA3D_WarFilterData& b = myFilter.GetBaseData();
+      const float locGot[8] = {b.myStrength,    b.mySaturation, b.myLevels.myR, b.myLevels.myG,
+                               b.myLevels.myB, b.myLevelsLow,  b.myLevelsHigh, b.myNoise};
+      for (int i = 0; i < 8; ++i)
+        EXPECT_FLOAT_EQ(c.myExpected[i], locGot[i]) << c.myNode << " field " << i << (locFromVelm ? " (Velm)" : "");
+      EXPECT_FLOAT_EQ(c.myExpected[2], myFilter.GetCurrentData().myLevels.myR) << c.myNode;
+    }
 }
 
 TEST_F(WarFilterTest, TheMapsDataAndTheEditedVelmGiveTheSameBaseLook)
