@@ -571,9 +571,9 @@ void ZA3D_Water::Render()
   const bool locStatic = ZA3D_WaterData::ourNewGeom == 2 && !locGrid;
   KR_VertexBuffer* locVertexBuffer = locLow ? myVertexBufferLow : myVertexBuffer;
   KR_IndexBuffer* locIndexBuffer = locLow ? myIndexBufferLow : myIndexBuffer;
-  // Static buffers: only once the detailed mesh has them (the gizmo draws
-  // in their place).
-  if (locStatic && (!myVertexBuffer || !myIndexBuffer))
+  // Static buffers: only once the mesh drawn has them (the gizmo, drawn in
+  // their place, needs none).
+  if (locStatic && !myLevelGizmoFlag && (!locVertexBuffer || !locIndexBuffer))
     return;
   int locBase = 0;
   // Dynamic buffers: copied every frame; a failed lock skips the water.
