@@ -14,6 +14,7 @@
 #include "kr_particlerender.h"
 #include "kr_renderlock.h"
 #include "kr_renderstates.h"
+#include "kr_surface.h"
 #include "kr_surfacehooks.h"
 #include "kr_surfacepass.h"
 #include "kr_texture.h"
@@ -418,6 +419,19 @@ void KR_Render::SetAlphaReference(int aValue) {}
 void KR_Render::ForgetSurfaceInstance(const KR_SurfaceInstance* anInstance)
 {
   if (anInstance && anInstance == myCurrentTechniqueInstance)
+  {
+    myCurrentTechnique = nullptr;
+    myCurrentTechniqueInstance = nullptr;
+  }
+}
+void KR_Render::ForgetSurfaceTechnique(const KR_Surface* aSurface)
+{
+  if (!aSurface || !myCurrentTechnique)
+    return;
+  bool locOurs = myCurrentTechnique == aSurface->myNormalPass || myCurrentTechnique == aSurface->myFadePass;
+  for (int i = 0; i < aSurface->myCustomPasses.Count() && !locOurs; ++i)
+    locOurs = myCurrentTechnique == aSurface->myCustomPasses[i];
+  if (locOurs)
   {
     myCurrentTechnique = nullptr;
     myCurrentTechniqueInstance = nullptr;

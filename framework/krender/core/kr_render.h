@@ -121,6 +121,9 @@ public:
   // The base forgets the current technique when it came with that instance;
   // overrides call it.
   virtual void ForgetSurfaceInstance(const KR_SurfaceInstance* anInstance);
+  // A surface's passes are being released: the current technique goes when
+  // it is one of them (every back end's ReleaseSurface calls this).
+  void ForgetSurfaceTechnique(const KR_Surface* aSurface);
   // The pass the last SetSurface applied (the surface's technique for the
   // draws that follow), null when none was applied. Its sub-passes are the
   // technique's extra passes: a drawer that wants the whole surface draws

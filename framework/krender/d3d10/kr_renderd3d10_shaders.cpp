@@ -388,9 +388,7 @@ void KR_RenderD3D10::ReleaseSurface(KR_Surface* aSurface)
 {
   if (!aSurface)
     return;
-  // The current technique may be one of these passes.
-  myCurrentTechnique = nullptr;
-  myCurrentTechniqueInstance = nullptr;
+  ForgetSurfaceTechnique(aSurface);
   auto locRelease = [this](KR_SurfacePass* aPass) {
     if (!aPass)
       return;

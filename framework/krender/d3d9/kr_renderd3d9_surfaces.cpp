@@ -229,6 +229,7 @@ void KR_RenderD3D9::ReleaseSurface(KR_Surface* aSurface)
   KR_RenderLock locLock;
   if (!aSurface)
     return;
+  ForgetSurfaceTechnique(aSurface);
   ReleaseSurfacePass(aSurface->myNormalPass);
   if (aSurface->myFadePass != aSurface->myNormalPass)
     ReleaseSurfacePass(aSurface->myFadePass);

@@ -593,6 +593,7 @@ void KR_RenderDummy::ReleaseSurface(KR_Surface* aSurface)
   KR_RenderLock locLock;
   if (!aSurface)
     return;
+  ForgetSurfaceTechnique(aSurface);
   KC_ASSERT(!aSurface->myNormalPass || !aSurface->myNormalPass->myRenderSpecificData);
   KC_ASSERT(!aSurface->myFadePass || !aSurface->myFadePass->myRenderSpecificData);
   ReleaseSurfacePass(aSurface->myNormalPass);
