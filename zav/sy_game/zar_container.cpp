@@ -312,7 +312,8 @@ bool ZAR_Container::CloseEnoughToEnter(ZAR_Unit* aUnit)
   SetPassengerInside(aUnit, false);
   UpdateClaimedOwner();
   ZAVG_Python::CallScriptedEvent("OnUnitEnterContainer", "ii", (int)aUnit->GetId(), (int)myHost->GetId());
-  // Formations are not kept by this server: nothing to leave.
+  if (ZAR_Game* locGame = aUnit->GetGame())
+    locGame->GetFormationKeepers().RemoveUnit(aUnit->GetId());
   return true;
 }
 

@@ -58,6 +58,7 @@ public:
   void SetBotPlayers(ZAR_BotPlayers* someBots) { myBots = someBots; }
   ZAR_BotPlayers* GetBotPlayers() const { return myBots; }
   void SetScriptPlayer(ZAR_Player* aPlayer);
+  ZAR_Player* GetScriptPlayer() const { return myScriptPlayer; }
   // The match's projectiles and clouds, or null while it has none; a
   // removed player's are dropped before its units.
   void SetProjectiles(ZAR_PlayerProjectiles* someProjectiles) { myProjectiles = someProjectiles; }

@@ -452,7 +452,10 @@ void ZAR_Support::ReportSupportThingState(uint32_t anId)
 {
   const SupportThingState* locState = FindSupportThingState(anId);
   SYCO_IPlayer* locInterface = myOwner ? myOwner->GetInterface() : nullptr;
-  if (locState && locInterface && Now() >= locState->myCooldownEnd)
+  if (!locState || !locInterface)
+    return;
+  locInterface->SetSupportThingTimer((int)anId, locState->myCooldownEnd);
+  if (Now() >= locState->myCooldownEnd)
     locInterface->SupportThingReady((int)anId);
 }
 

@@ -6,6 +6,7 @@
 #include "kc_stringutils.h"
 #include "syco_unittype.h"
 #include "zar_debugrenderer.h"
+#include "zar_game.h"
 #include "zar_playercontainer.h"
 #include "zar_unit.h"
 #include "zavo_statemanager.h"
@@ -101,6 +102,9 @@ bool ZAR_Resident::CloseEnoughToEnter(ZAVG_Building& aBuilding)
   if (locRelations)
     locRelations->RemoveRelations(ZAR_BuildingRelation::ENTERING, myHost->GetId(), aBuilding.GetBuildingId());
   myHost->Stop();
+  myHost->ClearOrders();
+  if (ZAR_Game* locGame = myHost->GetGame())
+    locGame->GetFormationKeepers().RemoveUnit(myHost->GetId());
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include "syco_testsupport.h"
 #include "zar_game.h"
 #include "zar_player.h"
+#include "zar_serverframe.h"
 #include "zar_serverharness.h"
 #include "zav_debugcapture.h"
 #include "zavg_root.h"
@@ -176,4 +177,40 @@ TEST(ZAR_AIServer, TheMatchTickStepsEachBotWhenItsTickerIsDue)
     EXPECT_EQ(b->Count("Tick"), s.myTicksB) << s.myClock;
   }
   locMatch.myShuttingDownFlag = false;
+}
+
+TEST(ZAR_AIServer, TheServerFrameStartsTheBotsAndStepsThemWithTheMatch)
+{
+  BotMatch m;
+  KI_Time::ourCurrentTime = 10.0f;
+  ZAR_ServerFrame locFrame(*m.myHarness.myGame, *m.myHarness.myUnits, m.myHarness.myMarkers.get());
+  SY_AIPlayerContainer* locBots = locFrame.StartMatch(&m.myGame, &m.myWorld);
+  ASSERT_NE(locBots, nullptr);
+  EXPECT_EQ(m.myHarness.myGame->GetBots(), locBots);
+  // A second start keeps the bots.
+  EXPECT_EQ(locFrame.StartMatch(&m.myGame, &m.myWorld), locBots);
+
+  SY_CAI_RecordingAI::Install();
+  ASSERT_NE(locBots->CreatePlayer(5, 1, 0, m.myDefinition.c_str(), 0), nullptr);
+  auto* a = static_cast<SY_CAI_RecordingAI*>(locBots->GetBot(5)->GetAI());
+  // The same ticks as the game object's own tick gives (above): a tick
+  // while the game shuts down steps no bot.
+  const struct
+  {
+    float myClock;
+    bool myShuttingDownFlag;
+    int myTicks;
+  } locSteps[] = {{11.40f, false, 0}, {11.50f, false, 1}, {11.55f, false, 1}, {11.70f, false, 2},
+                  {12.10f, false, 3}, {12.50f, true, 3},  {12.60f, false, 4}};
+  float locPrevious = 10.0f;
+  for (const auto& s : locSteps)
+  {
+    KI_Time::ourCurrentTime = s.myClock;
+    m.myHarness.myGame->myShuttingDownFlag = s.myShuttingDownFlag;
+    ASSERT_TRUE(locFrame.Tick(s.myClock - locPrevious));
+    locPrevious = s.myClock;
+    EXPECT_FLOAT_EQ(m.myHarness.myGame->GetTime(), s.myClock - 10.0f);
+    EXPECT_EQ(a->Count("Tick"), s.myTicks) << s.myClock;
+  }
+  m.myHarness.myGame->myShuttingDownFlag = false;
 }

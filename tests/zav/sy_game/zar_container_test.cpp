@@ -91,6 +91,13 @@ TEST_F(ZarContainer, ASquadBoardsAndUnloadAllPutsItOnTheHalfCircle)
   ASSERT_NE(locRifleman, nullptr);
   EXPECT_FALSE(c->CanLoad(locRifleman));
 
+  // The squad keeps a formation with the rifleman; boarding leaves it.
+  ZAR_FormationKeeper* locKeeper = new ZAR_FormationKeeper;
+  for (ZAR_Unit* u : locSquad)
+    locKeeper->AddUnit((uint16_t)u->GetId());
+  locKeeper->AddUnit((uint16_t)locRifleman->GetId());
+  h->myGame->GetFormationKeepers().AddKeeper(locKeeper);
+
   h->myLog.clear();
   ASSERT_TRUE(c->LoadSquad(locSquad[0]->GetSquadId(), false));
   EXPECT_EQ(h->At(0).Count("ContainerWillLoad"), 1);
@@ -114,6 +121,8 @@ TEST_F(ZarContainer, ASquadBoardsAndUnloadAllPutsItOnTheHalfCircle)
   ASSERT_EQ(Relations().CountRelations(ZAR_Container::KIND_CARRIED, locTruck, nullptr), 4);
   EXPECT_EQ(Relations().CountRelations(ZAR_Container::KIND_APPROACH, locTruck, nullptr), 0);
   EXPECT_TRUE(c->IsFull());
+  ASSERT_EQ(locKeeper->GetMembers().Count(), 1);
+  EXPECT_EQ(locKeeper->GetMembers()[0], (uint16_t)locRifleman->GetId());
   for (ZAR_Unit* u : locSquad)
   {
     EXPECT_TRUE(u->IsExcluded());

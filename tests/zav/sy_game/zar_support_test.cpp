@@ -194,3 +194,24 @@ TEST_F(ZarSupportTest, ABarrageFiresFromItsFirstShotAtItsRateUntilSpent)
     EXPECT_EQ(mySupport->GetBarrages().Count(), s.myLeft) << s.myTime;
   }
 }
+
+TEST_F(ZarSupportTest, TheStateReportGivesTheCooldownEndAndReadyOnceItIsReached)
+{
+  SYCO_SupportThing* t = myThings.Add("barrage", 0);
+  t->myRechargeTime = 30.0f;
+  const uint32_t id = t->GetId();
+  mySupport->AddSupportThing(id, 0);
+  ASSERT_TRUE(mySupport->StartCooldown(id));
+  const std::string locTimer = std::to_string((int)id) + " 40";
+  h->myGame->SetTime(20.0f);
+  mySupport->ReportSupportThingState(id);
+  EXPECT_EQ(h->At(2).ValuesOf("SetSupportThingTimer"), std::vector<std::string>{locTimer});
+  EXPECT_EQ(h->At(2).Count("SupportThingReady"), 0);
+  h->myGame->SetTime(40.0f);
+  mySupport->ReportSupportThingState(id);
+  EXPECT_EQ(h->At(2).ValuesOf("SetSupportThingTimer"), (std::vector<std::string>{locTimer, locTimer}));
+  EXPECT_EQ(h->At(2).Count("SupportThingReady"), 1);
+  // An aid the player has no state for: nothing is said.
+  mySupport->ReportSupportThingState(KC_Adler32Hash("nosuchaid"));
+  EXPECT_EQ(h->At(2).ValuesOf("SetSupportThingTimer").size(), 2u);
+}

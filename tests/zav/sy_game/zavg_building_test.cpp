@@ -94,7 +94,13 @@ TEST_F(ZavgBuilding, AUnitEnteringTwiceKeepsOneInsideRelation)
 TEST_F(ZavgBuilding, TheResidentComponentEntersAtTheDoorAndLeavesThroughIt)
 {
   ZAR_Unit* u = Make("dweller", 0, 300.0f, 300.0f);
-  ASSERT_NE(u, nullptr);
+  ZAR_Unit* locMate = Make("dweller", 0, 310.0f, 300.0f);
+  ASSERT_TRUE(u && locMate);
+  // Both keep a formation; the one who goes in leaves it.
+  ZAR_FormationKeeper* locKeeper = new ZAR_FormationKeeper;
+  locKeeper->AddUnit((uint16_t)u->GetId());
+  locKeeper->AddUnit((uint16_t)locMate->GetId());
+  h->myGame->GetFormationKeepers().AddKeeper(locKeeper);
   ASSERT_TRUE(myRelations->CreateRelation(ZAR_BuildingRelation::ENTERING, u->GetId(), 700));
   // Far from a door: nothing.
   h->myUnits->UpdateTick(0.1f, 0.1f);
@@ -103,6 +109,8 @@ TEST_F(ZavgBuilding, TheResidentComponentEntersAtTheDoorAndLeavesThroughIt)
   (void)u->SetPosition(KC_Vector3f(512.0f, 0.0f, 501.0f));
   h->myUnits->UpdateTick(0.2f, 0.1f);
   EXPECT_TRUE(u->IsInsideBuilding());
+  ASSERT_EQ(locKeeper->GetMembers().Count(), 1);
+  EXPECT_EQ(locKeeper->GetMembers()[0], (uint16_t)locMate->GetId());
   EXPECT_FALSE(myRelations->HasRelation(ZAR_BuildingRelation::ENTERING, u->GetId(), 0));
   EXPECT_TRUE(myRelations->HasRelation(ZAR_BuildingRelation::INSIDE_BUILDING, u->GetId(), 700));
   EXPECT_FALSE(u->IsTargetable());

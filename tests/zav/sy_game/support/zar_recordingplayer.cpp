@@ -5,6 +5,7 @@
 #include "syco_playerinfo.h"
 #include "zavo_hull.h"
 
+#include <cstdio>
 #include <sstream>
 
 int ZAR_RecordingPlayer::Count(const std::string& anEvent) const
@@ -538,4 +539,11 @@ bool ZAR_RecordingPlayer::ShowTimer(int aTimer, const char* aText, float aTime)
 void ZAR_RecordingPlayer::FadeInGame(float aTime)
 {
   RecordValues("FadeInGame", Join(aTime));
+}
+
+bool ZAR_RecordingPlayer::SetSupportThingTimer(int aWeaponId, float aTime)
+{
+  char locText[64];
+  std::snprintf(locText, sizeof(locText), "%d %g", aWeaponId, (double)aTime);
+  return RecordValues("SetSupportThingTimer", locText);
 }

@@ -46,6 +46,7 @@ public:
   ZAR_RECORDED_EVENT_WITH(ShooterCantAttack_Unit, uint16_t)
   ZAR_RECORDED_EVENT_WITH(ContainerCantUnload, uint16_t, int)
   ZAR_RECORDED_EVENT_WITH(SupportThingReady, int)
+  bool SetSupportThingTimer(int aWeaponId, float aTime) override;
   ZAR_RECORDED_EVENT(SpawnerCantSetPayload)
   ZAR_RECORDED_EVENT_WITH(SupportThingMarkerStopped, int)
   ZAR_RECORDED_EVENT_WITH(ContainerWillLoad, uint16_t, int)
