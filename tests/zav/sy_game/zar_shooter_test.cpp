@@ -1785,11 +1785,12 @@ namespace
   }
 }
 
-TEST(ZarShooterLoad, FiveHundredTwelveArmedVehiclesDriveAndFireAMinuteTheSameTwice)
+TEST(ZarShooterLoad, FiveHundredTwelveArmedVehiclesDriveAndFireTwoMinutesTheSameTwice)
 {
   int locFirstOff = 0, locSecondOff = 0;
-  // A simulated minute; ZAR_ARMED_TICKS asks for a longer run.
-  const int locTicks = std::getenv("ZAR_ARMED_TICKS") ? std::atoi(std::getenv("ZAR_ARMED_TICKS")) : 600;
+  // Two simulated minutes (a stop check drawn from an unseeded generator
+  // first parted two runs after 110 s); ZAR_ARMED_TICKS asks for another length.
+  const int locTicks = std::getenv("ZAR_ARMED_TICKS") ? std::atoi(std::getenv("ZAR_ARMED_TICKS")) : 1200;
   const std::string locFirst = RunArmedTanks(78u, locTicks, locFirstOff);
   ASSERT_FALSE(locFirst.empty());
   const std::string locSecond = RunArmedTanks(78u, locTicks, locSecondOff);
