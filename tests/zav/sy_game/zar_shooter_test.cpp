@@ -3,6 +3,7 @@
 // file), the firing cycle of a magazine and its reload, the range band,
 // the line of fire over terrain and through units, who may be fired at,
 // ammunition changes, and the projectile records every player hears of.
+#include "syco_random.h"
 #include "zar_shooter.h"
 
 #include "kf_file.h"
@@ -1724,6 +1725,9 @@ namespace
   {
     anOffMap = 0;
     srand(aSeed);
+    // The movers' stop checks draw from the game's generator, which seeds
+    // itself from the clock unless the match seeds it.
+    SYCO_Random::Seed(aSeed);
     KI_Time::ourCurrentTime = 1.0f;
     KI_Time::ourElapsedTime = 0.1f;
     std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(16));
@@ -1781,11 +1785,12 @@ namespace
   }
 }
 
-TEST(ZarShooterLoad, FiveHundredTwelveArmedVehiclesDriveAndFireAMinuteTheSameTwice)
+TEST(ZarShooterLoad, FiveHundredTwelveArmedVehiclesDriveAndFireTwoMinutesTheSameTwice)
 {
   int locFirstOff = 0, locSecondOff = 0;
-  // A simulated minute; ZAR_ARMED_TICKS asks for a longer run.
-  const int locTicks = std::getenv("ZAR_ARMED_TICKS") ? std::atoi(std::getenv("ZAR_ARMED_TICKS")) : 600;
+  // Two simulated minutes (a stop check drawn from an unseeded generator
+  // first parted two runs after 110 s); ZAR_ARMED_TICKS asks for another length.
+  const int locTicks = std::getenv("ZAR_ARMED_TICKS") ? std::atoi(std::getenv("ZAR_ARMED_TICKS")) : 1200;
   const std::string locFirst = RunArmedTanks(78u, locTicks, locFirstOff);
   ASSERT_FALSE(locFirst.empty());
   const std::string locSecond = RunArmedTanks(78u, locTicks, locSecondOff);
