@@ -23,7 +23,12 @@
 #include "syco_missionstats.h"
 #include "kc_systempaths.h"
 #include "syp_messageboxhandler.h"
+#include "syp_playerdeploymentzones.h"
 #include "syp_playermegamap.h"
+#include "zavo_deploymentzone.h"
+#include "zavo_deploymentzonemanager.h"
+#include "zavp_gamemode.h"
+#include "kc_image.h"
 #include "syp_playerminimap.h"
 #include "zavp_megamap.h"
 #include "zavp_megamaphandler.h"
@@ -1937,6 +1942,92 @@ TEST_F(PlayerGuiTest, ABenchmarkRunHandsItsRealFrameTimesToTheResultsPageWhenThe
   ZAVP_BenchmarkGuiHandler::ourServices = locOldServices;
   ZAVP_BenchmarkGuiHandler::ourScaleDocument = locOldScale;
   KC_CommandLine::Destroy();
+}
+
+// The player's own deployment zones on a loaded mission: a team change gives
+// each side its starting area from the mission, and the client game mode's
+// assault rounds swap them through the player, the HUD going back to its
+// combat pages and forgetting the drop zone between the rounds.
+TEST_F(PlayerGuiTest, AssaultRoundsResetTheMissionsStartingAreasThroughThePlayersZones)
+{
+  SycoMissionFixture locFixture;
+  SycoMissionFixture::Options o;
+  o.myMissionStatsMembers = "\t\tmyGameMode Domination\n"
+                            "\t\tmyStartingDeploymentAreaMaskTeam1 north.tga\n"
+                            "\t\tmyStartingDeploymentAreaMaskTeam2 south.tga\n";
+  ASSERT_TRUE(locFixture.Build(myDir.File("mission"), o));
+  ASSERT_FALSE(SYCO_Directory::Exists());
+  ASSERT_TRUE(SYCO_Directory::Create(locFixture.myGameData.c_str()));
+  myOwnDirectoryFlag = true;
+  ASSERT_TRUE(myMission.Init(locFixture.myMission.c_str()));
+  ASSERT_TRUE(myMission.IsLoaded());
+  // The two areas, already read (the common manager keeps one zone a name).
+  ZAVO_DeploymentZoneManager* locCommon = ZAVO_DeploymentZoneManager::GetInstance();
+  ZAVO_DeploymentZone* locArea[2] = {};
+  const char* locNames[2] = {"north.tga", "south.tga"};
+  for (int i = 0; i < 2; ++i)
+  {
+    KC_Image* locImage = KC_Image::CreateImage(32, 256, 256);
+    locImage->Fill(0);
+    locArea[i] = ZAVO_DeploymentZone::CreateFromImage(locNames[i], locImage);
+    ASSERT_GE(locCommon->AddZone(locArea[i]), 0);
+  }
+  const auto locTeam = [locCommon](unsigned aTeam) {
+    KC_GrowingArray<ZAVO_DeploymentZone*> l(0, 5);
+    locCommon->GetTeamZones(aTeam, l);
+    std::vector<ZAVO_DeploymentZone*> v;
+    for (int i = 0; i < l.Count(); ++i)
+      v.push_back(l[i]);
+    return v;
+  };
+  using Zones = std::vector<ZAVO_DeploymentZone*>;
+
+  AddPages(locStartPages);
+  AddPages(locMultiplayerPages);
+  ASSERT_NE(Create(true), nullptr);
+  ASSERT_TRUE(myPlayer->SetUpGuis());
+  ASSERT_NE(SYP_PlayerDeploymentZones::Get(), nullptr);
+  ASSERT_NE(ZAVP_GameMode::GetLocal(), nullptr);
+
+  // A spectator joining a team gives the first side the first area.
+  EXPECT_TRUE(myPlayer->SpectatorJoinedTeam(3, 1, 0));
+  EXPECT_EQ(locTeam(0), Zones{locArea[0]});
+  EXPECT_EQ(locTeam(1), Zones{locArea[1]});
+
+  // The game makes it an assault match (type 0 is the mode type).
+  ASSERT_TRUE(myPlayer->SetGameModeData_Int(0, ZAVO_GameMode::MODE_ASSAULT));
+  myUIHandler.SetPreGameDropZone(true);
+  ASSERT_TRUE(myPlayer->SetGameModeData_Int(10, 1));
+  EXPECT_EQ(myPlayer->GetAssaultRoundState(), 1);
+  EXPECT_FALSE(myUIHandler.IsPreGameDropZone()) << "round one ends the pre-game phase";
+  EXPECT_EQ(locTeam(0), Zones{locArea[0]});
+  EXPECT_EQ(locTeam(1), Zones{locArea[1]});
+
+  // Between the rounds the areas change sides; the HUD switches to its
+  // combat pages and asks for a new drop zone.
+  myUIHandler.SetHasSetDZFlag(true);
+  myUIHandler.RequestGuiSwitch(SYP_UIHandler::SWITCHTOGUI_NONE);
+  ASSERT_TRUE(myPlayer->SetGameModeData_Int(10, 2));
+  EXPECT_EQ(locTeam(0), Zones{locArea[1]});
+  EXPECT_EQ(locTeam(1), Zones{locArea[0]});
+  EXPECT_EQ(myUIHandler.GetGuiSwitch(), int(SYP_UIHandler::SWITCHTOGUI_COMBAT));
+  EXPECT_FALSE(myUIHandler.GetHasSetDZFlag());
+
+  // Round two (twice) after the match started leaves the areas as they are.
+  locCommon->ClearTeamZones();
+  ASSERT_TRUE(myPlayer->SetGameModeData_Int(10, 3));
+  ASSERT_TRUE(myPlayer->SetGameModeData_Int(10, 3));
+  EXPECT_TRUE(locTeam(0).empty());
+  EXPECT_TRUE(locTeam(1).empty());
+
+  // The zones and their hooks go with the player.
+  myPlayer.reset();
+  EXPECT_EQ(SYP_PlayerDeploymentZones::Get(), nullptr);
+  EXPECT_EQ(SYP_Player::ourMatchHooks.myRebuildDeploymentZones, nullptr);
+  EXPECT_EQ(SYP_Player::ourHooks.myAddCommandPointZone, nullptr);
+  EXPECT_EQ(ZAVP_GameMode::ourServices.myResetStartingZones, nullptr);
+  EXPECT_EQ(ZAVP_GameMode::ourServices.myHudStateSwitch, nullptr);
+  ZAVO_DeploymentZoneManager::Destroy();
 }
 
 TEST_F(PlayerGuiTest, OnALoadedMissionTheClientGameModeTakesTheMissionsModeAndTheMatchEventsReachIt)
