@@ -1947,40 +1947,45 @@ TEST_F(PlayerGuiTest, ABenchmarkRunHandsItsRealFrameTimesToTheResultsPageWhenThe
 // The player's own deployment zones on a loaded mission: a team change gives
 // each side its starting area from the mission, and the client game mode's
 // assault rounds swap them through the player, the HUD going back to its
-// combat pages and forgetting the drop zone between the rounds.
+// combat pages and forgetting the drop zone between the rounds; the console's
+// reload reads the areas' images again.
 TEST_F(PlayerGuiTest, AssaultRoundsResetTheMissionsStartingAreasThroughThePlayersZones)
 {
+  const bool locOwnFactory = !KC_ImageFactory::GetInstance();
+  if (locOwnFactory)
+  {
+    ASSERT_TRUE(KC_ImageFactory::Create());
+  }
+  const std::string locFiles[2] = {myDir.File("north.tga"), myDir.File("south.tga")};
+  for (const std::string& f : locFiles)
+  {
+    std::unique_ptr<KC_Image> locImage(KC_Image::CreateImage(32, 256, 256));
+    locImage->Fill(0);
+    ASSERT_TRUE(locImage->Save(f.c_str())) << f;
+  }
   SycoMissionFixture locFixture;
   SycoMissionFixture::Options o;
   o.myMissionStatsMembers = "\t\tmyGameMode Domination\n"
-                            "\t\tmyStartingDeploymentAreaMaskTeam1 north.tga\n"
-                            "\t\tmyStartingDeploymentAreaMaskTeam2 south.tga\n";
+                            "\t\tmyStartingDeploymentAreaMaskTeam1 \"" + locFiles[0] + "\"\n"
+                            "\t\tmyStartingDeploymentAreaMaskTeam2 \"" + locFiles[1] + "\"\n";
   ASSERT_TRUE(locFixture.Build(myDir.File("mission"), o));
   ASSERT_FALSE(SYCO_Directory::Exists());
   ASSERT_TRUE(SYCO_Directory::Create(locFixture.myGameData.c_str()));
   myOwnDirectoryFlag = true;
   ASSERT_TRUE(myMission.Init(locFixture.myMission.c_str()));
   ASSERT_TRUE(myMission.IsLoaded());
-  // The two areas, already read (the common manager keeps one zone a name).
   ZAVO_DeploymentZoneManager* locCommon = ZAVO_DeploymentZoneManager::GetInstance();
-  ZAVO_DeploymentZone* locArea[2] = {};
-  const char* locNames[2] = {"north.tga", "south.tga"};
-  for (int i = 0; i < 2; ++i)
-  {
-    KC_Image* locImage = KC_Image::CreateImage(32, 256, 256);
-    locImage->Fill(0);
-    locArea[i] = ZAVO_DeploymentZone::CreateFromImage(locNames[i], locImage);
-    ASSERT_GE(locCommon->AddZone(locArea[i]), 0);
-  }
+  // A team's zones by their image files.
   const auto locTeam = [locCommon](unsigned aTeam) {
     KC_GrowingArray<ZAVO_DeploymentZone*> l(0, 5);
     locCommon->GetTeamZones(aTeam, l);
-    std::vector<ZAVO_DeploymentZone*> v;
+    std::vector<std::string> v;
     for (int i = 0; i < l.Count(); ++i)
-      v.push_back(l[i]);
+      v.push_back(l[i]->GetImageName());
     return v;
   };
-  using Zones = std::vector<ZAVO_DeploymentZone*>;
+  using Names = std::vector<std::string>;
+  const Names locNorth{locFiles[0]}, locSouth{locFiles[1]};
 
   AddPages(locStartPages);
   AddPages(locMultiplayerPages);
@@ -1991,8 +1996,9 @@ TEST_F(PlayerGuiTest, AssaultRoundsResetTheMissionsStartingAreasThroughThePlayer
 
   // A spectator joining a team gives the first side the first area.
   EXPECT_TRUE(myPlayer->SpectatorJoinedTeam(3, 1, 0));
-  EXPECT_EQ(locTeam(0), Zones{locArea[0]});
-  EXPECT_EQ(locTeam(1), Zones{locArea[1]});
+  EXPECT_EQ(locTeam(0), locNorth);
+  EXPECT_EQ(locTeam(1), locSouth);
+  EXPECT_EQ(locCommon->GetNumZones(), 2);
 
   // The game makes it an assault match (type 0 is the mode type).
   ASSERT_TRUE(myPlayer->SetGameModeData_Int(0, ZAVO_GameMode::MODE_ASSAULT));
@@ -2000,16 +2006,16 @@ TEST_F(PlayerGuiTest, AssaultRoundsResetTheMissionsStartingAreasThroughThePlayer
   ASSERT_TRUE(myPlayer->SetGameModeData_Int(10, 1));
   EXPECT_EQ(myPlayer->GetAssaultRoundState(), 1);
   EXPECT_FALSE(myUIHandler.IsPreGameDropZone()) << "round one ends the pre-game phase";
-  EXPECT_EQ(locTeam(0), Zones{locArea[0]});
-  EXPECT_EQ(locTeam(1), Zones{locArea[1]});
+  EXPECT_EQ(locTeam(0), locNorth);
+  EXPECT_EQ(locTeam(1), locSouth);
 
   // Between the rounds the areas change sides; the HUD switches to its
   // combat pages and asks for a new drop zone.
   myUIHandler.SetHasSetDZFlag(true);
   myUIHandler.RequestGuiSwitch(SYP_UIHandler::SWITCHTOGUI_NONE);
   ASSERT_TRUE(myPlayer->SetGameModeData_Int(10, 2));
-  EXPECT_EQ(locTeam(0), Zones{locArea[1]});
-  EXPECT_EQ(locTeam(1), Zones{locArea[0]});
+  EXPECT_EQ(locTeam(0), locSouth);
+  EXPECT_EQ(locTeam(1), locNorth);
   EXPECT_EQ(myUIHandler.GetGuiSwitch(), int(SYP_UIHandler::SWITCHTOGUI_COMBAT));
   EXPECT_FALSE(myUIHandler.GetHasSetDZFlag());
 
@@ -2020,6 +2026,22 @@ TEST_F(PlayerGuiTest, AssaultRoundsResetTheMissionsStartingAreasThroughThePlayer
   EXPECT_TRUE(locTeam(0).empty());
   EXPECT_TRUE(locTeam(1).empty());
 
+  // The console's reload reads both images again and gives the areas out
+  // for round two; a missing image is logged and fails the command.
+  KC_String locReply;
+  const ZAVO_DeploymentZone* locOld = locCommon->GetZoneByIndex(0);
+  EXPECT_TRUE(SY3D_Console::RunCommand("ReloadDeploymentZones", "", &locReply)) << locReply.GetString();
+  EXPECT_EQ(locCommon->GetNumZones(), 2);
+  EXPECT_EQ(locTeam(0), locSouth);
+  EXPECT_EQ(locTeam(1), locNorth);
+  EXPECT_NE(locCommon->GetZoneByIndex(0), locOld) << "read again";
+  std::filesystem::remove(locFiles[0]);
+  Seen::ourErrors.clear();
+  EXPECT_FALSE(SY3D_Console::RunCommand("ReloadDeploymentZones", "", &locReply));
+  EXPECT_EQ(locTeam(0), locSouth);
+  EXPECT_EQ(ErrorsContaining("could not be read again"), 1);
+  Seen::ourErrors.clear();
+
   // The zones and their hooks go with the player.
   myPlayer.reset();
   EXPECT_EQ(SYP_PlayerDeploymentZones::Get(), nullptr);
@@ -2028,6 +2050,8 @@ TEST_F(PlayerGuiTest, AssaultRoundsResetTheMissionsStartingAreasThroughThePlayer
   EXPECT_EQ(ZAVP_GameMode::ourServices.myResetStartingZones, nullptr);
   EXPECT_EQ(ZAVP_GameMode::ourServices.myHudStateSwitch, nullptr);
   ZAVO_DeploymentZoneManager::Destroy();
+  if (locOwnFactory)
+    KC_ImageFactory::Destroy();
 }
 
 TEST_F(PlayerGuiTest, OnALoadedMissionTheClientGameModeTakesTheMissionsModeAndTheMatchEventsReachIt)
