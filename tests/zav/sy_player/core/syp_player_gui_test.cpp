@@ -29,6 +29,7 @@
 #include "zavo_deploymentzonemanager.h"
 #include "zavp_gamemode.h"
 #include "kc_image.h"
+#include "map.h"
 #include "syp_playerminimap.h"
 #include "zavp_megamap.h"
 #include "zavp_megamaphandler.h"
@@ -1994,11 +1995,21 @@ TEST_F(PlayerGuiTest, AssaultRoundsResetTheMissionsStartingAreasThroughThePlayer
   ASSERT_NE(SYP_PlayerDeploymentZones::Get(), nullptr);
   ASSERT_NE(ZAVP_GameMode::GetLocal(), nullptr);
 
-  // A spectator joining a team gives the first side the first area.
+  // A spectator joining a team gives the first side the first area and
+  // sets the ground's three deployment-mask colours.
+  struct Ground : Map
+  {
+    void Render() override {}
+  } locGround;
+  Map::ourInstance = &locGround;
   EXPECT_TRUE(myPlayer->SpectatorJoinedTeam(3, 1, 0));
+  Map::ourInstance = nullptr;
   EXPECT_EQ(locTeam(0), locNorth);
   EXPECT_EQ(locTeam(1), locSouth);
   EXPECT_EQ(locCommon->GetNumZones(), 2);
+  EXPECT_EQ(locGround.myTileColorTable[0], 0xFFFF00FFu);
+  EXPECT_EQ(locGround.myTileColorTable[1], 0xFF60FF60u);
+  EXPECT_EQ(locGround.myTileColorTable[2], 0xFFFF00FFu);
 
   // The game makes it an assault match (type 0 is the mode type).
   ASSERT_TRUE(myPlayer->SetGameModeData_Int(0, ZAVO_GameMode::MODE_ASSAULT));
