@@ -602,8 +602,10 @@ bool SYP_Player::SetUpGuis()
   SYP_InstallMatchScreenRequests(myGuiManager);
   // The client game mode of the mission (kept when the pages are made again).
   ZAVP_GameMode::Connect(*this);
-  // Its deployment zones, which the game mode's rounds reset.
-  SYP_PlayerDeploymentZones::Connect(*this);
+  // Its deployment zones on the mission's starting areas, which the game
+  // mode's rounds reset.
+  if (ZAVP_Root::ourMission && ZAVP_Root::ourMission->IsLoaded())
+    SYP_PlayerDeploymentZones::Connect(*this);
   if (!ActivateStartGuis(myIsMultiplayerFlag))
   {
     locError("SYP_Player::SetUpGuis", "InitGuis failed.");

@@ -134,8 +134,7 @@ ZAVP_DeploymentZoneManager* SYP_PlayerDeploymentZones::Connect(SYP_Player& aPlay
 {
   if (ourManager)
     return ourOwner == &aPlayer ? ourManager.get() : nullptr;
-  const SYCO_MissionInfo* locMission = ZAVP_Root::ourMission;
-  if (!locMission || !locMission->IsLoaded() || ZAVP_Root::ourPlayer != &aPlayer)
+  if (ZAVP_Root::ourPlayer != &aPlayer)
     return nullptr;
   ourHost = std::make_unique<PlayerHost>(aPlayer);
   ourManager = std::make_unique<ZAVP_DeploymentZoneManager>(*ourHost);
