@@ -1,6 +1,7 @@
 #include "syp_playerdeploymentzones.h"
 
 #include "kc_debug.h"
+#include "kc_stringutils.h"
 #include "map.h"
 #include "syco_igame.h"
 #include "syco_missioninfo.h"
@@ -15,10 +16,9 @@
 #include "zavp_root.h"
 #include "zek.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace
 {
@@ -76,39 +76,39 @@ namespace
       if (!ZAVO_DeploymentZoneManager::Exists())
         return false;
       ZAVO_DeploymentZoneManager* c = ZAVO_DeploymentZoneManager::GetInstance();
-      struct Entry
-      {
-        std::string myName;
-        bool myTeams[ZAVO_DeploymentZoneManager::NUM_TEAMS];
-      };
-      std::vector<Entry> locEntries;
+      // Each zone's image name and its teams (bit t: team t).
+      KC_GrowingArray<KC_String> locNames(c->GetNumZones(), 5);
+      KC_GrowingArray<int> locTeams(c->GetNumZones(), 5);
       for (int i = 0; i < c->GetNumZones(); ++i)
       {
-        const ZAVO_DeploymentZone* z = c->GetZoneByIndex(i);
-        Entry e{z && z->GetImageName() ? z->GetImageName() : "", {}};
+        ZAVO_DeploymentZone* z = c->GetZoneByIndex(i);
+        int locBits = 0;
         for (unsigned t = 0; t < ZAVO_DeploymentZoneManager::NUM_TEAMS; ++t)
         {
           KC_GrowingArray<ZAVO_DeploymentZone*> locTeam(0, 5);
-          e.myTeams[t] = c->GetTeamZones(t, locTeam) && locTeam.Find(const_cast<ZAVO_DeploymentZone*>(z)) >= 0;
+          if (c->GetTeamZones(t, locTeam) && locTeam.Find(z) >= 0)
+            locBits |= 1 << t;
         }
-        locEntries.push_back(e);
+        locNames.Add(KC_String(z && z->GetImageName() ? z->GetImageName() : ""));
+        locTeams.Add(locBits);
       }
       const bool locActive = c->IsActive();
       c->Clear();
       if (locActive)
         c->SetActive();
       bool locOk = true;
-      for (const Entry& e : locEntries)
+      for (int i = 0; i < locNames.Count(); ++i)
       {
-        const int locIndex = e.myName.empty() ? -1 : c->AddZone(e.myName.c_str());
+        const char* locName = locNames[i].GetString();
+        const int locIndex = locName && *locName ? c->AddZone(locName) : -1;
         if (locIndex < 0)
         {
-          KC_ERROR("ReloadDeploymentZones: the zone \"%s\" could not be read again", e.myName.c_str());
+          KC_ERROR("ReloadDeploymentZones: the zone \"%s\" could not be read again", locName ? locName : "");
           locOk = false;
           continue;
         }
         for (unsigned t = 0; t < ZAVO_DeploymentZoneManager::NUM_TEAMS; ++t)
-          if (e.myTeams[t])
+          if (locTeams[i] & (1 << t))
             c->AddZoneToTeam(locIndex, t);
       }
       return locOk;
@@ -124,9 +124,12 @@ namespace
 
   bool locRebuild(int) { return !ourManager || ourManager->ResetStartingZones(); }
   bool locResetStartingZones() { return !ourManager || ourManager->ResetStartingZones(); }
+  // The manager names command points by text: the player's instance number.
   bool locAddCommandPointZone(int aName)
   {
-    return !ourManager || ourManager->AddCommandPointZone(std::to_string(aName).c_str());
+    char locName[16];
+    snprintf(locName, sizeof(locName), "%d", aName);
+    return !ourManager || ourManager->AddCommandPointZone(locName);
   }
 }
 
