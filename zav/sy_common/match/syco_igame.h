@@ -14,6 +14,7 @@
 class SYCO_IPlayer;
 class SYCO_PlayerInfo;
 class SYCO_UnitType;
+class ZAVO_BotOptions;
 
 class SYCO_IGame
 {
@@ -307,6 +308,18 @@ public:
   // false), then leaves.
   virtual void SetPlayerActive(SYCO_IPlayer* aPlayer, bool anActiveFlag) {}
   virtual void LeaveGame(SYCO_IPlayer* aPlayer) {}
+
+  // ---- The pause menu's ways on and the match's host ---------------------------------------
+  // Restarts the single-player mission; false when the game takes no restart.
+  virtual bool RestartMission() { return false; }
+  // Loads the player's save game of that name; false when the game loads
+  // none.
+  virtual bool LoadGame(SYCO_IPlayer* aPlayer, const KC_LocChar* aSaveName) { return false; }
+  // True when the match runs on a server the local host does not control
+  // (its bots are then not the host's to set).
+  virtual bool IsExternallyHosted() { return false; }
+  // The match's bot options; null when the game has none.
+  virtual ZAVO_BotOptions* GetBotOptions() { return nullptr; }
 
   // While set, bots send no unit modes and no player requests.
   bool IsSuppressingRequests() const { return myState != 0; }

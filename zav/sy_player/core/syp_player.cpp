@@ -1,4 +1,5 @@
 #include "syp_player.h"
+#include "syp_playerdeploymentzones.h"
 #include "syp_cinematics.h"  // cinematics
 
 #include "kc_commandline.h"
@@ -197,6 +198,7 @@ SYP_Player::~SYP_Player()
   // The client game mode goes with the player.
   if (ZAVP_GameMode::IsOwnedBy(this))
     ZAVP_GameMode::Disconnect();
+  SYP_PlayerDeploymentZones::Disconnect(this);
   if (SY3D_Console::Exists())
   {
     if (myTimeCommandsFlag)

@@ -1,6 +1,8 @@
 // The player's console commands and variables, the network statistics and
 // the start-up script "zavautoexec.txt".
 #include "syp_player.h"
+#include "syp_playerdeploymentzones.h"
+#include "zavp_deploymentzonemanager.h"
 
 #include "kc_commandline.h"
 #include "kc_debug.h"
@@ -696,8 +698,11 @@ bool SYP_Player::RunConsoleCommand(const char* aName, char* aBuffer)
   {
     aBuffer[0] = 0;
     const int locTeamIndex = GetPlayerInfo() ? TeamIndex(GetPlayerInfo()->GetTeam()) : -1;
-    if (!ZAVO_DeploymentZoneManager::Exists() || !ourMatchHooks.myRebuildDeploymentZones ||
-        !ourMatchHooks.myRebuildDeploymentZones(locTeamIndex))
+    // The player's own zones read their images again; else the hook rebuilds them.
+    ZAVP_DeploymentZoneManager* locZones = SYP_PlayerDeploymentZones::Get();
+    if (!ZAVO_DeploymentZoneManager::Exists() ||
+        (locZones ? !locZones->ReloadZones()
+                  : !ourMatchHooks.myRebuildDeploymentZones || !ourMatchHooks.myRebuildDeploymentZones(locTeamIndex)))
     {
       locAnswer(aBuffer, "ReloadDeploymentZones: no deployment zones to reload");
       return false;

@@ -6,6 +6,7 @@
 // gets a page handler that binds it and takes no events, so the pages are
 // made, found and activated as the HUD's will be.
 #include "syp_player.h"
+#include "syp_playerdeploymentzones.h"
 
 #include "kc_commandline.h"
 #include "kc_debug.h"
@@ -601,6 +602,10 @@ bool SYP_Player::SetUpGuis()
   SYP_InstallMatchScreenRequests(myGuiManager);
   // The client game mode of the mission (kept when the pages are made again).
   ZAVP_GameMode::Connect(*this);
+  // Its deployment zones on the mission's starting areas, which the game
+  // mode's rounds reset.
+  if (ZAVP_Root::ourMission && ZAVP_Root::ourMission->IsLoaded())
+    SYP_PlayerDeploymentZones::Connect(*this);
   if (!ActivateStartGuis(myIsMultiplayerFlag))
   {
     locError("SYP_Player::SetUpGuis", "InitGuis failed.");

@@ -103,6 +103,22 @@ namespace
     if (ZAVP_Root::ourUIHandler)
       ZAVP_Root::ourUIHandler->DeactivateGuiByName(aPage);
   }
+  // The HUD controller's GUI switch and its drop-zone flags.
+  void locHudStateSwitch(int aState)
+  {
+    if (ZAVP_Root::ourUIHandler)
+      ZAVP_Root::ourUIHandler->RequestGuiSwitch(aState);
+  }
+  void locClearHudFlag(int aFlag)
+  {
+    SYP_UIHandler* h = ZAVP_Root::ourUIHandler;
+    if (!h)
+      return;
+    if (aFlag == ZAVP_GameMode::HUD_FLAG_PREGAME_DROPZONE)
+      h->SetPreGameDropZone(false);
+    else if (aFlag == ZAVP_GameMode::HUD_FLAG_DROPZONE_SET)
+      h->SetHasSetDZFlag(false);
+  }
   void locKothStartsSound()
   {
     if (SYP_GeneralFeedback* f = locOwner() ? locOwner()->GetGeneralFeedback() : nullptr)
@@ -164,6 +180,8 @@ ZAVP_GameMode* ZAVP_GameMode::Connect(SYP_Player& aPlayer)
   locInstall(s.myCloseMegaMap, &locCloseMegaMap);
   locInstall(s.myDeactivateGui, &locDeactivateGui);
   locInstall(s.myKothStartsSound, &locKothStartsSound);
+  locInstall(s.myHudStateSwitch, &locHudStateSwitch);
+  locInstall(s.myClearHudFlag, &locClearHudFlag);
   return ourLocal;
 }
 
@@ -190,6 +208,8 @@ void ZAVP_GameMode::Disconnect()
   locRemove(s.myCloseMegaMap, &locCloseMegaMap);
   locRemove(s.myDeactivateGui, &locDeactivateGui);
   locRemove(s.myKothStartsSound, &locKothStartsSound);
+  locRemove(s.myHudStateSwitch, &locHudStateSwitch);
+  locRemove(s.myClearHudFlag, &locClearHudFlag);
   ourStatePlayer = nullptr;
   delete ourLocal;
   ourLocal = nullptr;
@@ -343,6 +363,12 @@ void ZAVP_GameMode::ShowExtendedText()
   myExtendedTextShown = true;
 }
 
+void ZAVP_GameMode::ClearHudFlag(int aFlag)
+{
+  if (ourServices.myClearHudFlag)
+    ourServices.myClearHudFlag(aFlag);
+}
+
 bool ZAVP_GameMode::ResetStartingZones()
 {
   return ourServices.myResetStartingZones ? ourServices.myResetStartingZones() : true;
@@ -363,12 +389,14 @@ bool ZAVP_GameMode::OnAssaultEvent(int aType, int aValue)
       KC_DEBUG("round1 %2.2f", t);
       myRoundRunning = true;
       myMatchStarted = true;
+      ClearHudFlag(HUD_FLAG_PREGAME_DROPZONE);
       if (ourServices.myAssaultState)
         ourServices.myAssaultState(ASSAULT_ROUND1);
       return ResetStartingZones();
     case ASSAULT_PAUSE:
       KC_DEBUG("pause %2.2f", t);
       myRoundRunning = false;
+      ClearHudFlag(HUD_FLAG_PREGAME_DROPZONE);
       myMatchStarted = true;
       if (ourServices.myCloseMegaMap)
         ourServices.myCloseMegaMap();
@@ -376,12 +404,14 @@ bool ZAVP_GameMode::OnAssaultEvent(int aType, int aValue)
         ourServices.myAssaultState(ASSAULT_PAUSE);
       if (ourServices.myHudStateSwitch)
         ourServices.myHudStateSwitch(1);
+      ClearHudFlag(HUD_FLAG_DROPZONE_SET);
       return ResetStartingZones();
     case ASSAULT_ROUND2:
     {
       KC_DEBUG("round2 %2.2f", t);
       const bool locStartedBefore = myMatchStarted;
       myRoundRunning = true;
+      ClearHudFlag(HUD_FLAG_PREGAME_DROPZONE);
       if (ourServices.myDeactivateGui)
       {
         ourServices.myDeactivateGui("Summary");

@@ -28,6 +28,15 @@ public:
     ASSAULT_ENDED = 4,
   };
 
+  // The HUD controller's flags the rounds clear: the pre-game drop-zone
+  // phase (every round state ends it) and the placed drop zone (the areas
+  // change sides between the rounds, so round two asks for a new one).
+  enum HudFlag
+  {
+    HUD_FLAG_PREGAME_DROPZONE = 0,
+    HUD_FLAG_DROPZONE_SET = 1,
+  };
+
   // A null entry does nothing (or answers as noted).
   struct Services
   {
@@ -47,8 +56,10 @@ public:
     void (*myCloseMegaMap)() = nullptr;
     // A GUI page deactivated by name.
     void (*myDeactivateGui)(const char* aPage) = nullptr;
-    // The HUD controller's state switch and its round flags.
+    // The HUD controller's GUI switch request (SYP_UIHandler's switch codes).
     void (*myHudStateSwitch)(int aState) = nullptr;
+    // A drop-zone flag of the HUD controller cleared (HUD_FLAG_*).
+    void (*myClearHudFlag)(int aFlag) = nullptr;
     // The HQ's "myKothStartsSound".
     void (*myKothStartsSound)() = nullptr;
   };
@@ -118,6 +129,7 @@ private:
   bool OnAssaultEvent(int aType, int aValue);
   void OnDominatingTeam(int aValue);
   void ShowExtendedText();
+  void ClearHudFlag(int aFlag);
   bool ResetStartingZones();
 
   static ZAVP_GameMode* ourLocal;

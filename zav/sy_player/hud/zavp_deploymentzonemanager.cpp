@@ -70,12 +70,11 @@ bool ZAVP_DeploymentZoneManager::AddCommandPointZone(const char* aCommandPointNa
   const char* locZoneName = aCommandPointName ? myHost.FindCommandPointZoneName(aCommandPointName) : nullptr;
   if (!locZoneName)
     return false;
-  if (ZAVO_DeploymentZoneManager::GetInstance()->AddZone(locZoneName) < 0)
-  {
+  // A point without a deployment area adds none; an area whose image cannot
+  // be read is logged and leaves the point in the match.
+  if (*locZoneName && ZAVO_DeploymentZoneManager::GetInstance()->AddZone(locZoneName) < 0)
     KC_ERROR("ZAVP_DeploymentZoneManager: the zone \"%s\" of command point \"%s\" could not be added", locZoneName,
              aCommandPointName);
-    return false;
-  }
   return true;
 }
 

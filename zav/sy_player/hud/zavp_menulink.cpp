@@ -5,11 +5,13 @@
 #include "kc_stringutils.h"
 #include "kr_render.h"
 #include "syco_controlleroptions.h"
+#include "sy3d_pausemode.h"
 #include "syco_igame.h"
 #include "syco_missioninfo.h"
 #include "syco_campaign.h"
 #include "syco_profile.h"
 #include "syp_player.h"
+#include "zavo_botoptions.h"
 #include "zavp_root.h"
 #include "zek.h"
 
@@ -27,8 +29,6 @@ namespace
     return ZAVP_Root::ourMission ? ZAVP_Root::ourMission->GetMissionFile() : "";
   }
 }
-
-ZAVP_MenuLink::Hooks ZAVP_MenuLink::ourHooks;
 
 ZAVP_MenuLink& ZAVP_MenuLink::Get() { return locLink ? *locLink : locDefaultLink; }
 
@@ -53,11 +53,15 @@ bool ZAVP_MenuLink::IsTutorialMap() const
 
 int ZAVP_MenuLink::GetLocalSlot() const { return ZAVP_Root::ourPlayer ? ZAVP_Root::ourPlayer->GetSlot() : -1; }
 
-bool ZAVP_MenuLink::IsExternallyHosted() const { return ourHooks.myIsExternallyHosted && ourHooks.myIsExternallyHosted(); }
+bool ZAVP_MenuLink::IsExternallyHosted() const { return ZAVP_Root::ourGame && ZAVP_Root::ourGame->IsExternallyHosted(); }
 
-int ZAVP_MenuLink::GetBotMode() const { return ourHooks.myBotMode ? ourHooks.myBotMode() : -1; }
+int ZAVP_MenuLink::GetBotMode() const
+{
+  const ZAVO_BotOptions* locOptions = ZAVP_Root::ourGame ? ZAVP_Root::ourGame->GetBotOptions() : nullptr;
+  return locOptions ? locOptions->myBotMode : -1;
+}
 
-int ZAVP_MenuLink::GetTacticalAidPoints() const { return ourHooks.myTacticalAidPoints ? ourHooks.myTacticalAidPoints() : 0; }
+int ZAVP_MenuLink::GetTacticalAidPoints() const { return ZAVP_Root::ourPlayer ? int(ZAVP_Root::ourPlayer->GetTAPoints()) : 0; }
 
 const char* ZAVP_MenuLink::GetMapName() const { return locMapFile(); }
 
@@ -70,9 +74,7 @@ const Zek* ZAVP_MenuLink::GetMissionStats() const
 
 void ZAVP_MenuLink::RestartMission()
 {
-  if (ourHooks.myRestartMission)
-    ourHooks.myRestartMission();
-  else
+  if (!ZAVP_Root::ourGame || !ZAVP_Root::ourGame->RestartMission())
     KC_ERROR("ZAVP_MenuLink::RestartMission(): the game takes no restart");
 }
 
@@ -96,12 +98,17 @@ void ZAVP_MenuLink::ExitApp()
 
 bool ZAVP_MenuLink::LoadGame()
 {
-  if (!ourHooks.myLoadGame)
+  if (!ZAVP_Root::ourGame)
   {
-    KC_ERROR("ZAVP_MenuLink::LoadGame(): the game loads no save games");
+    KC_ERROR("ZAVP_MenuLink::LoadGame(): there is no game to load a save game");
     return false;
   }
-  return ourHooks.myLoadGame(mySaveToLoad.GetString());
+  if (!ZAVP_Root::ourGame->LoadGame(ZAVP_Root::ourPlayer, mySaveToLoad.GetString()))
+  {
+    KC_ERROR("ZAVP_MenuLink::LoadGame(): the game did not load the save game");
+    return false;
+  }
+  return true;
 }
 
 SYCO_GameOptions* ZAVP_MenuLink::GetGameOptions() const
@@ -145,8 +152,10 @@ void ZAVP_MenuLink::StartMenuFade()
 
 void ZAVP_MenuLink::EndMenuFade()
 {
-  if (ourHooks.myEndMenuFade)
-    ourHooks.myEndMenuFade();
+  // The scene comes back once the fade's transitions have run.
+  SY3D_PauseMode* locFade = SY3D_PauseMode::GetInstance();
+  if (locFade && locFade->IsActive())
+    locFade->Deactivate(SY3D_PauseMode::DEACTIVATE_AFTER_TRANSITIONS);
 }
 
 bool ZAVP_MenuLink::GetBoundKeyText(const char* anActionName, KC_Str<KC_LocChar>& aTextOut) const

@@ -2,8 +2,9 @@
 // the match around them: the game's kind and state, the local player's
 // options, profile and save games, the menu pages, the scene fade, the
 // screenshot and the ways out of a match. The base answers over the local
-// client player (ZAVP_Root) and the game interface; a client that runs
-// without one, and the tests, put their own link in place with Set.
+// client player (ZAVP_Root), the game interface and the scene's pause fade;
+// a client that runs without one, and the tests, put their own link in
+// place with Set.
 #pragma once
 
 #include "kc_string.h"
@@ -27,19 +28,6 @@ public:
   // was set); Set(null) puts the default back.
   static ZAVP_MenuLink& Get();
   static void Set(ZAVP_MenuLink* aLink);
-
-  // What the game connection gives the default link; a null entry answers
-  // "no" (and the operation it stands for logs an error).
-  struct Hooks
-  {
-    void (*myRestartMission)() = nullptr;
-    bool (*myLoadGame)(const KC_LocChar* aSaveName) = nullptr;
-    int (*myBotMode)() = nullptr;
-    bool (*myIsExternallyHosted)() = nullptr;
-    int (*myTacticalAidPoints)() = nullptr;
-    void (*myEndMenuFade)() = nullptr;
-  };
-  static Hooks ourHooks;
 
   // ---- The match ----
   virtual bool IsSinglePlayer() const;

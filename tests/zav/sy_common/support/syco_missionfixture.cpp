@@ -226,6 +226,8 @@ DECIMAL myUnitKilledAPFactor 0
 DECIMAL myUnitLostAPFactor 0
 LOCTEXT myName
 TEXT myGameMode
+TEXT myStartingDeploymentAreaMaskTeam1
+TEXT myStartingDeploymentAreaMaskTeam2
 }
 CLASS Placed
 {

@@ -739,3 +739,27 @@ void SYCO_RecordingGame::LeaveGame(SYCO_IPlayer* aPlayer)
     return;
   Record("LeaveGame " + locPlayer(aPlayer));
 }
+
+bool SYCO_RecordingGame::RestartMission()
+{
+  if (Quiet())
+    return true;
+  return Answer("RestartMission", "RestartMission");
+}
+
+bool SYCO_RecordingGame::LoadGame(SYCO_IPlayer* aPlayer, const KC_LocChar* aSaveName)
+{
+  if (Quiet())
+    return true;
+  std::string locName;
+  for (const KC_LocChar* c = aSaveName; c && *c; ++c)
+    locName += *c < 128 ? char(*c) : '?';
+  return Answer("LoadGame", "LoadGame " + locPlayer(aPlayer) + " " + locName);
+}
+
+bool SYCO_RecordingGame::IsExternallyHosted()
+{
+  if (Quiet() || myAnswers["IsExternallyHosted"].empty())
+    return false;
+  return Answer("IsExternallyHosted", "IsExternallyHosted");
+}

@@ -115,6 +115,14 @@ public:
   bool CallServerScriptFunctionWithArgument(const char* aName, int anArgument) override;
   void SetPlayerActive(SYCO_IPlayer* aPlayer, bool anActiveFlag) override;
   void LeaveGame(SYCO_IPlayer* aPlayer) override;
+  // "RestartMission", "LoadGame slot name"; both answer from their scripts.
+  // "IsExternallyHosted" answers from its script, false once it is used up;
+  // the bot options are the ones set (none at first), not recorded.
+  bool RestartMission() override;
+  bool LoadGame(SYCO_IPlayer* aPlayer, const KC_LocChar* aSaveName) override;
+  bool IsExternallyHosted() override;
+  ZAVO_BotOptions* GetBotOptions() override { return myBotOptions; }
+  void SetBotOptions(ZAVO_BotOptions* someOptions) { myBotOptions = someOptions; }
 
   // ---- The bot operations ----
   bool ClearUnitOrders(SYCO_IPlayer* aPlayer, int aUnitId) override;
@@ -230,6 +238,7 @@ private:
   std::map<std::string, std::deque<bool>> myAnswers;
   bool myHasDropPosition = false;
   bool mySinglePlayerFlag = false;
+  ZAVO_BotOptions* myBotOptions = nullptr;
   bool myQuietFlag = false;
   long long myQuietCalls = 0;
   KC_Vector3f myDropPosition;

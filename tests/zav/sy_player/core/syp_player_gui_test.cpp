@@ -23,7 +23,13 @@
 #include "syco_missionstats.h"
 #include "kc_systempaths.h"
 #include "syp_messageboxhandler.h"
+#include "syp_playerdeploymentzones.h"
 #include "syp_playermegamap.h"
+#include "zavo_deploymentzone.h"
+#include "zavo_deploymentzonemanager.h"
+#include "zavp_gamemode.h"
+#include "kc_image.h"
+#include "map.h"
 #include "syp_playerminimap.h"
 #include "zavp_megamap.h"
 #include "zavp_megamaphandler.h"
@@ -1937,6 +1943,126 @@ TEST_F(PlayerGuiTest, ABenchmarkRunHandsItsRealFrameTimesToTheResultsPageWhenThe
   ZAVP_BenchmarkGuiHandler::ourServices = locOldServices;
   ZAVP_BenchmarkGuiHandler::ourScaleDocument = locOldScale;
   KC_CommandLine::Destroy();
+}
+
+// The player's own deployment zones on a loaded mission: a team change gives
+// each side its starting area from the mission, and the client game mode's
+// assault rounds swap them through the player, the HUD going back to its
+// combat pages and forgetting the drop zone between the rounds; the console's
+// reload reads the areas' images again.
+TEST_F(PlayerGuiTest, AssaultRoundsResetTheMissionsStartingAreasThroughThePlayersZones)
+{
+  const bool locOwnFactory = !KC_ImageFactory::GetInstance();
+  if (locOwnFactory)
+  {
+    ASSERT_TRUE(KC_ImageFactory::Create());
+  }
+  const std::string locFiles[2] = {myDir.File("north.tga"), myDir.File("south.tga")};
+  for (const std::string& f : locFiles)
+  {
+    std::unique_ptr<KC_Image> locImage(KC_Image::CreateImage(32, 256, 256));
+    locImage->Fill(0);
+    ASSERT_TRUE(locImage->Save(f.c_str())) << f;
+  }
+  SycoMissionFixture locFixture;
+  SycoMissionFixture::Options o;
+  o.myMissionStatsMembers = "\t\tmyGameMode Domination\n"
+                            "\t\tmyStartingDeploymentAreaMaskTeam1 \"" + locFiles[0] + "\"\n"
+                            "\t\tmyStartingDeploymentAreaMaskTeam2 \"" + locFiles[1] + "\"\n";
+  ASSERT_TRUE(locFixture.Build(myDir.File("mission"), o));
+  ASSERT_FALSE(SYCO_Directory::Exists());
+  ASSERT_TRUE(SYCO_Directory::Create(locFixture.myGameData.c_str()));
+  myOwnDirectoryFlag = true;
+  ASSERT_TRUE(myMission.Init(locFixture.myMission.c_str()));
+  ASSERT_TRUE(myMission.IsLoaded());
+  ZAVO_DeploymentZoneManager* locCommon = ZAVO_DeploymentZoneManager::GetInstance();
+  // A team's zones by their image files.
+  const auto locTeam = [locCommon](unsigned aTeam) {
+    KC_GrowingArray<ZAVO_DeploymentZone*> l(0, 5);
+    locCommon->GetTeamZones(aTeam, l);
+    std::vector<std::string> v;
+    for (int i = 0; i < l.Count(); ++i)
+      v.push_back(l[i]->GetImageName());
+    return v;
+  };
+  using Names = std::vector<std::string>;
+  const Names locNorth{locFiles[0]}, locSouth{locFiles[1]};
+
+  AddPages(locStartPages);
+  AddPages(locMultiplayerPages);
+  ASSERT_NE(Create(true), nullptr);
+  ASSERT_TRUE(myPlayer->SetUpGuis());
+  ASSERT_NE(SYP_PlayerDeploymentZones::Get(), nullptr);
+  ASSERT_NE(ZAVP_GameMode::GetLocal(), nullptr);
+
+  // A spectator joining a team gives the first side the first area and
+  // sets the ground's three deployment-mask colours.
+  struct Ground : Map
+  {
+    void Render() override {}
+  } locGround;
+  Map::ourInstance = &locGround;
+  EXPECT_TRUE(myPlayer->SpectatorJoinedTeam(3, 1, 0));
+  Map::ourInstance = nullptr;
+  EXPECT_EQ(locTeam(0), locNorth);
+  EXPECT_EQ(locTeam(1), locSouth);
+  EXPECT_EQ(locCommon->GetNumZones(), 2);
+  EXPECT_EQ(locGround.myTileColorTable[0], 0xFFFF00FFu);
+  EXPECT_EQ(locGround.myTileColorTable[1], 0xFF60FF60u);
+  EXPECT_EQ(locGround.myTileColorTable[2], 0xFFFF00FFu);
+
+  // The game makes it an assault match (type 0 is the mode type).
+  ASSERT_TRUE(myPlayer->SetGameModeData_Int(0, ZAVO_GameMode::MODE_ASSAULT));
+  myUIHandler.SetPreGameDropZone(true);
+  ASSERT_TRUE(myPlayer->SetGameModeData_Int(10, 1));
+  EXPECT_EQ(myPlayer->GetAssaultRoundState(), 1);
+  EXPECT_FALSE(myUIHandler.IsPreGameDropZone()) << "round one ends the pre-game phase";
+  EXPECT_EQ(locTeam(0), locNorth);
+  EXPECT_EQ(locTeam(1), locSouth);
+
+  // Between the rounds the areas change sides; the HUD switches to its
+  // combat pages and asks for a new drop zone.
+  myUIHandler.SetHasSetDZFlag(true);
+  myUIHandler.RequestGuiSwitch(SYP_UIHandler::SWITCHTOGUI_NONE);
+  ASSERT_TRUE(myPlayer->SetGameModeData_Int(10, 2));
+  EXPECT_EQ(locTeam(0), locSouth);
+  EXPECT_EQ(locTeam(1), locNorth);
+  EXPECT_EQ(myUIHandler.GetGuiSwitch(), int(SYP_UIHandler::SWITCHTOGUI_COMBAT));
+  EXPECT_FALSE(myUIHandler.GetHasSetDZFlag());
+
+  // Round two (twice) after the match started leaves the areas as they are.
+  locCommon->ClearTeamZones();
+  ASSERT_TRUE(myPlayer->SetGameModeData_Int(10, 3));
+  ASSERT_TRUE(myPlayer->SetGameModeData_Int(10, 3));
+  EXPECT_TRUE(locTeam(0).empty());
+  EXPECT_TRUE(locTeam(1).empty());
+
+  // The console's reload reads both images again and gives the areas out
+  // for round two; a missing image is logged and fails the command.
+  KC_String locReply;
+  const ZAVO_DeploymentZone* locOld = locCommon->GetZoneByIndex(0);
+  EXPECT_TRUE(SY3D_Console::RunCommand("ReloadDeploymentZones", "", &locReply)) << locReply.GetString();
+  EXPECT_EQ(locCommon->GetNumZones(), 2);
+  EXPECT_EQ(locTeam(0), locSouth);
+  EXPECT_EQ(locTeam(1), locNorth);
+  EXPECT_NE(locCommon->GetZoneByIndex(0), locOld) << "read again";
+  std::filesystem::remove(locFiles[0]);
+  Seen::ourErrors.clear();
+  EXPECT_FALSE(SY3D_Console::RunCommand("ReloadDeploymentZones", "", &locReply));
+  EXPECT_EQ(locTeam(0), locSouth);
+  EXPECT_EQ(ErrorsContaining("could not be read again"), 1);
+  Seen::ourErrors.clear();
+
+  // The zones and their hooks go with the player.
+  myPlayer.reset();
+  EXPECT_EQ(SYP_PlayerDeploymentZones::Get(), nullptr);
+  EXPECT_EQ(SYP_Player::ourMatchHooks.myRebuildDeploymentZones, nullptr);
+  EXPECT_EQ(SYP_Player::ourHooks.myAddCommandPointZone, nullptr);
+  EXPECT_EQ(ZAVP_GameMode::ourServices.myResetStartingZones, nullptr);
+  EXPECT_EQ(ZAVP_GameMode::ourServices.myHudStateSwitch, nullptr);
+  ZAVO_DeploymentZoneManager::Destroy();
+  if (locOwnFactory)
+    KC_ImageFactory::Destroy();
 }
 
 TEST_F(PlayerGuiTest, OnALoadedMissionTheClientGameModeTakesTheMissionsModeAndTheMatchEventsReachIt)

@@ -62,6 +62,7 @@ namespace
       s.myCloseMegaMap = []() { ourCalls.push_back("closemap"); };
       s.myDeactivateGui = [](const char* aPage) { ourCalls.push_back(std::string("off ") + aPage); };
       s.myHudStateSwitch = [](int aState) { ourCalls.push_back("switch " + std::to_string(aState)); };
+      s.myClearHudFlag = [](int aFlag) { ourCalls.push_back("flag " + std::to_string(aFlag)); };
       myOldPost = SYP_UIHandler::ourServices.myPostGameEvent;
       SYP_UIHandler::ourServices.myPostGameEvent = [](const KC_LocChar* aText, int aType, float aSeconds) {
         ourCalls.push_back("message " + Narrow(aText) + " " + std::to_string(aType) + " " +
@@ -227,11 +228,14 @@ TEST_F(GameModeTest, AssaultRoundsResetTheAreasOnlyWhereTheRoundsNeedIt)
     bool myRoundRunning;
   } locSteps[] = {
     {0, "", false},
-    {1, "state 1; reset", true},
-    {2, "closemap; state 2; switch 1; reset", false},
-    // Round two after the match started keeps the areas.
-    {3, "off Summary; off MatchMode_AssaultRound2; state 3", true},
-    {3, "off Summary; off MatchMode_AssaultRound2; state 3", true},
+    // Each round state ends the pre-game drop-zone phase (flag 0).
+    {1, "flag 0; state 1; reset", true},
+    // The pause goes back to the combat pages and forgets the placed drop
+    // zone (flag 1): the areas change sides.
+    {2, "flag 0; closemap; state 2; switch 1; flag 1; reset", false},
+    // Round two after the match started keeps the areas, the second time too.
+    {3, "flag 0; off Summary; off MatchMode_AssaultRound2; state 3", true},
+    {3, "flag 0; off Summary; off MatchMode_AssaultRound2; state 3", true},
     {4, "state 4", false},
     // An unknown state is kept and does nothing.
     {9, "", false},
@@ -252,7 +256,7 @@ TEST_F(GameModeTest, AssaultRoundsResetTheAreasOnlyWhereTheRoundsNeedIt)
   auto locLate = MakeMode(ZAVO_GameMode::MODE_ASSAULT);
   ourCalls.clear();
   ASSERT_TRUE(locLate->SetGameModeData(10, 3));
-  EXPECT_EQ(Calls(), "off Summary; off MatchMode_AssaultRound2; state 3; reset");
+  EXPECT_EQ(Calls(), "flag 0; off Summary; off MatchMode_AssaultRound2; state 3; reset");
 
   // A failed reset fails the event.
   auto locFailing = MakeMode(ZAVO_GameMode::MODE_ASSAULT);

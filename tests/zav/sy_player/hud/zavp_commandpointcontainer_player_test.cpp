@@ -3,10 +3,16 @@
 // records from a compiled document, the flag models and sounds recorded.
 #include "zavp_commandpointcontainer.h"
 
+#include "kc_image.h"
+#include "kc_imagefactory.h"
 #include "kc_stringutils.h"
 #include "ki_time.h"
 #include "syco_testsupport.h"
 #include "syp_player.h"
+#include "syp_playerdeploymentzones.h"
+#include "syco_missioninfo.h"
+#include "zavo_deploymentzonemanager.h"
+#include "zavp_root.h"
 #include "zavp_clientunitfixture.h"
 #include "zavp_commandpoint_fixture.h"
 #include "zavp_perimeterpoint.h"
@@ -171,5 +177,53 @@ TEXT myDeploymentAreaMask
     myPlayer->PreRender();
     EXPECT_EQ(3 * locFirst, ourSegments.size());
     EXPECT_FLOAT_EQ(KI_Time::ourElapsedTime, locPoint->GetContestedTime());
+  }
+}
+
+namespace
+{
+  // A new command point's deployment area joins the common zones through
+  // the player's own zones; a point without one adds none.
+  TEST_F(CommandPointPlayerTest, ANewCommandPointsAreaJoinsTheCommonZonesThroughThePlayersZones)
+  {
+    const bool locOwnFactory = !KC_ImageFactory::GetInstance();
+    if (locOwnFactory)
+    {
+      ASSERT_TRUE(KC_ImageFactory::Create());
+    }
+    const std::string locArea = myKit.myDir.File("tower_area.tga");
+    {
+      std::unique_ptr<KC_Image> locImage(KC_Image::CreateImage(32, 256, 256));
+      locImage->Fill(0);
+      ASSERT_TRUE(locImage->Save(locArea.c_str()));
+    }
+    const std::string locTypes = myKit.myDir.File("cprecords2.velmtype");
+    ASSERT_TRUE(SycoWriteTextFile(locTypes, locRecordTypes));
+    const std::string locZek = SycoMakeZek(
+        myKit.myDir.Path(), "cprecords2",
+        "INCLUDE " + locTypes +
+            "\nCommandPointInstance cp_tower\n{\n\tmyCommandPointType tower\n}\n"
+            "CommandPointInstance cp_hut\n{\n\tmyCommandPointType hut\n}\n"
+            "CommandPointDefinition tower\n{\n\tmyUiName Tower\n\tmyDeploymentAreaMask \"" + locArea + "\"\n}\n"
+            "CommandPointDefinition hut\n{\n\tmyUiName Hut\n}\n");
+    ASSERT_FALSE(locZek.empty());
+    std::unique_ptr<Zek> locRecords(Zek::Create(locZek.c_str(), false));
+    ASSERT_TRUE(locRecords);
+    ourRecords = locRecords.get();
+    ASSERT_NE(SYP_PlayerDeploymentZones::Connect(*myPlayer), nullptr);
+    ZAVO_DeploymentZoneManager* locCommon = ZAVO_DeploymentZoneManager::GetInstance();
+    ASSERT_EQ(locCommon->GetNumZones(), 0);
+    ASSERT_TRUE(myPlayer->AddCommandPoint(Id("cp_tower"), (uint32_t)Id("tower"), KC_Vector3f(20.0f, 0.0f, 30.0f), 0,
+                                          true));
+    EXPECT_EQ(locCommon->GetNumZones(), 1);
+    EXPECT_GE(locCommon->FindZone(locArea.c_str()), 0);
+    ASSERT_TRUE(myPlayer->AddCommandPoint(Id("cp_hut"), (uint32_t)Id("hut"), KC_Vector3f(60.0f, 0.0f, 30.0f), 0, true));
+    EXPECT_EQ(locCommon->GetNumZones(), 1);
+    SYP_PlayerDeploymentZones::Disconnect(myPlayer);
+    EXPECT_EQ(SYP_Player::ourHooks.myAddCommandPointZone, nullptr);
+    ourRecords = myRecords.get();
+    ZAVO_DeploymentZoneManager::Destroy();
+    if (locOwnFactory)
+      KC_ImageFactory::Destroy();
   }
 }

@@ -5,6 +5,7 @@
 #include "zavp_deploymentzonemanager.h"
 
 #include "kc_image.h"
+#include "kc_imagefactory.h"
 #include "zav_debugcapture.h"
 #include "zavo_deploymentzone.h"
 #include "zavo_deploymentzonemanager.h"
@@ -169,6 +170,23 @@ namespace
     // A known point whose zone exists already: the common manager keeps one.
     EXPECT_TRUE(myManager.AddCommandPointZone("Bridgehead"));
     EXPECT_EQ(2, myCommon->GetNumZones());
+    // A point without an area adds none; an area whose image is missing is
+    // logged and the point still counts as added.
+    myHost.myCommandPoints["Ford"] = "";
+    myHost.myCommandPoints["Mill"] = "no_such_zone_image.tga";
+    const bool locOwnFactory = !KC_ImageFactory::GetInstance();
+    if (locOwnFactory)
+    {
+      ASSERT_TRUE(KC_ImageFactory::Create());
+    }
+    ZavDebugCapture locCapture;
+    EXPECT_TRUE(myManager.AddCommandPointZone("Ford"));
+    EXPECT_EQ(0, locCapture.CountErrors("Ford"));
+    EXPECT_TRUE(myManager.AddCommandPointZone("Mill"));
+    EXPECT_EQ(1, locCapture.CountErrors("of command point \"Mill\" could not be added"));
+    EXPECT_EQ(2, myCommon->GetNumZones());
+    if (locOwnFactory)
+      KC_ImageFactory::Destroy();
   }
 
   TEST_F(DeploymentZonesTest, RemoveAndReloadHideTheShownZones)

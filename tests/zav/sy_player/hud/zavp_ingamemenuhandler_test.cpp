@@ -4,6 +4,9 @@
 // sub-page marks, and the exit page's confirmed answers (the application
 // loop asked to quit, the game left, a restart).
 #include "zavp_ingamemenuhandler.h"
+#include "sy3d_pausemode.h"
+#include "zav_debugcapture.h"
+#include "zavo_botoptions.h"
 
 #include "syco_missioninfo.h"
 #include "syco_missionstats.h"
@@ -241,6 +244,72 @@ TEST_F(PagesTest, AMenuPageWithoutOneOfItsButtonsDoesNotOpen)
   sycotest::LogCapture locLog;
   EXPECT_FALSE(Open("Ingame_Exit"));
   EXPECT_EQ(locLog.CountErrors("lacks one of its 10 buttons"), 1);
+}
+
+// The default link asks the game interface to restart and to load, for its
+// host and its bot options, reads the local player's tactical-aid points and
+// ends the scene's pause fade after its transitions.
+TEST(MenuLinkTest, TheDefaultLinkAsksTheGameAndThePlayerAndEndsThePauseFade)
+{
+  ZAVP_RecordingGame locGame;
+  SYCO_MissionStats locStats;
+  SYCO_MissionInfo locMission(&locStats);
+  SYCO_TestPlayer locPlayer(&locMission, 4, nullptr);
+  ZAVP_Root::ourGame = &locGame;
+  ZAVP_Root::ourPlayer = &locPlayer;
+  ZAVP_MenuLink::Set(nullptr);
+  ZAVP_MenuLink& l = ZAVP_MenuLink::Get();
+  {
+    ZavDebugCapture locLog;
+    locGame.Script("RestartMission", {true, false});
+    l.RestartMission();
+    EXPECT_EQ(locLog.CountErrors("takes no restart"), 0);
+    l.RestartMission();
+    EXPECT_EQ(locLog.CountErrors("takes no restart"), 1) << "a refused restart is logged";
+    l.mySaveToLoad = u"Bridge at dawn";
+    locGame.Script("LoadGame", {true, false});
+    EXPECT_TRUE(l.LoadGame());
+    EXPECT_FALSE(l.LoadGame());
+    EXPECT_EQ(locLog.CountErrors("did not load"), 1);
+    EXPECT_EQ(locGame.Calls(), (std::vector<std::string>{"RestartMission", "RestartMission", "LoadGame 4 Bridge at dawn",
+                                                         "LoadGame 4 Bridge at dawn"}));
+  }
+  EXPECT_FALSE(l.IsExternallyHosted());
+  locGame.Script("IsExternallyHosted", {true});
+  EXPECT_TRUE(l.IsExternallyHosted());
+  // No bot options: -1; else their mode.
+  EXPECT_EQ(l.GetBotMode(), -1);
+  ZAVO_BotOptions locBots;
+  locBots.myBotMode = 2;
+  locGame.SetBotOptions(&locBots);
+  EXPECT_EQ(l.GetBotMode(), 2);
+  locGame.SetBotOptions(nullptr);
+  // The points' whole part.
+  EXPECT_EQ(l.GetTacticalAidPoints(), 0);
+  ASSERT_TRUE(locPlayer.ChangeHonors(37.75f));
+  EXPECT_EQ(l.GetTacticalAidPoints(), 37);
+  {
+    SY3D_PauseMode locPause;
+    ASSERT_TRUE(locPause.Activate(0.5f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f));
+    locPause.PreRender();
+    locPause.PostRender();
+    ASSERT_TRUE(locPause.IsActive());
+    l.EndMenuFade();
+    EXPECT_TRUE(locPause.IsDeactivationPending());
+  }
+  // Nothing without a fade or without a game (logged).
+  l.EndMenuFade();
+  ZAVP_Root::ourGame = nullptr;
+  {
+    ZavDebugCapture locLog;
+    l.RestartMission();
+    EXPECT_FALSE(l.LoadGame());
+    EXPECT_EQ(locLog.CountErrors("ZAVP_MenuLink"), 2);
+  }
+  EXPECT_FALSE(l.IsExternallyHosted());
+  EXPECT_EQ(l.GetBotMode(), -1);
+  ZAVP_Root::ourPlayer = nullptr;
+  EXPECT_EQ(l.GetTacticalAidPoints(), 0);
 }
 
 TEST(MenuLinkTest, TheDefaultLinkLeavesThroughTheGameInactiveFirst)
