@@ -553,6 +553,9 @@ public:
     // The command-line option "camposdebuginfo" (the testers' camera
     // reports and their keys).
     virtual bool IsCamPosDebugOption() const;
+    // The player's game option that shows every unit's health marker (the
+    // second input record's flag beside the held key).
+    virtual bool IsShowAllHealthMarkersOption() const;
     virtual KC_Vector3f GetStartingPosition() const { return KC_Vector3f(0.0f, 0.0f, 0.0f); }
     // The camera's scripted flight, ended with a blend of aSeconds.
     virtual bool IsCameraFlightRunning() const { return false; }
@@ -766,6 +769,10 @@ private:
   bool IsLocalUnit(const SYP_Unit* aUnit) const;
   // The local side's deployment zones at (x, z): 1 inside, 0 outside, -1 none.
   int LocalZoneAt(float anX, float aZ) const;
+  // The player's cursor (the process's when the handler was given none).
+  SYP_Cursor* GetCursorDevice() const;
+  // The current camera keeps heights above its maximum while a cutscene runs.
+  void SetCameraCutsceneFlag(bool anOnFlag);
   bool IsMultiplayer() const;
   void NotifyPlayerAction(int anAction) const;
   void RunSwitch(int aCode);
