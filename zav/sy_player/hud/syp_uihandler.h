@@ -262,8 +262,16 @@ public:
   // frame's mouse action; the camera then leaves the wheel alone.
   void SetInputConsumed(bool aFlag) { myInputConsumedFlag = aFlag; }
   bool IsInputConsumed() const { return myInputConsumedFlag; }
-  // The camera is near the playfield's edge: the border warning flashes.
-  void FlashMapBorderWarning() { ++myMapBorderWarnings; }
+  // The camera is near the playfield's edge: the border warning flashes
+  // (ShowPlayfieldBorder).
+  void FlashMapBorderWarning()
+  {
+    ++myMapBorderWarnings;
+    ShowPlayfieldBorder();
+  }
+  // The tangible UI's playable-area border shows from 0.2 s ago to 1 s from
+  // now.
+  void ShowPlayfieldBorder();
   int GetMapBorderWarnings() const { return myMapBorderWarnings; }
 
   // The hide flag: while set the HUD is hidden and units do not blink.
@@ -631,7 +639,8 @@ public:
   bool GetQueueOrders() const { return myQueueOrdersFlag; }
   void CancelOrderMode(bool aCloseMenusFlag);
   void CancelTargeting();
-  void SetHudHasMouse() { myGuiTookInput = true; }
+  // A page took the mouse this frame; the cursor shows its standard shape.
+  void SetHudHasMouse();
   // ---- The in-game menus' requests ----
   // The menus ask to resume the match (the menu closes); a pop-up page
   // (save, chat, colour picker) holds the keyboard; the menu is open, and

@@ -12,6 +12,7 @@
 #include "kg_manager.h"
 #include "ki_input.h"
 #include "ki_inputdevice.h"
+#include "ki_time.h"
 #include "ks2_engine.h"
 #include "syco_controlleroptions.h"
 #include "syco_gameoptions.h"
@@ -443,6 +444,19 @@ void SYP_UIHandler::ToggleHudDrawing()
     if (mySupportMarkers)
       mySupportMarkers->ShowMarkers();
   }
+}
+
+void SYP_UIHandler::SetHudHasMouse()
+{
+  myGuiTookInput = true;
+  if (SYP_Cursor* locCursor = GetCursorDevice())
+    locCursor->SetCursor(SYP_Cursor::SHAPE_STANDARD, false, -1);
+}
+
+void SYP_UIHandler::ShowPlayfieldBorder()
+{
+  if (myTangibleUI)
+    myTangibleUI->SetPlayfieldFeedback(KI_Time::ourCurrentTime - 0.2f, KI_Time::ourCurrentTime + 1.0f);
 }
 
 void SYP_UIHandler::RememberSideMenus()

@@ -605,3 +605,14 @@ TEST_F(TangibleUIBoxTest, TheHudsCutsceneHidesTheCursorUntilItEnds)
   Frame(true, 0.6f, 0.7f);
   EXPECT_TRUE(myUI->IsBoxRunning());
 }
+
+// A page that takes the mouse gives the cursor its standard shape.
+TEST_F(TangibleUIBoxTest, APageTakingTheMouseGivesTheCursorItsStandardShape)
+{
+  MakeCursorAndUI();
+  SYP_UIHandler locHud;
+  myCursor->SetCursor(SYP_Cursor::SHAPE_ATTACK, false, -1);
+  locHud.SetHudHasMouse();
+  EXPECT_TRUE(locHud.GetGuiTookInput());
+  EXPECT_EQ(myCursor->GetShape(), SYP_Cursor::SHAPE_STANDARD);
+}

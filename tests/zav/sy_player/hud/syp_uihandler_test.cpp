@@ -950,6 +950,28 @@ TEST_F(SYP_UIHandlerTest, ThePageSwitchRunsTheTangibleUiFrameWhileTheWorldTakesI
   SYP_TangibleUI::ourServices = locOld;
 }
 
+// The camera's warning near the playfield's edge shows the tangible UI's
+// playable-area border from 0.2 s ago until 1 s from now (no fade here: the
+// border is full while it shows and gone after).
+TEST_F(SYP_UIHandlerTest, TheBorderWarningShowsThePlayfieldBorderForOneSecond)
+{
+  SYP_UIHandler* h = Make(myHudData);
+  ASSERT_NE(h, nullptr);
+  SYP_TangibleUI* t = h->GetTangibleUI();
+  ASSERT_NE(t, nullptr);
+  KI_Time::ourCurrentTime = 50.0f;
+  EXPECT_EQ(t->GetPlayfieldBorderAlpha(50.0f), 0);
+  h->FlashMapBorderWarning();
+  EXPECT_EQ(h->GetMapBorderWarnings(), 1);
+  EXPECT_TRUE(t->IsPlayfieldFeedbackActive());
+  EXPECT_EQ(t->GetPlayfieldBorderAlpha(50.0f), 255);
+  EXPECT_EQ(t->GetPlayfieldBorderAlpha(50.9f), 255);
+  // The first frame past the end ends the feedback; the next shows nothing.
+  t->GetPlayfieldBorderAlpha(51.05f);
+  EXPECT_FALSE(t->IsPlayfieldFeedbackActive());
+  EXPECT_EQ(t->GetPlayfieldBorderAlpha(51.1f), 0);
+}
+
 // ---- The frame on the gl33 device ----------------------------------------------------------------
 
 // The controller's own drawing of a frame on the Direct3D 10 renderer over
