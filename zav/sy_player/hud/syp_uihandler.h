@@ -89,6 +89,9 @@ public:
     // The mega-map key switches the strategic map; false when there is none
     // (then only the controller's own open flag changes).
     bool (*myToggleMegaMap)() = nullptr;
+    // Closes the strategic map over aSeconds (a cutscene, the end of the
+    // game, the side and role choice); null: only the open flags change.
+    void (*myCloseMegaMap)(float aSeconds) = nullptr;
     void (*myCursor)(float* anXOut, float* aYOut) = nullptr;
     // The position of a unit by its index; false when there is none.
     bool (*myUnitPosition)(int aUnitIndex, KC_Vector3f& aPositionOut) = nullptr;
@@ -778,6 +781,8 @@ private:
   bool IsLocalUnit(const SYP_Unit* aUnit) const;
   // The local side's deployment zones at (x, z): 1 inside, 0 outside, -1 none.
   int LocalZoneAt(float anX, float aZ) const;
+  // The mega map closes (over aSeconds) when it is open.
+  void CloseMegaMap(float aSeconds);
   // The player's cursor (the process's when the handler was given none).
   SYP_Cursor* GetCursorDevice() const;
   // The current camera keeps heights above its maximum while a cutscene runs.

@@ -446,6 +446,15 @@ void SYP_UIHandler::ToggleHudDrawing()
   }
 }
 
+void SYP_UIHandler::CloseMegaMap(float aSeconds)
+{
+  // The strategic map closes itself (and tells the flags); without one only
+  // the flags change.
+  if (IsMegaMapOpen() && ourServices.myCloseMegaMap)
+    ourServices.myCloseMegaMap(aSeconds);
+  SetMegaMapOpen(false, false);
+}
+
 void SYP_UIHandler::SetHudHasMouse()
 {
   myGuiTookInput = true;
@@ -484,7 +493,7 @@ void SYP_UIHandler::BeginCutscene()
 {
   if (IsInCutsceneMode())
     return;
-  SetMegaMapOpen(false, false);
+  CloseMegaMap(0.0f);
   SetOrderMode(ORDERMODE_NONE);
   CancelTargeting();
   DisableAllPageInput();
@@ -1091,7 +1100,7 @@ void SYP_UIHandler::RunSwitch(int aCode)
     if (ZAVP_BenchmarkGuiHandler::GetInstance() && ZAVP_BenchmarkGuiHandler::GetInstance()->IsShown())
       break;
     locEndCutsceneState();
-    SetMegaMapOpen(false, false);
+    CloseMegaMap(0.5f);
     locDeactivateAll();
     DisableAllPageInput();
     if (IsMultiplayer())
@@ -1118,7 +1127,7 @@ void SYP_UIHandler::RunSwitch(int aCode)
     if (myLink->GetGameMode() == 1)
     {
       locEndCutsceneState();
-      SetMegaMapOpen(false, false);
+      CloseMegaMap(0.5f);
       locDeactivateAll();
       DisableAllPageInput();
       ActivateGuiByName("Summary");
@@ -1155,7 +1164,7 @@ void SYP_UIHandler::RunSwitch(int aCode)
     ActivateGuiByName(aCode == SWITCHTOGUI_SELECTTEAM ? "SelectTeam" : "SelectRole");
     ActivateGuiByName("GameChat");
     locEndCutsceneState();
-    SetMegaMapOpen(false, false);
+    CloseMegaMap(0.0f);
     myCameraBlocked = true;
     myWorldInputFlag = false;
     locClearFlags(true);

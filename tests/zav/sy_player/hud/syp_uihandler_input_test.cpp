@@ -354,6 +354,35 @@ TEST_F(SYP_UIHandlerInputTest, ACutsceneTakesTheSelectionAndOnlySkipsUntilItEnds
   EXPECT_EQ(mySelection.GetSelection().Count(), 1);
 }
 
+// An open strategic map is closed by the map itself: at once for a cutscene
+// and the side choice, over half a second at the game's end; a closed one is
+// left alone.
+TEST_F(SYP_UIHandlerInputTest, ACutsceneTheGameEndAndTheSideChoiceCloseAnOpenMegaMap)
+{
+  static std::vector<float> locCloses;
+  locCloses.clear();
+  const SYP_UIHandler::Services locOld = SYP_UIHandler::ourServices;
+  SYP_UIHandler::ourServices.myCloseMegaMap = [](float aSeconds) { locCloses.push_back(aSeconds); };
+  hud.BeginCutscene();
+  EXPECT_TRUE(locCloses.empty());
+  hud.EndCutscene();
+  hud.SetMegaMapOpen(true, false);
+  hud.BeginCutscene();
+  EXPECT_FALSE(hud.IsMegaMapOpen());
+  hud.EndCutscene();
+  hud.SetMegaMapOpen(true, false);
+  hud.RequestGuiSwitch(SYP_UIHandler::SWITCHTOGUI_GAMEEND);
+  hud.UpdateGuiSwitch();
+  EXPECT_FALSE(hud.IsMegaMapOpen());
+  myLink.myGameMode = 0;
+  hud.SetMegaMapOpen(true, false);
+  hud.RequestGuiSwitch(SYP_UIHandler::SWITCHTOGUI_SELECTROLE);
+  hud.UpdateGuiSwitch();
+  EXPECT_FALSE(hud.IsMegaMapOpen());
+  EXPECT_EQ(locCloses, (std::vector<float>{0.0f, 0.5f, 0.0f}));
+  SYP_UIHandler::ourServices = locOld;
+}
+
 TEST_F(SYP_UIHandlerInputTest, TheMenuKeysOpenAndCloseTheSidePages)
 {
   Activate({"Combat"});
