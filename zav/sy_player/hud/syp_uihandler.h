@@ -227,6 +227,7 @@ public:
   bool IsTangibleUiHidden() const;
   void HandleMapPoint(float anX, float aZ);
   void SetUnitUnderCursor(int aUnit) { myUnitUnderCursor = aUnit; }
+  int GetUnitUnderCursor() const { return myUnitUnderCursor; }
   // Byte [0] of the player's HUD flag bytes (the handler's own without them).
   bool GetHudDrawingFlag() const { return (myPlayerHudFlags ? myPlayerHudFlags : myHudFlags)[0] != 0; }
   void SetHudDrawingFlag(bool aFlag) { (myPlayerHudFlags ? myPlayerHudFlags : myHudFlags)[0] = aFlag ? 1 : 0; }

@@ -989,10 +989,12 @@ bool SYP_UIHandler::UpdateGuiSwitch()
     myOrderResetPending = false;
     mySupportWeaponMode = false;
     myGuisReducedForOrder = false;
+    myExplicitPointMode = false;
     if (myOrderMode == ORDERMODE_STACK)
       myOrderMode = ORDERMODE_NONE;
     myQueueOrdersFlag = false;
   }
+  myUnitUnderCursor = -1;
   const int locCode = mySwitchToGui;
   mySwitchToGui = SWITCHTOGUI_NONE;
   if (locCode != SWITCHTOGUI_NONE)
@@ -1001,12 +1003,19 @@ bool SYP_UIHandler::UpdateGuiSwitch()
     return true;
   // The tangible UI's frame: a page that took this frame's mouse action ends
   // its drag instead, and without world input only the drop-zone modes run.
+  // The player's cursor takes this frame's buttons and movement; the shape
+  // asked for after this lasts the frame.
+  if (myCursor)
+    myCursor->Update();
   bool locResult = true;
   if (myGuiTookInput)
   {
     if (myTangibleUI)
       myTangibleUI->CancelDrag();
     myGuiTookInput = false;
+    myOrderCursor = 0;
+    if (myCursor)
+      myCursor->SetCursor(SYP_Cursor::SHAPE_STANDARD, false, -1);
   }
   else if (ZAVP_Request* locRequests = myLink->GetRequests();
            locRequests && locRequests->GetRequestType() >= 0 &&

@@ -616,3 +616,24 @@ TEST_F(TangibleUIBoxTest, APageTakingTheMouseGivesTheCursorItsStandardShape)
   EXPECT_TRUE(locHud.GetGuiTookInput());
   EXPECT_EQ(myCursor->GetShape(), SYP_Cursor::SHAPE_STANDARD);
 }
+
+// The page switch runs the player's cursor's frame: its buttons follow the
+// controller's, and a page that took the mouse leaves the standard shape.
+TEST_F(TangibleUIBoxTest, ThePageSwitchStepsThePlayersCursor)
+{
+  MakeCursorAndUI();
+  SYP_UIHandler locHud(nullptr, nullptr, nullptr, nullptr, nullptr, myCursor.get(), nullptr, nullptr, nullptr);
+  const int locButton = SYCO_ControllerOptions::ACTION_CURSOR_BUTTON_0;
+  myOptions.myDownFlags[locButton] = 1;
+  myOptions.myPressedFlags[locButton] = 1;
+  EXPECT_FALSE(myCursor->WasButtonPressed(0));
+  EXPECT_TRUE(locHud.UpdateGuiSwitch());
+  EXPECT_TRUE(myCursor->WasButtonPressed(0));
+  locHud.PlaceDropZoneAt(0.0f, 0.0f);
+  ASSERT_NE(locHud.GetOrderCursor(), 0);
+  locHud.SetHudHasMouse();
+  myCursor->SetCursor(SYP_Cursor::SHAPE_ATTACK, false, -1);
+  locHud.UpdateGuiSwitch();
+  EXPECT_EQ(myCursor->GetShape(), SYP_Cursor::SHAPE_STANDARD);
+  EXPECT_EQ(locHud.GetOrderCursor(), 0);
+}

@@ -383,6 +383,23 @@ TEST_F(SYP_UIHandlerInputTest, ACutsceneTheGameEndAndTheSideChoiceCloseAnOpenMeg
   SYP_UIHandler::ourServices = locOld;
 }
 
+// An ended targeting resets the order state at the next page switch, the
+// script's point request included; every switch forgets the unit under the
+// cursor.
+TEST_F(SYP_UIHandlerInputTest, TheSwitchAfterATargetingEndsThePointRequestAndForgetsTheUnitUnderTheCursor)
+{
+  hud.SetExplicitPointMode();
+  hud.SetSupportWeaponMode(true);
+  hud.SetUnitUnderCursor(12);
+  hud.UpdateGuiSwitch();
+  EXPECT_TRUE(hud.IsExplicitPointMode());
+  EXPECT_EQ(hud.GetUnitUnderCursor(), -1);
+  hud.CancelTargeting();
+  hud.UpdateGuiSwitch();
+  EXPECT_FALSE(hud.IsExplicitPointMode());
+  EXPECT_FALSE(hud.IsSupportWeaponMode());
+}
+
 TEST_F(SYP_UIHandlerInputTest, TheMenuKeysOpenAndCloseTheSidePages)
 {
   Activate({"Combat"});
