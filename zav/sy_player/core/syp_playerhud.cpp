@@ -286,6 +286,11 @@ void SYP_PlayerHud::Input(SYP_Player& aPlayer)
   SYP_PlayerMegaMap::Update();
 }
 
+bool SYP_PlayerHud::AllowsCameraInput(const SYP_Player& aPlayer)
+{
+  return !aPlayer.myUIHandler || aPlayer.myUIHandler->AllowsCameraInput();
+}
+
 bool SYP_PlayerHud::Update(SYP_Player& aPlayer)
 {
   return !aPlayer.myUIHandler || aPlayer.myUIHandler->UpdateGuiSwitch();

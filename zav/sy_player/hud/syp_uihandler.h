@@ -214,6 +214,10 @@ public:
   bool GetGuiTookInput() const { return myGuiTookInput; }
   void BlockCamera() { myCameraBlocked = true; }
   bool IsCameraBlocked() const { return myCameraBlocked; }
+  // The player's camera takes this frame's input: the camera is not blocked,
+  // no online-service page is open and the testers' report page is not
+  // taking a comment.
+  bool AllowsCameraInput() const { return !myCameraBlocked && !IsServicePageOpen() && !IsCamPosDebugEditing(); }
   // The written request: its input shown (the camera blocked while it
   // shows) or hidden (a shown input frees the camera); the text typed there
   // is kept (hiding the input and freeing the camera) until a new placing
