@@ -218,6 +218,7 @@ public:
   // Set while the HUD is in cutscene mode: SetPosition keeps heights above
   // the maximum.
   void SetHeightUnlimited(bool anOnFlag) { myHeightUnlimitedFlag = anOnFlag; }
+  bool IsHeightUnlimited() const { return myHeightUnlimitedFlag; }
 
   // ---- Accessors ----------------------------------------------------------------------------
   const KC_Vector3f* GetPosition() const { return &myPosition; }

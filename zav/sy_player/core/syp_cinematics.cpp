@@ -238,8 +238,13 @@ void SYP_MoviePlayerHost::DrawWidescreenBars(KR_ScriptCamera* aCamera)
 
 void SYP_MoviePlayerHost::SetMovieMode(bool anOnFlag)
 {
-  if (SYP_UIHandler* locHandler = myPlayer.GetUIHandler())
-    locHandler->SetCutsceneMode(anOnFlag);
+  SYP_UIHandler* locHandler = myPlayer.GetUIHandler();
+  if (!locHandler)
+    return;
+  if (anOnFlag)
+    locHandler->BeginCutscene();
+  else
+    locHandler->EndCutscene();
 }
 
 void SYP_MoviePlayerHost::PostScreenMessage(const char* aText, int aType, float aSeconds)

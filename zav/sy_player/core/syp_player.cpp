@@ -711,7 +711,8 @@ int SYP_Player::Update(bool aHandleInputFlag)
       ourHooks.myHudInput();
     else
       SYP_PlayerHud::Input(*this);
-    const bool locHudAllows = !ourHooks.myHudAllowsCameraInput || ourHooks.myHudAllowsCameraInput();
+    const bool locHudAllows =
+      ourHooks.myHudAllowsCameraInput ? ourHooks.myHudAllowsCameraInput() : SYP_PlayerHud::AllowsCameraInput(*this);
     if (myCamera && locHudAllows && !myFirstUpdateFlag && myCameraGlide.myIdleFlag)
       myCamera->Input(0);
   }

@@ -29,6 +29,7 @@
 #include "syp_zavcamera.h"
 #include "zavo_teams.h"
 #include "zavp_root.h"
+#include "syp_uihandler.h"
 #include "zek.h"
 
 #include <cmath>
@@ -1515,6 +1516,8 @@ bool SYP_Player::SetPauseState(bool aState)
     if (locMode >= 1)
       return true;
     Ask(REQUEST_PAUSE_SCREEN, 1);
+    if (ZAVP_Root::ourUIHandler)
+      ZAVP_Root::ourUIHandler->PauseHud();
     myPausedFlag = true;
   }
   else
@@ -1522,6 +1525,8 @@ bool SYP_Player::SetPauseState(bool aState)
     if (locMode == 1)
       return true;
     Ask(REQUEST_PAUSE_SCREEN, 0);
+    if (ZAVP_Root::ourUIHandler)
+      ZAVP_Root::ourUIHandler->ResumeHud();
     myPausedFlag = false;
   }
   KI_Time::SetPaused(aState);

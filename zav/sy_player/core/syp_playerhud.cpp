@@ -22,6 +22,7 @@
 #include "syp_minimap.h"
 #include "zavo_teams.h"
 #include "zavp_matchbars.h"
+#include "zavp_megamap.h"
 #include "zavp_minimaphandler.h"
 #include "zavp_root.h"
 #include "zek.h"
@@ -197,10 +198,19 @@ namespace
     return true;
   }
 
+  // A cutscene, the game's end and the side choice close the strategic map.
+  void locCloseMegaMap(float aSeconds)
+  {
+    if (ZAVP_MegaMap* locMap = SYP_PlayerMegaMap::Get())
+      locMap->SetEnabled(false, aSeconds, true);
+  }
+
   void locFillZoneServices()
   {
     if (!SYP_UIHandler::ourServices.myToggleMegaMap)
       SYP_UIHandler::ourServices.myToggleMegaMap = &locToggleMegaMap;
+    if (!SYP_UIHandler::ourServices.myCloseMegaMap)
+      SYP_UIHandler::ourServices.myCloseMegaMap = &locCloseMegaMap;
     if (!ZAVP_MiniMapHandler::ourServices.myPlaceDropZoneAt)
       ZAVP_MiniMapHandler::ourServices.myPlaceDropZoneAt = &locPlaceDropZoneAt;
     if (!SYP_TangibleUI::ourZoneServices.myIsInDeploymentZone)
@@ -211,6 +221,8 @@ namespace
   {
     if (SYP_UIHandler::ourServices.myToggleMegaMap == &locToggleMegaMap)
       SYP_UIHandler::ourServices.myToggleMegaMap = nullptr;
+    if (SYP_UIHandler::ourServices.myCloseMegaMap == &locCloseMegaMap)
+      SYP_UIHandler::ourServices.myCloseMegaMap = nullptr;
     if (ZAVP_MiniMapHandler::ourServices.myPlaceDropZoneAt == &locPlaceDropZoneAt)
       ZAVP_MiniMapHandler::ourServices.myPlaceDropZoneAt = nullptr;
     if (SYP_TangibleUI::ourZoneServices.myIsInDeploymentZone == &locIsInDeploymentZone)
@@ -272,6 +284,11 @@ void SYP_PlayerHud::Input(SYP_Player& aPlayer)
   if (aPlayer.myUIHandler)
     aPlayer.myUIHandler->Update();
   SYP_PlayerMegaMap::Update();
+}
+
+bool SYP_PlayerHud::AllowsCameraInput(const SYP_Player& aPlayer)
+{
+  return !aPlayer.myUIHandler || aPlayer.myUIHandler->AllowsCameraInput();
 }
 
 bool SYP_PlayerHud::Update(SYP_Player& aPlayer)

@@ -19,6 +19,8 @@ public:
   // The frame: the input step, the page switch (false: the frame fails) and
   // the drawing.
   static void Input(SYP_Player& aPlayer);
+  // The HUD lets the camera take this frame's input (true without a HUD).
+  static bool AllowsCameraInput(const SYP_Player& aPlayer);
   static bool Update(SYP_Player& aPlayer);
   static void Render(SYP_Player& aPlayer);
 };

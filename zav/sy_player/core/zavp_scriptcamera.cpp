@@ -103,8 +103,12 @@ namespace
 
   void locSetCutsceneMode(bool anOnFlag)
   {
-    if (ZAVP_Root::ourUIHandler)
-      ZAVP_Root::ourUIHandler->SetCutsceneMode(anOnFlag);
+    if (!ZAVP_Root::ourUIHandler)
+      return;
+    if (anOnFlag)
+      ZAVP_Root::ourUIHandler->BeginCutscene();
+    else
+      ZAVP_Root::ourUIHandler->EndCutscene();
   }
 }
 

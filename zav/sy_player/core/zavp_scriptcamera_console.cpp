@@ -218,7 +218,7 @@ namespace
   {
     aBuffer[0] = 0;
     if (ZAVP_ScriptCamera::GetInstance() && ZAVP_Root::ourUIHandler)
-      ZAVP_Root::ourUIHandler->SetCutsceneMode(false);
+      ZAVP_Root::ourUIHandler->EndCutscene();
     return true;
   }
 

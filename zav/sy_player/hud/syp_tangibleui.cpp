@@ -352,6 +352,13 @@ void SYP_TangibleUI::StartPlayfieldFeedback(float aNow)
   myPlayfieldFeedbackEnd = aNow + myPlayfieldBorder.myFadeTime;
 }
 
+void SYP_TangibleUI::SetPlayfieldFeedback(float aStart, float anEnd)
+{
+  myPlayfieldFeedbackFlag = true;
+  myPlayfieldFeedbackStart = aStart;
+  myPlayfieldFeedbackEnd = anEnd;
+}
+
 int SYP_TangibleUI::GetPlayfieldBorderAlpha(float aNow)
 {
   const SYP_UIHandler* locHandler = ZAVP_Root::ourUIHandler;

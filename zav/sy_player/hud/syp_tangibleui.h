@@ -379,6 +379,8 @@ public:
   // The alpha of the playable-area border, 0 when it is not drawn.
   int GetPlayfieldBorderAlpha(float aNow);
   void StartPlayfieldFeedback(float aNow);
+  // The feedback runs from aStart to anEnd (game seconds).
+  void SetPlayfieldFeedback(float aStart, float anEnd);
   bool IsPlayfieldFeedbackActive() const { return myPlayfieldFeedbackFlag; }
   void DrawPlayfieldBorder(int anAlpha);
   void DrawRangeRings(float aNow);

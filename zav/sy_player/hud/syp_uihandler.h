@@ -89,6 +89,9 @@ public:
     // The mega-map key switches the strategic map; false when there is none
     // (then only the controller's own open flag changes).
     bool (*myToggleMegaMap)() = nullptr;
+    // Closes the strategic map over aSeconds (a cutscene, the end of the
+    // game, the side and role choice); null: only the open flags change.
+    void (*myCloseMegaMap)(float aSeconds) = nullptr;
     void (*myCursor)(float* anXOut, float* aYOut) = nullptr;
     // The position of a unit by its index; false when there is none.
     bool (*myUnitPosition)(int aUnitIndex, KC_Vector3f& aPositionOut) = nullptr;
@@ -211,6 +214,10 @@ public:
   bool GetGuiTookInput() const { return myGuiTookInput; }
   void BlockCamera() { myCameraBlocked = true; }
   bool IsCameraBlocked() const { return myCameraBlocked; }
+  // The player's camera takes this frame's input: the camera is not blocked,
+  // no online-service page is open and the testers' report page is not
+  // taking a comment.
+  bool AllowsCameraInput() const { return !myCameraBlocked && !IsServicePageOpen() && !IsCamPosDebugEditing(); }
   // The written request: its input shown (the camera blocked while it
   // shows) or hidden (a shown input frees the camera); the text typed there
   // is kept (hiding the input and freeing the camera) until a new placing
@@ -224,6 +231,7 @@ public:
   bool IsTangibleUiHidden() const;
   void HandleMapPoint(float anX, float aZ);
   void SetUnitUnderCursor(int aUnit) { myUnitUnderCursor = aUnit; }
+  int GetUnitUnderCursor() const { return myUnitUnderCursor; }
   // Byte [0] of the player's HUD flag bytes (the handler's own without them).
   bool GetHudDrawingFlag() const { return (myPlayerHudFlags ? myPlayerHudFlags : myHudFlags)[0] != 0; }
   void SetHudDrawingFlag(bool aFlag) { (myPlayerHudFlags ? myPlayerHudFlags : myHudFlags)[0] = aFlag ? 1 : 0; }
@@ -262,8 +270,16 @@ public:
   // frame's mouse action; the camera then leaves the wheel alone.
   void SetInputConsumed(bool aFlag) { myInputConsumedFlag = aFlag; }
   bool IsInputConsumed() const { return myInputConsumedFlag; }
-  // The camera is near the playfield's edge: the border warning flashes.
-  void FlashMapBorderWarning() { ++myMapBorderWarnings; }
+  // The camera is near the playfield's edge: the border warning flashes
+  // (ShowPlayfieldBorder).
+  void FlashMapBorderWarning()
+  {
+    ++myMapBorderWarnings;
+    ShowPlayfieldBorder();
+  }
+  // The tangible UI's playable-area border shows from 0.2 s ago to 1 s from
+  // now.
+  void ShowPlayfieldBorder();
   int GetMapBorderWarnings() const { return myMapBorderWarnings; }
 
   // The hide flag: while set the HUD is hidden and units do not blink.
@@ -553,6 +569,9 @@ public:
     // The command-line option "camposdebuginfo" (the testers' camera
     // reports and their keys).
     virtual bool IsCamPosDebugOption() const;
+    // The player's game option that shows every unit's health marker (the
+    // second input record's flag beside the held key).
+    virtual bool IsShowAllHealthMarkersOption() const;
     virtual KC_Vector3f GetStartingPosition() const { return KC_Vector3f(0.0f, 0.0f, 0.0f); }
     // The camera's scripted flight, ended with a blend of aSeconds.
     virtual bool IsCameraFlightRunning() const { return false; }
@@ -628,7 +647,8 @@ public:
   bool GetQueueOrders() const { return myQueueOrdersFlag; }
   void CancelOrderMode(bool aCloseMenusFlag);
   void CancelTargeting();
-  void SetHudHasMouse() { myGuiTookInput = true; }
+  // A page took the mouse this frame; the cursor shows its standard shape.
+  void SetHudHasMouse();
   // ---- The in-game menus' requests ----
   // The menus ask to resume the match (the menu closes); a pop-up page
   // (save, chat, colour picker) holds the keyboard; the menu is open, and
@@ -766,6 +786,12 @@ private:
   bool IsLocalUnit(const SYP_Unit* aUnit) const;
   // The local side's deployment zones at (x, z): 1 inside, 0 outside, -1 none.
   int LocalZoneAt(float anX, float aZ) const;
+  // The mega map closes (over aSeconds) when it is open.
+  void CloseMegaMap(float aSeconds);
+  // The player's cursor (the process's when the handler was given none).
+  SYP_Cursor* GetCursorDevice() const;
+  // The current camera keeps heights above its maximum while a cutscene runs.
+  void SetCameraCutsceneFlag(bool anOnFlag);
   bool IsMultiplayer() const;
   void NotifyPlayerAction(int anAction) const;
   void RunSwitch(int aCode);

@@ -12,7 +12,10 @@
 #include "kg_manager.h"
 #include "ki_input.h"
 #include "ki_inputdevice.h"
+#include "ki_time.h"
+#include "ks2_engine.h"
 #include "syco_controlleroptions.h"
+#include "syco_gameoptions.h"
 #include "syp_cursor.h"
 #include "syp_player.h"
 #include "syp_predefinedsquad.h"
@@ -30,6 +33,8 @@
 #include "syco_unittype.h"
 #include "syco_playerinfo.h"
 #include "syp_unitcontainer.h"
+#include "syp_cameramanager.h"
+#include "syp_zavcamera.h"
 
 namespace
 {
@@ -122,6 +127,13 @@ bool SYP_UIHandler::Link::IsForceFireOption() const
 bool SYP_UIHandler::Link::IsCamPosDebugOption() const
 {
   return KC_CommandLine::IsPresent("camposdebuginfo");
+}
+
+bool SYP_UIHandler::Link::IsShowAllHealthMarkersOption() const
+{
+  const SYP_Player* locPlayer = dynamic_cast<const SYP_Player*>(ZAVP_Root::ourPlayer);
+  const SYCO_GameOptions* locOptions = locPlayer ? locPlayer->GetGameOptions() : nullptr;
+  return locOptions && locOptions->myShowAllHealthbarsFlag;
 }
 
 ZAVP_Request* SYP_UIHandler::Link::GetRequests() const
@@ -434,6 +446,28 @@ void SYP_UIHandler::ToggleHudDrawing()
   }
 }
 
+void SYP_UIHandler::CloseMegaMap(float aSeconds)
+{
+  // The strategic map closes itself (and tells the flags); without one only
+  // the flags change.
+  if (IsMegaMapOpen() && ourServices.myCloseMegaMap)
+    ourServices.myCloseMegaMap(aSeconds);
+  SetMegaMapOpen(false, false);
+}
+
+void SYP_UIHandler::SetHudHasMouse()
+{
+  myGuiTookInput = true;
+  if (SYP_Cursor* locCursor = GetCursorDevice())
+    locCursor->SetCursor(SYP_Cursor::SHAPE_STANDARD, false, -1);
+}
+
+void SYP_UIHandler::ShowPlayfieldBorder()
+{
+  if (myTangibleUI)
+    myTangibleUI->SetPlayfieldFeedback(KI_Time::ourCurrentTime - 0.2f, KI_Time::ourCurrentTime + 1.0f);
+}
+
 void SYP_UIHandler::RememberSideMenus()
 {
   myRememberedReinforcements = IsGuiActiveByName("Reinforcements_Menu");
@@ -459,10 +493,16 @@ void SYP_UIHandler::BeginCutscene()
 {
   if (IsInCutsceneMode())
     return;
-  SetMegaMapOpen(false, false);
+  CloseMegaMap(0.0f);
   SetOrderMode(ORDERMODE_NONE);
   CancelTargeting();
   DisableAllPageInput();
+  myOrderCursor = 0;
+  if (SYP_Cursor* locCursor = GetCursorDevice())
+  {
+    locCursor->SetCursor(SYP_Cursor::SHAPE_STANDARD, false, -1);
+    locCursor->SetEnabled(false);
+  }
   myCurrentGroup = 0;
   if (myUnitSelection)
     myUnitSelection->ClearSelection(true);
@@ -470,6 +510,13 @@ void SYP_UIHandler::BeginCutscene()
   UpdateObservers();
   SetCutsceneMode(true);
   mySwitchToGui = SWITCHTOGUI_MESSAGEBOX;
+  SetCameraCutsceneFlag(true);
+  // The icons are not drawn while the cutscene runs: the rectangles of the
+  // last drawn ones must not take a box selection or a pick meanwhile.
+  if (const SYP_UnitContainer* locUnits = SYP_UnitContainer::ourUnitContainer)
+    for (int i = 0; i < SYP_UnitContainer::MAX_UNITS; ++i)
+      if (SYP_Unit* locUnit = locUnits->GetUnit(i))
+        locUnit->GetScreenRect() = KC_Rect{-1.0f, -1.0f, -1.0f, -1.0f};
   if (myCommandPoints)
     myCommandPoints->SetPerimeterPointsVisible(false);
 }
@@ -478,16 +525,34 @@ void SYP_UIHandler::EndCutscene()
 {
   if (!IsInCutsceneMode())
     return;
+  if (SYP_Cursor* locCursor = GetCursorDevice())
+    locCursor->SetEnabled(true);
   SetCutsceneMode(false);
   mySwitchToGui = SWITCHTOGUI_COMBAT;
+  SetCameraCutsceneFlag(false);
+  TellSelectionObservers();
   if (myCommandPoints)
     myCommandPoints->SetPerimeterPointsVisible(true);
+}
+
+SYP_Cursor* SYP_UIHandler::GetCursorDevice() const
+{
+  return myCursor ? myCursor : SYP_Cursor::GetInstance();
+}
+
+void SYP_UIHandler::SetCameraCutsceneFlag(bool anOnFlag)
+{
+  SYP_CameraManager* locCameras = GetCameraManager();
+  if (locCameras && locCameras->HasCurrentCamera())
+    locCameras->GetCurrentCamera()->SetHeightUnlimited(anOnFlag);
 }
 
 void SYP_UIHandler::PauseHud()
 {
   if (!myHudShutDown)
     DisableAllPageInput();
+  if (KS2_Engine* locSound = KS2_Engine::GetInstance())
+    locSound->PauseAll();
 }
 
 void SYP_UIHandler::ResumeHud()
@@ -495,6 +560,8 @@ void SYP_UIHandler::ResumeHud()
   EnableAllPageInput();
   if (myLink->IsMatchOver())
     mySwitchToGui = SWITCHTOGUI_GAMEEND;
+  if (KS2_Engine* locSound = KS2_Engine::GetInstance())
+    locSound->ResumeAll();
 }
 
 void SYP_UIHandler::EnterDropZoneMode()
@@ -641,7 +708,9 @@ void SYP_UIHandler::Update()
   if (Pressed(A_DISBAND_UNIT))
     myLink->DisbandSelection();
 
-  myShowAllHealthMarkers = Down(A_SHOW_ALL_HEALTH_MARKERS);
+  // The player's icons read the flag each frame: the key held (pressed to
+  // released) or the game option shows every unit's health marker.
+  myShowAllHealthMarkers = Down(A_SHOW_ALL_HEALTH_MARKERS) || myLink->IsShowAllHealthMarkersOption();
   if (!myLink->IsSpectator() && !IsMegaMapOpen())
   {
     KC_Vector3f locZone;
@@ -920,10 +989,12 @@ bool SYP_UIHandler::UpdateGuiSwitch()
     myOrderResetPending = false;
     mySupportWeaponMode = false;
     myGuisReducedForOrder = false;
+    myExplicitPointMode = false;
     if (myOrderMode == ORDERMODE_STACK)
       myOrderMode = ORDERMODE_NONE;
     myQueueOrdersFlag = false;
   }
+  myUnitUnderCursor = -1;
   const int locCode = mySwitchToGui;
   mySwitchToGui = SWITCHTOGUI_NONE;
   if (locCode != SWITCHTOGUI_NONE)
@@ -932,12 +1003,19 @@ bool SYP_UIHandler::UpdateGuiSwitch()
     return true;
   // The tangible UI's frame: a page that took this frame's mouse action ends
   // its drag instead, and without world input only the drop-zone modes run.
+  // The player's cursor takes this frame's buttons and movement; the shape
+  // asked for after this lasts the frame.
+  if (myCursor)
+    myCursor->Update();
   bool locResult = true;
   if (myGuiTookInput)
   {
     if (myTangibleUI)
       myTangibleUI->CancelDrag();
     myGuiTookInput = false;
+    myOrderCursor = 0;
+    if (myCursor)
+      myCursor->SetCursor(SYP_Cursor::SHAPE_STANDARD, false, -1);
   }
   else if (ZAVP_Request* locRequests = myLink->GetRequests();
            locRequests && locRequests->GetRequestType() >= 0 &&
@@ -980,6 +1058,12 @@ void SYP_UIHandler::RunSwitch(int aCode)
       myGuiManager->DeactivateAllGuis();
   };
   auto locEndCutsceneState = [this]() {
+    if (IsInCutsceneMode())
+    {
+      if (SYP_Cursor* locCursor = GetCursorDevice())
+        locCursor->SetEnabled(true);
+      SetCameraCutsceneFlag(false);
+    }
     SetCutsceneMode(false);
     HudFlags()[2] = 0;
   };
@@ -1025,7 +1109,7 @@ void SYP_UIHandler::RunSwitch(int aCode)
     if (ZAVP_BenchmarkGuiHandler::GetInstance() && ZAVP_BenchmarkGuiHandler::GetInstance()->IsShown())
       break;
     locEndCutsceneState();
-    SetMegaMapOpen(false, false);
+    CloseMegaMap(0.5f);
     locDeactivateAll();
     DisableAllPageInput();
     if (IsMultiplayer())
@@ -1052,7 +1136,7 @@ void SYP_UIHandler::RunSwitch(int aCode)
     if (myLink->GetGameMode() == 1)
     {
       locEndCutsceneState();
-      SetMegaMapOpen(false, false);
+      CloseMegaMap(0.5f);
       locDeactivateAll();
       DisableAllPageInput();
       ActivateGuiByName("Summary");
@@ -1089,7 +1173,7 @@ void SYP_UIHandler::RunSwitch(int aCode)
     ActivateGuiByName(aCode == SWITCHTOGUI_SELECTTEAM ? "SelectTeam" : "SelectRole");
     ActivateGuiByName("GameChat");
     locEndCutsceneState();
-    SetMegaMapOpen(false, false);
+    CloseMegaMap(0.0f);
     myCameraBlocked = true;
     myWorldInputFlag = false;
     locClearFlags(true);

@@ -354,3 +354,22 @@ TEST_F(CameraManagerTest, TheHudSwitchesToTheDirectCameraForAUnitAndBack)
   locAlone.RestoreLastCamera();
   EXPECT_EQ(m.GetCurrentCamera(), m.GetCamera(SYP_CameraManager::RTS_CAMERA));
 }
+
+// The HUD's cutscene lifts the current camera's height limit until it ends
+// (the HUD here is not the process's, so only the camera's own flag counts).
+TEST_F(CameraManagerTest, TheHudsCutsceneLiftsTheCurrentCamerasHeightLimitUntilItEnds)
+{
+  SYP_CameraManager& m = MakeManager();
+  SYP_UIHandler locHud;
+  locHud.SetCameraManager(&m);
+  SYP_ZavCamera& c = *m.GetCurrentCamera();
+  const float locHigh = c.GetMaxHeight() + 100.0f;
+  locHud.BeginCutscene();
+  EXPECT_TRUE(c.IsHeightUnlimited());
+  c.SetPosition(KC_Vector3f(700.0f, locHigh, 700.0f), false, false, false);
+  EXPECT_FLOAT_EQ(c.GetPositionY(), locHigh);
+  locHud.EndCutscene();
+  EXPECT_FALSE(c.IsHeightUnlimited());
+  c.SetPosition(KC_Vector3f(700.0f, locHigh, 700.0f), false, false, false);
+  EXPECT_FLOAT_EQ(c.GetPositionY(), c.GetMaxHeight());
+}

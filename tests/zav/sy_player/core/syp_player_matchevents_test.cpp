@@ -11,7 +11,9 @@
 #include "zavp_loglines.h"
 #include "kg_widget.h"
 #include "ki_time.h"
+#include "ks2_engine.h"
 #include "ks2_testsupport.h"
+#include "syp_uihandler.h"
 #include "sy3d_console.h"
 #include "syco_missioninfo.h"
 #include "syco_missionstats.h"
@@ -961,6 +963,21 @@ TEST_F(MatchEventTest, PauseFollowsTheWorldsPauseMode)
     EXPECT_EQ(myPlayer->IsPaused(), c.myPaused) << c.myMode << c.myState;
     EXPECT_EQ(Seen::Requests(SYP_Player::REQUEST_PAUSE_SCREEN, c.myState ? 1 : 0), c.myScreens) << c.myMode;
   }
+  // The pause screen is the HUD's pause: every sound holds until the
+  // resume.
+  ks2test::Engine locSound;
+  ASSERT_TRUE(locSound.IsUp());
+  SYP_UIHandler locHud;
+  SYP_UIHandler* locOldHud = ZAVP_Root::ourUIHandler;
+  ZAVP_Root::ourUIHandler = &locHud;
+  myPlayer->SetPaused(false);
+  locMode = 0;
+  EXPECT_TRUE(myPlayer->SetPauseState(true));
+  EXPECT_TRUE(KS2_Engine::GetInstance()->IsPaused());
+  locMode = 2;
+  EXPECT_TRUE(myPlayer->SetPauseState(false));
+  EXPECT_FALSE(KS2_Engine::GetInstance()->IsPaused());
+  ZAVP_Root::ourUIHandler = locOldHud;
   KI_Time::SetPaused(false);
 }
 

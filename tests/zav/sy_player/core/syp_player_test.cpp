@@ -1,6 +1,7 @@
 // The client player over the recording game and the recording physics world:
 // the order of its loading steps, its failures, its teardown and its frame.
 #include "syp_player.h"
+#include "syp_playerhud.h"
 #include "syp_playereffects.h"
 #include "syp_tangibleui.h"
 #include "syp_tangibleui_zones.h"
@@ -525,6 +526,30 @@ TEST_F(PlayerTest, TheHudsTangibleUiAsksThePlayersWorldUntilTeardown)
   EXPECT_EQ(s.myGetAttackPreview, nullptr);
   EXPECT_EQ(s.mySelectionReaches, nullptr);
   EXPECT_EQ(s.myTellSelectionObservers, nullptr);
+}
+
+// The player's camera takes no input while its HUD blocks the camera (a
+// message box, the side choice, a request being written) until the HUD frees
+// it again.
+TEST_F(PlayerTest, ThePlayersCameraTakesNoInputWhileItsHudBlocksIt)
+{
+  SYP_Player::ourHooks.myHudInput = nullptr;
+  SYP_Player::ourHooks.myHudUpdate = nullptr;
+  SYP_Player* locPlayer = Create();
+  ASSERT_NE(locPlayer, nullptr);
+  SYP_UIHandler* locHud = locPlayer->GetUIHandler();
+  ASSERT_NE(locHud, nullptr);
+  EXPECT_TRUE(SYP_PlayerHud::AllowsCameraInput(*locPlayer));
+  locHud->RequestGuiSwitch(SYP_UIHandler::SWITCHTOGUI_MESSAGEBOX);
+  locHud->UpdateGuiSwitch();
+  EXPECT_FALSE(SYP_PlayerHud::AllowsCameraInput(*locPlayer));
+  locHud->RequestGuiSwitch(SYP_UIHandler::SWITCHTOGUI_COMBAT);
+  locHud->UpdateGuiSwitch();
+  EXPECT_TRUE(SYP_PlayerHud::AllowsCameraInput(*locPlayer));
+  locHud->BlockCamera();
+  EXPECT_FALSE(SYP_PlayerHud::AllowsCameraInput(*locPlayer));
+  locHud->SetRequestText(u"here");
+  EXPECT_TRUE(SYP_PlayerHud::AllowsCameraInput(*locPlayer));
 }
 
 TEST_F(PlayerTest, InitMakesTheHudOverTheEffectsMarkersTheFrameStepsAndDrawsItAndTeardownDeletesIt)

@@ -14,6 +14,7 @@
 #include "syco_controlleroptions.h"
 #include "syco_testsupport.h"
 #include "syp_cursor.h"
+#include "syp_uihandler.h"
 #include "sycotest.h"
 #include "zav_testutil.h"
 #include "zek.h"
@@ -579,4 +580,60 @@ TEST_F(TangibleUIBoxTest, ABoxWithoutSquadsTakesTheOwnBuildingsInside)
   EXPECT_EQ(myUI->GetSelectedBuildingCount(), 0);
   EXPECT_EQ(BoxScene::ourSelection, (std::vector<int>{10}));
   EXPECT_EQ(BoxScene::ourActions.back(), 0);
+}
+
+// The HUD's cutscene hides the real cursor in its standard shape: a press
+// meanwhile starts no box; at the end it shows again where it stood.
+TEST_F(TangibleUIBoxTest, TheHudsCutsceneHidesTheCursorUntilItEnds)
+{
+  MakeCursorAndUI();
+  SYP_UIHandler locHud;
+  myCursor->SetPosition(0.3f, 0.4f);
+  myCursor->SetCursor(SYP_Cursor::SHAPE_ATTACK, false, -1);
+  locHud.BeginCutscene();
+  EXPECT_FALSE(myCursor->IsEnabled());
+  EXPECT_EQ(myCursor->GetShape(), SYP_Cursor::SHAPE_STANDARD);
+  Frame(true, 0.6f, 0.7f);
+  EXPECT_FALSE(myUI->IsBoxRunning());
+  EXPECT_FALSE(myCursor->IsButtonDown(0));
+  Frame(false, 0.6f, 0.7f);
+  locHud.EndCutscene();
+  EXPECT_TRUE(myCursor->IsEnabled());
+  EXPECT_FLOAT_EQ(myCursor->GetX(), 0.3f);
+  EXPECT_FLOAT_EQ(myCursor->GetY(), 0.4f);
+  // Shown again, the cursor starts boxes as before.
+  Frame(true, 0.6f, 0.7f);
+  EXPECT_TRUE(myUI->IsBoxRunning());
+}
+
+// A page that takes the mouse gives the cursor its standard shape.
+TEST_F(TangibleUIBoxTest, APageTakingTheMouseGivesTheCursorItsStandardShape)
+{
+  MakeCursorAndUI();
+  SYP_UIHandler locHud;
+  myCursor->SetCursor(SYP_Cursor::SHAPE_ATTACK, false, -1);
+  locHud.SetHudHasMouse();
+  EXPECT_TRUE(locHud.GetGuiTookInput());
+  EXPECT_EQ(myCursor->GetShape(), SYP_Cursor::SHAPE_STANDARD);
+}
+
+// The page switch runs the player's cursor's frame: its buttons follow the
+// controller's, and a page that took the mouse leaves the standard shape.
+TEST_F(TangibleUIBoxTest, ThePageSwitchStepsThePlayersCursor)
+{
+  MakeCursorAndUI();
+  SYP_UIHandler locHud(nullptr, nullptr, nullptr, nullptr, nullptr, myCursor.get(), nullptr, nullptr, nullptr);
+  const int locButton = SYCO_ControllerOptions::ACTION_CURSOR_BUTTON_0;
+  myOptions.myDownFlags[locButton] = 1;
+  myOptions.myPressedFlags[locButton] = 1;
+  EXPECT_FALSE(myCursor->WasButtonPressed(0));
+  EXPECT_TRUE(locHud.UpdateGuiSwitch());
+  EXPECT_TRUE(myCursor->WasButtonPressed(0));
+  locHud.PlaceDropZoneAt(0.0f, 0.0f);
+  ASSERT_NE(locHud.GetOrderCursor(), 0);
+  locHud.SetHudHasMouse();
+  myCursor->SetCursor(SYP_Cursor::SHAPE_ATTACK, false, -1);
+  locHud.UpdateGuiSwitch();
+  EXPECT_EQ(myCursor->GetShape(), SYP_Cursor::SHAPE_STANDARD);
+  EXPECT_EQ(locHud.GetOrderCursor(), 0);
 }

@@ -7,6 +7,8 @@
 #include "syp_uihandler_kit.h"
 #include "kg_button.h"
 #include "kg_textlabel.h"
+#include "ks2_engine.h"
+#include "ks2_testsupport.h"
 #include "zavp_benchmarkguihandler.h"
 #include "syco_recordinggame.h"
 #include "sycotest.h"
@@ -313,8 +315,21 @@ TEST_F(SYP_UIHandlerInputTest, ACutsceneTakesTheSelectionAndOnlySkipsUntilItEnds
   SYP_PredefinedSquad* q = Squad(1, "rifleman", 1, 100.0f);
   ASSERT_TRUE(mySelection.SelectSquad(q, true, false));
   hud.StoreGroup(1);
+  // The icon drawn last frame: a box over it takes the unit.
+  SYP_Unit* u = f.myUnits->GetUnit(10);
+  ASSERT_NE(u, nullptr);
+  u->GetScreenRect() = KC_Rect{0.4f, 0.4f, 0.5f, 0.5f};
+  KC_GrowingArray<int> locBoxed(4, 4);
+  const KC_Rect locBox{0.3f, 0.3f, 0.6f, 0.6f};
+  f.myUnits->GetUnitsInScreenRect(locBox, locBoxed, nullptr, false);
+  ASSERT_EQ(locBoxed.Count(), 1);
   hud.BeginCutscene();
   EXPECT_TRUE(hud.IsInCutsceneMode());
+  // No icon is drawn in a cutscene, so none is left to take a box.
+  EXPECT_EQ(u->GetScreenRect(), (KC_Rect{-1.0f, -1.0f, -1.0f, -1.0f}));
+  f.myUnits->GetUnitsInScreenRect(locBox, locBoxed, nullptr, false);
+  EXPECT_EQ(locBoxed.Count(), 0);
+  EXPECT_EQ(hud.GetOrderCursor(), 0);
   EXPECT_EQ(mySelection.GetSelection().Count(), 0);
   EXPECT_EQ(hud.GetCurrentGroup(), 0);
   EXPECT_EQ(hud.GetGuiSwitch(), SYP_UIHandler::SWITCHTOGUI_MESSAGEBOX);
@@ -337,6 +352,52 @@ TEST_F(SYP_UIHandlerInputTest, ACutsceneTakesTheSelectionAndOnlySkipsUntilItEnds
   Press("SELECT_SQUAD_0");
   Frame();
   EXPECT_EQ(mySelection.GetSelection().Count(), 1);
+}
+
+// An open strategic map is closed by the map itself: at once for a cutscene
+// and the side choice, over half a second at the game's end; a closed one is
+// left alone.
+TEST_F(SYP_UIHandlerInputTest, ACutsceneTheGameEndAndTheSideChoiceCloseAnOpenMegaMap)
+{
+  static std::vector<float> locCloses;
+  locCloses.clear();
+  const SYP_UIHandler::Services locOld = SYP_UIHandler::ourServices;
+  SYP_UIHandler::ourServices.myCloseMegaMap = [](float aSeconds) { locCloses.push_back(aSeconds); };
+  hud.BeginCutscene();
+  EXPECT_TRUE(locCloses.empty());
+  hud.EndCutscene();
+  hud.SetMegaMapOpen(true, false);
+  hud.BeginCutscene();
+  EXPECT_FALSE(hud.IsMegaMapOpen());
+  hud.EndCutscene();
+  hud.SetMegaMapOpen(true, false);
+  hud.RequestGuiSwitch(SYP_UIHandler::SWITCHTOGUI_GAMEEND);
+  hud.UpdateGuiSwitch();
+  EXPECT_FALSE(hud.IsMegaMapOpen());
+  myLink.myGameMode = 0;
+  hud.SetMegaMapOpen(true, false);
+  hud.RequestGuiSwitch(SYP_UIHandler::SWITCHTOGUI_SELECTROLE);
+  hud.UpdateGuiSwitch();
+  EXPECT_FALSE(hud.IsMegaMapOpen());
+  EXPECT_EQ(locCloses, (std::vector<float>{0.0f, 0.5f, 0.0f}));
+  SYP_UIHandler::ourServices = locOld;
+}
+
+// An ended targeting resets the order state at the next page switch, the
+// script's point request included; every switch forgets the unit under the
+// cursor.
+TEST_F(SYP_UIHandlerInputTest, TheSwitchAfterATargetingEndsThePointRequestAndForgetsTheUnitUnderTheCursor)
+{
+  hud.SetExplicitPointMode();
+  hud.SetSupportWeaponMode(true);
+  hud.SetUnitUnderCursor(12);
+  hud.UpdateGuiSwitch();
+  EXPECT_TRUE(hud.IsExplicitPointMode());
+  EXPECT_EQ(hud.GetUnitUnderCursor(), -1);
+  hud.CancelTargeting();
+  hud.UpdateGuiSwitch();
+  EXPECT_FALSE(hud.IsExplicitPointMode());
+  EXPECT_FALSE(hud.IsSupportWeaponMode());
 }
 
 TEST_F(SYP_UIHandlerInputTest, TheMenuKeysOpenAndCloseTheSidePages)
@@ -397,11 +458,37 @@ TEST_F(SYP_UIHandlerInputTest, TheHudToggleAndThePauseBlockEveryPage)
   EXPECT_TRUE(hud.IsHudShown());
   EXPECT_FALSE(Blocked("Combat"));
 
+  // The pause holds every page and every sound until the HUD resumes.
+  ks2test::Engine locSound;
+  ASSERT_TRUE(locSound.IsUp());
   hud.PauseHud();
   EXPECT_TRUE(Blocked("Combat"));
+  EXPECT_TRUE(KS2_Engine::GetInstance()->IsPaused());
   hud.ResumeHud();
   EXPECT_FALSE(Blocked("Combat"));
+  EXPECT_FALSE(KS2_Engine::GetInstance()->IsPaused());
   EXPECT_EQ(hud.GetGuiSwitch(), SYP_UIHandler::SWITCHTOGUI_NONE);
+}
+
+// Every unit's health marker shows while the key is held (from its press to
+// its release) or while the player's game option asks for all of them.
+TEST_F(SYP_UIHandlerInputTest, AllHealthMarkersShowWhileTheKeyIsHeldOrTheOptionIsOn)
+{
+  Activate({"Combat"});
+  Frame();
+  EXPECT_FALSE(hud.IsShowingAllHealthMarkers());
+  Press("SHOW_ALL_HEALTH_MARKERS");
+  Frame();
+  EXPECT_TRUE(hud.IsShowingAllHealthMarkers());
+  Hold("SHOW_ALL_HEALTH_MARKERS");
+  Frame();
+  EXPECT_TRUE(hud.IsShowingAllHealthMarkers());
+  Release("SHOW_ALL_HEALTH_MARKERS");
+  Frame();
+  EXPECT_FALSE(hud.IsShowingAllHealthMarkers());
+  myLink.myHealthMarkersOptionFlag = true;
+  Frame();
+  EXPECT_TRUE(hud.IsShowingAllHealthMarkers());
 }
 
 TEST_F(SYP_UIHandlerInputTest, WithTheMegaMapOpenTheOrderKeysRest)

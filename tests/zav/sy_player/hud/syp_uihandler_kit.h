@@ -72,6 +72,7 @@ namespace hudtest
     bool IsReplayPlaying() const override { return myReplayFlag; }
     bool IsForceFireOption() const override { return myForceFireFlag; }
     bool IsCamPosDebugOption() const override { return myCamPosFlag; }
+    bool IsShowAllHealthMarkersOption() const override { return myHealthMarkersOptionFlag; }
     bool CanSpawn() const override { return myCanSpawnFlag; }
     int GetActionPoints() const override { return myActionPoints; }
     uint32_t GetRole() const override { return KC_Adler32Hash("SINGLEPLAYER_ROLE"); }
@@ -81,6 +82,7 @@ namespace hudtest
     bool myReplayFlag = false;
     bool myForceFireFlag = false;
     bool myCamPosFlag = false;
+    bool myHealthMarkersOptionFlag = false;
     bool myCanSpawnFlag = true;
     int myActionPoints = 0;
     std::map<int, int> myCosts;

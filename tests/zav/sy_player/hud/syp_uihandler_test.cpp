@@ -2,7 +2,8 @@
 // owns, the team check of a restored single-player game, the objective
 // indicators (on screen, at the edges, behind the camera), the domination
 // bar's destruction levels, what the mega map and the cutscene leave out,
-// the "PostScreenMessage" console command, and the saved payload.
+// the "PostScreenMessage" console command, the saved payload, and a frame of
+// objective markers on the gl33 device.
 #include "syp_uihandler.h"
 
 #include "kc_imagefactory.h"
@@ -13,7 +14,12 @@
 #include "kg_manager.h"
 #include "ki_time.h"
 #include "kf_file.h"
+#include "gpu_device.h"
+#include "kr_renderlock.h"
+#include "kr_surface.h"
 #include "kr_testrender.h"
+#include "zav_gl33render.h"
+#include "zav_gltest.h"
 #include "sy3d_console.h"
 #include "syco_directory.h"
 #include "syco_persistencemanager.h"
@@ -942,4 +948,114 @@ TEST_F(SYP_UIHandlerTest, ThePageSwitchRunsTheTangibleUiFrameWhileTheWorldTakesI
   h->UpdateGuiSwitch();
   EXPECT_EQ(ourGroundCasts, 3);
   SYP_TangibleUI::ourServices = locOld;
+}
+
+// The camera's warning near the playfield's edge shows the tangible UI's
+// playable-area border from 0.2 s ago until 1 s from now (no fade here: the
+// border is full while it shows and gone after).
+TEST_F(SYP_UIHandlerTest, TheBorderWarningShowsThePlayfieldBorderForOneSecond)
+{
+  SYP_UIHandler* h = Make(myHudData);
+  ASSERT_NE(h, nullptr);
+  SYP_TangibleUI* t = h->GetTangibleUI();
+  ASSERT_NE(t, nullptr);
+  KI_Time::ourCurrentTime = 50.0f;
+  EXPECT_EQ(t->GetPlayfieldBorderAlpha(50.0f), 0);
+  h->FlashMapBorderWarning();
+  EXPECT_EQ(h->GetMapBorderWarnings(), 1);
+  EXPECT_TRUE(t->IsPlayfieldFeedbackActive());
+  EXPECT_EQ(t->GetPlayfieldBorderAlpha(50.0f), 255);
+  EXPECT_EQ(t->GetPlayfieldBorderAlpha(50.9f), 255);
+  // The first frame past the end ends the feedback; the next shows nothing.
+  t->GetPlayfieldBorderAlpha(51.05f);
+  EXPECT_FALSE(t->IsPlayfieldFeedbackActive());
+  EXPECT_EQ(t->GetPlayfieldBorderAlpha(51.1f), 0);
+}
+
+// ---- The frame on the gl33 device ----------------------------------------------------------------
+
+// The controller's own drawing of a frame on the Direct3D 10 renderer over
+// the OpenGL 3.3 device, off-screen through EGL, 1024 x 768: three objective
+// markers at their projected points, the one under the cursor in its
+// mouse-over bitmap. Pillow draws the frame from the marker rules
+// (syp_uihandler_frame.py); numpy compares.
+TEST_F(SYP_UIHandlerTest, Gl33ObjectiveMarkersLieOnTheirPointsAndTheHoveredOneShowsItsMouseOverBitmap)
+{
+  std::string locReason;
+  if (!ZavHasGl33Device(&locReason))
+    GTEST_SKIP() << "No OpenGL 3.3 device: " << locReason;
+  // Bitmaps of their own colours (the others stay white).
+  const struct
+  {
+    const char* myName;
+    uint32_t myColour;
+  } locColours[] = {{"primary", 0xFFFF0000u}, {"primary_over", 0xFF0000FFu}, {"secondary", 0xFF00FF00u}};
+  for (const auto& c : locColours)
+    ASSERT_TRUE(KR_WriteTga(myDir.File(std::string("hud/") + c.myName + ".tga"), 32, 16, 32,
+                            std::vector<uint32_t>(32 * 16, c.myColour)));
+  // The drawer's line and plain surfaces.
+  std::filesystem::create_directories(myDir.File("ui/skins"));
+  std::filesystem::copy_file(
+    (std::filesystem::path(ZAV_SOURCE_FILE).parent_path() / "../../../../framework/kgui/data/ui/skins/line.tga")
+      .lexically_normal(),
+    myDir.File("ui/skins/line.tga"));
+  std::filesystem::create_directories(myDir.File("surfaces/textures"));
+  ASSERT_TRUE(KR_WriteTga(myDir.File("surfaces/textures/white.tga"), 4, 4, 32, std::vector<uint32_t>(16, 0xFFFFFFFFu)));
+  // The test renderer makes way for the device.
+  KG_GuiDrawer::Destroy();
+  myRender.reset();
+  KR_Surface::InstallHooks();
+  KR_RenderD3D10::SetDeviceKind("gl33");
+  KR_RenderD3D10::SetDeviceSurface(GPU_SURFACE_OFFSCREEN);
+  ZavGl33Render* locRender = ZavGl33WindowScope::MakeRender(1024, 768);
+  ASSERT_NE(nullptr, locRender);
+  const std::string locShot = myDir.File("hud.bmp");
+  {
+    ZavDebugCapture locQuiet; // no mission names them
+    ASSERT_TRUE(myObjectives->CreateDynamicMember(*locObjective(1, 0, 3, KC_Vector3f(30, 0, 40))));
+    ASSERT_TRUE(myObjectives->CreateDynamicMember(*locObjective(2, 1, 3, KC_Vector3f(70, 0, 60))));
+    ASSERT_TRUE(myObjectives->CreateDynamicMember(*locObjective(3, 0, 4, KC_Vector3f(55, 0, 25))));
+  }
+  ZavDebugCapture locCapture;
+  {
+    KG_GuiDrawer* d = KG_GuiDrawer::CreateBare();
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->SetUp());
+    ASSERT_TRUE(KR_WriteTga(myDir.File("skin.tga"), 8, 8, 32, std::vector<uint32_t>(64, 0xFFFFFFFFu)));
+    ASSERT_TRUE(d->SetSkinTexture("skin.tga"));
+    SYP_UIHandler::Services& s = SYP_UIHandler::ourServices;
+    // A top-down view: (x, z) / 100 on the screen.
+    s.myProject = [](const KC_Vector3f& aPoint, bool, float (&anOut)[2]) {
+      anOut[0] = aPoint.x / 100.0f;
+      anOut[1] = aPoint.z / 100.0f;
+      return 0;
+    };
+    s.myCursor = [](float* anX, float* aY) {
+      *anX = 0.3f;
+      *aY = 0.4f;
+    };
+    SYP_UIHandler* h = Make(myHudData);
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(locRender->BeginDraw(true));
+    {
+      KR_RenderLock locLock;
+      locRender->Clear(nullptr, 1 | 2 | 4, 0xFF000000, 1.0f, 0);
+      h->Render();
+      d->Render();
+      EXPECT_TRUE(locRender->SaveScreenshot(locShot.c_str(), false, true));
+    }
+    locRender->EndDraw();
+    EXPECT_EQ(h->GetDrawnIndicators().Count(), 3);
+    myHandler.reset();
+    KG_GuiDrawer::Destroy();
+  }
+  KR_Render::Destroy();
+  KR_RenderD3D10::SetDeviceKind(nullptr);
+  EXPECT_TRUE(locCapture.Errors().empty()) << ::testing::PrintToString(locCapture.Errors());
+  const std::string locScript =
+    (std::filesystem::path(ZAV_SOURCE_FILE).parent_path() / "syp_uihandler_frame.py").string();
+  const std::string locOut =
+    KR_RunPython("FILE = '" + locShot + "'\nEXPECTED = '" + myDir.File("expected.png") + "'\nexec(open('" +
+                 locScript + "').read())\n");
+  EXPECT_NE(locOut.find("BAD []"), std::string::npos) << locOut;
 }
