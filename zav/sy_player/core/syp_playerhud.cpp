@@ -225,6 +225,7 @@ bool SYP_PlayerHud::Create(SYP_Player& aPlayer, const Zek* aTangibleUI)
   if (!SYP_UIHandler::ourServices.myProject)
     locFillServices();
   SYP_PlayerTangibleUI::FillServices();
+  SYP_PlayerTangibleUI::FillZoneServices();
   SYP_UIHandler* locHandler = SYP_UIHandler::Create(
     aPlayer.myGuiManager, aPlayer.myUnitTypes, &aPlayer, aPlayer.myUnitSelection, &aPlayer.myBuildingContainer,
     aPlayer.myCursor, aPlayer.myControllerOptions, static_cast<uint8_t*>(aPlayer.myUIHandlerValue),
@@ -233,6 +234,7 @@ bool SYP_PlayerHud::Create(SYP_Player& aPlayer, const Zek* aTangibleUI)
   {
     locEmptyServices();
     SYP_PlayerTangibleUI::EmptyServices();
+    SYP_PlayerTangibleUI::EmptyZoneServices();
     return false;
   }
   // The frame step reads the player's actions and the keyboard of the
@@ -265,6 +267,7 @@ void SYP_PlayerHud::Release(SYP_Player& aPlayer)
   locEmptyZoneServices();
   locEmptyServices();
   SYP_PlayerTangibleUI::EmptyServices();
+  SYP_PlayerTangibleUI::EmptyZoneServices();
 }
 
 void SYP_PlayerHud::Input(SYP_Player& aPlayer)

@@ -8,12 +8,16 @@
 #include "sy3d_render.h"
 #include "sy3d_world.h"
 #include "syco_map.h"
+#include "syco_missioninfo.h"
+#include "syco_supportthing.h"
 #include "syco_igame.h"
 #include "syco_playerinfo.h"
 #include "syco_unittype.h"
 #include "syp_building.h"
 #include "syp_buildingcontainer.h"
 #include "syp_cameramanager.h"
+#include "syp_clientlayer.h"
+#include "zavo_teams.h"
 #include "syp_container.h"
 #include "syp_multipleshooter.h"
 #include "syp_predefinedsquad.h"
@@ -35,8 +39,11 @@
 #include "zavp_commandpointcontainer.h"
 #include "zavp_megamap.h"
 #include "zavp_prop.h"
+#include "zavp_bridge.h"
 #include "zavp_propcontainer.h"
 #include "zavp_root.h"
+#include "zavo_supportmanager.h"
+#include "syp_tangibleui_zones.h"
 
 namespace
 {
@@ -1274,4 +1281,128 @@ void SYP_PlayerTangibleUI::EmptyServices()
   if (SYP_TangibleUI::ourBoxServices.myGetBoxUnit == &locBoxUnit)
     SYP_TangibleUI::ourBoxServices = SYP_TangibleUI::BoxServices();
   ourPickedProp = nullptr;
+}
+
+// ---- The placing modes: the drop zone, the mega map and the support weapons
+namespace
+{
+  bool locZoneIsMultiplayer() { return ZAVP_Root::ourGame && !ZAVP_Root::ourGame->IsSinglePlayer(); }
+
+  // The chosen drop zone becomes the starting position of the local player's
+  // team and slot in the mission information; a single-player game hears of
+  // the placement.
+  void locZoneSetDropZone(const float (&aPoint)[3])
+  {
+    SYCO_IPlayer* locPlayer = ZAVP_Root::ourPlayer;
+    SYCO_MissionInfo* locMission = ZAVP_Root::ourMission;
+    const SYCO_PlayerInfo* locInfo = locPlayer ? locPlayer->GetPlayerInfo() : nullptr;
+    if (!locMission || !locInfo)
+    {
+      KC_ERROR("The drop zone (%g, %g) is not stored: no %s", aPoint[0], aPoint[2], locMission ? "player" : "mission");
+      return;
+    }
+    // The mission numbers the sides as the client layer reads them back.
+    int locTeam = SYP_ClientLayer::GetTeams() ? SYP_ClientLayer::GetTeams()->GetTeamIndex(locInfo->GetTeam()) : 0;
+    if (locTeam == 2)
+      locTeam = 0;
+    locMission->SetStartingPosition(locTeam, locPlayer->GetSlot(),
+                                    KC_Vector3f(aPoint[0], aPoint[1], aPoint[2]));
+    if (ZAVP_Root::ourGame && ZAVP_Root::ourGame->IsSinglePlayer())
+      ZAVP_Root::ourGame->PlayerEvent(locPlayer, SYP_UIHandler::DROPZONE_PLACED);
+  }
+
+  // A set zone ends the map's drop-zone choice; a cancelled one keeps the map.
+  void locZoneCloseMegaMapDropZoneMode(bool aDropZoneSetFlag)
+  {
+    ZAVP_MegaMap* locMap = SYP_PlayerMegaMap::Get();
+    if (locMap && locMap->IsDropZoneMode())
+      locMap->CloseDropZoneMode(aDropZoneSetFlag, !aDropZoneSetFlag);
+  }
+
+  const SYCO_SupportThing* locZoneFindSupportThing(int anId)
+  {
+    if (anId < 0)
+      return nullptr;
+    if (SYP_Player::ourHooks.myFindSupportThing)
+      return SYP_Player::ourHooks.myFindSupportThing((uint32_t)anId);
+    ZAVO_SupportManager* locManager = ZAVO_SupportManager::GetInstance();
+    return locManager ? locManager->GetSupportThingForId((uint32_t)anId) : nullptr;
+  }
+
+  // A weapon whose target area is not square is aimed: a first point, then
+  // the direction. One that snaps to bridges takes a destroyed bridge as its
+  // object.
+  bool locZoneGetSupportWeapon(int anId, SYP_SupportWeaponTraits& anOut)
+  {
+    const SYCO_SupportThing* locThing = locZoneFindSupportThing(anId);
+    if (!locThing)
+      return false;
+    anOut = SYP_SupportWeaponTraits();
+    anOut.myTwoPointFlag = locThing->myRectangularAreaFlag;
+    anOut.myObjectTargetFlag = locThing->myMarker.mySnapToBridges;
+    return true;
+  }
+
+  // The placement's two points go to the HUD controller, which asks the game
+  // to use the weapon.
+  void locZoneFireSupportWeapon(const float (&aFirst)[3], const float (&aSecond)[3])
+  {
+    if (!ZAVP_Root::ourUIHandler)
+      return;
+    const float locValues[6] = {aFirst[0], aFirst[1], aFirst[2], aSecond[0], aSecond[1], aSecond[2]};
+    ZAVP_Root::ourUIHandler->FireSupportWeapon(locValues);
+  }
+
+  void locZoneDeactivatePage(const char* aName)
+  {
+    if (ZAVP_Root::ourUIHandler)
+      ZAVP_Root::ourUIHandler->DeactivateGuiByName(aName);
+  }
+
+  bool locZonePickedDestroyedBridge(float (&aPositionOut)[3])
+  {
+    const ZAVP_Bridge* locBridge = dynamic_cast<const ZAVP_Bridge*>(ourPickedProp);
+    if (!locBridge || locBridge->GetBridgeState() != ZAVP_Prop::STATE_DESTROYED || !locBridge->GetPosition())
+      return false;
+    const KC_Vector3f& p = *locBridge->GetPosition();
+    aPositionOut[0] = p.x;
+    aPositionOut[1] = p.y;
+    aPositionOut[2] = p.z;
+    return true;
+  }
+
+  template <typename T> void locFillEntry(T& anEntry, T aValue)
+  {
+    if (!anEntry)
+      anEntry = aValue;
+  }
+  template <typename T> void locEmptyEntry(T& anEntry, T aValue)
+  {
+    if (anEntry == aValue)
+      anEntry = nullptr;
+  }
+}
+
+void SYP_PlayerTangibleUI::FillZoneServices()
+{
+  SYP_TangibleUI::ZoneServices& z = SYP_TangibleUI::ourZoneServices;
+  locFillEntry(z.myIsMultiplayer, &locZoneIsMultiplayer);
+  locFillEntry(z.mySetDropZone, &locZoneSetDropZone);
+  locFillEntry(z.myCloseMegaMapDropZoneMode, &locZoneCloseMegaMapDropZoneMode);
+  locFillEntry(z.myGetSupportWeapon, &locZoneGetSupportWeapon);
+  locFillEntry(z.myFireSupportWeapon, &locZoneFireSupportWeapon);
+  locFillEntry(z.myDeactivatePage, &locZoneDeactivatePage);
+  locFillEntry(z.myGetPickedDestroyedBridge, &locZonePickedDestroyedBridge);
+}
+
+void SYP_PlayerTangibleUI::EmptyZoneServices()
+{
+  SYP_TangibleUI::ZoneServices& z = SYP_TangibleUI::ourZoneServices;
+  locEmptyEntry(z.myIsMultiplayer, &locZoneIsMultiplayer);
+  locEmptyEntry(z.mySetDropZone, &locZoneSetDropZone);
+  locEmptyEntry(z.myCloseMegaMapDropZoneMode, &locZoneCloseMegaMapDropZoneMode);
+  locEmptyEntry(z.myGetSupportWeapon, &locZoneGetSupportWeapon);
+  locEmptyEntry(z.myFireSupportWeapon, &locZoneFireSupportWeapon);
+  locEmptyEntry(z.myDeactivatePage, &locZoneDeactivatePage);
+  locEmptyEntry(z.myGetPickedDestroyedBridge, &locZonePickedDestroyedBridge);
 }

@@ -875,6 +875,9 @@ public:
                                    float (&aSecondPoint)[3]) = nullptr;
     void (*myFireSupportWeapon)(const float (&aFirst)[3], const float (&aSecond)[3]) = nullptr;
     void (*myDeactivatePage)(const char* aName) = nullptr;
+    // The destroyable prop the last pick found, when it is a bridge in its
+    // destroyed state: its position (and it is shown highlighted).
+    bool (*myGetPickedDestroyedBridge)(float (&aPositionOut)[3]) = nullptr;
   };
   static ZoneServices ourZoneServices;
 

@@ -322,6 +322,13 @@ void SYP_TangibleUI::UpdateSupportWeapon()
     locIn.myPlaceableFlag = locHit && IsTargetInPlayfield();
     memcpy(locIn.myGroundTarget, myGroundTarget, sizeof(myGroundTarget));
     memcpy(locIn.myTarget, myGroundTarget, sizeof(myGroundTarget));
+    // An object weapon aims only at a destroyed bridge under the cursor.
+    if (mySupportWeapon.myObjectTargetFlag && locServices.myGetPickedDestroyedBridge &&
+        locServices.myGetPickedDestroyedBridge(locIn.myTarget))
+    {
+      locIn.myHasObjectFlag = true;
+      locIn.mySnappedFlag = true;
+    }
     if ((locIn.myPlaceableFlag || mySupportPlacement.IsAiming()) && locServices.myPreviewSupportMarker)
       locServices.myPreviewSupportMarker(mySupportPlacement, locIn.myTarget, locIn.mySecondPoint);
   }
