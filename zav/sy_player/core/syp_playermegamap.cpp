@@ -329,6 +329,7 @@ namespace
       anOut.myText = m->BuildRequestText(*r, true);
       anOut.myOwnFlag = r->mySecondId == int(locPlayer()->GetSlot());
       anOut.myAcceptedFlag = r->myCounter != 0;
+      anOut.myBlinkCount = r->myBlinkCount;
       anOut.myWidth = anOut.myHeight = 0.0f;
       const KG_GuiDrawer* d = myHandler ? myHandler->GetDrawer() : nullptr;
       const int p = d && t.myIconPrefab.GetLength() > 0 ? d->GetPrefabIndex(t.myIconPrefab.GetString()) : -1;
@@ -339,6 +340,11 @@ namespace
         anOut.myHeight = anOut.myHeight / d->GetScreenHeightF() * t.myIconScale;
       }
       return true;
+    }
+    void DecreaseRequestBlinkCounts() override
+    {
+      if (ZAVP_Request* m = locPlayer() ? locPlayer()->GetRequests() : nullptr)
+        m->DecreaseBlinkCounts();
     }
     void DrawRequestIcon(int anIndex, const float (&aRect)[4], uint32_t aColour) override
     {

@@ -679,6 +679,7 @@ void ZAVP_MegaMap::Draw()
       DrawWorldLine(l.myFrom, l.myTo, locGridColor);
     for (const WorldLabel& l : locLabels)
       DrawWorldText(l.myAt, l.myText.c_str(), locLabelColor);
+    DrawRequestBlinks();
   }
   KC_Vector3f locCamera;
   float locHeading = 0.0f, locFov = 0.0f;
@@ -701,6 +702,50 @@ void ZAVP_MegaMap::Draw()
     DrawOwnerName(m, locColour(m));
   DrawRequests();
   EndTypewriterFrame();
+}
+
+int ZAVP_MegaMap::DrawRequestBlinks()
+{
+  if (!myFilters[FILTER_SHOW_REQUESTS])
+    return 0;
+  const int locCount = myLink->GetNumRequests();
+  const float locNow = myLink->GetNow();
+  if (locCount <= 0)
+  {
+    myBlinkStartTime = -1.0f;
+    myBlinkOnFlag = false;
+    return 0;
+  }
+  // A clock set back (a loaded game) starts the cycle again.
+  if (myBlinkStartTime < 0.0f || locNow < myBlinkStartTime)
+    myBlinkStartTime = locNow;
+  const bool locOn = std::fmod(locNow - myBlinkStartTime, 1.0f) < 0.5f;
+  int locDrawn = 0;
+  if (locOn)
+  {
+    const int n = GetGridElements();
+    const float s = MAP_SIZE / float(n);
+    for (int i = 0; i < locCount; ++i)
+    {
+      RequestMark m;
+      if (!myLink->GetRequest(i, m) || !m.myHasPositionFlag || m.myBlinkCount <= 0)
+        continue;
+      const int c = std::clamp(int(std::floor(m.myPosition.x / s)), 0, n - 1);
+      const int r = std::clamp(int(std::floor(m.myPosition.z / s)), 0, n - 1);
+      const float x0 = float(c) * s, x1 = x0 + s, z0 = float(r) * s, z1 = z0 + s;
+      const KC_Vector3f a(x0, locGridHeight, z0), b(x1, locGridHeight, z0), d(x1, locGridHeight, z1),
+          e(x0, locGridHeight, z1);
+      DrawWorldLine(a, b, m.myColour);
+      DrawWorldLine(b, d, m.myColour);
+      DrawWorldLine(d, e, m.myColour);
+      DrawWorldLine(e, a, m.myColour);
+      ++locDrawn;
+    }
+  }
+  else if (myBlinkOnFlag)
+    myLink->DecreaseRequestBlinkCounts();
+  myBlinkOnFlag = locOn;
+  return locDrawn;
 }
 
 bool ZAVP_MegaMap::DrawDestinationArrow(const SquadMark& aSquad, uint32_t aColour)

@@ -110,6 +110,8 @@ public:
     // Placed by the local player; accepted by the local player already.
     bool myOwnFlag = false;
     bool myAcceptedFlag = false;
+    // The blinks its grid cell has left on the map (0: none).
+    int myBlinkCount = 0;
   };
 
   enum SlotRelation
@@ -211,6 +213,8 @@ public:
     virtual void DrawRequestIcon(int, const float (&)[4], uint32_t) {}
     virtual uint32_t GetRequestTextColour() const { return 0xFFFFFFFFu; }
     virtual void AcceptRequest(int) {}
+    // Every request's blink count above 0 down by one.
+    virtual void DecreaseRequestBlinkCounts() {}
   };
   // The class icons of this frame's lists: the local player's own squads
   // always, team mates' with "FILTER_SHOW_ALLIES", others' with
@@ -349,6 +353,12 @@ public:
   // (then typed out); a left press on another player's request not yet
   // accepted asks the game to accept it. The count of icons drawn.
   int DrawRequests();
+  // Inside the grid, with "FILTER_SHOW_REQUESTS": a one-second cycle from
+  // the first draw with requests; in its first half the grid cell of each
+  // placed request with blinks left is outlined in the request's colour, and
+  // the start of a second half after an outlined one uses up a blink. No
+  // requests restart the cycle. The count of cells outlined.
+  int DrawRequestBlinks();
   // The left button went down this frame (read by the request clicks).
   void SetLeftPressed(bool aFlag) { myLeftPressedFlag = aFlag; }
 
@@ -369,6 +379,8 @@ private:
   bool myDropZoneModeFlag = false;
   bool myInitialDropFlag = false;
   bool myDrawnThisFrameFlag = false;
+  float myBlinkStartTime = -1.0f;
+  bool myBlinkOnFlag = false;
   int myFilters[NUM_FILTERS];
   mutable bool myGridWarningFlag = false;
   KC_GrowingArray<IconEntry> myIconLists[NUM_ICON_LISTS];

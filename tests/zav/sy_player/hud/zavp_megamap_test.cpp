@@ -685,6 +685,14 @@ namespace
     }
     uint32_t GetRequestTextColour() const override { return 0xFFABCDEFu; }
     void AcceptRequest(int anId) override { myAccepted.push_back(anId); }
+    void DecreaseRequestBlinkCounts() override
+    {
+      ++myBlinkDecreases;
+      for (ZAVP_MegaMap::RequestMark& m : myRequests)
+        if (m.myBlinkCount > 0)
+          --m.myBlinkCount;
+    }
+    int myBlinkDecreases = 0;
     struct RequestIcon
     {
       int myIndex;
@@ -975,4 +983,80 @@ TEST_F(MegaMapDrawingTest, RequestsShowTheirIconsAndTextsAndAClickAcceptsOnlyAno
   Frame(KG_CacheData::TEXT, 0.25f, 0.75f);
   Frame(KG_CacheData::TEXT, 0.75f, 0.25f);
   EXPECT_EQ(myLink.myAccepted, std::vector<int>{7});
+}
+
+// Grid of two (cells 768 units); the link's top view puts world (x, z) at
+// screen (x / 1536, 1 - z / 1536).
+TEST_F(MegaMapDrawingTest, RequestCellsBlinkInTheFirstHalfOfEachSecondUntilTheirBlinksAreUsed)
+{
+  // The grid's labels need a font.
+  char locFont[260];
+  if (!OS_FontFindFile("DejaVu Sans:bold", locFont, int(sizeof(locFont))))
+    GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+  ASSERT_TRUE(myDrawer->InitSkinlessFont(locFont, 16, 255, 255, 255));
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_GRID, 1);
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_NUM_GRID_ELEMENTS, 2);
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_REQUESTS, 1);
+  auto Request = [](int anId, float anX, float aZ, bool aPositionFlag, int aBlinks) {
+    ZAVP_MegaMap::RequestMark m;
+    m.myId = anId;
+    m.myHasPositionFlag = aPositionFlag;
+    m.myPosition = KC_Vector3f(anX, 0.0f, aZ);
+    m.myColour = 0xFF00AA00u + uint32_t(anId);
+    m.myBlinkCount = aBlinks;
+    return m;
+  };
+  // Two blinks in the cell x 768..1536, z 0..768; one with no blinks; one
+  // without a position.
+  myLink.myRequests = {Request(1, 1000.0f, 300.0f, true, 2), Request(2, 100.0f, 100.0f, true, 0),
+                       Request(3, 100.0f, 1000.0f, false, 5)};
+  auto Outlines = [this](float aNow) {
+    myLink.myNow = aNow;
+    std::vector<std::vector<float>> locLines;
+    for (const KG_CacheData& c : Frame(KG_CacheData::LINE))
+      if (c.myColor == 0xFF00AA01u)
+        locLines.push_back({c.myRect[0], c.myRect[1], c.myRect[2], c.myRect[3]});
+      else
+        EXPECT_TRUE(c.myColor == 0x70A0A0A0u || c.myColor == 0xBF202020u) << std::hex << c.myColor;
+    return locLines;
+  };
+  myLink.myNow = 10.0f;
+  std::vector<std::vector<float>> l = Outlines(10.0f);
+  ASSERT_EQ(l.size(), 4u);
+  // The cell's four sides: (0.5, 1) to (1, 1), (1, 1) to (1, 0.5), (1, 0.5)
+  // to (0.5, 0.5), (0.5, 0.5) to (0.5, 1).
+  const std::vector<std::vector<float>> locCell = {
+      {0.5f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 0.5f}, {1.0f, 0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f, 1.0f}};
+  for (size_t i = 0; i < 4; ++i)
+    for (size_t k = 0; k < 4; ++k)
+      EXPECT_NEAR(l[i][k], locCell[i][k], 1e-6f) << i << " " << k;
+  EXPECT_EQ(Outlines(10.4f).size(), 4u);
+  EXPECT_EQ(myLink.myBlinkDecreases, 0);
+  // The second half after an outlined one uses a blink, once.
+  EXPECT_TRUE(Outlines(10.6f).empty());
+  EXPECT_TRUE(Outlines(10.9f).empty());
+  EXPECT_EQ(myLink.myBlinkDecreases, 1);
+  EXPECT_EQ(myLink.myRequests[0].myBlinkCount, 1);
+  EXPECT_EQ(myLink.myRequests[2].myBlinkCount, 4);
+  EXPECT_EQ(Outlines(11.1f).size(), 4u);
+  EXPECT_TRUE(Outlines(11.5f).empty());
+  EXPECT_EQ(myLink.myRequests[0].myBlinkCount, 0);
+  // No blinks left: no outline in the next first half.
+  EXPECT_TRUE(Outlines(12.2f).empty());
+
+  // No requests restart the cycle: at 12.7 the old one is in its second
+  // half, the new one begins outlined.
+  myLink.myRequests.clear();
+  Outlines(12.3f);
+  myLink.myRequests = {Request(1, 1000.0f, 300.0f, true, 1)};
+  const int locDecreases = myLink.myBlinkDecreases;
+  EXPECT_EQ(Outlines(12.7f).size(), 4u);
+  EXPECT_EQ(myLink.myBlinkDecreases, locDecreases);
+
+  // Without the requests filter, or without the grid, nothing blinks.
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_REQUESTS, 0);
+  EXPECT_TRUE(Outlines(12.8f).empty());
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_REQUESTS, 1);
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_GRID, 0);
+  EXPECT_TRUE(Outlines(12.9f).empty());
 }
