@@ -114,6 +114,19 @@ public:
     int myBlinkCount = 0;
   };
 
+  // A team player's drop zone as the map shows it.
+  struct DropZoneMark
+  {
+    KC_Vector3f myPosition;
+    // The role's drop-zone icon (a bitmap path), null for none.
+    const char* myIconPath = nullptr;
+    // The player's colour in the highlight shade.
+    uint32_t myColour = 0xFFFFFFFFu;
+    // The player's name and role, then with a drop under way the seconds
+    // to it and one line per unit on its way.
+    KC_Str<KC_LocChar> myText;
+  };
+
   enum SlotRelation
   {
     SLOT_OWN = 0,
@@ -215,6 +228,16 @@ public:
     virtual void AcceptRequest(int) {}
     // Every request's blink count above 0 down by one.
     virtual void DecreaseRequestBlinkCounts() {}
+    // The drop zone of a player slot: false unless its record exists, is
+    // not an observer, is active, has a role, is on the local player's team
+    // and has a drop zone.
+    virtual bool GetDropZone(int, DropZoneMark&) const { return false; }
+    // The local player has set a drop zone; the HUD is placing one.
+    virtual bool HasSetDropZone() const { return true; }
+    virtual bool IsPlacingDropZone() const { return false; }
+    virtual uint32_t GetDropZoneTextColour() const { return 0xFFFFFFFFu; }
+    // The colour picker opened for a team mate's slot.
+    virtual void PickPlayerColour(int) {}
   };
   // The class icons of this frame's lists: the local player's own squads
   // always, team mates' with "FILTER_SHOW_ALLIES", others' with
@@ -361,6 +384,21 @@ public:
   int DrawRequestBlinks();
   // The left button went down this frame (read by the request clicks).
   void SetLeftPressed(bool aFlag) { myLeftPressedFlag = aFlag; }
+  // The right button went down this frame (read by the drop-zone clicks).
+  void SetRightPressed(bool aFlag) { myRightPressedFlag = aFlag; }
+  // Slots 0 to 15: the drop zones of the local team, the own one only once
+  // it is set; all while a drop zone is placed, else the own one with
+  // "FILTER_SHOW_DZ" and the team mates' with "FILTER_SHOW_ALLY_DZ". Each is
+  // its role's icon (x the drop-zone icon scale) centred on the zone in the
+  // player's colour; its text beside it with "FILTER_SHOW_DZ_INFO" or under
+  // the cursor (then typed out). The hovered slot's squads are highlighted;
+  // a right press on a team mate's zone opens the colour picker for it. The
+  // count drawn.
+  int DrawDropZones();
+  // The slot whose drop zone the cursor lay on in the last drawing, -1 none.
+  int GetHoveredDropZoneSlot() const { return myHoveredDropZoneSlot; }
+  // "myDropZoneIconScale" of the strategic map's settings.
+  void SetDropZoneIconScale(float aScale) { myDropZoneIconScale = aScale; }
 
 private:
   ZAVP_MegaMap(Link* aLink, SYP_UIHandler* aUIHandler);
@@ -387,6 +425,9 @@ private:
   std::vector<SquadMark> mySquadMarks;
   float myCursorX = -1.0f, myCursorY = -1.0f;
   bool myLeftPressedFlag = false;
+  bool myRightPressedFlag = false;
+  int myHoveredDropZoneSlot = -1;
+  float myDropZoneIconScale = 1.0f;
   float myLastReleaseTime = -1.0f;
   float myLastReleaseX = -1.0f;
   float myLastReleaseY = -1.0f;
@@ -403,6 +444,8 @@ private:
   };
   ClassBitmap myClassBitmaps[NUM_UNIT_CLASSES];
   ClassBitmap myArrowBody, myArrowHead;
+  // The roles' drop-zone icons, looked up once by path.
+  std::vector<ClassBitmap> myDropZoneBitmaps;
   float myArrowIconScale = 1.0f;
   bool LookUpBitmap(ClassBitmap& aBitmap);
   int myBitmapLookups = 0;
