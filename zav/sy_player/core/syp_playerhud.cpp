@@ -148,6 +148,7 @@ namespace
     s.myLocalTeamIsFirstSide = &locLocalTeamIsFirstSide;
     s.myDrawMinimapMarker = &locDrawMinimapMarker;
     // ---- end of the match sources
+    s.myDropZoneSlot = &SYP_PlayerMegaMap::GetDropZoneSlot;
   }
 
   void locEmptyServices()
@@ -171,6 +172,8 @@ namespace
       s.myDominationModelFile = nullptr;
       s.myLocalTeamIsFirstSide = nullptr;
       s.myDrawMinimapMarker = nullptr;
+      if (s.myDropZoneSlot == &SYP_PlayerMegaMap::GetDropZoneSlot)
+        s.myDropZoneSlot = nullptr;
     }
   }
 }

@@ -427,7 +427,7 @@ private:
   bool myLeftPressedFlag = false;
   bool myRightPressedFlag = false;
   int myHoveredDropZoneSlot = -1;
-  float myDropZoneIconScale = 1.0f;
+  float myDropZoneIconScale = 0.5f;
   float myLastReleaseTime = -1.0f;
   float myLastReleaseX = -1.0f;
   float myLastReleaseY = -1.0f;
