@@ -881,6 +881,60 @@ public:
   };
   static ZoneServices ourZoneServices;
 
+  // What the ability modes ask of the selection and the world; unset entries
+  // answer "none".
+  struct AbilityServices
+  {
+    // The ability at the index of the first selected squad of the
+    // selection's current type that has one.
+    bool (*myGetAbility)(int anIndex, SYP_AbilityTraits& anOut) = nullptr;
+    bool (*myIsInRange)(int anIndex, const float (&aPoint)[3]) = nullptr;
+    bool (*myIsValidGround)(int anIndex, const float (&aPoint)[3]) = nullptr;
+    // The unit the unit container's ray pick finds with the type filter, -1 none.
+    int (*myPickContainerUnit)(int aTypeFilter) = nullptr;
+    // The building table's ray pick; false for none.
+    bool (*myPickBuilding)(uint32_t& anId) = nullptr;
+    // A building: position, whether it has an owner, and its side.
+    bool (*myGetBuilding)(uint32_t anId, float (&aPosition)[3], bool& anOwnedFlag, bool& aLocalTeamFlag) = nullptr;
+    // The destroyable prop the last pick found: its position.
+    bool (*myGetPickedProp)(float (&aPosition)[3]) = nullptr;
+    // The ability's positive or negative marker model at a point.
+    void (*myShowMarker)(int anIndex, bool aPositiveFlag, const float (&aPoint)[3]) = nullptr;
+    // The target pulses (kind 0 unit, 1 building, 2 prop).
+    void (*myHighlightTarget)(int aKind, uint32_t anId) = nullptr;
+    // Units within the radius, buildings with health within twice the radius
+    // whose shape meets it.
+    void (*myHighlightAround)(const float (&aPoint)[3], float aRadius, bool aUnitsFlag, bool aBuildingsFlag) = nullptr;
+    // The selection uses the ability: at once, on a unit, a building, the
+    // picked prop, at a point.
+    void (*myUse)(uint32_t anId, int anIndex) = nullptr;
+    void (*myUseOnUnit)(uint32_t anId, int aUnit) = nullptr;
+    void (*myUseOnBuilding)(uint32_t anId, uint32_t aBuilding) = nullptr;
+    void (*myUseOnProp)(uint32_t anId) = nullptr;
+    void (*myUseAtPosition)(uint32_t anId, const float (&aPoint)[3]) = nullptr;
+  };
+  static AbilityServices ourAbilityServices;
+  struct AbilityInput
+  {
+    bool myRightPressFlag = false;
+    bool myLeftReleaseFlag = false;
+  };
+  enum AbilityTargetKind
+  {
+    ABILITY_TARGET_NONE = 0,
+    ABILITY_TARGET_UNIT,
+    ABILITY_TARGET_BUILDING,
+    ABILITY_TARGET_PROP,
+    ABILITY_TARGET_GROUND,
+  };
+  // Modes 17 and 18: the selection's first or second ability aimed at a unit,
+  // a building, a prop or the ground under the cursor and used on the left
+  // release. The kind of target found this frame.
+  void UpdateAbility(int anIndex);
+  void UpdateFirstAbility() { UpdateAbility(0); }
+  void UpdateSecondAbility() { UpdateAbility(1); }
+  AbilityTargetKind RunAbility(int anIndex, const AbilityInput& anInput);
+
   // Enters the drop-zone, landing-zone and support-weapon steps in ourSteps.
   static void RegisterZoneSteps();
   void UpdateSetDropZone();

@@ -540,7 +540,11 @@ TEST_F(TangibleUITest, PickFlagsFollowWhatLiesUnderTheCursor)
     ourHit[0] = 30.0f;
     ourHit[1] = 1.0f;
     ourHit[2] = 40.0f;
+    // The ability step ends its mode when the selection has no ability; the
+    // pick is asked under the case's mode.
+    const int locMode = myOrderMode;
     myUI->Update();
+    myOrderMode = locMode;
     EXPECT_EQ(myUI->Pick(true, 6), c.myFlags) << c.myName;
     EXPECT_EQ(myUI->GetHoverBuildings().Count(), c.myHoverBuildings) << c.myName;
     if (c.myFlags & 0x08)
