@@ -229,6 +229,7 @@ bool SYP_PlayerHud::Create(SYP_Player& aPlayer, const Zek* aTangibleUI)
     locFillServices();
   SYP_PlayerTangibleUI::FillServices();
   SYP_PlayerTangibleUI::FillZoneServices();
+  SYP_PlayerTangibleUI::FillAbilityServices();
   SYP_UIHandler* locHandler = SYP_UIHandler::Create(
     aPlayer.myGuiManager, aPlayer.myUnitTypes, &aPlayer, aPlayer.myUnitSelection, &aPlayer.myBuildingContainer,
     aPlayer.myCursor, aPlayer.myControllerOptions, static_cast<uint8_t*>(aPlayer.myUIHandlerValue),
@@ -238,6 +239,7 @@ bool SYP_PlayerHud::Create(SYP_Player& aPlayer, const Zek* aTangibleUI)
     locEmptyServices();
     SYP_PlayerTangibleUI::EmptyServices();
     SYP_PlayerTangibleUI::EmptyZoneServices();
+    SYP_PlayerTangibleUI::EmptyAbilityServices();
     return false;
   }
   // The frame step reads the player's actions and the keyboard of the
@@ -271,6 +273,7 @@ void SYP_PlayerHud::Release(SYP_Player& aPlayer)
   locEmptyServices();
   SYP_PlayerTangibleUI::EmptyServices();
   SYP_PlayerTangibleUI::EmptyZoneServices();
+  SYP_PlayerTangibleUI::EmptyAbilityServices();
 }
 
 void SYP_PlayerHud::Input(SYP_Player& aPlayer)

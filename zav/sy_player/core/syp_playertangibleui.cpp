@@ -40,6 +40,8 @@
 #include "zavp_megamap.h"
 #include "zavp_prop.h"
 #include "zavp_bridge.h"
+#include "zavp_abstractability.h"
+#include "zavp_specialability.h"
 #include "zavp_propcontainer.h"
 #include "zavp_root.h"
 #include "zavo_supportmanager.h"
@@ -1405,4 +1407,146 @@ void SYP_PlayerTangibleUI::EmptyZoneServices()
   locEmptyEntry(z.myFireSupportWeapon, &locZoneFireSupportWeapon);
   locEmptyEntry(z.myDeactivatePage, &locZoneDeactivatePage);
   locEmptyEntry(z.myGetPickedDestroyedBridge, &locZonePickedDestroyedBridge);
+}
+
+// ---- The special-ability modes
+namespace
+{
+  // The ability the mode aims this frame (the first selected squad's of the
+  // current type that has one at the index).
+  ZAVP_AbstractAbility* ourAbility = nullptr;
+
+  bool locAbilityGet(int anIndex, SYP_AbilityTraits& anOut)
+  {
+    ourAbility = nullptr;
+    const SYP_UnitSelection* s = locSelection();
+    if (!s)
+      return false;
+    const SYP_UnitSelection::Selection& locSelected = s->GetSelection();
+    for (int i = 0; i < locSelected.Count() && !ourAbility; ++i)
+    {
+      const SYP_PredefinedSquad* q = locSelected.GetSquad(i);
+      const SYP_Unit* u = q && q->GetUnitType() == s->GetCurrentType() ? q->GetLeader() : nullptr;
+      const ZAVP_SpecialAbility* p = u ? u->GetSpecialAbilityParasite() : nullptr;
+      ourAbility = p ? p->GetAbility(anIndex) : nullptr;
+    }
+    if (!ourAbility)
+      return false;
+    const ZAVP_AbstractAbility& a = *ourAbility;
+    anOut = SYP_AbilityTraits();
+    anOut.myId = a.GetId();
+    anOut.myIndex = anIndex;
+    anOut.myTargetsGroundFlag = a.myCanTargetAreaFlag;
+    anOut.myTargetsBuildingsFlag = a.myCanTargetBuildingFlag;
+    anOut.myRules.myTargetsUnitsFlag = a.myCanTargetUnitFlag;
+    anOut.myRules.myInfantryFlag = a.myCanTargetInfantryUnitFlag;
+    anOut.myRules.myGroundFlag = a.myCanTargetArmorUnitFlag;
+    anOut.myRules.myAirFlag = a.myCanTargetCopterUnitFlag;
+    anOut.myRules.myHeavyArmorFlag = a.myCanTargetHeavyArmorFlag;
+    anOut.myRules.myMayTargetLocalTeamFlag = a.myCanTargetFriendlyFlag;
+    anOut.myRules.myMayTargetEnemiesFlag = a.myCanTargetEnemyFlag;
+    anOut.myHighlightTargetFlag = a.myHighlightTargetFlag;
+    anOut.myHighlightUnitsFlag = a.myHighlightUnitFlag;
+    anOut.myHighlightBuildingsFlag = a.myHighlightBuildingFlag;
+    anOut.myRadius = a.myRadius;
+    anOut.myCursorShape = a.GetCursorKind();
+    anOut.myNeedsNoTargetFlag = !a.NeedsTarget();
+    anOut.myUsableFromAfarFlag = a.CanMoveIntoRange();
+    anOut.myMayTargetUnownedFlag = a.CanTargetNeutral();
+    return true;
+  }
+  bool locAbilityInRange(int, const float (&aPoint)[3]) { return ourAbility && ourAbility->IsInRange(locVector(aPoint)); }
+  bool locAbilityValidGround(int, const float (&aPoint)[3])
+  {
+    return ourAbility && ourAbility->CanTargetPosition(locVector(aPoint));
+  }
+  bool locAbilityBuilding(uint32_t anId, float (&aPosition)[3], bool& anOwnedFlag, bool& aLocalTeamFlag)
+  {
+    const SYP_Building* b = locFindBuilding(anId);
+    const SYP_Player* p = locPlayer();
+    if (!b || !b->GetPosition() || !p || !p->GetPlayerInfo())
+      return false;
+    aPosition[0] = b->GetPosition()->x;
+    aPosition[1] = b->GetPosition()->y;
+    aPosition[2] = b->GetPosition()->z;
+    anOwnedFlag = b->GetTeam() != 0;
+    aLocalTeamFlag = b->GetTeam() == p->GetPlayerInfo()->GetTeam();
+    return true;
+  }
+  bool locAbilityPickedProp(float (&aPosition)[3])
+  {
+    if (!ourPickedProp || !ourPickedProp->GetPosition())
+      return false;
+    aPosition[0] = ourPickedProp->GetPosition()->x;
+    aPosition[1] = ourPickedProp->GetPosition()->y;
+    aPosition[2] = ourPickedProp->GetPosition()->z;
+    return true;
+  }
+  // The area models face along +z.
+  void locAbilityMarker(int, bool aPositiveFlag, const float (&aPoint)[3])
+  {
+    if (!ourAbility)
+      return;
+    if (aPositiveFlag)
+      ourAbility->ShowGuiKrb(locVector(aPoint), KC_Vector3f(0.0f, 0.0f, 1.0f));
+    else
+      ourAbility->ShowNegativeGuiKrb(locVector(aPoint), KC_Vector3f(0.0f, 0.0f, 1.0f));
+  }
+  void locAbilityUse(uint32_t anId, int)
+  {
+    if (SYP_UnitSelection* s = locSelection())
+      s->UseAbility(anId, false);
+  }
+  // A targeted use goes to the one best squad of the current type.
+  void locAbilityUseOnUnit(uint32_t anId, int aUnit)
+  {
+    SYP_Player* p = locPlayer();
+    SYP_UnitSelection* s = locSelection();
+    const SYP_Unit* u = p ? p->GetUnits().GetUnit(aUnit) : nullptr;
+    if (s && u)
+      s->UseAbilityOnUnit(anId, *u, true, false);
+  }
+  void locAbilityUseOnBuilding(uint32_t anId, uint32_t aBuilding)
+  {
+    SYP_UnitSelection* s = locSelection();
+    const SYP_Building* b = locFindBuilding(aBuilding);
+    if (s && b)
+      s->UseAbilityOnBuilding(anId, *b, true, false);
+  }
+  void locAbilityUseOnProp(uint32_t anId)
+  {
+    SYP_UnitSelection* s = locSelection();
+    if (s && ourPickedProp)
+      s->UseAbilityOnProp(anId, *ourPickedProp, true, false);
+  }
+  void locAbilityUseAtPosition(uint32_t anId, const float (&aPoint)[3])
+  {
+    if (SYP_UnitSelection* s = locSelection())
+      s->UseAbilityAtPosition(anId, locVector(aPoint), KC_Vector3f(0.0f, 0.0f, 1.0f), true, false);
+  }
+}
+
+void SYP_PlayerTangibleUI::FillAbilityServices()
+{
+  SYP_TangibleUI::AbilityServices& a = SYP_TangibleUI::ourAbilityServices;
+  if (a.myGetAbility)
+    return;
+  a.myGetAbility = &locAbilityGet;
+  a.myIsInRange = &locAbilityInRange;
+  a.myIsValidGround = &locAbilityValidGround;
+  a.myGetBuilding = &locAbilityBuilding;
+  a.myGetPickedProp = &locAbilityPickedProp;
+  a.myShowMarker = &locAbilityMarker;
+  a.myUse = &locAbilityUse;
+  a.myUseOnUnit = &locAbilityUseOnUnit;
+  a.myUseOnBuilding = &locAbilityUseOnBuilding;
+  a.myUseOnProp = &locAbilityUseOnProp;
+  a.myUseAtPosition = &locAbilityUseAtPosition;
+}
+
+void SYP_PlayerTangibleUI::EmptyAbilityServices()
+{
+  if (SYP_TangibleUI::ourAbilityServices.myGetAbility == &locAbilityGet)
+    SYP_TangibleUI::ourAbilityServices = SYP_TangibleUI::AbilityServices();
+  ourAbility = nullptr;
 }

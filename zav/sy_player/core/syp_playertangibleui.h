@@ -16,4 +16,8 @@ public:
   // and their firing through the HUD controller, the pages.
   static void FillZoneServices();
   static void EmptyZoneServices();
+  // SYP_TangibleUI::ourAbilityServices: the selection's abilities, their
+  // ranges, markers and uses; left alone when a test set them.
+  static void FillAbilityServices();
+  static void EmptyAbilityServices();
 };
