@@ -1342,6 +1342,8 @@ namespace
     anOut = SYP_SupportWeaponTraits();
     anOut.myTwoPointFlag = locThing->myRectangularAreaFlag;
     anOut.myObjectTargetFlag = locThing->myMarker.mySnapToBridges;
+    anOut.mySnapToUnitsFlag = locThing->myMarker.mySnapToUnits;
+    anOut.mySnapToBuildingsFlag = locThing->myMarker.mySnapToBuildings;
     return true;
   }
 
@@ -1373,6 +1375,17 @@ namespace
     return true;
   }
 
+  bool locZoneBuildingPosition(uint32_t anId, float (&aPositionOut)[3])
+  {
+    const SYP_Building* b = locFindBuilding(anId);
+    if (!b || !b->GetPosition())
+      return false;
+    aPositionOut[0] = b->GetPosition()->x;
+    aPositionOut[1] = b->GetPosition()->y;
+    aPositionOut[2] = b->GetPosition()->z;
+    return true;
+  }
+
   template <typename T> void locFillEntry(T& anEntry, T aValue)
   {
     if (!anEntry)
@@ -1395,6 +1408,7 @@ void SYP_PlayerTangibleUI::FillZoneServices()
   locFillEntry(z.myFireSupportWeapon, &locZoneFireSupportWeapon);
   locFillEntry(z.myDeactivatePage, &locZoneDeactivatePage);
   locFillEntry(z.myGetPickedDestroyedBridge, &locZonePickedDestroyedBridge);
+  locFillEntry(z.myGetBuildingPosition, &locZoneBuildingPosition);
 }
 
 void SYP_PlayerTangibleUI::EmptyZoneServices()
@@ -1407,6 +1421,7 @@ void SYP_PlayerTangibleUI::EmptyZoneServices()
   locEmptyEntry(z.myFireSupportWeapon, &locZoneFireSupportWeapon);
   locEmptyEntry(z.myDeactivatePage, &locZoneDeactivatePage);
   locEmptyEntry(z.myGetPickedDestroyedBridge, &locZonePickedDestroyedBridge);
+  locEmptyEntry(z.myGetBuildingPosition, &locZoneBuildingPosition);
 }
 
 // ---- The special-ability modes

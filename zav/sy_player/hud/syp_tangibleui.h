@@ -878,6 +878,8 @@ public:
     // The destroyable prop the last pick found, when it is a bridge in its
     // destroyed state: its position (and it is shown highlighted).
     bool (*myGetPickedDestroyedBridge)(float (&aPositionOut)[3]) = nullptr;
+    // A building's position; false when there is none of the id.
+    bool (*myGetBuildingPosition)(uint32_t anId, float (&aPositionOut)[3]) = nullptr;
   };
   static ZoneServices ourZoneServices;
 

@@ -320,16 +320,45 @@ void SYP_TangibleUI::UpdateSupportWeapon()
   locIn.myBlockedFlag = locServices.myIsTacticalAidBlocked && locServices.myIsTacticalAidBlocked();
   if (!locIn.myRightPressFlag)
   {
-    const bool locHit = (Pick(false, -1) & PICK_GROUND) != 0;
+    const int locFlags = Pick(false, -1);
+    const bool locHit = (locFlags & PICK_GROUND) != 0;
     locIn.myPlaceableFlag = locHit && IsTargetInPlayfield();
     memcpy(locIn.myGroundTarget, myGroundTarget, sizeof(myGroundTarget));
     memcpy(locIn.myTarget, myGroundTarget, sizeof(myGroundTarget));
-    // An object weapon aims only at a destroyed bridge under the cursor.
-    if (mySupportWeapon.myObjectTargetFlag && locServices.myGetPickedDestroyedBridge &&
-        locServices.myGetPickedDestroyedBridge(locIn.myTarget))
+    if (mySupportWeapon.myObjectTargetFlag)
     {
-      locIn.myHasObjectFlag = true;
-      locIn.mySnappedFlag = true;
+      // An object weapon aims only at a destroyed bridge under the cursor.
+      if (locServices.myGetPickedDestroyedBridge && locServices.myGetPickedDestroyedBridge(locIn.myTarget))
+      {
+        locIn.myHasObjectFlag = true;
+        locIn.mySnappedFlag = true;
+      }
+    }
+    else
+    {
+      // The unit under the cursor, or the building when it is nearer to the
+      // camera than the unit, or the building alone.
+      float locUnit[3], locBuilding[3];
+      HoverUnit u;
+      const bool locHasUnit = mySupportWeapon.mySnapToUnitsFlag && myHoverUnits.Count() > 0 &&
+                              ourServices.myGetHoverUnit && ourServices.myGetHoverUnit(myHoverUnits[0], u);
+      if (locHasUnit)
+        memcpy(locUnit, u.myPosition, sizeof(locUnit));
+      const bool locHasBuilding = mySupportWeapon.mySnapToBuildingsFlag && myHoverBuildings.Count() > 0 &&
+                                  locServices.myGetBuildingPosition &&
+                                  locServices.myGetBuildingPosition(myHoverBuildings[0], locBuilding);
+      const float* locSnap = nullptr;
+      if (locHasUnit && locHasBuilding)
+        locSnap = (locFlags & PICK_BUILDING) ? locBuilding : locUnit;
+      else if (locHasUnit)
+        locSnap = locUnit;
+      else if (locHasBuilding)
+        locSnap = locBuilding;
+      if (locSnap)
+      {
+        memcpy(locIn.myTarget, locSnap, sizeof(locIn.myTarget));
+        locIn.mySnappedFlag = true;
+      }
     }
     if ((locIn.myPlaceableFlag || mySupportPlacement.IsAiming()) && locServices.myPreviewSupportMarker)
       locServices.myPreviewSupportMarker(mySupportPlacement, locIn.myTarget, locIn.mySecondPoint);

@@ -72,6 +72,9 @@ struct SYP_SupportWeaponTraits
 {
   bool myTwoPointFlag = false;
   bool myObjectTargetFlag = false;
+  // The target snaps to the unit or building under the cursor.
+  bool mySnapToUnitsFlag = false;
+  bool mySnapToBuildingsFlag = false;
 };
 
 struct SYP_SupportInput

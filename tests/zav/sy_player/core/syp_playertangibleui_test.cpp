@@ -165,12 +165,17 @@ TEST_F(PlayerZoneServicesTest, SupportWeaponsAreAimedWhenTheirAreaIsNotSquareAnd
     SCOPED_TRACE(std::to_string(c.myRectangular) + " " + std::to_string(c.myBridges));
     locThing.myRectangularAreaFlag = c.myRectangular;
     locThing.myMarker.mySnapToBridges = c.myBridges;
+    // The snaps to units and buildings follow the marker's flags.
+    locThing.myMarker.mySnapToUnits = c.myBridges;
+    locThing.myMarker.mySnapToBuildings = !c.myRectangular;
     SYP_SupportWeaponTraits locTraits;
     locTraits.myTwoPointFlag = !c.myRectangular;
     locTraits.myObjectTargetFlag = !c.myBridges;
     ASSERT_TRUE(z.myGetSupportWeapon(7, locTraits));
     EXPECT_EQ(c.myRectangular, locTraits.myTwoPointFlag);
     EXPECT_EQ(c.myBridges, locTraits.myObjectTargetFlag);
+    EXPECT_EQ(c.myBridges, locTraits.mySnapToUnitsFlag);
+    EXPECT_EQ(!c.myRectangular, locTraits.mySnapToBuildingsFlag);
   }
   SYP_SupportWeaponTraits locTraits;
   EXPECT_FALSE(z.myGetSupportWeapon(8, locTraits));

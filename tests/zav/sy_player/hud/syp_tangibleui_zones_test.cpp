@@ -620,3 +620,97 @@ namespace
     EXPECT_TRUE(ourWorld.myMarkers.empty());
   }
 }
+
+// A support weapon's target snaps to what lies under the cursor: a unit at
+// (30, 0, 40), a building at (50, 0, 60), else the ground at (10, 0, 10).
+#include "syp_uihandler.h"
+#include "zavp_root.h"
+
+namespace
+{
+  struct SnapWorld
+  {
+    SYP_SupportWeaponTraits myWeapon;
+    int myUnit = -1;
+    bool myBuilding = false;
+    float myUnitDistance2 = 100.0f;  // the building is 50 (squared) away
+    std::vector<std::vector<float>> myPreviews;
+  };
+  SnapWorld ourSnap;
+
+  TEST_F(TangibleUIZonesTest, ASupportWeaponSnapsToTheUnitOrTheNearerBuildingElseAimsAtTheGround)
+  {
+    ourSnap = SnapWorld();
+    SYP_UIHandler locHud;
+    SYP_UIHandler* locOldHud = ZAVP_Root::ourUIHandler;
+    ZAVP_Root::ourUIHandler = &locHud;
+    SYP_TangibleUI::Services& s = SYP_TangibleUI::ourServices;
+    s.myGetPlayableArea = [](float (&anArea)[4]) {
+      anArea[0] = anArea[1] = 0.0f;
+      anArea[2] = anArea[3] = 100.0f;
+      return true;
+    };
+    s.myPickUnit = [](float, float, bool, int, bool) { return ourSnap.myUnit; };
+    s.myUnitDistanceSquared = [](int) { return ourSnap.myUnitDistance2; };
+    s.myGetHoverUnit = [](int, SYP_TangibleUI::HoverUnit& u) {
+      u.myVisibleFlag = true;
+      u.myPosition[0] = 30.0f;
+      u.myPosition[2] = 40.0f;
+      return true;
+    };
+    s.myPickBuilding = [](float, float, uint32_t& anId, float& aDistance2, float& aHealth, bool& anOwn) {
+      anId = 9;
+      aDistance2 = 50.0f;
+      aHealth = 1.0f;
+      anOwn = false;
+      return ourSnap.myBuilding;
+    };
+    SYP_TangibleUI::ZoneServices& z = SYP_TangibleUI::ourZoneServices;
+    z.myGetSupportWeapon = [](int, SYP_SupportWeaponTraits& anOut) {
+      anOut = ourSnap.myWeapon;
+      return true;
+    };
+    z.myGetBuildingPosition = [](uint32_t anId, float (&p)[3]) {
+      p[0] = 50.0f;
+      p[1] = 0.0f;
+      p[2] = 60.0f;
+      return anId == 9;
+    };
+    z.myPreviewSupportMarker = [](const SYP_SupportPlacement&, const float (&aTarget)[3], float (&aSecond)[3]) {
+      ourSnap.myPreviews.push_back({aTarget[0], aTarget[2]});
+      aSecond[0] = aSecond[1] = 0.0f;
+      aSecond[2] = 1.0f;
+    };
+    struct Case
+    {
+      const char* myName;
+      bool mySnapUnits, mySnapBuildings;
+      int myUnit;
+      bool myBuilding;
+      float myUnitDistance2;
+      std::vector<float> myTarget;
+    };
+    // The unit, once picked, stays in the frame's hover list.
+    const Case locCases[] = {
+        {"no snapping", false, false, -1, true, 100.0f, {10.0f, 10.0f}},
+        {"the building alone", true, true, -1, true, 100.0f, {50.0f, 60.0f}},
+        {"the nearer building", true, true, 3, true, 100.0f, {50.0f, 60.0f}},
+        {"the nearer unit", true, true, 3, true, 25.0f, {30.0f, 40.0f}},
+        {"units only", true, false, 3, true, 100.0f, {30.0f, 40.0f}},
+        {"buildings only, none", false, true, 3, false, 100.0f, {10.0f, 10.0f}},
+    };
+    for (const Case& c : locCases)
+    {
+      ourSnap.myWeapon.mySnapToUnitsFlag = c.mySnapUnits;
+      ourSnap.myWeapon.mySnapToBuildingsFlag = c.mySnapBuildings;
+      ourSnap.myUnit = c.myUnit;
+      ourSnap.myBuilding = c.myBuilding;
+      ourSnap.myUnitDistance2 = c.myUnitDistance2;
+      ourSnap.myPreviews.clear();
+      myUI->UpdateSupportWeapon();
+      ASSERT_EQ(1u, ourSnap.myPreviews.size()) << c.myName;
+      EXPECT_EQ(c.myTarget, ourSnap.myPreviews[0]) << c.myName;
+    }
+    ZAVP_Root::ourUIHandler = locOldHud;
+  }
+}
