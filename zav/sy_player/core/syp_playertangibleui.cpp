@@ -1,6 +1,7 @@
 #include "syp_playertangibleui.h"
 
 #include "kc_vector3f.h"
+#include "kg_guidrawer.h"
 #include "syp_cursor.h"
 
 #include <cmath>
@@ -1125,6 +1126,29 @@ namespace
   }
 }
 
+namespace
+{
+  // The selection box through the HUD's GUI drawer: a one-unit frame and the
+  // filling, each in the box colour with its alpha.
+  void locDrawBox(const float (&aRect)[4], uint32_t aColour, float aFrameAlpha, float aContentAlpha)
+  {
+    KG_GuiDrawer* d = ZAVP_Root::ourUIHandler ? ZAVP_Root::ourUIHandler->GetDrawer() : nullptr;
+    if (!d)
+      return;
+    auto locAlpha = [](float anAlpha) {
+      return uint32_t(anAlpha < 0.0f ? 0.0f : anAlpha > 255.0f ? 255.0f : anAlpha) << 24;
+    };
+    const uint32_t c = aColour & 0x00FFFFFFu;
+    d->DrawRect(aRect, 1.0f, c | locAlpha(aFrameAlpha), c | locAlpha(aContentAlpha));
+  }
+
+  bool locIsReplayPlaying()
+  {
+    const SYP_Player* p = locPlayer();
+    return p && p->IsReplay();
+  }
+}
+
 void SYP_PlayerTangibleUI::FillServices()
 {
   SYP_TangibleUI::Services& s = SYP_TangibleUI::ourServices;
@@ -1182,6 +1206,8 @@ void SYP_PlayerTangibleUI::FillServices()
   s.myPlayContainerSelectFeedback = &locPlayContainerSelectFeedback;
   s.mySendExplicitPoint = &locSendExplicitPoint;
   s.myPickMegaMapIcon = &locPickMegaMapIcon;
+  s.myDrawBox = &locDrawBox;
+  s.myIsReplayPlaying = &locIsReplayPlaying;
 
   SYP_TangibleUI::OwnTargetServices& o = SYP_TangibleUI::ourOwnTargetServices;
   o.myIsOwnLoadedContainer = &locOwnLoadedContainer;
@@ -1278,6 +1304,8 @@ void SYP_PlayerTangibleUI::EmptyServices()
   s.myPlayContainerSelectFeedback = nullptr;
   s.mySendExplicitPoint = nullptr;
   s.myPickMegaMapIcon = nullptr;
+  s.myDrawBox = nullptr;
+  s.myIsReplayPlaying = nullptr;
   if (SYP_TangibleUI::ourOwnTargetServices.myGetExitPoint == &locExitPoint)
     SYP_TangibleUI::ourOwnTargetServices = SYP_TangibleUI::OwnTargetServices();
   if (SYP_TangibleUI::ourBoxServices.myGetBoxUnit == &locBoxUnit)

@@ -200,7 +200,9 @@ public:
     void (*myDrawLineOnGround)(const float (&aFrom)[3], const float (&aTo)[3], uint32_t aColor, float aWidth,
                                const char* aTexture) = nullptr;
     void (*myDrawCircleOnGround)(const float (&aCentre)[3], float aRadius, float aWidth, uint32_t aColor) = nullptr;
-    void (*myDrawBox)(const float (&aRect)[4], float aFrameAlpha, float aContentAlpha) = nullptr;
+    // The selection box in its colour (alpha byte clear) with the frame and
+    // content alphas (0-255).
+    void (*myDrawBox)(const float (&aRect)[4], uint32_t aColour, float aFrameAlpha, float aContentAlpha) = nullptr;
     void (*mySetCursor)(int aShape, bool aTintedFlag, int aFrame) = nullptr;
     // The player's help-box handler; unset when the player has none.
     void (*myShowHelpBox)(const char* anIcon, const KC_LocChar* aText) = nullptr;
@@ -374,6 +376,19 @@ public:
   // click, or a box without width or height, is not drawn.
   static bool IsBoxClick(const float (&aRect)[4]);
   static bool IsBoxDrawn(const float (&aRect)[4]);
+  // What the running box holds: the first visible, selectable unit of the
+  // hover list that is the local player's (own) or not of the local team
+  // (enemy) decides; only allied units count as own; none as neutral.
+  enum BoxScan
+  {
+    BOX_NEUTRAL = 0,
+    BOX_OWN = 1,
+    BOX_ENEMY = 2,
+  };
+  BoxScan ScanBoxUnits() const;
+  // The box colour of a scan: the neutral, self or enemy highlight colour
+  // of the visual configuration, its alpha byte cleared.
+  static uint32_t GetBoxColour(BoxScan aScan);
   // The growth of a range ring since the force-attack mode began, 0 to 1.
   static float GetRingFactor(float aNow, float aStart, float anAnimationTime);
   // The alpha of the playable-area border, 0 when it is not drawn.
