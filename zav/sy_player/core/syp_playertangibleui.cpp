@@ -7,7 +7,9 @@
 #include <cmath>
 #include "sy3d_projection.h"
 #include "sy3d_render.h"
+#include "sy3d_rep.h"
 #include "sy3d_world.h"
+#include "syp_visualrep.h"
 #include "syco_map.h"
 #include "syco_missioninfo.h"
 #include "syco_supportthing.h"
@@ -1396,6 +1398,9 @@ namespace
     const ZAVP_Bridge* locBridge = dynamic_cast<const ZAVP_Bridge*>(ourPickedProp);
     if (!locBridge || locBridge->GetBridgeState() != ZAVP_Prop::STATE_DESTROYED || !locBridge->GetPosition())
       return false;
+    // Shown pulsing, as an ability's target.
+    if (SY3D_Rep* locModel = locBridge->GetVisual())
+      locModel->SetAlphaPulse(true, 0.4f, 0.01f, 0.1f);
     const KC_Vector3f& p = *locBridge->GetPosition();
     aPositionOut[0] = p.x;
     aPositionOut[1] = p.y;
@@ -1535,6 +1540,26 @@ namespace
     else
       ourAbility->ShowNegativeGuiKrb(locVector(aPoint), KC_Vector3f(0.0f, 0.0f, 1.0f));
   }
+  // The target pulses: at least 0.4 alpha, frequency 0.01, for 0.1 s.
+  void locAbilityHighlight(int aKind, uint32_t anId)
+  {
+    SYP_Player* p = locPlayer();
+    SY3D_Rep* locModel = nullptr;
+    if (aKind == 0)
+    {
+      const SYP_Unit* u = p ? p->GetUnits().GetUnit(int(anId)) : nullptr;
+      locModel = u && u->GetVisualRep() ? u->GetVisualRep()->GetModel() : nullptr;
+    }
+    else if (aKind == 1)
+    {
+      const SYP_Building* b = locFindBuilding(anId);
+      locModel = b ? b->GetModel() : nullptr;
+    }
+    else if (ourPickedProp)
+      locModel = ourPickedProp->GetVisual();
+    if (locModel)
+      locModel->SetAlphaPulse(true, 0.4f, 0.01f, 0.1f);
+  }
   void locAbilityUse(uint32_t anId, int)
   {
     if (SYP_UnitSelection* s = locSelection())
@@ -1580,6 +1605,7 @@ void SYP_PlayerTangibleUI::FillAbilityServices()
   a.myGetBuilding = &locAbilityBuilding;
   a.myGetPickedProp = &locAbilityPickedProp;
   a.myShowMarker = &locAbilityMarker;
+  a.myHighlightTarget = &locAbilityHighlight;
   a.myUse = &locAbilityUse;
   a.myUseOnUnit = &locAbilityUseOnUnit;
   a.myUseOnBuilding = &locAbilityUseOnBuilding;
