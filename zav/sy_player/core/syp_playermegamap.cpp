@@ -5,6 +5,9 @@
 #include "kg_handler.h"
 #include "sy3d_projection.h"
 #include "sy3d_world.h"
+#include "syp_predefinedsquad.h"
+#include "syp_visualrep.h"
+#include "sy3d_rep.h"
 #include "syco_directory.h"
 #include "syco_igame.h"
 #include "syco_map.h"
@@ -262,6 +265,12 @@ namespace
       r.myColour = GetSlotRelation(aSlot) == ZAVP_MegaMap::SLOT_OWN && locOwn
                      ? SYP_ClientLayer::GetVisualConfig().GetPlayerColor(locOwn, locStyle)
                      : u0->GetColour(locStyle);
+      // The colour's alpha, times the squad leader's visual alpha over 256.
+      r.myAlpha = uint8_t(r.myColour >> 24);
+      const SYP_PredefinedSquad* locSquad = SYP_UnitContainer::GetSquad(u0->GetSquadId());
+      const SYP_Unit* locLeader = locSquad && locSquad->GetLeader() ? locSquad->GetLeader() : u0;
+      if (const SY3D_Rep* locRep = locLeader->GetVisualRep() ? locLeader->GetVisualRep()->GetModel() : nullptr)
+        r.myAlpha = uint8_t(int(r.myAlpha) * locRep->GetAlpha() / 256);
       w->DrawIconAtScreen(r);
     }
 
