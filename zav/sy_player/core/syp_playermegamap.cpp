@@ -5,6 +5,7 @@
 #include "kg_handler.h"
 #include "sy3d_projection.h"
 #include "sy3d_world.h"
+#include "map.h"
 #include "syp_predefinedsquad.h"
 #include "syp_visualrep.h"
 #include "sy3d_rep.h"
@@ -427,6 +428,12 @@ namespace
       anOut.myColour = SYP_ClientLayer::GetVisualConfig().GetPlayerColor(r, ZAVP_STYLE_HIGHLIGHT);
       anOut.myText = myHandler ? myHandler->BuildDropZoneText(locSlot) : KC_Str<KC_LocChar>();
       return true;
+    }
+    // The ground's deployment display fades out at once.
+    void HideDeploymentMask() override
+    {
+      if (Map::ourInstance)
+        Map::ourInstance->SetDeploymentFade(0.0f, true);
     }
     bool HasSetDropZone() const override { return myHandler && myHandler->GetHasSetDZFlag(); }
     bool IsPlacingDropZone() const override { return myHandler && myHandler->IsDropZoneOrderMode(); }

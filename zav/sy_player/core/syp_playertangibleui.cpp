@@ -9,6 +9,7 @@
 #include "sy3d_render.h"
 #include "sy3d_rep.h"
 #include "sy3d_world.h"
+#include "map.h"
 #include "syp_visualrep.h"
 #include "syco_map.h"
 #include "syco_missioninfo.h"
@@ -1419,6 +1420,20 @@ namespace
     return true;
   }
 
+  // The ground's deployment display: the palette as its tile colours 1 to 9
+  // and the intensity as its fade, at once; hidden at fade 0. (The ground has
+  // no highlighted cell of its own.)
+  void locZoneShowDeploymentMask(bool aShownFlag, float anIntensity, const uint32_t* aPalette, const float*)
+  {
+    Map* m = Map::ourInstance;
+    if (!m)
+      return;
+    if (aPalette)
+      for (int i = 0; i < SYP_DropZoneStep::PALETTE_SIZE; ++i)
+        m->SetTileColor(i + 1, aPalette[i]);
+    m->SetDeploymentFade(aShownFlag ? anIntensity : 0.0f, true);
+  }
+
   template <typename T> void locFillEntry(T& anEntry, T aValue)
   {
     if (!anEntry)
@@ -1442,6 +1457,7 @@ void SYP_PlayerTangibleUI::FillZoneServices()
   locFillEntry(z.myDeactivatePage, &locZoneDeactivatePage);
   locFillEntry(z.myGetPickedDestroyedBridge, &locZonePickedDestroyedBridge);
   locFillEntry(z.myGetBuildingPosition, &locZoneBuildingPosition);
+  locFillEntry(z.myShowDeploymentMask, &locZoneShowDeploymentMask);
 }
 
 void SYP_PlayerTangibleUI::EmptyZoneServices()
@@ -1455,6 +1471,7 @@ void SYP_PlayerTangibleUI::EmptyZoneServices()
   locEmptyEntry(z.myDeactivatePage, &locZoneDeactivatePage);
   locEmptyEntry(z.myGetPickedDestroyedBridge, &locZonePickedDestroyedBridge);
   locEmptyEntry(z.myGetBuildingPosition, &locZoneBuildingPosition);
+  locEmptyEntry(z.myShowDeploymentMask, &locZoneShowDeploymentMask);
 }
 
 // ---- The special-ability modes

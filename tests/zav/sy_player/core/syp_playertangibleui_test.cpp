@@ -210,3 +210,39 @@ TEST_F(PlayerZoneServicesTest, EntriesATestSetStayAndEmptyingClearsOnlyThePlayer
   EXPECT_EQ(z.myFireSupportWeapon, nullptr);
   EXPECT_EQ(z.myGetSupportWeapon, static_cast<bool (*)(int, SYP_SupportWeaponTraits&)>(locOwn));
 }
+
+#include "map.h"
+
+namespace
+{
+  class GroundDrawing : public Map
+  {
+  public:
+    void Render() override {}
+  };
+}
+
+TEST_F(PlayerZoneServicesTest, TheDeploymentMaskTakesThePaletteAsTileColoursAndTheIntensityAsItsFade)
+{
+  Start("player start");
+  GroundDrawing locGround;
+  Map* locOld = Map::ourInstance;
+  Map::ourInstance = &locGround;
+  const SYP_TangibleUI::ZoneServices& z = SYP_TangibleUI::ourZoneServices;
+  ASSERT_NE(z.myShowDeploymentMask, nullptr);
+  const uint32_t locPalette[9] = {0xFF002000u, 0xFF004000u, 0xFF007000u, 0xFF00A000u, 0u,
+                                  0xFF202000u, 0xFF404000u, 0xFF707000u, 0xFFA0A000u};
+  locGround.myTileColorTable[10] = 0x12345678u;
+  z.myShowDeploymentMask(true, 0.75f, locPalette, nullptr);
+  for (int i = 0; i < 9; ++i)
+    EXPECT_EQ(locPalette[i], locGround.myTileColorTable[i + 1]) << i;
+  EXPECT_EQ(0x12345678u, locGround.myTileColorTable[10]);
+  EXPECT_FLOAT_EQ(0.75f, locGround.myDeploymentFade);
+  // No palette keeps the colours; hidden is fade 0.
+  z.myShowDeploymentMask(true, 0.5f, nullptr, nullptr);
+  EXPECT_EQ(locPalette[0], locGround.myTileColorTable[1]);
+  EXPECT_FLOAT_EQ(0.5f, locGround.myDeploymentFade);
+  z.myShowDeploymentMask(false, 0.5f, nullptr, nullptr);
+  EXPECT_FLOAT_EQ(0.0f, locGround.myDeploymentFade);
+  Map::ourInstance = locOld;
+}
