@@ -68,6 +68,9 @@ public:
   KC_Str<KC_LocChar, 0> myText;
   int myCounter;
   int myState;
+  // How often the strategic map still blinks the request's grid cell; the
+  // client sets it when the request arrives.
+  int myBlinkCount = 0;
 
 private:
   struct Rules

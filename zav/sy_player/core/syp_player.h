@@ -1237,6 +1237,8 @@ public:
   bool IsTimeFrozen() const { return myTimeFrozenFlag; }
   float GetIncomingDropTime(int aSlot) const;
   int GetNumIncomingDropTypes(int aSlot) const;
+  // The unit type at anIndex of the slot's incoming drop; null out of range.
+  const SYCO_UnitType* GetIncomingDropType(int aSlot, int anIndex) const;
   int GetRemainingTeamChanges(int aSlot) const;
   int GetSpectatorLos(int aSlot) const;
   bool IsServerAdmin(int aSlot) const;

@@ -315,6 +315,13 @@ int SYP_Player::GetNumIncomingDropTypes(int aSlot) const
   return aSlot >= 0 && aSlot < MAX_PLAYERS ? myIncomingDrops[aSlot].myUnitTypes.Count() : 0;
 }
 
+const SYCO_UnitType* SYP_Player::GetIncomingDropType(int aSlot, int anIndex) const
+{
+  if (anIndex < 0 || anIndex >= GetNumIncomingDropTypes(aSlot))
+    return nullptr;
+  return myIncomingDrops[aSlot].myUnitTypes[anIndex];
+}
+
 int SYP_Player::GetRemainingTeamChanges(int aSlot) const
 {
   return aSlot >= 0 && aSlot < MAX_PLAYERS ? myRemainingTeamChanges[aSlot] : 0;

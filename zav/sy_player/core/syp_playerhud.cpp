@@ -149,6 +149,7 @@ namespace
     s.myLocalTeamIsFirstSide = &locLocalTeamIsFirstSide;
     s.myDrawMinimapMarker = &locDrawMinimapMarker;
     // ---- end of the match sources
+    s.myDropZoneSlot = &SYP_PlayerMegaMap::GetDropZoneSlot;
   }
 
   void locEmptyServices()
@@ -172,6 +173,8 @@ namespace
       s.myDominationModelFile = nullptr;
       s.myLocalTeamIsFirstSide = nullptr;
       s.myDrawMinimapMarker = nullptr;
+      if (s.myDropZoneSlot == &SYP_PlayerMegaMap::GetDropZoneSlot)
+        s.myDropZoneSlot = nullptr;
     }
   }
 }
@@ -237,6 +240,8 @@ bool SYP_PlayerHud::Create(SYP_Player& aPlayer, const Zek* aTangibleUI)
   if (!SYP_UIHandler::ourServices.myProject)
     locFillServices();
   SYP_PlayerTangibleUI::FillServices();
+  SYP_PlayerTangibleUI::FillZoneServices();
+  SYP_PlayerTangibleUI::FillAbilityServices();
   SYP_UIHandler* locHandler = SYP_UIHandler::Create(
     aPlayer.myGuiManager, aPlayer.myUnitTypes, &aPlayer, aPlayer.myUnitSelection, &aPlayer.myBuildingContainer,
     aPlayer.myCursor, aPlayer.myControllerOptions, static_cast<uint8_t*>(aPlayer.myUIHandlerValue),
@@ -245,6 +250,8 @@ bool SYP_PlayerHud::Create(SYP_Player& aPlayer, const Zek* aTangibleUI)
   {
     locEmptyServices();
     SYP_PlayerTangibleUI::EmptyServices();
+    SYP_PlayerTangibleUI::EmptyZoneServices();
+    SYP_PlayerTangibleUI::EmptyAbilityServices();
     return false;
   }
   // The frame step reads the player's actions and the keyboard of the
@@ -277,6 +284,8 @@ void SYP_PlayerHud::Release(SYP_Player& aPlayer)
   locEmptyZoneServices();
   locEmptyServices();
   SYP_PlayerTangibleUI::EmptyServices();
+  SYP_PlayerTangibleUI::EmptyZoneServices();
+  SYP_PlayerTangibleUI::EmptyAbilityServices();
 }
 
 void SYP_PlayerHud::Input(SYP_Player& aPlayer)

@@ -5,6 +5,10 @@
 #include "kg_handler.h"
 #include "sy3d_projection.h"
 #include "sy3d_world.h"
+#include "map.h"
+#include "syp_predefinedsquad.h"
+#include "syp_visualrep.h"
+#include "sy3d_rep.h"
 #include "syco_directory.h"
 #include "syco_igame.h"
 #include "syco_map.h"
@@ -33,10 +37,14 @@
 #include "zavp_request.h"
 #include "zavp_root.h"
 #include "zavp_visualconfig.h"
+#include "zavp_customcolorhandler.h"
+#include "zavo_rolemanager.h"
+#include "zavo_teams.h"
 #include "zek.h"
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -209,10 +217,14 @@ namespace
       return locOwn && r && r->GetTeam() == locOwn->GetTeam() ? ZAVP_MegaMap::SLOT_TEAM_MATE
                                                                 : ZAVP_MegaMap::SLOT_OTHER;
     }
-    // Through the HUD's unit world icons: the class, the first unit's colour,
-    // the summed health over the summed maximum, the count and whether a
-    // unit's squad is selected.
-    void DrawSquadIcon(int, const ZAVP_MegaMap::IconEntry& anEntry, float anX, float aY) override
+    // Through the HUD's unit world icons: the class, its colour, the summed
+    // health over the summed maximum, the first blinking unit's blink, the
+    // count and whether a unit's squad is selected. The colour is in the
+    // highlight shade while a unit of the class is selected or hovered, the
+    // cursor is on its player's drop zone or one of the local player's
+    // requests asks for its kind, else in the discrete shade: the local
+    // player's own in its player colour, others in the first unit's colour.
+    void DrawSquadIcon(int aSlot, const ZAVP_MegaMap::IconEntry& anEntry, float anX, float aY) override
     {
       SYP_UnitWorldIcons* w = myHandler ? myHandler->GetUnitWorldIcons() : nullptr;
       if (!w || anEntry.myNumUnits <= 0 || !anEntry.myUnits[0])
@@ -226,20 +238,40 @@ namespace
       r.myTransportingFlag = anEntry.myClass == ZAVP_MegaMap::PASSENGER_CLASS;
       r.myX = anX;
       r.myY = aY;
-      r.myColour = u0->GetColour(0);
       r.myCount = (unsigned)anEntry.myNumUnits;
+      const SYP_TangibleUI* t = SYP_TangibleUI::GetInstance();
+      bool locHovered = false;
       int locHealth = 0, locMaximum = 0;
       for (int i = 0; i < anEntry.myNumUnits; ++i)
       {
-        const SYP_Unit* u = anEntry.myUnits[i];
+        SYP_Unit* u = anEntry.myUnits[i];
         if (!u)
           continue;
         locHealth += u->GetHealth();
         locMaximum += u->GetUnitType() ? u->GetUnitType()->GetHealth() : 0;
         if (s && s->GetSelection().GetSquadIds().Find(u->GetSquadId()) >= 0)
           r.mySelectedFlag = true;
+        if (t && t->GetHoverUnits().Contains(u->GetUnitId()))
+          locHovered = true;
+        if (r.myBlinkPulse < 0.0f)
+          r.myBlinkPulse = u->GetDamageBlink();
       }
       r.myHealthFraction = locMaximum > 0 ? (float)locHealth / (float)locMaximum : 1.0f;
+      const ZAVP_MegaMap* locMap = SYP_PlayerMegaMap::Get();
+      const bool locHighlight = r.mySelectedFlag || locHovered ||
+                                (locMap && locMap->GetHoveredDropZoneSlot() == aSlot) ||
+                                IsRequestMarked(r.myCombinedType);
+      const int locStyle = locHighlight ? ZAVP_STYLE_HIGHLIGHT : ZAVP_STYLE_DISCRETE;
+      const SYCO_PlayerInfo* locOwn = locPlayer() ? locPlayer()->GetPlayerInfo() : nullptr;
+      r.myColour = GetSlotRelation(aSlot) == ZAVP_MegaMap::SLOT_OWN && locOwn
+                     ? SYP_ClientLayer::GetVisualConfig().GetPlayerColor(locOwn, locStyle)
+                     : u0->GetColour(locStyle);
+      // The colour's alpha, times the squad leader's visual alpha over 256.
+      r.myAlpha = uint8_t(r.myColour >> 24);
+      const SYP_PredefinedSquad* locSquad = SYP_UnitContainer::GetSquad(u0->GetSquadId());
+      const SYP_Unit* locLeader = locSquad && locSquad->GetLeader() ? locSquad->GetLeader() : u0;
+      if (const SY3D_Rep* locRep = locLeader->GetVisualRep() ? locLeader->GetVisualRep()->GetModel() : nullptr)
+        r.myAlpha = uint8_t(int(r.myAlpha) * locRep->GetAlpha() / 256);
       w->DrawIconAtScreen(r);
     }
 
@@ -329,6 +361,7 @@ namespace
       anOut.myText = m->BuildRequestText(*r, true);
       anOut.myOwnFlag = r->mySecondId == int(locPlayer()->GetSlot());
       anOut.myAcceptedFlag = r->myCounter != 0;
+      anOut.myBlinkCount = r->myBlinkCount;
       anOut.myWidth = anOut.myHeight = 0.0f;
       const KG_GuiDrawer* d = myHandler ? myHandler->GetDrawer() : nullptr;
       const int p = d && t.myIconPrefab.GetLength() > 0 ? d->GetPrefabIndex(t.myIconPrefab.GetString()) : -1;
@@ -339,6 +372,11 @@ namespace
         anOut.myHeight = anOut.myHeight / d->GetScreenHeightF() * t.myIconScale;
       }
       return true;
+    }
+    void DecreaseRequestBlinkCounts() override
+    {
+      if (ZAVP_Request* m = locPlayer() ? locPlayer()->GetRequests() : nullptr)
+        m->DecreaseBlinkCounts();
     }
     void DrawRequestIcon(int anIndex, const float (&aRect)[4], uint32_t aColour) override
     {
@@ -362,6 +400,56 @@ namespace
       if (ZAVP_Root::ourGame && ZAVP_Root::ourPlayer)
         ZAVP_Root::ourGame->AcceptRequest(ZAVP_Root::ourPlayer, anId);
     }
+
+    // One of the local player's requests asks for units of the combined type.
+    bool IsRequestMarked(int aCombinedType) const
+    {
+      const SYP_Player* p = locPlayer();
+      const ZAVP_Request* m = p ? p->GetRequests() : nullptr;
+      if (!m || aCombinedType < 0 || aCombinedType >= SYP_UnitWorldIcons::NUM_COMBINED_TYPES)
+        return false;
+      std::vector<int> locTypes;
+      for (int i = 0; i < m->GetNumRequests(); ++i)
+        if (const ZAVO_Request* q = m->GetRequest(i))
+          if (q->mySecondId == int(p->GetSlot()))
+            locTypes.push_back(q->myType);
+      bool locMarks[SYP_UnitWorldIcons::NUM_COMBINED_TYPES];
+      SYP_UnitWorldIcons::GetRequestMarks(locTypes.data(), int(locTypes.size()), locMarks);
+      return locMarks[aCombinedType];
+    }
+    bool GetDropZone(int aSlot, ZAVP_MegaMap::DropZoneMark& anOut) const override
+    {
+      SYP_UIHandler::DropZoneSlot locSlot;
+      if (!SYP_PlayerMegaMap::GetDropZoneSlot(aSlot, locSlot))
+        return false;
+      anOut.myPosition = KC_Vector3f(locSlot.myPosition.x, locSlot.myGroundHeight, locSlot.myPosition.z);
+      anOut.myIconPath = locSlot.myMarkerFile;
+      const SYCO_PlayerInfo* r = locSlotRecord(aSlot);
+      anOut.myColour = SYP_ClientLayer::GetVisualConfig().GetPlayerColor(r, ZAVP_STYLE_HIGHLIGHT);
+      anOut.myText = myHandler ? myHandler->BuildDropZoneText(locSlot) : KC_Str<KC_LocChar>();
+      return true;
+    }
+    // The ground's deployment display fades out at once.
+    void HideDeploymentMask() override
+    {
+      if (Map::ourInstance)
+        Map::ourInstance->SetDeploymentFade(0.0f, true);
+    }
+    bool HasSetDropZone() const override { return myHandler && myHandler->GetHasSetDZFlag(); }
+    bool IsPlacingDropZone() const override { return myHandler && myHandler->IsDropZoneOrderMode(); }
+    uint32_t GetDropZoneTextColour() const override { return myDropZoneTextColour; }
+    void PickPlayerColour(int aSlot) override
+    {
+      SYP_Player* p = locPlayer();
+      ZAVP_CustomColorHandler* h =
+          p ? dynamic_cast<ZAVP_CustomColorHandler*>(p->GetGuiHandler("CustomColorPicker")) : nullptr;
+      if (!h)
+        return;
+      h->SetPlayerSlot(aSlot);
+      if (myHandler)
+        myHandler->ActivateGuiByName("CustomColorPicker");
+    }
+    uint32_t myDropZoneTextColour = 0xFFA0A0A0u;
 
   private:
     const SYP_UnitGroup* Group(int aSlot, int aSquad) const
@@ -415,6 +503,10 @@ ZAVP_MegaMap* SYP_PlayerMegaMap::Create(SYP_Player& aPlayer, SYP_UIHandler* aHan
     auto locText = [m](const char* aName) { return m->GetMember(aName, 0) ? m->GetMemberValue(aName, 0) : nullptr; };
     const float locScale = m->GetMember("myArrowIconScale", 0) ? m->GetMemberValueFloat("myArrowIconScale", 0) : 1.0f;
     ourMap->SetArrowIcons(locText("myIconUnitDestinationArrow"), locText("myIconUnitDestinationArrowHead"), locScale);
+    if (m->GetMember("myDZIconScale", 0))
+      ourMap->SetDropZoneIconScale(m->GetMemberValueFloat("myDZIconScale", 0));
+    if (m->GetMember("myDZTextColor", 0))
+      ourLink->myDropZoneTextColour = uint32_t(m->GetMemberValueInt("myDZTextColor", 0));
   }
   if (locData && locData->GetMember("myObjectiveGuiInfo.myTargetIndicatorLetterDelayTime", 0))
     ourMap->SetLetterDelay(locData->GetMemberValueFloat("myObjectiveGuiInfo.myTargetIndicatorLetterDelayTime", 0));
@@ -448,6 +540,7 @@ void SYP_PlayerMegaMap::Update()
   if (const SYP_TangibleUI* t = SYP_TangibleUI::GetInstance())
     t->GetMousePosition(x, y);
   ourMap->SetLeftPressed(c && c->WasButtonPressed(0));
+  ourMap->SetRightPressed(c && c->WasButtonPressed(1));
   ourMap->Update(c && c->WasButtonReleased(0), x, y);
 }
 
@@ -463,4 +556,38 @@ bool SYP_PlayerMegaMap::Toggle()
     return false;
   locTakeCamera();
   return ourMap->SetEnabled(!ourMap->IsEnabled(), 0.5f, false);
+}
+
+bool SYP_PlayerMegaMap::GetDropZoneSlot(int aSlot, SYP_UIHandler::DropZoneSlot& anOut)
+{
+  const SYP_Player* p = locPlayer();
+  const SYCO_PlayerInfo* locOwn = p ? p->GetPlayerInfo() : nullptr;
+  const SYCO_PlayerInfo* r = aSlot >= 0 && aSlot < 16 ? locSlotRecord(aSlot) : nullptr;
+  const ZAVO_RoleManager* locRoles = ZAVO_RoleManager::GetInstance();
+  // Only players in the game on the local team, with a role.
+  if (!locOwn || !r || r->myObserverFlag || !r->mySecondFlag || r->GetTeam() != locOwn->GetTeam() || !locRoles)
+    return false;
+  const ZAVO_RoleManager::PlayerRole* locRole = locRoles->GetRole(uint32_t(r->GetRole()));
+  if (!locRole)
+    return false;
+  // The side's starting positions give the drop zones; a side without any has none.
+  const ZAVO_Teams* locTeams = SYP_ClientLayer::GetTeams();
+  int locSide = locTeams ? locTeams->GetTeamIndex(r->GetTeam()) : 0;
+  if (locSide == 2)
+    locSide = 0;
+  if (!ZAVP_Root::ourMission || ZAVP_Root::ourMission->GetNumStartingPositions(locSide) <= 0)
+    return false;
+  anOut = SYP_UIHandler::DropZoneSlot();
+  anOut.myPosition = SYP_ClientLayer::GetStartingPosition(r->GetTeam(), aSlot);
+  const SYCO_Map* locMap = SYCO_Map::GetInstance();
+  anOut.myGroundHeight = locMap ? locMap->GetY(anOut.myPosition.x, anOut.myPosition.z, false, true) : 0.0f;
+  anOut.myMarkerFile = locRole->myDZIcon.GetString();
+  anOut.myPlayerName = r->myName.GetString();
+  anOut.myRoleName = locRole->myName;
+  anOut.myDropTime = p->GetIncomingDropTime(aSlot);
+  const int locCount = p->GetNumIncomingDropTypes(aSlot);
+  for (int i = 0; i < locCount && anOut.myUnitCount < 16; ++i)
+    if (const SYCO_UnitType* t = p->GetIncomingDropType(aSlot, i))
+      anOut.myUnitNames[anOut.myUnitCount++] = t->GetUIName();
+  return true;
 }

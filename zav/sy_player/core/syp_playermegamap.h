@@ -4,6 +4,8 @@
 // HUD updates it with the cursor and draws it while it is open.
 #pragma once
 
+#include "syp_uihandler.h"
+
 class SYP_Player;
 class SYP_UIHandler;
 class ZAVP_MegaMap;
@@ -25,4 +27,9 @@ public:
   // nothing while a drop zone is being chosen. False without a map or when
   // the map refuses.
   static bool Toggle();
+  // A player slot's drop zone (0 to 15): a player in the game on the local
+  // team with a role, on a side with starting positions; the slot's starting
+  // position, its role's icon and name, the player's name and the drop on its
+  // way. False otherwise.
+  static bool GetDropZoneSlot(int aSlot, SYP_UIHandler::DropZoneSlot& anOut);
 };

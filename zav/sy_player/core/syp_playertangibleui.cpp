@@ -1,19 +1,27 @@
 #include "syp_playertangibleui.h"
 
 #include "kc_vector3f.h"
+#include "kg_guidrawer.h"
 #include "syp_cursor.h"
 
 #include <cmath>
 #include "sy3d_projection.h"
 #include "sy3d_render.h"
+#include "sy3d_rep.h"
 #include "sy3d_world.h"
+#include "map.h"
+#include "syp_visualrep.h"
 #include "syco_map.h"
+#include "syco_missioninfo.h"
+#include "syco_supportthing.h"
 #include "syco_igame.h"
 #include "syco_playerinfo.h"
 #include "syco_unittype.h"
 #include "syp_building.h"
 #include "syp_buildingcontainer.h"
 #include "syp_cameramanager.h"
+#include "syp_clientlayer.h"
+#include "zavo_teams.h"
 #include "syp_container.h"
 #include "syp_multipleshooter.h"
 #include "syp_predefinedsquad.h"
@@ -35,8 +43,13 @@
 #include "zavp_commandpointcontainer.h"
 #include "zavp_megamap.h"
 #include "zavp_prop.h"
+#include "zavp_bridge.h"
+#include "zavp_abstractability.h"
+#include "zavp_specialability.h"
 #include "zavp_propcontainer.h"
 #include "zavp_root.h"
+#include "zavo_supportmanager.h"
+#include "syp_tangibleui_zones.h"
 
 namespace
 {
@@ -1116,6 +1129,29 @@ namespace
   }
 }
 
+namespace
+{
+  // The selection box through the HUD's GUI drawer: a one-unit frame and the
+  // filling, each in the box colour with its alpha.
+  void locDrawBox(const float (&aRect)[4], uint32_t aColour, float aFrameAlpha, float aContentAlpha)
+  {
+    KG_GuiDrawer* d = ZAVP_Root::ourUIHandler ? ZAVP_Root::ourUIHandler->GetDrawer() : nullptr;
+    if (!d)
+      return;
+    auto locAlpha = [](float anAlpha) {
+      return uint32_t(anAlpha < 0.0f ? 0.0f : anAlpha > 255.0f ? 255.0f : anAlpha) << 24;
+    };
+    const uint32_t c = aColour & 0x00FFFFFFu;
+    d->DrawRect(aRect, 1.0f, c | locAlpha(aFrameAlpha), c | locAlpha(aContentAlpha));
+  }
+
+  bool locIsReplayPlaying()
+  {
+    const SYP_Player* p = locPlayer();
+    return p && p->IsReplay();
+  }
+}
+
 void SYP_PlayerTangibleUI::FillServices()
 {
   SYP_TangibleUI::Services& s = SYP_TangibleUI::ourServices;
@@ -1173,6 +1209,8 @@ void SYP_PlayerTangibleUI::FillServices()
   s.myPlayContainerSelectFeedback = &locPlayContainerSelectFeedback;
   s.mySendExplicitPoint = &locSendExplicitPoint;
   s.myPickMegaMapIcon = &locPickMegaMapIcon;
+  s.myDrawBox = &locDrawBox;
+  s.myIsReplayPlaying = &locIsReplayPlaying;
 
   SYP_TangibleUI::OwnTargetServices& o = SYP_TangibleUI::ourOwnTargetServices;
   o.myIsOwnLoadedContainer = &locOwnLoadedContainer;
@@ -1269,9 +1307,332 @@ void SYP_PlayerTangibleUI::EmptyServices()
   s.myPlayContainerSelectFeedback = nullptr;
   s.mySendExplicitPoint = nullptr;
   s.myPickMegaMapIcon = nullptr;
+  s.myDrawBox = nullptr;
+  s.myIsReplayPlaying = nullptr;
   if (SYP_TangibleUI::ourOwnTargetServices.myGetExitPoint == &locExitPoint)
     SYP_TangibleUI::ourOwnTargetServices = SYP_TangibleUI::OwnTargetServices();
   if (SYP_TangibleUI::ourBoxServices.myGetBoxUnit == &locBoxUnit)
     SYP_TangibleUI::ourBoxServices = SYP_TangibleUI::BoxServices();
   ourPickedProp = nullptr;
+}
+
+// ---- The placing modes: the drop zone, the mega map and the support weapons
+namespace
+{
+  bool locZoneIsMultiplayer() { return ZAVP_Root::ourGame && !ZAVP_Root::ourGame->IsSinglePlayer(); }
+
+  // The chosen drop zone becomes the starting position of the local player's
+  // team and slot in the mission information; a single-player game hears of
+  // the placement.
+  void locZoneSetDropZone(const float (&aPoint)[3])
+  {
+    SYCO_IPlayer* locPlayer = ZAVP_Root::ourPlayer;
+    SYCO_MissionInfo* locMission = ZAVP_Root::ourMission;
+    const SYCO_PlayerInfo* locInfo = locPlayer ? locPlayer->GetPlayerInfo() : nullptr;
+    if (!locMission || !locInfo)
+    {
+      KC_ERROR("The drop zone (%g, %g) is not stored: no %s", aPoint[0], aPoint[2], locMission ? "player" : "mission");
+      return;
+    }
+    // The mission numbers the sides as the client layer reads them back.
+    int locTeam = SYP_ClientLayer::GetTeams() ? SYP_ClientLayer::GetTeams()->GetTeamIndex(locInfo->GetTeam()) : 0;
+    if (locTeam == 2)
+      locTeam = 0;
+    locMission->SetStartingPosition(locTeam, locPlayer->GetSlot(),
+                                    KC_Vector3f(aPoint[0], aPoint[1], aPoint[2]));
+    if (ZAVP_Root::ourGame && ZAVP_Root::ourGame->IsSinglePlayer())
+      ZAVP_Root::ourGame->PlayerEvent(locPlayer, SYP_UIHandler::DROPZONE_PLACED);
+  }
+
+  // A set zone ends the map's drop-zone choice; a cancelled one keeps the map.
+  void locZoneCloseMegaMapDropZoneMode(bool aDropZoneSetFlag)
+  {
+    ZAVP_MegaMap* locMap = SYP_PlayerMegaMap::Get();
+    if (locMap && locMap->IsDropZoneMode())
+      locMap->CloseDropZoneMode(aDropZoneSetFlag, !aDropZoneSetFlag);
+  }
+
+  const SYCO_SupportThing* locZoneFindSupportThing(int anId)
+  {
+    if (anId < 0)
+      return nullptr;
+    if (SYP_Player::ourHooks.myFindSupportThing)
+      return SYP_Player::ourHooks.myFindSupportThing((uint32_t)anId);
+    ZAVO_SupportManager* locManager = ZAVO_SupportManager::GetInstance();
+    return locManager ? locManager->GetSupportThingForId((uint32_t)anId) : nullptr;
+  }
+
+  // A weapon whose target area is not square is aimed: a first point, then
+  // the direction. One that snaps to bridges takes a destroyed bridge as its
+  // object.
+  bool locZoneGetSupportWeapon(int anId, SYP_SupportWeaponTraits& anOut)
+  {
+    const SYCO_SupportThing* locThing = locZoneFindSupportThing(anId);
+    if (!locThing)
+      return false;
+    anOut = SYP_SupportWeaponTraits();
+    anOut.myTwoPointFlag = locThing->myRectangularAreaFlag;
+    anOut.myObjectTargetFlag = locThing->myMarker.mySnapToBridges;
+    anOut.mySnapToUnitsFlag = locThing->myMarker.mySnapToUnits;
+    anOut.mySnapToBuildingsFlag = locThing->myMarker.mySnapToBuildings;
+    return true;
+  }
+
+  // The placement's two points go to the HUD controller, which asks the game
+  // to use the weapon.
+  void locZoneFireSupportWeapon(const float (&aFirst)[3], const float (&aSecond)[3])
+  {
+    if (!ZAVP_Root::ourUIHandler)
+      return;
+    const float locValues[6] = {aFirst[0], aFirst[1], aFirst[2], aSecond[0], aSecond[1], aSecond[2]};
+    ZAVP_Root::ourUIHandler->FireSupportWeapon(locValues);
+  }
+
+  void locZoneDeactivatePage(const char* aName)
+  {
+    if (ZAVP_Root::ourUIHandler)
+      ZAVP_Root::ourUIHandler->DeactivateGuiByName(aName);
+  }
+
+  bool locZonePickedDestroyedBridge(float (&aPositionOut)[3])
+  {
+    const ZAVP_Bridge* locBridge = dynamic_cast<const ZAVP_Bridge*>(ourPickedProp);
+    if (!locBridge || locBridge->GetBridgeState() != ZAVP_Prop::STATE_DESTROYED || !locBridge->GetPosition())
+      return false;
+    // Shown pulsing, as an ability's target.
+    if (SY3D_Rep* locModel = locBridge->GetVisual())
+      locModel->SetAlphaPulse(true, 0.4f, 0.01f, 0.1f);
+    const KC_Vector3f& p = *locBridge->GetPosition();
+    aPositionOut[0] = p.x;
+    aPositionOut[1] = p.y;
+    aPositionOut[2] = p.z;
+    return true;
+  }
+
+  bool locZoneBuildingPosition(uint32_t anId, float (&aPositionOut)[3])
+  {
+    const SYP_Building* b = locFindBuilding(anId);
+    if (!b || !b->GetPosition())
+      return false;
+    aPositionOut[0] = b->GetPosition()->x;
+    aPositionOut[1] = b->GetPosition()->y;
+    aPositionOut[2] = b->GetPosition()->z;
+    return true;
+  }
+
+  // The ground's deployment display: the palette as its tile colours 1 to 9
+  // and the intensity as its fade, at once; hidden at fade 0. (The ground has
+  // no highlighted cell of its own.)
+  void locZoneShowDeploymentMask(bool aShownFlag, float anIntensity, const uint32_t* aPalette, const float*)
+  {
+    Map* m = Map::ourInstance;
+    if (!m)
+      return;
+    if (aPalette)
+      for (int i = 0; i < SYP_DropZoneStep::PALETTE_SIZE; ++i)
+        m->SetTileColor(i + 1, aPalette[i]);
+    m->SetDeploymentFade(aShownFlag ? anIntensity : 0.0f, true);
+  }
+
+  template <typename T> void locFillEntry(T& anEntry, T aValue)
+  {
+    if (!anEntry)
+      anEntry = aValue;
+  }
+  template <typename T> void locEmptyEntry(T& anEntry, T aValue)
+  {
+    if (anEntry == aValue)
+      anEntry = nullptr;
+  }
+}
+
+void SYP_PlayerTangibleUI::FillZoneServices()
+{
+  SYP_TangibleUI::ZoneServices& z = SYP_TangibleUI::ourZoneServices;
+  locFillEntry(z.myIsMultiplayer, &locZoneIsMultiplayer);
+  locFillEntry(z.mySetDropZone, &locZoneSetDropZone);
+  locFillEntry(z.myCloseMegaMapDropZoneMode, &locZoneCloseMegaMapDropZoneMode);
+  locFillEntry(z.myGetSupportWeapon, &locZoneGetSupportWeapon);
+  locFillEntry(z.myFireSupportWeapon, &locZoneFireSupportWeapon);
+  locFillEntry(z.myDeactivatePage, &locZoneDeactivatePage);
+  locFillEntry(z.myGetPickedDestroyedBridge, &locZonePickedDestroyedBridge);
+  locFillEntry(z.myGetBuildingPosition, &locZoneBuildingPosition);
+  locFillEntry(z.myShowDeploymentMask, &locZoneShowDeploymentMask);
+}
+
+void SYP_PlayerTangibleUI::EmptyZoneServices()
+{
+  SYP_TangibleUI::ZoneServices& z = SYP_TangibleUI::ourZoneServices;
+  locEmptyEntry(z.myIsMultiplayer, &locZoneIsMultiplayer);
+  locEmptyEntry(z.mySetDropZone, &locZoneSetDropZone);
+  locEmptyEntry(z.myCloseMegaMapDropZoneMode, &locZoneCloseMegaMapDropZoneMode);
+  locEmptyEntry(z.myGetSupportWeapon, &locZoneGetSupportWeapon);
+  locEmptyEntry(z.myFireSupportWeapon, &locZoneFireSupportWeapon);
+  locEmptyEntry(z.myDeactivatePage, &locZoneDeactivatePage);
+  locEmptyEntry(z.myGetPickedDestroyedBridge, &locZonePickedDestroyedBridge);
+  locEmptyEntry(z.myGetBuildingPosition, &locZoneBuildingPosition);
+  locEmptyEntry(z.myShowDeploymentMask, &locZoneShowDeploymentMask);
+}
+
+// ---- The special-ability modes
+namespace
+{
+  // The ability the mode aims this frame (the first selected squad's of the
+  // current type that has one at the index).
+  ZAVP_AbstractAbility* ourAbility = nullptr;
+
+  bool locAbilityGet(int anIndex, SYP_AbilityTraits& anOut)
+  {
+    ourAbility = nullptr;
+    const SYP_UnitSelection* s = locSelection();
+    if (!s)
+      return false;
+    const SYP_UnitSelection::Selection& locSelected = s->GetSelection();
+    for (int i = 0; i < locSelected.Count() && !ourAbility; ++i)
+    {
+      const SYP_PredefinedSquad* q = locSelected.GetSquad(i);
+      const SYP_Unit* u = q && q->GetUnitType() == s->GetCurrentType() ? q->GetLeader() : nullptr;
+      const ZAVP_SpecialAbility* p = u ? u->GetSpecialAbilityParasite() : nullptr;
+      ourAbility = p ? p->GetAbility(anIndex) : nullptr;
+    }
+    if (!ourAbility)
+      return false;
+    const ZAVP_AbstractAbility& a = *ourAbility;
+    anOut = SYP_AbilityTraits();
+    anOut.myId = a.GetId();
+    anOut.myIndex = anIndex;
+    anOut.myTargetsGroundFlag = a.myCanTargetAreaFlag;
+    anOut.myTargetsBuildingsFlag = a.myCanTargetBuildingFlag;
+    anOut.myRules.myTargetsUnitsFlag = a.myCanTargetUnitFlag;
+    anOut.myRules.myInfantryFlag = a.myCanTargetInfantryUnitFlag;
+    anOut.myRules.myGroundFlag = a.myCanTargetArmorUnitFlag;
+    anOut.myRules.myAirFlag = a.myCanTargetCopterUnitFlag;
+    anOut.myRules.myHeavyArmorFlag = a.myCanTargetHeavyArmorFlag;
+    anOut.myRules.myMayTargetLocalTeamFlag = a.myCanTargetFriendlyFlag;
+    anOut.myRules.myMayTargetEnemiesFlag = a.myCanTargetEnemyFlag;
+    anOut.myHighlightTargetFlag = a.myHighlightTargetFlag;
+    anOut.myHighlightUnitsFlag = a.myHighlightUnitFlag;
+    anOut.myHighlightBuildingsFlag = a.myHighlightBuildingFlag;
+    anOut.myRadius = a.myRadius;
+    anOut.myCursorShape = a.GetCursorKind();
+    anOut.myNeedsNoTargetFlag = !a.NeedsTarget();
+    anOut.myUsableFromAfarFlag = a.CanMoveIntoRange();
+    anOut.myMayTargetUnownedFlag = a.CanTargetNeutral();
+    return true;
+  }
+  bool locAbilityInRange(int, const float (&aPoint)[3]) { return ourAbility && ourAbility->IsInRange(locVector(aPoint)); }
+  bool locAbilityValidGround(int, const float (&aPoint)[3])
+  {
+    return ourAbility && ourAbility->CanTargetPosition(locVector(aPoint));
+  }
+  bool locAbilityBuilding(uint32_t anId, float (&aPosition)[3], bool& anOwnedFlag, bool& aLocalTeamFlag)
+  {
+    const SYP_Building* b = locFindBuilding(anId);
+    const SYP_Player* p = locPlayer();
+    if (!b || !b->GetPosition() || !p || !p->GetPlayerInfo())
+      return false;
+    aPosition[0] = b->GetPosition()->x;
+    aPosition[1] = b->GetPosition()->y;
+    aPosition[2] = b->GetPosition()->z;
+    anOwnedFlag = b->GetTeam() != 0;
+    aLocalTeamFlag = b->GetTeam() == p->GetPlayerInfo()->GetTeam();
+    return true;
+  }
+  bool locAbilityPickedProp(float (&aPosition)[3])
+  {
+    if (!ourPickedProp || !ourPickedProp->GetPosition())
+      return false;
+    aPosition[0] = ourPickedProp->GetPosition()->x;
+    aPosition[1] = ourPickedProp->GetPosition()->y;
+    aPosition[2] = ourPickedProp->GetPosition()->z;
+    return true;
+  }
+  // The area models face along +z.
+  void locAbilityMarker(int, bool aPositiveFlag, const float (&aPoint)[3])
+  {
+    if (!ourAbility)
+      return;
+    if (aPositiveFlag)
+      ourAbility->ShowGuiKrb(locVector(aPoint), KC_Vector3f(0.0f, 0.0f, 1.0f));
+    else
+      ourAbility->ShowNegativeGuiKrb(locVector(aPoint), KC_Vector3f(0.0f, 0.0f, 1.0f));
+  }
+  // The target pulses: at least 0.4 alpha, frequency 0.01, for 0.1 s.
+  void locAbilityHighlight(int aKind, uint32_t anId)
+  {
+    SYP_Player* p = locPlayer();
+    SY3D_Rep* locModel = nullptr;
+    if (aKind == 0)
+    {
+      const SYP_Unit* u = p ? p->GetUnits().GetUnit(int(anId)) : nullptr;
+      locModel = u && u->GetVisualRep() ? u->GetVisualRep()->GetModel() : nullptr;
+    }
+    else if (aKind == 1)
+    {
+      const SYP_Building* b = locFindBuilding(anId);
+      locModel = b ? b->GetModel() : nullptr;
+    }
+    else if (ourPickedProp)
+      locModel = ourPickedProp->GetVisual();
+    if (locModel)
+      locModel->SetAlphaPulse(true, 0.4f, 0.01f, 0.1f);
+  }
+  void locAbilityUse(uint32_t anId, int)
+  {
+    if (SYP_UnitSelection* s = locSelection())
+      s->UseAbility(anId, false);
+  }
+  // A targeted use goes to the one best squad of the current type.
+  void locAbilityUseOnUnit(uint32_t anId, int aUnit)
+  {
+    SYP_Player* p = locPlayer();
+    SYP_UnitSelection* s = locSelection();
+    const SYP_Unit* u = p ? p->GetUnits().GetUnit(aUnit) : nullptr;
+    if (s && u)
+      s->UseAbilityOnUnit(anId, *u, true, false);
+  }
+  void locAbilityUseOnBuilding(uint32_t anId, uint32_t aBuilding)
+  {
+    SYP_UnitSelection* s = locSelection();
+    const SYP_Building* b = locFindBuilding(aBuilding);
+    if (s && b)
+      s->UseAbilityOnBuilding(anId, *b, true, false);
+  }
+  void locAbilityUseOnProp(uint32_t anId)
+  {
+    SYP_UnitSelection* s = locSelection();
+    if (s && ourPickedProp)
+      s->UseAbilityOnProp(anId, *ourPickedProp, true, false);
+  }
+  void locAbilityUseAtPosition(uint32_t anId, const float (&aPoint)[3])
+  {
+    if (SYP_UnitSelection* s = locSelection())
+      s->UseAbilityAtPosition(anId, locVector(aPoint), KC_Vector3f(0.0f, 0.0f, 1.0f), true, false);
+  }
+}
+
+void SYP_PlayerTangibleUI::FillAbilityServices()
+{
+  SYP_TangibleUI::AbilityServices& a = SYP_TangibleUI::ourAbilityServices;
+  if (a.myGetAbility)
+    return;
+  a.myGetAbility = &locAbilityGet;
+  a.myIsInRange = &locAbilityInRange;
+  a.myIsValidGround = &locAbilityValidGround;
+  a.myGetBuilding = &locAbilityBuilding;
+  a.myGetPickedProp = &locAbilityPickedProp;
+  a.myShowMarker = &locAbilityMarker;
+  a.myHighlightTarget = &locAbilityHighlight;
+  a.myUse = &locAbilityUse;
+  a.myUseOnUnit = &locAbilityUseOnUnit;
+  a.myUseOnBuilding = &locAbilityUseOnBuilding;
+  a.myUseOnProp = &locAbilityUseOnProp;
+  a.myUseAtPosition = &locAbilityUseAtPosition;
+}
+
+void SYP_PlayerTangibleUI::EmptyAbilityServices()
+{
+  if (SYP_TangibleUI::ourAbilityServices.myGetAbility == &locAbilityGet)
+    SYP_TangibleUI::ourAbilityServices = SYP_TangibleUI::AbilityServices();
+  ourAbility = nullptr;
 }

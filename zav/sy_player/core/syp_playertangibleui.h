@@ -11,4 +11,13 @@ public:
   static void FillServices();
   // Clears only the entries FillServices set.
   static void EmptyServices();
+  // The same for SYP_TangibleUI::ourZoneServices: the drop zone stored in the
+  // mission, the mega map's drop-zone choice, the support weapons' definitions
+  // and their firing through the HUD controller, the pages.
+  static void FillZoneServices();
+  static void EmptyZoneServices();
+  // SYP_TangibleUI::ourAbilityServices: the selection's abilities, their
+  // ranges, markers and uses; left alone when a test set them.
+  static void FillAbilityServices();
+  static void EmptyAbilityServices();
 };

@@ -4,9 +4,11 @@
 #include "sy3d_console.h"
 #include "syco_controlleroptions.h"
 #include "syco_directory.h"
+#include "syp_clientlayer.h"
 #include "syp_cursor.h"
 #include "syp_uihandler.h"
 #include "zavp_root.h"
+#include "zavp_visualconfig.h"
 #include "zek.h"
 
 #include <cstring>
@@ -409,6 +411,38 @@ void SYP_TangibleUI::DrawRangeRings(float aNow)
                                    locWithAlpha(myMaxRangeBorder.myColor, 255));
 }
 
+SYP_TangibleUI::BoxScan SYP_TangibleUI::ScanBoxUnits() const
+{
+  bool locFound = false;
+  for (int i = 0; i < myHoverUnits.Count(); ++i)
+  {
+    HoverUnit u;
+    if (!ourServices.myGetHoverUnit || !ourServices.myGetHoverUnit(myHoverUnits[i], u) || !u.myVisibleFlag ||
+        !u.mySelectableFlag)
+      continue;
+    float locGround = 0.0f, locDistance = 0.0f;
+    const bool locGroundHit = ourServices.myGetGroundBeforeUnit &&
+                              ourServices.myGetGroundBeforeUnit(myHoverUnits[i], locGround, locDistance);
+    if (IsHiddenByTerrain(u.myIconDrawnFlag, locGroundHit, locGround, locDistance))
+      continue;
+    if (u.myOwnedFlag)
+      return BOX_OWN;
+    if (!u.myLocalTeamFlag)
+      return BOX_ENEMY;
+    locFound = true;
+  }
+  return locFound ? BOX_OWN : BOX_NEUTRAL;
+}
+
+uint32_t SYP_TangibleUI::GetBoxColour(BoxScan aScan)
+{
+  const ZAVP_VisualConfig& c = SYP_ClientLayer::GetVisualConfig();
+  const uint32_t locColour = aScan == BOX_OWN     ? c.GetSelfColor(ZAVP_STYLE_HIGHLIGHT)
+                             : aScan == BOX_ENEMY ? c.GetEnemyColor(ZAVP_STYLE_HIGHLIGHT)
+                                                  : c.GetNeutralColor(ZAVP_STYLE_HIGHLIGHT);
+  return locColour & 0x00FFFFFFu;
+}
+
 void SYP_TangibleUI::Draw()
 {
   ++myDrawCount;
@@ -420,7 +454,8 @@ void SYP_TangibleUI::Draw()
   }
 
   if ((myBoxRunningFlag || myBoxRunningLastFrameFlag) && IsBoxDrawn(myBoxRect) && ourServices.myDrawBox)
-    ourServices.myDrawBox(myBoxRect, locSelectionBoxFrameAlpha * 255.0f, locSelectionBoxContentAlpha * 255.0f);
+    ourServices.myDrawBox(myBoxRect, GetBoxColour(ScanBoxUnits()), locSelectionBoxFrameAlpha * 255.0f,
+                          locSelectionBoxContentAlpha * 255.0f);
   myBoxRunningLastFrameFlag = myBoxRunningFlag;
 
   const float locNow = KI_Time::ourCurrentTime;

@@ -200,7 +200,9 @@ public:
     void (*myDrawLineOnGround)(const float (&aFrom)[3], const float (&aTo)[3], uint32_t aColor, float aWidth,
                                const char* aTexture) = nullptr;
     void (*myDrawCircleOnGround)(const float (&aCentre)[3], float aRadius, float aWidth, uint32_t aColor) = nullptr;
-    void (*myDrawBox)(const float (&aRect)[4], float aFrameAlpha, float aContentAlpha) = nullptr;
+    // The selection box in its colour (alpha byte clear) with the frame and
+    // content alphas (0-255).
+    void (*myDrawBox)(const float (&aRect)[4], uint32_t aColour, float aFrameAlpha, float aContentAlpha) = nullptr;
     void (*mySetCursor)(int aShape, bool aTintedFlag, int aFrame) = nullptr;
     // The player's help-box handler; unset when the player has none.
     void (*myShowHelpBox)(const char* anIcon, const KC_LocChar* aText) = nullptr;
@@ -374,6 +376,19 @@ public:
   // click, or a box without width or height, is not drawn.
   static bool IsBoxClick(const float (&aRect)[4]);
   static bool IsBoxDrawn(const float (&aRect)[4]);
+  // What the running box holds: the first visible, selectable unit of the
+  // hover list that is the local player's (own) or not of the local team
+  // (enemy) decides; only allied units count as own; none as neutral.
+  enum BoxScan
+  {
+    BOX_NEUTRAL = 0,
+    BOX_OWN = 1,
+    BOX_ENEMY = 2,
+  };
+  BoxScan ScanBoxUnits() const;
+  // The box colour of a scan: the neutral, self or enemy highlight colour
+  // of the visual configuration, its alpha byte cleared.
+  static uint32_t GetBoxColour(BoxScan aScan);
   // The growth of a range ring since the force-attack mode began, 0 to 1.
   static float GetRingFactor(float aNow, float aStart, float anAnimationTime);
   // The alpha of the playable-area border, 0 when it is not drawn.
@@ -877,8 +892,67 @@ public:
                                    float (&aSecondPoint)[3]) = nullptr;
     void (*myFireSupportWeapon)(const float (&aFirst)[3], const float (&aSecond)[3]) = nullptr;
     void (*myDeactivatePage)(const char* aName) = nullptr;
+    // The destroyable prop the last pick found, when it is a bridge in its
+    // destroyed state: its position (and it is shown highlighted).
+    bool (*myGetPickedDestroyedBridge)(float (&aPositionOut)[3]) = nullptr;
+    // A building's position; false when there is none of the id.
+    bool (*myGetBuildingPosition)(uint32_t anId, float (&aPositionOut)[3]) = nullptr;
   };
   static ZoneServices ourZoneServices;
+
+  // What the ability modes ask of the selection and the world; unset entries
+  // answer "none".
+  struct AbilityServices
+  {
+    // The ability at the index of the first selected squad of the
+    // selection's current type that has one.
+    bool (*myGetAbility)(int anIndex, SYP_AbilityTraits& anOut) = nullptr;
+    bool (*myIsInRange)(int anIndex, const float (&aPoint)[3]) = nullptr;
+    bool (*myIsValidGround)(int anIndex, const float (&aPoint)[3]) = nullptr;
+    // The unit the unit container's ray pick finds with the type filter, -1 none.
+    int (*myPickContainerUnit)(int aTypeFilter) = nullptr;
+    // The building table's ray pick; false for none.
+    bool (*myPickBuilding)(uint32_t& anId) = nullptr;
+    // A building: position, whether it has an owner, and its side.
+    bool (*myGetBuilding)(uint32_t anId, float (&aPosition)[3], bool& anOwnedFlag, bool& aLocalTeamFlag) = nullptr;
+    // The destroyable prop the last pick found: its position.
+    bool (*myGetPickedProp)(float (&aPosition)[3]) = nullptr;
+    // The ability's positive or negative marker model at a point.
+    void (*myShowMarker)(int anIndex, bool aPositiveFlag, const float (&aPoint)[3]) = nullptr;
+    // The target pulses (kind 0 unit, 1 building, 2 prop).
+    void (*myHighlightTarget)(int aKind, uint32_t anId) = nullptr;
+    // Units within the radius, buildings with health within twice the radius
+    // whose shape meets it.
+    void (*myHighlightAround)(const float (&aPoint)[3], float aRadius, bool aUnitsFlag, bool aBuildingsFlag) = nullptr;
+    // The selection uses the ability: at once, on a unit, a building, the
+    // picked prop, at a point.
+    void (*myUse)(uint32_t anId, int anIndex) = nullptr;
+    void (*myUseOnUnit)(uint32_t anId, int aUnit) = nullptr;
+    void (*myUseOnBuilding)(uint32_t anId, uint32_t aBuilding) = nullptr;
+    void (*myUseOnProp)(uint32_t anId) = nullptr;
+    void (*myUseAtPosition)(uint32_t anId, const float (&aPoint)[3]) = nullptr;
+  };
+  static AbilityServices ourAbilityServices;
+  struct AbilityInput
+  {
+    bool myRightPressFlag = false;
+    bool myLeftReleaseFlag = false;
+  };
+  enum AbilityTargetKind
+  {
+    ABILITY_TARGET_NONE = 0,
+    ABILITY_TARGET_UNIT,
+    ABILITY_TARGET_BUILDING,
+    ABILITY_TARGET_PROP,
+    ABILITY_TARGET_GROUND,
+  };
+  // Modes 17 and 18: the selection's first or second ability aimed at a unit,
+  // a building, a prop or the ground under the cursor and used on the left
+  // release. The kind of target found this frame.
+  void UpdateAbility(int anIndex);
+  void UpdateFirstAbility() { UpdateAbility(0); }
+  void UpdateSecondAbility() { UpdateAbility(1); }
+  AbilityTargetKind RunAbility(int anIndex, const AbilityInput& anInput);
 
   // Enters the drop-zone, landing-zone and support-weapon steps in ourSteps.
   static void RegisterZoneSteps();

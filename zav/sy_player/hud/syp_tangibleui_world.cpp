@@ -5,6 +5,7 @@
 #include "zavp_gameobject_ground.h"
 #include "zavp_gameobject_water.h"
 #include "zavp_gameobjectcontainer.h"
+#include "zavo_navmeshmanager.h"
 
 #include <memory>
 
@@ -86,14 +87,30 @@ SYP_TangibleUI::OrderWorld::HitKind SYP_TangibleUIWorld::TestSegment(const KC_Ve
   return HIT_OBJECT;
 }
 
+namespace
+{
+  // The client's navigation meshes when they hold the path type.
+  const ZAVO_NavMeshManager* locMeshes(int aPathType)
+  {
+    const ZAVO_NavMeshManager* m = ZAVO_NavMeshManager::GetInstance();
+    return m && aPathType >= 0 && aPathType < m->GetNumPathTypes() ? m : nullptr;
+  }
+}
+
 bool SYP_TangibleUIWorld::IsPassable(const KC_Vector3f& aPoint, int aPathType)
 {
-  return !myIsPassable || myIsPassable(aPoint, aPathType);
+  if (myIsPassable)
+    return myIsPassable(aPoint, aPathType);
+  const ZAVO_NavMeshManager* m = locMeshes(aPathType);
+  return !m || m->IsPassable(aPoint, aPathType);
 }
 
 bool SYP_TangibleUIWorld::IsSegmentPassable(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, int aPathType)
 {
-  return !myIsSegmentPassable || myIsSegmentPassable(aStart, anEnd, aPathType);
+  if (myIsSegmentPassable)
+    return myIsSegmentPassable(aStart, anEnd, aPathType);
+  const ZAVO_NavMeshManager* m = locMeshes(aPathType);
+  return !m || !m->SegmentCrossesBlocking(aStart, anEnd, aPathType);
 }
 
 SYP_TangibleUIWorld* SYP_TangibleUIWorld::Attach(SYP_TangibleUI& aTangibleUI, ZAVP_GameObjectContainer& someObjects)

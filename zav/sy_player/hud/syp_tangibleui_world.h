@@ -1,7 +1,8 @@
 // The tangible UI's world in play: the player's game objects answer the
 // collision query, the collision terrain gives the ground's height and
 // normal, the water plane the water level. The navigation mesh's answers
-// come from the player's passability tests when set, else every point passes.
+// come from the passability tests when set, else from the client's
+// navigation meshes; a path type without a mesh passes everywhere.
 #pragma once
 
 #include "syp_tangibleui.h"
@@ -13,7 +14,7 @@ class SYP_TangibleUIWorld : public SYP_TangibleUI::OrderWorld
 public:
   explicit SYP_TangibleUIWorld(ZAVP_GameObjectContainer& someObjects) : myObjects(someObjects) {}
 
-  // The navigation mesh's tests for a path type; unset: passable.
+  // The navigation mesh's tests for a path type; unset: the meshes'.
   bool (*myIsPassable)(const KC_Vector3f& aPoint, int aPathType) = nullptr;
   bool (*myIsSegmentPassable)(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, int aPathType) = nullptr;
 

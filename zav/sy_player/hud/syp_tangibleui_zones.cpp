@@ -218,6 +218,8 @@ void SYP_TangibleUI::RegisterZoneSteps()
   ourSteps.myModes[MODE_SET_DROPZONE] = &SYP_TangibleUI::UpdateSetDropZone;
   ourSteps.myModes[MODE_SET_LANDING_ZONE] = &SYP_TangibleUI::UpdateSetLandingZone;
   ourSteps.mySupportWeapon = &SYP_TangibleUI::UpdateSupportWeapon;
+  ourSteps.myModes[MODE_SPECIAL_ABILITY_1] = &SYP_TangibleUI::UpdateFirstAbility;
+  ourSteps.myModes[MODE_SPECIAL_ABILITY_2] = &SYP_TangibleUI::UpdateSecondAbility;
 }
 
 void SYP_TangibleUI::SetCursorByName(const char* aShape, bool aTintedFlag)
@@ -318,10 +320,46 @@ void SYP_TangibleUI::UpdateSupportWeapon()
   locIn.myBlockedFlag = locServices.myIsTacticalAidBlocked && locServices.myIsTacticalAidBlocked();
   if (!locIn.myRightPressFlag)
   {
-    const bool locHit = (Pick(false, -1) & PICK_GROUND) != 0;
+    const int locFlags = Pick(false, -1);
+    const bool locHit = (locFlags & PICK_GROUND) != 0;
     locIn.myPlaceableFlag = locHit && IsTargetInPlayfield();
     memcpy(locIn.myGroundTarget, myGroundTarget, sizeof(myGroundTarget));
     memcpy(locIn.myTarget, myGroundTarget, sizeof(myGroundTarget));
+    if (mySupportWeapon.myObjectTargetFlag)
+    {
+      // An object weapon aims only at a destroyed bridge under the cursor.
+      if (locServices.myGetPickedDestroyedBridge && locServices.myGetPickedDestroyedBridge(locIn.myTarget))
+      {
+        locIn.myHasObjectFlag = true;
+        locIn.mySnappedFlag = true;
+      }
+    }
+    else
+    {
+      // The unit under the cursor, or the building when it is nearer to the
+      // camera than the unit, or the building alone.
+      float locUnit[3], locBuilding[3];
+      HoverUnit u;
+      const bool locHasUnit = mySupportWeapon.mySnapToUnitsFlag && myHoverUnits.Count() > 0 &&
+                              ourServices.myGetHoverUnit && ourServices.myGetHoverUnit(myHoverUnits[0], u);
+      if (locHasUnit)
+        memcpy(locUnit, u.myPosition, sizeof(locUnit));
+      const bool locHasBuilding = mySupportWeapon.mySnapToBuildingsFlag && myHoverBuildings.Count() > 0 &&
+                                  locServices.myGetBuildingPosition &&
+                                  locServices.myGetBuildingPosition(myHoverBuildings[0], locBuilding);
+      const float* locSnap = nullptr;
+      if (locHasUnit && locHasBuilding)
+        locSnap = (locFlags & PICK_BUILDING) ? locBuilding : locUnit;
+      else if (locHasUnit)
+        locSnap = locUnit;
+      else if (locHasBuilding)
+        locSnap = locBuilding;
+      if (locSnap)
+      {
+        memcpy(locIn.myTarget, locSnap, sizeof(locIn.myTarget));
+        locIn.mySnappedFlag = true;
+      }
+    }
     if ((locIn.myPlaceableFlag || mySupportPlacement.IsAiming()) && locServices.myPreviewSupportMarker)
       locServices.myPreviewSupportMarker(mySupportPlacement, locIn.myTarget, locIn.mySecondPoint);
   }
@@ -349,4 +387,193 @@ void SYP_TangibleUI::UpdateSupportWeapon()
     default:
       break;
   }
+}
+
+// ---- Special abilities
+
+SYP_TangibleUI::AbilityServices SYP_TangibleUI::ourAbilityServices;
+
+void SYP_TangibleUI::UpdateAbility(int anIndex)
+{
+  AbilityInput locIn;
+  locIn.myRightPressFlag = myCursor && myCursor->WasButtonPressed(1);
+  locIn.myLeftReleaseFlag = myCursor && myCursor->WasButtonReleased(0);
+  RunAbility(anIndex, locIn);
+}
+
+SYP_TangibleUI::AbilityTargetKind SYP_TangibleUI::RunAbility(int anIndex, const AbilityInput& anInput)
+{
+  const AbilityServices& a = ourAbilityServices;
+  SYP_UIHandler* locHandler = ZAVP_Root::ourUIHandler;
+  auto locCancel = [this, locHandler] {
+    if (locHandler)
+      locHandler->CancelOrderMode(false);
+    else
+      EndOrderMode();
+  };
+  if (anInput.myRightPressFlag)
+  {
+    locCancel();
+    myBoxRunningFlag = false;
+    return ABILITY_TARGET_NONE;
+  }
+  SYP_AbilityTraits t;
+  if (!ourServices.myHasSelectedSquads || !ourServices.myHasSelectedSquads() || !a.myGetAbility ||
+      !a.myGetAbility(anIndex, t))
+  {
+    locCancel();
+    return ABILITY_TARGET_NONE;
+  }
+  const int locFilter = SYP_AbilityUnitTypeFilter(t.myRules);
+  const int locFlags = Pick(true, locFilter);
+  if (t.myNeedsNoTargetFlag)
+  {
+    if (a.myUse)
+      a.myUse(t.myId, anIndex);
+    locCancel();
+    return ABILITY_TARGET_NONE;
+  }
+  auto locInRange = [&](const float (&aPoint)[3]) { return a.myIsInRange && a.myIsInRange(anIndex, aPoint); };
+  auto locMarker = [&](bool aPositiveFlag, const float (&aPoint)[3]) {
+    if (a.myShowMarker)
+      a.myShowMarker(anIndex, aPositiveFlag, aPoint);
+  };
+  auto locHighlight = [&](int aKind, uint32_t anId) {
+    if (t.myHighlightTargetFlag && a.myHighlightTarget)
+      a.myHighlightTarget(aKind, anId);
+  };
+
+  AbilityTargetKind locKind = ABILITY_TARGET_NONE;
+  uint32_t locTargetId = 0;
+  float locPoint[3] = {myGroundTarget[0], myGroundTarget[1], myGroundTarget[2]};
+  bool locEnded = false;
+
+  // A unit under the cursor (or the unit container's pick).
+  if (t.myRules.myTargetsUnitsFlag && myHoverUnits.Count() > 0)
+  {
+    int locUnit = myHoverUnits[0];
+    if (t.myContainerPickFlag)
+      locUnit = a.myPickContainerUnit ? a.myPickContainerUnit(locFilter) : -1;
+    HoverUnit u;
+    if (locUnit >= 0 && ourServices.myGetHoverUnit && ourServices.myGetHoverUnit(locUnit, u) &&
+        SYP_AbilityAcceptsTeam(t.myRules, u.myLocalTeamFlag, !u.myLocalTeamFlag))
+    {
+      float p[3] = {u.myPosition[0], u.myPosition[1], u.myPosition[2]};
+      const bool locReach = locInRange(p);
+      if (!locReach && !t.myUsableFromAfarFlag)
+      {
+        locMarker(false, p);
+        SetCursor(SYP_Cursor::SHAPE_ATTACK_OOR, true, -1);
+        locEnded = true;
+      }
+      else
+      {
+        locMarker(true, p);
+        locHighlight(0, uint32_t(locUnit));
+        int locShape = t.myCursorShape;
+        if (locShape == SYP_Cursor::SHAPE_ATTACK)
+        {
+          const int locPreview = ourServices.myGetAttackPreview ? ourServices.myGetAttackPreview(locUnit) : 0;
+          SetCursorByName(SYP_AbilityAttackCursor(locReach, locPreview), true);
+        }
+        else
+          SetCursor(locShape, true, -1);
+        locKind = ABILITY_TARGET_UNIT;
+        locTargetId = uint32_t(locUnit);
+        memcpy(locPoint, p, sizeof(p));
+      }
+    }
+  }
+
+  // A building, else a destroyable prop, in range.
+  if (!locEnded && locKind == ABILITY_TARGET_NONE && t.myTargetsBuildingsFlag && IsTargetInPlayfield())
+  {
+    uint32_t locBuilding = 0;
+    bool locFound = (locFlags & PICK_BUILDING) && myHoverBuildings.Count() > 0;
+    if (locFound)
+      locBuilding = myHoverBuildings[0];
+    if (locFound && t.myBuildingPickFlag)
+      locFound = a.myPickBuilding && a.myPickBuilding(locBuilding);
+    float p[3];
+    bool locOwned = false, locLocal = false;
+    if (locFound && a.myGetBuilding && a.myGetBuilding(locBuilding, p, locOwned, locLocal))
+    {
+      const bool locTeamOk = locOwned ? SYP_AbilityAcceptsTeam(t.myRules, locLocal, !locLocal)
+                                      : t.myMayTargetUnownedFlag;
+      if (locInRange(p) && locTeamOk)
+      {
+        locMarker(true, p);
+        locHighlight(1, locBuilding);
+        if (t.myCursorShape == SYP_Cursor::SHAPE_ATTACK)
+          SetCursorByName(SYP_AbilityAttackCursor(true, 1), true);
+        else
+          SetCursor(t.myCursorShape, true, -1);
+        locKind = ABILITY_TARGET_BUILDING;
+        locTargetId = locBuilding;
+        memcpy(locPoint, p, sizeof(p));
+      }
+    }
+    else if (!locFound && t.myMayTargetUnownedFlag && myHoverProps.Count() > 0 && a.myGetPickedProp &&
+             a.myGetPickedProp(p) && locInRange(p))
+    {
+      locMarker(true, p);
+      locHighlight(2, myHoverProps[0]);
+      SetCursor(t.myCursorShape == SYP_Cursor::SHAPE_ATTACK ? SYP_Cursor::SHAPE_ATTACK : t.myCursorShape, true, -1);
+      locKind = ABILITY_TARGET_PROP;
+      locTargetId = myHoverProps[0];
+      memcpy(locPoint, p, sizeof(p));
+    }
+  }
+
+  // The ground.
+  if (!locEnded && locKind == ABILITY_TARGET_NONE && t.myTargetsGroundFlag && (locFlags & PICK_GROUND) &&
+      IsTargetInPlayfield() && a.myIsValidGround && a.myIsValidGround(anIndex, myGroundTarget))
+  {
+    const bool locReach = locInRange(myGroundTarget);
+    if (!locReach && !t.myUsableFromAfarFlag)
+    {
+      locMarker(false, myGroundTarget);
+      SetCursor(SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED, false, -1);
+      locEnded = true;
+    }
+    else
+    {
+      if (t.myCursorShape == SYP_Cursor::SHAPE_ATTACK)
+        SetCursor(locReach ? SYP_Cursor::SHAPE_ATTACK : SYP_Cursor::SHAPE_ATTACK_OOR, true, -1);
+      else
+        SetCursor(t.myCursorShape, true, -1);
+      if ((t.myHighlightUnitsFlag || t.myHighlightBuildingsFlag) && a.myHighlightAround)
+        a.myHighlightAround(myGroundTarget, t.myRadius, t.myHighlightUnitsFlag, t.myHighlightBuildingsFlag);
+      locMarker(true, myGroundTarget);
+      locKind = ABILITY_TARGET_GROUND;
+    }
+  }
+
+  if (!anInput.myLeftReleaseFlag)
+    return locKind;
+  switch (locKind)
+  {
+    case ABILITY_TARGET_UNIT:
+      if (a.myUseOnUnit)
+        a.myUseOnUnit(t.myId, int(locTargetId));
+      break;
+    case ABILITY_TARGET_BUILDING:
+      if (a.myUseOnBuilding)
+        a.myUseOnBuilding(t.myId, locTargetId);
+      break;
+    case ABILITY_TARGET_PROP:
+      if (a.myUseOnProp)
+        a.myUseOnProp(t.myId);
+      break;
+    case ABILITY_TARGET_GROUND:
+      if (a.myUseAtPosition)
+        a.myUseAtPosition(t.myId, locPoint);
+      break;
+    default:
+      // Released on nothing the ability can take: the mode stays.
+      SetCursor(SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED, false, -1);
+      return locKind;
+  }
+  locCancel();
+  return locKind;
 }

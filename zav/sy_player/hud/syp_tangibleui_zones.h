@@ -72,6 +72,9 @@ struct SYP_SupportWeaponTraits
 {
   bool myTwoPointFlag = false;
   bool myObjectTargetFlag = false;
+  // The target snaps to the unit or building under the cursor.
+  bool mySnapToUnitsFlag = false;
+  bool mySnapToBuildingsFlag = false;
 };
 
 struct SYP_SupportInput
@@ -132,6 +135,27 @@ struct SYP_AbilityTargetRules
   bool myHeavyArmorFlag = false;  // "HEAVYARMOR"
   bool myMayTargetLocalTeamFlag = false;
   bool myMayTargetEnemiesFlag = false;
+};
+
+// A special ability of the selection as its order mode uses it.
+struct SYP_AbilityTraits
+{
+  uint32_t myId = 0;
+  int myIndex = 0;
+  bool myTargetsGroundFlag = false;
+  bool myTargetsBuildingsFlag = false;
+  // Units, their four types and the two sides are in myRules.
+  SYP_AbilityTargetRules myRules;
+  bool myHighlightTargetFlag = false;
+  bool myHighlightUnitsFlag = false;      // units within the radius
+  bool myHighlightBuildingsFlag = false;  // buildings within the radius
+  bool myContainerPickFlag = false;       // units by the unit container's ray pick
+  bool myBuildingPickFlag = false;        // buildings by the building table's ray pick
+  float myRadius = 0.0f;
+  int myCursorShape = 0;
+  bool myNeedsNoTargetFlag = false;
+  bool myUsableFromAfarFlag = false;
+  bool myMayTargetUnownedFlag = false;
 };
 
 // The unit-type filter of the ability's pick: infantry 4, ground 2, air 1,

@@ -318,6 +318,10 @@ public:
   // The revealed part of aText this frame.
   void RevealText(KC_Str<KC_LocChar>& anOut, const KC_LocChar* aText, bool aRestartFlag);
   const KC_LocChar* GetRevealedText() const { return myRevealedText.GetString(); }
+  // A drop zone's text: "myPlayerDropZoneText" with the player's name and
+  // role; while the drop is under way a line of "myPlayerDropTimeText" with
+  // the whole seconds left (rounded up) and a line per unit type coming.
+  KC_Str<KC_LocChar> BuildDropZoneText(const DropZoneSlot& aSlot) const;
   // A text from data with its "%s" filled from someTexts and "%d" from
   // someNumbers in order and "%%" as "%"; any other conversion, or one past
   // the values given, stays as it is written.

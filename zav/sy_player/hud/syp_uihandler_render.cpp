@@ -127,28 +127,34 @@ void SYP_UIHandler::DrawDropZoneInfo()
     return;
   const bool locRestart = myDropZoneInfoSlot != myLastDropZoneInfoSlot;
   myLastDropZoneInfoSlot = myDropZoneInfoSlot;
+  const KC_Str<KC_LocChar> locText = BuildDropZoneText(locSlot);
+  DrawTargetIndicator(s, locSlot.myMarkerFile, locSlot.myMarkerFile, locText.GetString(), 0.0f, 0, locRestart, 0.0f,
+                      true, 0, true, locRestart);
+}
+
+KC_Str<KC_LocChar> SYP_UIHandler::BuildDropZoneText(const DropZoneSlot& aSlot) const
+{
   static const KC_LocChar locEmpty[1] = {0};
-  const KC_LocChar* const locNames[2] = {locSlot.myPlayerName ? locSlot.myPlayerName : locEmpty,
-                                         locSlot.myRoleName ? locSlot.myRoleName : locEmpty};
+  const KC_LocChar* const locNames[2] = {aSlot.myPlayerName ? aSlot.myPlayerName : locEmpty,
+                                         aSlot.myRoleName ? aSlot.myRoleName : locEmpty};
   KC_Str<KC_LocChar> locText;
   FormatDataText(locText, myPlayerDropZoneText.GetString(), locNames, 2, nullptr, 0);
   const float now = KI_Time::ourCurrentTime;
-  if (locSlot.myDropTime > now)
+  if (aSlot.myDropTime > now)
   {
-    const int locSeconds = int(std::ceil(locSlot.myDropTime - now));
+    const int locSeconds = int(std::ceil(aSlot.myDropTime - now));
     KC_Str<KC_LocChar> locTime;
     FormatDataText(locTime, myPlayerDropTimeText.GetString(), nullptr, 0, &locSeconds, 1);
     locText += u"\n";
     locText += locTime;
-    const int locCount = locSlot.myUnitCount < 0 ? 0 : locSlot.myUnitCount > 16 ? 16 : locSlot.myUnitCount;
+    const int locCount = aSlot.myUnitCount < 0 ? 0 : aSlot.myUnitCount > 16 ? 16 : aSlot.myUnitCount;
     for (int i = 0; i < locCount; ++i)
     {
       locText += u"\n";
-      locText += locSlot.myUnitNames[i] ? locSlot.myUnitNames[i] : locEmpty;
+      locText += aSlot.myUnitNames[i] ? aSlot.myUnitNames[i] : locEmpty;
     }
   }
-  DrawTargetIndicator(s, locSlot.myMarkerFile, locSlot.myMarkerFile, locText.GetString(), 0.0f, 0, locRestart, 0.0f,
-                      true, 0, true, locRestart);
+  return locText;
 }
 
 void SYP_UIHandler::FormatDataText(KC_Str<KC_LocChar>& anOut, const KC_LocChar* aFormat,

@@ -679,6 +679,7 @@ void ZAVP_MegaMap::Draw()
       DrawWorldLine(l.myFrom, l.myTo, locGridColor);
     for (const WorldLabel& l : locLabels)
       DrawWorldText(l.myAt, l.myText.c_str(), locLabelColor);
+    DrawRequestBlinks();
   }
   KC_Vector3f locCamera;
   float locHeading = 0.0f, locFov = 0.0f;
@@ -690,9 +691,14 @@ void ZAVP_MegaMap::Draw()
       DrawWorldLine(c[i], c[(i + 1) % 4], locGridColor, false);
   }
   DrawCommandPointNames();
-  // Per squad: its arrow under the icons, its owner's name beside them.
+  DrawDropZones();
+  // Per squad: its arrow under the icons, its owner's name beside them; in
+  // the highlight shade while selected or hovered, or while the cursor is
+  // on its player's drop zone.
   auto locColour = [this](const SquadMark& m) {
-    return myLink->GetSquadColour(m.mySlot, m.mySquad, myLink->IsSquadHighlighted(m.mySlot, m.mySquad));
+    const bool locHighlight =
+        m.mySlot == myHoveredDropZoneSlot || myLink->IsSquadHighlighted(m.mySlot, m.mySquad);
+    return myLink->GetSquadColour(m.mySlot, m.mySquad, locHighlight);
   };
   for (const SquadMark& m : mySquadMarks)
     DrawDestinationArrow(m, locColour(m));
@@ -701,6 +707,113 @@ void ZAVP_MegaMap::Draw()
     DrawOwnerName(m, locColour(m));
   DrawRequests();
   EndTypewriterFrame();
+}
+
+int ZAVP_MegaMap::DrawDropZones()
+{
+  myHoveredDropZoneSlot = -1;
+  if (!myDrawer)
+    return 0;
+  const bool locPlacing = myLink->IsPlacingDropZone();
+  int locDrawn = 0;
+  for (int locSlot = 0; locSlot < 16; ++locSlot)
+  {
+    const bool locOwn = myLink->GetSlotRelation(locSlot) == SLOT_OWN;
+    if (locOwn && !myLink->HasSetDropZone())
+      continue;
+    if (!locPlacing && !(locOwn ? myFilters[FILTER_SHOW_DZ] : myFilters[FILTER_SHOW_ALLY_DZ]))
+      continue;
+    DropZoneMark m;
+    if (!myLink->GetDropZone(locSlot, m) || !m.myIconPath || !m.myIconPath[0])
+      continue;
+    float x, y;
+    if (!myLink->WorldToScreen(m.myPosition, x, y))
+      continue;
+    auto locAt = std::find_if(myDropZoneBitmaps.begin(), myDropZoneBitmaps.end(),
+                              [&m](const ClassBitmap& b) { return b.myPath == m.myIconPath; });
+    if (locAt == myDropZoneBitmaps.end())
+    {
+      ClassBitmap b;
+      b.myPath = m.myIconPath;
+      myDropZoneBitmaps.push_back(b);
+      locAt = myDropZoneBitmaps.end() - 1;
+    }
+    if (!LookUpBitmap(*locAt))
+      continue;
+    const float w = locAt->myWidth * myDropZoneIconScale, h = locAt->myHeight * myDropZoneIconScale;
+    const float locRect[4] = {x - w * 0.5f, y - h * 0.5f, x + w * 0.5f, y + h * 0.5f};
+    myDrawer->DrawBitmap(uint32_t(locAt->myBitmap), locRect, m.myColour, false, 0.0f);
+    ++locDrawn;
+    const bool locHovered = IsInRect(myCursorX, myCursorY, locRect);
+    if (m.myText.GetLength() > 0 && (myFilters[FILTER_SHOW_DZ_INFO] || locHovered))
+    {
+      KC_Str<KC_LocChar> locText = m.myText;
+      if (!myFilters[FILTER_SHOW_DZ_INFO])
+        locText = TypeText(m.myText.GetString());
+      int locLines = 1;
+      for (int k = 0; k < locText.GetLength(); ++k)
+        if (locText.GetString()[k] == KC_LocChar('\n'))
+          ++locLines;
+      const float tw = myDrawer->GetTextWidth(uint32_t(myFont), locText.GetString(), locText.GetLength());
+      const float th = myDrawer->GetFontHeight(uint32_t(myFont)) * float(locLines);
+      float locBox[4];
+      SYP_UIHandler::LayoutTextBox(locRect, tw, th, 0, locTextBoxMargin, locBox);
+      const float locClip[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+      myDrawer->DrawText(myFont, locBox, locText.GetString(), locClip, myLink->GetDropZoneTextColour(), -1.0f, false,
+                         false);
+    }
+    if (locHovered)
+    {
+      myHoveredDropZoneSlot = locSlot;
+      if (!locOwn && myRightPressedFlag)
+        myLink->PickPlayerColour(locSlot);
+    }
+  }
+  return locDrawn;
+}
+
+int ZAVP_MegaMap::DrawRequestBlinks()
+{
+  if (!myFilters[FILTER_SHOW_REQUESTS])
+    return 0;
+  const int locCount = myLink->GetNumRequests();
+  const float locNow = myLink->GetNow();
+  if (locCount <= 0)
+  {
+    myBlinkStartTime = -1.0f;
+    myBlinkOnFlag = false;
+    return 0;
+  }
+  // A clock set back (a loaded game) starts the cycle again.
+  if (myBlinkStartTime < 0.0f || locNow < myBlinkStartTime)
+    myBlinkStartTime = locNow;
+  const bool locOn = std::fmod(locNow - myBlinkStartTime, 1.0f) < 0.5f;
+  int locDrawn = 0;
+  if (locOn)
+  {
+    const int n = GetGridElements();
+    const float s = MAP_SIZE / float(n);
+    for (int i = 0; i < locCount; ++i)
+    {
+      RequestMark m;
+      if (!myLink->GetRequest(i, m) || !m.myHasPositionFlag || m.myBlinkCount <= 0)
+        continue;
+      const int c = std::clamp(int(std::floor(m.myPosition.x / s)), 0, n - 1);
+      const int r = std::clamp(int(std::floor(m.myPosition.z / s)), 0, n - 1);
+      const float x0 = float(c) * s, x1 = x0 + s, z0 = float(r) * s, z1 = z0 + s;
+      const KC_Vector3f a(x0, locGridHeight, z0), b(x1, locGridHeight, z0), d(x1, locGridHeight, z1),
+          e(x0, locGridHeight, z1);
+      DrawWorldLine(a, b, m.myColour);
+      DrawWorldLine(b, d, m.myColour);
+      DrawWorldLine(d, e, m.myColour);
+      DrawWorldLine(e, a, m.myColour);
+      ++locDrawn;
+    }
+  }
+  else if (myBlinkOnFlag)
+    myLink->DecreaseRequestBlinkCounts();
+  myBlinkOnFlag = locOn;
+  return locDrawn;
 }
 
 bool ZAVP_MegaMap::DrawDestinationArrow(const SquadMark& aSquad, uint32_t aColour)

@@ -110,6 +110,21 @@ public:
     // Placed by the local player; accepted by the local player already.
     bool myOwnFlag = false;
     bool myAcceptedFlag = false;
+    // The blinks its grid cell has left on the map (0: none).
+    int myBlinkCount = 0;
+  };
+
+  // A team player's drop zone as the map shows it.
+  struct DropZoneMark
+  {
+    KC_Vector3f myPosition;
+    // The role's drop-zone icon (a bitmap path), null for none.
+    const char* myIconPath = nullptr;
+    // The player's colour in the highlight shade.
+    uint32_t myColour = 0xFFFFFFFFu;
+    // The player's name and role, then with a drop under way the seconds
+    // to it and one line per unit on its way.
+    KC_Str<KC_LocChar> myText;
   };
 
   enum SlotRelation
@@ -211,6 +226,18 @@ public:
     virtual void DrawRequestIcon(int, const float (&)[4], uint32_t) {}
     virtual uint32_t GetRequestTextColour() const { return 0xFFFFFFFFu; }
     virtual void AcceptRequest(int) {}
+    // Every request's blink count above 0 down by one.
+    virtual void DecreaseRequestBlinkCounts() {}
+    // The drop zone of a player slot: false unless its record exists, is
+    // not an observer, is active, has a role, is on the local player's team
+    // and has a drop zone.
+    virtual bool GetDropZone(int, DropZoneMark&) const { return false; }
+    // The local player has set a drop zone; the HUD is placing one.
+    virtual bool HasSetDropZone() const { return true; }
+    virtual bool IsPlacingDropZone() const { return false; }
+    virtual uint32_t GetDropZoneTextColour() const { return 0xFFFFFFFFu; }
+    // The colour picker opened for a team mate's slot.
+    virtual void PickPlayerColour(int) {}
   };
   // The class icons of this frame's lists: the local player's own squads
   // always, team mates' with "FILTER_SHOW_ALLIES", others' with
@@ -349,8 +376,29 @@ public:
   // (then typed out); a left press on another player's request not yet
   // accepted asks the game to accept it. The count of icons drawn.
   int DrawRequests();
+  // Inside the grid, with "FILTER_SHOW_REQUESTS": a one-second cycle from
+  // the first draw with requests; in its first half the grid cell of each
+  // placed request with blinks left is outlined in the request's colour, and
+  // the start of a second half after an outlined one uses up a blink. No
+  // requests restart the cycle. The count of cells outlined.
+  int DrawRequestBlinks();
   // The left button went down this frame (read by the request clicks).
   void SetLeftPressed(bool aFlag) { myLeftPressedFlag = aFlag; }
+  // The right button went down this frame (read by the drop-zone clicks).
+  void SetRightPressed(bool aFlag) { myRightPressedFlag = aFlag; }
+  // Slots 0 to 15: the drop zones of the local team, the own one only once
+  // it is set; all while a drop zone is placed, else the own one with
+  // "FILTER_SHOW_DZ" and the team mates' with "FILTER_SHOW_ALLY_DZ". Each is
+  // its role's icon (x the drop-zone icon scale) centred on the zone in the
+  // player's colour; its text beside it with "FILTER_SHOW_DZ_INFO" or under
+  // the cursor (then typed out). The hovered slot's squads are highlighted;
+  // a right press on a team mate's zone opens the colour picker for it. The
+  // count drawn.
+  int DrawDropZones();
+  // The slot whose drop zone the cursor lay on in the last drawing, -1 none.
+  int GetHoveredDropZoneSlot() const { return myHoveredDropZoneSlot; }
+  // "myDropZoneIconScale" of the strategic map's settings.
+  void SetDropZoneIconScale(float aScale) { myDropZoneIconScale = aScale; }
 
 private:
   ZAVP_MegaMap(Link* aLink, SYP_UIHandler* aUIHandler);
@@ -369,12 +417,17 @@ private:
   bool myDropZoneModeFlag = false;
   bool myInitialDropFlag = false;
   bool myDrawnThisFrameFlag = false;
+  float myBlinkStartTime = -1.0f;
+  bool myBlinkOnFlag = false;
   int myFilters[NUM_FILTERS];
   mutable bool myGridWarningFlag = false;
   KC_GrowingArray<IconEntry> myIconLists[NUM_ICON_LISTS];
   std::vector<SquadMark> mySquadMarks;
   float myCursorX = -1.0f, myCursorY = -1.0f;
   bool myLeftPressedFlag = false;
+  bool myRightPressedFlag = false;
+  int myHoveredDropZoneSlot = -1;
+  float myDropZoneIconScale = 0.5f;
   float myLastReleaseTime = -1.0f;
   float myLastReleaseX = -1.0f;
   float myLastReleaseY = -1.0f;
@@ -391,6 +444,8 @@ private:
   };
   ClassBitmap myClassBitmaps[NUM_UNIT_CLASSES];
   ClassBitmap myArrowBody, myArrowHead;
+  // The roles' drop-zone icons, looked up once by path.
+  std::vector<ClassBitmap> myDropZoneBitmaps;
   float myArrowIconScale = 1.0f;
   bool LookUpBitmap(ClassBitmap& aBitmap);
   int myBitmapLookups = 0;

@@ -367,6 +367,8 @@ void ZAVP_Request::AddRequest(ZAVO_Request* aRequest)
     delete aRequest;
     return;
   }
+  // The strategic map blinks its cell as often as the minimap flashes it.
+  aRequest->myBlinkCount = t.myNumberOfMinimapFlashes > 0 ? t.myNumberOfMinimapFlashes : 0;
   KC_Vector3f locPosition;
   if (GetRequestPosition(*aRequest, locPosition))
     myLink->FlashMinimap(t.myMinimapFlashIcon.GetString(), locPosition, t.myMiniMapIconSize, t.myColor,
@@ -524,6 +526,13 @@ void ZAVP_Request::Draw(KG_GuiDrawer* aDrawer)
     }
     myDrawnIcons.Add(locDrawn);
   }
+}
+
+void ZAVP_Request::DecreaseBlinkCounts()
+{
+  for (int i = 0; i < myRequests.Count(); ++i)
+    if (myRequests[i] && myRequests[i]->myBlinkCount > 0)
+      --myRequests[i]->myBlinkCount;
 }
 
 ZAVO_Request* ZAVP_Request::FindRequest(int anId) const

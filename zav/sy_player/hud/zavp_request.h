@@ -161,6 +161,9 @@ public:
   uint32_t GetRequestTextColor() const { return myRequestTextColor; }
   int GetNumRequests() const { return myRequests.Count(); }
   const ZAVO_Request* GetRequest(int anIndex) const { return myRequests[anIndex]; }
+  // Every kept request's blink count above 0 down by one (the strategic
+  // map's cell blinks).
+  void DecreaseBlinkCounts();
   // The request of that id (null: none).
   ZAVO_Request* FindRequest(int anId) const;
   int GetNumMarkers() const { return myMarkers.Count(); }

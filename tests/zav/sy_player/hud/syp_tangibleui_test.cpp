@@ -74,7 +74,7 @@ namespace
       s.myDrawCircleOnGround = [](const float (&)[3], float aRadius, float aWidth, uint32_t) {
         ourCircles.push_back({aRadius, aWidth});
       };
-      s.myDrawBox = [](const float (&)[4], float, float) { ++ourBoxes; };
+      s.myDrawBox = [](const float (&)[4], uint32_t, float, float) { ++ourBoxes; };
       s.mySetCursor = [](int aShape, bool, int) { ourShapes.push_back(aShape); };
       myUI.reset(SYP_TangibleUI::Create(nullptr, nullptr, nullptr, nullptr, &myNode, &myOrderMode, &myQueue, nullptr,
                                         nullptr, SYP_TangibleUI::Settings{}));
@@ -540,7 +540,11 @@ TEST_F(TangibleUITest, PickFlagsFollowWhatLiesUnderTheCursor)
     ourHit[0] = 30.0f;
     ourHit[1] = 1.0f;
     ourHit[2] = 40.0f;
+    // The ability step ends its mode when the selection has no ability; the
+    // pick is asked under the case's mode.
+    const int locMode = myOrderMode;
     myUI->Update();
+    myOrderMode = locMode;
     EXPECT_EQ(myUI->Pick(true, 6), c.myFlags) << c.myName;
     EXPECT_EQ(myUI->GetHoverBuildings().Count(), c.myHoverBuildings) << c.myName;
     if (c.myFlags & 0x08)
@@ -1197,4 +1201,70 @@ TEST_F(TangibleUITest, SelectedBuildingsAttackEnemiesAndLookAtTheirOwnTeam)
     EXPECT_EQ(ourOwnCalls, c.myCalls) << c.myName;
   }
   SYP_TangibleUI::ourOwnTargetServices = SYP_TangibleUI::OwnTargetServices{};
+}
+
+// The selection box's colour: units 1 own, 2 an enemy, 3 allied, 4 an enemy
+// that is not visible; the colours are the visual-configuration fixture's.
+#include "syp_clientlayer.h"
+#include "zavp_visualconfig.h"
+#include "zavp_visualfixture.h"
+
+namespace
+{
+  std::vector<int> ourBoxUnits;
+  size_t ourNextBoxUnit = 0;
+}
+
+TEST_F(TangibleUITest, TheSelectionBoxTakesTheColourOfTheFirstOwnOrEnemyUnitItHolds)
+{
+  const ZAVP_VisualConfig locSavedConfig = SYP_ClientLayer::GetVisualConfig();
+  const std::string locConfigFile = zavptest::MakeVisualConfig(myDir.Path(), "visualconfig");
+  ASSERT_FALSE(locConfigFile.empty());
+  SYP_ClientLayer::GetVisualConfig().SetOverrideFile(locConfigFile.c_str());
+  ASSERT_TRUE(SYP_ClientLayer::GetVisualConfig().Reload());
+  auto Highlight = [](int aSet) {
+    return zavptest::FixtureColor(zavptest::SetColorNumber(aSet, 2)) & 0x00FFFFFFu;
+  };
+  EXPECT_EQ(Highlight(zavptest::SET_SELF), SYP_TangibleUI::GetBoxColour(SYP_TangibleUI::BOX_OWN));
+  EXPECT_EQ(Highlight(zavptest::SET_ENEMY), SYP_TangibleUI::GetBoxColour(SYP_TangibleUI::BOX_ENEMY));
+  EXPECT_EQ(Highlight(zavptest::SET_NEUTRAL), SYP_TangibleUI::GetBoxColour(SYP_TangibleUI::BOX_NEUTRAL));
+  SYP_ClientLayer::GetVisualConfig() = locSavedConfig;
+
+  SYP_TangibleUI::Services& s = SYP_TangibleUI::ourServices;
+  s.myPickUnit = [](float, float, bool, int, bool) {
+    return ourNextBoxUnit < ourBoxUnits.size() ? ourBoxUnits[ourNextBoxUnit++] : -1;
+  };
+  s.myGetHoverUnit = [](int aUnit, SYP_TangibleUI::HoverUnit& u) {
+    u.myVisibleFlag = aUnit != 4;
+    u.mySelectableFlag = true;
+    u.myOwnedFlag = aUnit == 1;
+    u.myLocalTeamFlag = aUnit == 1 || aUnit == 3;
+    return true;
+  };
+  struct Case
+  {
+    std::vector<int> myUnits;
+    SYP_TangibleUI::BoxScan myScan;
+  } locCases[] = {
+    {{}, SYP_TangibleUI::BOX_NEUTRAL},
+    {{3}, SYP_TangibleUI::BOX_OWN},
+    {{3, 4}, SYP_TangibleUI::BOX_OWN},
+    {{3, 4, 2}, SYP_TangibleUI::BOX_ENEMY},
+    {{1, 2}, SYP_TangibleUI::BOX_OWN},
+    {{2, 1}, SYP_TangibleUI::BOX_ENEMY},
+    {{4}, SYP_TangibleUI::BOX_NEUTRAL},
+  };
+  for (const Case& c : locCases)
+  {
+    // A fresh tangible UI: its hover list holds the case's units.
+    myUI.reset(SYP_TangibleUI::Create(nullptr, nullptr, nullptr, nullptr, &myNode, &myOrderMode, &myQueue, nullptr,
+                                      nullptr, SYP_TangibleUI::Settings{}));
+    ASSERT_NE(myUI, nullptr);
+    ourBoxUnits = c.myUnits;
+    ourNextBoxUnit = 0;
+    for (size_t i = 0; i < c.myUnits.size(); ++i)
+      myUI->Pick(true, -1);
+    ASSERT_EQ(size_t(myUI->GetHoverUnits().Count()), c.myUnits.size());
+    EXPECT_EQ(c.myScan, myUI->ScanBoxUnits()) << c.myUnits.size();
+  }
 }

@@ -99,3 +99,55 @@ TEST_F(TangibleUIWorldTest, TheAttachedWorldStopsALineOfFireProbeAtTheObject)
   EXPECT_FALSE(locUI->ProbeLineOfFire(KC_Vector3f(0.0f, 0.0f, 0.0f), KC_Vector3f(-100.0f, 0.0f, 0.0f), nullptr, 1,
                                       2.0f, locPoint));
 }
+
+// The order world on navigation meshes: an 80 x 80 building around
+// (600, 600) blocks both path types of the map.
+#include "navmesh_maps.h"
+#include "zavo_navmeshmanager.h"
+
+#include <filesystem>
+
+TEST_F(TangibleUIWorldTest, PassabilityComesFromTheNavigationMeshesUnlessATestIsSet)
+{
+  SYP_TangibleUIWorld locWorld(myObjects);
+  // No meshes: everything passes.
+  EXPECT_TRUE(locWorld.IsPassable(KC_Vector3f(600.0f, 0.0f, 600.0f), 0));
+  ZavTempDir locDir;
+  const std::filesystem::path locOldFolder = std::filesystem::current_path();
+  std::filesystem::current_path(locDir.Path());
+  std::filesystem::create_directories("maps/test");
+  navtest::TestMap locMap(513);
+  ZAVAI_TriangleNavMeshBuilder::BoxList locBoxes(16, 16, false);
+  locBoxes.Add(navtest::MakeBox(600.0f, 600.0f, 40.0f, 40.0f, 0.0f));
+  for (int i = 1; i <= 2; ++i)
+  {
+    ZAVAI_TriangleNavMeshBuilder b(locMap.Terrain(), "maps/test/", "test");
+    ASSERT_TRUE(b.Build(1, &locBoxes, nullptr, 0.0f, nullptr, i));
+  }
+  ASSERT_NE(ZAVO_NavMeshManager::Create("maps/test/"), nullptr);
+  ASSERT_EQ(2, ZAVO_NavMeshManager::GetInstance()->GetNumPathTypes());
+  struct Case
+  {
+    KC_Vector3f myFrom, myTo;
+    int myPathType;
+    bool myPoint, mySegment;
+  } locCases[] = {
+      {{600.0f, 0.0f, 600.0f}, {700.0f, 0.0f, 700.0f}, 0, false, false},
+      {{200.0f, 0.0f, 200.0f}, {300.0f, 0.0f, 200.0f}, 0, true, true},
+      {{500.0f, 0.0f, 600.0f}, {700.0f, 0.0f, 600.0f}, 1, true, false},
+      {{500.0f, 0.0f, 500.0f}, {500.0f, 0.0f, 700.0f}, 1, true, true},
+      // A path type without a mesh passes.
+      {{600.0f, 0.0f, 600.0f}, {700.0f, 0.0f, 600.0f}, 5, true, true},
+  };
+  for (const Case& c : locCases)
+  {
+    EXPECT_EQ(c.myPoint, locWorld.IsPassable(c.myFrom, c.myPathType)) << c.myFrom.x << " " << c.myPathType;
+    EXPECT_EQ(c.mySegment, locWorld.IsSegmentPassable(c.myFrom, c.myTo, c.myPathType))
+        << c.myFrom.x << " " << c.myPathType;
+  }
+  // A test's own answers come first.
+  locWorld.myIsPassable = [](const KC_Vector3f&, int) { return false; };
+  EXPECT_FALSE(locWorld.IsPassable(KC_Vector3f(200.0f, 0.0f, 200.0f), 0));
+  ZAVO_NavMeshManager::Destroy();
+  std::filesystem::current_path(locOldFolder);
+}

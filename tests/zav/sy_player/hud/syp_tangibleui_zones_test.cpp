@@ -453,3 +453,264 @@ namespace
     EXPECT_EQ(2u, ourRecorded.myShapes.size());
   }
 }
+
+// The ability modes over a scripted world: one unit under the cursor at
+// (30, 0, 40), the ground at (10, 0, 10) inside a 100 x 100 playable area.
+namespace
+{
+  struct AbilityWorld
+  {
+    SYP_AbilityTraits myTraits;
+    bool myHasAbility = true;
+    int myUnit = 7;
+    bool myLocalTeam = false;
+    bool myInRange = true;
+    int myPreview = 1;
+    std::vector<int> myFilters;
+    std::vector<std::string> myMarkers, myUses;
+  };
+  AbilityWorld ourWorld;
+
+  class TangibleUIAbilityTest : public TangibleUIZonesTest
+  {
+  protected:
+    void SetUp() override
+    {
+      TangibleUIZonesTest::SetUp();
+      ourWorld = AbilityWorld();
+      myOldAbilityServices = SYP_TangibleUI::ourAbilityServices;
+      SYP_TangibleUI::Services& s = SYP_TangibleUI::ourServices;
+      s.myHasSelectedSquads = [] { return true; };
+      s.myPickUnit = [](float, float, bool, int aFilter, bool) {
+        ourWorld.myFilters.push_back(aFilter);
+        return aFilter == 0 ? -1 : ourWorld.myUnit;
+      };
+      s.myGetHoverUnit = [](int, SYP_TangibleUI::HoverUnit& u) {
+        u.myVisibleFlag = true;
+        u.myLocalTeamFlag = ourWorld.myLocalTeam;
+        u.myPosition[0] = 30.0f;
+        u.myPosition[2] = 40.0f;
+        return true;
+      };
+      s.myGetPlayableArea = [](float (&anArea)[4]) {
+        anArea[0] = anArea[1] = 0.0f;
+        anArea[2] = anArea[3] = 100.0f;
+        return true;
+      };
+      s.myGetAttackPreview = [](int) { return ourWorld.myPreview; };
+      SYP_TangibleUI::AbilityServices& a = SYP_TangibleUI::ourAbilityServices;
+      a.myGetAbility = [](int anIndex, SYP_AbilityTraits& anOut) {
+        anOut = ourWorld.myTraits;
+        anOut.myIndex = anIndex;
+        return ourWorld.myHasAbility;
+      };
+      a.myIsInRange = [](int, const float (&)[3]) { return ourWorld.myInRange; };
+      a.myIsValidGround = [](int, const float (&)[3]) { return true; };
+      a.myShowMarker = [](int, bool aPositive, const float (&p)[3]) {
+        ourWorld.myMarkers.push_back(std::string(aPositive ? "+" : "-") + std::to_string(int(p[0])));
+      };
+      a.myUse = [](uint32_t anId, int anIndex) {
+        ourWorld.myUses.push_back("use " + std::to_string(anId) + " " + std::to_string(anIndex));
+      };
+      a.myUseOnUnit = [](uint32_t anId, int aUnit) {
+        ourWorld.myUses.push_back("unit " + std::to_string(anId) + " " + std::to_string(aUnit));
+      };
+      a.myUseAtPosition = [](uint32_t anId, const float (&p)[3]) {
+        ourWorld.myUses.push_back("ground " + std::to_string(anId) + " " + std::to_string(int(p[0])) + " " +
+                                  std::to_string(int(p[2])));
+      };
+      ourWorld.myTraits.myId = 4711;
+      ourWorld.myTraits.myRules.myTargetsUnitsFlag = true;
+      ourWorld.myTraits.myRules.myInfantryFlag = true;
+      ourWorld.myTraits.myRules.myMayTargetEnemiesFlag = true;
+      ourWorld.myTraits.myCursorShape = SYP_Cursor::SHAPE_ATTACK;
+      myOrderMode = SYP_TangibleUI::MODE_SPECIAL_ABILITY_1;
+    }
+    void TearDown() override
+    {
+      SYP_TangibleUI::ourAbilityServices = myOldAbilityServices;
+      TangibleUIZonesTest::TearDown();
+    }
+    SYP_TangibleUI::AbilityTargetKind Frame(bool aReleaseFlag = false, bool aRightFlag = false)
+    {
+      SYP_TangibleUI::AbilityInput locIn;
+      locIn.myLeftReleaseFlag = aReleaseFlag;
+      locIn.myRightPressFlag = aRightFlag;
+      return myUI->RunAbility(0, locIn);
+    }
+    SYP_TangibleUI::AbilityServices myOldAbilityServices;
+  };
+
+  TEST_F(TangibleUIAbilityTest, AnEnemyInRangeIsAimedWithTheAttackPreviewAndTakesTheAbilityOnTheRelease)
+  {
+    struct Case
+    {
+      int myPreview, myShape;
+    } locCases[] = {{1, SYP_Cursor::SHAPE_ATTACK}, {2, SYP_Cursor::SHAPE_ATTACK_OOLOF}, {0, SYP_Cursor::SHAPE_ATTACK_OOR}};
+    for (const Case& c : locCases)
+    {
+      ourWorld.myPreview = c.myPreview;
+      ourRecorded.myShapes.clear();
+      EXPECT_EQ(SYP_TangibleUI::ABILITY_TARGET_UNIT, Frame());
+      ASSERT_FALSE(ourRecorded.myShapes.empty());
+      EXPECT_EQ(c.myShape, ourRecorded.myShapes.back()) << c.myPreview;
+    }
+    // Infantry only: the pick's type filter 4.
+    EXPECT_EQ(4, ourWorld.myFilters.back());
+    EXPECT_EQ("+30", ourWorld.myMarkers.back());
+    EXPECT_TRUE(ourWorld.myUses.empty());
+    EXPECT_EQ(SYP_TangibleUI::MODE_SPECIAL_ABILITY_1, myOrderMode);
+    EXPECT_EQ(SYP_TangibleUI::ABILITY_TARGET_UNIT, Frame(true));
+    EXPECT_EQ(std::vector<std::string>{"unit 4711 7"}, ourWorld.myUses);
+    EXPECT_EQ(SYP_TangibleUI::MODE_NONE, myOrderMode);
+  }
+
+  TEST_F(TangibleUIAbilityTest, OutOfRangeOrRefusedSidesAreNoTargetAndTheGroundTakesOver)
+  {
+    // Out of range and not usable from afar: the negative marker, the
+    // out-of-range cursor; the release only shows "MoveNotAllowed".
+    ourWorld.myInRange = false;
+    EXPECT_EQ(SYP_TangibleUI::ABILITY_TARGET_NONE, Frame());
+    EXPECT_EQ("-30", ourWorld.myMarkers.back());
+    EXPECT_EQ(SYP_Cursor::SHAPE_ATTACK_OOR, ourRecorded.myShapes.back());
+    EXPECT_EQ(SYP_TangibleUI::ABILITY_TARGET_NONE, Frame(true));
+    EXPECT_EQ(SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED, ourRecorded.myShapes.back());
+    EXPECT_TRUE(ourWorld.myUses.empty());
+    EXPECT_EQ(SYP_TangibleUI::MODE_SPECIAL_ABILITY_1, myOrderMode);
+    // Usable from afar: aimed all the same.
+    ourWorld.myTraits.myUsableFromAfarFlag = true;
+    EXPECT_EQ(SYP_TangibleUI::ABILITY_TARGET_UNIT, Frame());
+    EXPECT_EQ(SYP_Cursor::SHAPE_ATTACK_OOR, ourRecorded.myShapes.back());
+
+    // A unit of the local team without the flag for it: the ground instead.
+    ourWorld.myInRange = true;
+    ourWorld.myLocalTeam = true;
+    ourWorld.myTraits.myTargetsGroundFlag = true;
+    EXPECT_EQ(SYP_TangibleUI::ABILITY_TARGET_GROUND, Frame());
+    EXPECT_EQ("+10", ourWorld.myMarkers.back());
+    EXPECT_EQ(SYP_Cursor::SHAPE_ATTACK, ourRecorded.myShapes.back());
+    EXPECT_EQ(SYP_TangibleUI::ABILITY_TARGET_GROUND, Frame(true));
+    EXPECT_EQ(std::vector<std::string>{"ground 4711 10 10"}, ourWorld.myUses);
+    EXPECT_EQ(SYP_TangibleUI::MODE_NONE, myOrderMode);
+  }
+
+  TEST_F(TangibleUIAbilityTest, NoTypeFlagFindsNoUnitAndUntargetedAbilitiesAreUsedAtOnce)
+  {
+    // None of the four type flags: filter 0, which finds no unit.
+    ourWorld.myTraits.myRules.myInfantryFlag = false;
+    EXPECT_EQ(SYP_TangibleUI::ABILITY_TARGET_NONE, Frame());
+    EXPECT_EQ(0, ourWorld.myFilters.back());
+    EXPECT_TRUE(ourWorld.myMarkers.empty());
+
+    ourWorld.myTraits.myNeedsNoTargetFlag = true;
+    Frame();
+    EXPECT_EQ(std::vector<std::string>{"use 4711 0"}, ourWorld.myUses);
+    EXPECT_EQ(SYP_TangibleUI::MODE_NONE, myOrderMode);
+  }
+
+  TEST_F(TangibleUIAbilityTest, ARightPressOrNoAbilityCancelsWithoutAUse)
+  {
+    Frame(false, true);
+    EXPECT_EQ(SYP_TangibleUI::MODE_NONE, myOrderMode);
+    myOrderMode = SYP_TangibleUI::MODE_SPECIAL_ABILITY_2;
+    ourWorld.myHasAbility = false;
+    Frame(true);
+    EXPECT_EQ(SYP_TangibleUI::MODE_NONE, myOrderMode);
+    EXPECT_TRUE(ourWorld.myUses.empty());
+    EXPECT_TRUE(ourWorld.myMarkers.empty());
+  }
+}
+
+// A support weapon's target snaps to what lies under the cursor: a unit at
+// (30, 0, 40), a building at (50, 0, 60), else the ground at (10, 0, 10).
+#include "syp_uihandler.h"
+#include "zavp_root.h"
+
+namespace
+{
+  struct SnapWorld
+  {
+    SYP_SupportWeaponTraits myWeapon;
+    int myUnit = -1;
+    bool myBuilding = false;
+    float myUnitDistance2 = 100.0f;  // the building is 50 (squared) away
+    std::vector<std::vector<float>> myPreviews;
+  };
+  SnapWorld ourSnap;
+
+  TEST_F(TangibleUIZonesTest, ASupportWeaponSnapsToTheUnitOrTheNearerBuildingElseAimsAtTheGround)
+  {
+    ourSnap = SnapWorld();
+    SYP_UIHandler locHud;
+    SYP_UIHandler* locOldHud = ZAVP_Root::ourUIHandler;
+    ZAVP_Root::ourUIHandler = &locHud;
+    SYP_TangibleUI::Services& s = SYP_TangibleUI::ourServices;
+    s.myGetPlayableArea = [](float (&anArea)[4]) {
+      anArea[0] = anArea[1] = 0.0f;
+      anArea[2] = anArea[3] = 100.0f;
+      return true;
+    };
+    s.myPickUnit = [](float, float, bool, int, bool) { return ourSnap.myUnit; };
+    s.myUnitDistanceSquared = [](int) { return ourSnap.myUnitDistance2; };
+    s.myGetHoverUnit = [](int, SYP_TangibleUI::HoverUnit& u) {
+      u.myVisibleFlag = true;
+      u.myPosition[0] = 30.0f;
+      u.myPosition[2] = 40.0f;
+      return true;
+    };
+    s.myPickBuilding = [](float, float, uint32_t& anId, float& aDistance2, float& aHealth, bool& anOwn) {
+      anId = 9;
+      aDistance2 = 50.0f;
+      aHealth = 1.0f;
+      anOwn = false;
+      return ourSnap.myBuilding;
+    };
+    SYP_TangibleUI::ZoneServices& z = SYP_TangibleUI::ourZoneServices;
+    z.myGetSupportWeapon = [](int, SYP_SupportWeaponTraits& anOut) {
+      anOut = ourSnap.myWeapon;
+      return true;
+    };
+    z.myGetBuildingPosition = [](uint32_t anId, float (&p)[3]) {
+      p[0] = 50.0f;
+      p[1] = 0.0f;
+      p[2] = 60.0f;
+      return anId == 9;
+    };
+    z.myPreviewSupportMarker = [](const SYP_SupportPlacement&, const float (&aTarget)[3], float (&aSecond)[3]) {
+      ourSnap.myPreviews.push_back({aTarget[0], aTarget[2]});
+      aSecond[0] = aSecond[1] = 0.0f;
+      aSecond[2] = 1.0f;
+    };
+    struct Case
+    {
+      const char* myName;
+      bool mySnapUnits, mySnapBuildings;
+      int myUnit;
+      bool myBuilding;
+      float myUnitDistance2;
+      std::vector<float> myTarget;
+    };
+    // The unit, once picked, stays in the frame's hover list.
+    const Case locCases[] = {
+        {"no snapping", false, false, -1, true, 100.0f, {10.0f, 10.0f}},
+        {"the building alone", true, true, -1, true, 100.0f, {50.0f, 60.0f}},
+        {"the nearer building", true, true, 3, true, 100.0f, {50.0f, 60.0f}},
+        {"the nearer unit", true, true, 3, true, 25.0f, {30.0f, 40.0f}},
+        {"units only", true, false, 3, true, 100.0f, {30.0f, 40.0f}},
+        {"buildings only, none", false, true, 3, false, 100.0f, {10.0f, 10.0f}},
+    };
+    for (const Case& c : locCases)
+    {
+      ourSnap.myWeapon.mySnapToUnitsFlag = c.mySnapUnits;
+      ourSnap.myWeapon.mySnapToBuildingsFlag = c.mySnapBuildings;
+      ourSnap.myUnit = c.myUnit;
+      ourSnap.myBuilding = c.myBuilding;
+      ourSnap.myUnitDistance2 = c.myUnitDistance2;
+      ourSnap.myPreviews.clear();
+      myUI->UpdateSupportWeapon();
+      ASSERT_EQ(1u, ourSnap.myPreviews.size()) << c.myName;
+      EXPECT_EQ(c.myTarget, ourSnap.myPreviews[0]) << c.myName;
+    }
+    ZAVP_Root::ourUIHandler = locOldHud;
+  }
+}

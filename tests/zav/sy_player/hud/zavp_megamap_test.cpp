@@ -685,6 +685,28 @@ namespace
     }
     uint32_t GetRequestTextColour() const override { return 0xFFABCDEFu; }
     void AcceptRequest(int anId) override { myAccepted.push_back(anId); }
+    void DecreaseRequestBlinkCounts() override
+    {
+      ++myBlinkDecreases;
+      for (ZAVP_MegaMap::RequestMark& m : myRequests)
+        if (m.myBlinkCount > 0)
+          --m.myBlinkCount;
+    }
+    int myBlinkDecreases = 0;
+    bool GetDropZone(int aSlot, ZAVP_MegaMap::DropZoneMark& anOut) const override
+    {
+      if (aSlot >= int(myDropZones.size()) || !myDropZones[aSlot].myIconPath)
+        return false;
+      anOut = myDropZones[aSlot];
+      return true;
+    }
+    bool HasSetDropZone() const override { return mySetFlag; }
+    bool IsPlacingDropZone() const override { return myPlacingFlag; }
+    uint32_t GetDropZoneTextColour() const override { return 0xFF445566u; }
+    void PickPlayerColour(int aSlot) override { myPicked.push_back(aSlot); }
+    std::vector<ZAVP_MegaMap::DropZoneMark> myDropZones;
+    bool mySetFlag = false, myPlacingFlag = false;
+    std::vector<int> myPicked;
     struct RequestIcon
     {
       int myIndex;
@@ -975,4 +997,182 @@ TEST_F(MegaMapDrawingTest, RequestsShowTheirIconsAndTextsAndAClickAcceptsOnlyAno
   Frame(KG_CacheData::TEXT, 0.25f, 0.75f);
   Frame(KG_CacheData::TEXT, 0.75f, 0.25f);
   EXPECT_EQ(myLink.myAccepted, std::vector<int>{7});
+}
+
+// Grid of two (cells 768 units); the link's top view puts world (x, z) at
+// screen (x / 1536, 1 - z / 1536).
+TEST_F(MegaMapDrawingTest, RequestCellsBlinkInTheFirstHalfOfEachSecondUntilTheirBlinksAreUsed)
+{
+  // The grid's labels need a font.
+  char locFont[260];
+  if (!OS_FontFindFile("DejaVu Sans:bold", locFont, int(sizeof(locFont))))
+    GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+  ASSERT_TRUE(myDrawer->InitSkinlessFont(locFont, 16, 255, 255, 255));
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_GRID, 1);
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_NUM_GRID_ELEMENTS, 2);
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_REQUESTS, 1);
+  auto Request = [](int anId, float anX, float aZ, bool aPositionFlag, int aBlinks) {
+    ZAVP_MegaMap::RequestMark m;
+    m.myId = anId;
+    m.myHasPositionFlag = aPositionFlag;
+    m.myPosition = KC_Vector3f(anX, 0.0f, aZ);
+    m.myColour = 0xFF00AA00u + uint32_t(anId);
+    m.myBlinkCount = aBlinks;
+    return m;
+  };
+  // Two blinks in the cell x 768..1536, z 0..768; one with no blinks; one
+  // without a position.
+  myLink.myRequests = {Request(1, 1000.0f, 300.0f, true, 2), Request(2, 100.0f, 100.0f, true, 0),
+                       Request(3, 100.0f, 1000.0f, false, 5)};
+  auto Outlines = [this](float aNow) {
+    myLink.myNow = aNow;
+    std::vector<std::vector<float>> locLines;
+    for (const KG_CacheData& c : Frame(KG_CacheData::LINE))
+      if (c.myColor == 0xFF00AA01u)
+        locLines.push_back({c.myRect[0], c.myRect[1], c.myRect[2], c.myRect[3]});
+      else
+        EXPECT_TRUE(c.myColor == 0x70A0A0A0u || c.myColor == 0xBF202020u) << std::hex << c.myColor;
+    return locLines;
+  };
+  myLink.myNow = 10.0f;
+  std::vector<std::vector<float>> l = Outlines(10.0f);
+  ASSERT_EQ(l.size(), 4u);
+  // The cell's four sides: (0.5, 1) to (1, 1), (1, 1) to (1, 0.5), (1, 0.5)
+  // to (0.5, 0.5), (0.5, 0.5) to (0.5, 1).
+  const std::vector<std::vector<float>> locCell = {
+      {0.5f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 0.5f}, {1.0f, 0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f, 1.0f}};
+  for (size_t i = 0; i < 4; ++i)
+    for (size_t k = 0; k < 4; ++k)
+      EXPECT_NEAR(l[i][k], locCell[i][k], 1e-6f) << i << " " << k;
+  EXPECT_EQ(Outlines(10.4f).size(), 4u);
+  EXPECT_EQ(myLink.myBlinkDecreases, 0);
+  // The second half after an outlined one uses a blink, once.
+  EXPECT_TRUE(Outlines(10.6f).empty());
+  EXPECT_TRUE(Outlines(10.9f).empty());
+  EXPECT_EQ(myLink.myBlinkDecreases, 1);
+  EXPECT_EQ(myLink.myRequests[0].myBlinkCount, 1);
+  EXPECT_EQ(myLink.myRequests[2].myBlinkCount, 4);
+  EXPECT_EQ(Outlines(11.1f).size(), 4u);
+  EXPECT_TRUE(Outlines(11.5f).empty());
+  EXPECT_EQ(myLink.myRequests[0].myBlinkCount, 0);
+  // No blinks left: no outline in the next first half.
+  EXPECT_TRUE(Outlines(12.2f).empty());
+
+  // No requests restart the cycle: at 12.7 the old one is in its second
+  // half, the new one begins outlined.
+  myLink.myRequests.clear();
+  Outlines(12.3f);
+  myLink.myRequests = {Request(1, 1000.0f, 300.0f, true, 1)};
+  const int locDecreases = myLink.myBlinkDecreases;
+  EXPECT_EQ(Outlines(12.7f).size(), 4u);
+  EXPECT_EQ(myLink.myBlinkDecreases, locDecreases);
+
+  // Without the requests filter, or without the grid, nothing blinks.
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_REQUESTS, 0);
+  EXPECT_TRUE(Outlines(12.8f).empty());
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_REQUESTS, 1);
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_GRID, 0);
+  EXPECT_TRUE(Outlines(12.9f).empty());
+}
+
+// Slot 0 the local player's, 1 a team mate's (the link gives no zone for
+// 2); the 20 x 20 pixel icon at scale 2 is 0.0390625 x 0.0520833 of the
+// 1024 x 768 screen.
+TEST_F(MegaMapDrawingTest, DropZonesShowByTheirFiltersTheOwnOnceSetAndTheHoveredOneHighlightsItsSquads)
+{
+  char locFont[260];
+  if (!OS_FontFindFile("DejaVu Sans:bold", locFont, int(sizeof(locFont))))
+    GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+  ASSERT_TRUE(myDrawer->InitSkinlessFont(locFont, 16, 255, 255, 255));
+  myMap->SetLetterDelay(0.02f);
+  myMap->SetDropZoneIconScale(2.0f);
+  myLink.myRelations = {ZAVP_MegaMap::SLOT_OWN, ZAVP_MegaMap::SLOT_TEAM_MATE, ZAVP_MegaMap::SLOT_OTHER};
+  auto Zone = [](float anX, float aZ, uint32_t aColour, const KC_LocChar* aText) {
+    ZAVP_MegaMap::DropZoneMark m;
+    m.myPosition = KC_Vector3f(anX, 0.0f, aZ);
+    m.myIconPath = "inf.tga";
+    m.myColour = aColour;
+    m.myText = aText;
+    return m;
+  };
+  myLink.myDropZones = {Zone(768.0f, 768.0f, 0xFF0000FFu, u"Alpha (gunner)"),
+                        Zone(384.0f, 1152.0f, 0xFF00FF00u, u"Bravo (scout)\n12 s")};
+  auto Colours = [this](float aCursorX = -1.0f, float aCursorY = -1.0f) {
+    std::vector<uint32_t> locOut;
+    for (const KG_CacheData& c : Frame(KG_CacheData::BITMAP, aCursorX, aCursorY))
+      locOut.push_back(c.myColor);
+    return locOut;
+  };
+  struct Case
+  {
+    int myOwn, myAllies;
+    bool mySet, myPlacing;
+    std::vector<uint32_t> myColours;
+  } locCases[] = {
+    {1, 1, false, false, {0xFF00FF00u}},
+    {1, 1, true, false, {0xFF0000FFu, 0xFF00FF00u}},
+    {0, 1, true, false, {0xFF00FF00u}},
+    {1, 0, true, false, {0xFF0000FFu}},
+    {0, 0, true, false, {}},
+    {0, 0, true, true, {0xFF0000FFu, 0xFF00FF00u}},
+    {0, 0, false, true, {0xFF00FF00u}},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(std::to_string(c.myOwn) + std::to_string(c.myAllies) + std::to_string(c.mySet) +
+                 std::to_string(c.myPlacing));
+    myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_DZ, c.myOwn);
+    myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_ALLY_DZ, c.myAllies);
+    myLink.mySetFlag = c.mySet;
+    myLink.myPlacingFlag = c.myPlacing;
+    EXPECT_EQ(Colours(), c.myColours);
+  }
+
+  // Both shown, the info filter on: the icons centred on the zones, each
+  // text 0.0075 right of its icon in the drop-zone text colour.
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_DZ, 1);
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_ALLY_DZ, 1);
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_DZ_INFO, 1);
+  myLink.mySetFlag = true;
+  myLink.myPlacingFlag = false;
+  std::vector<KG_CacheData> b = Frame(KG_CacheData::BITMAP);
+  ASSERT_EQ(b.size(), 2u);
+  const float w = 2.0f * 20.0f / 1024.0f, h = 2.0f * 20.0f / 768.0f;
+  // The queue keeps a bitmap as its corner and size.
+  const float locOwn[4] = {0.5f - w * 0.5f, 0.5f - h * 0.5f, w, h};
+  for (int k = 0; k < 4; ++k)
+    EXPECT_NEAR(b[0].myRect[k], locOwn[k], 1e-6f) << k;
+  std::vector<KG_CacheData> t = Frame(KG_CacheData::TEXT);
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[0].myColor, 0xFF445566u);
+  EXPECT_EQ(t[0].myTextLength, 14);
+  EXPECT_NEAR(t[0].myRect[0], 0.5f + w * 0.5f + 0.0075f, 1e-6f);
+  EXPECT_EQ(t[1].myTextLength, 18);
+  EXPECT_EQ(myMap->GetHoveredDropZoneSlot(), -1);
+
+  // The info filter off: no text until the cursor is on the mate's icon,
+  // then typed out; the mate's squad (its name shown) turns to the highlight
+  // shade, and a right press there opens the colour picker for slot 1.
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_DZ_INFO, 0);
+  myMap->SetFilter(ZAVP_MegaMap::FILTER_SHOW_PLAYER_NAMES, 1);
+  myLink.mySquads.resize(2);
+  myLink.mySquads[1].push_back({1152.0f, 384.0f, 0.0f, 0.0f, false, ourUnits, 1});
+  t = Frame(KG_CacheData::TEXT);
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].myColor, 0xFF102031u) << "the squad's name, discrete";
+  Frame(KG_CacheData::TEXT, 0.25f, 0.25f);
+  myLink.myNow += 0.05f;
+  t = Frame(KG_CacheData::TEXT, 0.25f, 0.25f);
+  EXPECT_EQ(myMap->GetHoveredDropZoneSlot(), 1);
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[0].myColor, 0xFF445566u);
+  EXPECT_EQ(t[0].myTextLength, 2) << "\"Br\" after 0.05 s";
+  EXPECT_EQ(t[1].myColor, 0xFF00FF01u) << "the squad's name, highlighted";
+  EXPECT_TRUE(myLink.myPicked.empty());
+  myMap->SetRightPressed(true);
+  Frame(KG_CacheData::TEXT, 0.25f, 0.25f);
+  // On the own zone a right press picks nothing.
+  Frame(KG_CacheData::TEXT, 0.5f, 0.5f);
+  EXPECT_EQ(myLink.myPicked, std::vector<int>{1});
+  EXPECT_EQ(myMap->GetHoveredDropZoneSlot(), 0);
 }

@@ -361,6 +361,20 @@ TEST_F(RequestTest, AnArrivingRequestIsAnnouncedAndAPlacedOneMarkedAndFlashed)
   EXPECT_TRUE(myLink.myFlashes.empty());
 }
 
+TEST_F(RequestTest, AKeptRequestBlinksAsOftenAsTheMinimapFlashesItAndCountsDownToZero)
+{
+  Make();
+  // Every type's record flashes three times.
+  myRequests->AddRequest(World(7, 6, 1, 20.0f, 30.0f, 10.0f));
+  ASSERT_EQ(myRequests->GetNumRequests(), 1);
+  EXPECT_EQ(myRequests->GetRequest(0)->myBlinkCount, 3);
+  for (int locLeft : {2, 1, 0, 0})
+  {
+    myRequests->DecreaseBlinkCounts();
+    EXPECT_EQ(myRequests->GetRequest(0)->myBlinkCount, locLeft);
+  }
+}
+
 TEST_F(RequestTest, AHoveredIconFadesInAndTypesItsTextAtAHundredCharactersASecond)
 {
   Make();

@@ -1,0 +1,248 @@
+// The client player's answers to the tangible UI's placing modes: the chosen
+// drop zone stored for the local team and slot, the support weapons'
+// placement kinds from their definitions, firing through the HUD
+// controller, and the entries a test set left alone.
+#include "syp_playertangibleui.h"
+
+#include "syco_missioninfo.h"
+#include "syco_playerinfo.h"
+#include "syco_supportthing.h"
+#include "syp_player.h"
+#include "syp_tangibleui.h"
+#include "syp_tangibleui_zones.h"
+#include "syp_uihandler.h"
+#include "zavp_clientunitfixture.h"
+#include "zavp_playerprobe.h"
+#include "zavp_root.h"
+#include "sycotest.h"
+#include "zav_testutil.h"
+#include "zek.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+  SYCO_SupportThing* ourThing = nullptr;
+
+  class FireLink : public SYP_UIHandler::Link
+  {
+  public:
+    void UseSupportWeapon(int anIndex, const float (&someValues)[6]) override
+    {
+      myUses.push_back(anIndex);
+      myValues.assign(someValues, someValues + 6);
+    }
+    std::vector<int> myUses;
+    std::vector<float> myValues;
+  };
+
+  class PlayerZoneServicesTest : public ::testing::Test
+  {
+  protected:
+    void Start(const char* aLine)
+    {
+      ASSERT_TRUE(myKit.IsReady());
+      std::string locOut;
+      ASSERT_TRUE(myProbe.Run(aLine, locOut));
+      ASSERT_NE(std::string::npos, locOut.find("player ready")) << locOut;
+      myPlayer = myProbe.GetPlayer();
+      // Four starting positions a side, so that each slot's can be read back.
+      std::string locZones;
+      for (int t = 1; t <= 2; ++t)
+      {
+        locZones += "\tteam" + std::to_string(t) + "StartingDropZones\n\t{\n";
+        for (int i = 0; i < 4; ++i)
+          locZones += "\t\tDropZone z" + std::to_string(i) + "\n\t\t{\n\t\t\tmyPosition\n\t\t\t{\n\t\t\t\tmyX 1\n"
+                      "\t\t\t}\n\t\t}\n";
+        locZones += "\t}\n";
+      }
+      sycotest::WriteFile(myDir.File("zones.velmtype"),
+                          "CLASS Vec3\n{\nDECIMAL myX 0\nDECIMAL myY 0\nDECIMAL myZ 0\n}\nCLASS DropZone\n{\n"
+                          "Vec3 myPosition\n}\nSCRIPTCLASS DropZoneList\n{\nDropZone\n}\nCLASS DropZones\n{\n"
+                          "DropZoneList team1StartingDropZones\nDropZoneList team2StartingDropZones\n}\n");
+      const std::string locDoc =
+          sycotest::CompileText(myDir.Path(), "zones", "INCLUDE zones.velmtype\nDropZones myZones\n{\n" + locZones + "}\n");
+      ASSERT_FALSE(locDoc.empty());
+      myZones.reset(Zek::Create(locDoc.c_str(), false));
+      ASSERT_NE(myZones, nullptr);
+      ASSERT_TRUE(myKit.myMission.InitStartingUnitPositions(myZones->GetMember("myZones")));
+      myOldHud = ZAVP_Root::ourUIHandler;
+      ZAVP_Root::ourUIHandler = &myHud;
+      myHud.SetInputParts(nullptr, nullptr, nullptr, nullptr, &myLink);
+      myOldServices = SYP_TangibleUI::ourZoneServices;
+      SYP_TangibleUI::ourZoneServices = SYP_TangibleUI::ZoneServices();
+      SYP_PlayerTangibleUI::FillZoneServices();
+      myStartedFlag = true;
+    }
+    void TearDown() override
+    {
+      if (!myStartedFlag)
+        return;
+      SYP_PlayerTangibleUI::EmptyZoneServices();
+      SYP_TangibleUI::ourZoneServices = myOldServices;
+      ZAVP_Root::ourUIHandler = myOldHud;
+      SYP_Player::ourHooks.myFindSupportThing = nullptr;
+      ourThing = nullptr;
+      std::string locOut;
+      myProbe.Run("player end", locOut);
+    }
+
+    ZavTempDir myDir;
+    std::unique_ptr<Zek> myZones;
+    ZAVP_ClientUnitFixture myKit;
+    ZAVP_PlayerProbe myProbe{myKit};
+    SYP_Player* myPlayer = nullptr;
+    FireLink myLink;
+    SYP_UIHandler myHud;
+    SYP_UIHandler* myOldHud = nullptr;
+    SYP_TangibleUI::ZoneServices myOldServices;
+    bool myStartedFlag = false;
+  };
+}
+
+TEST_F(PlayerZoneServicesTest, ADropZoneIsStoredForTheLocalTeamAndSlotAndASinglePlayerGameHearsOfIt)
+{
+  Start("player start sp");
+  const SYP_TangibleUI::ZoneServices& z = SYP_TangibleUI::ourZoneServices;
+  ASSERT_NE(z.mySetDropZone, nullptr);
+  ASSERT_NE(z.myIsMultiplayer, nullptr);
+  EXPECT_FALSE(z.myIsMultiplayer());
+  const SYCO_PlayerInfo* locInfo = myPlayer->GetPlayerInfo();
+  ASSERT_NE(locInfo, nullptr);
+  myKit.myGame.ClearCalls();
+
+  z.mySetDropZone({300.0f, 5.0f, 700.0f});
+
+  // Without the client's teams object the player's faction counts as the
+  // first side, as the client layer reads it back.
+  const KC_Vector3f locStored = myKit.myMission.GetStartingPosition(0, myPlayer->GetSlot());
+  EXPECT_FLOAT_EQ(300.0f, locStored.x);
+  EXPECT_FLOAT_EQ(5.0f, locStored.y);
+  EXPECT_FLOAT_EQ(700.0f, locStored.z);
+  // The neighbouring slot and the other side keep theirs.
+  EXPECT_FLOAT_EQ(1.0f, myKit.myMission.GetStartingPosition(0, myPlayer->GetSlot() - 1).x);
+  EXPECT_FLOAT_EQ(1.0f, myKit.myMission.GetStartingPosition(1, myPlayer->GetSlot()).x);
+  // Action 20: the drop zone was placed.
+  const std::vector<std::string> locEvents = myKit.myGame.CallsOf("PlayerEvent");
+  ASSERT_EQ(1u, locEvents.size());
+  EXPECT_EQ(" 20", locEvents[0].substr(locEvents[0].size() - 3));
+}
+
+TEST_F(PlayerZoneServicesTest, AMultiplayerDropZoneIsStoredWithoutTheSinglePlayerAction)
+{
+  Start("player start");
+  const SYP_TangibleUI::ZoneServices& z = SYP_TangibleUI::ourZoneServices;
+  EXPECT_TRUE(z.myIsMultiplayer());
+  myKit.myGame.ClearCalls();
+  z.mySetDropZone({40.0f, 0.0f, 60.0f});
+  const KC_Vector3f locStored = myKit.myMission.GetStartingPosition(0, myPlayer->GetSlot());
+  EXPECT_FLOAT_EQ(40.0f, locStored.x);
+  EXPECT_FLOAT_EQ(60.0f, locStored.z);
+  EXPECT_TRUE(myKit.myGame.CallsOf("PlayerEvent").empty());
+}
+
+TEST_F(PlayerZoneServicesTest, SupportWeaponsAreAimedWhenTheirAreaIsNotSquareAndFireThroughTheHud)
+{
+  Start("player start");
+  SYCO_SupportThing locThing(7u);
+  ourThing = &locThing;
+  SYP_Player::ourHooks.myFindSupportThing = [](uint32_t anId) -> const SYCO_SupportThing* {
+    return anId == 7u ? ourThing : nullptr;
+  };
+  const SYP_TangibleUI::ZoneServices& z = SYP_TangibleUI::ourZoneServices;
+  ASSERT_NE(z.myGetSupportWeapon, nullptr);
+
+  struct Case
+  {
+    bool myRectangular, myBridges;
+  };
+  for (const Case& c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}})
+  {
+    SCOPED_TRACE(std::to_string(c.myRectangular) + " " + std::to_string(c.myBridges));
+    locThing.myRectangularAreaFlag = c.myRectangular;
+    locThing.myMarker.mySnapToBridges = c.myBridges;
+    // The snaps to units and buildings follow the marker's flags.
+    locThing.myMarker.mySnapToUnits = c.myBridges;
+    locThing.myMarker.mySnapToBuildings = !c.myRectangular;
+    SYP_SupportWeaponTraits locTraits;
+    locTraits.myTwoPointFlag = !c.myRectangular;
+    locTraits.myObjectTargetFlag = !c.myBridges;
+    ASSERT_TRUE(z.myGetSupportWeapon(7, locTraits));
+    EXPECT_EQ(c.myRectangular, locTraits.myTwoPointFlag);
+    EXPECT_EQ(c.myBridges, locTraits.myObjectTargetFlag);
+    EXPECT_EQ(c.myBridges, locTraits.mySnapToUnitsFlag);
+    EXPECT_EQ(!c.myRectangular, locTraits.mySnapToBuildingsFlag);
+  }
+  SYP_SupportWeaponTraits locTraits;
+  EXPECT_FALSE(z.myGetSupportWeapon(8, locTraits));
+  EXPECT_FALSE(z.myGetSupportWeapon(-1, locTraits));
+
+  // Nothing picked: no destroyed bridge to aim at.
+  float locBridge[3] = {0.0f, 0.0f, 0.0f};
+  ASSERT_NE(z.myGetPickedDestroyedBridge, nullptr);
+  EXPECT_FALSE(z.myGetPickedDestroyedBridge(locBridge));
+
+  myHud.SelectSupportWeapon(7);
+  ASSERT_NE(z.myFireSupportWeapon, nullptr);
+  z.myFireSupportWeapon({1.0f, 2.0f, 3.0f}, {4.0f, 5.0f, 6.0f});
+  EXPECT_EQ(std::vector<int>{7}, myLink.myUses);
+  EXPECT_EQ((std::vector<float>{1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f}), myLink.myValues);
+}
+
+TEST_F(PlayerZoneServicesTest, EntriesATestSetStayAndEmptyingClearsOnlyThePlayersOwn)
+{
+  Start("player start");
+  SYP_PlayerTangibleUI::EmptyZoneServices();
+  SYP_TangibleUI::ZoneServices& z = SYP_TangibleUI::ourZoneServices;
+  EXPECT_EQ(z.mySetDropZone, nullptr);
+  EXPECT_EQ(z.myGetSupportWeapon, nullptr);
+  auto locOwn = [](int, SYP_SupportWeaponTraits&) { return true; };
+  z.myGetSupportWeapon = locOwn;
+  SYP_PlayerTangibleUI::FillZoneServices();
+  EXPECT_NE(z.mySetDropZone, nullptr);
+  EXPECT_EQ(z.myGetSupportWeapon, static_cast<bool (*)(int, SYP_SupportWeaponTraits&)>(locOwn));
+  SYP_PlayerTangibleUI::EmptyZoneServices();
+  EXPECT_EQ(z.mySetDropZone, nullptr);
+  EXPECT_EQ(z.myFireSupportWeapon, nullptr);
+  EXPECT_EQ(z.myGetSupportWeapon, static_cast<bool (*)(int, SYP_SupportWeaponTraits&)>(locOwn));
+}
+
+#include "map.h"
+
+namespace
+{
+  class GroundDrawing : public Map
+  {
+  public:
+    void Render() override {}
+  };
+}
+
+TEST_F(PlayerZoneServicesTest, TheDeploymentMaskTakesThePaletteAsTileColoursAndTheIntensityAsItsFade)
+{
+  Start("player start");
+  GroundDrawing locGround;
+  Map* locOld = Map::ourInstance;
+  Map::ourInstance = &locGround;
+  const SYP_TangibleUI::ZoneServices& z = SYP_TangibleUI::ourZoneServices;
+  ASSERT_NE(z.myShowDeploymentMask, nullptr);
+  const uint32_t locPalette[9] = {0xFF002000u, 0xFF004000u, 0xFF007000u, 0xFF00A000u, 0u,
+                                  0xFF202000u, 0xFF404000u, 0xFF707000u, 0xFFA0A000u};
+  locGround.myTileColorTable[10] = 0x12345678u;
+  z.myShowDeploymentMask(true, 0.75f, locPalette, nullptr);
+  for (int i = 0; i < 9; ++i)
+    EXPECT_EQ(locPalette[i], locGround.myTileColorTable[i + 1]) << i;
+  EXPECT_EQ(0x12345678u, locGround.myTileColorTable[10]);
+  EXPECT_FLOAT_EQ(0.75f, locGround.myDeploymentFade);
+  // No palette keeps the colours; hidden is fade 0.
+  z.myShowDeploymentMask(true, 0.5f, nullptr, nullptr);
+  EXPECT_EQ(locPalette[0], locGround.myTileColorTable[1]);
+  EXPECT_FLOAT_EQ(0.5f, locGround.myDeploymentFade);
+  z.myShowDeploymentMask(false, 0.5f, nullptr, nullptr);
+  EXPECT_FLOAT_EQ(0.0f, locGround.myDeploymentFade);
+  Map::ourInstance = locOld;
+}
