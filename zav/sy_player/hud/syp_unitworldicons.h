@@ -77,6 +77,12 @@ struct SYP_IconParts
   bool DrawScaled(KG_GuiDrawer* aDrawer, int aPart, float aLeft, float aTop, float aScale, float anIconWidth,
                   float anIconHeight, uint32_t aColour, float aWidthFraction, float anInvWidth,
                   float anInvHeight) const;
+  // The part's rectangle in screen fractions (as DrawScaled works it out)
+  // and prefab into a run's part, its colour set; false when it would draw
+  // nothing.
+  bool StageScaled(int aPart, float aLeft, float aTop, float aScale, float anIconWidth, float anIconHeight,
+                   uint32_t aColour, float aWidthFraction, float anInvWidth, float anInvHeight,
+                   int& anOutPrefab, uint32_t& anOutColour, float (&anOutRect)[4]) const;
 };
 
 class SYP_UnitWorldIcons
