@@ -30,7 +30,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 static_assert(sizeof(KC_Rect) == 4 * sizeof(float), "a unit's icon rectangle is four floats");
 
@@ -98,10 +97,11 @@ namespace
     f.myReplayFlag = locReplayFlag;
     f.myShowAllHealthMarkers = locHud->IsShowingAllHealthMarkers();
     SYP_UnitContainer& locUnits = p->GetUnits();
-    // Frame index of each unit index, for the requests.
-    std::unordered_map<int, int> locIndexOf;
+    // Frame index of each unit index (-1 none), for the requests.
+    int locIndexOf[SYP_UnitContainer::MAX_UNITS];
     for (int id = 0; id < SYP_UnitContainer::MAX_UNITS; ++id)
     {
+      locIndexOf[id] = -1;
       SYP_Unit* u = locUnits.GetUnit(id);
       if (!u || !u->GetUnitType() || !u->GetVisualRep())
         continue;
@@ -143,13 +143,13 @@ namespace
       const ZAVO_Request* q = r->GetRequest(i);
       if (!q || ZAVP_Request::IsWorldRequest(*q) || q->myType < 0 || q->myType >= ZAVP_Request::NUM_TYPES)
         continue;
-      const auto locIt = locIndexOf.find(int(q->myTarget));
-      if (locIt == locIndexOf.end())
+      const intptr_t locTarget = q->myTarget;
+      if (locTarget < 0 || locTarget >= SYP_UnitContainer::MAX_UNITS || locIndexOf[locTarget] < 0)
         continue;
       SYP_UnitWorldIcons::RequestView v;
       v.myId = q->myFirstId;
       v.myType = q->myType;
-      v.myTargetUnit = locIt->second;
+      v.myTargetUnit = locIndexOf[locTarget];
       v.myIconPrefab = r->GetType(q->myType).myIconPrefab.GetString();
       v.myText = r->BuildRequestText(*q, false);
       v.myOtherPlayerFlag = q->mySecondId != int(p->GetSlot());

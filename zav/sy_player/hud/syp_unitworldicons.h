@@ -375,6 +375,29 @@ private:
   std::vector<UnitView> myWalked;
   std::vector<int> myWalkedOf;
   std::vector<int> myKept;
+  // What a squad's visible members give its leader; the squad members of a
+  // frame by squad, each frame unit's squad sum (-1 none).
+  struct SquadSum
+  {
+    int myLeader = -1;
+    int myVisible = 0;
+    KC_Vector3f myPositionSum = KC_Vector3f(0.0f, 0.0f, 0.0f);
+    bool mySelectedFlag = false;
+    bool myUnderCursorFlag = false;
+    bool myGarrisonHoverFlag = false;
+    float myShotTime = -1.0f;
+    float myHealth = 0.0f;
+    float myMaxHealth = 0.0f;
+    float myBlinkPulse = -1.0f;
+  };
+  struct SquadMember
+  {
+    int mySquad;
+    int myUnit;
+  };
+  std::vector<SquadSum> mySquadSums;
+  std::vector<SquadMember> mySquadMembers;
+  std::vector<int> mySquadOf;
   bool myRequestInsideFlag = false;
   float myIconOffset = 0.0f;
   float mySingleHealthOffset = 0.0f;
