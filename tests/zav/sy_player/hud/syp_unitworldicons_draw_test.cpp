@@ -516,3 +516,44 @@ TEST_F(IconDrawTest, TheHudsUnitsQueueTheCommandsOfTheDrawerCalledByHand)
   }
   t->Release();
 }
+
+// The minimap widget's drawing queues the drawer's custom command over its
+// rectangle between what comes before and after it, and the drawer's flush
+// draws the registered minimap at that command (the registration is used
+// up there); a frame thrown away leaves it registered until the widget goes.
+TEST_F(IconDrawTest, TheMinimapIsDrawnByItsCustomCommandInTheGuisOrder)
+{
+  std::unique_ptr<SYP_MiniMap> m(SYP_MiniMap::Create(nullptr, 1, 824.0f, 568.0f, 200.0f, 200.0f));
+  ASSERT_NE(m, nullptr);
+  const float locBefore[4] = {0.0f, 0.0f, 0.5f, 0.5f};
+  myDrawer->DrawPrefab(uint32_t(PrefabId("bg")), locBefore, 0xFFFFFFFFu, false);
+  m->Draw();
+  myDrawer->DrawPrefab(uint32_t(PrefabId("dot")), locBefore, 0xFFFFFFFFu, false);
+  const auto& q = myDrawer->GetQueue();
+  ASSERT_EQ(q.Count(), 3);
+  EXPECT_EQ(q[0].myType, KG_CacheData::PREFAB);
+  EXPECT_EQ(q[1].myType, KG_CacheData::CUSTOM);
+  // Over the widget's rectangle (a custom command keeps its width and
+  // height): 824, 568, 200 x 200 design pixels of 1024 x 768.
+  EXPECT_NEAR(q[1].myRect[0], 824.0f / 1024.0f, 1e-6f);
+  EXPECT_NEAR(q[1].myRect[1], 568.0f / 768.0f, 1e-6f);
+  EXPECT_NEAR(q[1].myRect[2], 200.0f / 1024.0f, 1e-6f);
+  EXPECT_NEAR(q[1].myRect[3], 200.0f / 768.0f, 1e-6f);
+  EXPECT_EQ(q[2].myType, KG_CacheData::PREFAB);
+  EXPECT_EQ(SY3D_Minimap::GetRegistered(), &m->GetMinimap());
+  // A frame thrown away leaves it registered.
+  myDrawer->DiscardQueued();
+  EXPECT_EQ(SY3D_Minimap::GetRegistered(), &m->GetMinimap());
+
+  // The flush reaches the command and draws the minimap there.
+  ASSERT_TRUE(myDrawer->SetUp());
+  m->Draw();
+  {
+    ZavAssertCatcher locCatcher;
+    myDrawer->Render();
+  }
+  EXPECT_EQ(SY3D_Minimap::GetRegistered(), nullptr);
+  m->Draw();
+  m.reset();
+  EXPECT_EQ(SY3D_Minimap::GetRegistered(), nullptr);
+}
