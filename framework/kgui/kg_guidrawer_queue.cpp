@@ -119,7 +119,7 @@ int KG_GuiDrawer::DrawParts(const QueuedPart* someParts, int aCount)
     }
     else
     {
-      KC_ASSERT_TEXT(uint32_t(p.myPrefab) < locPrefabs, "int(aPrefabId) < myPrefabs.Count()");
+      KC_ASSERT_TEXT(p.myPrefab < int(locPrefabs), "int(aPrefabId) < myPrefabs.Count()");
       if (uint32_t(p.myPrefab) >= locPrefabs)
         continue;
       float x0 = p.myRect[0], y0 = p.myRect[1], x1 = p.myRect[2], y1 = p.myRect[3];

@@ -617,6 +617,8 @@ TEST_F(KG_GuiDrawerTest, ARunOfPartsQueuesTheCommandsOfTheSingleCallsAndLeavesOu
     // No such prefab or bitmap: left out with the single calls' assertion.
     {7, -1, 0xFFFFFFFFu, {0.1f, 0.1f, 0.2f, 0.2f}},
     {-1, 3, 0xFFFFFFFFu, {0.1f, 0.1f, 0.2f, 0.2f}},
+    // Prefab -1 (no bitmap either): left out without one, as DrawPrefab.
+    {-1, -1, 0xFFFFFFFFu, {0.1f, 0.1f, 0.2f, 0.2f}},
     {0, -1, 0xFF00FF00u, {0.0f, 0.0f, 1.0f, 1.0f}},
   };
   int locAsserts = 0;
