@@ -5,6 +5,7 @@
 #include "ki_time.h"
 #include "sy3d_projection.h"
 #include "sy3d_world.h"
+#include "syco_missioninfo.h"
 #include "syco_playerinfo.h"
 #include "syco_unittype.h"
 #include "syp_building.h"
@@ -96,6 +97,13 @@ namespace
     f.myLeftPressFlag = c && c->WasButtonPressed(0);
     f.myReplayFlag = locReplayFlag;
     f.myShowAllHealthMarkers = locHud->IsShowingAllHealthMarkers();
+    // The drop-zone slot the HUD shows the info of, and the mission's player
+    // records by slot for the units' owner slots.
+    f.myDropZoneInfoSlot = locHud->GetDropZoneInfoSlot();
+    const SYCO_PlayerInfo* locSlots[SYCO_MissionInfo::NUM_SLOTS] = {};
+    if (SYCO_MissionInfo* m = ZAVP_Root::ourMission)
+      for (int s = 0; s < SYCO_MissionInfo::NUM_SLOTS; ++s)
+        locSlots[s] = m->GetPlayerInfo(uint8_t(s));
     SYP_UnitContainer& locUnits = p->GetUnits();
     // Frame index of each unit index (-1 none), for the requests.
     int locIndexOf[SYP_UnitContainer::MAX_UNITS];
@@ -119,6 +127,9 @@ namespace
       const SYP_Unit* locVehicle = u->GetTransport();
       v.myPosition = locVehicle ? locVehicle->GetPositionCopy() : u->GetPositionCopy();
       v.myOwnFlag = locLocal && u->GetOwnerRecord() == locLocal;
+      for (int s = 0; s < SYCO_MissionInfo::NUM_SLOTS && u->GetOwnerRecord() && v.myOwnerSlot < 0; ++s)
+        if (locSlots[s] == u->GetOwnerRecord())
+          v.myOwnerSlot = s;
       v.myLocalTeamFlag = u->GetTeam() == locTeam;
       v.mySelectedFlag = locSelection && locSelection->GetSelection().ContainsUnit(*u);
       v.myGarrisonedFlag = false;
