@@ -174,6 +174,20 @@ public:
   void DrawBitmap(uint32_t aBitmapId, const float (&aRect)[4], uint32_t aColor, bool aFlag, float aRotation);
   void DrawBitmapClipped(uint32_t aBitmapId, const float (&aRect)[4], const float (&aClip)[4], uint32_t aColor,
                          float aRotation);
+  // One part of a run of prefabs and bitmaps queued together: a prefab, or
+  // a bitmap when myBitmap is 0 or above; its rectangle (left, top, right,
+  // bottom) and colour.
+  struct QueuedPart
+  {
+    int myPrefab;
+    int myBitmap;
+    uint32_t myColor;
+    float myRect[4];
+  };
+  // Queues the parts in their order with the commands DrawPrefab(..., false)
+  // and DrawBitmap(..., false, 0) queue, each left out where they leave it
+  // out, with room made once. Returns how many were queued.
+  int DrawParts(const QueuedPart* someParts, int aCount);
   void DrawModel(uint32_t aModelIndex, const float (&aRect)[4], const float (&aPosition)[3], float aHeading,
                  float aPitch, float aFov, uint32_t aColor, uint32_t anAmbient, const float* aClip);
   void DrawModelOriented(uint32_t aModelIndex, const float (&aRect)[4], const float (&aPosition)[3],

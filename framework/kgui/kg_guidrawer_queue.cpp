@@ -70,6 +70,78 @@ void KG_GuiDrawer::DrawBitmap(uint32_t aBitmapId, const float (&aRect)[4], uint3
   myQueue.Add(c);
 }
 
+int KG_GuiDrawer::DrawParts(const QueuedPart* someParts, int aCount)
+{
+  if (!someParts || aCount <= 0)
+    return 0;
+  const int locFirst = myQueue.Count();
+  if (aCount > myQueue.GetCapacity() - locFirst)
+  {
+    const int locGrown = myQueue.GetCapacity() + myQueue.GetIncreaseSize();
+    myQueue.Reserve(locGrown > locFirst + aCount ? locGrown : locFirst + aCount);
+  }
+  if (aCount > myQueue.GetCapacity() - locFirst)
+  {
+    // No room for the run at once: one by one, as far as they go.
+    for (int i = 0; i < aCount; ++i)
+    {
+      const QueuedPart& p = someParts[i];
+      if (p.myBitmap >= 0)
+        DrawBitmap(uint32_t(p.myBitmap), p.myRect, p.myColor, false, 0.0f);
+      else
+        DrawPrefab(uint32_t(p.myPrefab), p.myRect, p.myColor, false);
+    }
+    return myQueue.Count() - locFirst;
+  }
+  myQueue.SetCount(locFirst + aCount);
+  KG_CacheData* locOut = myQueue.GetBuffer() + locFirst;
+  const uint32_t locPrefabs = uint32_t(myPrefabs.Count()), locBitmaps = uint32_t(myBitmaps.Count());
+  int n = 0;
+  for (int i = 0; i < aCount; ++i)
+  {
+    const QueuedPart& p = someParts[i];
+    // Built in its place, as DrawPrefab builds its command.
+    KG_CacheData& c = locOut[n];
+    memset(&c, 0, sizeof(c));
+    c.myColor = p.myColor;
+    if (p.myBitmap >= 0)
+    {
+      KC_ASSERT_TEXT(uint32_t(p.myBitmap) < locBitmaps, "aBitmapId < (unsigned)myBitmaps.Count()");
+      if (uint32_t(p.myBitmap) >= locBitmaps)
+        continue;
+      c.myType = KG_CacheData::BITMAP;
+      c.myBitmapId = p.myBitmap;
+      c.myRect[0] = p.myRect[0];
+      c.myRect[1] = p.myRect[1];
+      c.myRect[2] = p.myRect[2] - p.myRect[0];
+      c.myRect[3] = p.myRect[3] - p.myRect[1];
+      c.myRotation = 0.0f;
+    }
+    else
+    {
+      KC_ASSERT_TEXT(p.myPrefab < int(locPrefabs), "int(aPrefabId) < myPrefabs.Count()");
+      if (uint32_t(p.myPrefab) >= locPrefabs)
+        continue;
+      float x0 = p.myRect[0], y0 = p.myRect[1], x1 = p.myRect[2], y1 = p.myRect[3];
+      if (x0 >= x1)
+        x1 = x1 + 1.25f * (x0 - x1);
+      if (y0 >= y1)
+        y1 = y1 + 1.25f * (y0 - y1);
+      if (!(x0 < x1 && y0 < y1))
+        continue;
+      c.myType = KG_CacheData::PREFAB;
+      c.myPrefabId = p.myPrefab;
+      c.myRect[0] = x0;
+      c.myRect[1] = y0;
+      c.myRect[2] = x1;
+      c.myRect[3] = y1;
+    }
+    ++n;
+  }
+  myQueue.SetCount(locFirst + n);
+  return n;
+}
+
 void KG_GuiDrawer::DrawBitmapClipped(uint32_t aBitmapId, const float (&aRect)[4], const float (&aClip)[4],
                                      uint32_t aColor, float aRotation)
 {

@@ -120,9 +120,11 @@ public:
 
   // The frame: with the main view's camera of the 3D world, when loaded.
   void Render();
-  // The HUD's widget registers its minimap on each draw; the world's frame
-  // draws it once and forgets it. A minimap being destroyed unregisters.
+  // The HUD's widget registers its minimap on each draw; the GUI drawer's
+  // custom command of the widget draws it once, in the GUI's order, and
+  // forgets it. A minimap being destroyed unregisters.
   static void RegisterForFrame(SY3D_Minimap* aMinimap) { ourRegistered = aMinimap; }
+  static SY3D_Minimap* GetRegistered() { return ourRegistered; }
   static void RenderRegistered();
   // The frame for a camera over a map (Render's work).
   void Render(const CameraState& aCamera, const SYCO_Map& aMap);

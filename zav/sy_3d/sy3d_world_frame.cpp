@@ -41,7 +41,6 @@
 #include "za3d_speedtreeforest.h"
 #include "za3d_verletintegrator.h"
 #include "za3d_warfilter.h"
-#include "sy3d_minimap.h"
 #include "za3d_fowmanager.h"
 #include "za3d_springmanager.h"
 #include "za3d_water.h"
@@ -921,8 +920,6 @@ void SY3D_World::RenderPostAndDebug()
     myView->EndFrame(true);
   }
   KR_View::ourCurrentView = nullptr;
-  // The minimap the HUD's widget registered for this frame, then forgotten.
-  SY3D_Minimap::RenderRegistered();
 }
 
 void SY3D_World::EndFrame()

@@ -14,6 +14,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -591,4 +592,84 @@ TEST(KG_GuiDrawerFloat, SaneFloatsLieBetweenTheTwoPatterns)
     memcpy(&f, &c.myBits, sizeof(f));
     EXPECT_EQ(IsSaneFloat(f), c.mySane) << std::hex << c.myBits;
   }
+}
+
+// A run of parts queued at once: the commands of the single calls, byte for
+// byte, with the same ones left out; a run longer than the queue's room.
+TEST_F(KG_GuiDrawerTest, ARunOfPartsQueuesTheCommandsOfTheSingleCallsAndLeavesOutTheSame)
+{
+  // Prefabs 0 and 1 of the skin.
+  KG_GuiDrawer* d = MakeSkinned(2);
+  ASSERT_NE(d, nullptr);
+  d->DiscardQueued();
+  std::filesystem::create_directories("ui/run");
+  ASSERT_TRUE(KR_WriteTga("ui/run/b.tga", 4, 4, 32, std::vector<uint32_t>(16, 0xFF00FF00u)));
+  ASSERT_EQ(d->AddBitmap("ui/run/b.tga"), 0);
+  using P = KG_GuiDrawer::QueuedPart;
+  const std::vector<P> locParts = {
+    {0, -1, 0xFF102030u, {0.1f, 0.2f, 0.3f, 0.4f}},
+    {-1, 0, 0x80FFFFFFu, {0.25f, 0.5f, 0.75f, 0.625f}},
+    // Left and right crossed: the right edge is put a quarter of the gap
+    // past the left (0.2 + 1.25 * 0.2 = 0.45).
+    {1, -1, 0xFFFFFFFFu, {0.4f, 0.1f, 0.2f, 0.3f}},
+    // No area: left out.
+    {1, -1, 0xFFFFFFFFu, {0.5f, 0.5f, 0.5f, 0.5f}},
+    // No such prefab or bitmap: left out with the single calls' assertion.
+    {7, -1, 0xFFFFFFFFu, {0.1f, 0.1f, 0.2f, 0.2f}},
+    {-1, 3, 0xFFFFFFFFu, {0.1f, 0.1f, 0.2f, 0.2f}},
+    // Prefab -1 (no bitmap either): left out without one, as DrawPrefab.
+    {-1, -1, 0xFFFFFFFFu, {0.1f, 0.1f, 0.2f, 0.2f}},
+    {0, -1, 0xFF00FF00u, {0.0f, 0.0f, 1.0f, 1.0f}},
+  };
+  int locAsserts = 0;
+  {
+    ZavAssertCatcher locCatcher;
+    EXPECT_EQ(d->DrawParts(locParts.data(), int(locParts.size())), 4);
+    locAsserts = locCatcher.Count();
+  }
+  EXPECT_EQ(locAsserts, 2);
+  const KC_GrowingArray<KG_CacheData>& q = d->GetQueue();
+  ASSERT_EQ(q.Count(), 4);
+  EXPECT_EQ(q[0].myType, KG_CacheData::PREFAB);
+  EXPECT_EQ(q[0].myPrefabId, 0);
+  EXPECT_EQ(q[0].myColor, 0xFF102030u);
+  EXPECT_EQ(q[1].myType, KG_CacheData::BITMAP);
+  EXPECT_EQ(q[1].myBitmapId, 0);
+  // A bitmap keeps its left, top, width and height.
+  EXPECT_FLOAT_EQ(q[1].myRect[2], 0.5f);
+  EXPECT_FLOAT_EQ(q[1].myRect[3], 0.125f);
+  EXPECT_EQ(q[2].myPrefabId, 1);
+  EXPECT_NEAR(q[2].myRect[2], 0.45f, 1e-6f);
+  EXPECT_FLOAT_EQ(q[3].myRect[2], 1.0f);
+  std::vector<KG_CacheData> locRun(q.begin(), q.end());
+  d->DiscardQueued();
+  {
+    ZavAssertCatcher locCatcher;
+    for (const P& p : locParts)
+      if (p.myBitmap >= 0)
+        d->DrawBitmap(uint32_t(p.myBitmap), p.myRect, p.myColor, false, 0.0f);
+      else
+        d->DrawPrefab(uint32_t(p.myPrefab), p.myRect, p.myColor, false);
+    EXPECT_EQ(locCatcher.Count(), locAsserts);
+  }
+  ASSERT_EQ(d->GetQueue().Count(), int(locRun.size()));
+  EXPECT_EQ(memcmp(d->GetQueue().begin(), locRun.data(), locRun.size() * sizeof(KG_CacheData)), 0);
+
+  // A run past the queue's room grows it once and keeps what was queued.
+  std::vector<P> locMany;
+  for (int i = 0; i < 1500; ++i)
+    locMany.push_back({i % 2, -1, uint32_t(i), {0.0f, 0.0f, 0.5f + float(i) / 4096.0f, 0.5f}});
+  EXPECT_EQ(d->DrawParts(locMany.data(), int(locMany.size())), 1500);
+  ASSERT_EQ(d->GetQueue().Count(), 1504);
+  EXPECT_EQ(memcmp(d->GetQueue().begin(), locRun.data(), locRun.size() * sizeof(KG_CacheData)), 0);
+  for (int i = 0; i < 1500; ++i)
+  {
+    const KG_CacheData& c = d->GetQueue()[4 + i];
+    ASSERT_EQ(c.myColor, uint32_t(i));
+    ASSERT_EQ(c.myPrefabId, i % 2);
+    ASSERT_FLOAT_EQ(c.myRect[2], 0.5f + float(i) / 4096.0f);
+  }
+  EXPECT_EQ(d->DrawParts(nullptr, 3), 0);
+  EXPECT_EQ(d->DrawParts(locMany.data(), 0), 0);
+  EXPECT_EQ(d->GetQueue().Count(), 1504);
 }

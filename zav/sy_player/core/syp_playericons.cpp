@@ -5,6 +5,7 @@
 #include "ki_time.h"
 #include "sy3d_projection.h"
 #include "sy3d_world.h"
+#include "syco_missioninfo.h"
 #include "syco_playerinfo.h"
 #include "syco_unittype.h"
 #include "syp_building.h"
@@ -30,7 +31,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 static_assert(sizeof(KC_Rect) == 4 * sizeof(float), "a unit's icon rectangle is four floats");
 
@@ -97,11 +97,19 @@ namespace
     f.myLeftPressFlag = c && c->WasButtonPressed(0);
     f.myReplayFlag = locReplayFlag;
     f.myShowAllHealthMarkers = locHud->IsShowingAllHealthMarkers();
+    // The drop-zone slot the HUD shows the info of, and the mission's player
+    // records by slot for the units' owner slots.
+    f.myDropZoneInfoSlot = locHud->GetDropZoneInfoSlot();
+    const SYCO_PlayerInfo* locSlots[SYCO_MissionInfo::NUM_SLOTS] = {};
+    if (SYCO_MissionInfo* m = ZAVP_Root::ourMission)
+      for (int s = 0; s < SYCO_MissionInfo::NUM_SLOTS; ++s)
+        locSlots[s] = m->GetPlayerInfo(uint8_t(s));
     SYP_UnitContainer& locUnits = p->GetUnits();
-    // Frame index of each unit index, for the requests.
-    std::unordered_map<int, int> locIndexOf;
+    // Frame index of each unit index (-1 none), for the requests.
+    int locIndexOf[SYP_UnitContainer::MAX_UNITS];
     for (int id = 0; id < SYP_UnitContainer::MAX_UNITS; ++id)
     {
+      locIndexOf[id] = -1;
       SYP_Unit* u = locUnits.GetUnit(id);
       if (!u || !u->GetUnitType() || !u->GetVisualRep())
         continue;
@@ -119,6 +127,9 @@ namespace
       const SYP_Unit* locVehicle = u->GetTransport();
       v.myPosition = locVehicle ? locVehicle->GetPositionCopy() : u->GetPositionCopy();
       v.myOwnFlag = locLocal && u->GetOwnerRecord() == locLocal;
+      for (int s = 0; s < SYCO_MissionInfo::NUM_SLOTS && u->GetOwnerRecord() && v.myOwnerSlot < 0; ++s)
+        if (locSlots[s] == u->GetOwnerRecord())
+          v.myOwnerSlot = s;
       v.myLocalTeamFlag = u->GetTeam() == locTeam;
       v.mySelectedFlag = locSelection && locSelection->GetSelection().ContainsUnit(*u);
       v.myGarrisonedFlag = false;
@@ -143,13 +154,13 @@ namespace
       const ZAVO_Request* q = r->GetRequest(i);
       if (!q || ZAVP_Request::IsWorldRequest(*q) || q->myType < 0 || q->myType >= ZAVP_Request::NUM_TYPES)
         continue;
-      const auto locIt = locIndexOf.find(int(q->myTarget));
-      if (locIt == locIndexOf.end())
+      const intptr_t locTarget = q->myTarget;
+      if (locTarget < 0 || locTarget >= SYP_UnitContainer::MAX_UNITS || locIndexOf[locTarget] < 0)
         continue;
       SYP_UnitWorldIcons::RequestView v;
       v.myId = q->myFirstId;
       v.myType = q->myType;
-      v.myTargetUnit = locIt->second;
+      v.myTargetUnit = locIndexOf[locTarget];
       v.myIconPrefab = r->GetType(q->myType).myIconPrefab.GetString();
       v.myText = r->BuildRequestText(*q, false);
       v.myOtherPlayerFlag = q->mySecondId != int(p->GetSlot());

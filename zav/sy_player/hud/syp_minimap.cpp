@@ -79,6 +79,14 @@ bool SYP_MiniMap::Load(const char* anImage, KG_GuiDrawer* aDrawer, const Zek* aG
   return true;
 }
 
+SYP_MiniMap::Renderer SYP_MiniMap::ourRenderer;
+
+void SYP_MiniMap::Renderer::Draw(int aKind)
+{
+  if (aKind == KG_CacheData::CUSTOM)
+    SY3D_Minimap::RenderRegistered();
+}
+
 void SYP_MiniMap::Draw()
 {
   KG_GuiDrawer* locDrawer = KG_GuiDrawer::GetInstance();
@@ -86,5 +94,6 @@ void SYP_MiniMap::Draw()
     return;
   const float locRect[4] = {GetX(), GetY(), GetX() + GetWidth(), GetY() + GetHeight()};
   SY3D_Minimap::RegisterForFrame(&myMinimap);
+  locDrawer->SetCustomDrawer(&ourRenderer);
   locDrawer->DrawCustom(locRect, 0xFFFFFFFFu);
 }

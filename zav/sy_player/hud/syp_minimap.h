@@ -1,9 +1,10 @@
 // The minimap widget of the HUD's "MiniMap" page: it owns the 3D layer's
 // minimap, keeps its screen rectangle on the widget's, and when drawn hands
 // the minimap to the frame and queues the GUI drawer's custom command over
-// its rectangle.
+// its rectangle, which draws the minimap in the GUI's order.
 #pragma once
 
+#include "kg_cachedata.h"
 #include "kg_widget.h"
 #include "sy3d_minimap.h"
 
@@ -30,6 +31,15 @@ public:
   void Draw() override;
 
   SY3D_Minimap& GetMinimap() { return myMinimap; }
+
+  // The GUI drawer's custom drawer of the minimap's command: the minimap
+  // registered for the frame drawn where the command stands in the queue.
+  class Renderer : public KG_CustomDrawer
+  {
+  public:
+    void Draw(int aKind) override;
+  };
+  static Renderer ourRenderer;
 
 private:
   SY3D_Minimap myMinimap;

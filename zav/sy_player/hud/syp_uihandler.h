@@ -236,6 +236,7 @@ public:
   bool GetHudDrawingFlag() const { return (myPlayerHudFlags ? myPlayerHudFlags : myHudFlags)[0] != 0; }
   void SetHudDrawingFlag(bool aFlag) { (myPlayerHudFlags ? myPlayerHudFlags : myHudFlags)[0] = aFlag ? 1 : 0; }
   void SetDropZoneInfoSlot(int aSlot) { myDropZoneInfoSlot = aSlot; }
+  int GetDropZoneInfoSlot() const { return myDropZoneInfoSlot; }
   int GetSelectionCategory() const { return 3; }
   bool GetDefaultTrue() const { return true; }
   int GetLocalTeam() const { return myLocalTeam; }

@@ -207,47 +207,59 @@ int SYP_UnitBar::DrawCard(const SYP_UnitBarEntry& aCard)
   const uint32_t locWhite = (uint32_t(aCard.myAlpha) << 24) | 0x00FFFFFFu;
   const uint32_t locColour = (uint32_t(aCard.myAlpha) << 24) | (aCard.myColour & 0x00FFFFFFu);
   const float sw = d->GetScreenWidthF(), sh = d->GetScreenHeightF();
-  // The parts share the screen's reciprocal sizes; none draws on a screen
-  // of no size.
-  const bool locScreenFlag = sw > 0.0f && sh > 0.0f;
+  // None of the card draws on a screen of no size.
+  if (!(sw > 0.0f && sh > 0.0f))
+    return 0;
   const float ix = 1.0f / sw, iy = 1.0f / sh;
+  // The parts are worked out first and queued as one run.
+  KG_GuiDrawer::QueuedPart locParts[8 + SYP_UnitBarEntry::NUM_MEMBER_HEALTHS];
+  int q = 0;
   const auto locPart = [&](int aPart, float aLeft, uint32_t aColour, float aFraction = 1.0f) {
-    return locScreenFlag && myParts.DrawScaled(d, aPart, aLeft, y, s, iw, ih, aColour, aFraction, ix, iy);
+    KG_GuiDrawer::QueuedPart& e = locParts[q];
+    if (myParts.StageScaled(aPart, aLeft, y, s, iw, ih, aColour, aFraction, ix, iy, e.myPrefab, e.myColor, e.myRect))
+    {
+      e.myBitmap = -1;
+      ++q;
+    }
   };
-  int n = 0;
-  n += locPart(aCard.mySelectedFlag ? SYP_IconParts::BACKGROUND_SELECTED : SYP_IconParts::BACKGROUND, x, locWhite);
+  locPart(aCard.mySelectedFlag ? SYP_IconParts::BACKGROUND_SELECTED : SYP_IconParts::BACKGROUND, x, locWhite);
   if (aCard.myTransportingFlag)
-    n += locPart(aCard.mySelectedFlag ? SYP_IconParts::TRANSPORTING_SELECTED : SYP_IconParts::TRANSPORTING, x,
-                 locWhite);
+    locPart(aCard.mySelectedFlag ? SYP_IconParts::TRANSPORTING_SELECTED : SYP_IconParts::TRANSPORTING, x, locWhite);
   // The unit type's icon: a bitmap found by name among the loaded ones.
   const int locBitmap = aCard.myIconPrefab ? d->AddBitmap(aCard.myIconPrefab) : -1;
-  if (locBitmap >= 0 && locScreenFlag)
+  if (locBitmap >= 0)
   {
     const float ux = x + myParts.myUnitTypeOffset[0] * s, uy = y + myParts.myUnitTypeOffset[1] * s;
-    const float r[4] = {ux / sw, uy / sh, (ux + iw * s) / sw, (uy + ih * s) / sh};
-    d->DrawBitmap(uint32_t(locBitmap), r, locColour, false, 0.0f);
-    ++n;
+    KG_GuiDrawer::QueuedPart& e = locParts[q++];
+    e.myPrefab = -1;
+    e.myBitmap = locBitmap;
+    e.myColor = locColour;
+    e.myRect[0] = ux / sw;
+    e.myRect[1] = uy / sh;
+    e.myRect[2] = (ux + iw * s) / sw;
+    e.myRect[3] = (uy + ih * s) / sh;
   }
   if (aCard.myGarrisonedFlag)
-    n += locPart(SYP_IconParts::IN_BUILDING, x, locWhite);
+    locPart(SYP_IconParts::IN_BUILDING, x, locWhite);
   else if (aCard.myInCoverFlag)
-    n += locPart(SYP_IconParts::IN_FOREST, x, locWhite);
+    locPart(SYP_IconParts::IN_FOREST, x, locWhite);
   else if (aCard.myInTransportFlag)
-    n += locPart(SYP_IconParts::IN_TRANSPORT, x, locWhite);
+    locPart(SYP_IconParts::IN_TRANSPORT, x, locWhite);
   const float p = aCard.myBlinkPulse;
   const uint32_t locHealthColour =
     p >= 0.0f ? ((uint32_t(p > 1.0f ? 255.0f : p * 255.0f) << 24) | (aCard.myColour & 0x00FFFFFFu)) : locColour;
-  n += locPart(SYP_IconParts::HEALTH, x, locHealthColour, aCard.myHealthFraction);
+  locPart(SYP_IconParts::HEALTH, x, locHealthColour, aCard.myHealthFraction);
   if (aCard.myReloadFraction < 1.0f)
-    n += locPart(SYP_IconParts::RELOAD, x, locWhite, aCard.myReloadFraction < 0.01f ? 0.01f : aCard.myReloadFraction);
+    locPart(SYP_IconParts::RELOAD, x, locWhite, aCard.myReloadFraction < 0.01f ? 0.01f : aCard.myReloadFraction);
   for (int m = 0; m < SYP_UnitBarEntry::NUM_MEMBER_HEALTHS && aCard.myMemberHealths[m] >= 0; ++m)
   {
     const uint32_t locDot = aCard.myMemberHealths[m] == 0 ? DOT_LOW : aCard.myMemberHealths[m] == 1 ? DOT_MIDDLE : DOT_HIGH;
-    n += locPart(SYP_IconParts::INFANTRY_DOT, x + myInfantryDotSpace * s * float(m), locDot);
+    locPart(SYP_IconParts::INFANTRY_DOT, x + myInfantryDotSpace * s * float(m), locDot);
   }
   if (aCard.myHoldFireFlag)
-    n += locPart(SYP_IconParts::HOLD_FIRE, x, locWhite);
+    locPart(SYP_IconParts::HOLD_FIRE, x, locWhite);
   if (aCard.myRank >= 0 && aCard.myRank <= 4)
-    n += locPart(SYP_IconParts::RANK_0 + aCard.myRank, x, locWhite);
+    locPart(SYP_IconParts::RANK_0 + aCard.myRank, x, locWhite);
+  const int n = d->DrawParts(locParts, q);
   return n;
 }

@@ -198,6 +198,20 @@ bool SYP_IconParts::DrawScaled(KG_GuiDrawer* aDrawer, int aPart, float aLeft, fl
                      anInvWidth, anInvHeight);
 }
 
+bool SYP_IconParts::StageScaled(int aPart, float aLeft, float aTop, float aScale, float anIconWidth,
+                                float anIconHeight, uint32_t aColour, float aWidthFraction, float anInvWidth,
+                                float anInvHeight, int& anOutPrefab, uint32_t& anOutColour,
+                                float (&anOutRect)[4]) const
+{
+  if (aPart < 0 || aPart >= NUM_PARTS ||
+      !locPartRect(*this, aPart, aLeft, aTop, aScale, anIconWidth, anIconHeight, aWidthFraction, anInvWidth,
+                   anInvHeight, anOutRect))
+    return false;
+  anOutPrefab = myPrefabs[aPart];
+  anOutColour = aColour;
+  return true;
+}
+
 SYP_UnitWorldIcons::BarDrawer SYP_UnitWorldIcons::ourBarDrawer = nullptr;
 SYP_UnitWorldIcons* SYP_UnitWorldIcons::ourActive = nullptr;
 SYP_UnitWorldIcons::Services SYP_UnitWorldIcons::ourServices;
@@ -379,64 +393,54 @@ int SYP_UnitWorldIcons::ComposeIcon(IconRecord& aRecord)
     locAlpha = 255;
   const uint32_t locWhite = locWithAlpha(0xFFFFFFFFu, locAlpha);
   const uint32_t locColour = locWithAlpha(aRecord.myColour, locAlpha);
+  // None of the icon draws on a screen of no size.
+  if (!(sw > 0.0f && sh > 0.0f))
+    return 0;
   const float iw = myIconWidth, ih = myIconHeight;
-  // Every rectangle is worked out before the first is queued, so no figure
-  // of the icon is kept across the drawer's calls. The parts share the
-  // screen's reciprocal sizes; none draws on a screen of no size.
-  struct Queued
-  {
-    int myPrefab;  // -1: the bitmap
-    uint32_t myColour;
-    float myRect[4];
-  };
-  Queued locQueued[8];
-  int q = 0;
-  const bool locScreenFlag = sw > 0.0f && sh > 0.0f;
   const float ix = 1.0f / sw, iy = 1.0f / sh;
-  const auto locPart = [&](int aPart, uint32_t aPartColour, float aFraction = 1.0f) {
-    Queued& e = locQueued[q];
-    if (locScreenFlag && locPartRect(myParts, aPart, locLeft, locTop, s, iw, ih, aFraction, ix, iy, e.myRect))
+  const SYP_IconParts& p = myParts;
+  // The parts are worked out first and queued as one run.
+  KG_GuiDrawer::QueuedPart locParts[8];
+  int locCount = 0;
+  const auto locPart = [&](int aPart, uint32_t aPartColour, float aFraction) {
+    KG_GuiDrawer::QueuedPart& e = locParts[locCount];
+    if (locPartRect(p, aPart, locLeft, locTop, s, iw, ih, aFraction, ix, iy, e.myRect))
     {
-      e.myPrefab = myParts.myPrefabs[aPart];
-      e.myColour = aPartColour;
-      ++q;
+      e.myPrefab = p.myPrefabs[aPart];
+      e.myBitmap = -1;
+      e.myColor = aPartColour;
+      ++locCount;
     }
   };
-  locPart(aRecord.mySelectedFlag ? SYP_IconParts::BACKGROUND_SELECTED : SYP_IconParts::BACKGROUND, locWhite);
+  locPart(aRecord.mySelectedFlag ? SYP_IconParts::BACKGROUND_SELECTED : SYP_IconParts::BACKGROUND, locWhite, 1.0f);
   if (aRecord.myTransportingFlag)
-    locPart(aRecord.mySelectedFlag ? SYP_IconParts::TRANSPORTING_SELECTED : SYP_IconParts::TRANSPORTING, locWhite);
+    locPart(aRecord.mySelectedFlag ? SYP_IconParts::TRANSPORTING_SELECTED : SYP_IconParts::TRANSPORTING, locWhite,
+            1.0f);
   if (locBitmap >= 0)
   {
-    const float x = locLeft + myParts.myUnitTypeOffset[0] * s, y = locTop + myParts.myUnitTypeOffset[1] * s;
-    Queued& e = locQueued[q++];
+    const float x = locLeft + p.myUnitTypeOffset[0] * s, y = locTop + p.myUnitTypeOffset[1] * s;
+    KG_GuiDrawer::QueuedPart& e = locParts[locCount++];
     e.myPrefab = -1;
-    e.myColour = locColour;
+    e.myBitmap = locBitmap;
+    e.myColor = locColour;
     e.myRect[0] = x / sw;
     e.myRect[1] = y / sh;
     e.myRect[2] = (x + w) / sw;
     e.myRect[3] = (y + h) / sh;
   }
   else if (aRecord.myCombinedType >= 0 && aRecord.myCombinedType < NUM_COMBINED_TYPES)
-    locPart(SYP_IconParts::COMBINED_TYPE_0 + aRecord.myCombinedType, locColour);
+    locPart(SYP_IconParts::COMBINED_TYPE_0 + aRecord.myCombinedType, locColour, 1.0f);
   if (aRecord.myLocation >= 1 && aRecord.myLocation <= 3)
-    locPart(SYP_IconParts::IN_BUILDING + aRecord.myLocation - 1, locWhite);
+    locPart(SYP_IconParts::IN_BUILDING + aRecord.myLocation - 1, locWhite, 1.0f);
   const uint8_t locHealthAlpha =
     aRecord.myBlinkPulse >= 0.0f ? uint8_t(aRecord.myBlinkPulse > 1.0f ? 255.0f : aRecord.myBlinkPulse * 255.0f)
                                  : locAlpha;
   locPart(SYP_IconParts::HEALTH, locWithAlpha(aRecord.myColour, locHealthAlpha), aRecord.myHealthFraction);
   if (aRecord.myHoldFireFlag)
-    locPart(SYP_IconParts::HOLD_FIRE, locWhite);
+    locPart(SYP_IconParts::HOLD_FIRE, locWhite, 1.0f);
   if (aRecord.myRank >= 0 && aRecord.myRank <= 4)
-    locPart(SYP_IconParts::RANK_0 + aRecord.myRank, locWhite);
-  // Width and height are above 0, so the drawer queues each.
-  for (int i = 0; i < q; ++i)
-  {
-    const Queued& e = locQueued[i];
-    if (e.myPrefab >= 0)
-      d->DrawPrefab(uint32_t(e.myPrefab), e.myRect, e.myColour, false);
-    else
-      d->DrawBitmap(uint32_t(locBitmap), e.myRect, e.myColour, false, 0.0f);
-  }
+    locPart(SYP_IconParts::RANK_0 + aRecord.myRank, locWhite, 1.0f);
+  const int q = d->DrawParts(locParts, locCount);
   int n = q;
   if (aRecord.myCount > 1)
   {

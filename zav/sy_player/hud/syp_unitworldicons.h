@@ -77,6 +77,12 @@ struct SYP_IconParts
   bool DrawScaled(KG_GuiDrawer* aDrawer, int aPart, float aLeft, float aTop, float aScale, float anIconWidth,
                   float anIconHeight, uint32_t aColour, float aWidthFraction, float anInvWidth,
                   float anInvHeight) const;
+  // The part's rectangle in screen fractions (as DrawScaled works it out)
+  // and prefab into a run's part, its colour set; false when it would draw
+  // nothing.
+  bool StageScaled(int aPart, float aLeft, float aTop, float aScale, float anIconWidth, float anIconHeight,
+                   uint32_t aColour, float aWidthFraction, float anInvWidth, float anInvHeight,
+                   int& anOutPrefab, uint32_t& anOutColour, float (&anOutRect)[4]) const;
 };
 
 class SYP_UnitWorldIcons
@@ -369,6 +375,29 @@ private:
   std::vector<UnitView> myWalked;
   std::vector<int> myWalkedOf;
   std::vector<int> myKept;
+  // What a squad's visible members give its leader; the squad members of a
+  // frame by squad, each frame unit's squad sum (-1 none).
+  struct SquadSum
+  {
+    int myLeader = -1;
+    int myVisible = 0;
+    KC_Vector3f myPositionSum = KC_Vector3f(0.0f, 0.0f, 0.0f);
+    bool mySelectedFlag = false;
+    bool myUnderCursorFlag = false;
+    bool myGarrisonHoverFlag = false;
+    float myShotTime = -1.0f;
+    float myHealth = 0.0f;
+    float myMaxHealth = 0.0f;
+    float myBlinkPulse = -1.0f;
+  };
+  struct SquadMember
+  {
+    int mySquad;
+    int myUnit;
+  };
+  std::vector<SquadSum> mySquadSums;
+  std::vector<SquadMember> mySquadMembers;
+  std::vector<int> mySquadOf;
   bool myRequestInsideFlag = false;
   float myIconOffset = 0.0f;
   float mySingleHealthOffset = 0.0f;

@@ -7,7 +7,7 @@
 #include "kc_stringutils.h"
 #include "kg_guidrawer.h"
 
-#include <unordered_map>
+#include <algorithm>
 
 namespace
 {
@@ -47,20 +47,6 @@ namespace
         aRect[i] = aSource[i];
   }
 
-  // What a squad's visible members give its leader.
-  struct SquadSum
-  {
-    int myLeader = -1;
-    int myVisible = 0;
-    KC_Vector3f myPositionSum = KC_Vector3f(0.0f, 0.0f, 0.0f);
-    bool mySelectedFlag = false;
-    bool myUnderCursorFlag = false;
-    bool myGarrisonHoverFlag = false;
-    float myShotTime = -1.0f;
-    float myHealth = 0.0f;
-    float myMaxHealth = 0.0f;
-    float myBlinkPulse = -1.0f;
-  };
 }
 
 int SYP_UnitWorldIcons::DrawAll()
@@ -89,16 +75,32 @@ int SYP_UnitWorldIcons::DrawFrame(Frame& aFrame)
   bool locMarks[NUM_COMBINED_TYPES];
   GetRequestMarks(aFrame.myOpenRequestTypes.data(), int(aFrame.myOpenRequestTypes.size()), locMarks);
 
-  // The squads' visible members, gathered at their leading live units.
+  // The squads' visible members, gathered at their leading live units: the
+  // squad members by squad (in their order within each), one sum a squad,
+  // kept between frames so that a frame allocates nothing once warm.
   const int n = int(aFrame.myUnits.size());
-  std::unordered_map<int, SquadSum> locSquads;
+  mySquadMembers.clear();
   for (int i = 0; i < n; ++i)
   {
     UnitView& u = aFrame.myUnits[size_t(i)];
     locClearRect(u.myIconRect);
-    if (u.mySquad < 0)
-      continue;
-    SquadSum& q = locSquads[u.mySquad];
+    if (u.mySquad >= 0)
+      mySquadMembers.push_back({u.mySquad, i});
+  }
+  std::sort(mySquadMembers.begin(), mySquadMembers.end(),
+            [](const SquadMember& a, const SquadMember& b) {
+              return a.mySquad != b.mySquad ? a.mySquad < b.mySquad : a.myUnit < b.myUnit;
+            });
+  mySquadSums.clear();
+  mySquadOf.assign(size_t(n), -1);
+  for (size_t m = 0; m < mySquadMembers.size(); ++m)
+  {
+    if (m == 0 || mySquadMembers[m].mySquad != mySquadMembers[m - 1].mySquad)
+      mySquadSums.push_back(SquadSum());
+    const int i = mySquadMembers[m].myUnit;
+    mySquadOf[size_t(i)] = int(mySquadSums.size()) - 1;
+    const UnitView& u = aFrame.myUnits[size_t(i)];
+    SquadSum& q = mySquadSums.back();
     if (u.mySquadLeaderFlag && q.myLeader < 0)
       q.myLeader = i;
     q.myHealth += u.myHealth;
@@ -131,7 +133,7 @@ int SYP_UnitWorldIcons::DrawFrame(Frame& aFrame)
       myWalked.push_back(u);
       continue;
     }
-    const SquadSum& q = locSquads[u.mySquad];
+    const SquadSum& q = mySquadSums[size_t(mySquadOf[size_t(i)])];
     if (q.myLeader != i || q.myVisible == 0)
       continue;
     UnitView w = u;
@@ -152,7 +154,7 @@ int SYP_UnitWorldIcons::DrawFrame(Frame& aFrame)
     const UnitView& u = aFrame.myUnits[size_t(i)];
     if (u.mySquad >= 0 && myWalkedOf[size_t(i)] < 0)
     {
-      const SquadSum& q = locSquads[u.mySquad];
+      const SquadSum& q = mySquadSums[size_t(mySquadOf[size_t(i)])];
       if (q.myLeader >= 0)
         myWalkedOf[size_t(i)] = myWalkedOf[size_t(q.myLeader)];
     }

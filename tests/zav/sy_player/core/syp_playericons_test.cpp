@@ -3,6 +3,7 @@
 // in its own container.
 #include "syp_playericons.h"
 
+#include "syco_missioninfo.h"
 #include "syco_playerinfo.h"
 #include "syco_unittype.h"
 #include "kc_rect.h"
@@ -161,4 +162,32 @@ TEST_F(PlayerIconsTest, ASquadsMembersNameItsLeaderAndTheDrawnIconLandsOnTheUnit
     else
       EXPECT_FLOAT_EQ(u->GetScreenRect().x0, -1.0f);
   KG_GuiDrawer::Destroy();
+}
+
+// A unit names the mission slot of its owner's record (-1 for an owner in
+// no slot), and the frame the slot whose drop-zone info the HUD shows, so
+// that the walk can highlight that player's units.
+TEST_F(PlayerIconsTest, UnitsNameTheirOwnersSlotAndTheFrameTheHudsDropZoneInfoSlot)
+{
+  SYCO_PlayerInfo* locLocal = myPlayer->GetPlayerInfo();
+  ASSERT_NE(locLocal, nullptr);
+  SYCO_MissionInfo* m = ZAVP_Root::ourMission;
+  ASSERT_NE(m, nullptr);
+  const int locSlot = int(myPlayer->GetSlot());
+  ASSERT_EQ(m->GetPlayerInfo(uint8_t(locSlot)), locLocal);
+  ASSERT_NE(Make(11, "tank", 10.0f, 20.0f, 0, locLocal, locLocal->GetTeam()), nullptr);
+  // An owner record of no slot of the mission.
+  SYCO_PlayerInfo locStranger;
+  ASSERT_NE(Make(12, "tank", 30.0f, 40.0f, 0, &locStranger, locLocal->GetTeam() + 1), nullptr);
+  myHud.SetDropZoneInfoSlot(locSlot);
+  SYP_UnitWorldIcons::Frame f;
+  ASSERT_TRUE(SYP_UnitWorldIcons::ourServices.myCollect(f));
+  ASSERT_EQ(f.myUnits.size(), 2u);
+  EXPECT_EQ(f.myUnits[0].myOwnerSlot, locSlot);
+  EXPECT_EQ(f.myUnits[1].myOwnerSlot, -1);
+  EXPECT_EQ(f.myDropZoneInfoSlot, locSlot);
+  myHud.SetDropZoneInfoSlot(-1);
+  SYP_UnitWorldIcons::Frame g;
+  ASSERT_TRUE(SYP_UnitWorldIcons::ourServices.myCollect(g));
+  EXPECT_EQ(g.myDropZoneInfoSlot, -1);
 }

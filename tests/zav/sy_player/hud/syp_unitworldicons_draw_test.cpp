@@ -416,3 +416,144 @@ TEST_F(IconDrawTest, TheBarShowsTheHoveredCardsToolTipAtTheCursor)
   EXPECT_EQ(ourToolTip, (std::vector<std::u16string>{u"Tank", u"Right: same type", u"Holding fire"}));
   EXPECT_STREQ(b->GetToolTipBitmap(), "tips/tank");
 }
+
+// The combat HUD's units of a frame (512 icons at scales by their camera
+// distance, then the bar's cards) queue the very commands the drawer gets
+// when called by hand with each part's rectangle from its offset and size:
+// kinds, ids, colours and order alike, rectangles to float rounding.
+TEST_F(IconDrawTest, TheHudsUnitsQueueTheCommandsOfTheDrawerCalledByHand)
+{
+  std::vector<uint32_t> locPixels(16 * 16, 0xFF808080u);
+  KR_Texture* t = KR_Render::GetInstance()->CreateTextureFromPixels("icons/unit", locPixels.data(), 16, 16);
+  ASSERT_NE(t, nullptr);
+  const int locBitmap = myDrawer->AddBitmap("icons/unit.dds");
+  ASSERT_GE(locBitmap, 0);
+  std::unique_ptr<SYP_UnitWorldIcons> i(SYP_UnitWorldIcons::Create(myDrawer, nullptr, nullptr));
+  std::unique_ptr<SYP_UnitBar> b(SYP_UnitBar::Create(myDrawer, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(i && b);
+  for (SYP_IconParts* p : {&i->GetParts(), &b->GetParts()})
+  {
+    p->SetPrefab(SYP_IconParts::BACKGROUND, "bg");
+    p->SetPrefab(SYP_IconParts::HEALTH, "health");
+    p->SetPrefab(SYP_IconParts::INFANTRY_DOT, "dot");
+    p->myOffsets[SYP_IconParts::HEALTH][0] = 4.0f;
+    p->myOffsets[SYP_IconParts::HEALTH][1] = 42.0f;
+  }
+  SYP_UnitWorldIcons::ScaleRange r;
+  r.myMin = 0.5f;
+  r.myMax = 1.0f;
+  i->SetScaleRange(SYP_UnitWorldIcons::SCALE_UNIT_ICON, r);
+  b->SetArea(100.0f, 500.0f, 740.0f, 596.0f, 1.0f);
+  ASSERT_EQ(b->GetMaxCards(), 24);
+  const float sw = 800.0f, sh = 600.0f;
+  const auto locX = [](int u) { return 0.05f + 0.9f * float(u % 32) / 32.0f; };
+  const auto locY = [](int u) { return 0.05f + 0.6f * float(u / 32) / 16.0f; };
+  // The scales by distance are the icons' own (their rule has its test).
+  const auto locScale = [&](int u) { return i->GetScale(100.0f + float(u) * 2.0f, SYP_UnitWorldIcons::SCALE_UNIT_ICON); };
+  struct Want
+  {
+    int myType, myId;
+    uint32_t myColour;
+    float myRect[4];  // pixels: left, top, right, bottom
+  };
+  std::vector<Want> locWant;
+  const int bg = PrefabId("bg"), health = PrefabId("health"), dot = PrefabId("dot");
+  for (int u = 0; u < 512; ++u)
+  {
+    const float s = locScale(u), w = 48.0f * s, l = locX(u) * sw - w / 2.0f, tp = locY(u) * sh - w / 2.0f;
+    const float f = float(u % 10 + 1) / 10.0f;
+    locWant.push_back({KG_CacheData::PREFAB, bg, 0xC8FFFFFFu, {l, tp, l + w, tp + w}});
+    locWant.push_back({KG_CacheData::BITMAP, locBitmap, 0xC8FFFFFFu, {l, tp, l + w, tp + w}});
+    locWant.push_back({KG_CacheData::PREFAB, health, 0xC8FFFFFFu,
+                       {l + 4.0f * s, tp + 42.0f * s, l + 4.0f * s + 40.0f * s * f, tp + 46.0f * s}});
+  }
+  static int locUnits[24];
+  KC_GrowingArray<SYP_UnitBarEntry> locCards(32, 32);
+  for (int c = 0; c < 24; ++c)
+  {
+    SYP_UnitBarEntry e;
+    e.myUnit = &locUnits[c];
+    e.myIconPrefab = "ICONS\\UNIT.tga";
+    e.myMemberHealths[0] = e.myMemberHealths[1] = 2;
+    locCards.Add(e);
+    // Rows from the bottom (548..596) up by 52, columns of 52.
+    const float l = 100.0f + 52.0f * float(c % 12), tp = 548.0f - 52.0f * float(c / 12);
+    locWant.push_back({KG_CacheData::PREFAB, bg, 0xFFFFFFFFu, {l, tp, l + 48.0f, tp + 48.0f}});
+    locWant.push_back({KG_CacheData::BITMAP, locBitmap, 0xFFFFFFFFu, {l, tp, l + 48.0f, tp + 48.0f}});
+    locWant.push_back({KG_CacheData::PREFAB, health, 0xFFFFFFFFu, {l + 4.0f, tp + 42.0f, l + 44.0f, tp + 46.0f}});
+    for (int m = 0; m < 2; ++m)
+      locWant.push_back(
+        {KG_CacheData::PREFAB, dot, 0xFF00FF00u, {l + 6.0f * m, tp, l + 6.0f * m + 4.0f, tp + 4.0f}});
+  }
+
+  SYP_UnitWorldIcons::IconRecord locIcon;
+  locIcon.myIconBitmap = "icons/unit.dds";
+  locIcon.myAlpha = 200;
+  for (int u = 0; u < 512; ++u)
+  {
+    locIcon.myX = locX(u);
+    locIcon.myY = locY(u);
+    locIcon.myScale = i->GetScale(100.0f + float(u) * 2.0f, SYP_UnitWorldIcons::SCALE_UNIT_ICON);
+    locIcon.myHealthFraction = float(u % 10 + 1) * 0.1f;
+    ASSERT_EQ(i->ComposeIcon(locIcon), 3) << u;
+  }
+  b->DrawCards(locCards, -1.0f, -1.0f);
+  const auto& q = myDrawer->GetQueue();
+  ASSERT_EQ(q.Count(), int(locWant.size()));
+  for (int c = 0; c < q.Count(); ++c)
+  {
+    const Want& w = locWant[size_t(c)];
+    ASSERT_EQ(q[c].myType, w.myType) << c;
+    ASSERT_EQ(w.myType == KG_CacheData::BITMAP ? q[c].myBitmapId : q[c].myPrefabId, w.myId) << c;
+    ASSERT_EQ(q[c].myColor, w.myColour) << c;
+    // A bitmap keeps its width and height in place of its right and bottom.
+    const bool locSized = w.myType == KG_CacheData::BITMAP;
+    const float locGot[4] = {q[c].myRect[0] * sw, q[c].myRect[1] * sh,
+                             (q[c].myRect[2] + (locSized ? q[c].myRect[0] : 0.0f)) * sw,
+                             (q[c].myRect[3] + (locSized ? q[c].myRect[1] : 0.0f)) * sh};
+    for (int k = 0; k < 4; ++k)
+      ASSERT_NEAR(locGot[k], w.myRect[k], 2e-3f) << c << " " << k;
+  }
+  t->Release();
+}
+
+// The minimap widget's drawing queues the drawer's custom command over its
+// rectangle between what comes before and after it, and the drawer's flush
+// draws the registered minimap at that command (the registration is used
+// up there); a frame thrown away leaves it registered until the widget goes.
+TEST_F(IconDrawTest, TheMinimapIsDrawnByItsCustomCommandInTheGuisOrder)
+{
+  std::unique_ptr<SYP_MiniMap> m(SYP_MiniMap::Create(nullptr, 1, 824.0f, 568.0f, 200.0f, 200.0f));
+  ASSERT_NE(m, nullptr);
+  const float locBefore[4] = {0.0f, 0.0f, 0.5f, 0.5f};
+  myDrawer->DrawPrefab(uint32_t(PrefabId("bg")), locBefore, 0xFFFFFFFFu, false);
+  m->Draw();
+  myDrawer->DrawPrefab(uint32_t(PrefabId("dot")), locBefore, 0xFFFFFFFFu, false);
+  const auto& q = myDrawer->GetQueue();
+  ASSERT_EQ(q.Count(), 3);
+  EXPECT_EQ(q[0].myType, KG_CacheData::PREFAB);
+  EXPECT_EQ(q[1].myType, KG_CacheData::CUSTOM);
+  // Over the widget's rectangle (a custom command keeps its width and
+  // height): 824, 568, 200 x 200 design pixels of 1024 x 768.
+  EXPECT_NEAR(q[1].myRect[0], 824.0f / 1024.0f, 1e-6f);
+  EXPECT_NEAR(q[1].myRect[1], 568.0f / 768.0f, 1e-6f);
+  EXPECT_NEAR(q[1].myRect[2], 200.0f / 1024.0f, 1e-6f);
+  EXPECT_NEAR(q[1].myRect[3], 200.0f / 768.0f, 1e-6f);
+  EXPECT_EQ(q[2].myType, KG_CacheData::PREFAB);
+  EXPECT_EQ(SY3D_Minimap::GetRegistered(), &m->GetMinimap());
+  // A frame thrown away leaves it registered.
+  myDrawer->DiscardQueued();
+  EXPECT_EQ(SY3D_Minimap::GetRegistered(), &m->GetMinimap());
+
+  // The flush reaches the command and draws the minimap there.
+  ASSERT_TRUE(myDrawer->SetUp());
+  m->Draw();
+  {
+    ZavAssertCatcher locCatcher;
+    myDrawer->Render();
+  }
+  EXPECT_EQ(SY3D_Minimap::GetRegistered(), nullptr);
+  m->Draw();
+  m.reset();
+  EXPECT_EQ(SY3D_Minimap::GetRegistered(), nullptr);
+}
