@@ -19,6 +19,7 @@ class KG_Manager;
 class SYCO_ControllerOptions;
 class SYP_Building;
 class SYP_BuildingContainer;
+class SYP_BuildingSelectMarker;
 class SYP_Cursor;
 class SYP_UnitSelection;
 class Zek;
@@ -350,6 +351,9 @@ public:
   int GetDoubleClickUnit() const;
   bool HasSelectedBuildings() const { return mySelectedBuildings.Count() > 0; }
   SYP_Building* GetFirstSelectedBuilding() const;
+  // The four copies of the data's building selection model that frame the
+  // selected building; null when the data names no model or it does not load.
+  SYP_BuildingSelectMarker* GetBuildingSelectMarker() const { return myBuildingSelectMarker; }
   void SetSelectedBuilding(SYP_Building* aBuilding);
   bool IsBoxRunning() const { return myBoxRunningFlag; }
 
@@ -461,6 +465,7 @@ private:
   FixedList<uint32_t> myHoverBuildings;
   FixedList<uint32_t> myHoverProps;
   KC_GrowingArray<SYP_Building*> mySelectedBuildings;
+  SYP_BuildingSelectMarker* myBuildingSelectMarker = nullptr;
 
   // Selection box (normalised screen coordinates).
   float myBoxStart[2] = {0.0f, 0.0f};
