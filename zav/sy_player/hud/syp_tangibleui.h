@@ -20,6 +20,7 @@ class SYCO_ControllerOptions;
 class SYP_Building;
 class SYP_BuildingContainer;
 class SYP_BuildingSelectMarker;
+class SYP_BridgeLayer;
 class SYP_Cursor;
 class SYP_UnitSelection;
 class Zek;
@@ -769,6 +770,8 @@ public:
     float myApproachDistance = 0.0f;
     KC_Vector3f myUnitPosition;
     KC_Vector3f myDirection{0.0f, 0.0f, 1.0f};
+    // The layer itself, which shows its ghost on the spot found; null: none.
+    SYP_BridgeLayer* myLayer = nullptr;
   };
   typedef bool (*BridgeLayerSource)(BridgeLayerTraits& anOut);
   void SetBridgeLayerSource(BridgeLayerSource aSource) { myBridgeLayerSource = aSource; }
