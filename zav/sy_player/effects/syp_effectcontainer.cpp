@@ -838,6 +838,9 @@ void SYP_EffectContainer::CreateUnitDeathEffect(const SYP_UnitDeathRecord& aReco
     locRecord.myDeathEffectData = nullptr;
     CreateDeathEffect(*aRecord.myUnitType, locRecord);
   }
+  // The world keeps its own copy of the pose; the kept record lets the bones
+  // go, so that a long match's records stay small.
+  myUnitDeathRecords[myUnitDeathRecords.Count() - 1].myPose.reset();
 }
 
 // ---- Generic models -----------------------------------------------------------------------------

@@ -899,13 +899,14 @@ TEST_F(SYP_EffectContainerProjectileTest, AKilledSoldiersPoseAndTheHitsExplosion
   ASSERT_EQ(myEffects->GetNumUnitDeathRecords(), 2);
   const SYP_UnitDeathRecord& locRecord = myEffects->GetUnitDeathRecord(0);
   EXPECT_FLOAT_EQ(locRecord.myExplosionForce, 2.5f);
-  ASSERT_NE(locRecord.myPose, nullptr);
+  // The kept record lets the bones go once the world has its copy.
+  EXPECT_EQ(locRecord.myPose, nullptr);
   ASSERT_NE(q.myPose, nullptr);
-  EXPECT_NE(q.myPose, static_cast<const void*>(locRecord.myPose.get()));
   const KR_MainObject::Pose& locPose = *static_cast<const KR_MainObject::Pose*>(q.myPose);
   ASSERT_EQ(locPose.myBones.Count(), 1);
   EXPECT_EQ(locPose.myBones[0].myStateId, locTag("HUR2"));
   EXPECT_NEAR(locPose.myBones[0].myTime, 0.5f, 1e-4f);
+  const KR_MainObject::Pose locPoseCopy = locPose;
   // The vehicle: no pose, no force.
   const SY3D_CreateInstanceData& v = *myWorld->myQueuedDeathEffects[locQueued + 1];
   EXPECT_EQ(v.myPose, nullptr);
@@ -929,8 +930,12 @@ TEST_F(SYP_EffectContainerProjectileTest, AKilledSoldiersPoseAndTheHitsExplosion
   // build checks it).
   SYP_UnitDeathRecord locAgain = locRecord;
   locAgain.myDeathEffectData = nullptr;
+  locAgain.myPose = std::make_shared<const KR_MainObject::Pose>(locPoseCopy);
   ASSERT_TRUE(myEffects->CreateDeathEffect(*myKit->Type("corpse"), locAgain));
   ASSERT_EQ(myWorld->myQueuedDeathEffects.Count(), 1);
+  // The world's copy, not the caller's.
+  EXPECT_NE(myWorld->myQueuedDeathEffects[0]->myPose, static_cast<const void*>(locAgain.myPose.get()));
+  ASSERT_NE(myWorld->myQueuedDeathEffects[0]->myPose, nullptr);
   myWorld->ClearDeathObjects();
   EXPECT_EQ(myWorld->myQueuedDeathEffects.Count(), 0);
   // The units go before the container they report to.
