@@ -35,7 +35,9 @@ struct SY3D_CreateInstanceData
   float myImpactStrength = 0.0f;
   KC_Vector3f myImpulse = KC_Vector3f(0, 0, 0);
   const SY3D_DeathEffectInfo* myDeathInfo = nullptr;
-  // The dying object's pose (owned, freed after the creation), or null.
+  // The dying object's bone pose (a KR_MainObject::Pose), or null. The
+  // caller's stays the caller's: the world queues its own copy and frees it
+  // once the death object is made (or the request is dropped).
   void* myPose = nullptr;
   uint32_t mySoundId = 0;
   int myLifeTimeMode = LIFE_NORMAL;

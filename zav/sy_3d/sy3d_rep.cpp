@@ -769,6 +769,35 @@ namespace
   }
 }
 
+namespace
+{
+  // The vertices of aMesh within aRadius of aPosition, each pushed along
+  // anInward; aToWorld gives the vertex's world matrix (false: the vertex
+  // stays).
+  template <class ToWorld>
+  void locCollectDents(const KR_Mesh& aMesh, const KC_Vector3f& aPosition, float aRadius, const KC_Vector3f& anInward,
+                       ToWorld aToWorld, KC_GrowingArray<DentedVertex>& anOut)
+  {
+    anOut.RemoveAll();
+    for (int i = 0; i < aMesh.myNumTotalVerts; ++i)
+    {
+      KC_Matrix44 locWorld;
+      if (!aToWorld(i, locWorld))
+        continue;
+      KC_Vector3f locLocal;
+      aMesh.GetVertexPosition(i, locLocal);
+      const float locDistance = (locWorld.TransformPoint(locLocal) - aPosition).Length();
+      if (!(locDistance < aRadius))
+        continue;
+      KC_Matrix44 locToMesh;
+      if (!locWorld.GetInverse(locToMesh))
+        continue;
+      const KC_Vector3f locPush = anInward * (SY3D_Rep::DENT_DEPTH * (aRadius - locDistance));
+      anOut.Add(DentedVertex{i, locLocal + locToMesh.TransformVector(locPush)});
+    }
+  }
+}
+
 bool SY3D_Rep::Dent(const KC_Vector3f& aPosition, float aRadius)
 {
   if (!myMainObject || !(aRadius > 0.0f))
@@ -781,25 +810,79 @@ bool SY3D_Rep::Dent(const KC_Vector3f& aPosition, float aRadius)
   locInward = locInward * (1.0f / locLength);
   bool locMoved = false;
   KC_GrowingArray<DentedVertex> locDented(0, 64, false);
-  for (int b = 0; b < myMainObject->GetNumBones(); ++b)
+  const int locNumParts = myMainObject->GetNumBones();
+  for (int b = 0; b < locNumParts; ++b)
   {
     KR_Mesh* locMesh = myMainObject->GetChildMesh(b);
-    if (!locMesh || myMainObject->IsChildSkinned(b) || !KR_Vertex::HasPosition(locMesh->myVertexFormat))
+    if (!locMesh || !KR_Vertex::HasPosition(locMesh->myVertexFormat))
       continue;
-    const KC_Matrix44& locBone = myMainObject->GetBoneMatrix(b);
-    KC_Matrix44 locToMesh;
-    if (!locBone.GetInverse(locToMesh))
-      continue;
-    locDented.RemoveAll();
-    for (int i = 0; i < locMesh->myNumTotalVerts; ++i)
+    // The parts that show the mesh: a rigid part alone; a skinned group's
+    // run of parts shares one mesh whose vertices name bones of the run by
+    // index, with blend weights (the last one the rest of 1).
+    int locFirst = b;
+    const int locGroup = myMainObject->GetChildBoneGroupId(b);
+    if (locGroup >= 0)
     {
-      KC_Vector3f locLocal;
-      locMesh->GetVertexPosition(i, locLocal);
-      const float locDistance = (locBone.TransformPoint(locLocal) - aPosition).Length();
-      if (!(locDistance < aRadius))
+      if (b + 1 < locNumParts && myMainObject->GetChildBoneGroupId(b + 1) == locGroup)
         continue;
-      const KC_Vector3f locPush = locInward * (DENT_DEPTH * (aRadius - locDistance));
-      locDented.Add(DentedVertex{i, locLocal + locToMesh.TransformVector(locPush)});
+      while (locFirst > 0 && myMainObject->GetChildBoneGroupId(locFirst - 1) == locGroup)
+        --locFirst;
+      const uint32_t locFormat = locMesh->myVertexFormat;
+      const int locIndexOffset = KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_BONEINDICES, locFormat);
+      const int locNumWeights = KR_Vertex::GetNumWeights(locFormat);
+      const int locWeightOffset = locNumWeights > 0 ? KR_Vertex::GetOffsetOfMember(KR_VERTEXFLAG_WEIGHT1, locFormat) : 0;
+      if (locIndexOffset < 0 || locWeightOffset < 0 || !locMesh->myVerts)
+        continue;
+      const int locNumRunBones = b - locFirst + 1;
+      const uint8_t* locVerts = locMesh->myVerts;
+      const size_t locStride = size_t(locMesh->myVertexSize);
+      locCollectDents(*locMesh, aPosition, aRadius, locInward,
+                      [&](int i, KC_Matrix44& anOut) {
+                        const uint8_t* v = locVerts + locStride * size_t(i);
+                        float locRest = 1.0f;
+                        bool locAny = false;
+                        for (int k = 0; k <= locNumWeights && k < 4; ++k)
+                        {
+                          float w = locRest;
+                          if (k < locNumWeights)
+                          {
+                            memcpy(&w, v + locWeightOffset + 4 * k, sizeof(w));
+                            locRest -= w;
+                          }
+                          if (w == 0.0f)
+                            continue;
+                          const int locBone = v[locIndexOffset + k];
+                          if (locBone >= locNumRunBones)
+                            return false;
+                          const KC_Matrix44& m = myMainObject->GetBoneMatrix(locFirst + locBone);
+                          if (!locAny)
+                          {
+                            for (int r = 0; r < 4; ++r)
+                              for (int c = 0; c < 4; ++c)
+                                anOut(r, c) = m(r, c) * w;
+                            locAny = true;
+                          }
+                          else
+                            for (int r = 0; r < 4; ++r)
+                              for (int c = 0; c < 4; ++c)
+                                anOut(r, c) += m(r, c) * w;
+                        }
+                        return locAny;
+                      },
+                      locDented);
+    }
+    else
+    {
+      // A rigid part whose children are skinned is drawn with them.
+      if (myMainObject->IsChildSkinned(b))
+        continue;
+      const KC_Matrix44& locBone = myMainObject->GetBoneMatrix(b);
+      locCollectDents(*locMesh, aPosition, aRadius, locInward,
+                      [&](int, KC_Matrix44& anOut) {
+                        anOut = locBone;
+                        return true;
+                      },
+                      locDented);
     }
     if (locDented.Count() == 0)
       continue;
@@ -828,7 +911,18 @@ bool SY3D_Rep::Dent(const KC_Vector3f& aPosition, float aRadius)
         locTarget->Release();
         continue;
       }
-      myMainObject->SetChildMesh(b, locTarget);
+      // Every part of the run that showed the mesh shows the copy.
+      bool locFirstPart = true;
+      for (int p = locFirst; p <= b; ++p)
+        if (myMainObject->GetChildMesh(p) == locMesh)
+        {
+          if (!locFirstPart)
+            locTarget->AddRef();
+          locFirstPart = false;
+          myMainObject->SetChildMesh(p, locTarget);
+        }
+      if (locFirstPart)
+        locTarget->Release();
     }
     locMoved = locMoved || locReady;
   }

@@ -253,12 +253,13 @@ public:
   }
   void SetSlotState(int aSlot, const char* aName);
   void ApplyHit(const KC_Vector3f& aPosition, float aRadius);
-  // Dents the model at aPosition: every vertex of a rigid bone mesh within
-  // aRadius of the point moves along the line from the point to the model's
-  // centre by DENT_DEPTH x (aRadius - distance), so the dent is deepest under
-  // the hit and stays as wide as the radius. A mesh the model shares with
-  // others is first copied for this model alone. True when a vertex moved;
-  // false without a main object.
+  // Dents the model at aPosition: every vertex of a bone mesh within aRadius
+  // of the point moves along the line from the point to the model's centre
+  // by DENT_DEPTH x (aRadius - distance), so the dent is deepest under the
+  // hit and stays as wide as the radius. A skinned vertex is placed by the
+  // weighted matrices of its bones. A mesh the model shares with others is
+  // first copied for this model alone. True when a vertex moved; false
+  // without a main object.
   bool Dent(const KC_Vector3f& aPosition, float aRadius);
   static constexpr float DENT_DEPTH = 0.5f;
   // Re-places the wreck effects that are not on a bone after the object moved.

@@ -32,6 +32,21 @@ void SY3D_World::SetDeathCamera(const KC_Vector3f* aPosition)
     myDeathCamera = *aPosition;
 }
 
+namespace
+{
+  KR_MainObject::Pose* locPoseOf(const SY3D_CreateInstanceData& aRequest)
+  {
+    return static_cast<KR_MainObject::Pose*>(aRequest.myPose);
+  }
+
+  // A queued request owns its pose until the death object is made.
+  void locReleasePose(SY3D_CreateInstanceData& aRequest)
+  {
+    KR_MainObject::DeletePose(locPoseOf(aRequest));
+    aRequest.myPose = nullptr;
+  }
+}
+
 bool SY3D_World::CreateDeathEffect(const SY3D_CreateInstanceData& aRequest)
 {
   if (!aRequest.myDeathInfo)
@@ -39,9 +54,15 @@ bool SY3D_World::CreateDeathEffect(const SY3D_CreateInstanceData& aRequest)
     KC_ERROR("Called with NULL death effect information");
     return true;
   }
+  // The queued copy takes a copy of the caller's pose, which stays the caller's.
   SY3D_CreateInstanceData* locCopy = new SY3D_CreateInstanceData(aRequest);
+  if (const KR_MainObject::Pose* locPose = locPoseOf(aRequest))
+    locCopy->myPose = new KR_MainObject::Pose(*locPose);
   if (!myQueuedDeathEffects.Add(locCopy))
+  {
+    locReleasePose(*locCopy);
     delete locCopy;
+  }
   return true;
 }
 
@@ -121,6 +142,12 @@ namespace
 
 bool SY3D_World::CreateDeathObject(SY3D_CreateInstanceData& aRequest)
 {
+  // The pose is released however the request ends.
+  struct PoseRelease
+  {
+    SY3D_CreateInstanceData& myRequest;
+    ~PoseRelease() { locReleasePose(myRequest); }
+  } locPoseRelease{aRequest};
   float locLife = 0.0f;
   if (!aRequest.myDeathInfo || !GetDeathEffectLifeTime(aRequest, locLife))
     return true;
@@ -152,10 +179,15 @@ bool SY3D_World::CreateDeathObject(SY3D_CreateInstanceData& aRequest)
     return false;
   }
 
-  // The state: by hit direction for directional descriptions.
+  // A body that does not fall as a ragdoll keeps the dying object's pose;
+  // else the state: by hit direction for directional descriptions.
+  bool locPosed = false;
+  if (const KR_MainObject::Pose* locPose = locPoseOf(aRequest))
+    if (!locRagdoll)
+      locPosed = locObject->ApplyPose(*locPose);
   char locDirectional[5] = {0, 0, 0, 0, 0};
   const char* locState = locDeathState(locInfo, locGib, locRagdoll, aRequest.myMatrix, dx, dz, locDirectional);
-  if (locState && !aRequest.myPose)
+  if (locState && !locPosed)
     locObject->SetStateAtTime(locState, 0.0f, -1, true);
   for (int i = 0; i < locTemplate->GetNumBones(); ++i)
     if (KR_Mesh* locMesh = locTemplate->GetBone(i).myMesh)
@@ -174,7 +206,6 @@ bool SY3D_World::CreateDeathObject(SY3D_CreateInstanceData& aRequest)
   // Debris physics and the death sound belong to the client and the sound
   // engine, which are not here.
   myDeathEffects.Add(locDeath);
-  aRequest.myPose = nullptr;
   return true;
 }
 
@@ -244,7 +275,10 @@ void SY3D_World::ClearDeathObjects()
     delete myDeathEffects[i];
   myDeathEffects.RemoveAll();
   for (int i = myQueuedDeathEffects.Count() - 1; i >= 0; --i)
+  {
+    locReleasePose(*myQueuedDeathEffects[i]);
     delete myQueuedDeathEffects[i];
+  }
   myQueuedDeathEffects.RemoveAll();
 }
 

@@ -138,3 +138,63 @@ TEST_F(RepDentTest, NothingMovesWithoutAModelOrAVertexInReach)
     EXPECT_EQ(Vertex(*locRep, 0, 0), KC_Vector3f(0, 0, 0));
   }
 }
+
+TEST_F(RepDentTest, ASkinnedGroupsVerticesAreDentedWhereTheirOwnBonesPlaceThem)
+{
+  // krb_writer.py's model: a rigid box on the root, and the skinned mesh
+  // "Arm" shared by the group's parts "upper" (1) and "lower" (2): vertices
+  // (0,0,0) and (0,1,0) on the group's bone 0, (0,2,0) and (1,2,0) on bone 1.
+  const std::string locPath = myDir.File("skinned.krb");
+  const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
+  KR_RunPython("import sys\nsys.argv = ['w', '" + locPath + "', '17']\nexec(open('" +
+               std::string(locSource ? locSource : "tests") + "/framework/krender/model/krb_writer.py').read())\n");
+  auto locMake = [&]() {
+    std::unique_ptr<SY3D_Rep> locRep(new SY3D_Rep(SY3D_Rep::KIND_UNIT));
+    locRep->myMainObject = KR_MainObject::Create(locPath.c_str());
+    if (locRep->myMainObject)
+    {
+      // The model stands at (10, 0, 0); the lower part is held at (10, 0, 2).
+      locRep->myMainObject->myMatrix(3, 0) = 10.0f;
+      locRep->myMainObject->SetChildPositionOverride(KC_Vector3f(10.0f, 0.0f, 2.0f), 2);
+      ++KR_Render::ourFrameCount;
+      locRep->myMainObject->Update(0);
+    }
+    return locRep;
+  };
+  std::unique_ptr<SY3D_Rep> locRep = locMake();
+  std::unique_ptr<SY3D_Rep> locOther = locMake();
+  ASSERT_NE(locRep->myMainObject, nullptr);
+  ASSERT_NE(locOther->myMainObject, nullptr);
+  KR_MainObject& locObject = *locRep->myMainObject;
+  ASSERT_EQ(locObject.GetNumBones(), 3);
+  ASSERT_EQ(locObject.GetChildBoneGroupId(1), 0);
+  ASSERT_EQ(locObject.GetChildBoneGroupId(2), 0);
+  KR_Mesh* locArm = locObject.GetChildMesh(2);
+  ASSERT_NE(locArm, nullptr);
+  ASSERT_EQ(locObject.GetChildMesh(1), locArm);
+  ASSERT_EQ(locObject.GetBoneMatrix(1).GetTranslation(), KC_Vector3f(10, 0, 0));
+  ASSERT_EQ(locObject.GetBoneMatrix(2).GetTranslation(), KC_Vector3f(10, 0, 2));
+  ASSERT_EQ(locObject.GetPosition(), KC_Vector3f(10, 0, 0));
+
+  // Hit at (10, 2, 2.5), radius 1.2: only the lower bone's vertices are in
+  // reach ((10,2,2) at 0.5, (11,2,2) at 1.118); values worked out in Python.
+  EXPECT_TRUE(locRep->Dent(KC_Vector3f(10, 2, 2.5f), 1.2f));
+  KR_Mesh* locOwn = locObject.GetChildMesh(2);
+  EXPECT_NE(locOwn, locArm);
+  EXPECT_EQ(locObject.GetChildMesh(1), locOwn);
+  EXPECT_EQ(locOther->myMainObject->GetChildMesh(2), locArm);
+  EXPECT_EQ(locOther->myMainObject->GetChildMesh(1), locArm);
+  const KC_Vector3f locExpected[4] = {KC_Vector3f(0, 0, 0), KC_Vector3f(0, 1, 0), KC_Vector3f(0, 1.7813567f, -0.2733041f),
+                                      KC_Vector3f(1, 1.9743981f, -0.0320024f)};
+  for (int i = 0; i < 4; ++i)
+  {
+    KC_Vector3f locAt, locOld;
+    locOwn->GetVertexPosition(i, locAt);
+    locArm->GetVertexPosition(i, locOld);
+    for (int c = 0; c < 3; ++c)
+      EXPECT_NEAR(locAt[c], locExpected[i][c], 1e-5f) << i << " " << c;
+    EXPECT_EQ(locOld, i < 2 ? locExpected[i] : (i == 2 ? KC_Vector3f(0, 2, 0) : KC_Vector3f(1, 2, 0))) << i;
+  }
+  // The box on the root, 2.5 away and more, stays shared.
+  EXPECT_EQ(locObject.GetChildMesh(0), locOther->myMainObject->GetChildMesh(0));
+}

@@ -75,7 +75,8 @@ struct SYCO_UnitDestruction
   // 512 when nothing killed it.
   uint16_t myKillerId;
   KC_Vector3f myKillerHitDirection;
-  // The time value of the killing hit.
+  // The value given with the killing hit; the client's death effect takes it
+  // as the explosion force (above 0 a body with a ragdoll falls as one).
   float myDeathTime;
 };
 

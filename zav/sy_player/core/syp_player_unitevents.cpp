@@ -307,11 +307,12 @@ bool SYP_Player::UnitRemove(uint16_t aUnitId, int aRemoveValue)
 
 bool SYP_Player::UnitDestroy(const SYCO_UnitDestruction& aDestruction)
 {
-  // The event holds no killer experience nor explosion force: 0 in the replay.
+  // The event holds no killer experience: 0 in the replay. Its value of the
+  // killing hit is the explosion force.
   if (SYP_DemoRecorder* locRecorder =
         Record("UnitDestroy %u %u %.3f", aDestruction.myUnitId, aDestruction.myKillerId, aDestruction.myDeathTime))
     locRecorder->UnitDestroy(aDestruction.myUnitId, aDestruction.myKillerId, 0, aDestruction.myKillerHitDirection,
-                             0.0f);
+                             aDestruction.myDeathTime);
   const float locNow = KI_Time::ourCurrentTime;
   SYP_Unit* locVictim = myUnits.GetUnit(aDestruction.myUnitId);
   if (!locVictim)

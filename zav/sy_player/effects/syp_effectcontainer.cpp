@@ -810,8 +810,11 @@ bool SYP_EffectContainer::CreateDeathEffect(const SYCO_UnitType& aType, SYP_Unit
   for (int c = 0; c < 3; ++c)
     locRequest.myMatrix(3, c) = aRecord.myPosition[c];
   locRequest.myImpactDirection = aRecord.myHitDirection;
+  locRequest.myImpactStrength = aRecord.myExplosionForce;
   locRequest.myImpulse = aRecord.myVelocity;
   locRequest.myDeathInfo = locInfo;
+  // The world queues a copy of the pose; the record keeps its own.
+  locRequest.myPose = const_cast<KR_MainObject::Pose*>(aRecord.myPose.get());
   if (!locWorld->CreateDeathEffect(locRequest))
     return false;
   if (myMap && locInfo->myGetYFile.GetLength() > 0)
@@ -835,6 +838,9 @@ void SYP_EffectContainer::CreateUnitDeathEffect(const SYP_UnitDeathRecord& aReco
     locRecord.myDeathEffectData = nullptr;
     CreateDeathEffect(*aRecord.myUnitType, locRecord);
   }
+  // The world keeps its own copy of the pose; the kept record lets the bones
+  // go, so that a long match's records stay small.
+  myUnitDeathRecords[myUnitDeathRecords.Count() - 1].myPose.reset();
 }
 
 // ---- Generic models -----------------------------------------------------------------------------

@@ -14,11 +14,13 @@
 #include "kc_growingarray.h"
 #include "kc_string.h"
 #include "kc_vector3f.h"
+#include "kr_mainobject.h"
 #include "syco_persistent.h"
 #include "syp_genericmodel.h"
 #include "syp_hitservices.h"
 
 #include <cstdint>
+#include <memory>
 
 class KG_GuiDrawer;
 class SYCO_CloudType;
@@ -40,18 +42,21 @@ class Zek;
 struct SY3D_DeathEffectInfo;
 
 // What the wreck or body of a destroyed unit is made from: its type, the
-// rotation rows of its model, a soldier's animation state, where it was,
-// how it was killed and how fast it moved. The container fills in the
-// death-effect entry it picks.
+// rotation rows of its model, a soldier's animation state (its state name
+// and the bone pose of its model, which the corpse takes), where it was,
+// how it was killed (hit direction and explosion force; a force above 0
+// lets a body with a ragdoll fall as one) and how fast it moved. The
+// container fills in the death-effect entry it picks.
 struct SYP_UnitDeathRecord
 {
   const SYCO_UnitType* myUnitType = nullptr;
   KC_Vector3f myRotation[3] = {KC_Vector3f(1.0f, 0.0f, 0.0f), KC_Vector3f(0.0f, 1.0f, 0.0f),
                                KC_Vector3f(0.0f, 0.0f, 1.0f)};
   KC_String myAnimationState;
+  std::shared_ptr<const KR_MainObject::Pose> myPose;
   KC_Vector3f myPosition = KC_Vector3f(0.0f, 0.0f, 0.0f);
   KC_Vector3f myHitDirection = KC_Vector3f(0.0f, 0.0f, 0.0f);
-  float myDeathTime = 0.0f;
+  float myExplosionForce = 0.0f;
   // 512 when nothing killed it.
   uint16_t myKillerId = 512;
   KC_Vector3f myVelocity = KC_Vector3f(0.0f, 0.0f, 0.0f);

@@ -4,6 +4,7 @@
 #include "sy3d_console.h"
 #include "syco_controlleroptions.h"
 #include "syco_directory.h"
+#include "syp_buildingselectmarker.h"
 #include "syp_clientlayer.h"
 #include "syp_cursor.h"
 #include "syp_uihandler.h"
@@ -94,6 +95,8 @@ SYP_TangibleUI::~SYP_TangibleUI()
   }
   if (myCursor)
     myCursor->HideToolTip();
+  delete myBuildingSelectMarker;
+  myBuildingSelectMarker = nullptr;
   if (ourInstance == this)
     ourInstance = nullptr;
 }
@@ -118,10 +121,13 @@ SYP_TangibleUI* SYP_TangibleUI::Create(KG_Manager* aGuiManager, SYP_Cursor* aCur
   return locUI;
 }
 
-bool SYP_TangibleUI::Init(const char*, const char*)
+bool SYP_TangibleUI::Init(const char*, const char* aBuildingSelectionModelFile)
 {
   if (!mySelectedBuildings.Init(16, 8))
     return false;
+  // Without the marker (no name, or a model that does not load) the
+  // interface runs on unmarked.
+  myBuildingSelectMarker = SYP_BuildingSelectMarker::CreateFromData(aBuildingSelectionModelFile);
   RegisterZoneSteps();
   RegisterOrderSteps();
   if (SYCO_Directory::Exists())
@@ -229,6 +235,8 @@ void SYP_TangibleUI::HideHelpBox()
 
 bool SYP_TangibleUI::Update()
 {
+  if (myBuildingSelectMarker)
+    myBuildingSelectMarker->Update(GetFirstSelectedBuilding());
   myHoverUnits.RemoveAll();
   HideHelpBox();
   myMoveBackwardsFlag = false;

@@ -19,6 +19,8 @@ class KG_Manager;
 class SYCO_ControllerOptions;
 class SYP_Building;
 class SYP_BuildingContainer;
+class SYP_BuildingSelectMarker;
+class SYP_BridgeLayer;
 class SYP_Cursor;
 class SYP_UnitSelection;
 class Zek;
@@ -352,6 +354,9 @@ public:
   int GetDoubleClickUnit() const;
   bool HasSelectedBuildings() const { return mySelectedBuildings.Count() > 0; }
   SYP_Building* GetFirstSelectedBuilding() const;
+  // The four copies of the data's building selection model that frame the
+  // selected building; null when the data names no model or it does not load.
+  SYP_BuildingSelectMarker* GetBuildingSelectMarker() const { return myBuildingSelectMarker; }
   void SetSelectedBuilding(SYP_Building* aBuilding);
   bool IsBoxRunning() const { return myBoxRunningFlag; }
 
@@ -478,6 +483,7 @@ private:
   FixedList<uint32_t> myHoverBuildings;
   FixedList<uint32_t> myHoverProps;
   KC_GrowingArray<SYP_Building*> mySelectedBuildings;
+  SYP_BuildingSelectMarker* myBuildingSelectMarker = nullptr;
 
   // Selection box (normalised screen coordinates).
   float myBoxStart[2] = {0.0f, 0.0f};
@@ -781,6 +787,8 @@ public:
     float myApproachDistance = 0.0f;
     KC_Vector3f myUnitPosition;
     KC_Vector3f myDirection{0.0f, 0.0f, 1.0f};
+    // The layer itself, which shows its ghost on the spot found; null: none.
+    SYP_BridgeLayer* myLayer = nullptr;
   };
   typedef bool (*BridgeLayerSource)(BridgeLayerTraits& anOut);
   void SetBridgeLayerSource(BridgeLayerSource aSource) { myBridgeLayerSource = aSource; }

@@ -3,6 +3,7 @@
 // circle, stack mode's end and the bridge-spot search.
 #include "syp_tangibleui.h"
 
+#include "syp_bridgelayer.h"
 #include "syp_cursor.h"
 #include "syp_predefinedsquad.h"
 #include "syp_unit.h"
@@ -601,6 +602,9 @@ SYP_TangibleUI::LayBridgeResult SYP_TangibleUI::RunLayBridge(const LayBridgeInpu
   KC_Vector3f locA, locB;
   if (!FindBridgeSpot(locTarget, locLayer.myDirection, locLayer.myLength, locLayer.myMaxSlope, locA, locB))
     return BRIDGE_NONE;
+  // The layer shows where its bridge would lie.
+  if (locLayer.myLayer)
+    locLayer.myLayer->ShowGhostBridge(locA, locB, false);
   if (!anInput.myLeftPressFlag && !anInput.myLeftReleaseFlag)
     return BRIDGE_SPOT;
   return IssueBridgeOrder(locA, locB, locLayer.myUnitPosition, locLayer.myApproachDistance) ? BRIDGE_ORDERED

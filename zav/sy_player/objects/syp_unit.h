@@ -344,8 +344,6 @@ public:
   int GetMotionSubMode() const { return myMotionSubMode; }
   int GetAnimationKind() const { return myAnimationKind; }
   bool GetAnimationChangedFlag() const { return myAnimationChangedFlag; }
-  // A shot asks for the animation to be looked at again.
-  void RaiseAnimationChanged() { myAnimationChangedFlag = true; }
   int GetFireBehaviour() const { return myFireBehaviour; }
   float GetExperience() const { return myExperience; }
   int GetExperienceLevel() const { return myExperienceLevel; }

@@ -21,6 +21,7 @@
 #include "syp_unitrelation.h"
 #include "syp_unitservices.h"
 #include "syp_visualrep.h"
+#include "sy3d_rep.h"
 #include "zavo_collisionobject.h"
 #include "zavo_statemanager.h"
 #include "kf_file.h"
@@ -327,7 +328,12 @@ void SYP_UnitContainer::MakeDeathRecord(const SYP_Unit& aUnit, const SYCO_UnitDe
     for (int r = 0; r < 3; ++r)
       anOut.myRotation[r] = KC_Vector3f((*locTransform)(r, 0), (*locTransform)(r, 1), (*locTransform)(r, 2));
   if (locVisual && locType && locType->GetType() == SYCO_UnitType::TYPE_INFANTRY && locVisual->GetModel())
+  {
     anOut.myAnimationState = locVisual->GetAnimationName();
+    // The corpse starts in the soldier's pose: every bone's state and time.
+    if (const KR_MainObject* locObject = locVisual->GetModel()->myMainObject)
+      anOut.myPose.reset(locObject->GetPose(), &KR_MainObject::DeletePose);
+  }
   anOut.myPosition = *aUnit.GetPosition();
   // An amphibian's wreck floats: never below the water less half the
   // depth its body sinks to.
@@ -343,7 +349,8 @@ void SYP_UnitContainer::MakeDeathRecord(const SYP_Unit& aUnit, const SYCO_UnitDe
   if (aDestruction)
   {
     anOut.myHitDirection = aDestruction->myKillerHitDirection;
-    anOut.myDeathTime = aDestruction->myDeathTime;
+    // The record's value of the killing hit is its explosion force.
+    anOut.myExplosionForce = aDestruction->myDeathTime;
     anOut.myKillerId = aDestruction->myKillerId;
   }
   anOut.myVelocity = aUnit.GetMoverVelocity();

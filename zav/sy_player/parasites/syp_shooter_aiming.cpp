@@ -247,12 +247,10 @@ void SYP_Shooter::PlayFireAnimation(bool aStraightFlag)
     KC_ERROR("vr");
     return;
   }
+  // The unit's mover chooses the animation afresh in its next frame (no
+  // state transition played, so the unit's transition flag stays).
   if (aStraightFlag)
-  {
-    myUnit->RaiseAnimationChanged();
-    // The unit's mover chooses the animation afresh in its next frame.
     myUnit->SetAnimationDirtyFlag(true);
-  }
   // An animation table picks the fire animation for the new motion mode.
   if (myUnit->GetAnimationTable())
   {

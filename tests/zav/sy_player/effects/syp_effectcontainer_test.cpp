@@ -7,6 +7,8 @@
 // gun and a support weapon.
 #include "syp_effectcontainer.h"
 
+#include <algorithm>
+
 #include "kg_guidrawer.h"
 #include "kf_file.h"
 #include "ki_time.h"
@@ -34,6 +36,8 @@
 #include "syp_shooter.h"
 #include "syp_unit.h"
 #include "syp_unitcontainer.h"
+#include "syp_visualrep.h"
+#include "sy3d_modelparamlist.h"
 #include "syco_iplayer.h"
 #include "syp_string.h"
 #include "zavo_teams.h"
@@ -623,6 +627,11 @@ namespace
                           "\t\tmyDeathEffects\n\t\t{\n\t\t\tmyDeathEffects\n\t\t\t{\n"
                           "\t\t\t\tDeathEntry box\n\t\t\t\t{\n\t\t\t\t\tmyFileName unit.krb\n"
                           "\t\t\t\t\tmyVelocityScale 2\n\t\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n";
+      // A soldier whose body is the same box.
+      locTypes.myTypes += "\tUnitType corpse\n\t{\n\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 20\n"
+                          "\t\tmyDeathEffects\n\t\t{\n\t\t\tmyDeathEffects\n\t\t\t{\n"
+                          "\t\t\t\tDeathEntry body\n\t\t\t\t{\n\t\t\t\t\tmyFileName unit.krb\n"
+                          "\t\t\t\t\tmyVelocityScale 1\n\t\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n";
       myKit = std::make_unique<ZAVP_ClientUnitFixture>(locTypes);
       ASSERT_TRUE(myKit->IsReady());
       myEnv = std::make_unique<Sy3dWorldEnvironment>(true);
@@ -829,6 +838,106 @@ TEST_F(SYP_EffectContainerProjectileTest, AUnitDestroyedInSightLeavesItsWreckInT
   EXPECT_EQ(myEffects->GetUnitDeathRecord(0).myKillerId, 3);
   EXPECT_EQ(myEffects->GetUnitDeathRecord(0).myDeathEffectData, &locEffect->GetInfo(0));
   EXPECT_EQ(myKit->myUnits->GetUnit(7), nullptr);
+  // The units go before the container they report to.
+  myKit->myUnits.reset();
+}
+
+namespace
+{
+  SY3D_Rep* locSoldierModel = nullptr;
+  SYP_VisualRep* locSoldierRep(SYP_Unit* aUnit, const void*) { return new SYP_VisualRep(aUnit, locSoldierModel); }
+
+  uint32_t locTag(const char* aState)
+  {
+    return uint32_t(uint8_t(aState[0])) | uint32_t(uint8_t(aState[1])) << 8 | uint32_t(uint8_t(aState[2])) << 16 |
+           uint32_t(uint8_t(aState[3])) << 24;
+  }
+}
+
+TEST_F(SYP_EffectContainerProjectileTest, AKilledSoldiersPoseAndTheHitsExplosionForceReachTheCorpseInTheWorld)
+{
+  const ZAVP_DeathEffect* locEffect = myEffects->FindDeathEffect(*myKit->Type("corpse"));
+  ASSERT_NE(locEffect, nullptr);
+  // The kit's units report their deaths to the container.
+  myUnit = nullptr;
+  myKit->myUnits.reset(new SYP_UnitContainer(myEffects.get(), &myKit->myUnitRelations, &myKit->myBuildingRelations,
+                                             myKit->LocalInfo(), nullptr, nullptr));
+  myKit->myUnits->SetInited();
+  // The soldier's model, half a second into its "HUR2" state.
+  SY3D_ModelParamList locParams;
+  const std::string locFile = myKit->myDir.File("unit.krb");
+  locParams.myModelName = locFile.c_str();
+  std::unique_ptr<SY3D_Rep> locModel(myWorld->CreateUnit(locParams, KC_Vector3f(150, 0, 170), KC_Vector3f(0, 0, 0)));
+  ASSERT_NE(locModel, nullptr);
+  ASSERT_NE(locModel->myMainObject, nullptr);
+  ASSERT_TRUE(locModel->myMainObject->SetStateAtTime("HUR2", 0.0f, -1, true));
+  ASSERT_EQ(locModel->myMainObject->GetCurrentStateTag(0), locTag("HUR2"));
+  locSoldierModel = locModel.get();
+  SYP_VisualRep::ourFactory = &locSoldierRep;
+  SYP_Unit* locSoldier = myKit->Make(9, "corpse", 150.0f, 170.0f);
+  SYP_VisualRep::ourFactory = nullptr;
+  ASSERT_NE(locSoldier, nullptr);
+  ASSERT_EQ(locSoldier->GetVisualRep()->GetModel(), locModel.get());
+  // The vehicle's representation has no model.
+  locSoldierModel = nullptr;
+  SYP_VisualRep::ourFactory = &locSoldierRep;
+  SYP_Unit* locVehicle = myKit->Make(10, "wreck", 190.0f, 170.0f);
+  SYP_VisualRep::ourFactory = nullptr;
+  ASSERT_NE(locVehicle, nullptr);
+  KI_Time::ourCurrentTime += 0.5f;
+
+  const int locQueued = myWorld->myQueuedDeathEffects.Count();
+  const SYCO_UnitDestruction locBlast{9, 3, KC_Vector3f(1.0f, 0.0f, 0.0f), 2.5f};
+  ASSERT_TRUE(myKit->myUnits->DestroyUnit(9, true, &locBlast));
+  const SYCO_UnitDestruction locShot{10, 3, KC_Vector3f(1.0f, 0.0f, 0.0f), 0.0f};
+  ASSERT_TRUE(myKit->myUnits->DestroyUnit(10, true, &locShot));
+  ASSERT_EQ(myWorld->myQueuedDeathEffects.Count(), locQueued + 2);
+
+  // The soldier's request: the force, and a copy of the pose of its bone.
+  const SY3D_CreateInstanceData& q = *myWorld->myQueuedDeathEffects[locQueued];
+  EXPECT_FLOAT_EQ(q.myImpactStrength, 2.5f);
+  ASSERT_EQ(myEffects->GetNumUnitDeathRecords(), 2);
+  const SYP_UnitDeathRecord& locRecord = myEffects->GetUnitDeathRecord(0);
+  EXPECT_FLOAT_EQ(locRecord.myExplosionForce, 2.5f);
+  // The kept record lets the bones go once the world has its copy.
+  EXPECT_EQ(locRecord.myPose, nullptr);
+  ASSERT_NE(q.myPose, nullptr);
+  const KR_MainObject::Pose& locPose = *static_cast<const KR_MainObject::Pose*>(q.myPose);
+  ASSERT_EQ(locPose.myBones.Count(), 1);
+  EXPECT_EQ(locPose.myBones[0].myStateId, locTag("HUR2"));
+  EXPECT_NEAR(locPose.myBones[0].myTime, 0.5f, 1e-4f);
+  const KR_MainObject::Pose locPoseCopy = locPose;
+  // The vehicle: no pose, no force.
+  const SY3D_CreateInstanceData& v = *myWorld->myQueuedDeathEffects[locQueued + 1];
+  EXPECT_EQ(v.myPose, nullptr);
+  EXPECT_FLOAT_EQ(v.myImpactStrength, 0.0f);
+  EXPECT_EQ(myEffects->GetUnitDeathRecord(1).myPose, nullptr);
+
+  // Made into death objects: the corpse keeps the soldier's state, the
+  // wreck starts standing.
+  const int locBefore = myWorld->myDeathEffects.Count();
+  myWorld->UpdateDeathEffects();
+  ASSERT_EQ(myWorld->myDeathEffects.Count(), locBefore + 2);
+  EXPECT_EQ(myWorld->myQueuedDeathEffects.Count(), 0);
+  std::vector<uint32_t> locStates;
+  for (int i = locBefore; i < myWorld->myDeathEffects.Count(); ++i)
+    locStates.push_back(myWorld->myDeathEffects[i]->myMainObject->GetCurrentStateTag(0));
+  std::sort(locStates.begin(), locStates.end());
+  std::vector<uint32_t> locExpected = {locTag("HUR2"), locTag("STND")};
+  std::sort(locExpected.begin(), locExpected.end());
+  EXPECT_EQ(locStates, locExpected);
+  // A request dropped with the world's queue frees its pose (the sanitizer
+  // build checks it).
+  SYP_UnitDeathRecord locAgain = locRecord;
+  locAgain.myDeathEffectData = nullptr;
+  locAgain.myPose = std::make_shared<const KR_MainObject::Pose>(locPoseCopy);
+  ASSERT_TRUE(myEffects->CreateDeathEffect(*myKit->Type("corpse"), locAgain));
+  ASSERT_EQ(myWorld->myQueuedDeathEffects.Count(), 1);
+  // The world's copy, not the caller's.
+  EXPECT_NE(myWorld->myQueuedDeathEffects[0]->myPose, static_cast<const void*>(locAgain.myPose.get()));
+  ASSERT_NE(myWorld->myQueuedDeathEffects[0]->myPose, nullptr);
+  myWorld->ClearDeathObjects();
+  EXPECT_EQ(myWorld->myQueuedDeathEffects.Count(), 0);
   // The units go before the container they report to.
   myKit->myUnits.reset();
 }

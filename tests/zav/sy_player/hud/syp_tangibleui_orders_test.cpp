@@ -2,6 +2,12 @@
 // direct fire and line-of-fire border on a scripted world: a ground of
 // chosen height, circular obstacles and a recorded navigation mesh.
 #include "syp_tangibleui.h"
+#include "syp_bridgelayer.h"
+#include "syp_effectcontainer.h"
+#include "syp_genericmodel.h"
+#include "syp_unit.h"
+#include "syp_unitcontainer.h"
+#include "zavp_clientunitfixture.h"
 
 #include "ki_time.h"
 
@@ -938,6 +944,86 @@ TEST_F(TangibleUIDefaultOrdersTest, LayBridgeSearchesOnlyOverWaterAndOrdersOnAPr
   EXPECT_EQ(myUI->RunLayBridge(locIn), SYP_TangibleUI::BRIDGE_CANCELLED);
   EXPECT_EQ(myOrderMode, SYP_TangibleUI::MODE_NONE);
   EXPECT_FALSE(myQueueFlag);
+}
+
+namespace
+{
+SYP_BridgeLayer* locGhostLayer = nullptr;
+bool TenUnitLayerWithGhost(SYP_TangibleUI::BridgeLayerTraits& anOut)
+{
+  TenUnitLayer(anOut);
+  anOut.myLayer = locGhostLayer;
+  return true;
+}
+} // namespace
+
+TEST_F(TangibleUIDefaultOrdersTest, TheSpotFoundForABridgeLayerShowsItsGhostBridgeThere)
+{
+  // A tank of the client kit with a real bridge layer whose ghost is a model
+  // without a world.
+  ZAVP_ClientUnitFixture locKit;
+  ASSERT_TRUE(locKit.IsReady());
+  SYP_EffectContainer locEffects;
+  locKit.myUnits.reset(new SYP_UnitContainer(&locEffects, &locKit.myUnitRelations, &locKit.myBuildingRelations,
+                                             locKit.LocalInfo(), nullptr, nullptr));
+  locKit.myUnits->SetInited();
+  sycotest::WriteFile(locKit.myDir.File("bridge.velmtype"),
+                      "CLASS BridgeLayer\n{\n\tDECIMAL myMaxAngle 0\n\tDECIMAL myBridgeLength 0\n\tDECIMAL myDelay 0\n"
+                      "\tTEXT mySound\n\tTEXT myBridgeGetYObject\n\tTEXT myGhostBridge\n\tTEXT myBridgePath\n}\n"
+                      "CLASS PathRecord\n{\n\tNUMBER myValue 0\n}\n");
+  const std::string locPath = sycotest::CompileText(locKit.myDir.Path(), "bridgepath",
+                                                    "INCLUDE bridge.velmtype\nPathRecord path\n{\n}\n");
+  ASSERT_FALSE(locPath.empty());
+  const std::string locDoc = sycotest::CompileText(
+    locKit.myDir.Path(), "bridges",
+    "INCLUDE bridge.velmtype\nBridgeLayer layer\n{\n\tmyDelay 8\n\tmyBridgeLength 10\n\tmyGhostBridge ghost.krb\n"
+    "\tmyBridgePath " + locPath + "\n}\n");
+  ASSERT_FALSE(locDoc.empty());
+  std::unique_ptr<Zek> locData(Zek::Create(locDoc.c_str(), false));
+  ASSERT_NE(locData, nullptr);
+  SYP_Unit* locUnit = locKit.Make(1, "tank", 300, 300);
+  ASSERT_NE(locUnit, nullptr);
+  std::unique_ptr<SYP_BridgeLayer> locLayer(SYP_BridgeLayer::Create(locUnit, locData->GetMember("layer")));
+  ASSERT_NE(locLayer, nullptr);
+  SYP_GenericModel* locGhost = locLayer->GetGhost();
+  ASSERT_NE(locGhost, nullptr);
+  ASSERT_FALSE(locGhost->IsShown());
+  locGhostLayer = locLayer.get();
+  myUI->SetBridgeLayerSource(&TenUnitLayerWithGhost);
+  myWorld.myWaterLevel = -0.5f;
+  myOrderMode = SYP_TangibleUI::MODE_LAY_BRIDGE;
+  SYP_TangibleUI::LayBridgeInput locIn;
+  locIn.myPickFlags = SYP_TangibleUI::PICK_GROUND;
+
+  // Dry ground: no spot, no ghost.
+  PickAt(30.0f, 30.0f);
+  EXPECT_EQ(myUI->RunLayBridge(locIn), SYP_TangibleUI::BRIDGE_NONE);
+  EXPECT_FALSE(locGhost->IsShown());
+  // Over the water the ends of the spot the search finds for the layer's
+  // length and direction carry the ghost: at the first end (no bridge
+  // bone), facing the other, half faded, standing.
+  OrderScene::ourGround[1] = -1.0f;
+  myUI->Pick(true, -1);
+  const float* t = myUI->GetGroundTarget();
+  KC_Vector3f locA, locB;
+  ASSERT_TRUE(myUI->FindBridgeSpot(KC_Vector3f(t[0], t[1], t[2]), KC_Vector3f(1.0f, 0.0f, 0.0f), 10.0f, 0.5f, locA,
+                                   locB));
+  EXPECT_EQ(myUI->RunLayBridge(locIn), SYP_TangibleUI::BRIDGE_SPOT);
+  EXPECT_TRUE(locGhost->IsShown());
+  EXPECT_FLOAT_EQ(locGhost->GetOpacity(), 0.5f);
+  EXPECT_STREQ(locGhost->GetAnimation(), "STND");
+  EXPECT_EQ(locLayer->GetGhostStart(), locA);
+  EXPECT_EQ(locLayer->GetGhostEnd(), locB);
+  const float dx = locB.x - locA.x, dz = locB.z - locA.z;
+  EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), 10.0f, 1e-4f);
+  EXPECT_NEAR(locGhost->GetPosition().x, locA.x, 1e-4f);
+  EXPECT_NEAR(locGhost->GetPosition().z, locA.z, 1e-4f);
+  EXPECT_NEAR(locGhost->GetDirection().x, dx / 10.0f, 1e-5f);
+  EXPECT_NEAR(locGhost->GetDirection().z, dz / 10.0f, 1e-5f);
+  myUI->SetBridgeLayerSource(nullptr);
+  locGhostLayer = nullptr;
+  locLayer.reset();
+  locKit.myUnits.reset();
 }
 
 TEST_F(TangibleUIDefaultOrdersTest, AttackDragsNeedATargetAndEndStackMode)

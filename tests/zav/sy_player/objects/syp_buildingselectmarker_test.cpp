@@ -11,6 +11,9 @@
 #include "sy3d_world.h"
 #include "sy3d_worldtestsupport.h"
 #include "syp_building.h"
+#include "syp_tangibleui.h"
+#include "sycotest.h"
+#include "zek.h"
 #include "za3d_verletintegrator.h"
 #include "zav_debugcapture.h"
 #include "zavo_buildingtype.h"
@@ -183,4 +186,44 @@ TEST_F(SYP_BuildingSelectMarkerTest, AFallingBuildingLetsGoOfTheCablesOnItsModel
   EXPECT_EQ(w->myParticles.GetLast().myAttachment->myObject, locPole->myMainObject);
   // The pole goes before the world: its end lets go too.
   myWorld->myCables->DetachFromObject(locPole->myMainObject);
+}
+
+TEST_F(SYP_BuildingSelectMarkerTest, TheInWorldInterfaceMakesItsMarkerFromItsDataHidesItUnselectedAndFreesIt)
+{
+  ZavTempDir locDir;
+  sycotest::WriteFile(locDir.File("tui.velmtype"), "CLASS TuiSetup\n{\n\tTEXT mySkinFile\n}\n");
+  const std::string locDoc = sycotest::CompileText(
+    locDir.Path(), "tui", "INCLUDE tui.velmtype\nTuiSetup myTangibleUI\n{\n\tmySkinFile gui.zek\n}\n");
+  ASSERT_FALSE(locDoc.empty());
+  std::unique_ptr<Zek> locDocument(Zek::Create(locDoc.c_str(), false));
+  ASSERT_NE(locDocument, nullptr);
+  int locMode = SYP_TangibleUI::MODE_NONE;
+  const int locBefore = myWorld->myProjectiles.Count();
+  const std::string locModel = Model("unit.krb");
+  SYP_TangibleUI::Settings locSettings;
+  locSettings.myBuildingSelectionModelFile = locModel.c_str();
+  std::unique_ptr<SYP_TangibleUI> locUI(SYP_TangibleUI::Create(nullptr, nullptr, nullptr, nullptr,
+                                                               locDocument->GetMember("myTangibleUI"), &locMode,
+                                                               nullptr, nullptr, nullptr, locSettings));
+  ASSERT_NE(locUI, nullptr);
+  SYP_BuildingSelectMarker* locMarker = locUI->GetBuildingSelectMarker();
+  ASSERT_NE(locMarker, nullptr);
+  EXPECT_EQ(myWorld->myProjectiles.Count(), locBefore + SYP_BuildingSelectMarker::NUM_REPS);
+  for (int i = 0; i < SYP_BuildingSelectMarker::NUM_REPS; ++i)
+    EXPECT_TRUE(locMarker->GetRep(i)->IsShown()) << i;
+  // No building selected: the frame hides the four copies.
+  locUI->Update();
+  for (int i = 0; i < SYP_BuildingSelectMarker::NUM_REPS; ++i)
+    EXPECT_FALSE(locMarker->GetRep(i)->IsShown()) << i;
+  locUI.reset();
+  EXPECT_EQ(myWorld->myProjectiles.Count(), locBefore);
+
+  // Data without a name: the designers are told and the interface runs on.
+  ZavDebugCapture locLog;
+  locUI.reset(SYP_TangibleUI::Create(nullptr, nullptr, nullptr, nullptr, locDocument->GetMember("myTangibleUI"),
+                                     &locMode, nullptr, nullptr, nullptr, SYP_TangibleUI::Settings()));
+  ASSERT_NE(locUI, nullptr);
+  EXPECT_EQ(locUI->GetBuildingSelectMarker(), nullptr);
+  EXPECT_EQ(locLog.CountErrors("DESIGNTEAM: No filename set for building select marker model, can't load"), 1);
+  EXPECT_EQ(myWorld->myProjectiles.Count(), locBefore);
 }

@@ -609,7 +609,7 @@ TEST_F(SYP_UnitContainerTest, DestructionMakesTheDeathRecordOnlyWhenAsked)
   EXPECT_EQ(j.myUnitType, f.Type("jeep"));
   EXPECT_EQ(j.myPosition, KC_Vector3f(120.0f, 0.0f, 100.0f));
   EXPECT_EQ(j.myHitDirection, KC_Vector3f(0.0f, 0.0f, -1.0f));
-  EXPECT_FLOAT_EQ(j.myDeathTime, 12.5f);
+  EXPECT_FLOAT_EQ(j.myExplosionForce, 12.5f);
   EXPECT_EQ(j.myKillerId, 9);
   EXPECT_EQ(j.myRotation[0], KC_Vector3f(1.0f, 0.0f, 0.0f));
   EXPECT_EQ(j.myRotation[2], KC_Vector3f(0.0f, 0.0f, 1.0f));

@@ -462,10 +462,12 @@ TEST_F(SYP_ShooterVisualsTest, FireAnimationsFollowTheWalkAndTheTable)
   locGunner->SetAnimationTable(&locTable);
   locGunner->GetVisualRep()->PlayAnimation("STND");
   const int locRefreshes = locGunner->GetVisualRep()->GetNumRefreshes();
+  ASSERT_FALSE(locGunner->GetAnimationChangedFlag());
   locGunner->GetShooter()->FireStraight(4, locAt, locAlong, 0);
   EXPECT_EQ(locGunner->GetVisualRep()->GetNumRefreshes(), locRefreshes + 1);
   EXPECT_STREQ(locGunner->GetVisualRep()->GetAnimationName(), "STND");
-  EXPECT_TRUE(locGunner->GetAnimationChangedFlag());
+  // A shot plays no state transition: the unit's transition flag stays clear.
+  EXPECT_FALSE(locGunner->GetAnimationChangedFlag());
   locGunner->SetAnimationTable(nullptr);
   // A straight shot asks the mover for a fresh animation; a ballistic one
   // does not.

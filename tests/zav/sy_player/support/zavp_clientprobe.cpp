@@ -66,8 +66,10 @@ namespace
 ZAVP_ClientProbe::~ZAVP_ClientProbe()
 {
   // The kit outlives the probe: its relations forget the probe's HUD
-  // controller.
+  // controller, and its units go before the probe's physics.
   myKit.myUnitRelations.SetUIHandler(nullptr);
+  if (myKit.myUnits)
+    myKit.myUnits->DeleteAllUnits();
   if (myDrawer)
   {
     SYP_UnitSelection::ourOverlayHooks = {nullptr, nullptr, nullptr, nullptr};
@@ -116,11 +118,13 @@ ZAVP_ClientUnitFixture::Extras ZAVP_ClientProbe::KitExtras()
            "\t\t\t}\n\t\t}\n\t\tmyParasites\n\t\t{\n" + someParasites + "\t\t}\n\t}\n";
   };
   ZAVP_ClientUnitFixture::Extras locExtras;
-  locExtras.myClasses = "CLASS Squad\n{\n\tNUMBER myValue 0\n}\n";
-  locExtras.myParasiteNames = "\tSquad\n";
+  locExtras.myClasses = "CLASS Squad\n{\n\tNUMBER myValue 0\n}\nCLASS TankMover\n{\n\tNUMBER mySpeed 6\n}\n";
+  locExtras.myParasiteNames = "\tSquad\n\tTankMover\n";
   locExtras.myTypes =
     locType("trooper", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n",
-            "\t\t\tSquad squad\n\t\t\t{\n\t\t\t}\n\t\t\tInfantryMover legs\n\t\t\t{\n\t\t\t\tmySpeed 4\n\t\t\t}\n");
+            "\t\t\tSquad squad\n\t\t\t{\n\t\t\t}\n\t\t\tInfantryMover legs\n\t\t\t{\n\t\t\t\tmySpeed 4\n\t\t\t}\n") +
+    locType("panzer", "\t\tmyType HEAVYARMOR\n\t\tmyUnitCategory TANKS\n\t\tmyHealth 200\n",
+            "\t\t\tTankMover tracks\n\t\t\t{\n\t\t\t\tmySpeed 6\n\t\t\t}\n");
   return locExtras;
 }
 
@@ -233,6 +237,12 @@ std::string ZAVP_ClientProbe::Run(const std::string& aLine)
       return locBad;
     int locSquad = 0;
     const bool locHasSquad = (bool)(locIn >> locSquad);
+    if (locType == "panzer" && !myPhysicsKit)
+    {
+      myPhysicsKit = std::make_unique<ZAVP_UnitPhysicsKit>(std::set<std::string>{"panzer"});
+      if (!myPhysicsKit->IsReady())
+        return "error: no physics for the tank\n";
+    }
     SYP_Unit* u = myKit.Make(locId, locType.c_str(), x, z, locSquad);
     if (!u)
       return "refused " + std::to_string(locId) + "\n";

@@ -46,6 +46,7 @@
 #include "zavp_clientunitfixture.h"
 #include "zavp_playerprobe.h"
 #include "zavp_unitfeedbackmanager.h"
+#include "zavp_unitphysicskit.h"
 
 #include <map>
 #include <memory>
@@ -62,7 +63,7 @@ class ZAVP_ClientProbe
 public:
   explicit ZAVP_ClientProbe(ZAVP_ClientUnitFixture& aKit);
   // The kit's types beyond its plain ones that the scripts create: infantry
-  // in squads on legs.
+  // in squads on legs, and a tank on tracks.
   static ZAVP_ClientUnitFixture::Extras KitExtras();
   ~ZAVP_ClientProbe();
 
@@ -79,6 +80,9 @@ private:
   std::string DumpDraws();
 
   ZAVP_ClientUnitFixture& myKit;
+  // Physics for the driving tank's spring mover, made with the first one;
+  // the units go before it.
+  std::unique_ptr<ZAVP_UnitPhysicsKit> myPhysicsKit;
   std::unique_ptr<SYP_UnitSelection> mySelection;
   SYP_UIHandler myHud;
   ZAVP_UnitFeedbackManager myFeedback;
