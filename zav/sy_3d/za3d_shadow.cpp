@@ -11,6 +11,7 @@
 #include "kr_view.h"
 #include "kt_job.h"
 #include "kt_supervisor.h"
+#include "kt_threadingtools.h"
 #include "sy3d_worldvariables.h"
 #include "za3d_blobshadow.h"
 #include "za3d_stencilshadow.h"
@@ -30,7 +31,9 @@ namespace
   // Whoever takes it first runs it: a worker, or the drawing thread when it
   // comes to wait for the updates (so that it works instead of yielding to
   // the workers it waits for).
-  struct UpdateBatch
+  // A line of its own for each: the drawing thread fills the next batch
+  // while workers read the ones before.
+  struct alignas(64) UpdateBatch
   {
     ZA3D_ShadowManager::Entry myEntries[BATCH_SIZE];
     std::atomic<bool> myTaken{false};
@@ -41,6 +44,14 @@ namespace
     return locList;
   }
   int locBatchesInUse = 0;
+  // Batches of this frame whose updates are done, whoever ran them. The
+  // drawing thread waits for these rather than for the job: a task whose
+  // batch it ran itself is an empty call, which a worker the system has
+  // put aside may make long after.
+  std::atomic<int> locBatchesDone{0};
+  // The computed vertices of the batch this thread runs, added to the
+  // manager's counter when the batch is done (null: added at once).
+  thread_local int* locBatchVertices = nullptr;
 
   void locSetAllBits(KC_Vector3f& aVector)
   {
@@ -345,8 +356,10 @@ void ZA3D_ShadowManager::QueueUpdate(const Entry& anEntry)
   if (locBatchesInUse == locBatches().Count())
     locBatches().Add(new UpdateBatch());
   UpdateBatch* locBatch = locBatches()[locBatchesInUse++];
+  // The entries before the flag: whoever takes the batch reads them after
+  // it (a task of an earlier frame included).
   memcpy(locBatch->myEntries, myBatch, sizeof(myBatch));
-  locBatch->myTaken.store(false, std::memory_order_relaxed);
+  locBatch->myTaken.store(false, std::memory_order_release);
   myBatchCount = 0;
   if (myJob->AddTask(&ZA3D_ShadowManager::UpdateBatchTask, &locBatch, sizeof(locBatch)))
     ++myPostedTasks;
@@ -361,8 +374,21 @@ void ZA3D_ShadowManager::UpdateBatchTask(void* someData)
   memcpy(&locBatch, someData, sizeof(locBatch));
   if (locBatch->myTaken.exchange(true, std::memory_order_acq_rel))
     return;
+  int locVertices = 0;
+  locBatchVertices = &locVertices;
   for (const Entry& e : locBatch->myEntries)
     ourInstance->UpdateInstance(e);
+  locBatchVertices = nullptr;
+  ourInstance->myComputedVertices.fetch_add(locVertices, std::memory_order_relaxed);
+  locBatchesDone.fetch_add(1, std::memory_order_release);
+}
+
+void ZA3D_ShadowManager::AddComputedVertices(int aCount)
+{
+  if (locBatchVertices)
+    *locBatchVertices += aCount;
+  else
+    myComputedVertices.fetch_add(aCount, std::memory_order_relaxed);
 }
 
 void ZA3D_ShadowManager::FinishUpdates()
@@ -381,8 +407,13 @@ void ZA3D_ShadowManager::FinishUpdates()
     UpdateBatch* locBatch = locBatches()[i];
     UpdateBatchTask(&locBatch);
   }
-  if (myJob)
-    myJob->WaitForCompletion();
+  // Every batch is taken now; the ones under way on workers finish. The
+  // job's own count also holds the empty calls still to come, which touch
+  // nothing: they are not waited for.
+  for (int locRound = 0; locBatchesDone.load(std::memory_order_acquire) < locBatchesInUse; ++locRound)
+    if (locRound >= 64)
+      KT_ThreadingTools::Sleep(0);
+  locBatchesDone.store(0, std::memory_order_relaxed);
   locBatchesInUse = 0;
 }
 
