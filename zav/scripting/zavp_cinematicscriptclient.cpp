@@ -58,6 +58,24 @@ void ZAVP_CinematicScriptClient::ShowTipText(uint32_t aNameHash)
     p->ShowTipText(aNameHash);
 }
 
+void ZAVP_CinematicScriptClient::AddWarFilterArea(const KC_Vector3f& aPosition, const char* aName)
+{
+  if (SYP_Player* p = dynamic_cast<SYP_Player*>(ZAVP_Root::ourPlayer))
+    p->AddWarFilterArea(aPosition, aName);
+}
+
+void ZAVP_CinematicScriptClient::EnableWarFilter(bool anOnFlag)
+{
+  if (SYP_Player* p = dynamic_cast<SYP_Player*>(ZAVP_Root::ourPlayer))
+    p->SetWarFilterMode(anOnFlag ? 1 : 0);
+}
+
+void ZAVP_CinematicScriptClient::ShakeCamera(float anIntensity, float aTime)
+{
+  if (SYP_Player* p = dynamic_cast<SYP_Player*>(ZAVP_Root::ourPlayer))
+    p->SetWarFilterShake(anIntensity, aTime);
+}
+
 bool ZAVP_CinematicScriptClient::HasTutorialHelper() const
 {
   return ZAVP_TutorialHelperHandler::GetInstance() != nullptr;

@@ -1,9 +1,10 @@
 // The client scripts' way to the cinematics: a script client whose
 // cinematic-camera and presentation operations drive the 3D layer's
 // cinematic camera and the client's presentation player, whose command-point
-// operations reach the client player's command points, and which answers
-// every other operation as a client without that part would (no GUI drawer,
-// no pages, no selection, nothing sent). A fuller client derives from it.
+// and war-filter operations reach the client player's command points and
+// war filter, and which answers every other operation as a client without
+// that part would (no GUI drawer, no pages, no selection, nothing sent). A
+// fuller client derives from it.
 // The client binding's start installs one when no other client is set, and
 // hands the presentation player the client script's functions.
 #pragma once
@@ -77,9 +78,12 @@ public:
   int GetSoundSetting(int) const override { return 10; }
   // The client player's command points (none without a client player).
   void EnableCommandPointSounds(bool anOnFlag) override;
-  void AddWarFilterArea(const KC_Vector3f&, const char*) override {}
-  void EnableWarFilter(bool) override {}
-  void ShakeCamera(float, float) override {}
+  // The client player's war filter: an area of a preset, the filter on or
+  // off, and the script's shake as the filter's screen shake (intensity,
+  // time); nothing without a client player.
+  void AddWarFilterArea(const KC_Vector3f& aPosition, const char* aName) override;
+  void EnableWarFilter(bool anOnFlag) override;
+  void ShakeCamera(float anIntensity, float aTime) override;
   void EnableDZModel(int, bool) override {}
   bool SetCommandPointVisible(const char* aName, bool aVisibleFlag) override;
   bool SelectObjectiveInBrowser(int) override { return false; }

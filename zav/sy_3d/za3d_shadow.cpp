@@ -11,6 +11,7 @@
 #include "kr_view.h"
 #include "kt_job.h"
 #include "kt_supervisor.h"
+#include "kt_threadingtools.h"
 #include "sy3d_worldvariables.h"
 #include "za3d_blobshadow.h"
 #include "za3d_stencilshadow.h"
@@ -27,13 +28,17 @@ namespace
   constexpr int BATCH_SIZE = 8;
 
   // One posted task's entries; kept by the manager until the job is done.
-  // Whoever takes it first runs it: a worker, or the drawing thread when it
-  // comes to wait for the updates (so that it works instead of yielding to
-  // the workers it waits for).
-  struct UpdateBatch
+  // Its entries are claimed one at a time by whoever runs it: the worker
+  // the task reaches, and the drawing thread when it comes to wait for the
+  // updates (so that it works instead of yielding to the workers it waits
+  // for, and a worker the system puts aside holds back one update at most).
+  // A line of its own for each: the drawing thread fills the next batch
+  // while workers read the ones before.
+  struct alignas(64) UpdateBatch
   {
     ZA3D_ShadowManager::Entry myEntries[BATCH_SIZE];
-    std::atomic<bool> myTaken{false};
+    // The next entry to claim; BATCH_SIZE or more: all claimed.
+    std::atomic<int> myNext{BATCH_SIZE};
   };
   KC_GrowingArray<UpdateBatch*>& locBatches()
   {
@@ -41,6 +46,17 @@ namespace
     return locList;
   }
   int locBatchesInUse = 0;
+  // Entries of this frame's batches whose updates are done, whoever ran
+  // them. The drawing thread waits for these rather than for the job: a
+  // task whose entries it ran itself is an empty call, which a worker the
+  // system has put aside may make long after.
+  std::atomic<int> locEntriesDone{0};
+
+  // Runs the batch's entries not yet claimed; the done count goes up once.
+  void locRunBatch(UpdateBatch& aBatch, ZA3D_ShadowManager& aManager);
+  // The computed vertices of the batch this thread runs, added to the
+  // manager's counter when the batch is done (null: added at once).
+  thread_local int* locBatchVertices = nullptr;
 
   void locSetAllBits(KC_Vector3f& aVector)
   {
@@ -345,8 +361,10 @@ void ZA3D_ShadowManager::QueueUpdate(const Entry& anEntry)
   if (locBatchesInUse == locBatches().Count())
     locBatches().Add(new UpdateBatch());
   UpdateBatch* locBatch = locBatches()[locBatchesInUse++];
+  // The entries before the claim count: whoever claims one reads it after
+  // the count (a task of an earlier frame included).
   memcpy(locBatch->myEntries, myBatch, sizeof(myBatch));
-  locBatch->myTaken.store(false, std::memory_order_relaxed);
+  locBatch->myNext.store(0, std::memory_order_release);
   myBatchCount = 0;
   if (myJob->AddTask(&ZA3D_ShadowManager::UpdateBatchTask, &locBatch, sizeof(locBatch)))
     ++myPostedTasks;
@@ -359,10 +377,33 @@ void ZA3D_ShadowManager::UpdateBatchTask(void* someData)
 {
   UpdateBatch* locBatch;
   memcpy(&locBatch, someData, sizeof(locBatch));
-  if (locBatch->myTaken.exchange(true, std::memory_order_acq_rel))
-    return;
-  for (const Entry& e : locBatch->myEntries)
-    ourInstance->UpdateInstance(e);
+  locRunBatch(*locBatch, *ourInstance);
+}
+
+namespace
+{
+  void locRunBatch(UpdateBatch& aBatch, ZA3D_ShadowManager& aManager)
+  {
+    if (aBatch.myNext.load(std::memory_order_relaxed) >= BATCH_SIZE)
+      return;
+    int locVertices = 0, locRun = 0;
+    locBatchVertices = &locVertices;
+    for (int i; (i = aBatch.myNext.fetch_add(1, std::memory_order_acq_rel)) < BATCH_SIZE; ++locRun)
+      aManager.UpdateInstance(aBatch.myEntries[i]);
+    locBatchVertices = nullptr;
+    if (locRun == 0)
+      return;
+    aManager.myComputedVertices.fetch_add(locVertices, std::memory_order_relaxed);
+    locEntriesDone.fetch_add(locRun, std::memory_order_release);
+  }
+}
+
+void ZA3D_ShadowManager::AddComputedVertices(int aCount)
+{
+  if (locBatchVertices)
+    *locBatchVertices += aCount;
+  else
+    myComputedVertices.fetch_add(aCount, std::memory_order_relaxed);
 }
 
 void ZA3D_ShadowManager::FinishUpdates()
@@ -377,12 +418,15 @@ void ZA3D_ShadowManager::FinishUpdates()
   // workers take the queue from its front); then the wait for the ones
   // under way.
   for (int i = locBatchesInUse - 1; i >= 0; --i)
-  {
-    UpdateBatch* locBatch = locBatches()[i];
-    UpdateBatchTask(&locBatch);
-  }
-  if (myJob)
-    myJob->WaitForCompletion();
+    locRunBatch(*locBatches()[i], *this);
+  // Every entry is claimed now; the ones under way on workers finish. The
+  // job's own count also holds the empty calls still to come, which touch
+  // nothing: they are not waited for.
+  const int locEntries = BATCH_SIZE * locBatchesInUse;
+  for (int locRound = 0; locEntriesDone.load(std::memory_order_acquire) < locEntries; ++locRound)
+    if (locRound >= 64)
+      KT_ThreadingTools::Sleep(0);
+  locEntriesDone.store(0, std::memory_order_relaxed);
   locBatchesInUse = 0;
 }
 

@@ -211,7 +211,10 @@ public:
   void RemoveTemplateMemory(int aBytes) { myTemplateMemory = myTemplateMemory > aBytes ? myTemplateMemory - aBytes : 0; }
   void AddInstanceMemory(int aBytes) { myInstanceMemory += aBytes; }
   void RemoveInstanceMemory(int aBytes) { myInstanceMemory = myInstanceMemory > aBytes ? myInstanceMemory - aBytes : 0; }
-  void AddComputedVertices(int aCount) { myComputedVertices.fetch_add(aCount, std::memory_order_relaxed); }
+  // From the volume builders, on any thread: a worker's count is summed
+  // over its batch and added once, so that the builders of different
+  // workers do not contend for the counter.
+  void AddComputedVertices(int aCount);
 
   // The console commands "Shadows.Stats" and "Shadows.MemoryStats".
   bool PrintStats(char* aBuffer) const;
@@ -238,14 +241,17 @@ public:
   int mySoftZAlwaysInstances = 0;
   int myDrawCalls = 0;
   int myPartsDrawn = 0;
-  std::atomic<int> myComputedVertices{0};
-  int myAppendedVertices = 0;
+  // On a line of its own: the workers add to it while they build.
+  alignas(64) std::atomic<int> myComputedVertices{0};
+  alignas(64) int myAppendedVertices = 0;
   int myBoneVerticesDrawn = 0;
   int myTemplateMemory = 0;
   int myInstanceMemory = 0;
   KC_GrowingArray<ScissorRect> myScissorLevels{2, 4};
   KC_GrowingArray<int> myScissorLevelCounts{2, 4};
-  ZA3D_ShadowShared shared;
+  // Read by every worker for every volume: on lines of its own, which
+  // nothing written during the updates shares.
+  alignas(64) ZA3D_ShadowShared shared;
 
   // What the application gives the shadow drawing (null: none). The ground
   // height under a position (the query flags of the main objects' GetY);
@@ -271,7 +277,7 @@ private:
   void QueueBlobParts(ZA3D_ShadowBlobInstance& anInstance);
   static void UpdateBatchTask(void* someData);
 
-  KC_GrowingArray<ZA3D_ShadowInstance*> myInstances{16, 16};
+  alignas(64) KC_GrowingArray<ZA3D_ShadowInstance*> myInstances{16, 16};
   KC_GrowingArray<ZA3D_BlobShadowGroup*> myBlobGroups{16, 16};
   KC_GrowingArray<ZA3D_BlobRenderCacheItem> myBlobCache;
   int myMaxNumBlobRenderCachItems = 0;

@@ -112,6 +112,10 @@ public:
   int GetRenderCount() const { return myRenderCount; }
 
   void Shake(float anIntensity, float aTime);
+  // The last shake: when it started (game time), how long and how strong.
+  float GetShakeStart() const { return myShakeStart; }
+  float GetShakeDuration() const { return myShakeDuration; }
+  float GetShakeIntensity() const { return myShakeIntensity; }
   void Blur(float anIntensity, float aTime);
   static bool RollChance(float aProbability);
   void ClearEffects();

@@ -6,6 +6,7 @@
 #include "zav_scriptfixture.h"
 
 #include "kc_stringutils.h"
+#include "ki_time.h"
 #include "kg_button.h"
 #include "kg_event.h"
 #include "kg_factory.h"
@@ -18,10 +19,15 @@
 #include "zek.h"
 
 #include "syp_cinematics.h"
+#include "syp_player.h"
 #include "za3d_cinematiccamera.h"
 #include "zavo_pythonc.h"
+#include "za3d_warfilter.h"
 #include "zavp_cinematicscriptclient.h"
+#include "zavp_clientunitfixture.h"
+#include "zavp_playerprobe.h"
 #include "zavp_python.h"
+#include "zavp_root.h"
 #include "zavp_scriptclient.h"
 
 #include <gtest/gtest.h>
@@ -196,4 +202,62 @@ TEST_F(ZavScriptTest, TheTutorialScriptFunctionsDriveTheClientsTutorialHelper)
   ZAVP_Python::StopClient();
   ZAVP_TutorialHelperHandler::ourServices = ZAVP_TutorialHelperHandler::Services{};
   ourStats = nullptr;
+}
+
+TEST_F(ZavScriptTest, TheWarFilterScriptFunctionsReachTheClientPlayersWarFilter)
+{
+  // A whole client player, the local one.
+  ZAVP_ClientUnitFixture locKit;
+  ASSERT_TRUE(locKit.IsReady());
+  ZAVP_PlayerProbe locProbe(locKit);
+  std::string locOut;
+  ASSERT_TRUE(locProbe.Run("player start sp", locOut));
+  ASSERT_NE(locOut.find("player ready"), std::string::npos) << locOut;
+  ASSERT_NE(locProbe.GetPlayer(), nullptr);
+  ASSERT_EQ(dynamic_cast<SYP_Player*>(ZAVP_Root::ourPlayer), locProbe.GetPlayer());
+
+  WriteFile("presets.ini", "[WAR]\r\nstrength 1\r\nradius 100\r\nlifetime 10\r\n"
+                           "[ruins]\r\nstrength 0.5\r\nradius 40\r\nlifetime 5\r\n");
+  WriteFile("scripts/client.py", "x = 1\n");
+  Start();
+  ASSERT_NE(ZAVP_Python::StartClient(), nullptr) << ZAVO_PythonC::GetLastErrorReport();
+  ASSERT_NE(dynamic_cast<ZAVP_CinematicScriptClient*>(ZAVP_ScriptClient::GetInstance()), nullptr);
+
+  // Without the 3D layer's war filter the calls do nothing.
+  EXPECT_TRUE(Run("import zavp\nfrom zav.common.math import Vector3\n"
+                  "zavp.AddArea(Vector3(1.0, 2.0, 3.0), 'ruins')\nzavp.Shake(0.5, 2.0)\nzavp.EnableWarFilter(0)\n"))
+    << ZAVO_PythonC::GetLastErrorReport();
+  {
+    ZA3D_WarFilter locFilter;
+    ASSERT_TRUE(locFilter.LoadPresets("presets.ini"));
+    locFilter.SetEnabled(true);
+
+    // An area of a preset where the script puts it; a preset of no such
+    // name places none.
+    EXPECT_TRUE(Run("zavp.AddArea(Vector3(10.0, 2.0, 30.0), 'ruins')\nzavp.AddArea(Vector3(0.0, 0.0, 0.0), 'absent')\n"))
+      << ZAVO_PythonC::GetLastErrorReport();
+    ASSERT_EQ(locFilter.GetAreas().Count(), 1);
+    const ZA3D_WarFilterArea& a = locFilter.GetAreas()[0];
+    EXPECT_STREQ(a.myName, "ruins");
+    EXPECT_EQ(a.myPosition.x, 10.0f);
+    EXPECT_EQ(a.myPosition.y, 2.0f);
+    EXPECT_EQ(a.myPosition.z, 30.0f);
+    EXPECT_EQ(a.myRadius, 40.0f);
+    EXPECT_EQ(a.myAge, 0.0f);
+
+    // Off with 0, on with any other value.
+    EXPECT_TRUE(Run("zavp.EnableWarFilter(0)\n")) << ZAVO_PythonC::GetLastErrorReport();
+    EXPECT_FALSE(locFilter.IsEnabled());
+    EXPECT_TRUE(Run("zavp.EnableWarFilter(2)\n")) << ZAVO_PythonC::GetLastErrorReport();
+    EXPECT_TRUE(locFilter.IsEnabled());
+
+    // The script's shake is the filter's: intensity, then time, from now.
+    KI_Time::ourCurrentTime = 100.0f;
+    EXPECT_TRUE(Run("zavp.Shake(0.5, 2.0)\n")) << ZAVO_PythonC::GetLastErrorReport();
+    EXPECT_EQ(locFilter.GetShakeStart(), 100.0f);
+    EXPECT_EQ(locFilter.GetShakeDuration(), 2.0f);
+    EXPECT_EQ(locFilter.GetShakeIntensity(), 0.5f);
+  }
+  ZAVP_Python::StopClient();
+  EXPECT_TRUE(locProbe.Run("player end", locOut));
 }

@@ -8,7 +8,9 @@
 #include "kr_templateobject.h"
 #include "kr_testrender.h"
 #include "kr_view.h"
+#include "kt_job.h"
 #include "kt_supervisor.h"
+#include "kt_threadingtools.h"
 #include "sy3d_worldvariables.h"
 #include "za3d_blobshadow.h"
 #include "za3d_stencilshadow.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cfenv>
 #include <cmath>
 #include <cstring>
@@ -449,6 +452,94 @@ TEST_F(ShadowTest, ThreadedUpdatesEqualInlineOnes)
   {
     const ZA3D_ShadowStencilBoneVolume& a = locSets[0][i]->myVolumes[0];
     const ZA3D_ShadowStencilBoneVolume& b = locSets[1][i]->myVolumes[0];
+    ASSERT_EQ(a.myNumVertices, b.myNumVertices);
+    ASSERT_EQ(a.myNumIndices, b.myNumIndices);
+    ASSERT_GT(a.myNumIndices, 0);
+    EXPECT_EQ(0, memcmp(a.myVertices, b.myVertices, sizeof(KC_Vector3f) * a.myNumVertices)) << i;
+    EXPECT_EQ(0, memcmp(a.myIndices, b.myIndices, 2 * a.myNumIndices)) << i;
+    EXPECT_EQ(0, memcmp(a.mySoftVertices, b.mySoftVertices, sizeof(KC_Vector3f) * a.myNumSoftVertices)) << i;
+  }
+  fesetround(locRounding);
+}
+
+namespace
+{
+  std::atomic<int> ourHeldWorkers{0};
+  std::atomic<bool> ourReleaseWorkers{false};
+  std::atomic<bool> ourHoldRanOut{false};
+
+  // Keeps a worker busy until released (or, should the frame wait for the
+  // held workers after all, until the hold runs out, so that the test ends).
+  void locHoldWorker(void*)
+  {
+    ++ourHeldWorkers;
+    for (int i = 0; !ourReleaseWorkers.load(); ++i)
+    {
+      if (i == 5000)
+      {
+        ourHoldRanOut = true;
+        return;
+      }
+      KT_ThreadingTools::Sleep(1);
+    }
+  }
+}
+
+// With every worker held by other work, the drawing thread runs the posted
+// batches itself and does not wait for the workers to come to their tasks;
+// those come later (behind the next frame's as well) and change nothing:
+// every caster is built once a frame and the volumes equal inline ones.
+TEST_F(ShadowTest, HeldWorkersLeaveTheUpdatesToTheDrawingThread)
+{
+  const int locRounding = fegetround();
+  fesetround(FE_TOWARDZERO);
+  SY3D_WorldVariables::ourShadowsSoftEnabled = true;
+  KT_Supervisor* locSupervisor = KT_Supervisor::GetDefaultInstance();
+  ASSERT_NE(locSupervisor, nullptr);
+  const KC_Vector3f locSuns[3] = {KC_Vector3f(0.3f, -0.9f, 0.2f), KC_Vector3f(-0.2f, -0.8f, 0.4f),
+                                  KC_Vector3f(0.1f, -1.0f, -0.3f)};
+  std::vector<ZA3D_ShadowStencilInstance*> locSets[2];
+  for (int locSet = 0; locSet < 2; ++locSet)
+    for (int i = 0; i < 24; ++i)
+    {
+      locSets[locSet].push_back(Shadow("v2.sdw", KC_Vector3f(5.0f * i, 0.25f * i, -2.0f * i), true));
+      ASSERT_NE(nullptr, locSets[locSet].back());
+    }
+  auto locFrame = [&](int aSet, int aSun, bool aThreadedFlag) {
+    SY3D_WorldVariables::ourShadowsThreadedUpdate = aThreadedFlag;
+    mySun.myDirection = locSuns[aSun];
+    Frame(locSets[aSet]);
+  };
+
+  ourHeldWorkers = 0;
+  ourReleaseWorkers = false;
+  ourHoldRanOut = false;
+  KT_Job locHolds(locSupervisor);
+  for (int i = 0; i < locSupervisor->GetNumWorkers(); ++i)
+    ASSERT_TRUE(locHolds.AddTask(&locHoldWorker, nullptr, 0));
+  while (ourHeldWorkers.load() < locSupervisor->GetNumWorkers())
+    KT_ThreadingTools::Sleep(0);
+
+  for (int f = 0; f < 2; ++f)
+  {
+    locFrame(1, f, true);
+    EXPECT_EQ(3, myManager->GetPostedTaskCount());
+    EXPECT_EQ(0, myManager->GetInlineUpdateCount());
+    EXPECT_FALSE(ourHoldRanOut.load()) << "frame " << f << " waited for the held workers";
+    for (ZA3D_ShadowStencilInstance* s : locSets[1])
+      EXPECT_EQ(f + 1, s->myVolumes[0].myBuildCount);
+  }
+  ourReleaseWorkers = true;
+  locHolds.WaitForCompletion();
+  locFrame(1, 2, true);
+  for (int f = 0; f < 3; ++f)
+    locFrame(0, f, false);
+
+  for (int i = 0; i < 24; ++i)
+  {
+    const ZA3D_ShadowStencilBoneVolume& a = locSets[0][i]->myVolumes[0];
+    const ZA3D_ShadowStencilBoneVolume& b = locSets[1][i]->myVolumes[0];
+    EXPECT_EQ(3, b.myBuildCount) << i;
     ASSERT_EQ(a.myNumVertices, b.myNumVertices);
     ASSERT_EQ(a.myNumIndices, b.myNumIndices);
     ASSERT_GT(a.myNumIndices, 0);

@@ -401,6 +401,13 @@ public:
   void SetMoodBlend(bool aFlag);
   bool GetMoodBlend() const { return myMoodBlendFlag; }
   static bool (*ourLoadMoodsHook)(bool aSetupFilesFlag);
+  // The 3D layer's war filter for the client scripts (nothing, or false,
+  // while it has none): an area of the named preset at a position; a
+  // screen shake of an intensity over a time; the filter on (mode not 0)
+  // or off. In syp_playereffects.cpp.
+  bool AddWarFilterArea(const KC_Vector3f& aPosition, const char* aPresetName);
+  void SetWarFilterShake(float anIntensity, float aTime);
+  void SetWarFilterMode(int aMode);
   bool IsGameModeEnded() const;
   // The in-game menus shown now (by name; an empty name closes that one)
   // with their backgrounds; the answer is the background's.

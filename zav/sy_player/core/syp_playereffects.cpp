@@ -322,6 +322,24 @@ void SYP_PlayerEffects::Release(SYP_Player& aPlayer)
   s = locState();
 }
 
+bool SYP_Player::AddWarFilterArea(const KC_Vector3f& aPosition, const char* aPresetName)
+{
+  ZA3D_WarFilter* locFilter = ZA3D_WarFilter::GetInstance();
+  return locFilter && aPresetName && locFilter->AddArea(aPosition, aPresetName);
+}
+
+void SYP_Player::SetWarFilterShake(float anIntensity, float aTime)
+{
+  if (ZA3D_WarFilter* locFilter = ZA3D_WarFilter::GetInstance())
+    locFilter->Shake(anIntensity, aTime);
+}
+
+void SYP_Player::SetWarFilterMode(int aMode)
+{
+  if (ZA3D_WarFilter* locFilter = ZA3D_WarFilter::GetInstance())
+    locFilter->SetEnabled(aMode != 0);
+}
+
 const char* SYP_PlayerEffects::GetWarFilterPresetsFile(const SYCO_MissionInfo* aMission)
 {
   const char* locFile = aMission && aMission->GetMapRoot() ? aMission->GetWarFilterFile() : nullptr;

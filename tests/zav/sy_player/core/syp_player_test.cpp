@@ -13,6 +13,8 @@
 #include "kg_cachedata.h"
 #include "os_font.h"
 #include "kr_testrender.h"
+#include "sy3d_gfxoptions.h"
+#include "sy3d_render.h"
 #include "syp_cachedsmokecontainer.h"
 #include "syp_dropanimationlist.h"
 #include "syp_unitstatedriver.h"
@@ -911,6 +913,26 @@ TEST_F(PlayerTest, InitMakesTheEffectServicesReadTheMissionsWarFilterFileAndLowE
     EXPECT_FLOAT_EQ(d.myNoise, 0.125f);
     // The current look starts at the base.
     EXPECT_FLOAT_EQ(locFilter.GetStrength(), 0.5f);
+
+    // Where the front end runs the full post effects, the high-end look.
+    struct FullPostEffects : SY3D_Render
+    {
+      explicit FullPostEffects(SY3D_GfxOptions* someOptions)
+      {
+        ourInstance = this;
+        myOptions = someOptions;
+      }
+      ~FullPostEffects() override { ourInstance = nullptr; }
+    };
+    for (const bool locFullFlag : {true, false})
+    {
+      SY3D_GfxOptions locOptions;
+      locOptions.myPostFXFlag = locFullFlag;
+      FullPostEffects locFrontEnd(&locOptions);
+      SYP_PlayerEffects::InitWarFilter(locPresets.c_str(), &locMission);
+      EXPECT_FLOAT_EQ(locFilter.GetBaseData().myStrength, locFullFlag ? 0.875f : 0.5f) << locFullFlag;
+      EXPECT_FLOAT_EQ(locFilter.GetBaseData().myLevelsHigh, 200.0f);
+    }
     myPlayer.reset();
   }
   ZAVP_Root::ourMission = &myMission;

@@ -9,12 +9,15 @@
 #include "instance.h"
 #include "instancecollection.h"
 #include "instancecontainer.h"
+#include "instancesupport.h"
 #include "kc_imagefactory.h"
 #include "velmref.h"
 #include "velmtype.h"
+#include "za3d_warfilter.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 #include "zavedconfig.h"
+#include "zavedenvironmentfunctioninvoker.h"
 #include "zavedfacade.h"
 #include "zavedproblemhandler.h"
 #include "zavedrender.h"
@@ -248,4 +251,47 @@ TEST_F(StarterSetMapTest, AMapWhoseAreaListRefusesCommandPointsMakesNoneAndSaysW
   EXPECT_EQ(Of(INSTANCE_TYPE_COMMANDPOINT).Count(), 0);
   EXPECT_EQ(Of(INSTANCE_TYPE_COMPOSITE_ZONE).Count(), 0);
   EXPECT_TRUE(Facade()->SaveMission("maps/Starter/Starter.velm"));
+}
+
+// A new map's two post-effect records hold the war filter's look that the
+// environment's post-effects page edits, at the filter's own defaults
+// (strength 0, saturation 1, levels 1, low 0, high 255, noise 0); an edit of
+// the low-end record reaches the filter's base look.
+TEST_F(StarterSetMapTest, ANewMapsPostEffectRecordsHoldTheWarFilterLookAtItsDefaults)
+{
+  StartWithNewMap();
+  VelmType* locMap = Facade()->GetMapData();
+  ASSERT_NE(locMap, nullptr);
+  const struct
+  {
+    const char* myMember;
+    float myDefault;
+  } locMembers[] = {{"myStrength", 0.0f},   {"mySaturation", 1.0f}, {"myLevels.myR", 1.0f}, {"myLevels.myG", 1.0f},
+                    {"myLevels.myB", 1.0f}, {"myLevelsLow", 0.0f},  {"myLevelsHigh", 255.0f}, {"myNoise", 0.0f}};
+  for (const char* locRecord : {"myHighendPostEffectData", "myLowendPostEffectData"})
+  {
+    VelmType* locData = locMap->FindMember(locRecord);
+    ASSERT_NE(locData, nullptr) << locRecord;
+    for (const auto& m : locMembers)
+    {
+      VelmType* locValue = InstanceSupport::Member(locData, m.myMember);
+      ASSERT_NE(locValue, nullptr) << locRecord << "." << m.myMember;
+      EXPECT_EQ(locValue->GetValueFloat(), m.myDefault) << locRecord << "." << m.myMember;
+    }
+  }
+
+  ZA3D_WarFilter* locFilter = ZA3D_WarFilter::GetInstance();
+  ASSERT_NE(locFilter, nullptr);
+  VelmType* locLow = locMap->FindMember("myLowendPostEffectData");
+  InstanceSupport::Member(locLow, "myStrength")->SetValueFloat(0.6f);
+  InstanceSupport::Member(locLow, "myLevels.myG")->SetValueFloat(1.25f);
+  InstanceSupport::Member(locLow, "myLevelsLow")->SetValueFloat(30.0f);
+  ASSERT_TRUE(ZavedEnvironmentFunctionInvoker::InvokeEnvironmentFunction(
+    ZavedEnvironmentFunctionInvoker::LOWEND_POST_EFFECT, -1.0f));
+  const ZA3D_WarFilterData& b = locFilter->GetBaseData();
+  const float locGot[8] = {b.myStrength,    b.mySaturation, b.myLevels.myR, b.myLevels.myG,
+                           b.myLevels.myB, b.myLevelsLow,  b.myLevelsHigh, b.myNoise};
+  const float locWant[8] = {0.6f, 1.0f, 1.0f, 1.25f, 1.0f, 30.0f, 255.0f, 0.0f};
+  for (int i = 0; i < 8; ++i)
+    EXPECT_NEAR(locGot[i], locWant[i], 1e-5f) << "field " << i;
 }
