@@ -4,6 +4,8 @@
 #include "kc_commandline.h"
 #include "kc_debug.h"
 #include "ki_time.h"
+#include "za3d_moodmanager.h"
+#include "zavp_request.h"
 #include "ks2_engine.h"
 #include "sy3d_console.h"
 #include "syco_map.h"
@@ -44,6 +46,8 @@
 #include "zavp_specmeshcontainer.h"
 #include "zek.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -755,6 +759,8 @@ int SYP_Player::Update(bool aHandleInputFlag)
   // End of cinematics.
   // 14.
   UpdateGeiger();
+  // 15.
+  UpdateMoodBlend();
   // 16.
   myUnitGrid.Update(myUnits);
   UpdateFeedback();
@@ -762,19 +768,20 @@ int SYP_Player::Update(bool aHandleInputFlag)
   if (!myPausedFlag)
   {
     myUnits.Update();
+    if (myRequests)
+      myRequests->Update();
     if (myFences)
       myFences->Update();
-    // The props follow the finished ground deformations; the bridges under
-    // repair show their bars.
-    if (myProps)
-    {
-      myProps->Update();
-      myProps->DrawBridgeRepairBars();
-    }
     if (!locEnded)
       myElapsedTimeOnMap += KI_Time::ourElapsedTime;
   }
-  // 19.
+  // 19: the props follow the finished ground deformations, also while
+  // paused; the bridges under repair show their bars.
+  if (myProps)
+  {
+    myProps->Update();
+    myProps->DrawBridgeRepairBars();
+  }
   myBuildingContainer.Update();
   UpdateCommandPointMatch();
   myCommandPointContainer.Update();
@@ -785,8 +792,6 @@ int SYP_Player::Update(bool aHandleInputFlag)
     KC_ERROR("myUIHandler->Update() failed");
     return 1;
   }
-  // The vote keys and the expired team requests.
-  UpdateTalk();
   // 21: the physics world steps with the 3D front end's frame.
   if (myPhysics)
     myPhysics->Update();
@@ -800,13 +805,54 @@ int SYP_Player::Update(bool aHandleInputFlag)
   }
   // 23.
   UpdateCameraGlide();
+  // 24.
+  if (!UpdateTalk())
+    return 1;
   // 25.
   if (myPendingLeaveTime > 0.0f && myPendingLeaveTime <= KI_Time::ourCurrentTime)
   {
     PlayerLeavesGame(GetSlot(), 0.0f);
     myPendingLeaveTime = 0.0f;
   }
+  // 26.
+  UpdateOverlaySpeeds();
   return 0;
+}
+
+void SYP_Player::UpdateMoodBlend()
+{
+  ZA3D_MoodManager* locMoods = myMoodBlendFlag ? ZA3D_MoodManager::GetInstance() : nullptr;
+  const int n = locMoods ? locMoods->GetNumFrames() : 0;
+  if (n <= 0)
+    return;
+  locMoods->Update();
+  float d = GetGlobalDestruction() * myGlobalDestructionMultiplier * 4.0f;
+  if (!(d < 1.0f))
+    d = 1.0f;
+  if (d < 0.0f)
+    d = 0.0f;
+  float locBlend = 1.0f;
+  if (d < 1.0f)
+  {
+    const int locFrame = std::min(int(d * float(n)), n - 1);
+    if (locFrame != locMoods->myCurrentFrame)
+    {
+      const bool locSet = locMoods->SetFrame(locFrame, -1.0f);
+      KC_ASSERT(locSet && "mood frame refused");
+      (void)locSet;
+    }
+    const float locStep = 1.0f / float(n);
+    locBlend = fmodf(d, locStep) / locStep;
+    KC_ASSERT(locBlend >= 0.0f && locBlend <= 1.0f);
+  }
+  locMoods->SetInterpolation(locBlend);
+}
+
+void SYP_Player::UpdateOverlaySpeeds()
+{
+  const float locScale = KI_Time::GetTimeScale();
+  for (SYP_2DAudio& locChannel : myOverlayAudio)
+    locChannel.SetSpeed(locScale);
 }
 
 void SYP_Player::PreRender()

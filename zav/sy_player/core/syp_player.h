@@ -855,7 +855,8 @@ public:
   // links of the chat and request pages.
   bool CreateTalk();
   void DestroyTalk();
-  void UpdateTalk();
+  // The vote handler's frame step (its keys); false fails the frame.
+  bool UpdateTalk();
   class ZAVP_VoteHandler* GetVoteHandler() const { return myVoteHandler; }
   class ZAVP_Request* GetRequests() const { return myRequests; }
   class KG_Handler* MakeTalkPage(const char* aPageName);
@@ -1486,6 +1487,12 @@ public:
   float GetDestructionCell(int anIndex) const;
   // The mean of the destruction grid.
   float GetGlobalDestruction() const;
+  // With the mood blend on: the mood manager's frame and blend value follow
+  // the global destruction (times the mission's multiplier, four times
+  // over, at most 1).
+  void UpdateMoodBlend();
+  // Each overlay channel plays at the current time scale.
+  void UpdateOverlaySpeeds();
   // The weather's factors on view and weapon ranges (1 without weather).
   float GetViewRangeFactor() const { return myViewRangeFactor; }
   float GetWeaponRangeFactor() const { return myWeaponRangeFactor; }

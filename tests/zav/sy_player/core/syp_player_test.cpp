@@ -2413,3 +2413,58 @@ TEST_F(UnitEventTest, TheTangibleUIsPreviewGoesToTheMarkersOnlyWhereTheHostLeftI
   EXPECT_EQ(SYP_TangibleUI::ourZoneServices.myPreviewSupportMarker, locHost);
   SYP_TangibleUI::ourZoneServices.myPreviewSupportMarker = nullptr;
 }
+
+// ---- Mood blend ----------------------------------------------------------------------------------
+
+#include "sy3d_envfixture.h"
+#include "za3d_moodmanager.h"
+
+TEST_F(PlayerTest, TheMoodFollowsTheGlobalDestructionOnlyInMultiplayer)
+{
+  using sy3dtest::MoodVariable;
+  std::string locList = "MoodFiles myMoodFiles\n{\n";
+  for (const char* locName : {"Dawn", "Noon", "Dusk"})
+    locList += std::string("\t") + locName + " \"" +
+               sy3dtest::MoodFile(myDir.Path(), locName,
+                                  MoodVariable("A", "myFog.myFogStart", "MOOD_DATATYPE_DECIMAL", true, false, 1.0f)) +
+               "\"\n";
+  std::unique_ptr<Zek> locDocument(sy3dtest::MakeDocument(myDir.Path(), "moodlist", locList + "}\n"));
+  ASSERT_NE(locDocument, nullptr);
+  ASSERT_TRUE(ZA3D_MoodManager::Create(locDocument->GetMember("myMoodFiles")));
+  ZA3D_MoodManager& m = *ZA3D_MoodManager::GetInstance();
+  ASSERT_EQ(m.GetNumFrames(), 3);
+  ASSERT_TRUE(m.SetFrame(2, -1.0f));
+
+  // Every cell at c gives the level c; d = 4c, at most 1; with three frames
+  // the frame is the integer part of 3d and the blend what d lies past it
+  // (worked out with Python's math.fmod).
+  struct Case
+  {
+    float myCell;
+    int myFrame;
+    float myBlend;
+  };
+  ASSERT_NE(Create(0, true, true), nullptr);
+  for (const Case& c : {Case{0.05f, 0, 0.6f}, Case{0.1f, 1, 0.2f}, Case{0.3f, 1, 1.0f}, Case{0.0f, 0, 0.0f}})
+  {
+    for (int i = 0; i < 16; ++i)
+      myPlayer->SetDestructionCell(i, c.myCell);
+    EXPECT_EQ(myPlayer->Update(true), 0);
+    EXPECT_EQ(m.myCurrentFrame, c.myFrame) << c.myCell;
+    EXPECT_NEAR(m.myInterpolation, c.myBlend, 1e-5f) << c.myCell;
+  }
+  myPlayer.reset();
+
+  // A single-player match leaves the mood alone.
+  ASSERT_TRUE(m.SetFrame(2, -1.0f));
+  m.SetInterpolation(0.25f);
+  myRecordingGame.SetSinglePlayer(true);
+  ASSERT_NE(Create(0, true, false), nullptr);
+  for (int i = 0; i < 16; ++i)
+    myPlayer->SetDestructionCell(i, 0.1f);
+  EXPECT_EQ(myPlayer->Update(true), 0);
+  EXPECT_EQ(m.myCurrentFrame, 2);
+  EXPECT_FLOAT_EQ(m.myInterpolation, 0.25f);
+  myPlayer.reset();
+  ZA3D_MoodManager::Destroy();
+}
