@@ -1493,6 +1493,9 @@ public:
   void UpdateMoodBlend();
   // Each overlay channel plays at the current time scale.
   void UpdateOverlaySpeeds();
+  // The line-of-sight set (a bit per unit id) of the local player's team
+  // record, as the last UpdateLOS left it; null without the record.
+  const class KC_BitVector* GetOwnTeamLosSet() const;
   // The weather's factors on view and weapon ranges (1 without weather).
   float GetViewRangeFactor() const { return myViewRangeFactor; }
   float GetWeaponRangeFactor() const { return myWeaponRangeFactor; }
@@ -1521,6 +1524,7 @@ private:
   static const Zek* FindMissionRecord(int aKind, const char* aName, uint32_t aNameHash);
   WorldEventLists myWorldEvents;
   float myDestructionCells[DESTRUCTION_CELLS * DESTRUCTION_CELLS] = {};
+  class KC_BitVector* FindOwnTeamLosSet() const;
   float myViewRangeFactor = 1.0f;
   float myWeaponRangeFactor = 1.0f;
 

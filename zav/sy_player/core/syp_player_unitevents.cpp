@@ -6,6 +6,8 @@
 #include "syp_player.h"
 
 #include "kc_bitvector.h"
+#include "syp_clientlayer.h"
+#include "zavo_teams.h"
 #include "kc_debug.h"
 #include "kc_stringutils.h"
 #include "ki_time.h"
@@ -205,6 +207,10 @@ bool SYP_Player::UpdateLOS(const int* someVisibleIds, int aCount)
         locSet[(uint16_t)i] = true;
     locRecorder->UpdateLOS(locSet);
   }
+  // The team sees what the host sent, also while the cheat shows all.
+  if (KC_BitVector* locTeamSet = FindOwnTeamLosSet())
+    for (int i = 0; i < SYP_UnitContainer::MAX_UNITS; ++i)
+      (*locTeamSet)[(uint16_t)i] = (locBits[i >> 5] & (1u << (i & 31))) != 0;
   if (myLosCheatFlag)
   {
     for (int i = 0; i < SYP_UnitContainer::MAX_UNITS; ++i)
@@ -348,7 +354,10 @@ bool SYP_Player::UnitDestroy(const SYCO_UnitDestruction& aDestruction)
   locRemoveFromSquads(mySquads, myUnitSelection, *locVictim, false);
   RemoveUnitFromSelections(*locVictim);
   locReleaseCover(*locVictim);
-  const bool locShowFlag = locVictim->IsActive() && locVictim->GetBuildingId() == -1 &&
+  // The death shows where the own team saw the victim.
+  const KC_BitVector* locSight = GetOwnTeamLosSet();
+  const bool locSeen = locSight ? locSight->IsSet(aDestruction.myUnitId) : locVictim->IsActive();
+  const bool locShowFlag = locSeen && locVictim->GetBuildingId() == -1 &&
                            !myUnitRelations.GetRelated(RELATION_TRANSPORT, nullptr, locVictim);
   return myUnits.DestroyUnit(aDestruction.myUnitId, locShowFlag, &aDestruction);
 }
@@ -881,4 +890,21 @@ bool SYP_Player::ShooterQueuedAttack()
 bool SYP_Player::BridgeLayerIsBridge()
 {
   return false;
+}
+
+// ---- The own team's line of sight -----------------------------------------------------------------
+
+KC_BitVector* SYP_Player::FindOwnTeamLosSet() const
+{
+  const SYCO_PlayerInfo* locOwn = GetPlayerInfo();
+  const ZAVO_Teams* locTeams = SYP_ClientLayer::GetTeams();
+  ZAVO_Teams::TeamDescription* locTeam = locOwn && locTeams ? locTeams->GetDescription(locOwn->GetTeam()) : nullptr;
+  if (!locTeam || locTeam->myUnitBits.GetNumIndices() < (uint32_t)SYP_UnitContainer::MAX_UNITS)
+    return nullptr;
+  return &locTeam->myUnitBits;
+}
+
+const KC_BitVector* SYP_Player::GetOwnTeamLosSet() const
+{
+  return FindOwnTeamLosSet();
 }

@@ -2468,3 +2468,56 @@ TEST_F(PlayerTest, TheMoodFollowsTheGlobalDestructionOnlyInMultiplayer)
   myPlayer.reset();
   ZA3D_MoodManager::Destroy();
 }
+
+// ---- The own team's line of sight ------------------------------------------------------------------
+
+#include "syp_clientlayer.h"
+#include "zavo_teams.h"
+
+TEST_F(UnitEventTest, TheOwnTeamsSightIsWhatTheHostSentAndDecidesWhichDeathsShow)
+{
+  const bool locStartedFlag = !SYP_ClientLayer::GetTeams();
+  if (locStartedFlag)
+    SYP_ClientLayer::StartUp();
+  ZAVO_Teams* locTeams = SYP_ClientLayer::GetTeams();
+  ASSERT_NE(locTeams, nullptr);
+  const std::string locTypes = myDir.File("teams.velmtype");
+  ASSERT_TRUE(SycoWriteTextFile(locTypes, "CLASS Team\n{\nTEXT myIconPrefab <empty>\n}\n"
+                                          "SCRIPTCLASS TeamList\n{\nTeam\n}\n"));
+  const std::string locZek = SycoMakeZek(myDir.Path(), "teams",
+                                         "INCLUDE " + locTypes +
+                                           "\nTeamList myTeams\n{\n\tTeam neutral\n\t{\n\t}\n\tTeam first\n\t{\n\t}\n"
+                                           "\tTeam second\n\t{\n\t}\n}\n");
+  ASSERT_FALSE(locZek.empty());
+  std::unique_ptr<Zek> locDocument(Zek::Create(locZek.c_str(), false));
+  ASSERT_TRUE(locDocument);
+  ASSERT_TRUE(locTeams->Init(locDocument->GetMember("myTeams")));
+
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_EQ(myPlayer->GetPlayerInfo()->GetTeam(), 1);
+  for (int locId : {3, 4, 5})
+    ASSERT_TRUE(Make(locId, "rifleman", 10.0f * float(locId), 10.0f));
+  // The cheat shows every unit, but the team keeps what the host sent.
+  myPlayer->SetLosCheat(true);
+  const int locSeen[] = {3, 5};
+  ASSERT_TRUE(myPlayer->UpdateLOS(locSeen, 2));
+  const KC_BitVector* locSight = myPlayer->GetOwnTeamLosSet();
+  ASSERT_NE(locSight, nullptr);
+  EXPECT_TRUE(locSight->IsSet(3));
+  EXPECT_FALSE(locSight->IsSet(4));
+  EXPECT_TRUE(locSight->IsSet(5));
+  EXPECT_FALSE(locSight->IsSet(6));
+  EXPECT_TRUE(myPlayer->GetUnits().GetUnit(4)->IsActive());
+  // The other side's record is untouched.
+  EXPECT_FALSE(locTeams->GetDescription(2)->myUnitBits.IsSet(3));
+
+  const int locBefore = myPlayer->GetEffects().GetNumUnitDeathRecords();
+  ASSERT_TRUE(myPlayer->UnitDestroy(Kill(4, 512)));
+  EXPECT_EQ(myPlayer->GetEffects().GetNumUnitDeathRecords(), locBefore) << "unseen by the team";
+  ASSERT_TRUE(myPlayer->UnitDestroy(Kill(3, 512)));
+  EXPECT_EQ(myPlayer->GetEffects().GetNumUnitDeathRecords(), locBefore + 1);
+  myPlayer.reset();
+  locTeams->Init(nullptr);
+  if (locStartedFlag)
+    SYP_ClientLayer::ShutDown();
+}
