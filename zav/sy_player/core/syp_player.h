@@ -1563,6 +1563,10 @@ public:
   // In single player: the models of the mission's list of script models
   // (a mission without the list fails).
   static bool PrecacheScriptModels(const SYCO_MissionInfo* aMission);
+  // The models of every weather entry of the list (fog border, clouds,
+  // camera effect, world spawn; each only when named): false at the first
+  // that does not load. Nothing to do without a 3D world or a list.
+  static bool PrecacheCloudTypes(const Zek* someWeathers);
   // The faction is one of the match's two sides.
   static bool IsTeamInGame(int aTeam);
   // The model's state whose tag (as it stands or in lower case) has the
