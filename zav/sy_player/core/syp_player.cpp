@@ -725,7 +725,18 @@ int SYP_Player::Update(bool aHandleInputFlag)
   // 10.
   const bool locEnded = ourHooks.myGameModeEnded && ourHooks.myGameModeEnded();
   if (locEnded && !myGameEndHandledFlag)
+  {
+    // The HUD goes to its end pages; an assault match in multiplayer ends
+    // on the round summary.
+    if (SYP_UIHandler* locHud = myUIHandler ? myUIHandler : ZAVP_Root::ourUIHandler)
+    {
+      const ZAVP_GameMode* locMode = ZAVP_GameMode::IsOwnedBy(this) ? ZAVP_GameMode::GetLocal() : nullptr;
+      const bool locAssault = myIsMultiplayerFlag && locMode && locMode->GetMode() == 1;
+      locHud->RequestGuiSwitch(locAssault ? SYP_UIHandler::SWITCHTOGUI_ASSAULTSUMMARY
+                                          : SYP_UIHandler::SWITCHTOGUI_GAMEEND);
+    }
     myGameEndHandledFlag = true;
+  }
   UpdateBenchmark(locEnded);
   // 11.
   if (myFirstUpdateFlag)

@@ -2521,3 +2521,28 @@ TEST_F(UnitEventTest, TheOwnTeamsSightIsWhatTheHostSentAndDecidesWhichDeathsShow
   if (locStartedFlag)
     SYP_ClientLayer::ShutDown();
 }
+
+TEST_F(PlayerTest, TheFirstFrameOfTheEndSendsTheHudToItsEndPagesOnce)
+{
+  static bool locEnded = false;
+  locEnded = false;
+  SYP_Player::ourHooks.myGameModeEnded = [] { return locEnded; };
+  for (bool locMultiplayer : {false, true})
+  {
+    myRecordingGame.SetSinglePlayer(!locMultiplayer);
+    ASSERT_NE(Create(0, true, locMultiplayer), nullptr);
+    SYP_UIHandler* locHud = myPlayer->GetUIHandler();
+    ASSERT_NE(locHud, nullptr);
+    locEnded = false;
+    EXPECT_EQ(myPlayer->Update(true), 0);
+    EXPECT_EQ(locHud->GetGuiSwitch(), SYP_UIHandler::SWITCHTOGUI_NONE) << locMultiplayer;
+    locEnded = true;
+    EXPECT_EQ(myPlayer->Update(true), 0);
+    // Without an assault game mode both kinds of match end on the end pages.
+    EXPECT_EQ(locHud->GetGuiSwitch(), SYP_UIHandler::SWITCHTOGUI_GAMEEND) << locMultiplayer;
+    locHud->RequestGuiSwitch(SYP_UIHandler::SWITCHTOGUI_NONE);
+    EXPECT_EQ(myPlayer->Update(true), 0);
+    EXPECT_EQ(locHud->GetGuiSwitch(), SYP_UIHandler::SWITCHTOGUI_NONE) << "once, " << locMultiplayer;
+    myPlayer.reset();
+  }
+}
