@@ -1037,7 +1037,7 @@ bool SY_AIPlayer::SetAPReductionLevel(int, bool)
   return true;
 }
 
-bool SY_AIPlayer::SpecialAbilityStartProcessing()
+bool SY_AIPlayer::SpecialAbilityStartProcessing(uint16_t, int, float)
 {
   return true;
 }
@@ -1237,7 +1237,7 @@ bool SY_AIPlayer::RemoveUnlockedUnit(uint32_t)
   return true;
 }
 
-bool SY_AIPlayer::BroadcastLongMove()
+bool SY_AIPlayer::BroadcastLongMove(uint16_t, const KC_Vector2f&)
 {
   return true;
 }
@@ -1277,7 +1277,7 @@ bool SY_AIPlayer::Unnamed92()
   return true;
 }
 
-bool SY_AIPlayer::ClearOrderQueue()
+bool SY_AIPlayer::ClearOrderQueue(uint16_t)
 {
   return true;
 }
@@ -1287,7 +1287,7 @@ bool SY_AIPlayer::MoverHalted(uint16_t)
   return true;
 }
 
-bool SY_AIPlayer::MoverQueued()
+bool SY_AIPlayer::MoverQueued(uint16_t, const KC_Vector3f&, float, float)
 {
   return true;
 }
@@ -1302,7 +1302,7 @@ bool SY_AIPlayer::SwitchShooter(uint16_t, int)
   return true;
 }
 
-bool SY_AIPlayer::ShooterQueuedAttack()
+bool SY_AIPlayer::ShooterQueuedAttack(uint16_t, const KC_Vector3f&)
 {
   return true;
 }

@@ -63,7 +63,7 @@ public:
   bool SetAPReductionLevel(int aLevel, bool anApplyFlag) override;
   bool EnableSpecialAbility(uint16_t aUnitId, int anAbilityId) override;
   bool ResetSpecialAbility(uint16_t aUnitId, int anAbilityId) override;
-  bool SpecialAbilityStartProcessing() override;
+  bool SpecialAbilityStartProcessing(uint16_t aUnitId, int anAbilityId, float aMaxTime) override;
   bool SpecialAbilityPending(uint16_t aUnitId, int anAbilityId) override;
   bool PlayerError(const char* aText) override;
   bool UpdateLOS(const int* someVisibleIds, int aCount) override;
@@ -145,7 +145,7 @@ public:
   bool SetState_Unit(uint16_t aUnitId, uint32_t aState, float aValue) override;
   bool AddUnlockedUnit(uint32_t aUnitTypeId) override;
   bool RemoveUnlockedUnit(uint32_t aUnitTypeId) override;
-  bool BroadcastLongMove() override;
+  bool BroadcastLongMove(uint16_t aMover, const KC_Vector2f& aPosition) override;
   bool SendTATaunt(uint8_t aUserSlot, uint8_t aHitSlot, int aTAIndex, int aLevel) override;
   bool SetDirectControlMode() override;
   bool Unnamed88() override;
@@ -153,7 +153,7 @@ public:
   bool Unnamed90() override;
   bool Unnamed91() override;
   bool Unnamed92() override;
-  bool ClearOrderQueue() override;
+  bool ClearOrderQueue(uint16_t aUnitId) override;
   bool MoverIsMoving(uint16_t aMoverId, const KC_Vector3f& aPosition, float aHeading, int anAdvanceFlag) override;
   bool MoverCantMove(uint16_t aUnitId) override;
   bool MoverIsFollowing(uint16_t aUnitId) override;
@@ -161,7 +161,7 @@ public:
   bool MoverHalted(uint16_t aUnitId) override;
   bool UnitStopped(uint16_t aUnitId) override;
   bool UnitCantStop(uint16_t aUnitId) override;
-  bool MoverQueued() override;
+  bool MoverQueued(uint16_t aMover, const KC_Vector3f& aPosition, float aHeading, float aSpeed) override;
   bool ShooterIsAttacking_UnitList(uint16_t aUnitId) override;
   bool ShooterIsAttacking_Unit(uint16_t aUnitId) override;
   bool ShooterIsAttacking_Pos(uint16_t aUnitId) override;
@@ -170,7 +170,7 @@ public:
   bool ShooterCantAttack_Pos(uint16_t aUnitId) override;
   bool ShooterAcquiredTarget() override;
   bool SwitchShooter(uint16_t aUnitId, int aShooterIndex) override;
-  bool ShooterQueuedAttack() override;
+  bool ShooterQueuedAttack(uint16_t aShooter, const KC_Vector3f& aPosition) override;
   bool SpawnerSetPayload() override;
   bool SpawnerCantSetPayload() override;
   bool ContainerWillLoad(uint16_t aContainerId, int aSquadId) override;

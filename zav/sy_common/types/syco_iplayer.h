@@ -6,6 +6,7 @@
 #pragma once
 
 #include "kc_stringutils.h"
+#include "kc_vector2f.h"
 #include "kc_vector3f.h"
 
 #include <cstdint>
@@ -140,7 +141,8 @@ public:
   virtual bool SetAPReductionLevel(int aLevel, bool anApplyFlag);
   virtual bool EnableSpecialAbility(uint16_t aUnitId, int anAbilityId) = 0;
   virtual bool ResetSpecialAbility(uint16_t aUnitId, int anAbilityId) = 0;
-  virtual bool SpecialAbilityStartProcessing() = 0;
+  // A unit's ability starts its work, for at most the time (seconds).
+  virtual bool SpecialAbilityStartProcessing(uint16_t aUnitId, int anAbilityId, float aMaxTime) = 0;
   virtual bool SpecialAbilityPending(uint16_t aUnitId, int anAbilityId) = 0;
   virtual bool PlayerError(const char* aText) = 0;
   // The ids of the units the player's side sees now.
@@ -256,7 +258,8 @@ public:
   virtual bool SetState_Unit(uint16_t aUnitId, uint32_t aState, float aValue) = 0;
   virtual bool AddUnlockedUnit(uint32_t aUnitTypeId);
   virtual bool RemoveUnlockedUnit(uint32_t aUnitTypeId);
-  virtual bool BroadcastLongMove() = 0;
+  // A unit's far move target on the ground (x, z).
+  virtual bool BroadcastLongMove(uint16_t aMover, const KC_Vector2f& aPosition) = 0;
   // A tactical aid's taunt: the user's and the hit player's slots, the aid and its level.
   virtual bool SendTATaunt(uint8_t aUserSlot, uint8_t aHitSlot, int aTAIndex, int aLevel) = 0;
   virtual bool SetDirectControlMode() = 0;
@@ -265,7 +268,7 @@ public:
   virtual bool Unnamed90() = 0;
   virtual bool Unnamed91() = 0;
   virtual bool Unnamed92() = 0;
-  virtual bool ClearOrderQueue() = 0;
+  virtual bool ClearOrderQueue(uint16_t aUnitId) = 0;
   // A unit on its way: where to (the zero vector for a player that does not
   // own it), its heading and whether the visible order queue moves on.
   virtual bool MoverIsMoving(uint16_t aMoverId, const KC_Vector3f& aPosition, float aHeading, int anAdvanceFlag) = 0;
@@ -275,7 +278,8 @@ public:
   virtual bool MoverHalted(uint16_t aUnitId) = 0;
   virtual bool UnitStopped(uint16_t aUnitId) = 0;
   virtual bool UnitCantStop(uint16_t aUnitId) = 0;
-  virtual bool MoverQueued() = 0;
+  // A move order queued behind the unit's current one.
+  virtual bool MoverQueued(uint16_t aMover, const KC_Vector3f& aPosition, float aHeading, float aSpeed) = 0;
   virtual bool ShooterIsAttacking_UnitList(uint16_t aUnitId) = 0;
   virtual bool ShooterIsAttacking_Unit(uint16_t aUnitId) = 0;
   virtual bool ShooterIsAttacking_Pos(uint16_t aUnitId) = 0;
@@ -284,7 +288,8 @@ public:
   virtual bool ShooterCantAttack_Pos(uint16_t aUnitId) = 0;
   virtual bool ShooterAcquiredTarget() = 0;
   virtual bool SwitchShooter(uint16_t aUnitId, int aShooterIndex) = 0;
-  virtual bool ShooterQueuedAttack() = 0;
+  // An attack queued behind the unit's current order, at its target's place.
+  virtual bool ShooterQueuedAttack(uint16_t aShooter, const KC_Vector3f& aPosition) = 0;
   virtual bool SpawnerSetPayload() = 0;
   virtual bool SpawnerCantSetPayload() = 0;
   // Container events: the container first, then the unit or squad.

@@ -25,6 +25,7 @@
 #include "zavo_statemanager.h"
 #include "zavp_coverpositiongrid.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -839,16 +840,41 @@ bool SYP_Player::AddAIUnitObjective(uint16_t aUnitId, const char* anObjectiveNam
 // These slots name no unit on this interface: they are recorded, and only
 // those that answer true for a missing unit answer true.
 
-bool SYP_Player::SpecialAbilityStartProcessing()
+bool SYP_Player::SpecialAbilityStartProcessing(uint16_t aUnitId, int anAbilityId, float aMaxTime)
 {
-  Record("SpecialAbilityStartProcessing");
-  return false;
+  if (SYP_DemoRecorder* locRecorder =
+          Record("SpecialAbilityStartProcessing %u %d %g", aUnitId, anAbilityId, aMaxTime))
+    locRecorder->SpecialAbilityStartProcessing(aUnitId, anAbilityId, aMaxTime);
+  SYP_Unit* locUnit = FindUnit(aUnitId);
+  if (!locUnit)
+  {
+    SYP_EVENT_TRACE(TRACE_DEBUG, "SpecialAbilityStartProcessing")("unit '%d' did not exist.", aUnitId);
+    return false;
+  }
+  // A time the host cannot mean is no time.
+  const float locMaxTime = std::isfinite(aMaxTime) && aMaxTime > 0.0f ? aMaxTime : 0.0f;
+  if (ZAVP_SpecialAbility* locAbilities = locUnit->GetSpecialAbilityParasite())
+    locAbilities->SpecialAbilityStartProcessing((uint32_t)anAbilityId, locMaxTime);
+  return true;
 }
 
-bool SYP_Player::BroadcastLongMove()
+bool SYP_Player::BroadcastLongMove(uint16_t aMover, const KC_Vector2f& aPosition)
 {
-  Record("BroadcastLongMove");
-  return false;
+  if (SYP_DemoRecorder* locRecorder = Record("BroadcastLongMove %u %g %g", aMover, aPosition.x, aPosition.y))
+    locRecorder->BroadcastLongMove(aMover, aPosition);
+  SYP_Unit* locUnit = FindUnit(aMover);
+  if (!locUnit)
+  {
+    SYP_EVENT_TRACE(TRACE_ERROR, "BroadcastLongMove")("Unit '%d' did not exist.", aMover);
+    return false;
+  }
+  if (!std::isfinite(aPosition.x) || !std::isfinite(aPosition.y))
+  {
+    SYP_EVENT_TRACE(TRACE_ERROR, "BroadcastLongMove")("unit %d: no place to move to.", aMover);
+    return false;
+  }
+  locUnit->SetLongMoveTarget(aPosition.x, aPosition.y);
+  return true;
 }
 
 bool SYP_Player::SetDirectControlMode()
@@ -863,16 +889,36 @@ bool SYP_Player::Unnamed89()
   return true;
 }
 
-bool SYP_Player::ClearOrderQueue()
+bool SYP_Player::ClearOrderQueue(uint16_t aUnitId)
 {
-  Record("ClearOrderQueue");
+  if (SYP_DemoRecorder* locRecorder = Record("ClearOrderQueue %u", aUnitId))
+    locRecorder->ClearOrderQueue(aUnitId);
+  if (SYP_Unit* locUnit = FindUnit(aUnitId))
+    locUnit->ClearQueuedOrders();
   return true;
 }
 
-bool SYP_Player::MoverQueued()
+namespace
 {
-  Record("MoverQueued");
-  return false;
+  bool locIsPlace(const KC_Vector3f& aPosition)
+  {
+    return std::isfinite(aPosition.x) && std::isfinite(aPosition.y) && std::isfinite(aPosition.z);
+  }
+}
+
+bool SYP_Player::MoverQueued(uint16_t aMover, const KC_Vector3f& aPosition, float aHeading, float aSpeed)
+{
+  if (SYP_DemoRecorder* locRecorder =
+          Record("MoverQueued %u %g %g %g %g %g", aMover, aPosition.x, aPosition.y, aPosition.z, aHeading, aSpeed))
+    locRecorder->MoverQueued(aMover, aPosition, aHeading, aSpeed);
+  SYP_Unit* locUnit = FindUnit(aMover);
+  if (!locUnit || !locIsPlace(aPosition))
+  {
+    SYP_EVENT_TRACE(TRACE_DEBUG, "MoverQueued")("Failed: No unit (%d)", aMover);
+    return false;
+  }
+  locUnit->AcknowledgeOrder(true);
+  return locUnit->AddQueuedOrder(0, aPosition);
 }
 
 bool SYP_Player::ShooterAcquiredTarget()
@@ -881,10 +927,19 @@ bool SYP_Player::ShooterAcquiredTarget()
   return false;
 }
 
-bool SYP_Player::ShooterQueuedAttack()
+bool SYP_Player::ShooterQueuedAttack(uint16_t aShooter, const KC_Vector3f& aPosition)
 {
-  Record("ShooterQueuedAttack");
-  return false;
+  if (SYP_DemoRecorder* locRecorder =
+          Record("ShooterQueuedAttack %u %g %g %g", aShooter, aPosition.x, aPosition.y, aPosition.z))
+    locRecorder->ShooterQueuedAttack(aShooter, aPosition);
+  SYP_Unit* locUnit = FindUnit(aShooter);
+  if (!locUnit || !locIsPlace(aPosition))
+  {
+    SYP_EVENT_TRACE(TRACE_ERROR, "ShooterQueuedAttack")("Failed: No unit (%d)", aShooter);
+    return false;
+  }
+  locUnit->AcknowledgeOrder(true);
+  return locUnit->AddQueuedOrder(1, aPosition);
 }
 
 bool SYP_Player::BridgeLayerIsBridge()

@@ -20,7 +20,7 @@ public:
   bool Vote(uint8_t, bool) override { return true; }
   bool EnableSpecialAbility(uint16_t aUnitId, int anAbilityId) override { return true; }
   bool ResetSpecialAbility(uint16_t aUnitId, int anAbilityId) override { return true; }
-  bool SpecialAbilityStartProcessing() override { return true; }
+  bool SpecialAbilityStartProcessing(uint16_t, int, float) override { return true; }
   bool SpecialAbilityPending(uint16_t aUnitId, int anAbilityId) override { return true; }
   bool PlayerError(const char* aText) override { return true; }
   bool UpdateLOS(const int* someVisibleIds, int aCount) override { return true; }
@@ -96,7 +96,7 @@ public:
   bool UnitSetTeam(uint16_t, int) override { return true; }
   bool Unnamed81() override { return true; }
   bool SetState_Unit(uint16_t, uint32_t, float) override { return true; }
-  bool BroadcastLongMove() override { return true; }
+  bool BroadcastLongMove(uint16_t, const KC_Vector2f&) override { return true; }
   bool SendTATaunt(uint8_t, uint8_t, int, int) override { return true; }
   bool SetDirectControlMode() override { return true; }
   bool Unnamed88() override { return true; }
@@ -104,7 +104,7 @@ public:
   bool Unnamed90() override { return true; }
   bool Unnamed91() override { return true; }
   bool Unnamed92() override { return true; }
-  bool ClearOrderQueue() override { return true; }
+  bool ClearOrderQueue(uint16_t) override { return true; }
   bool MoverIsMoving(uint16_t, const KC_Vector3f&, float, int) override { return true; }
   bool MoverCantMove(uint16_t aUnitId) override { return true; }
   bool MoverIsFollowing(uint16_t aUnitId) override { return true; }
@@ -112,7 +112,7 @@ public:
   bool MoverHalted(uint16_t) override { return true; }
   bool UnitStopped(uint16_t) override { return true; }
   bool UnitCantStop(uint16_t aUnitId) override { return true; }
-  bool MoverQueued() override { return true; }
+  bool MoverQueued(uint16_t, const KC_Vector3f&, float, float) override { return true; }
   bool ShooterIsAttacking_UnitList(uint16_t aUnitId) override { return true; }
   bool ShooterIsAttacking_Unit(uint16_t aUnitId) override { return true; }
   bool ShooterIsAttacking_Pos(uint16_t aUnitId) override { return true; }
@@ -121,7 +121,7 @@ public:
   bool ShooterCantAttack_Pos(uint16_t aUnitId) override { return true; }
   bool ShooterAcquiredTarget() override { return true; }
   bool SwitchShooter(uint16_t, int) override { return true; }
-  bool ShooterQueuedAttack() override { return true; }
+  bool ShooterQueuedAttack(uint16_t, const KC_Vector3f&) override { return true; }
   bool SpawnerSetPayload() override { return true; }
   bool SpawnerCantSetPayload() override { return true; }
   bool ContainerWillLoad(uint16_t aContainerId, int aSquadId) override { return true; }

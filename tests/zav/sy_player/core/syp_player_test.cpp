@@ -93,6 +93,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -2545,4 +2546,73 @@ TEST_F(PlayerTest, TheFirstFrameOfTheEndSendsTheHudToItsEndPagesOnce)
     EXPECT_EQ(locHud->GetGuiSwitch(), SYP_UIHandler::SWITCHTOGUI_NONE) << "once, " << locMultiplayer;
     myPlayer.reset();
   }
+}
+
+// ---- Queued orders, far moves and an ability's work ---------------------------------------------------
+
+TEST_F(UnitEventTest, QueuedOrdersReachTheUnitsQueueWithTheirPlacesAndTheClearEmptiesIt)
+{
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_TRUE(Make(7, "rifleman", 10.0f, 10.0f));
+  SYP_Unit* locUnit = myPlayer->GetUnits().GetUnit(7);
+  ASSERT_NE(locUnit, nullptr);
+  const auto& locQueue = *locUnit->GetQueuedOrders();
+  EXPECT_TRUE(myPlayer->MoverQueued(7, KC_Vector3f(20.0f, 0.0f, 30.0f), 1.5f, 4.0f));
+  EXPECT_TRUE(myPlayer->ShooterQueuedAttack(7, KC_Vector3f(40.0f, 1.0f, 50.0f)));
+  ASSERT_EQ(locQueue.Count(), 2);
+  EXPECT_EQ(locQueue[0]->myType, 0);
+  EXPECT_EQ(locQueue[0]->myPosition, KC_Vector3f(20.0f, 0.0f, 30.0f));
+  EXPECT_EQ(locQueue[1]->myType, 1);
+  EXPECT_EQ(locQueue[1]->myPosition, KC_Vector3f(40.0f, 1.0f, 50.0f));
+  // An unknown unit or a place that is no number queues nothing.
+  EXPECT_FALSE(myPlayer->MoverQueued(9, KC_Vector3f(1.0f, 0.0f, 1.0f), 0.0f, 1.0f));
+  EXPECT_FALSE(myPlayer->ShooterQueuedAttack(600, KC_Vector3f(1.0f, 0.0f, 1.0f)));
+  EXPECT_FALSE(myPlayer->MoverQueued(7, KC_Vector3f(std::nanf(""), 0.0f, 1.0f), 0.0f, 1.0f));
+  EXPECT_EQ(locQueue.Count(), 2);
+  // The clear empties the queue; for a missing unit it still answers true.
+  EXPECT_TRUE(myPlayer->ClearOrderQueue(7));
+  EXPECT_EQ(locQueue.Count(), 0);
+  EXPECT_TRUE(myPlayer->ClearOrderQueue(9));
+  // The far move target is the unit's long move.
+  EXPECT_TRUE(myPlayer->BroadcastLongMove(7, KC_Vector2f(300.0f, 400.0f)));
+  ASSERT_NE(locUnit->GetLongMoveTarget(), nullptr);
+  EXPECT_FLOAT_EQ(locUnit->GetLongMoveTarget()[0], 300.0f);
+  EXPECT_FLOAT_EQ(locUnit->GetLongMoveTarget()[1], 400.0f);
+  EXPECT_FALSE(myPlayer->BroadcastLongMove(9, KC_Vector2f(1.0f, 1.0f)));
+  EXPECT_FALSE(myPlayer->BroadcastLongMove(7, KC_Vector2f(std::nanf(""), 1.0f)));
+  EXPECT_FLOAT_EQ(locUnit->GetLongMoveTarget()[0], 300.0f);
+  // Each event reached the replay recorder's copy first, with its values.
+  EXPECT_EQ(CountContaining(Trace::ourEvents, "record MoverQueued 7 20 0 30 1.5 4"), 1);
+  EXPECT_EQ(CountContaining(Trace::ourEvents, "record ShooterQueuedAttack 7 40 1 50"), 1);
+  EXPECT_EQ(CountContaining(Trace::ourEvents, "record ClearOrderQueue 9"), 1);
+  EXPECT_EQ(CountContaining(Trace::ourEvents, "record BroadcastLongMove 7 300 400"), 1);
+}
+
+TEST_F(UnitStateTest, AnAbilitysWorkRunsForTheHostsTimeAndANonsenseTimeIsNone)
+{
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_TRUE(Make(40, "tank", 0.0f, 0.0f));
+  SYP_Unit* locUnit = myPlayer->GetUnits().GetUnit(40);
+  ASSERT_NE(locUnit, nullptr);
+  const Zek* locData = AbilityData();
+  ASSERT_NE(locData, nullptr);
+  ZAVP_SpecialAbility* locAbilities = ZAVP_SpecialAbility::Create(locUnit, locData);
+  ASSERT_NE(locAbilities, nullptr);
+  ZAVP_ClientUnitFixture::SetSpecialAbility(*locUnit, locAbilities);
+  const int locId = ks2test::PythonAdler32("mode");
+  ZAVP_AbstractAbility* locMode = locAbilities->FindAbility((uint32_t)locId);
+  ASSERT_NE(locMode, nullptr);
+  const float locOldTime = KI_Time::ourCurrentTime;
+  KI_Time::ourCurrentTime = 200.0f;
+  EXPECT_TRUE(myPlayer->SpecialAbilityStartProcessing(40, locId, 12.5f));
+  EXPECT_EQ(locMode->GetState(), ZAVP_AbstractAbility::STATE_PROCESSING);
+  EXPECT_FLOAT_EQ(locMode->GetProcessingDuration(), 12.5f);
+  EXPECT_FLOAT_EQ(locMode->GetProcessingEndTime(), 212.5f);
+  for (float locBad : {std::nanf(""), -3.0f, std::numeric_limits<float>::infinity()})
+  {
+    EXPECT_TRUE(myPlayer->SpecialAbilityStartProcessing(40, locId, locBad));
+    EXPECT_EQ(locMode->GetProcessingDuration(), 0.0f) << locBad;
+  }
+  EXPECT_FALSE(myPlayer->SpecialAbilityStartProcessing(511, locId, 1.0f));
+  KI_Time::ourCurrentTime = locOldTime;
 }
