@@ -1292,7 +1292,7 @@ bool SY_AIPlayer::MoverQueued(uint16_t, const KC_Vector3f&, float, float)
   return true;
 }
 
-bool SY_AIPlayer::ShooterAcquiredTarget()
+bool SY_AIPlayer::ShooterAcquiredTarget(uint16_t, uint16_t)
 {
   return true;
 }
@@ -1407,7 +1407,7 @@ bool SY_AIPlayer::RefreshRoleUnitTypes()
   return true;
 }
 
-bool SY_AIPlayer::ShowSystemMessage()
+bool SY_AIPlayer::ShowSystemMessage(int, int, bool, const wchar_t*)
 {
   return true;
 }
@@ -1467,7 +1467,7 @@ bool SY_AIPlayer::Unnamed161()
   return true;
 }
 
-bool SY_AIPlayer::UpdateTickSpeed()
+bool SY_AIPlayer::UpdateTickSpeed(int)
 {
   return true;
 }
@@ -1552,7 +1552,7 @@ bool SY_AIPlayer::SetGameModeData_Float(int, float)
   return true;
 }
 
-bool SY_AIPlayer::SetUnitPrisoner()
+bool SY_AIPlayer::SetUnitPrisoner(int, bool)
 {
   return true;
 }

@@ -168,7 +168,7 @@ public:
   bool ShooterCantAttack_UnitList(uint16_t aUnitId) override;
   bool ShooterCantAttack_Unit(uint16_t aUnitId) override;
   bool ShooterCantAttack_Pos(uint16_t aUnitId) override;
-  bool ShooterAcquiredTarget() override;
+  bool ShooterAcquiredTarget(uint16_t aShooter, uint16_t aTargetUnit) override;
   bool SwitchShooter(uint16_t aUnitId, int aShooterIndex) override;
   bool ShooterQueuedAttack(uint16_t aShooter, const KC_Vector3f& aPosition) override;
   bool SpawnerSetPayload() override;
@@ -219,7 +219,7 @@ public:
                        float aFourth, float aFifth) override;
   bool SetAllUnitsDisabled(bool aDisableFlag) override;
   bool RefreshRoleUnitTypes() override;
-  bool ShowSystemMessage() override;
+  bool ShowSystemMessage(int anError, int anArgument, bool anIsPopup, const wchar_t* aTextArgument) override;
   bool ShowMessageBox(uint32_t aHashedMessageBoxId, int aMsgId, int aUnitId, const KC_Vector3f& aWorldPos,
                       bool aBlinkFlag) override;
   bool HideMessageBox(float aFadeTime) override;
@@ -233,7 +233,7 @@ public:
   bool Unnamed160(int aFirst, int aSecond) override;
   bool Unnamed161() override;
   bool UpdateBalanceFactor(float aFactor) override;
-  bool UpdateTickSpeed() override;
+  bool UpdateTickSpeed(int aTickSpeed) override;
   bool AddAIUnitObjective(uint16_t aUnitId, const char* anObjectiveName) override;
   bool CreateCloud(int aType, const KC_Vector3f& aPosition, float aHeading, float aTimeToLive, int aTeam) override;
   bool TeamWins(int aTeam, int aReason) override;
@@ -255,7 +255,7 @@ public:
   bool SpawnerSpawningDone(const int*, int) override;
   bool SetGameModeData_Int(int anIndex, int aValue) override;
   bool SetGameModeData_Float(int, float) override;
-  bool SetUnitPrisoner() override;
+  bool SetUnitPrisoner(int aUnit, bool aPrisonerFlag) override;
   bool StartGameLogic() override;
   bool StartGameTime() override;
   bool Unnamed181() override;

@@ -286,7 +286,7 @@ public:
   virtual bool ShooterCantAttack_UnitList(uint16_t aUnitId) = 0;
   virtual bool ShooterCantAttack_Unit(uint16_t aUnitId) = 0;
   virtual bool ShooterCantAttack_Pos(uint16_t aUnitId) = 0;
-  virtual bool ShooterAcquiredTarget() = 0;
+  virtual bool ShooterAcquiredTarget(uint16_t aShooter, uint16_t aTargetUnit) = 0;
   virtual bool SwitchShooter(uint16_t aUnitId, int aShooterIndex) = 0;
   // An attack queued behind the unit's current order, at its target's place.
   virtual bool ShooterQueuedAttack(uint16_t aShooter, const KC_Vector3f& aPosition) = 0;
@@ -352,7 +352,9 @@ public:
   virtual bool SetAllUnitsDisabled(bool aDisableFlag) = 0;
   // The local player: unit costs or purchase limits of its role changed.
   virtual bool RefreshRoleUnitTypes() = 0;
-  virtual bool ShowSystemMessage() = 0;
+  // A server text by its error number (0: the text argument itself), with a
+  // number and a text to fill in; a popup keeps a longer text.
+  virtual bool ShowSystemMessage(int anError, int anArgument, bool anIsPopup, const wchar_t* aTextArgument) = 0;
   // A message box of the mission by its name's hash, with its message id, a
   // unit, a place in the world and whether it blinks; hiding fades it out.
   virtual bool ShowMessageBox(uint32_t aHashedMessageBoxId, int aMsgId, int aUnitId, const KC_Vector3f& aWorldPos,
@@ -368,7 +370,7 @@ public:
   virtual bool Unnamed160(int aFirst, int aSecond);
   virtual bool Unnamed161() = 0;
   virtual bool UpdateBalanceFactor(float aFactor) = 0;
-  virtual bool UpdateTickSpeed() = 0;
+  virtual bool UpdateTickSpeed(int aTickSpeed) = 0;
   virtual bool AddAIUnitObjective(uint16_t aUnitId, const char* anObjectiveName) = 0;
   // A cloud: its kind, place, heading, time to live and the team value it
   // carries for its owner (0 without one).
@@ -398,7 +400,7 @@ public:
   virtual bool SpawnerSpawningDone(const int* someUnitIds, int aCount) = 0;
   virtual bool SetGameModeData_Int(int anIndex, int aValue) = 0;
   virtual bool SetGameModeData_Float(int aType, float aValue) = 0;
-  virtual bool SetUnitPrisoner() = 0;
+  virtual bool SetUnitPrisoner(int aUnit, bool aPrisonerFlag) = 0;
   virtual bool StartGameLogic() = 0;
   virtual bool StartGameTime() = 0;
   virtual bool Unnamed181() = 0;

@@ -4,6 +4,9 @@
 #include "kc_commandline.h"
 #include "kc_debug.h"
 #include "ki_time.h"
+#include "kc_stringutils.h"
+#include "kg_manager.h"
+#include "sy3d_pausemode.h"
 #include "za3d_moodmanager.h"
 #include "zavp_request.h"
 #include "ks2_engine.h"
@@ -714,7 +717,7 @@ int SYP_Player::Update(bool aHandleInputFlag)
     else
       SYP_PlayerHud::Input(*this);
     const bool locHudAllows = !ourHooks.myHudAllowsCameraInput || ourHooks.myHudAllowsCameraInput();
-    if (myCamera && locHudAllows && !myFirstUpdateFlag && myCameraGlide.myIdleFlag)
+    if (myCamera && locHudAllows && !myFirstUpdateFlag && myCameraGlide.myIdleFlag && !IsCameraInputHeld())
       myCamera->Input(0);
   }
   // 9.
@@ -828,6 +831,23 @@ int SYP_Player::Update(bool aHandleInputFlag)
   // 26.
   UpdateOverlaySpeeds();
   return 0;
+}
+
+bool SYP_Player::IsCameraInputHeld() const
+{
+  // The online-service pages take the keys while they are open.
+  static const char* const locServicePages[] = {"KorlinkIM_Ingame_WIP",        "KorlinkIMDialog_WIP",
+                                                "KorlinkClanGuestbook_WIP",    "KorlinkProfileGuestbook_WIP",
+                                                "KorlinkProfileEdit_WIP",      "KorlinkAbuseReport"};
+  if (myGuiManager)
+    for (const char* locPage : locServicePages)
+      if (myGuiManager->IsGuiActive(int(KC_Adler32Hash(locPage))))
+        return true;
+  // A camera report's comment being typed, or the objective view's fade.
+  if (IsEditingCameraReport())
+    return true;
+  const SY3D_PauseMode* locFade = SY3D_PauseMode::GetInstance();
+  return locFade && locFade->IsActive();
 }
 
 void SYP_Player::UpdateMoodBlend()

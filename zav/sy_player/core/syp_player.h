@@ -626,7 +626,7 @@ public:
   bool ShooterCantAttack_UnitList(uint16_t aUnitId) override;
   bool ShooterCantAttack_Unit(uint16_t aUnitId) override;
   bool ShooterCantAttack_Pos(uint16_t aUnitId) override;
-  bool ShooterAcquiredTarget() override;
+  bool ShooterAcquiredTarget(uint16_t aShooter, uint16_t aTargetUnit) override;
   bool SwitchShooter(uint16_t aUnitId, int aShooterIndex) override;
   bool ShooterQueuedAttack(uint16_t aShooter, const KC_Vector3f& aPosition) override;
   bool SpawnerSetPayload() override;
@@ -672,7 +672,6 @@ public:
   bool ShowMinimapIcon(int anIcon, const char* aText, float aFirst, float aSecond, float aThird, float aFourth, float aFifth) override;
   bool SetAllUnitsDisabled(bool aDisableFlag) override;
   bool RefreshRoleUnitTypes() override;
-  bool ShowSystemMessage() override;
   bool ShowMessageBox(uint32_t aHashedMessageBoxId, int aMsgId, int aUnitId, const KC_Vector3f& aWorldPos, bool aBlinkFlag) override;
   bool HideMessageBox(float aFadeTime) override;
   bool PurgeMessageBoxQueue() override;
@@ -682,7 +681,6 @@ public:
   bool Unnamed158() override;
   bool Unnamed161() override;
   bool UpdateBalanceFactor(float aFactor) override;
-  bool UpdateTickSpeed() override;
   bool AddAIUnitObjective(uint16_t aUnitId, const char* anObjectiveName) override;
   bool CreateCloud(int aType, const KC_Vector3f& aPosition, float aHeading, float aTimeToLive, int aTeam) override;
   bool TeamWins(int aTeam, int aReason) override;
@@ -693,7 +691,7 @@ public:
   bool RemoveAllSpawners() override;
   bool SpawnerSpawning() override;
   bool SetGameModeData_Int(int anIndex, int aValue) override;
-  bool SetUnitPrisoner() override;
+  bool SetUnitPrisoner(int aUnit, bool aPrisonerFlag) override;
   bool StartGameLogic() override;
   bool StartGameTime() override;
   bool Unnamed181() override;
@@ -1182,7 +1180,7 @@ public:
   bool PlayerChooseRole(float aTimeToGameStart);
   bool SetTeamLeadSlot(uint8_t aSlot, bool anOnFlag);
   bool AllowJoinTeamScreenWithStayOnTeam(bool aForceFlag);
-  bool ShowSystemMessage(int anError, int anArgument, bool aPopupFlag, const wchar_t* aText);
+  bool ShowSystemMessage(int anError, int anArgument, bool aPopupFlag, const wchar_t* aText) override;
   bool ShowPlayerGiveTANotification(uint8_t aFromSlot, uint8_t aToSlot, int aNumTA) override;
   // Runs script text of the host in the client script: only in a
   // single-player game on this machine.
@@ -1202,7 +1200,7 @@ public:
   bool SpawnerSetPayload(int aSpawner);
   bool SpawnerCantSetPayload(int aSpawner);
   bool SetWidgetStatus(const char* aName, int aStatus);
-  bool UpdateTickSpeed(int aTickSpeed);
+  bool UpdateTickSpeed(int aTickSpeed) override;
   bool SetScore(uint8_t aSlot, int aScore) override;
   bool SpawnerDeployed(uint8_t aSlot, int aTeam, const KC_Vector3f& aPosition, const uint32_t* somePayload,
                        int aCount, float aTimeToDeployment, bool aNoDropShipFlag);
@@ -1493,6 +1491,9 @@ public:
   void UpdateMoodBlend();
   // Each overlay channel plays at the current time scale.
   void UpdateOverlaySpeeds();
+  // Something else holds the keys the camera would take this frame: an
+  // online-service page, a camera report's comment, the objective view.
+  bool IsCameraInputHeld() const;
   // The line-of-sight set (a bit per unit id) of the local player's team
   // record, as the last UpdateLOS left it; null without the record.
   const class KC_BitVector* GetOwnTeamLosSet() const;

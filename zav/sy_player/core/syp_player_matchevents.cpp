@@ -737,12 +737,6 @@ bool SYP_Player::SendTATaunt(uint8_t aUserSlot, uint8_t aHitSlot, int aTAIndex, 
 
 // ---- Server texts and message boxes --------------------------------------------------------------
 
-bool SYP_Player::ShowSystemMessage()
-{
-  Record("ShowSystemMessage");
-  return false;
-}
-
 bool SYP_Player::ShowSystemMessage(int anError, int anArgument, bool aPopupFlag, const wchar_t* aText)
 {
   if (SYP_DemoRecorder* locRecorder = Record("ShowSystemMessage %d %d %d", anError, anArgument, aPopupFlag))
@@ -1135,12 +1129,6 @@ bool SYP_Player::UpdateBalanceFactor(float aFactor)
     locRecorder->UpdateBalanceFactor(aFactor);
   myBalanceFactor = aFactor;
   return true;
-}
-
-bool SYP_Player::UpdateTickSpeed()
-{
-  Record("UpdateTickSpeed");
-  return false;
 }
 
 bool SYP_Player::UpdateTickSpeed(int aTickSpeed)

@@ -497,9 +497,11 @@ bool SYP_Player::SetExperienceLevel(uint16_t aUnitId, int aLevel)
   return true;
 }
 
-bool SYP_Player::SetUnitPrisoner()
+bool SYP_Player::SetUnitPrisoner(int aUnit, bool aPrisonerFlag)
 {
-  Record("SetUnitPrisoner");
+  // The client shows nothing of a prisoner; the replay keeps it.
+  if (SYP_DemoRecorder* locRecorder = Record("SetUnitPrisoner %d %d", aUnit, aPrisonerFlag ? 1 : 0))
+    locRecorder->SetUnitPrisoner(aUnit, aPrisonerFlag);
   return true;
 }
 
@@ -921,10 +923,30 @@ bool SYP_Player::MoverQueued(uint16_t aMover, const KC_Vector3f& aPosition, floa
   return locUnit->AddQueuedOrder(0, aPosition);
 }
 
-bool SYP_Player::ShooterAcquiredTarget()
+bool SYP_Player::ShooterAcquiredTarget(uint16_t aShooter, uint16_t aTargetUnit)
 {
-  Record("ShooterAcquiredTarget");
-  return false;
+  if (SYP_DemoRecorder* locRecorder = Record("ShooterAcquiredTarget %u %u", aShooter, aTargetUnit))
+    locRecorder->ShooterAcquiredTarget(aShooter, aTargetUnit);
+  SYP_Unit* locUnit = FindUnit(aShooter);
+  if (!locUnit)
+  {
+    SYP_EVENT_TRACE(TRACE_DEBUG, "ShooterAcquiredTarget")("unit '%d' did not exist.", aShooter);
+    return false;
+  }
+  SYP_MultipleShooter* locShooter = locUnit->GetShooter();
+  if (!locShooter)
+    return false;
+  SYP_Unit* locTarget = FindUnit(aTargetUnit);
+  if (!locTarget)
+  {
+    SYP_EVENT_TRACE(TRACE_DEBUG, "ShooterAcquiredTarget")("unit '%d' did not exist.", aTargetUnit);
+    return false;
+  }
+  // The guns learn whose unit they aim at (the target's owner's slot).
+  const SYCO_MissionInfo* locMission = GetMissionInfo();
+  const int locSlot = locMission ? locMission->GetSlotForPlayerInfo(locTarget->GetOwnerRecord()) : 255;
+  locShooter->OnTargetAcquired(locSlot);
+  return true;
 }
 
 bool SYP_Player::ShooterQueuedAttack(uint16_t aShooter, const KC_Vector3f& aPosition)

@@ -119,7 +119,7 @@ public:
   bool ShooterCantAttack_UnitList(uint16_t aUnitId) override { return true; }
   bool ShooterCantAttack_Unit(uint16_t aUnitId) override { return true; }
   bool ShooterCantAttack_Pos(uint16_t aUnitId) override { return true; }
-  bool ShooterAcquiredTarget() override { return true; }
+  bool ShooterAcquiredTarget(uint16_t, uint16_t) override { return true; }
   bool SwitchShooter(uint16_t, int) override { return true; }
   bool ShooterQueuedAttack(uint16_t, const KC_Vector3f&) override { return true; }
   bool SpawnerSetPayload() override { return true; }
@@ -165,7 +165,7 @@ public:
   bool ShowMinimapIcon(int, const char*, float, float, float, float, float) override { return true; }
   bool SetAllUnitsDisabled(bool) override { return true; }
   bool RefreshRoleUnitTypes() override { return true; }
-  bool ShowSystemMessage() override { return true; }
+  bool ShowSystemMessage(int, int, bool, const wchar_t*) override { return true; }
   bool ShowMessageBox(uint32_t, int, int, const KC_Vector3f&, bool) override { return true; }
   bool HideMessageBox(float) override { return true; }
   bool PurgeMessageBoxQueue() override { return true; }
@@ -176,7 +176,7 @@ public:
   bool Unnamed158() override { return true; }
   bool Unnamed161() override { return true; }
   bool UpdateBalanceFactor(float aFactor) override { return true; }
-  bool UpdateTickSpeed() override { return true; }
+  bool UpdateTickSpeed(int) override { return true; }
   bool AddAIUnitObjective(uint16_t aUnitId, const char* anObjectiveName) override { return true; }
   bool CreateCloud(int, const KC_Vector3f&, float, float, int) override { return true; }
   bool TeamWins(int, int) override { return true; }
@@ -191,7 +191,7 @@ public:
   bool SpawnerSpawningDone(const int*, int) override { return true; }
   bool SetGameModeData_Int(int, int) override { return true; }
   bool SetGameModeData_Float(int, float) override { return true; }
-  bool SetUnitPrisoner() override { return true; }
+  bool SetUnitPrisoner(int, bool) override { return true; }
   bool StartGameLogic() override { return true; }
   bool StartGameTime() override { return true; }
   bool Unnamed181() override { return true; }

@@ -2043,3 +2043,29 @@ TEST_F(PlayerGuiTest, TheOverlayStreamsPlayAtTheTimeScaleOfTheFrame)
   myPlayer.reset();
   KI_Time::Destroy();
 }
+
+TEST_F(PlayerGuiTest, AnOpenOnlineServicePageKeepsTheKeysFromTheCamera)
+{
+  AddPages({"KorlinkAbuseReport"});
+  ASSERT_NE(Create(true), nullptr);
+  ASSERT_NE(myPlayer->GetCamera(), nullptr);
+  // The camera's input step asks whether the world is paused first.
+  static int locInputs = 0;
+  locInputs = 0;
+  const auto locOld = SYP_CameraManager::ourHooks.myIsPaused;
+  SYP_CameraManager::ourHooks.myIsPaused = [] { return ++locInputs > 0; };
+  const int locPage = int(KC_Adler32Hash("KorlinkAbuseReport"));
+  // The first frame takes no camera input; the next does.
+  EXPECT_EQ(myPlayer->Update(true), 0);
+  EXPECT_EQ(locInputs, 0);
+  EXPECT_EQ(myPlayer->Update(true), 0);
+  EXPECT_EQ(locInputs, 1);
+  ASSERT_TRUE(myManager->ActivateGui(locPage, KG_NOTAGUI));
+  EXPECT_EQ(myPlayer->Update(true), 0);
+  EXPECT_EQ(locInputs, 1) << "the page holds the keys";
+  ASSERT_TRUE(myManager->DeactivateGui(locPage));
+  EXPECT_EQ(myPlayer->Update(true), 0);
+  EXPECT_EQ(locInputs, 2);
+  SYP_CameraManager::ourHooks.myIsPaused = locOld;
+  myPlayer.reset();
+}

@@ -974,7 +974,6 @@ TEST_F(MatchEventTest, SlotsWithoutTheirArgumentsAreRecordedAndApplyNothing)
     bool (*myCall)(SYCO_IPlayer&);
   } locCases[] = {
     {"PlayerEntersGame", [](SYCO_IPlayer& q) { return q.PlayerEntersGame(); }},
-    {"ShowSystemMessage", [](SYCO_IPlayer& q) { return q.ShowSystemMessage(); }},
   };
   for (const auto& c : locCases)
   {
@@ -996,6 +995,9 @@ TEST_F(MatchEventTest, SlotsWithoutTheirArgumentsAreRecordedAndApplyNothing)
     {"record SpawnerSetPosition 3 10 0 20",
      [](SYCO_IPlayer& q) { return q.SpawnerSetPosition(3, KC_Vector3f(10.0f, 0.0f, 20.0f)); }},
     {"record Vote 3 1", [](SYCO_IPlayer& q) { return q.Vote(3, true); }},
+    {"record ShowSystemMessage 21 0 1", [](SYCO_IPlayer& q) { return q.ShowSystemMessage(21, 0, true, nullptr); }},
+    {"record UpdateTickSpeed 3", [](SYCO_IPlayer& q) { return q.UpdateTickSpeed(3); }},
+    {"record SetUnitPrisoner 5 1", [](SYCO_IPlayer& q) { return q.SetUnitPrisoner(5, true); }},
   };
   for (const auto& c : locSlots)
   {

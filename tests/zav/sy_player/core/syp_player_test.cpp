@@ -2616,3 +2616,21 @@ TEST_F(UnitStateTest, AnAbilitysWorkRunsForTheHostsTimeAndANonsenseTimeIsNone)
   EXPECT_FALSE(myPlayer->SpecialAbilityStartProcessing(511, locId, 1.0f));
   KI_Time::ourCurrentTime = locOldTime;
 }
+
+TEST_F(UnitStateTest, AnAcquiredTargetTellsTheGunsWhoseUnitTheyAimAt)
+{
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_TRUE(Make(60, "gunner", 0.0f, 0.0f));
+  ASSERT_TRUE(Make(61, "gunner", 20.0f, 0.0f, myMission.GetPlayerInfo(3)));
+  ASSERT_TRUE(Make(62, "beacon", 40.0f, 0.0f));
+  SYP_Shooter* locGun = Gun(60);
+  ASSERT_NE(locGun, nullptr);
+  EXPECT_TRUE(myPlayer->ShooterAcquiredTarget(60, 61));
+  EXPECT_TRUE(locGun->HasTarget());
+  EXPECT_EQ(locGun->GetTargetOwnerSlot(), 3);
+  // A missing shooter or target, or a unit without guns: false.
+  EXPECT_FALSE(myPlayer->ShooterAcquiredTarget(300, 61));
+  EXPECT_FALSE(myPlayer->ShooterAcquiredTarget(60, 300));
+  EXPECT_FALSE(myPlayer->ShooterAcquiredTarget(62, 61));
+  EXPECT_EQ(CountContaining(Trace::ourEvents, "record ShooterAcquiredTarget 60 61"), 1);
+}
