@@ -477,7 +477,7 @@ bool SY_AIPlayer::MoverIsMoving(uint16_t aMoverId, const KC_Vector3f&, float, in
   return true;
 }
 
-bool SY_AIPlayer::MoverCantMove(uint16_t aUnitId)
+bool SY_AIPlayer::MoverCantMove(uint16_t aUnitId, const KC_Vector3f&, float)
 {
   return SetResponse(aUnitId, 1);
 }
@@ -553,7 +553,7 @@ bool SY_AIPlayer::SpawnerCantSetPayload()
   return false;
 }
 
-bool SY_AIPlayer::ContainerWillLoad(uint16_t aContainerId, int aSquadId)
+bool SY_AIPlayer::ContainerWillLoad(uint16_t aContainerId, int aSquadId, const KC_Vector3f&)
 {
   KC_DEBUG("SY_AIPlayer::ContainerWillLoad(): container %d will load squad %d", (int)aContainerId, aSquadId);
   return SetResponse(aContainerId, 0);
@@ -1012,7 +1012,7 @@ bool SY_AIPlayer::MatchStarting(float)
   return true;
 }
 
-bool SY_AIPlayer::Unnamed9()
+bool SY_AIPlayer::PlayerConnected(uint8_t)
 {
   return true;
 }
@@ -1312,7 +1312,7 @@ bool SY_AIPlayer::SpawnerSetPayload()
   return true;
 }
 
-bool SY_AIPlayer::BridgeLayerIsBridge()
+bool SY_AIPlayer::BridgeLayerIsBridge(uint16_t)
 {
   return true;
 }
@@ -1592,8 +1592,10 @@ bool SY_AIPlayer::SetPauseState(bool)
   return true;
 }
 
-bool SY_AIPlayer::Unnamed193()
+bool SY_AIPlayer::RunScriptCommand(const char*, char* anOutput, int anOutputSize)
 {
+  if (anOutput && anOutputSize > 0)
+    anOutput[0] = '\0';
   return true;
 }
 

@@ -49,7 +49,7 @@ public:
   bool SpectatorJoinedTeam(uint8_t, int, int) override;
   bool SendMatchReadyCheck() override;
   bool MatchStarting(float) override;
-  bool Unnamed9() override;
+  bool PlayerConnected(uint8_t aSlot) override;
   bool MakeVote(uint8_t, int, float, int, unsigned, const char*) override;
   bool VoteEnded(int, float, int, unsigned, const char*, bool) override;
   bool Vote(uint8_t, bool) override;
@@ -155,7 +155,7 @@ public:
   bool Unnamed92() override;
   bool ClearOrderQueue(uint16_t aUnitId) override;
   bool MoverIsMoving(uint16_t aMoverId, const KC_Vector3f& aPosition, float aHeading, int anAdvanceFlag) override;
-  bool MoverCantMove(uint16_t aUnitId) override;
+  bool MoverCantMove(uint16_t aUnitId, const KC_Vector3f& aPosition, float aHeading) override;
   bool MoverIsFollowing(uint16_t aUnitId) override;
   bool MoverCantFollow(uint16_t aUnitId) override;
   bool MoverHalted(uint16_t aUnitId) override;
@@ -173,7 +173,7 @@ public:
   bool ShooterQueuedAttack(uint16_t aShooter, const KC_Vector3f& aPosition) override;
   bool SpawnerSetPayload() override;
   bool SpawnerCantSetPayload() override;
-  bool ContainerWillLoad(uint16_t aContainerId, int aSquadId) override;
+  bool ContainerWillLoad(uint16_t aContainerId, int aSquadId, const KC_Vector3f& aPosition) override;
   bool ContainerCantLoad(uint16_t aContainerId, int anOtherId) override;
   bool ContainerCantUnload(uint16_t aContainerId, int anOtherId) override;
   bool ContainerCantUnloadAll(uint16_t aContainerId) override;
@@ -191,7 +191,7 @@ public:
   bool Unnamed128(uint16_t aUnitId) override;
   bool BridgeLayerWillRemoveBridge(int aValue) override;
   bool Unnamed130(uint16_t aUnitId) override;
-  bool BridgeLayerIsBridge() override;
+  bool BridgeLayerIsBridge(uint16_t aBridgeLayer) override;
   bool UnitSetFireBehaviour(uint16_t aUnitId, int aBehaviour) override;
   bool UnitSetMaxSpeedModifier(uint16_t aUnitId, float aModifier) override;
   bool Unnamed133() override;
@@ -270,7 +270,7 @@ public:
   bool CreateBuildingRelation(int aKind, uint16_t aUnitId, uint32_t aBuildingId) override;
   bool DestroyBuildingRelations_Unit(uint16_t aUnitId) override;
   bool DestroyBuildingRelations(int aKind, int aUnitId, uint32_t aBuildingId) override;
-  bool Unnamed193() override;
+  bool RunScriptCommand(const char* aCommand, char* anOutput, int anOutputSize) override;
   bool HostShuttingDown() override;
   void ShutdownImminentWarning(int aValue) override;
   bool Unnamed196() override;

@@ -58,7 +58,7 @@ bool ZAR_Unit::GiveMoverOrder(const char* aFunction, bool aSimplifiedFlag, const
   if (!LeaveRelations(aPosition))
   {
     SYCO_IPlayer* locOwner = GetOwnerInterface();
-    aResult = !locOwner || locOwner->MoverCantMove(myId);
+    aResult = !locOwner || locOwner->MoverCantMove(myId, aPosition, aHeading);
     if (!aResult)
       KC_ERROR("%s: ZAR_Unit::MoveToPosition() - Failed: no owner or MoverCantMove", aFunction);
     return false;
@@ -99,7 +99,7 @@ bool ZAR_Unit::MoveToPosition(const KC_Vector3f& aPosition, float aHeading, floa
   SYCO_IPlayer* locOwner = GetOwnerInterface();
   if (!locOwner)
     return true;
-  return locResult ? locOwner->MoverIsMoving(GetId(), aPosition, aHeading, 1) : locOwner->MoverCantMove(myId);
+  return locResult ? locOwner->MoverIsMoving(GetId(), aPosition, aHeading, 1) : locOwner->MoverCantMove(myId, aPosition, aHeading);
 }
 
 bool ZAR_Unit::SimplifiedMoveToPosition(const KC_Vector3f& aPosition, float aHeading, float aSpeed, int aPathOption,

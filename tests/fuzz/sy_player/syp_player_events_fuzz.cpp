@@ -391,6 +391,11 @@ namespace
       aPlayer.BroadcastLongMove((uint16_t)r.Int(), KC_Vector2f(r.Float(), r.Float()));
       aPlayer.SpecialAbilityStartProcessing((uint16_t)r.Int(), r.Int(), r.Float());
       aPlayer.ClearOrderQueue((uint16_t)r.Int());
+      aPlayer.MoverCantMove((uint16_t)r.Int(), r.Vector(), r.Float());
+      aPlayer.ContainerWillLoad((uint16_t)r.Int(), r.Int(), r.Vector());
+      aPlayer.BridgeLayerIsBridge((uint16_t)r.Int());
+      aPlayer.ShooterAcquiredTarget((uint16_t)r.Int(), (uint16_t)r.Int());
+      aPlayer.PlayerConnected(r.Byte());
       break;
     default:
       aPlayer.SetTimeFrozen(r.Byte() & 1);

@@ -127,7 +127,8 @@ public:
   virtual int GetSpectatorViewMode() const;
   virtual bool SendMatchReadyCheck() = 0;
   virtual bool MatchStarting(float anElapsedTime) = 0;
-  virtual bool Unnamed9() = 0;
+  // The player of the slot is connected to the match.
+  virtual bool PlayerConnected(uint8_t aSlot) = 0;
   virtual bool MakeVote(uint8_t aSlot, int aVote, float aFloat, int anInt, unsigned aUInt, const char* aText) = 0;
   virtual bool VoteEnded(int aVote, float aFloat, int anInt, unsigned aUInt, const char* aText, bool aResultFlag) = 0;
   virtual bool Vote(uint8_t aSlot, bool aYesFlag) = 0;
@@ -272,7 +273,7 @@ public:
   // A unit on its way: where to (the zero vector for a player that does not
   // own it), its heading and whether the visible order queue moves on.
   virtual bool MoverIsMoving(uint16_t aMoverId, const KC_Vector3f& aPosition, float aHeading, int anAdvanceFlag) = 0;
-  virtual bool MoverCantMove(uint16_t aUnitId) = 0;
+  virtual bool MoverCantMove(uint16_t aUnitId, const KC_Vector3f& aPosition, float aHeading) = 0;
   virtual bool MoverIsFollowing(uint16_t aUnitId) = 0;
   virtual bool MoverCantFollow(uint16_t aUnitId) = 0;
   virtual bool MoverHalted(uint16_t aUnitId) = 0;
@@ -293,7 +294,8 @@ public:
   virtual bool SpawnerSetPayload() = 0;
   virtual bool SpawnerCantSetPayload() = 0;
   // Container events: the container first, then the unit or squad.
-  virtual bool ContainerWillLoad(uint16_t aContainerId, int aSquadId) = 0;
+  // The meeting point where the transport picks the squad up.
+  virtual bool ContainerWillLoad(uint16_t aContainerId, int aSquadId, const KC_Vector3f& aPosition) = 0;
   virtual bool ContainerCantLoad(uint16_t aContainerId, int anOtherId) = 0;
   virtual bool ContainerCantUnload(uint16_t aContainerId, int anOtherId) = 0;
   virtual bool ContainerCantUnloadAll(uint16_t aContainerId) = 0;
@@ -311,7 +313,8 @@ public:
   virtual bool Unnamed128(uint16_t aUnitId) = 0;
   virtual bool BridgeLayerWillRemoveBridge(int aValue) = 0;
   virtual bool Unnamed130(uint16_t aUnitId) = 0;
-  virtual bool BridgeLayerIsBridge() = 0;
+  // The bridge layer's unit is now the laid bridge.
+  virtual bool BridgeLayerIsBridge(uint16_t aBridgeLayer) = 0;
   virtual bool UnitSetFireBehaviour(uint16_t aUnitId, int aBehaviour) = 0;
   virtual bool UnitSetMaxSpeedModifier(uint16_t aUnitId, float aModifier) = 0;
   virtual bool Unnamed133() = 0;
@@ -417,7 +420,9 @@ public:
   virtual bool DestroyBuildingRelations_Unit(uint16_t aUnitId) = 0;
   // The unit id is 512 and the building id 0 for any.
   virtual bool DestroyBuildingRelations(int aKind, int aUnitId, uint32_t aBuildingId) = 0;
-  virtual bool Unnamed193();
+  // Script text for the player's script module, its answer in the output;
+  // the interface's own body runs nothing and answers true.
+  virtual bool RunScriptCommand(const char* aCommand, char* anOutput, int anOutputSize);
   virtual bool HostShuttingDown() = 0;
   virtual void ShutdownImminentWarning(int aValue);
   virtual bool Unnamed196() = 0;

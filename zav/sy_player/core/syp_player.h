@@ -542,7 +542,7 @@ public:
 
   // ---- The match events, in the interface's order (syp_player_events.cpp) ----
   bool SendMatchReadyCheck() override;
-  bool Unnamed9() override;
+  bool PlayerConnected(uint8_t aSlot) override;
   bool EnableSpecialAbility(uint16_t aUnitId, int anAbilityId) override;
   bool ResetSpecialAbility(uint16_t aUnitId, int anAbilityId) override;
   bool SpecialAbilityStartProcessing(uint16_t aUnitId, int anAbilityId, float aMaxTime) override;
@@ -613,7 +613,7 @@ public:
   bool Unnamed92() override;
   bool ClearOrderQueue(uint16_t aUnitId) override;
   bool MoverIsMoving(uint16_t aMoverId, const KC_Vector3f& aPosition, float aHeading, int anAdvanceFlag) override;
-  bool MoverCantMove(uint16_t aUnitId) override;
+  bool MoverCantMove(uint16_t aUnitId, const KC_Vector3f& aPosition, float aHeading) override;
   bool MoverIsFollowing(uint16_t aUnitId) override;
   bool MoverCantFollow(uint16_t aUnitId) override;
   bool MoverHalted(uint16_t aUnitId) override;
@@ -631,7 +631,7 @@ public:
   bool ShooterQueuedAttack(uint16_t aShooter, const KC_Vector3f& aPosition) override;
   bool SpawnerSetPayload() override;
   bool SpawnerCantSetPayload() override;
-  bool ContainerWillLoad(uint16_t aContainerId, int aSquadId) override;
+  bool ContainerWillLoad(uint16_t aContainerId, int aSquadId, const KC_Vector3f& aPosition) override;
   bool ContainerCantLoad(uint16_t aContainerId, int anOtherId) override;
   bool ContainerCantUnload(uint16_t aContainerId, int anOtherId) override;
   bool ContainerCantUnloadAll(uint16_t aContainerId) override;
@@ -649,7 +649,7 @@ public:
   bool Unnamed128(uint16_t aUnitId) override;
   bool BridgeLayerWillRemoveBridge(int aValue) override;
   bool Unnamed130(uint16_t aUnitId) override;
-  bool BridgeLayerIsBridge() override;
+  bool BridgeLayerIsBridge(uint16_t aBridgeLayer) override;
   bool UnitSetFireBehaviour(uint16_t aUnitId, int aBehaviour) override;
   bool UnitSetMaxSpeedModifier(uint16_t aUnitId, float aModifier) override;
   bool Unnamed133() override;
@@ -1171,7 +1171,6 @@ public:
 
   bool PlayerJoinedTeam(uint8_t aSlot, int aTeam, int aNumRemainingChanges) override;
   bool SpectatorJoinedTeam(uint8_t aSlot, int aTeam, int aSpectatorLos) override;
-  bool PlayerConnected(uint8_t aSlot);
   bool MakeVote(uint8_t aSlot, int aVote, float aFloat, int anInt, unsigned aUInt, const char* aText) override;
   bool VoteEnded(int aVote, float aFloat, int anInt, unsigned aUInt, const char* aText, bool aResultFlag) override;
   bool Vote(uint8_t aSlot, bool aYesFlag) override;
@@ -1184,7 +1183,7 @@ public:
   bool ShowPlayerGiveTANotification(uint8_t aFromSlot, uint8_t aToSlot, int aNumTA) override;
   // Runs script text of the host in the client script: only in a
   // single-player game on this machine.
-  bool RunScriptCommand(const char* aCommand, char* anOutput, int anOutputSize);
+  bool RunScriptCommand(const char* aCommand, char* anOutput, int anOutputSize) override;
   void ShutdownImminentWarning(int aNumSeconds) override;
   void SetCoreSystemState(int aSystem, int aState) override;
   bool RefreshRoleGuis();

@@ -539,11 +539,18 @@ bool SYP_Player::MoverIsMoving(uint16_t aMoverId, const KC_Vector3f& aPosition, 
   return true;
 }
 
-bool SYP_Player::MoverCantMove(uint16_t aUnitId)
+bool SYP_Player::MoverCantMove(uint16_t aUnitId, const KC_Vector3f& aPosition, float aHeading)
 {
-  if (SYP_DemoRecorder* locRecorder = Record("MoverCantMove %u", aUnitId))
-    locRecorder->MoverCantMove(aUnitId, locNoPosition, 0.0f);
-  PlayErrorVoice(aUnitId);
+  if (SYP_DemoRecorder* locRecorder =
+          Record("MoverCantMove %u %g %g %g %g", aUnitId, aPosition.x, aPosition.y, aPosition.z, aHeading))
+    locRecorder->MoverCantMove(aUnitId, aPosition, aHeading);
+  if (myUnits.GetUnit(aUnitId))
+  {
+    PlayErrorVoice(aUnitId);
+    // Where the unit could not go.
+    if (myUnitSelection && std::isfinite(aPosition.x) && std::isfinite(aPosition.y) && std::isfinite(aPosition.z))
+      myUnitSelection->ShowDeniedMarker(aPosition);
+  }
   return GenericUnitFeedback(aUnitId, false);
 }
 
@@ -669,11 +676,33 @@ bool SYP_Player::SwitchShooter(uint16_t aUnitId, int aShooterIndex)
   return locUnit->SwitchShooter((uint8_t)aShooterIndex, nullptr);
 }
 
-bool SYP_Player::ContainerWillLoad(uint16_t aContainerId, int aSquadId)
+bool SYP_Player::ContainerWillLoad(uint16_t aContainerId, int aSquadId, const KC_Vector3f& aPosition)
 {
-  if (SYP_DemoRecorder* locRecorder = Record("ContainerWillLoad %u %d", aContainerId, aSquadId))
-    locRecorder->ContainerWillLoad(aContainerId, (uint16_t)aSquadId, locNoPosition);
+  if (SYP_DemoRecorder* locRecorder = Record("ContainerWillLoad %u %d %g %g %g", aContainerId, aSquadId, aPosition.x,
+                                             aPosition.y, aPosition.z))
+    locRecorder->ContainerWillLoad(aContainerId, (uint16_t)aSquadId, aPosition);
   const SYP_PredefinedSquad* locSquad = mySquads.FindSquad(aSquadId);
+  // A meeting point away from the squad (more than 20 on the ground) is
+  // marked for the player.
+  if (locSquad && locSquad->Count() > 0 && myUnitSelection && std::isfinite(aPosition.x) &&
+      std::isfinite(aPosition.y) && std::isfinite(aPosition.z))
+  {
+    float locX = 0.0f, locZ = 0.0f;
+    int locCount = 0;
+    for (int i = 0; i < locSquad->Count(); ++i)
+      if (const SYP_Unit* u = locSquad->GetUnit(i))
+      {
+        locX += u->GetPosition()->x;
+        locZ += u->GetPosition()->z;
+        ++locCount;
+      }
+    if (locCount > 0)
+    {
+      const float dx = locX / float(locCount) - aPosition.x, dz = locZ / float(locCount) - aPosition.z;
+      if (dx * dx + dz * dz > 20.0f * 20.0f)
+        myUnitSelection->ShowPickUpMarker(aPosition);
+    }
+  }
   const SYP_Unit* locFirst = locSquad && locSquad->Count() > 0 ? locSquad->GetUnit(0) : nullptr;
   const SYP_Unit* locContainer = myUnits.GetUnit(aContainerId);
   if (locFirst && locContainer && locFirst->GetOwnerRecord() != locContainer->GetOwnerRecord())
@@ -964,9 +993,17 @@ bool SYP_Player::ShooterQueuedAttack(uint16_t aShooter, const KC_Vector3f& aPosi
   return locUnit->AddQueuedOrder(1, aPosition);
 }
 
-bool SYP_Player::BridgeLayerIsBridge()
+bool SYP_Player::BridgeLayerIsBridge(uint16_t aBridgeLayer)
 {
-  return false;
+  SYP_Unit* locUnit = FindUnit(aBridgeLayer);
+  SYP_BridgeLayer* locLayer = locUnit ? locUnit->GetBridgeLayer() : nullptr;
+  if (!locLayer)
+  {
+    SYP_EVENT_TRACE(TRACE_DEBUG, "BridgeLayerIsBridge")("unit '%d' did not exist.", aBridgeLayer);
+    return false;
+  }
+  // The unit itself is the laid bridge, where it stands.
+  return locLayer->LayBridge(locUnit->GetHeading(), *locUnit->GetPosition(), true);
 }
 
 // ---- The own team's line of sight -----------------------------------------------------------------

@@ -14,7 +14,7 @@ public:
   bool SpectatorJoinedTeam(uint8_t, int, int) override { return true; }
   bool SendMatchReadyCheck() override { return true; }
   bool MatchStarting(float) override { return true; }
-  bool Unnamed9() override { return true; }
+  bool PlayerConnected(uint8_t) override { return true; }
   bool MakeVote(uint8_t, int, float, int, unsigned, const char*) override { return true; }
   bool VoteEnded(int, float, int, unsigned, const char*, bool) override { return true; }
   bool Vote(uint8_t, bool) override { return true; }
@@ -106,7 +106,7 @@ public:
   bool Unnamed92() override { return true; }
   bool ClearOrderQueue(uint16_t) override { return true; }
   bool MoverIsMoving(uint16_t, const KC_Vector3f&, float, int) override { return true; }
-  bool MoverCantMove(uint16_t aUnitId) override { return true; }
+  bool MoverCantMove(uint16_t, const KC_Vector3f&, float) override { return true; }
   bool MoverIsFollowing(uint16_t aUnitId) override { return true; }
   bool MoverCantFollow(uint16_t aUnitId) override { return true; }
   bool MoverHalted(uint16_t) override { return true; }
@@ -124,7 +124,7 @@ public:
   bool ShooterQueuedAttack(uint16_t, const KC_Vector3f&) override { return true; }
   bool SpawnerSetPayload() override { return true; }
   bool SpawnerCantSetPayload() override { return true; }
-  bool ContainerWillLoad(uint16_t aContainerId, int aSquadId) override { return true; }
+  bool ContainerWillLoad(uint16_t, int, const KC_Vector3f&) override { return true; }
   bool ContainerCantLoad(uint16_t aContainerId, int anOtherId) override { return true; }
   bool ContainerCantUnload(uint16_t aContainerId, int anOtherId) override { return true; }
   bool ContainerCantUnloadAll(uint16_t aContainerId) override { return true; }
@@ -142,7 +142,7 @@ public:
   bool Unnamed128(uint16_t aUnitId) override { return true; }
   bool BridgeLayerWillRemoveBridge(int) override { return true; }
   bool Unnamed130(uint16_t aUnitId) override { return true; }
-  bool BridgeLayerIsBridge() override { return true; }
+  bool BridgeLayerIsBridge(uint16_t) override { return true; }
   bool UnitSetFireBehaviour(uint16_t, int) override { return true; }
   bool UnitSetMaxSpeedModifier(uint16_t, float) override { return true; }
   bool Unnamed133() override { return true; }

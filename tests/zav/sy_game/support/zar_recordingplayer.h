@@ -40,7 +40,7 @@ public:
   ZAR_RECORDED_EVENT_WITH(ClearOrderQueue, uint16_t)
   ZAR_RECORDED_EVENT_WITH(MoverQueued, uint16_t, const KC_Vector3f&, float, float)
   ZAR_RECORDED_EVENT_WITH(ShooterQueuedAttack, uint16_t, const KC_Vector3f&)
-  ZAR_RECORDED_EVENT_WITH(MoverCantMove, uint16_t)
+  ZAR_RECORDED_EVENT_WITH(MoverCantMove, uint16_t, const KC_Vector3f&, float)
   ZAR_RECORDED_EVENT_WITH(ShooterIsAttacking_Unit, uint16_t)
   ZAR_RECORDED_EVENT_WITH(ShooterIsAttacking_Pos, uint16_t)
   ZAR_RECORDED_EVENT_WITH(ShooterCantAttack_Unit, uint16_t)
@@ -48,7 +48,7 @@ public:
   ZAR_RECORDED_EVENT_WITH(SupportThingReady, int)
   ZAR_RECORDED_EVENT(SpawnerCantSetPayload)
   ZAR_RECORDED_EVENT_WITH(SupportThingMarkerStopped, int)
-  ZAR_RECORDED_EVENT_WITH(ContainerWillLoad, uint16_t, int)
+  ZAR_RECORDED_EVENT_WITH(ContainerWillLoad, uint16_t, int, const KC_Vector3f&)
   ZAR_RECORDED_EVENT_WITH(SpecialAbilityStartProcessing, uint16_t, int, float)
 #undef ZAR_RECORDED_EVENT_WITH
 #undef ZAR_RECORDED_EVENT

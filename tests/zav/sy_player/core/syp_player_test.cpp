@@ -1600,14 +1600,14 @@ TEST_F(UnitEventTest, UnitSupportAndMatchEventsReachTheReplayWithTheirFields)
   };
   const std::vector<Case> locCases = {
     {"MoverCantMove aMover=9 aPosition.x=0.0 aPosition.y=0.0 aPosition.z=0.0 aHeading=0.0",
-     [](SYP_Player& p) { p.MoverCantMove(9); }},
+     [](SYP_Player& p) { p.MoverCantMove(9, KC_Vector3f(0.0f, 0.0f, 0.0f), 0.0f); }},
     {"MoverIsFollowing aMover=9 aUnit=65535", [](SYP_Player& p) { p.MoverIsFollowing(9); }},
     {"MoverCantFollow aMover=9 aUnit=65535", [](SYP_Player& p) { p.MoverCantFollow(9); }},
     {"ShooterIsAttacking_Pos aShooter=9 aPosition.x=0.0 aPosition.y=0.0 aPosition.z=0.0",
      [](SYP_Player& p) { p.ShooterIsAttacking_Pos(9); }},
     {"ShooterCantAttack_Unit aShooter=9 aTargetUnit=65535", [](SYP_Player& p) { p.ShooterCantAttack_Unit(9); }},
     {"ContainerWillLoad aContainer=9 aSquadId=3 aPosition.x=0.0 aPosition.y=0.0 aPosition.z=0.0",
-     [](SYP_Player& p) { p.ContainerWillLoad(9, 3); }},
+     [](SYP_Player& p) { p.ContainerWillLoad(9, 3, KC_Vector3f(0.0f, 0.0f, 0.0f)); }},
     {"ResidentCantEnterBuilding aResident=9 aBuilding=0", [](SYP_Player& p) { p.ResidentCantEnterBuilding(9); }},
     {"UnitSetOwner aUnit=9 playerId=0", [](SYP_Player& p) { p.UnitSetOwner(9, p.GetPlayerInfo()); }},
     {"SupportThingUsed anId=5 aPosition.x=0.0 aPosition.y=0.0 aPosition.z=0.0",
@@ -1715,7 +1715,7 @@ TEST_F(UnitEventTest, OnlyTheRefusalsOfAUnitPlayItsCannotVoice)
     {"ShooterCantAttack_Unit", [](SYP_Player& p) { return p.ShooterCantAttack_Unit(11); }, true},
     {"ShooterCantAttack_Pos", [](SYP_Player& p) { return p.ShooterCantAttack_Pos(11); }, false},
     {"ShooterCantAttack_UnitList", [](SYP_Player& p) { return p.ShooterCantAttack_UnitList(11); }, false},
-    {"MoverCantMove", [](SYP_Player& p) { return p.MoverCantMove(11); }, true},
+    {"MoverCantMove", [](SYP_Player& p) { return p.MoverCantMove(11, KC_Vector3f(0.0f, 0.0f, 0.0f), 0.0f); }, true},
     {"RepairerCantRepair", [](SYP_Player& p) { return p.RepairerCantRepair(11, 12); }, true},
     {"UnitCantStop", [](SYP_Player& p) { return p.UnitCantStop(11); }, false},
     {"ContainerCantUnloadAll", [](SYP_Player& p) { return p.ContainerCantUnloadAll(11); }, false},
@@ -1731,7 +1731,7 @@ TEST_F(UnitEventTest, OnlyTheRefusalsOfAUnitPlayItsCannotVoice)
   locVoices.clear();
   EXPECT_TRUE(myPlayer->ShooterCantAttack_Unit(900));
   EXPECT_TRUE(myPlayer->RepairerCantRepair(900, 11));
-  EXPECT_FALSE(myPlayer->MoverCantMove(900));
+  EXPECT_FALSE(myPlayer->MoverCantMove(900, KC_Vector3f(0.0f, 0.0f, 0.0f), 0.0f));
   EXPECT_TRUE(locVoices.empty());
 }
 
@@ -1769,14 +1769,14 @@ TEST_F(UnitEventTest, ATransportPickingUpAnAlliedSquadSaysSo)
   ASSERT_NE(locOwn, nullptr);
   Trace::ourScreenMessages.clear();
   ASSERT_EQ(locAlly->GetSquadId(), 7);
-  EXPECT_TRUE(myPlayer->ContainerWillLoad(20, locOwn->GetSquadId()));
+  EXPECT_TRUE(myPlayer->ContainerWillLoad(20, locOwn->GetSquadId(), KC_Vector3f(6.0f, 0.0f, 0.0f)));
   EXPECT_TRUE(Trace::ourScreenMessages.empty());
-  EXPECT_TRUE(myPlayer->ContainerWillLoad(20, locAlly->GetSquadId()));
+  EXPECT_TRUE(myPlayer->ContainerWillLoad(20, locAlly->GetSquadId(), KC_Vector3f(5.0f, 0.0f, 0.0f)));
   ASSERT_EQ(Trace::ourScreenMessages.size(), 1u);
   EXPECT_EQ(Trace::ourScreenMessages[0].second, "Picking up allies for transport");
   // An unknown squad or a missing transport says nothing.
-  EXPECT_TRUE(myPlayer->ContainerWillLoad(20, 99));
-  EXPECT_FALSE(myPlayer->ContainerWillLoad(400, locAlly->GetSquadId()));
+  EXPECT_TRUE(myPlayer->ContainerWillLoad(20, 99, KC_Vector3f(0.0f, 0.0f, 0.0f)));
+  EXPECT_FALSE(myPlayer->ContainerWillLoad(400, locAlly->GetSquadId(), KC_Vector3f(0.0f, 0.0f, 0.0f)));
   EXPECT_EQ(Trace::ourScreenMessages.size(), 1u);
 }
 
@@ -2633,4 +2633,36 @@ TEST_F(UnitStateTest, AnAcquiredTargetTellsTheGunsWhoseUnitTheyAimAt)
   EXPECT_FALSE(myPlayer->ShooterAcquiredTarget(60, 300));
   EXPECT_FALSE(myPlayer->ShooterAcquiredTarget(62, 61));
   EXPECT_EQ(CountContaining(Trace::ourEvents, "record ShooterAcquiredTarget 60 61"), 1);
+}
+
+#include "zavp_feedbackmarkercontainer.h"
+
+TEST_F(UnitEventTest, TheWheresOfARefusedMoveAndAFarMeetingPointAreMarked)
+{
+  ASSERT_NE(Create(), nullptr);
+  SYP_UnitSelection* s = myPlayer->GetUnitSelection();
+  ASSERT_NE(s, nullptr);
+  ZAVP_FeedbackMarkerContainer& m = s->GetFeedbackMarkers();
+  ASSERT_TRUE(Make(20, "jeep", 0.0f, 0.0f));
+  ASSERT_TRUE(Make(21, "rifleman", 10.0f, 0.0f, nullptr, 7));
+  ASSERT_TRUE(Make(22, "rifleman", 14.0f, 0.0f, nullptr, 7));
+  // A refused move marks where the unit could not go; a missing unit or a
+  // place that is no number marks nothing.
+  EXPECT_TRUE(myPlayer->MoverCantMove(21, KC_Vector3f(50.0f, 0.0f, 60.0f), 0.5f));
+  EXPECT_EQ(m.Count(ZAVP_FeedbackMarkerContainer::KIND_DENIED), 1);
+  myPlayer->MoverCantMove(300, KC_Vector3f(1.0f, 0.0f, 1.0f), 0.0f);
+  myPlayer->MoverCantMove(21, KC_Vector3f(std::nanf(""), 0.0f, 1.0f), 0.0f);
+  EXPECT_EQ(m.Count(ZAVP_FeedbackMarkerContainer::KIND_DENIED), 1);
+  EXPECT_EQ(CountContaining(Trace::ourEvents, "record MoverCantMove 21 50 0 60 0.5"), 1);
+  // The squad stands around (12, 0): a meeting point 20 away on the ground
+  // is near, 20.5 away is marked.
+  const int locBefore = m.Count(ZAVP_FeedbackMarkerContainer::KIND_PICK_UP);
+  EXPECT_TRUE(myPlayer->ContainerWillLoad(20, 7, KC_Vector3f(12.0f, 30.0f, 20.0f)));
+  EXPECT_EQ(m.Count(ZAVP_FeedbackMarkerContainer::KIND_PICK_UP), locBefore);
+  EXPECT_TRUE(myPlayer->ContainerWillLoad(20, 7, KC_Vector3f(32.5f, 0.0f, 0.0f)));
+  EXPECT_EQ(m.Count(ZAVP_FeedbackMarkerContainer::KIND_PICK_UP), locBefore + 1);
+  EXPECT_EQ(CountContaining(Trace::ourEvents, "record ContainerWillLoad 20 7 32.5 0 0"), 1);
+  // Only a unit with a bridge layer can become the bridge.
+  EXPECT_FALSE(myPlayer->BridgeLayerIsBridge(21));
+  EXPECT_FALSE(myPlayer->BridgeLayerIsBridge(300));
 }
