@@ -839,9 +839,13 @@ bool SYP_Player::IsCameraInputHeld() const
   static const char* const locServicePages[] = {"KorlinkIM_Ingame_WIP",        "KorlinkIMDialog_WIP",
                                                 "KorlinkClanGuestbook_WIP",    "KorlinkProfileGuestbook_WIP",
                                                 "KorlinkProfileEdit_WIP",      "KorlinkAbuseReport"};
+  static int locIds[6] = {};
+  if (!locIds[0])
+    for (int i = 0; i < 6; ++i)
+      locIds[i] = int(KC_Adler32Hash(locServicePages[i]));
   if (myGuiManager)
-    for (const char* locPage : locServicePages)
-      if (myGuiManager->IsGuiActive(int(KC_Adler32Hash(locPage))))
+    for (int locId : locIds)
+      if (myGuiManager->IsGuiActive(locId))
         return true;
   // A camera report's comment being typed, or the objective view's fade.
   if (IsEditingCameraReport())

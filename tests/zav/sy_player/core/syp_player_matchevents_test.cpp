@@ -1095,3 +1095,21 @@ TEST_F(MatchEventTest, TheMaximumAPGoesIntoTheMissionStatisticsOfTheOwnTeam)
   EXPECT_EQ(myStats.GetMaxAP(0), 0);
   EXPECT_EQ(myStats.GetMaxAP(1), 0);
 }
+
+TEST_F(MatchEventTest, TheHostsScriptTextAndAConnectedPlayerArriveThroughTheInterface)
+{
+  ASSERT_NE(Create(true), nullptr);
+  SYCO_IPlayer& p = *myPlayer;
+  char locOutput[16] = "untouched";
+  // A multiplayer host's text is refused through the slot as well.
+  EXPECT_FALSE(p.RunScriptCommand("import os", locOutput, sizeof(locOutput)));
+  EXPECT_STREQ(locOutput, "");
+  EXPECT_EQ(Seen::Calls("script import os"), 0);
+  // A connected player's first flag byte is set; a slot past the players is ignored.
+  SYCO_PlayerInfo* locRecord = myPlayer->GetMissionInfo()->GetPlayerInfo(4);
+  ASSERT_NE(locRecord, nullptr);
+  locRecord->myObserverFlag = 0;
+  EXPECT_TRUE(p.PlayerConnected(4));
+  EXPECT_EQ(locRecord->myObserverFlag, 1);
+  EXPECT_TRUE(p.PlayerConnected(200));
+}
