@@ -1042,7 +1042,7 @@ bool SY_AIPlayer::SpecialAbilityStartProcessing(uint16_t, int, float)
   return true;
 }
 
-bool SY_AIPlayer::PlayerEntersGame()
+bool SY_AIPlayer::PlayerEntersGame(uint8_t, const EnteringPlayer&)
 {
   return true;
 }

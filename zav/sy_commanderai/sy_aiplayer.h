@@ -67,7 +67,7 @@ public:
   bool SpecialAbilityPending(uint16_t aUnitId, int anAbilityId) override;
   bool PlayerError(const char* aText) override;
   bool UpdateLOS(const int* someVisibleIds, int aCount) override;
-  bool PlayerEntersGame() override;
+  bool PlayerEntersGame(uint8_t aSlot, const EnteringPlayer& aRecord) override;
   bool PlayerLeavesGame(uint8_t aSlot, float aRemovalTime) override;
   bool PlayerReceiveChat(const SYCO_PlayerInfo* aSender, const wchar_t* aMessage, bool aTeamChatFlag) override;
   bool PlayerReceiveChatPrivate(uint8_t, const wchar_t*) override;

@@ -148,7 +148,17 @@ public:
   virtual bool PlayerError(const char* aText) = 0;
   // The ids of the units the player's side sees now.
   virtual bool UpdateLOS(const int* someVisibleIds, int aCount) = 0;
-  virtual bool PlayerEntersGame() = 0;
+  // What the match tells of a player entering it.
+  struct EnteringPlayer
+  {
+    int myTeam;
+    const KC_LocChar* myName;
+    uint8_t myReadyFlag;
+    uint8_t myType;
+    int myRole;
+    uint8_t myAdminFlag;
+  };
+  virtual bool PlayerEntersGame(uint8_t aSlot, const EnteringPlayer& aRecord) = 0;
   virtual bool PlayerLeavesGame(uint8_t aSlot, float aRemovalTime) = 0;
   // A chat line from a player (null for a message of the game), to the
   // sender's team only or to everybody.

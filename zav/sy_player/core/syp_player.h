@@ -549,7 +549,6 @@ public:
   bool SpecialAbilityPending(uint16_t aUnitId, int anAbilityId) override;
   bool PlayerError(const char* aText) override;
   bool UpdateLOS(const int* someVisibleIds, int aCount) override;
-  bool PlayerEntersGame() override;
   bool PlayerLeavesGame(uint8_t aSlot, float aRemovalTime) override;
   bool PlayerReceiveChat(const SYCO_PlayerInfo* aSender, const wchar_t* aMessage, bool aTeamChatFlag) override;
   bool RequestStartingUnits() override;
@@ -1058,15 +1057,6 @@ public:
     bool myShipFlag;
   };
   // The record a player enters the game with.
-  struct EnteringPlayer
-  {
-    int myTeam;
-    const KC_LocChar* myName;
-    uint8_t myReadyFlag;
-    uint8_t myType;
-    int myRole;
-    uint8_t myAdminFlag;
-  };
   struct PresetTeam
   {
     uint32_t myProfileId;
@@ -1174,7 +1164,7 @@ public:
   bool MakeVote(uint8_t aSlot, int aVote, float aFloat, int anInt, unsigned aUInt, const char* aText) override;
   bool VoteEnded(int aVote, float aFloat, int anInt, unsigned aUInt, const char* aText, bool aResultFlag) override;
   bool Vote(uint8_t aSlot, bool aYesFlag) override;
-  bool PlayerEntersGame(uint8_t aSlot, const EnteringPlayer& aRecord);
+  bool PlayerEntersGame(uint8_t aSlot, const EnteringPlayer& aRecord) override;
   bool PlayerReceiveChatPrivate(uint8_t aSlot, const wchar_t* aMessage) override;
   bool PlayerChooseRole(float aTimeToGameStart);
   bool SetTeamLeadSlot(uint8_t aSlot, bool anOnFlag);

@@ -513,12 +513,6 @@ bool SYP_Player::PlayerError(const char* aText)
   return true;
 }
 
-bool SYP_Player::PlayerEntersGame()
-{
-  Record("PlayerEntersGame");
-  return false;
-}
-
 bool SYP_Player::PlayerEntersGame(uint8_t aSlot, const EnteringPlayer& aRecord)
 {
   const KC_String locName = locNarrow(aRecord.myName);

@@ -24,7 +24,7 @@ public:
   bool SpecialAbilityPending(uint16_t aUnitId, int anAbilityId) override { return true; }
   bool PlayerError(const char* aText) override { return true; }
   bool UpdateLOS(const int* someVisibleIds, int aCount) override { return true; }
-  bool PlayerEntersGame() override { return true; }
+  bool PlayerEntersGame(uint8_t, const EnteringPlayer&) override { return true; }
   bool PlayerLeavesGame(uint8_t, float) override { return true; }
   bool PlayerReceiveChat(const SYCO_PlayerInfo*, const wchar_t*, bool) override { return true; }
   bool PlayerReceiveChatPrivate(uint8_t, const wchar_t*) override { return true; }

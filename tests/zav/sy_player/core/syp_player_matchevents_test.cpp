@@ -968,20 +968,6 @@ TEST_F(MatchEventTest, SlotsWithoutTheirArgumentsAreRecordedAndApplyNothing)
 {
   ASSERT_NE(Create(), nullptr);
   SYCO_IPlayer& p = *myPlayer;
-  const struct
-  {
-    const char* myName;
-    bool (*myCall)(SYCO_IPlayer&);
-  } locCases[] = {
-    {"PlayerEntersGame", [](SYCO_IPlayer& q) { return q.PlayerEntersGame(); }},
-  };
-  for (const auto& c : locCases)
-  {
-    Seen::Reset();
-    EXPECT_FALSE(c.myCall(p)) << c.myName;
-    EXPECT_EQ(Seen::ourCalls, std::vector<std::string>{std::string("record ") + c.myName});
-    EXPECT_TRUE(Seen::ourRequests.empty()) << c.myName;
-  }
   // The match's slots carry their event's arguments through the interface
   // and record them first.
   const struct
@@ -997,6 +983,11 @@ TEST_F(MatchEventTest, SlotsWithoutTheirArgumentsAreRecordedAndApplyNothing)
     {"record Vote 3 1", [](SYCO_IPlayer& q) { return q.Vote(3, true); }},
     {"record ShowSystemMessage 21 0 1", [](SYCO_IPlayer& q) { return q.ShowSystemMessage(21, 0, true, nullptr); }},
     {"record UpdateTickSpeed 3", [](SYCO_IPlayer& q) { return q.UpdateTickSpeed(3); }},
+    {"record PlayerEntersGame 3 2 Eve 1 0 4 0",
+     [](SYCO_IPlayer& q) {
+       static const KC_LocChar locName[] = {'E', 'v', 'e', 0};
+       return q.PlayerEntersGame(3, SYCO_IPlayer::EnteringPlayer{2, locName, 1, 0, 4, 0});
+     }},
     {"record SetUnitPrisoner 5 1", [](SYCO_IPlayer& q) { return q.SetUnitPrisoner(5, true); }},
   };
   for (const auto& c : locSlots)
