@@ -477,7 +477,7 @@ bool SY_AIPlayer::MoverIsMoving(uint16_t aMoverId, const KC_Vector3f&, float, in
   return true;
 }
 
-bool SY_AIPlayer::MoverCantMove(uint16_t aUnitId)
+bool SY_AIPlayer::MoverCantMove(uint16_t aUnitId, const KC_Vector3f&, float)
 {
   return SetResponse(aUnitId, 1);
 }
@@ -553,7 +553,7 @@ bool SY_AIPlayer::SpawnerCantSetPayload()
   return false;
 }
 
-bool SY_AIPlayer::ContainerWillLoad(uint16_t aContainerId, int aSquadId)
+bool SY_AIPlayer::ContainerWillLoad(uint16_t aContainerId, int aSquadId, const KC_Vector3f&)
 {
   KC_DEBUG("SY_AIPlayer::ContainerWillLoad(): container %d will load squad %d", (int)aContainerId, aSquadId);
   return SetResponse(aContainerId, 0);
@@ -1012,7 +1012,7 @@ bool SY_AIPlayer::MatchStarting(float)
   return true;
 }
 
-bool SY_AIPlayer::Unnamed9()
+bool SY_AIPlayer::PlayerConnected(uint8_t)
 {
   return true;
 }
@@ -1037,12 +1037,12 @@ bool SY_AIPlayer::SetAPReductionLevel(int, bool)
   return true;
 }
 
-bool SY_AIPlayer::SpecialAbilityStartProcessing()
+bool SY_AIPlayer::SpecialAbilityStartProcessing(uint16_t, int, float)
 {
   return true;
 }
 
-bool SY_AIPlayer::PlayerEntersGame()
+bool SY_AIPlayer::PlayerEntersGame(uint8_t, const EnteringPlayer&)
 {
   return true;
 }
@@ -1237,7 +1237,7 @@ bool SY_AIPlayer::RemoveUnlockedUnit(uint32_t)
   return true;
 }
 
-bool SY_AIPlayer::BroadcastLongMove()
+bool SY_AIPlayer::BroadcastLongMove(uint16_t, const KC_Vector2f&)
 {
   return true;
 }
@@ -1277,7 +1277,7 @@ bool SY_AIPlayer::Unnamed92()
   return true;
 }
 
-bool SY_AIPlayer::ClearOrderQueue()
+bool SY_AIPlayer::ClearOrderQueue(uint16_t)
 {
   return true;
 }
@@ -1287,12 +1287,12 @@ bool SY_AIPlayer::MoverHalted(uint16_t)
   return true;
 }
 
-bool SY_AIPlayer::MoverQueued()
+bool SY_AIPlayer::MoverQueued(uint16_t, const KC_Vector3f&, float, float)
 {
   return true;
 }
 
-bool SY_AIPlayer::ShooterAcquiredTarget()
+bool SY_AIPlayer::ShooterAcquiredTarget(uint16_t, uint16_t)
 {
   return true;
 }
@@ -1302,7 +1302,7 @@ bool SY_AIPlayer::SwitchShooter(uint16_t, int)
   return true;
 }
 
-bool SY_AIPlayer::ShooterQueuedAttack()
+bool SY_AIPlayer::ShooterQueuedAttack(uint16_t, const KC_Vector3f&)
 {
   return true;
 }
@@ -1312,7 +1312,7 @@ bool SY_AIPlayer::SpawnerSetPayload()
   return true;
 }
 
-bool SY_AIPlayer::BridgeLayerIsBridge()
+bool SY_AIPlayer::BridgeLayerIsBridge(uint16_t)
 {
   return true;
 }
@@ -1407,7 +1407,7 @@ bool SY_AIPlayer::RefreshRoleUnitTypes()
   return true;
 }
 
-bool SY_AIPlayer::ShowSystemMessage()
+bool SY_AIPlayer::ShowSystemMessage(int, int, bool, const wchar_t*)
 {
   return true;
 }
@@ -1467,7 +1467,7 @@ bool SY_AIPlayer::Unnamed161()
   return true;
 }
 
-bool SY_AIPlayer::UpdateTickSpeed()
+bool SY_AIPlayer::UpdateTickSpeed(int)
 {
   return true;
 }
@@ -1552,7 +1552,7 @@ bool SY_AIPlayer::SetGameModeData_Float(int, float)
   return true;
 }
 
-bool SY_AIPlayer::SetUnitPrisoner()
+bool SY_AIPlayer::SetUnitPrisoner(int, bool)
 {
   return true;
 }
@@ -1592,8 +1592,10 @@ bool SY_AIPlayer::SetPauseState(bool)
   return true;
 }
 
-bool SY_AIPlayer::Unnamed193()
+bool SY_AIPlayer::RunScriptCommand(const char*, char* anOutput, int anOutputSize)
 {
+  if (anOutput && anOutputSize > 0)
+    anOutput[0] = '\0';
   return true;
 }
 

@@ -423,7 +423,7 @@ bool ZAR_Container::LoadSquad(int aSquadId, bool anInstantFlag)
         u->Stop();
     }
     if (SYCO_IPlayer* locOwner = myHost->GetOwnerInterface())
-      locOwner->ContainerWillLoad(myHost->GetId(), aSquadId);
+      locOwner->ContainerWillLoad(myHost->GetId(), aSquadId, locMeeting);
     return true;
   }
   for (ZAR_Unit* u : locSquad)

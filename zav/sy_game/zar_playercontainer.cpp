@@ -120,16 +120,17 @@ void ZAR_PlayerContainer::UpdateTick(int aFirstSideValue, int aSecondSideValue)
     if (!locPlayer)
       continue;
     int locTeam = GetTeamOf(locPlayer);
+    int locValue = 0;
     if (locTeams && locTeam == locTeams->GetFirstTeam())
-      (void)aFirstSideValue;
+      locValue = aFirstSideValue;
     else if ((locTeams && locTeam == locTeams->GetSecondTeam()) || (locPlayer->IsSpectator() && locTeam == 0))
-      (void)aSecondSideValue;
+      locValue = aSecondSideValue;
     else
     {
       KC_ERROR("ZAR_PlayerContainer::UpdateTick: Invalid team");
       continue;
     }
-    locPlayer->UpdateTickSpeed();
+    locPlayer->UpdateTickSpeed(locValue);
   }
 }
 
@@ -305,7 +306,8 @@ void ZAR_PlayerContainer::AddFriendlyFireScore(SYCO_IPlayer* aPlayer, float anAm
   if (myGame->myDedicatedServerFlag && myGame->myFriendlyFireLimit >= 0 &&
       locPlayer->GetFriendlyFirePenalty() > (float)myGame->myFriendlyFireLimit && !locPlayer->IsMarkedForRemoval())
   {
-    aPlayer->ShowSystemMessage();
+    // The friendly-fire kick's text, as a popup.
+    aPlayer->ShowSystemMessage(21, 0, true, nullptr);
     RemovePlayer(aPlayer, false, "ZAR_PlayerContainer::AddFriendlyFireScore() kicked player");
   }
 }

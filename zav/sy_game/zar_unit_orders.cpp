@@ -32,7 +32,7 @@ void ZAR_Unit::ClearOrders()
   myQueuedOrders.DeleteAll();
   myPatrolWayPoints.RemoveAll();
   if (SYCO_IPlayer* locOwner = GetOwnerInterface())
-    locOwner->ClearOrderQueue();
+    locOwner->ClearOrderQueue(GetId());
 }
 
 bool ZAR_Unit::GiveMoverOrder(const char* aFunction, bool aSimplifiedFlag, const KC_Vector3f& aPosition,
@@ -58,7 +58,7 @@ bool ZAR_Unit::GiveMoverOrder(const char* aFunction, bool aSimplifiedFlag, const
   if (!LeaveRelations(aPosition))
   {
     SYCO_IPlayer* locOwner = GetOwnerInterface();
-    aResult = !locOwner || locOwner->MoverCantMove(myId);
+    aResult = !locOwner || locOwner->MoverCantMove(myId, aPosition, aHeading);
     if (!aResult)
       KC_ERROR("%s: ZAR_Unit::MoveToPosition() - Failed: no owner or MoverCantMove", aFunction);
     return false;
@@ -99,7 +99,7 @@ bool ZAR_Unit::MoveToPosition(const KC_Vector3f& aPosition, float aHeading, floa
   SYCO_IPlayer* locOwner = GetOwnerInterface();
   if (!locOwner)
     return true;
-  return locResult ? locOwner->MoverIsMoving(GetId(), aPosition, aHeading, 1) : locOwner->MoverCantMove(myId);
+  return locResult ? locOwner->MoverIsMoving(GetId(), aPosition, aHeading, 1) : locOwner->MoverCantMove(myId, aPosition, aHeading);
 }
 
 bool ZAR_Unit::SimplifiedMoveToPosition(const KC_Vector3f& aPosition, float aHeading, float aSpeed, int aPathOption,
@@ -401,7 +401,7 @@ bool ZAR_Unit::QueueMove(const KC_Vector3f& aPosition, float aHeading, float aSp
   locOrder->myPathTypeOverride = (uint16_t)aPathTypeOverride;
   myQueuedOrders.Add(locOrder);
   SYCO_IPlayer* locOwner = GetOwnerInterface();
-  return !locOwner || locOwner->MoverQueued();
+  return !locOwner || locOwner->MoverQueued(GetId(), aPosition, aHeading, aSpeed);
 }
 
 bool ZAR_Unit::QueueAttack(const ZAR_Unit* aTarget)
@@ -415,7 +415,7 @@ bool ZAR_Unit::QueueAttack(const ZAR_Unit* aTarget)
   locOrder->myTargetList[0] = (locOrder->myTargetList[0] & 0xFFFF0000u) | aTarget->GetId();
   myQueuedOrders.Add(locOrder);
   SYCO_IPlayer* locOwner = GetOwnerInterface();
-  return !locOwner || locOwner->ShooterQueuedAttack();
+  return !locOwner || locOwner->ShooterQueuedAttack(GetId(), aTarget->GetPosition());
 }
 
 bool ZAR_Unit::IsSpecialistType() const

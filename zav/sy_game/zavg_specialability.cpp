@@ -170,7 +170,8 @@ void ZAVG_AbstractAbility::TellPending()
 void ZAVG_AbstractAbility::TellProcessing()
 {
   if (SYCO_IPlayer* locOwner = myHost->GetOwnerInterface())
-    locOwner->SpecialAbilityStartProcessing();
+    // A mode works until its unit leaves the state: no time limit.
+    locOwner->SpecialAbilityStartProcessing(myHost->GetId(), (int)myAbilityId, 0.0f);
 }
 
 void ZAVG_AbstractAbility::Update()

@@ -386,6 +386,16 @@ namespace
     case 38:
       aPlayer.RequestSent(r.Small(), r.Small(), r.Float(), r.Float(), r.Int());
       aPlayer.RequestAccepted(r.Int(), r.Small());
+      aPlayer.MoverQueued((uint16_t)r.Int(), r.Vector(), r.Float(), r.Float());
+      aPlayer.ShooterQueuedAttack((uint16_t)r.Int(), r.Vector());
+      aPlayer.BroadcastLongMove((uint16_t)r.Int(), KC_Vector2f(r.Float(), r.Float()));
+      aPlayer.SpecialAbilityStartProcessing((uint16_t)r.Int(), r.Int(), r.Float());
+      aPlayer.ClearOrderQueue((uint16_t)r.Int());
+      aPlayer.MoverCantMove((uint16_t)r.Int(), r.Vector(), r.Float());
+      aPlayer.ContainerWillLoad((uint16_t)r.Int(), r.Int(), r.Vector());
+      aPlayer.BridgeLayerIsBridge((uint16_t)r.Int());
+      aPlayer.ShooterAcquiredTarget((uint16_t)r.Int(), (uint16_t)r.Int());
+      aPlayer.PlayerConnected(r.Byte());
       break;
     default:
       aPlayer.SetTimeFrozen(r.Byte() & 1);

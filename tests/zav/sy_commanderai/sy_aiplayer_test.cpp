@@ -138,7 +138,7 @@ TEST(SY_AIPlayer, OrderEventsSetTheKnownUnitsResponseAndRefuseUnknownUnits)
     {"MoverIsMoving", [&](uint16_t u) { return b.MoverIsMoving(u, o, 0, 0); }, 0},
     {"MoverIsFollowing", [&](uint16_t u) { return b.MoverIsFollowing(u); }, 0},
     {"UnitStopped", [&](uint16_t u) { return b.UnitStopped(u); }, 0},
-    {"MoverCantMove", [&](uint16_t u) { return b.MoverCantMove(u); }, 1},
+    {"MoverCantMove", [&](uint16_t u) { return b.MoverCantMove(u, KC_Vector3f(0.0f, 0.0f, 0.0f), 0.0f); }, 1},
     {"MoverCantFollow", [&](uint16_t u) { return b.MoverCantFollow(u); }, 1},
     {"UnitCantStop", [&](uint16_t u) { return b.UnitCantStop(u); }, 1},
     {"ShooterCantAttack_UnitList", [&](uint16_t u) { return b.ShooterCantAttack_UnitList(u); }, 1},
@@ -156,7 +156,7 @@ TEST(SY_AIPlayer, OrderEventsSetTheKnownUnitsResponseAndRefuseUnknownUnits)
     {"ShooterIsAttacking_UnitList", [&](uint16_t u) { return b.ShooterIsAttacking_UnitList(u); }, 0},
     {"ShooterIsAttacking_Unit", [&](uint16_t u) { return b.ShooterIsAttacking_Unit(u); }, 0},
     {"ShooterIsAttacking_Pos", [&](uint16_t u) { return b.ShooterIsAttacking_Pos(u); }, 0},
-    {"ContainerWillLoad", [&](uint16_t u) { return b.ContainerWillLoad(u, 9); }, 0},
+    {"ContainerWillLoad", [&](uint16_t u) { return b.ContainerWillLoad(u, 9, KC_Vector3f(0.0f, 0.0f, 0.0f)); }, 0},
     {"UnitWillLoadQueued", [&](uint16_t u) { return b.UnitWillLoadQueued(u, 9); }, 0},
     {"ContainerWillUnloadAllQueued", [&](uint16_t u) { return b.ContainerWillUnloadAllQueued(u); }, 0},
     {"ResidentWillEnterBuilding", [&](uint16_t u) { return b.ResidentWillEnterBuilding(u); }, 0},
@@ -187,7 +187,7 @@ TEST(SY_AIPlayer, ContainerAndRepairEventsLogTheirUnits)
 {
   BotFixture f;
   ZavDebugCapture locLog;
-  EXPECT_TRUE(f.myPlayer->ContainerWillLoad(3, 17));
+  EXPECT_TRUE(f.myPlayer->ContainerWillLoad(3, 17, KC_Vector3f(0.0f, 0.0f, 0.0f)));
   EXPECT_TRUE(f.myPlayer->ContainerCantLoad(3, 4));
   EXPECT_TRUE(f.myPlayer->ContainerCantUnload(4, 3));
   EXPECT_TRUE(f.myPlayer->ContainerCantUnloadAll(4));

@@ -249,8 +249,10 @@ bool SYCO_IPlayer::Unnamed160(int, int)
   return true;
 }
 
-bool SYCO_IPlayer::Unnamed193()
+bool SYCO_IPlayer::RunScriptCommand(const char*, char* anOutput, int anOutputSize)
 {
+  if (anOutput && anOutputSize > 0)
+    anOutput[0] = '\0';
   return true;
 }
 

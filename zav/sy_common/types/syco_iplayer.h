@@ -6,6 +6,7 @@
 #pragma once
 
 #include "kc_stringutils.h"
+#include "kc_vector2f.h"
 #include "kc_vector3f.h"
 
 #include <cstdint>
@@ -127,7 +128,8 @@ public:
   virtual int GetSpectatorViewMode() const;
   virtual bool SendMatchReadyCheck() = 0;
   virtual bool MatchStarting(float anElapsedTime) = 0;
-  virtual bool Unnamed9() = 0;
+  // The player of the slot is connected to the match.
+  virtual bool PlayerConnected(uint8_t aSlot) = 0;
   virtual bool MakeVote(uint8_t aSlot, int aVote, float aFloat, int anInt, unsigned aUInt, const char* aText) = 0;
   virtual bool VoteEnded(int aVote, float aFloat, int anInt, unsigned aUInt, const char* aText, bool aResultFlag) = 0;
   virtual bool Vote(uint8_t aSlot, bool aYesFlag) = 0;
@@ -141,12 +143,23 @@ public:
   virtual bool SetAPReductionLevel(int aLevel, bool anApplyFlag);
   virtual bool EnableSpecialAbility(uint16_t aUnitId, int anAbilityId) = 0;
   virtual bool ResetSpecialAbility(uint16_t aUnitId, int anAbilityId) = 0;
-  virtual bool SpecialAbilityStartProcessing() = 0;
+  // A unit's ability starts its work, for at most the time (seconds).
+  virtual bool SpecialAbilityStartProcessing(uint16_t aUnitId, int anAbilityId, float aMaxTime) = 0;
   virtual bool SpecialAbilityPending(uint16_t aUnitId, int anAbilityId) = 0;
   virtual bool PlayerError(const char* aText) = 0;
   // The ids of the units the player's side sees now.
   virtual bool UpdateLOS(const int* someVisibleIds, int aCount) = 0;
-  virtual bool PlayerEntersGame() = 0;
+  // What the match tells of a player entering it.
+  struct EnteringPlayer
+  {
+    int myTeam;
+    const KC_LocChar* myName;
+    uint8_t myReadyFlag;
+    uint8_t myType;
+    int myRole;
+    uint8_t myAdminFlag;
+  };
+  virtual bool PlayerEntersGame(uint8_t aSlot, const EnteringPlayer& aRecord) = 0;
   virtual bool PlayerLeavesGame(uint8_t aSlot, float aRemovalTime) = 0;
   // A chat line from a player (null for a message of the game), to the
   // sender's team only or to everybody.
@@ -257,7 +270,8 @@ public:
   virtual bool SetState_Unit(uint16_t aUnitId, uint32_t aState, float aValue) = 0;
   virtual bool AddUnlockedUnit(uint32_t aUnitTypeId);
   virtual bool RemoveUnlockedUnit(uint32_t aUnitTypeId);
-  virtual bool BroadcastLongMove() = 0;
+  // A unit's far move target on the ground (x, z).
+  virtual bool BroadcastLongMove(uint16_t aMover, const KC_Vector2f& aPosition) = 0;
   // A tactical aid's taunt: the user's and the hit player's slots, the aid and its level.
   virtual bool SendTATaunt(uint8_t aUserSlot, uint8_t aHitSlot, int aTAIndex, int aLevel) = 0;
   virtual bool SetDirectControlMode() = 0;
@@ -266,30 +280,33 @@ public:
   virtual bool Unnamed90() = 0;
   virtual bool Unnamed91() = 0;
   virtual bool Unnamed92() = 0;
-  virtual bool ClearOrderQueue() = 0;
+  virtual bool ClearOrderQueue(uint16_t aUnitId) = 0;
   // A unit on its way: where to (the zero vector for a player that does not
   // own it), its heading and whether the visible order queue moves on.
   virtual bool MoverIsMoving(uint16_t aMoverId, const KC_Vector3f& aPosition, float aHeading, int anAdvanceFlag) = 0;
-  virtual bool MoverCantMove(uint16_t aUnitId) = 0;
+  virtual bool MoverCantMove(uint16_t aUnitId, const KC_Vector3f& aPosition, float aHeading) = 0;
   virtual bool MoverIsFollowing(uint16_t aUnitId) = 0;
   virtual bool MoverCantFollow(uint16_t aUnitId) = 0;
   virtual bool MoverHalted(uint16_t aUnitId) = 0;
   virtual bool UnitStopped(uint16_t aUnitId) = 0;
   virtual bool UnitCantStop(uint16_t aUnitId) = 0;
-  virtual bool MoverQueued() = 0;
+  // A move order queued behind the unit's current one.
+  virtual bool MoverQueued(uint16_t aMover, const KC_Vector3f& aPosition, float aHeading, float aSpeed) = 0;
   virtual bool ShooterIsAttacking_UnitList(uint16_t aUnitId) = 0;
   virtual bool ShooterIsAttacking_Unit(uint16_t aUnitId) = 0;
   virtual bool ShooterIsAttacking_Pos(uint16_t aUnitId) = 0;
   virtual bool ShooterCantAttack_UnitList(uint16_t aUnitId) = 0;
   virtual bool ShooterCantAttack_Unit(uint16_t aUnitId) = 0;
   virtual bool ShooterCantAttack_Pos(uint16_t aUnitId) = 0;
-  virtual bool ShooterAcquiredTarget() = 0;
+  virtual bool ShooterAcquiredTarget(uint16_t aShooter, uint16_t aTargetUnit) = 0;
   virtual bool SwitchShooter(uint16_t aUnitId, int aShooterIndex) = 0;
-  virtual bool ShooterQueuedAttack() = 0;
+  // An attack queued behind the unit's current order, at its target's place.
+  virtual bool ShooterQueuedAttack(uint16_t aShooter, const KC_Vector3f& aPosition) = 0;
   virtual bool SpawnerSetPayload() = 0;
   virtual bool SpawnerCantSetPayload() = 0;
   // Container events: the container first, then the unit or squad.
-  virtual bool ContainerWillLoad(uint16_t aContainerId, int aSquadId) = 0;
+  // The meeting point where the transport picks the squad up.
+  virtual bool ContainerWillLoad(uint16_t aContainerId, int aSquadId, const KC_Vector3f& aPosition) = 0;
   virtual bool ContainerCantLoad(uint16_t aContainerId, int anOtherId) = 0;
   virtual bool ContainerCantUnload(uint16_t aContainerId, int anOtherId) = 0;
   virtual bool ContainerCantUnloadAll(uint16_t aContainerId) = 0;
@@ -307,7 +324,8 @@ public:
   virtual bool Unnamed128(uint16_t aUnitId) = 0;
   virtual bool BridgeLayerWillRemoveBridge(int aValue) = 0;
   virtual bool Unnamed130(uint16_t aUnitId) = 0;
-  virtual bool BridgeLayerIsBridge() = 0;
+  // The bridge layer's unit is now the laid bridge.
+  virtual bool BridgeLayerIsBridge(uint16_t aBridgeLayer) = 0;
   virtual bool UnitSetFireBehaviour(uint16_t aUnitId, int aBehaviour) = 0;
   virtual bool UnitSetMaxSpeedModifier(uint16_t aUnitId, float aModifier) = 0;
   virtual bool Unnamed133() = 0;
@@ -348,7 +366,9 @@ public:
   virtual bool SetAllUnitsDisabled(bool aDisableFlag) = 0;
   // The local player: unit costs or purchase limits of its role changed.
   virtual bool RefreshRoleUnitTypes() = 0;
-  virtual bool ShowSystemMessage() = 0;
+  // A server text by its error number (0: the text argument itself), with a
+  // number and a text to fill in; a popup keeps a longer text.
+  virtual bool ShowSystemMessage(int anError, int anArgument, bool anIsPopup, const wchar_t* aTextArgument) = 0;
   // A message box of the mission by its name's hash, with its message id, a
   // unit, a place in the world and whether it blinks; hiding fades it out.
   virtual bool ShowMessageBox(uint32_t aHashedMessageBoxId, int aMsgId, int aUnitId, const KC_Vector3f& aWorldPos,
@@ -364,7 +384,7 @@ public:
   virtual bool Unnamed160(int aFirst, int aSecond);
   virtual bool Unnamed161() = 0;
   virtual bool UpdateBalanceFactor(float aFactor) = 0;
-  virtual bool UpdateTickSpeed() = 0;
+  virtual bool UpdateTickSpeed(int aTickSpeed) = 0;
   virtual bool AddAIUnitObjective(uint16_t aUnitId, const char* anObjectiveName) = 0;
   // A cloud: its kind, place, heading, time to live and the team value it
   // carries for its owner (0 without one).
@@ -394,7 +414,7 @@ public:
   virtual bool SpawnerSpawningDone(const int* someUnitIds, int aCount) = 0;
   virtual bool SetGameModeData_Int(int anIndex, int aValue) = 0;
   virtual bool SetGameModeData_Float(int aType, float aValue) = 0;
-  virtual bool SetUnitPrisoner() = 0;
+  virtual bool SetUnitPrisoner(int aUnit, bool aPrisonerFlag) = 0;
   virtual bool StartGameLogic() = 0;
   virtual bool StartGameTime() = 0;
   virtual bool Unnamed181() = 0;
@@ -411,7 +431,9 @@ public:
   virtual bool DestroyBuildingRelations_Unit(uint16_t aUnitId) = 0;
   // The unit id is 512 and the building id 0 for any.
   virtual bool DestroyBuildingRelations(int aKind, int aUnitId, uint32_t aBuildingId) = 0;
-  virtual bool Unnamed193();
+  // Script text for the player's script module, its answer in the output;
+  // the interface's own body runs nothing and answers true.
+  virtual bool RunScriptCommand(const char* aCommand, char* anOutput, int anOutputSize);
   virtual bool HostShuttingDown() = 0;
   virtual void ShutdownImminentWarning(int aValue);
   virtual bool Unnamed196() = 0;

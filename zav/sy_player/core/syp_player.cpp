@@ -5,6 +5,11 @@
 #include "kc_commandline.h"
 #include "kc_debug.h"
 #include "ki_time.h"
+#include "kc_stringutils.h"
+#include "kg_manager.h"
+#include "sy3d_pausemode.h"
+#include "za3d_moodmanager.h"
+#include "zavp_request.h"
 #include "ks2_engine.h"
 #include "sy3d_console.h"
 #include "syco_map.h"
@@ -45,6 +50,8 @@
 #include "zavp_specmeshcontainer.h"
 #include "zek.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -713,7 +720,7 @@ int SYP_Player::Update(bool aHandleInputFlag)
       SYP_PlayerHud::Input(*this);
     const bool locHudAllows =
       ourHooks.myHudAllowsCameraInput ? ourHooks.myHudAllowsCameraInput() : SYP_PlayerHud::AllowsCameraInput(*this);
-    if (myCamera && locHudAllows && !myFirstUpdateFlag && myCameraGlide.myIdleFlag)
+    if (myCamera && locHudAllows && !myFirstUpdateFlag && myCameraGlide.myIdleFlag && !IsCameraInputHeld())
       myCamera->Input(0);
   }
   // 9.
@@ -724,7 +731,18 @@ int SYP_Player::Update(bool aHandleInputFlag)
   // 10.
   const bool locEnded = ourHooks.myGameModeEnded && ourHooks.myGameModeEnded();
   if (locEnded && !myGameEndHandledFlag)
+  {
+    // The HUD goes to its end pages; an assault match in multiplayer ends
+    // on the round summary.
+    if (SYP_UIHandler* locHud = myUIHandler ? myUIHandler : ZAVP_Root::ourUIHandler)
+    {
+      const ZAVP_GameMode* locMode = ZAVP_GameMode::IsOwnedBy(this) ? ZAVP_GameMode::GetLocal() : nullptr;
+      const bool locAssault = myIsMultiplayerFlag && locMode && locMode->GetMode() == 1;
+      locHud->RequestGuiSwitch(locAssault ? SYP_UIHandler::SWITCHTOGUI_ASSAULTSUMMARY
+                                          : SYP_UIHandler::SWITCHTOGUI_GAMEEND);
+    }
     myGameEndHandledFlag = true;
+  }
   UpdateBenchmark(locEnded);
   // 11.
   if (myFirstUpdateFlag)
@@ -758,6 +776,8 @@ int SYP_Player::Update(bool aHandleInputFlag)
   // End of cinematics.
   // 14.
   UpdateGeiger();
+  // 15.
+  UpdateMoodBlend();
   // 16.
   myUnitGrid.Update(myUnits);
   UpdateFeedback();
@@ -765,19 +785,20 @@ int SYP_Player::Update(bool aHandleInputFlag)
   if (!myPausedFlag)
   {
     myUnits.Update();
+    if (myRequests)
+      myRequests->Update();
     if (myFences)
       myFences->Update();
-    // The props follow the finished ground deformations; the bridges under
-    // repair show their bars.
-    if (myProps)
-    {
-      myProps->Update();
-      myProps->DrawBridgeRepairBars();
-    }
     if (!locEnded)
       myElapsedTimeOnMap += KI_Time::ourElapsedTime;
   }
-  // 19.
+  // 19: the props follow the finished ground deformations, also while
+  // paused; the bridges under repair show their bars.
+  if (myProps)
+  {
+    myProps->Update();
+    myProps->DrawBridgeRepairBars();
+  }
   myBuildingContainer.Update();
   UpdateCommandPointMatch();
   myCommandPointContainer.Update();
@@ -788,8 +809,6 @@ int SYP_Player::Update(bool aHandleInputFlag)
     KC_ERROR("myUIHandler->Update() failed");
     return 1;
   }
-  // The vote keys and the expired team requests.
-  UpdateTalk();
   // 21: the physics world steps with the 3D front end's frame.
   if (myPhysics)
     myPhysics->Update();
@@ -803,13 +822,75 @@ int SYP_Player::Update(bool aHandleInputFlag)
   }
   // 23.
   UpdateCameraGlide();
+  // 24.
+  if (!UpdateTalk())
+    return 1;
   // 25.
   if (myPendingLeaveTime > 0.0f && myPendingLeaveTime <= KI_Time::ourCurrentTime)
   {
     PlayerLeavesGame(GetSlot(), 0.0f);
     myPendingLeaveTime = 0.0f;
   }
+  // 26.
+  UpdateOverlaySpeeds();
   return 0;
+}
+
+bool SYP_Player::IsCameraInputHeld() const
+{
+  // The online-service pages take the keys while they are open.
+  static const char* const locServicePages[] = {"KorlinkIM_Ingame_WIP",        "KorlinkIMDialog_WIP",
+                                                "KorlinkClanGuestbook_WIP",    "KorlinkProfileGuestbook_WIP",
+                                                "KorlinkProfileEdit_WIP",      "KorlinkAbuseReport"};
+  static int locIds[6] = {};
+  if (!locIds[0])
+    for (int i = 0; i < 6; ++i)
+      locIds[i] = int(KC_Adler32Hash(locServicePages[i]));
+  if (myGuiManager)
+    for (int locId : locIds)
+      if (myGuiManager->IsGuiActive(locId))
+        return true;
+  // A camera report's comment being typed, or the objective view's fade.
+  if (IsEditingCameraReport())
+    return true;
+  const SY3D_PauseMode* locFade = SY3D_PauseMode::GetInstance();
+  return locFade && locFade->IsActive();
+}
+
+void SYP_Player::UpdateMoodBlend()
+{
+  ZA3D_MoodManager* locMoods = myMoodBlendFlag ? ZA3D_MoodManager::GetInstance() : nullptr;
+  const int n = locMoods ? locMoods->GetNumFrames() : 0;
+  if (n <= 0)
+    return;
+  locMoods->Update();
+  float d = GetGlobalDestruction() * myGlobalDestructionMultiplier * 4.0f;
+  if (!(d < 1.0f))
+    d = 1.0f;
+  if (d < 0.0f)
+    d = 0.0f;
+  float locBlend = 1.0f;
+  if (d < 1.0f)
+  {
+    const int locFrame = std::min(int(d * float(n)), n - 1);
+    if (locFrame != locMoods->myCurrentFrame)
+    {
+      const bool locSet = locMoods->SetFrame(locFrame, -1.0f);
+      KC_ASSERT(locSet && "mood frame refused");
+      (void)locSet;
+    }
+    const float locStep = 1.0f / float(n);
+    locBlend = fmodf(d, locStep) / locStep;
+    KC_ASSERT(locBlend >= 0.0f && locBlend <= 1.0f);
+  }
+  locMoods->SetInterpolation(locBlend);
+}
+
+void SYP_Player::UpdateOverlaySpeeds()
+{
+  const float locScale = KI_Time::GetTimeScale();
+  for (SYP_2DAudio& locChannel : myOverlayAudio)
+    locChannel.SetSpeed(locScale);
 }
 
 void SYP_Player::PreRender()

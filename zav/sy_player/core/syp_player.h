@@ -549,14 +549,13 @@ public:
 
   // ---- The match events, in the interface's order (syp_player_events.cpp) ----
   bool SendMatchReadyCheck() override;
-  bool Unnamed9() override;
+  bool PlayerConnected(uint8_t aSlot) override;
   bool EnableSpecialAbility(uint16_t aUnitId, int anAbilityId) override;
   bool ResetSpecialAbility(uint16_t aUnitId, int anAbilityId) override;
-  bool SpecialAbilityStartProcessing() override;
+  bool SpecialAbilityStartProcessing(uint16_t aUnitId, int anAbilityId, float aMaxTime) override;
   bool SpecialAbilityPending(uint16_t aUnitId, int anAbilityId) override;
   bool PlayerError(const char* aText) override;
   bool UpdateLOS(const int* someVisibleIds, int aCount) override;
-  bool PlayerEntersGame() override;
   bool PlayerLeavesGame(uint8_t aSlot, float aRemovalTime) override;
   bool PlayerReceiveChat(const SYCO_PlayerInfo* aSender, const wchar_t* aMessage, bool aTeamChatFlag) override;
   bool RequestStartingUnits() override;
@@ -610,7 +609,7 @@ public:
   bool UnitSetTeam(uint16_t aUnitId, int aTeam) override;
   bool Unnamed81() override;
   bool SetState_Unit(uint16_t aUnitId, uint32_t aState, float aValue) override;
-  bool BroadcastLongMove() override;
+  bool BroadcastLongMove(uint16_t aMover, const KC_Vector2f& aPosition) override;
   bool SendTATaunt(uint8_t aUserSlot, uint8_t aHitSlot, int aTAIndex, int aLevel) override;
   bool SetDirectControlMode() override;
   bool Unnamed88() override;
@@ -618,27 +617,27 @@ public:
   bool Unnamed90() override;
   bool Unnamed91() override;
   bool Unnamed92() override;
-  bool ClearOrderQueue() override;
+  bool ClearOrderQueue(uint16_t aUnitId) override;
   bool MoverIsMoving(uint16_t aMoverId, const KC_Vector3f& aPosition, float aHeading, int anAdvanceFlag) override;
-  bool MoverCantMove(uint16_t aUnitId) override;
+  bool MoverCantMove(uint16_t aUnitId, const KC_Vector3f& aPosition, float aHeading) override;
   bool MoverIsFollowing(uint16_t aUnitId) override;
   bool MoverCantFollow(uint16_t aUnitId) override;
   bool MoverHalted(uint16_t aUnitId) override;
   bool UnitStopped(uint16_t aUnitId) override;
   bool UnitCantStop(uint16_t aUnitId) override;
-  bool MoverQueued() override;
+  bool MoverQueued(uint16_t aMover, const KC_Vector3f& aPosition, float aHeading, float aSpeed) override;
   bool ShooterIsAttacking_UnitList(uint16_t aUnitId) override;
   bool ShooterIsAttacking_Unit(uint16_t aUnitId) override;
   bool ShooterIsAttacking_Pos(uint16_t aUnitId) override;
   bool ShooterCantAttack_UnitList(uint16_t aUnitId) override;
   bool ShooterCantAttack_Unit(uint16_t aUnitId) override;
   bool ShooterCantAttack_Pos(uint16_t aUnitId) override;
-  bool ShooterAcquiredTarget() override;
+  bool ShooterAcquiredTarget(uint16_t aShooter, uint16_t aTargetUnit) override;
   bool SwitchShooter(uint16_t aUnitId, int aShooterIndex) override;
-  bool ShooterQueuedAttack() override;
+  bool ShooterQueuedAttack(uint16_t aShooter, const KC_Vector3f& aPosition) override;
   bool SpawnerSetPayload() override;
   bool SpawnerCantSetPayload() override;
-  bool ContainerWillLoad(uint16_t aContainerId, int aSquadId) override;
+  bool ContainerWillLoad(uint16_t aContainerId, int aSquadId, const KC_Vector3f& aPosition) override;
   bool ContainerCantLoad(uint16_t aContainerId, int anOtherId) override;
   bool ContainerCantUnload(uint16_t aContainerId, int anOtherId) override;
   bool ContainerCantUnloadAll(uint16_t aContainerId) override;
@@ -656,7 +655,7 @@ public:
   bool Unnamed128(uint16_t aUnitId) override;
   bool BridgeLayerWillRemoveBridge(int aValue) override;
   bool Unnamed130(uint16_t aUnitId) override;
-  bool BridgeLayerIsBridge() override;
+  bool BridgeLayerIsBridge(uint16_t aBridgeLayer) override;
   bool UnitSetFireBehaviour(uint16_t aUnitId, int aBehaviour) override;
   bool UnitSetMaxSpeedModifier(uint16_t aUnitId, float aModifier) override;
   bool Unnamed133() override;
@@ -679,7 +678,6 @@ public:
   bool ShowMinimapIcon(int anIcon, const char* aText, float aFirst, float aSecond, float aThird, float aFourth, float aFifth) override;
   bool SetAllUnitsDisabled(bool aDisableFlag) override;
   bool RefreshRoleUnitTypes() override;
-  bool ShowSystemMessage() override;
   bool ShowMessageBox(uint32_t aHashedMessageBoxId, int aMsgId, int aUnitId, const KC_Vector3f& aWorldPos, bool aBlinkFlag) override;
   bool HideMessageBox(float aFadeTime) override;
   bool PurgeMessageBoxQueue() override;
@@ -689,7 +687,6 @@ public:
   bool Unnamed158() override;
   bool Unnamed161() override;
   bool UpdateBalanceFactor(float aFactor) override;
-  bool UpdateTickSpeed() override;
   bool AddAIUnitObjective(uint16_t aUnitId, const char* anObjectiveName) override;
   bool CreateCloud(int aType, const KC_Vector3f& aPosition, float aHeading, float aTimeToLive, int aTeam) override;
   bool TeamWins(int aTeam, int aReason) override;
@@ -700,7 +697,7 @@ public:
   bool RemoveAllSpawners() override;
   bool SpawnerSpawning() override;
   bool SetGameModeData_Int(int anIndex, int aValue) override;
-  bool SetUnitPrisoner() override;
+  bool SetUnitPrisoner(int aUnit, bool aPrisonerFlag) override;
   bool StartGameLogic() override;
   bool StartGameTime() override;
   bool Unnamed181() override;
@@ -862,7 +859,8 @@ public:
   // links of the chat and request pages.
   bool CreateTalk();
   void DestroyTalk();
-  void UpdateTalk();
+  // The vote handler's frame step (its keys); false fails the frame.
+  bool UpdateTalk();
   class ZAVP_VoteHandler* GetVoteHandler() const { return myVoteHandler; }
   class ZAVP_Request* GetRequests() const { return myRequests; }
   class KG_Handler* MakeTalkPage(const char* aPageName);
@@ -1066,15 +1064,6 @@ public:
     bool myShipFlag;
   };
   // The record a player enters the game with.
-  struct EnteringPlayer
-  {
-    int myTeam;
-    const KC_LocChar* myName;
-    uint8_t myReadyFlag;
-    uint8_t myType;
-    int myRole;
-    uint8_t myAdminFlag;
-  };
   struct PresetTeam
   {
     uint32_t myProfileId;
@@ -1179,20 +1168,19 @@ public:
 
   bool PlayerJoinedTeam(uint8_t aSlot, int aTeam, int aNumRemainingChanges) override;
   bool SpectatorJoinedTeam(uint8_t aSlot, int aTeam, int aSpectatorLos) override;
-  bool PlayerConnected(uint8_t aSlot);
   bool MakeVote(uint8_t aSlot, int aVote, float aFloat, int anInt, unsigned aUInt, const char* aText) override;
   bool VoteEnded(int aVote, float aFloat, int anInt, unsigned aUInt, const char* aText, bool aResultFlag) override;
   bool Vote(uint8_t aSlot, bool aYesFlag) override;
-  bool PlayerEntersGame(uint8_t aSlot, const EnteringPlayer& aRecord);
+  bool PlayerEntersGame(uint8_t aSlot, const EnteringPlayer& aRecord) override;
   bool PlayerReceiveChatPrivate(uint8_t aSlot, const wchar_t* aMessage) override;
   bool PlayerChooseRole(float aTimeToGameStart);
   bool SetTeamLeadSlot(uint8_t aSlot, bool anOnFlag);
   bool AllowJoinTeamScreenWithStayOnTeam(bool aForceFlag);
-  bool ShowSystemMessage(int anError, int anArgument, bool aPopupFlag, const wchar_t* aText);
+  bool ShowSystemMessage(int anError, int anArgument, bool aPopupFlag, const wchar_t* aText) override;
   bool ShowPlayerGiveTANotification(uint8_t aFromSlot, uint8_t aToSlot, int aNumTA) override;
   // Runs script text of the host in the client script: only in a
   // single-player game on this machine.
-  bool RunScriptCommand(const char* aCommand, char* anOutput, int anOutputSize);
+  bool RunScriptCommand(const char* aCommand, char* anOutput, int anOutputSize) override;
   void ShutdownImminentWarning(int aNumSeconds) override;
   void SetCoreSystemState(int aSystem, int aState) override;
   bool RefreshRoleGuis();
@@ -1208,7 +1196,7 @@ public:
   bool SpawnerSetPayload(int aSpawner);
   bool SpawnerCantSetPayload(int aSpawner);
   bool SetWidgetStatus(const char* aName, int aStatus);
-  bool UpdateTickSpeed(int aTickSpeed);
+  bool UpdateTickSpeed(int aTickSpeed) override;
   bool SetScore(uint8_t aSlot, int aScore) override;
   bool SpawnerDeployed(uint8_t aSlot, int aTeam, const KC_Vector3f& aPosition, const uint32_t* somePayload,
                        int aCount, float aTimeToDeployment, bool aNoDropShipFlag);
@@ -1495,6 +1483,18 @@ public:
   float GetDestructionCell(int anIndex) const;
   // The mean of the destruction grid.
   float GetGlobalDestruction() const;
+  // With the mood blend on: the mood manager's frame and blend value follow
+  // the global destruction (times the mission's multiplier, four times
+  // over, at most 1).
+  void UpdateMoodBlend();
+  // Each overlay channel plays at the current time scale.
+  void UpdateOverlaySpeeds();
+  // Something else holds the keys the camera would take this frame: an
+  // online-service page, a camera report's comment, the objective view.
+  bool IsCameraInputHeld() const;
+  // The line-of-sight set (a bit per unit id) of the local player's team
+  // record, as the last UpdateLOS left it; null without the record.
+  const class KC_BitVector* GetOwnTeamLosSet() const;
   // The weather's factors on view and weapon ranges (1 without weather).
   float GetViewRangeFactor() const { return myViewRangeFactor; }
   float GetWeaponRangeFactor() const { return myWeaponRangeFactor; }
@@ -1523,6 +1523,7 @@ private:
   static const Zek* FindMissionRecord(int aKind, const char* aName, uint32_t aNameHash);
   WorldEventLists myWorldEvents;
   float myDestructionCells[DESTRUCTION_CELLS * DESTRUCTION_CELLS] = {};
+  class KC_BitVector* FindOwnTeamLosSet() const;
   float myViewRangeFactor = 1.0f;
   float myWeaponRangeFactor = 1.0f;
 
@@ -1561,6 +1562,10 @@ public:
   // In single player: the models of the mission's list of script models
   // (a mission without the list fails).
   static bool PrecacheScriptModels(const SYCO_MissionInfo* aMission);
+  // The models of every weather entry of the list (fog border, clouds,
+  // camera effect, world spawn; each only when named): false at the first
+  // that does not load. Nothing to do without a 3D world or a list.
+  static bool PrecacheCloudTypes(const Zek* someWeathers);
   // The faction is one of the match's two sides.
   static bool IsTeamInGame(int aTeam);
   // The model's state whose tag (as it stands or in lower case) has the

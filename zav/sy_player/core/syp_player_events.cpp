@@ -3,11 +3,6 @@
 #include "syp_player.h"
 
 
-bool SYP_Player::Unnamed9()
-{
-  return false;
-}
-
 bool SYP_Player::Unnamed60()
 {
   return false;

@@ -298,8 +298,9 @@ void SYP_Player::UpdateFeedback()
     myGeneralFeedback->Update(locSecondsLeft, myBalanceFactor);
   if (myUnitFeedback && !myPausedFlag)
     myUnitFeedback->Update();
-  // No game mode of the client gives the music its standing yet.
-  if (mySoundTracks)
+  // No game mode of the client gives the music its standing yet; the
+  // match music plays in multiplayer only.
+  if (mySoundTracks && myIsMultiplayerFlag)
     mySoundTracks->Update(int(locSecondsLeft), myBalanceFactor, nullptr);
   if (myMusicTrack)
     myMusicTrack->Update();

@@ -521,12 +521,6 @@ bool SYP_Player::PlayerError(const char* aText)
   return true;
 }
 
-bool SYP_Player::PlayerEntersGame()
-{
-  Record("PlayerEntersGame");
-  return false;
-}
-
 bool SYP_Player::PlayerEntersGame(uint8_t aSlot, const EnteringPlayer& aRecord)
 {
   const KC_String locName = locNarrow(aRecord.myName);
@@ -744,12 +738,6 @@ bool SYP_Player::SendTATaunt(uint8_t aUserSlot, uint8_t aHitSlot, int aTAIndex, 
 }
 
 // ---- Server texts and message boxes --------------------------------------------------------------
-
-bool SYP_Player::ShowSystemMessage()
-{
-  Record("ShowSystemMessage");
-  return false;
-}
 
 bool SYP_Player::ShowSystemMessage(int anError, int anArgument, bool aPopupFlag, const wchar_t* aText)
 {
@@ -1143,12 +1131,6 @@ bool SYP_Player::UpdateBalanceFactor(float aFactor)
     locRecorder->UpdateBalanceFactor(aFactor);
   myBalanceFactor = aFactor;
   return true;
-}
-
-bool SYP_Player::UpdateTickSpeed()
-{
-  Record("UpdateTickSpeed");
-  return false;
 }
 
 bool SYP_Player::UpdateTickSpeed(int aTickSpeed)

@@ -95,9 +95,34 @@ bool SYP_Player::PrecacheScriptModels(const SYCO_MissionInfo* aMission)
   return true;
 }
 
+bool SYP_Player::PrecacheCloudTypes(const Zek* someWeathers)
+{
+  SY3D_World* locWorld = SY3D_World::GetInstance();
+  if (!locWorld || !someWeathers)
+    return true;
+  static const char* const locModels[] = {"myFogBorderKRB", "myCloudKRB", "myCameraEffectKRB", "myWorldSpawnKRB"};
+  for (int i = 0; i < someWeathers->GetNumMembers(); ++i)
+  {
+    const Zek* locWeather = someWeathers->GetMember((unsigned)i);
+    for (const char* locMember : locModels)
+    {
+      const char* locModel = locWeather ? locWeather->GetMemberValue(locMember, 2) : nullptr;
+      if (locModel && locModel[0] && !locWorld->PrecacheKRB(locModel, true, true))
+      {
+        KC_Debug::InternalPosTracer(2, __FILE__, "SYP_Player::PrecacheCloudTypes", __LINE__)(
+            "Failed to precache %s '%.200s' of weather %d", locMember, locModel, i);
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 bool SYP_Player::PrecacheObjects()
 {
-  const bool locResult = PrecacheUnitTypes() && PrecacheScriptModels(GetMissionInfo());
+  const SYCO_MissionInfo* locMission = GetMissionInfo();
+  const bool locResult = PrecacheCloudTypes(locMission ? locMission->GetWeathers() : nullptr) &&
+                         PrecacheUnitTypes() && PrecacheScriptModels(locMission);
   // The splash model whatever the result.
   SY3D_World* locWorld = SY3D_World::GetInstance();
   const char* locSplash = myPlayerData ? myPlayerData->GetMemberValue("myPhysicsWaterSplashKRB", 0) : nullptr;

@@ -370,10 +370,7 @@ bool SYP_Player::FocusCommandPoint(int aCommandPointId)
   return true;
 }
 
-void SYP_Player::UpdateTalk()
+bool SYP_Player::UpdateTalk()
 {
-  if (myVoteHandler)
-    myVoteHandler->PollVoteKeys();
-  if (myRequests)
-    myRequests->Update();
+  return !myVoteHandler || myVoteHandler->PollVoteKeys();
 }

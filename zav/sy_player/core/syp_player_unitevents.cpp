@@ -6,6 +6,8 @@
 #include "syp_player.h"
 
 #include "kc_bitvector.h"
+#include "syp_clientlayer.h"
+#include "zavo_teams.h"
 #include "kc_debug.h"
 #include "kc_stringutils.h"
 #include "ki_time.h"
@@ -23,6 +25,7 @@
 #include "zavo_statemanager.h"
 #include "zavp_coverpositiongrid.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -205,6 +208,10 @@ bool SYP_Player::UpdateLOS(const int* someVisibleIds, int aCount)
         locSet[(uint16_t)i] = true;
     locRecorder->UpdateLOS(locSet);
   }
+  // The team sees what the host sent, also while the cheat shows all.
+  if (KC_BitVector* locTeamSet = FindOwnTeamLosSet())
+    for (int i = 0; i < SYP_UnitContainer::MAX_UNITS; ++i)
+      (*locTeamSet)[(uint16_t)i] = (locBits[i >> 5] & (1u << (i & 31))) != 0;
   if (myLosCheatFlag)
   {
     for (int i = 0; i < SYP_UnitContainer::MAX_UNITS; ++i)
@@ -349,7 +356,10 @@ bool SYP_Player::UnitDestroy(const SYCO_UnitDestruction& aDestruction)
   locRemoveFromSquads(mySquads, myUnitSelection, *locVictim, false);
   RemoveUnitFromSelections(*locVictim);
   locReleaseCover(*locVictim);
-  const bool locShowFlag = locVictim->IsActive() && locVictim->GetBuildingId() == -1 &&
+  // The death shows where the own team saw the victim.
+  const KC_BitVector* locSight = GetOwnTeamLosSet();
+  const bool locSeen = locSight ? locSight->IsSet(aDestruction.myUnitId) : locVictim->IsActive();
+  const bool locShowFlag = locSeen && locVictim->GetBuildingId() == -1 &&
                            !myUnitRelations.GetRelated(RELATION_TRANSPORT, nullptr, locVictim);
   return myUnits.DestroyUnit(aDestruction.myUnitId, locShowFlag, &aDestruction);
 }
@@ -488,9 +498,11 @@ bool SYP_Player::SetExperienceLevel(uint16_t aUnitId, int aLevel)
   return true;
 }
 
-bool SYP_Player::SetUnitPrisoner()
+bool SYP_Player::SetUnitPrisoner(int aUnit, bool aPrisonerFlag)
 {
-  Record("SetUnitPrisoner");
+  // The client shows nothing of a prisoner; the replay keeps it.
+  if (SYP_DemoRecorder* locRecorder = Record("SetUnitPrisoner %d %d", aUnit, aPrisonerFlag ? 1 : 0))
+    locRecorder->SetUnitPrisoner(aUnit, aPrisonerFlag);
   return true;
 }
 
@@ -528,11 +540,18 @@ bool SYP_Player::MoverIsMoving(uint16_t aMoverId, const KC_Vector3f& aPosition, 
   return true;
 }
 
-bool SYP_Player::MoverCantMove(uint16_t aUnitId)
+bool SYP_Player::MoverCantMove(uint16_t aUnitId, const KC_Vector3f& aPosition, float aHeading)
 {
-  if (SYP_DemoRecorder* locRecorder = Record("MoverCantMove %u", aUnitId))
-    locRecorder->MoverCantMove(aUnitId, locNoPosition, 0.0f);
-  PlayErrorVoice(aUnitId);
+  if (SYP_DemoRecorder* locRecorder =
+          Record("MoverCantMove %u %g %g %g %g", aUnitId, aPosition.x, aPosition.y, aPosition.z, aHeading))
+    locRecorder->MoverCantMove(aUnitId, aPosition, aHeading);
+  if (myUnits.GetUnit(aUnitId))
+  {
+    PlayErrorVoice(aUnitId);
+    // Where the unit could not go.
+    if (myUnitSelection && std::isfinite(aPosition.x) && std::isfinite(aPosition.y) && std::isfinite(aPosition.z))
+      myUnitSelection->ShowDeniedMarker(aPosition);
+  }
   return GenericUnitFeedback(aUnitId, false);
 }
 
@@ -658,11 +677,33 @@ bool SYP_Player::SwitchShooter(uint16_t aUnitId, int aShooterIndex)
   return locUnit->SwitchShooter((uint8_t)aShooterIndex, nullptr);
 }
 
-bool SYP_Player::ContainerWillLoad(uint16_t aContainerId, int aSquadId)
+bool SYP_Player::ContainerWillLoad(uint16_t aContainerId, int aSquadId, const KC_Vector3f& aPosition)
 {
-  if (SYP_DemoRecorder* locRecorder = Record("ContainerWillLoad %u %d", aContainerId, aSquadId))
-    locRecorder->ContainerWillLoad(aContainerId, (uint16_t)aSquadId, locNoPosition);
+  if (SYP_DemoRecorder* locRecorder = Record("ContainerWillLoad %u %d %g %g %g", aContainerId, aSquadId, aPosition.x,
+                                             aPosition.y, aPosition.z))
+    locRecorder->ContainerWillLoad(aContainerId, (uint16_t)aSquadId, aPosition);
   const SYP_PredefinedSquad* locSquad = mySquads.FindSquad(aSquadId);
+  // A meeting point away from the squad (more than 20 on the ground) is
+  // marked for the player.
+  if (locSquad && locSquad->Count() > 0 && myUnitSelection && std::isfinite(aPosition.x) &&
+      std::isfinite(aPosition.y) && std::isfinite(aPosition.z))
+  {
+    float locX = 0.0f, locZ = 0.0f;
+    int locCount = 0;
+    for (int i = 0; i < locSquad->Count(); ++i)
+      if (const SYP_Unit* u = locSquad->GetUnit(i))
+      {
+        locX += u->GetPosition()->x;
+        locZ += u->GetPosition()->z;
+        ++locCount;
+      }
+    if (locCount > 0)
+    {
+      const float dx = locX / float(locCount) - aPosition.x, dz = locZ / float(locCount) - aPosition.z;
+      if (dx * dx + dz * dz > 20.0f * 20.0f)
+        myUnitSelection->ShowPickUpMarker(aPosition);
+    }
+  }
   const SYP_Unit* locFirst = locSquad && locSquad->Count() > 0 ? locSquad->GetUnit(0) : nullptr;
   const SYP_Unit* locContainer = myUnits.GetUnit(aContainerId);
   if (locFirst && locContainer && locFirst->GetOwnerRecord() != locContainer->GetOwnerRecord())
@@ -831,16 +872,41 @@ bool SYP_Player::AddAIUnitObjective(uint16_t aUnitId, const char* anObjectiveNam
 // These slots name no unit on this interface: they are recorded, and only
 // those that answer true for a missing unit answer true.
 
-bool SYP_Player::SpecialAbilityStartProcessing()
+bool SYP_Player::SpecialAbilityStartProcessing(uint16_t aUnitId, int anAbilityId, float aMaxTime)
 {
-  Record("SpecialAbilityStartProcessing");
-  return false;
+  if (SYP_DemoRecorder* locRecorder =
+          Record("SpecialAbilityStartProcessing %u %d %g", aUnitId, anAbilityId, aMaxTime))
+    locRecorder->SpecialAbilityStartProcessing(aUnitId, anAbilityId, aMaxTime);
+  SYP_Unit* locUnit = FindUnit(aUnitId);
+  if (!locUnit)
+  {
+    SYP_EVENT_TRACE(TRACE_DEBUG, "SpecialAbilityStartProcessing")("unit '%d' did not exist.", aUnitId);
+    return false;
+  }
+  // A time the host cannot mean is no time.
+  const float locMaxTime = std::isfinite(aMaxTime) && aMaxTime > 0.0f ? aMaxTime : 0.0f;
+  if (ZAVP_SpecialAbility* locAbilities = locUnit->GetSpecialAbilityParasite())
+    locAbilities->SpecialAbilityStartProcessing((uint32_t)anAbilityId, locMaxTime);
+  return true;
 }
 
-bool SYP_Player::BroadcastLongMove()
+bool SYP_Player::BroadcastLongMove(uint16_t aMover, const KC_Vector2f& aPosition)
 {
-  Record("BroadcastLongMove");
-  return false;
+  if (SYP_DemoRecorder* locRecorder = Record("BroadcastLongMove %u %g %g", aMover, aPosition.x, aPosition.y))
+    locRecorder->BroadcastLongMove(aMover, aPosition);
+  SYP_Unit* locUnit = FindUnit(aMover);
+  if (!locUnit)
+  {
+    SYP_EVENT_TRACE(TRACE_ERROR, "BroadcastLongMove")("Unit '%d' did not exist.", aMover);
+    return false;
+  }
+  if (!std::isfinite(aPosition.x) || !std::isfinite(aPosition.y))
+  {
+    SYP_EVENT_TRACE(TRACE_ERROR, "BroadcastLongMove")("unit %d: no place to move to.", aMover);
+    return false;
+  }
+  locUnit->SetLongMoveTarget(aPosition.x, aPosition.y);
+  return true;
 }
 
 bool SYP_Player::SetDirectControlMode()
@@ -855,31 +921,105 @@ bool SYP_Player::Unnamed89()
   return true;
 }
 
-bool SYP_Player::ClearOrderQueue()
+bool SYP_Player::ClearOrderQueue(uint16_t aUnitId)
 {
-  Record("ClearOrderQueue");
+  if (SYP_DemoRecorder* locRecorder = Record("ClearOrderQueue %u", aUnitId))
+    locRecorder->ClearOrderQueue(aUnitId);
+  if (SYP_Unit* locUnit = FindUnit(aUnitId))
+    locUnit->ClearQueuedOrders();
   return true;
 }
 
-bool SYP_Player::MoverQueued()
+namespace
 {
-  Record("MoverQueued");
-  return false;
+  bool locIsPlace(const KC_Vector3f& aPosition)
+  {
+    return std::isfinite(aPosition.x) && std::isfinite(aPosition.y) && std::isfinite(aPosition.z);
+  }
 }
 
-bool SYP_Player::ShooterAcquiredTarget()
+bool SYP_Player::MoverQueued(uint16_t aMover, const KC_Vector3f& aPosition, float aHeading, float aSpeed)
 {
-  Record("ShooterAcquiredTarget");
-  return false;
+  if (SYP_DemoRecorder* locRecorder =
+          Record("MoverQueued %u %g %g %g %g %g", aMover, aPosition.x, aPosition.y, aPosition.z, aHeading, aSpeed))
+    locRecorder->MoverQueued(aMover, aPosition, aHeading, aSpeed);
+  SYP_Unit* locUnit = FindUnit(aMover);
+  if (!locUnit || !locIsPlace(aPosition))
+  {
+    SYP_EVENT_TRACE(TRACE_DEBUG, "MoverQueued")("Failed: No unit (%d)", aMover);
+    return false;
+  }
+  locUnit->AcknowledgeOrder(true);
+  return locUnit->AddQueuedOrder(0, aPosition);
 }
 
-bool SYP_Player::ShooterQueuedAttack()
+bool SYP_Player::ShooterAcquiredTarget(uint16_t aShooter, uint16_t aTargetUnit)
 {
-  Record("ShooterQueuedAttack");
-  return false;
+  if (SYP_DemoRecorder* locRecorder = Record("ShooterAcquiredTarget %u %u", aShooter, aTargetUnit))
+    locRecorder->ShooterAcquiredTarget(aShooter, aTargetUnit);
+  SYP_Unit* locUnit = FindUnit(aShooter);
+  if (!locUnit)
+  {
+    SYP_EVENT_TRACE(TRACE_DEBUG, "ShooterAcquiredTarget")("unit '%d' did not exist.", aShooter);
+    return false;
+  }
+  SYP_MultipleShooter* locShooter = locUnit->GetShooter();
+  if (!locShooter)
+    return false;
+  SYP_Unit* locTarget = FindUnit(aTargetUnit);
+  if (!locTarget)
+  {
+    SYP_EVENT_TRACE(TRACE_DEBUG, "ShooterAcquiredTarget")("unit '%d' did not exist.", aTargetUnit);
+    return false;
+  }
+  // The guns learn whose unit they aim at (the target's owner's slot).
+  const SYCO_MissionInfo* locMission = GetMissionInfo();
+  const int locSlot = locMission ? locMission->GetSlotForPlayerInfo(locTarget->GetOwnerRecord()) : 255;
+  locShooter->OnTargetAcquired(locSlot);
+  return true;
 }
 
-bool SYP_Player::BridgeLayerIsBridge()
+bool SYP_Player::ShooterQueuedAttack(uint16_t aShooter, const KC_Vector3f& aPosition)
 {
-  return false;
+  if (SYP_DemoRecorder* locRecorder =
+          Record("ShooterQueuedAttack %u %g %g %g", aShooter, aPosition.x, aPosition.y, aPosition.z))
+    locRecorder->ShooterQueuedAttack(aShooter, aPosition);
+  SYP_Unit* locUnit = FindUnit(aShooter);
+  if (!locUnit || !locIsPlace(aPosition))
+  {
+    SYP_EVENT_TRACE(TRACE_ERROR, "ShooterQueuedAttack")("Failed: No unit (%d)", aShooter);
+    return false;
+  }
+  locUnit->AcknowledgeOrder(true);
+  return locUnit->AddQueuedOrder(1, aPosition);
+}
+
+bool SYP_Player::BridgeLayerIsBridge(uint16_t aBridgeLayer)
+{
+  SYP_Unit* locUnit = FindUnit(aBridgeLayer);
+  SYP_BridgeLayer* locLayer = locUnit ? locUnit->GetBridgeLayer() : nullptr;
+  if (!locLayer)
+  {
+    SYP_EVENT_TRACE(TRACE_DEBUG, "BridgeLayerIsBridge")("unit '%d' did not exist.", aBridgeLayer);
+    return false;
+  }
+  // The unit itself is the laid bridge, where it stands.
+  return locLayer->LayBridge(locUnit->GetHeading(), *locUnit->GetPosition(), true);
+}
+
+// ---- The own team's line of sight -----------------------------------------------------------------
+
+KC_BitVector* SYP_Player::FindOwnTeamLosSet() const
+{
+  const SYCO_PlayerInfo* locOwn = GetPlayerInfo();
+  const ZAVO_Teams* locTeams = SYP_ClientLayer::GetTeams();
+  ZAVO_Teams::TeamDescription* locTeam = locOwn && locTeams ? locTeams->GetDescription(locOwn->GetTeam()) : nullptr;
+  if (!locTeam || locTeam->myUnitBits.GetNumIndices() < (uint32_t)SYP_UnitContainer::MAX_UNITS)
+    return nullptr;
+  return &locTeam->myUnitBits;
+}
+
+const KC_BitVector* SYP_Player::GetOwnTeamLosSet() const
+{
+  return FindOwnTeamLosSet();
 }

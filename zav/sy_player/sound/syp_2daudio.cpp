@@ -58,3 +58,9 @@ bool SYP_2DAudio::PlayOverlaySound(int aType, const void* someData, uint32_t aSi
   mySound->Play(locLoop, 0.0f, locLoop ? 0 : 1);
   return true;
 }
+
+void SYP_2DAudio::SetSpeed(float aFactor)
+{
+  if (mySound && aFactor > 0.0f)
+    mySound->SetSpeed(aFactor);
+}

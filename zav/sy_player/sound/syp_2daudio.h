@@ -26,6 +26,8 @@ public:
   // The block is copied; the music overlay loops.
   bool PlayOverlaySound(int aType, const void* someData, uint32_t aSize);
   KS2_Sound* GetSound() const { return mySound; }
+  // The playing sound's speed factor (nothing while none plays).
+  void SetSpeed(float aFactor);
 
 private:
   void DestroySound();

@@ -14,17 +14,17 @@ public:
   bool SpectatorJoinedTeam(uint8_t, int, int) override { return true; }
   bool SendMatchReadyCheck() override { return true; }
   bool MatchStarting(float) override { return true; }
-  bool Unnamed9() override { return true; }
+  bool PlayerConnected(uint8_t) override { return true; }
   bool MakeVote(uint8_t, int, float, int, unsigned, const char*) override { return true; }
   bool VoteEnded(int, float, int, unsigned, const char*, bool) override { return true; }
   bool Vote(uint8_t, bool) override { return true; }
   bool EnableSpecialAbility(uint16_t aUnitId, int anAbilityId) override { return true; }
   bool ResetSpecialAbility(uint16_t aUnitId, int anAbilityId) override { return true; }
-  bool SpecialAbilityStartProcessing() override { return true; }
+  bool SpecialAbilityStartProcessing(uint16_t, int, float) override { return true; }
   bool SpecialAbilityPending(uint16_t aUnitId, int anAbilityId) override { return true; }
   bool PlayerError(const char* aText) override { return true; }
   bool UpdateLOS(const int* someVisibleIds, int aCount) override { return true; }
-  bool PlayerEntersGame() override { return true; }
+  bool PlayerEntersGame(uint8_t, const EnteringPlayer&) override { return true; }
   bool PlayerLeavesGame(uint8_t, float) override { return true; }
   bool PlayerReceiveChat(const SYCO_PlayerInfo*, const wchar_t*, bool) override { return true; }
   bool PlayerReceiveChatPrivate(uint8_t, const wchar_t*) override { return true; }
@@ -96,7 +96,7 @@ public:
   bool UnitSetTeam(uint16_t, int) override { return true; }
   bool Unnamed81() override { return true; }
   bool SetState_Unit(uint16_t, uint32_t, float) override { return true; }
-  bool BroadcastLongMove() override { return true; }
+  bool BroadcastLongMove(uint16_t, const KC_Vector2f&) override { return true; }
   bool SendTATaunt(uint8_t, uint8_t, int, int) override { return true; }
   bool SetDirectControlMode() override { return true; }
   bool Unnamed88() override { return true; }
@@ -104,27 +104,27 @@ public:
   bool Unnamed90() override { return true; }
   bool Unnamed91() override { return true; }
   bool Unnamed92() override { return true; }
-  bool ClearOrderQueue() override { return true; }
+  bool ClearOrderQueue(uint16_t) override { return true; }
   bool MoverIsMoving(uint16_t, const KC_Vector3f&, float, int) override { return true; }
-  bool MoverCantMove(uint16_t aUnitId) override { return true; }
+  bool MoverCantMove(uint16_t, const KC_Vector3f&, float) override { return true; }
   bool MoverIsFollowing(uint16_t aUnitId) override { return true; }
   bool MoverCantFollow(uint16_t aUnitId) override { return true; }
   bool MoverHalted(uint16_t) override { return true; }
   bool UnitStopped(uint16_t) override { return true; }
   bool UnitCantStop(uint16_t aUnitId) override { return true; }
-  bool MoverQueued() override { return true; }
+  bool MoverQueued(uint16_t, const KC_Vector3f&, float, float) override { return true; }
   bool ShooterIsAttacking_UnitList(uint16_t aUnitId) override { return true; }
   bool ShooterIsAttacking_Unit(uint16_t aUnitId) override { return true; }
   bool ShooterIsAttacking_Pos(uint16_t aUnitId) override { return true; }
   bool ShooterCantAttack_UnitList(uint16_t aUnitId) override { return true; }
   bool ShooterCantAttack_Unit(uint16_t aUnitId) override { return true; }
   bool ShooterCantAttack_Pos(uint16_t aUnitId) override { return true; }
-  bool ShooterAcquiredTarget() override { return true; }
+  bool ShooterAcquiredTarget(uint16_t, uint16_t) override { return true; }
   bool SwitchShooter(uint16_t, int) override { return true; }
-  bool ShooterQueuedAttack() override { return true; }
+  bool ShooterQueuedAttack(uint16_t, const KC_Vector3f&) override { return true; }
   bool SpawnerSetPayload() override { return true; }
   bool SpawnerCantSetPayload() override { return true; }
-  bool ContainerWillLoad(uint16_t aContainerId, int aSquadId) override { return true; }
+  bool ContainerWillLoad(uint16_t, int, const KC_Vector3f&) override { return true; }
   bool ContainerCantLoad(uint16_t aContainerId, int anOtherId) override { return true; }
   bool ContainerCantUnload(uint16_t aContainerId, int anOtherId) override { return true; }
   bool ContainerCantUnloadAll(uint16_t aContainerId) override { return true; }
@@ -142,7 +142,7 @@ public:
   bool Unnamed128(uint16_t aUnitId) override { return true; }
   bool BridgeLayerWillRemoveBridge(int) override { return true; }
   bool Unnamed130(uint16_t aUnitId) override { return true; }
-  bool BridgeLayerIsBridge() override { return true; }
+  bool BridgeLayerIsBridge(uint16_t) override { return true; }
   bool UnitSetFireBehaviour(uint16_t, int) override { return true; }
   bool UnitSetMaxSpeedModifier(uint16_t, float) override { return true; }
   bool Unnamed133() override { return true; }
@@ -165,7 +165,7 @@ public:
   bool ShowMinimapIcon(int, const char*, float, float, float, float, float) override { return true; }
   bool SetAllUnitsDisabled(bool) override { return true; }
   bool RefreshRoleUnitTypes() override { return true; }
-  bool ShowSystemMessage() override { return true; }
+  bool ShowSystemMessage(int, int, bool, const wchar_t*) override { return true; }
   bool ShowMessageBox(uint32_t, int, int, const KC_Vector3f&, bool) override { return true; }
   bool HideMessageBox(float) override { return true; }
   bool PurgeMessageBoxQueue() override { return true; }
@@ -176,7 +176,7 @@ public:
   bool Unnamed158() override { return true; }
   bool Unnamed161() override { return true; }
   bool UpdateBalanceFactor(float aFactor) override { return true; }
-  bool UpdateTickSpeed() override { return true; }
+  bool UpdateTickSpeed(int) override { return true; }
   bool AddAIUnitObjective(uint16_t aUnitId, const char* anObjectiveName) override { return true; }
   bool CreateCloud(int, const KC_Vector3f&, float, float, int) override { return true; }
   bool TeamWins(int, int) override { return true; }
@@ -191,7 +191,7 @@ public:
   bool SpawnerSpawningDone(const int*, int) override { return true; }
   bool SetGameModeData_Int(int, int) override { return true; }
   bool SetGameModeData_Float(int, float) override { return true; }
-  bool SetUnitPrisoner() override { return true; }
+  bool SetUnitPrisoner(int, bool) override { return true; }
   bool StartGameLogic() override { return true; }
   bool StartGameTime() override { return true; }
   bool Unnamed181() override { return true; }

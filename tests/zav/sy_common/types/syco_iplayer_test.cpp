@@ -99,7 +99,7 @@ TEST(SycoIPlayer, CommonDefaultsAnswerAndLeaveThePointsAlone)
     {"Unnamed62", locPlayer.Unnamed62(1, 2), true},
     {"Unnamed68", locPlayer.Unnamed68(1), true},
     {"Unnamed159", locPlayer.Unnamed159(1, 2, 3), true},
-    {"Unnamed193", locPlayer.Unnamed193(), true},
+    {"RunScriptCommand", locPlayer.RunScriptCommand("x", nullptr, 0), true},
     {"Unnamed231", locPlayer.Unnamed231(), false},
     {"AddScriptEvent", locPlayer.AddScriptEvent("OnEvent", 2), true},
     {"SetShooterNumRounds", locPlayer.SetShooterNumRounds(1, 2, 3), true},

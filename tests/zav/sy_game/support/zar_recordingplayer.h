@@ -34,13 +34,13 @@ public:
   ZAR_RECORDED_EVENT(RefreshRoleUnitTypes)
   ZAR_RECORDED_EVENT(RemoveAllSpawners)
   ZAR_RECORDED_EVENT_WITH(PlayerError, const char*)
-  ZAR_RECORDED_EVENT(ShowSystemMessage)
-  ZAR_RECORDED_EVENT(UpdateTickSpeed)
+  ZAR_RECORDED_EVENT_WITH(ShowSystemMessage, int, int, bool, const wchar_t*)
+  ZAR_RECORDED_EVENT_WITH(UpdateTickSpeed, int)
   ZAR_RECORDED_EVENT_WITH(UpdateBalanceFactor, float)
-  ZAR_RECORDED_EVENT(ClearOrderQueue)
-  ZAR_RECORDED_EVENT(MoverQueued)
-  ZAR_RECORDED_EVENT(ShooterQueuedAttack)
-  ZAR_RECORDED_EVENT_WITH(MoverCantMove, uint16_t)
+  ZAR_RECORDED_EVENT_WITH(ClearOrderQueue, uint16_t)
+  ZAR_RECORDED_EVENT_WITH(MoverQueued, uint16_t, const KC_Vector3f&, float, float)
+  ZAR_RECORDED_EVENT_WITH(ShooterQueuedAttack, uint16_t, const KC_Vector3f&)
+  ZAR_RECORDED_EVENT_WITH(MoverCantMove, uint16_t, const KC_Vector3f&, float)
   ZAR_RECORDED_EVENT_WITH(ShooterIsAttacking_Unit, uint16_t)
   ZAR_RECORDED_EVENT_WITH(ShooterIsAttacking_Pos, uint16_t)
   ZAR_RECORDED_EVENT_WITH(ShooterCantAttack_Unit, uint16_t)
@@ -49,8 +49,8 @@ public:
   bool SetSupportThingTimer(int aWeaponId, float aTime) override;
   ZAR_RECORDED_EVENT(SpawnerCantSetPayload)
   ZAR_RECORDED_EVENT_WITH(SupportThingMarkerStopped, int)
-  ZAR_RECORDED_EVENT_WITH(ContainerWillLoad, uint16_t, int)
-  ZAR_RECORDED_EVENT(SpecialAbilityStartProcessing)
+  ZAR_RECORDED_EVENT_WITH(ContainerWillLoad, uint16_t, int, const KC_Vector3f&)
+  ZAR_RECORDED_EVENT_WITH(SpecialAbilityStartProcessing, uint16_t, int, float)
 #undef ZAR_RECORDED_EVENT_WITH
 #undef ZAR_RECORDED_EVENT
 

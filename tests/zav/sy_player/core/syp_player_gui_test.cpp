@@ -2135,3 +2135,63 @@ TEST_F(PlayerGuiTest, OnALoadedMissionTheClientGameModeTakesTheMissionsModeAndTh
   SYP_UIHandler::ourServices.myPostGameEvent = locOldPost;
   SYP_GameEndGuiHandler::ourServices = SYP_GameEndGuiHandler::Services();
 }
+
+TEST_F(PlayerGuiTest, TheOverlayStreamsPlayAtTheTimeScaleOfTheFrame)
+{
+  ks2test::Engine locEngine;
+  ASSERT_TRUE(locEngine.IsUp());
+  ASSERT_TRUE(KI_Time::Create());
+  ASSERT_NE(Create(true), nullptr);
+  const std::string locWav = myDir.File("speed.wav"), locMp3File = myDir.File("speed.mp3");
+  ASSERT_TRUE(ks2test::WriteWav(locWav, 44100, 1, 0.5));
+  int locStatus = -1;
+  ZavRunCommand("/usr/bin/lame --quiet '" + locWav + "' '" + locMp3File + "'", &locStatus);
+  ASSERT_EQ(locStatus, 0);
+  const std::string locMp3 = sycotest::ReadFile(locMp3File);
+  ASSERT_FALSE(locMp3.empty());
+  for (int c = 0; c < 3; ++c)
+    ASSERT_TRUE(myPlayer->PlayOverlaySound(c, locMp3.data(), uint32_t(locMp3.size()))) << c;
+  // The file plays at 44100 Hz; at a time scale s each channel asks for s
+  // times that, and a frozen clock leaves the rate as it was.
+  for (float s : {0.5f, 2.0f, 0.0f})
+  {
+    KI_Time::SetTimeScale(s);
+    EXPECT_EQ(myPlayer->Update(true), 0);
+    const int locRate = s > 0.0f ? int(44100 * s) : 88200;
+    for (int c = 0; c < 3; ++c)
+    {
+      const KS2_Sound* locSound = myPlayer->GetOverlayAudio(c).GetSound();
+      ASSERT_NE(locSound, nullptr) << c;
+      ASSERT_NE(locSound->myFileParams, nullptr) << c;
+      EXPECT_EQ(locSound->myFileParams[0].myRate, locRate) << c << " at " << s;
+    }
+  }
+  myPlayer.reset();
+  KI_Time::Destroy();
+}
+
+TEST_F(PlayerGuiTest, AnOpenOnlineServicePageKeepsTheKeysFromTheCamera)
+{
+  AddPages({"KorlinkAbuseReport"});
+  ASSERT_NE(Create(true), nullptr);
+  ASSERT_NE(myPlayer->GetCamera(), nullptr);
+  // The camera's input step asks whether the world is paused first.
+  static int locInputs = 0;
+  locInputs = 0;
+  const auto locOld = SYP_CameraManager::ourHooks.myIsPaused;
+  SYP_CameraManager::ourHooks.myIsPaused = [] { return ++locInputs > 0; };
+  const int locPage = int(KC_Adler32Hash("KorlinkAbuseReport"));
+  // The first frame takes no camera input; the next does.
+  EXPECT_EQ(myPlayer->Update(true), 0);
+  EXPECT_EQ(locInputs, 0);
+  EXPECT_EQ(myPlayer->Update(true), 0);
+  EXPECT_EQ(locInputs, 1);
+  ASSERT_TRUE(myManager->ActivateGui(locPage, KG_NOTAGUI));
+  EXPECT_EQ(myPlayer->Update(true), 0);
+  EXPECT_EQ(locInputs, 1) << "the page holds the keys";
+  ASSERT_TRUE(myManager->DeactivateGui(locPage));
+  EXPECT_EQ(myPlayer->Update(true), 0);
+  EXPECT_EQ(locInputs, 2);
+  SYP_CameraManager::ourHooks.myIsPaused = locOld;
+  myPlayer.reset();
+}

@@ -985,21 +985,6 @@ TEST_F(MatchEventTest, SlotsWithoutTheirArgumentsAreRecordedAndApplyNothing)
 {
   ASSERT_NE(Create(), nullptr);
   SYCO_IPlayer& p = *myPlayer;
-  const struct
-  {
-    const char* myName;
-    bool (*myCall)(SYCO_IPlayer&);
-  } locCases[] = {
-    {"PlayerEntersGame", [](SYCO_IPlayer& q) { return q.PlayerEntersGame(); }},
-    {"ShowSystemMessage", [](SYCO_IPlayer& q) { return q.ShowSystemMessage(); }},
-  };
-  for (const auto& c : locCases)
-  {
-    Seen::Reset();
-    EXPECT_FALSE(c.myCall(p)) << c.myName;
-    EXPECT_EQ(Seen::ourCalls, std::vector<std::string>{std::string("record ") + c.myName});
-    EXPECT_TRUE(Seen::ourRequests.empty()) << c.myName;
-  }
   // The match's slots carry their event's arguments through the interface
   // and record them first.
   const struct
@@ -1013,6 +998,14 @@ TEST_F(MatchEventTest, SlotsWithoutTheirArgumentsAreRecordedAndApplyNothing)
     {"record SpawnerSetPosition 3 10 0 20",
      [](SYCO_IPlayer& q) { return q.SpawnerSetPosition(3, KC_Vector3f(10.0f, 0.0f, 20.0f)); }},
     {"record Vote 3 1", [](SYCO_IPlayer& q) { return q.Vote(3, true); }},
+    {"record ShowSystemMessage 21 0 1", [](SYCO_IPlayer& q) { return q.ShowSystemMessage(21, 0, true, nullptr); }},
+    {"record UpdateTickSpeed 3", [](SYCO_IPlayer& q) { return q.UpdateTickSpeed(3); }},
+    {"record PlayerEntersGame 3 2 Eve 1 0 4 0",
+     [](SYCO_IPlayer& q) {
+       static const KC_LocChar locName[] = {'E', 'v', 'e', 0};
+       return q.PlayerEntersGame(3, SYCO_IPlayer::EnteringPlayer{2, locName, 1, 0, 4, 0});
+     }},
+    {"record SetUnitPrisoner 5 1", [](SYCO_IPlayer& q) { return q.SetUnitPrisoner(5, true); }},
   };
   for (const auto& c : locSlots)
   {
@@ -1109,4 +1102,22 @@ TEST_F(MatchEventTest, TheMaximumAPGoesIntoTheMissionStatisticsOfTheOwnTeam)
   EXPECT_TRUE(myPlayer->SetMaxAP(25));
   EXPECT_EQ(myStats.GetMaxAP(0), 0);
   EXPECT_EQ(myStats.GetMaxAP(1), 0);
+}
+
+TEST_F(MatchEventTest, TheHostsScriptTextAndAConnectedPlayerArriveThroughTheInterface)
+{
+  ASSERT_NE(Create(true), nullptr);
+  SYCO_IPlayer& p = *myPlayer;
+  char locOutput[16] = "untouched";
+  // A multiplayer host's text is refused through the slot as well.
+  EXPECT_FALSE(p.RunScriptCommand("import os", locOutput, sizeof(locOutput)));
+  EXPECT_STREQ(locOutput, "");
+  EXPECT_EQ(Seen::Calls("script import os"), 0);
+  // A connected player's first flag byte is set; a slot past the players is ignored.
+  SYCO_PlayerInfo* locRecord = myPlayer->GetMissionInfo()->GetPlayerInfo(4);
+  ASSERT_NE(locRecord, nullptr);
+  locRecord->myObserverFlag = 0;
+  EXPECT_TRUE(p.PlayerConnected(4));
+  EXPECT_EQ(locRecord->myObserverFlag, 1);
+  EXPECT_TRUE(p.PlayerConnected(200));
 }

@@ -162,3 +162,43 @@ TEST_F(PlayerPrecacheTest, ScriptModelsLoadOnlyInSinglePlayerAndNeedTheMissionsL
   EXPECT_FALSE(SYP_Player::PrecacheScriptModels(nullptr));
   EXPECT_EQ(locLog.CountErrors("no myScriptModelsToPreload"), 2);
 }
+
+#include "syco_testsupport.h"
+#include "zek.h"
+
+TEST_F(PlayerPrecacheTest, EveryWeathersNamedModelsLoadAndTheFirstThatDoesNotFailsThePass)
+{
+  const std::string locDir = myEnv->myDir.Path();
+  const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
+  int locStatus = -1;
+  const std::string locOut = ZavRunCommand("/usr/bin/python3 '" + std::string(locSource ? locSource : "tests") +
+                                             "/zav/sy_3d/rep_fixtures.py' '" + locDir + "' 2>&1",
+                                           &locStatus);
+  ASSERT_EQ(locStatus, 0) << locOut;
+  const std::string locTypes = locDir + "/weather.velmtype";
+  ASSERT_TRUE(SycoWriteTextFile(locTypes, "CLASS Weather\n{\nTEXT myFogBorderKRB <empty>\nTEXT myCloudKRB <empty>\n"
+                                          "TEXT myCameraEffectKRB <empty>\nTEXT myWorldSpawnKRB <empty>\n}\n"
+                                          "SCRIPTCLASS WeatherList\n{\nWeather\n}\n"));
+  const std::string locUnit = locDir + "/unit.krb", locProp = locDir + "/prop.krb";
+  const std::string locZek = SycoMakeZek(
+    locDir, "weathers",
+    "INCLUDE " + locTypes + "\nWeatherList myGood\n{\n\tWeather rain\n\t{\n\t\tmyCloudKRB \"" + locUnit +
+      "\"\n\t}\n\tWeather storm\n\t{\n\t\tmyFogBorderKRB \"" + locProp + "\"\n\t\tmyWorldSpawnKRB \"" + locUnit +
+      "\"\n\t}\n}\nWeatherList myBad\n{\n\tWeather rain\n\t{\n\t\tmyCameraEffectKRB \"" + locDir +
+      "/none.krb\"\n\t}\n}\n");
+  ASSERT_FALSE(locZek.empty());
+  std::unique_ptr<Zek> locDocument(Zek::Create(locZek.c_str(), false));
+  ASSERT_TRUE(locDocument);
+  const Zek* locGood = locDocument->GetMember("myGood");
+  const Zek* locBad = locDocument->GetMember("myBad");
+  ASSERT_TRUE(locGood && locBad);
+  // Without a world nothing loads and nothing fails.
+  EXPECT_TRUE(SYP_Player::PrecacheCloudTypes(locBad));
+  MakeWorld();
+  ZavDebugCapture locLog;
+  EXPECT_TRUE(SYP_Player::PrecacheCloudTypes(nullptr));
+  EXPECT_TRUE(SYP_Player::PrecacheCloudTypes(locGood));
+  EXPECT_EQ(locLog.CountErrors("Failed to precache"), 0);
+  EXPECT_FALSE(SYP_Player::PrecacheCloudTypes(locBad));
+  EXPECT_EQ(locLog.CountErrors("Failed to precache myCameraEffectKRB"), 1);
+}

@@ -96,6 +96,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -1646,14 +1647,14 @@ TEST_F(UnitEventTest, UnitSupportAndMatchEventsReachTheReplayWithTheirFields)
   };
   const std::vector<Case> locCases = {
     {"MoverCantMove aMover=9 aPosition.x=0.0 aPosition.y=0.0 aPosition.z=0.0 aHeading=0.0",
-     [](SYP_Player& p) { p.MoverCantMove(9); }},
+     [](SYP_Player& p) { p.MoverCantMove(9, KC_Vector3f(0.0f, 0.0f, 0.0f), 0.0f); }},
     {"MoverIsFollowing aMover=9 aUnit=65535", [](SYP_Player& p) { p.MoverIsFollowing(9); }},
     {"MoverCantFollow aMover=9 aUnit=65535", [](SYP_Player& p) { p.MoverCantFollow(9); }},
     {"ShooterIsAttacking_Pos aShooter=9 aPosition.x=0.0 aPosition.y=0.0 aPosition.z=0.0",
      [](SYP_Player& p) { p.ShooterIsAttacking_Pos(9); }},
     {"ShooterCantAttack_Unit aShooter=9 aTargetUnit=65535", [](SYP_Player& p) { p.ShooterCantAttack_Unit(9); }},
     {"ContainerWillLoad aContainer=9 aSquadId=3 aPosition.x=0.0 aPosition.y=0.0 aPosition.z=0.0",
-     [](SYP_Player& p) { p.ContainerWillLoad(9, 3); }},
+     [](SYP_Player& p) { p.ContainerWillLoad(9, 3, KC_Vector3f(0.0f, 0.0f, 0.0f)); }},
     {"ResidentCantEnterBuilding aResident=9 aBuilding=0", [](SYP_Player& p) { p.ResidentCantEnterBuilding(9); }},
     {"UnitSetOwner aUnit=9 playerId=0", [](SYP_Player& p) { p.UnitSetOwner(9, p.GetPlayerInfo()); }},
     {"SupportThingUsed anId=5 aPosition.x=0.0 aPosition.y=0.0 aPosition.z=0.0",
@@ -1761,7 +1762,7 @@ TEST_F(UnitEventTest, OnlyTheRefusalsOfAUnitPlayItsCannotVoice)
     {"ShooterCantAttack_Unit", [](SYP_Player& p) { return p.ShooterCantAttack_Unit(11); }, true},
     {"ShooterCantAttack_Pos", [](SYP_Player& p) { return p.ShooterCantAttack_Pos(11); }, false},
     {"ShooterCantAttack_UnitList", [](SYP_Player& p) { return p.ShooterCantAttack_UnitList(11); }, false},
-    {"MoverCantMove", [](SYP_Player& p) { return p.MoverCantMove(11); }, true},
+    {"MoverCantMove", [](SYP_Player& p) { return p.MoverCantMove(11, KC_Vector3f(0.0f, 0.0f, 0.0f), 0.0f); }, true},
     {"RepairerCantRepair", [](SYP_Player& p) { return p.RepairerCantRepair(11, 12); }, true},
     {"UnitCantStop", [](SYP_Player& p) { return p.UnitCantStop(11); }, false},
     {"ContainerCantUnloadAll", [](SYP_Player& p) { return p.ContainerCantUnloadAll(11); }, false},
@@ -1777,7 +1778,7 @@ TEST_F(UnitEventTest, OnlyTheRefusalsOfAUnitPlayItsCannotVoice)
   locVoices.clear();
   EXPECT_TRUE(myPlayer->ShooterCantAttack_Unit(900));
   EXPECT_TRUE(myPlayer->RepairerCantRepair(900, 11));
-  EXPECT_FALSE(myPlayer->MoverCantMove(900));
+  EXPECT_FALSE(myPlayer->MoverCantMove(900, KC_Vector3f(0.0f, 0.0f, 0.0f), 0.0f));
   EXPECT_TRUE(locVoices.empty());
 }
 
@@ -1815,14 +1816,14 @@ TEST_F(UnitEventTest, ATransportPickingUpAnAlliedSquadSaysSo)
   ASSERT_NE(locOwn, nullptr);
   Trace::ourScreenMessages.clear();
   ASSERT_EQ(locAlly->GetSquadId(), 7);
-  EXPECT_TRUE(myPlayer->ContainerWillLoad(20, locOwn->GetSquadId()));
+  EXPECT_TRUE(myPlayer->ContainerWillLoad(20, locOwn->GetSquadId(), KC_Vector3f(6.0f, 0.0f, 0.0f)));
   EXPECT_TRUE(Trace::ourScreenMessages.empty());
-  EXPECT_TRUE(myPlayer->ContainerWillLoad(20, locAlly->GetSquadId()));
+  EXPECT_TRUE(myPlayer->ContainerWillLoad(20, locAlly->GetSquadId(), KC_Vector3f(5.0f, 0.0f, 0.0f)));
   ASSERT_EQ(Trace::ourScreenMessages.size(), 1u);
   EXPECT_EQ(Trace::ourScreenMessages[0].second, "Picking up allies for transport");
   // An unknown squad or a missing transport says nothing.
-  EXPECT_TRUE(myPlayer->ContainerWillLoad(20, 99));
-  EXPECT_FALSE(myPlayer->ContainerWillLoad(400, locAlly->GetSquadId()));
+  EXPECT_TRUE(myPlayer->ContainerWillLoad(20, 99, KC_Vector3f(0.0f, 0.0f, 0.0f)));
+  EXPECT_FALSE(myPlayer->ContainerWillLoad(400, locAlly->GetSquadId(), KC_Vector3f(0.0f, 0.0f, 0.0f)));
   EXPECT_EQ(Trace::ourScreenMessages.size(), 1u);
 }
 
@@ -2459,4 +2460,256 @@ TEST_F(UnitEventTest, TheTangibleUIsPreviewGoesToTheMarkersOnlyWhereTheHostLeftI
   myPlayer.reset();
   EXPECT_EQ(SYP_TangibleUI::ourZoneServices.myPreviewSupportMarker, locHost);
   SYP_TangibleUI::ourZoneServices.myPreviewSupportMarker = nullptr;
+}
+
+// ---- Mood blend ----------------------------------------------------------------------------------
+
+#include "sy3d_envfixture.h"
+#include "za3d_moodmanager.h"
+
+TEST_F(PlayerTest, TheMoodFollowsTheGlobalDestructionOnlyInMultiplayer)
+{
+  using sy3dtest::MoodVariable;
+  std::string locList = "MoodFiles myMoodFiles\n{\n";
+  for (const char* locName : {"Dawn", "Noon", "Dusk"})
+    locList += std::string("\t") + locName + " \"" +
+               sy3dtest::MoodFile(myDir.Path(), locName,
+                                  MoodVariable("A", "myFog.myFogStart", "MOOD_DATATYPE_DECIMAL", true, false, 1.0f)) +
+               "\"\n";
+  std::unique_ptr<Zek> locDocument(sy3dtest::MakeDocument(myDir.Path(), "moodlist", locList + "}\n"));
+  ASSERT_NE(locDocument, nullptr);
+  ASSERT_TRUE(ZA3D_MoodManager::Create(locDocument->GetMember("myMoodFiles")));
+  ZA3D_MoodManager& m = *ZA3D_MoodManager::GetInstance();
+  ASSERT_EQ(m.GetNumFrames(), 3);
+  ASSERT_TRUE(m.SetFrame(2, -1.0f));
+
+  // Every cell at c gives the level c; d = 4c, at most 1; with three frames
+  // the frame is the integer part of 3d and the blend what d lies past it
+  // (worked out with Python's math.fmod).
+  struct Case
+  {
+    float myCell;
+    int myFrame;
+    float myBlend;
+  };
+  ASSERT_NE(Create(0, true, true), nullptr);
+  for (const Case& c : {Case{0.05f, 0, 0.6f}, Case{0.1f, 1, 0.2f}, Case{0.3f, 1, 1.0f}, Case{0.0f, 0, 0.0f}})
+  {
+    for (int i = 0; i < 16; ++i)
+      myPlayer->SetDestructionCell(i, c.myCell);
+    EXPECT_EQ(myPlayer->Update(true), 0);
+    EXPECT_EQ(m.myCurrentFrame, c.myFrame) << c.myCell;
+    EXPECT_NEAR(m.myInterpolation, c.myBlend, 1e-5f) << c.myCell;
+  }
+  myPlayer.reset();
+
+  // A single-player match leaves the mood alone.
+  ASSERT_TRUE(m.SetFrame(2, -1.0f));
+  m.SetInterpolation(0.25f);
+  myRecordingGame.SetSinglePlayer(true);
+  ASSERT_NE(Create(0, true, false), nullptr);
+  for (int i = 0; i < 16; ++i)
+    myPlayer->SetDestructionCell(i, 0.1f);
+  EXPECT_EQ(myPlayer->Update(true), 0);
+  EXPECT_EQ(m.myCurrentFrame, 2);
+  EXPECT_FLOAT_EQ(m.myInterpolation, 0.25f);
+  myPlayer.reset();
+  ZA3D_MoodManager::Destroy();
+}
+
+// ---- The own team's line of sight ------------------------------------------------------------------
+
+#include "syp_clientlayer.h"
+#include "zavo_teams.h"
+
+TEST_F(UnitEventTest, TheOwnTeamsSightIsWhatTheHostSentAndDecidesWhichDeathsShow)
+{
+  const bool locStartedFlag = !SYP_ClientLayer::GetTeams();
+  if (locStartedFlag)
+    SYP_ClientLayer::StartUp();
+  ZAVO_Teams* locTeams = SYP_ClientLayer::GetTeams();
+  ASSERT_NE(locTeams, nullptr);
+  const std::string locTypes = myDir.File("teams.velmtype");
+  ASSERT_TRUE(SycoWriteTextFile(locTypes, "CLASS Team\n{\nTEXT myIconPrefab <empty>\n}\n"
+                                          "SCRIPTCLASS TeamList\n{\nTeam\n}\n"));
+  const std::string locZek = SycoMakeZek(myDir.Path(), "teams",
+                                         "INCLUDE " + locTypes +
+                                           "\nTeamList myTeams\n{\n\tTeam neutral\n\t{\n\t}\n\tTeam first\n\t{\n\t}\n"
+                                           "\tTeam second\n\t{\n\t}\n}\n");
+  ASSERT_FALSE(locZek.empty());
+  std::unique_ptr<Zek> locDocument(Zek::Create(locZek.c_str(), false));
+  ASSERT_TRUE(locDocument);
+  ASSERT_TRUE(locTeams->Init(locDocument->GetMember("myTeams")));
+
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_EQ(myPlayer->GetPlayerInfo()->GetTeam(), 1);
+  for (int locId : {3, 4, 5})
+    ASSERT_TRUE(Make(locId, "rifleman", 10.0f * float(locId), 10.0f));
+  // The cheat shows every unit, but the team keeps what the host sent.
+  myPlayer->SetLosCheat(true);
+  const int locSeen[] = {3, 5};
+  ASSERT_TRUE(myPlayer->UpdateLOS(locSeen, 2));
+  const KC_BitVector* locSight = myPlayer->GetOwnTeamLosSet();
+  ASSERT_NE(locSight, nullptr);
+  EXPECT_TRUE(locSight->IsSet(3));
+  EXPECT_FALSE(locSight->IsSet(4));
+  EXPECT_TRUE(locSight->IsSet(5));
+  EXPECT_FALSE(locSight->IsSet(6));
+  EXPECT_TRUE(myPlayer->GetUnits().GetUnit(4)->IsActive());
+  // The other side's record is untouched.
+  EXPECT_FALSE(locTeams->GetDescription(2)->myUnitBits.IsSet(3));
+
+  const int locBefore = myPlayer->GetEffects().GetNumUnitDeathRecords();
+  ASSERT_TRUE(myPlayer->UnitDestroy(Kill(4, 512)));
+  EXPECT_EQ(myPlayer->GetEffects().GetNumUnitDeathRecords(), locBefore) << "unseen by the team";
+  ASSERT_TRUE(myPlayer->UnitDestroy(Kill(3, 512)));
+  EXPECT_EQ(myPlayer->GetEffects().GetNumUnitDeathRecords(), locBefore + 1);
+  myPlayer.reset();
+  locTeams->Init(nullptr);
+  if (locStartedFlag)
+    SYP_ClientLayer::ShutDown();
+}
+
+TEST_F(PlayerTest, TheFirstFrameOfTheEndSendsTheHudToItsEndPagesOnce)
+{
+  static bool locEnded = false;
+  locEnded = false;
+  SYP_Player::ourHooks.myGameModeEnded = [] { return locEnded; };
+  for (bool locMultiplayer : {false, true})
+  {
+    myRecordingGame.SetSinglePlayer(!locMultiplayer);
+    ASSERT_NE(Create(0, true, locMultiplayer), nullptr);
+    SYP_UIHandler* locHud = myPlayer->GetUIHandler();
+    ASSERT_NE(locHud, nullptr);
+    locEnded = false;
+    EXPECT_EQ(myPlayer->Update(true), 0);
+    EXPECT_EQ(locHud->GetGuiSwitch(), SYP_UIHandler::SWITCHTOGUI_NONE) << locMultiplayer;
+    locEnded = true;
+    EXPECT_EQ(myPlayer->Update(true), 0);
+    // Without an assault game mode both kinds of match end on the end pages.
+    EXPECT_EQ(locHud->GetGuiSwitch(), SYP_UIHandler::SWITCHTOGUI_GAMEEND) << locMultiplayer;
+    locHud->RequestGuiSwitch(SYP_UIHandler::SWITCHTOGUI_NONE);
+    EXPECT_EQ(myPlayer->Update(true), 0);
+    EXPECT_EQ(locHud->GetGuiSwitch(), SYP_UIHandler::SWITCHTOGUI_NONE) << "once, " << locMultiplayer;
+    myPlayer.reset();
+  }
+}
+
+// ---- Queued orders, far moves and an ability's work ---------------------------------------------------
+
+TEST_F(UnitEventTest, QueuedOrdersReachTheUnitsQueueWithTheirPlacesAndTheClearEmptiesIt)
+{
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_TRUE(Make(7, "rifleman", 10.0f, 10.0f));
+  SYP_Unit* locUnit = myPlayer->GetUnits().GetUnit(7);
+  ASSERT_NE(locUnit, nullptr);
+  const auto& locQueue = *locUnit->GetQueuedOrders();
+  EXPECT_TRUE(myPlayer->MoverQueued(7, KC_Vector3f(20.0f, 0.0f, 30.0f), 1.5f, 4.0f));
+  EXPECT_TRUE(myPlayer->ShooterQueuedAttack(7, KC_Vector3f(40.0f, 1.0f, 50.0f)));
+  ASSERT_EQ(locQueue.Count(), 2);
+  EXPECT_EQ(locQueue[0]->myType, 0);
+  EXPECT_EQ(locQueue[0]->myPosition, KC_Vector3f(20.0f, 0.0f, 30.0f));
+  EXPECT_EQ(locQueue[1]->myType, 1);
+  EXPECT_EQ(locQueue[1]->myPosition, KC_Vector3f(40.0f, 1.0f, 50.0f));
+  // An unknown unit or a place that is no number queues nothing.
+  EXPECT_FALSE(myPlayer->MoverQueued(9, KC_Vector3f(1.0f, 0.0f, 1.0f), 0.0f, 1.0f));
+  EXPECT_FALSE(myPlayer->ShooterQueuedAttack(600, KC_Vector3f(1.0f, 0.0f, 1.0f)));
+  EXPECT_FALSE(myPlayer->MoverQueued(7, KC_Vector3f(std::nanf(""), 0.0f, 1.0f), 0.0f, 1.0f));
+  EXPECT_EQ(locQueue.Count(), 2);
+  // The clear empties the queue; for a missing unit it still answers true.
+  EXPECT_TRUE(myPlayer->ClearOrderQueue(7));
+  EXPECT_EQ(locQueue.Count(), 0);
+  EXPECT_TRUE(myPlayer->ClearOrderQueue(9));
+  // The far move target is the unit's long move.
+  EXPECT_TRUE(myPlayer->BroadcastLongMove(7, KC_Vector2f(300.0f, 400.0f)));
+  ASSERT_NE(locUnit->GetLongMoveTarget(), nullptr);
+  EXPECT_FLOAT_EQ(locUnit->GetLongMoveTarget()[0], 300.0f);
+  EXPECT_FLOAT_EQ(locUnit->GetLongMoveTarget()[1], 400.0f);
+  EXPECT_FALSE(myPlayer->BroadcastLongMove(9, KC_Vector2f(1.0f, 1.0f)));
+  EXPECT_FALSE(myPlayer->BroadcastLongMove(7, KC_Vector2f(std::nanf(""), 1.0f)));
+  EXPECT_FLOAT_EQ(locUnit->GetLongMoveTarget()[0], 300.0f);
+  // Each event reached the replay recorder's copy first, with its values.
+  EXPECT_EQ(CountContaining(Trace::ourEvents, "record MoverQueued 7 20 0 30 1.5 4"), 1);
+  EXPECT_EQ(CountContaining(Trace::ourEvents, "record ShooterQueuedAttack 7 40 1 50"), 1);
+  EXPECT_EQ(CountContaining(Trace::ourEvents, "record ClearOrderQueue 9"), 1);
+  EXPECT_EQ(CountContaining(Trace::ourEvents, "record BroadcastLongMove 7 300 400"), 1);
+}
+
+TEST_F(UnitStateTest, AnAbilitysWorkRunsForTheHostsTimeAndANonsenseTimeIsNone)
+{
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_TRUE(Make(40, "tank", 0.0f, 0.0f));
+  SYP_Unit* locUnit = myPlayer->GetUnits().GetUnit(40);
+  ASSERT_NE(locUnit, nullptr);
+  const Zek* locData = AbilityData();
+  ASSERT_NE(locData, nullptr);
+  ZAVP_SpecialAbility* locAbilities = ZAVP_SpecialAbility::Create(locUnit, locData);
+  ASSERT_NE(locAbilities, nullptr);
+  ZAVP_ClientUnitFixture::SetSpecialAbility(*locUnit, locAbilities);
+  const int locId = ks2test::PythonAdler32("mode");
+  ZAVP_AbstractAbility* locMode = locAbilities->FindAbility((uint32_t)locId);
+  ASSERT_NE(locMode, nullptr);
+  const float locOldTime = KI_Time::ourCurrentTime;
+  KI_Time::ourCurrentTime = 200.0f;
+  EXPECT_TRUE(myPlayer->SpecialAbilityStartProcessing(40, locId, 12.5f));
+  EXPECT_EQ(locMode->GetState(), ZAVP_AbstractAbility::STATE_PROCESSING);
+  EXPECT_FLOAT_EQ(locMode->GetProcessingDuration(), 12.5f);
+  EXPECT_FLOAT_EQ(locMode->GetProcessingEndTime(), 212.5f);
+  for (float locBad : {std::nanf(""), -3.0f, std::numeric_limits<float>::infinity()})
+  {
+    EXPECT_TRUE(myPlayer->SpecialAbilityStartProcessing(40, locId, locBad));
+    EXPECT_EQ(locMode->GetProcessingDuration(), 0.0f) << locBad;
+  }
+  EXPECT_FALSE(myPlayer->SpecialAbilityStartProcessing(511, locId, 1.0f));
+  KI_Time::ourCurrentTime = locOldTime;
+}
+
+TEST_F(UnitStateTest, AnAcquiredTargetTellsTheGunsWhoseUnitTheyAimAt)
+{
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_TRUE(Make(60, "gunner", 0.0f, 0.0f));
+  ASSERT_TRUE(Make(61, "gunner", 20.0f, 0.0f, myMission.GetPlayerInfo(3)));
+  ASSERT_TRUE(Make(62, "beacon", 40.0f, 0.0f));
+  SYP_Shooter* locGun = Gun(60);
+  ASSERT_NE(locGun, nullptr);
+  EXPECT_TRUE(myPlayer->ShooterAcquiredTarget(60, 61));
+  EXPECT_TRUE(locGun->HasTarget());
+  EXPECT_EQ(locGun->GetTargetOwnerSlot(), 3);
+  // A missing shooter or target, or a unit without guns: false.
+  EXPECT_FALSE(myPlayer->ShooterAcquiredTarget(300, 61));
+  EXPECT_FALSE(myPlayer->ShooterAcquiredTarget(60, 300));
+  EXPECT_FALSE(myPlayer->ShooterAcquiredTarget(62, 61));
+  EXPECT_EQ(CountContaining(Trace::ourEvents, "record ShooterAcquiredTarget 60 61"), 1);
+}
+
+#include "zavp_feedbackmarkercontainer.h"
+
+TEST_F(UnitEventTest, TheWheresOfARefusedMoveAndAFarMeetingPointAreMarked)
+{
+  ASSERT_NE(Create(), nullptr);
+  SYP_UnitSelection* s = myPlayer->GetUnitSelection();
+  ASSERT_NE(s, nullptr);
+  ZAVP_FeedbackMarkerContainer& m = s->GetFeedbackMarkers();
+  ASSERT_TRUE(Make(20, "jeep", 0.0f, 0.0f));
+  ASSERT_TRUE(Make(21, "rifleman", 10.0f, 0.0f, nullptr, 7));
+  ASSERT_TRUE(Make(22, "rifleman", 14.0f, 0.0f, nullptr, 7));
+  // A refused move marks where the unit could not go; a missing unit or a
+  // place that is no number marks nothing.
+  EXPECT_TRUE(myPlayer->MoverCantMove(21, KC_Vector3f(50.0f, 0.0f, 60.0f), 0.5f));
+  EXPECT_EQ(m.Count(ZAVP_FeedbackMarkerContainer::KIND_DENIED), 1);
+  myPlayer->MoverCantMove(300, KC_Vector3f(1.0f, 0.0f, 1.0f), 0.0f);
+  myPlayer->MoverCantMove(21, KC_Vector3f(std::nanf(""), 0.0f, 1.0f), 0.0f);
+  EXPECT_EQ(m.Count(ZAVP_FeedbackMarkerContainer::KIND_DENIED), 1);
+  EXPECT_EQ(CountContaining(Trace::ourEvents, "record MoverCantMove 21 50 0 60 0.5"), 1);
+  // The squad stands around (12, 0): a meeting point 20 away on the ground
+  // is near, 20.5 away is marked.
+  const int locBefore = m.Count(ZAVP_FeedbackMarkerContainer::KIND_PICK_UP);
+  EXPECT_TRUE(myPlayer->ContainerWillLoad(20, 7, KC_Vector3f(12.0f, 30.0f, 20.0f)));
+  EXPECT_EQ(m.Count(ZAVP_FeedbackMarkerContainer::KIND_PICK_UP), locBefore);
+  EXPECT_TRUE(myPlayer->ContainerWillLoad(20, 7, KC_Vector3f(32.5f, 0.0f, 0.0f)));
+  EXPECT_EQ(m.Count(ZAVP_FeedbackMarkerContainer::KIND_PICK_UP), locBefore + 1);
+  EXPECT_EQ(CountContaining(Trace::ourEvents, "record ContainerWillLoad 20 7 32.5 0 0"), 1);
+  // Only a unit with a bridge layer can become the bridge.
+  EXPECT_FALSE(myPlayer->BridgeLayerIsBridge(21));
+  EXPECT_FALSE(myPlayer->BridgeLayerIsBridge(300));
 }
