@@ -215,6 +215,26 @@ namespace
     return s && s->GetSelection().Count() > 0 ? s : nullptr;
   }
 
+  // Buildings selected outside the tangible UI: the HUD controller's, set
+  // when a selected leader stands in a building.
+  bool locHasHudSelectedBuilding()
+  {
+    return ZAVP_Root::ourUIHandler && ZAVP_Root::ourUIHandler->GetSelectedBuilding() != nullptr;
+  }
+
+  // Infantry near a forest: the selection previews the move to the point
+  // with the cover search.
+  void locPreviewCoverMove(const float (&aPoint)[3])
+  {
+    SYP_UnitSelection* s = locSelection();
+    const SYP_TangibleUI* ui = SYP_TangibleUI::GetInstance();
+    if (!s || !ui)
+      return;
+    const KC_Vector3f locPoint(aPoint[0], aPoint[1], aPoint[2]);
+    s->PlanFormationMove(locPoint, locPoint, s->GetFormationType(), true, ui->GetOrderSpreadFactor(), false, false,
+                         ui->GetCoverDistance());
+  }
+
   bool locSelectionCanAttackGround(const float (&aPoint)[3])
   {
     const SYP_UnitSelection* s = locSelection();
@@ -1190,6 +1210,8 @@ void SYP_PlayerTangibleUI::FillServices()
   s.myGetHoverUnit = &locHoverUnit;
   s.myGetGroundBeforeUnit = &locGroundBeforeUnit;
   s.myGetForestDistance = &locForestDistance;
+  s.myPreviewCoverMove = &locPreviewCoverMove;
+  s.myHasSelectedBuildings = &locHasHudSelectedBuilding;
   s.myGetForestGrid = &locForestGrid;
   s.myShowTooltip = &locShowTooltip;
   s.myGetHitChance = &locHitChance;
@@ -1288,6 +1310,8 @@ void SYP_PlayerTangibleUI::EmptyServices()
   s.myGetHoverUnit = nullptr;
   s.myGetGroundBeforeUnit = nullptr;
   s.myGetForestDistance = nullptr;
+  s.myPreviewCoverMove = nullptr;
+  s.myHasSelectedBuildings = nullptr;
   s.myGetForestGrid = nullptr;
   s.myShowTooltip = nullptr;
   s.myGetHitChance = nullptr;

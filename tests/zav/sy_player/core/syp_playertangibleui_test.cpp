@@ -7,12 +7,14 @@
 #include "syco_missioninfo.h"
 #include "syco_playerinfo.h"
 #include "syco_supportthing.h"
+#include "syp_building.h"
 #include "syp_player.h"
 #include "syp_tangibleui.h"
 #include "syp_tangibleui_zones.h"
 #include "syp_uihandler.h"
 #include "zavp_clientunitfixture.h"
 #include "zavp_playerprobe.h"
+#include "zavo_buildingtype.h"
 #include "zavp_root.h"
 #include "sycotest.h"
 #include "zav_testutil.h"
@@ -245,4 +247,34 @@ TEST_F(PlayerZoneServicesTest, TheDeploymentMaskTakesThePaletteAsTileColoursAndT
   z.myShowDeploymentMask(false, 0.5f, nullptr, nullptr);
   EXPECT_FLOAT_EQ(0.0f, locGround.myDeploymentFade);
   Map::ourInstance = locOld;
+}
+
+TEST(PlayerTangibleUIServicesTest, BuildingsCountAsSelectedWhileTheHudHoldsASelectedBuilding)
+{
+  const SYP_TangibleUI::Services locOld = SYP_TangibleUI::ourServices;
+  SYP_TangibleUI::ourServices = SYP_TangibleUI::Services();
+  SYP_UIHandler* locOldHud = ZAVP_Root::ourUIHandler;
+  SYP_UIHandler locHud;
+  ZAVP_Root::ourUIHandler = &locHud;
+  SYP_PlayerTangibleUI::FillServices();
+  const SYP_TangibleUI::Services& s = SYP_TangibleUI::ourServices;
+  ASSERT_NE(s.myHasSelectedBuildings, nullptr);
+  ASSERT_NE(s.myPreviewCoverMove, nullptr);
+  EXPECT_FALSE(s.myHasSelectedBuildings());
+  ZAVO_BuildingType locType(78);
+  SYP_Building locBuilding(&locType, nullptr, 5, "barn", KC_Vector3f(0, 0, 0), KC_Vector3f(0, 0, 0));
+  locHud.SetSelectedBuilding(&locBuilding);
+  EXPECT_TRUE(s.myHasSelectedBuildings());
+  locHud.SetSelectedBuilding(nullptr);
+  EXPECT_FALSE(s.myHasSelectedBuildings());
+  // Without a player there is no selection: the cover preview does nothing.
+  const float locPoint[3] = {10.0f, 0.0f, 20.0f};
+  s.myPreviewCoverMove(locPoint);
+  ZAVP_Root::ourUIHandler = nullptr;
+  EXPECT_FALSE(s.myHasSelectedBuildings());
+  SYP_PlayerTangibleUI::EmptyServices();
+  EXPECT_EQ(SYP_TangibleUI::ourServices.myHasSelectedBuildings, nullptr);
+  EXPECT_EQ(SYP_TangibleUI::ourServices.myPreviewCoverMove, nullptr);
+  ZAVP_Root::ourUIHandler = locOldHud;
+  SYP_TangibleUI::ourServices = locOld;
 }
