@@ -231,7 +231,7 @@ namespace
     if (!s || !ui)
       return;
     const KC_Vector3f locPoint(aPoint[0], aPoint[1], aPoint[2]);
-    s->PlanFormationMove(locPoint, locPoint, s->GetFormationType(), true, ui->GetOrderSpreadFactor(), false, false,
+    s->PlanFormationMove(locPoint, locPoint, s->GetFormationType(), true, ui->GetOrderSpreadFactor(), false, true,
                          ui->GetCoverDistance());
   }
 
