@@ -224,15 +224,13 @@ namespace
 
   // Infantry near a forest: the selection previews the move to the point
   // with the cover search.
-  void locPreviewCoverMove(const float (&aPoint)[3])
+  void locPreviewCoverMove(const float (&aPoint)[3], float aSpread, float aCoverDistance)
   {
     SYP_UnitSelection* s = locSelection();
-    const SYP_TangibleUI* ui = SYP_TangibleUI::GetInstance();
-    if (!s || !ui)
+    if (!s)
       return;
     const KC_Vector3f locPoint(aPoint[0], aPoint[1], aPoint[2]);
-    s->PlanFormationMove(locPoint, locPoint, s->GetFormationType(), true, ui->GetOrderSpreadFactor(), false, true,
-                         ui->GetCoverDistance());
+    s->PlanFormationMove(locPoint, locPoint, s->GetFormationType(), true, aSpread, false, true, aCoverDistance);
   }
 
   bool locSelectionCanAttackGround(const float (&aPoint)[3])

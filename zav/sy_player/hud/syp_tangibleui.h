@@ -269,7 +269,9 @@ public:
     bool (*mySelectionReaches)(const float (&aPoint)[3]) = nullptr;
     bool (*myAreAllSelectedInfantry)() = nullptr;
     float (*myGetForestDistance)(const float (&aPoint)[3]) = nullptr;
-    void (*myPreviewCoverMove)(const float (&aPoint)[3]) = nullptr;
+    // The selection previews a move to the point with the cover search,
+    // the order spread and the cover search's distance.
+    void (*myPreviewCoverMove)(const float (&aPoint)[3], float aSpread, float aCoverDistance) = nullptr;
 
     // The force-attack and explicit-point modes' view of the selection and the HUD.
     // The first selected unit has a weapon that fires at the ground.

@@ -8,6 +8,11 @@
 #include "syco_playerinfo.h"
 #include "syco_supportthing.h"
 #include "syp_building.h"
+#include "syp_mover.h"
+#include "syp_predefinedsquad.h"
+#include "syp_squadcontainer.h"
+#include "syp_unit.h"
+#include "syp_unitselection.h"
 #include "syp_player.h"
 #include "syp_tangibleui.h"
 #include "syp_tangibleui_zones.h"
@@ -269,12 +274,46 @@ TEST(PlayerTangibleUIServicesTest, BuildingsCountAsSelectedWhileTheHudHoldsASele
   EXPECT_FALSE(s.myHasSelectedBuildings());
   // Without a player there is no selection: the cover preview does nothing.
   const float locPoint[3] = {10.0f, 0.0f, 20.0f};
-  s.myPreviewCoverMove(locPoint);
+  s.myPreviewCoverMove(locPoint, 1.0f, 5.0f);
   ZAVP_Root::ourUIHandler = nullptr;
   EXPECT_FALSE(s.myHasSelectedBuildings());
   SYP_PlayerTangibleUI::EmptyServices();
   EXPECT_EQ(SYP_TangibleUI::ourServices.myHasSelectedBuildings, nullptr);
   EXPECT_EQ(SYP_TangibleUI::ourServices.myPreviewCoverMove, nullptr);
   ZAVP_Root::ourUIHandler = locOldHud;
+  SYP_TangibleUI::ourServices = locOld;
+}
+
+TEST_F(PlayerZoneServicesTest, TheCoverPreviewPlansTheSelectedSquadsMoveToThePoint)
+{
+  Start("player start");
+  ASSERT_EQ(ZAVP_Root::ourPlayer, myPlayer);
+  SYP_UnitSelection* locSelection = myPlayer->GetUnitSelection();
+  ASSERT_NE(locSelection, nullptr);
+  SYP_Unit* u = myKit.MakeIn(myPlayer->GetUnits(), 40, "jeep", 100.0f, 300.0f, 21, myKit.LocalInfo(),
+                             ZAVP_ClientUnitFixture::LOCAL_TEAM);
+  ASSERT_NE(u, nullptr);
+  u->SetMover(new SYP_Mover(u));
+  ZAVP_ClientUnitFixture::SetPathType(*u, 1, 0);
+  ASSERT_GE(myPlayer->GetSquads().AddUnit(*u), 0);
+  SYP_PredefinedSquad* locSquad = myPlayer->GetSquads().FindSquad(21);
+  ASSERT_NE(locSquad, nullptr);
+
+  const SYP_TangibleUI::Services locOld = SYP_TangibleUI::ourServices;
+  SYP_TangibleUI::ourServices = SYP_TangibleUI::Services();
+  SYP_PlayerTangibleUI::FillServices();
+  const float locPoint[3] = {300.0f, 0.0f, 300.0f};
+  // Nothing selected: no plan.
+  SYP_TangibleUI::ourServices.myPreviewCoverMove(locPoint, 1.0f, 5.0f);
+  EXPECT_EQ(locSquad->GetOrderPositions().Count(), 0);
+  // The lone jeep's slot is the point itself, without a heading (100).
+  locSelection->GetSelection().Add(locSquad, false);
+  SYP_TangibleUI::ourServices.myPreviewCoverMove(locPoint, 1.0f, 5.0f);
+  ASSERT_EQ(locSquad->GetOrderPositions().Count(), 1);
+  EXPECT_NEAR(locSquad->GetOrderPositions()[0].myPosition.x, 300.0f, 1e-3f);
+  EXPECT_NEAR(locSquad->GetOrderPositions()[0].myPosition.z, 300.0f, 1e-3f);
+  EXPECT_FLOAT_EQ(locSquad->GetOrderPositions()[0].myHeading, 100.0f);
+  locSelection->GetSelection().Clear();
+  SYP_PlayerTangibleUI::EmptyServices();
   SYP_TangibleUI::ourServices = locOld;
 }

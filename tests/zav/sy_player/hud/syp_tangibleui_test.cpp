@@ -840,7 +840,7 @@ TEST_F(TangibleUITest, InfantryNearAForestIsShownItsCoverPosition)
   locPreviews = 0;
   SYP_TangibleUI::ourServices.myAreAllSelectedInfantry = []() { return true; };
   SYP_TangibleUI::ourServices.myGetForestDistance = [](const float (&)[3]) { return locForest; };
-  SYP_TangibleUI::ourServices.myPreviewCoverMove = [](const float (&)[3]) { ++locPreviews; };
+  SYP_TangibleUI::ourServices.myPreviewCoverMove = [](const float (&)[3], float, float) { ++locPreviews; };
   ourSquads = true;
   ourGroundHit = true;
   ourHit[0] = ourHit[2] = 150.0f;
