@@ -1626,6 +1626,28 @@ namespace
     if (s && ourPickedProp)
       s->UseAbilityOnProp(anId, *ourPickedProp, true, false);
   }
+  // The ability's own ray picks, along the ray through the tangible UI's
+  // cursor: the unit container's with the ability's type filter (every
+  // side's units; the ability's team rules follow), and the building table's.
+  int locAbilityPickContainerUnit(int aTypeFilter)
+  {
+    const SYP_TangibleUI* t = SYP_TangibleUI::GetInstance();
+    if (!t)
+      return -1;
+    float x = 0.0f, y = 0.0f;
+    t->GetMousePosition(x, y);
+    return locPickUnit(x, y, true, aTypeFilter, false);
+  }
+  bool locAbilityPickBuilding(uint32_t& anId)
+  {
+    const SYP_TangibleUI* t = SYP_TangibleUI::GetInstance();
+    if (!t)
+      return false;
+    float x = 0.0f, y = 0.0f, locDistance = 0.0f, locHealth = 0.0f;
+    bool locOwnTeam = false;
+    t->GetMousePosition(x, y);
+    return locPickBuilding(x, y, anId, locDistance, locHealth, locOwnTeam);
+  }
   void locAbilityUseAtPosition(uint32_t anId, const float (&aPoint)[3])
   {
     if (SYP_UnitSelection* s = locSelection())
@@ -1643,6 +1665,8 @@ void SYP_PlayerTangibleUI::FillAbilityServices()
   a.myIsValidGround = &locAbilityValidGround;
   a.myGetBuilding = &locAbilityBuilding;
   a.myGetPickedProp = &locAbilityPickedProp;
+  a.myPickContainerUnit = &locAbilityPickContainerUnit;
+  a.myPickBuilding = &locAbilityPickBuilding;
   a.myShowMarker = &locAbilityMarker;
   a.myHighlightTarget = &locAbilityHighlight;
   a.myUse = &locAbilityUse;
