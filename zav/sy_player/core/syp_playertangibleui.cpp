@@ -215,6 +215,24 @@ namespace
     return s && s->GetSelection().Count() > 0 ? s : nullptr;
   }
 
+  // Buildings selected outside the tangible UI: the HUD controller's, set
+  // when a selected leader stands in a building.
+  bool locHasHudSelectedBuilding()
+  {
+    return ZAVP_Root::ourUIHandler && ZAVP_Root::ourUIHandler->GetSelectedBuilding() != nullptr;
+  }
+
+  // Infantry near a forest: the selection previews the move to the point
+  // with the cover search.
+  void locPreviewCoverMove(const float (&aPoint)[3], float aSpread, float aCoverDistance)
+  {
+    SYP_UnitSelection* s = locSelection();
+    if (!s)
+      return;
+    const KC_Vector3f locPoint(aPoint[0], aPoint[1], aPoint[2]);
+    s->PlanFormationMove(locPoint, locPoint, s->GetFormationType(), true, aSpread, false, true, aCoverDistance);
+  }
+
   bool locSelectionCanAttackGround(const float (&aPoint)[3])
   {
     const SYP_UnitSelection* s = locSelection();
@@ -1190,6 +1208,8 @@ void SYP_PlayerTangibleUI::FillServices()
   s.myGetHoverUnit = &locHoverUnit;
   s.myGetGroundBeforeUnit = &locGroundBeforeUnit;
   s.myGetForestDistance = &locForestDistance;
+  s.myPreviewCoverMove = &locPreviewCoverMove;
+  s.myHasSelectedBuildings = &locHasHudSelectedBuilding;
   s.myGetForestGrid = &locForestGrid;
   s.myShowTooltip = &locShowTooltip;
   s.myGetHitChance = &locHitChance;
@@ -1288,6 +1308,8 @@ void SYP_PlayerTangibleUI::EmptyServices()
   s.myGetHoverUnit = nullptr;
   s.myGetGroundBeforeUnit = nullptr;
   s.myGetForestDistance = nullptr;
+  s.myPreviewCoverMove = nullptr;
+  s.myHasSelectedBuildings = nullptr;
   s.myGetForestGrid = nullptr;
   s.myShowTooltip = nullptr;
   s.myGetHitChance = nullptr;
@@ -1604,6 +1626,28 @@ namespace
     if (s && ourPickedProp)
       s->UseAbilityOnProp(anId, *ourPickedProp, true, false);
   }
+  // The ability's own ray picks, along the ray through the tangible UI's
+  // cursor: the unit container's with the ability's type filter (every
+  // side's units; the ability's team rules follow), and the building table's.
+  int locAbilityPickContainerUnit(int aTypeFilter)
+  {
+    const SYP_TangibleUI* t = SYP_TangibleUI::GetInstance();
+    if (!t)
+      return -1;
+    float x = 0.0f, y = 0.0f;
+    t->GetMousePosition(x, y);
+    return locPickUnit(x, y, true, aTypeFilter, false);
+  }
+  bool locAbilityPickBuilding(uint32_t& anId)
+  {
+    const SYP_TangibleUI* t = SYP_TangibleUI::GetInstance();
+    if (!t)
+      return false;
+    float x = 0.0f, y = 0.0f, locDistance = 0.0f, locHealth = 0.0f;
+    bool locOwnTeam = false;
+    t->GetMousePosition(x, y);
+    return locPickBuilding(x, y, anId, locDistance, locHealth, locOwnTeam);
+  }
   void locAbilityUseAtPosition(uint32_t anId, const float (&aPoint)[3])
   {
     if (SYP_UnitSelection* s = locSelection())
@@ -1621,6 +1665,8 @@ void SYP_PlayerTangibleUI::FillAbilityServices()
   a.myIsValidGround = &locAbilityValidGround;
   a.myGetBuilding = &locAbilityBuilding;
   a.myGetPickedProp = &locAbilityPickedProp;
+  a.myPickContainerUnit = &locAbilityPickContainerUnit;
+  a.myPickBuilding = &locAbilityPickBuilding;
   a.myShowMarker = &locAbilityMarker;
   a.myHighlightTarget = &locAbilityHighlight;
   a.myUse = &locAbilityUse;

@@ -1,6 +1,11 @@
 #include "syp_tangibleui.h"
 
+#include "kc_debug.h"
+#include "kc_vector3f.h"
 #include "ki_time.h"
+#include "sy3d_rep.h"
+#include "sy3d_world.h"
+#include "syp_buildingselectmarker.h"
 #include "sy3d_console.h"
 #include "syco_controlleroptions.h"
 #include "syco_directory.h"
@@ -95,6 +100,8 @@ SYP_TangibleUI::~SYP_TangibleUI()
   }
   if (myCursor)
     myCursor->HideToolTip();
+  delete myGroupSelectMarker;
+  myGroupSelectMarker = nullptr;
   delete myBuildingSelectMarker;
   myBuildingSelectMarker = nullptr;
   if (ourInstance == this)
@@ -121,13 +128,34 @@ SYP_TangibleUI* SYP_TangibleUI::Create(KG_Manager* aGuiManager, SYP_Cursor* aCur
   return locUI;
 }
 
-bool SYP_TangibleUI::Init(const char*, const char* aBuildingSelectionModelFile)
+bool SYP_TangibleUI::Init(const char* aGroupSelectMarkerFile, const char* aBuildingSelectMarkerFile)
 {
+  if (SY3D_World* locWorld = SY3D_World::GetInstance())
+  {
+    if (!aGroupSelectMarkerFile || !aGroupSelectMarkerFile[0])
+    {
+      KC_ERROR("DESIGNTEAM: No filename set for group select marker model, can't load");
+      return false;
+    }
+    myGroupSelectMarker = locWorld->CreateProjectile(aGroupSelectMarkerFile, KC_Vector3f(0.0f, 0.0f, 0.0f));
+    if (!myGroupSelectMarker)
+    {
+      KC_ERROR("SYP_TangibleUI::Init(): group select marker model '%s' could not be created",
+               aGroupSelectMarkerFile);
+      return false;
+    }
+    myGroupSelectMarker->Hide();
+    if (!aBuildingSelectMarkerFile || !aBuildingSelectMarkerFile[0])
+    {
+      KC_ERROR("DESIGNTEAM: No filename set for building select marker model, can't load");
+      return false;
+    }
+    myBuildingSelectMarker = SYP_BuildingSelectMarker::Create(aBuildingSelectMarkerFile);
+    if (!myBuildingSelectMarker)
+      return false;
+  }
   if (!mySelectedBuildings.Init(16, 8))
     return false;
-  // Without the marker (no name, or a model that does not load) the
-  // interface runs on unmarked.
-  myBuildingSelectMarker = SYP_BuildingSelectMarker::CreateFromData(aBuildingSelectionModelFile);
   RegisterZoneSteps();
   RegisterOrderSteps();
   if (SYCO_Directory::Exists())
@@ -465,6 +493,9 @@ void SYP_TangibleUI::Draw()
     ourServices.myDrawBox(myBoxRect, GetBoxColour(ScanBoxUnits()), locSelectionBoxFrameAlpha * 255.0f,
                           locSelectionBoxContentAlpha * 255.0f);
   myBoxRunningLastFrameFlag = myBoxRunningFlag;
+
+  if (myEnterBuildingId == NO_ENTER_BUILDING && myBuildingSelectMarker)
+    myBuildingSelectMarker->Hide();
 
   const float locNow = KI_Time::ourCurrentTime;
   DrawPlayfieldBorder(GetPlayfieldBorderAlpha(locNow));

@@ -22,6 +22,7 @@ class SYP_BuildingContainer;
 class SYP_BuildingSelectMarker;
 class SYP_BridgeLayer;
 class SYP_Cursor;
+class SY3D_Rep;
 class SYP_UnitSelection;
 class Zek;
 
@@ -269,7 +270,9 @@ public:
     bool (*mySelectionReaches)(const float (&aPoint)[3]) = nullptr;
     bool (*myAreAllSelectedInfantry)() = nullptr;
     float (*myGetForestDistance)(const float (&aPoint)[3]) = nullptr;
-    void (*myPreviewCoverMove)(const float (&aPoint)[3]) = nullptr;
+    // The selection previews a move to the point with the cover search,
+    // the order spread and the cover search's distance.
+    void (*myPreviewCoverMove)(const float (&aPoint)[3], float aSpread, float aCoverDistance) = nullptr;
 
     // The force-attack and explicit-point modes' view of the selection and the HUD.
     // The first selected unit has a weapon that fires at the ground.
@@ -335,7 +338,12 @@ public:
   SYP_TangibleUI(const SYP_TangibleUI&) = delete;
   SYP_TangibleUI& operator=(const SYP_TangibleUI&) = delete;
 
+  // Makes the two markers from their model files in the 3D world (without a
+  // world, as in headless tools, there is nothing to mark and they are left
+  // out), the selected-building list, the data and the console variables.
   bool Init(const char* aGroupSelectMarkerFile, const char* aBuildingSelectMarkerFile);
+  SY3D_Rep* GetGroupSelectMarker() const { return myGroupSelectMarker; }
+  SYP_BuildingSelectMarker* GetBuildingSelectMarker() const { return myBuildingSelectMarker; }
   // Reads the members of the game's root data node; missing ones keep their defaults.
   void ReadData(const Zek* aZavData);
 
@@ -483,6 +491,7 @@ private:
   FixedList<uint32_t> myHoverBuildings;
   FixedList<uint32_t> myHoverProps;
   KC_GrowingArray<SYP_Building*> mySelectedBuildings;
+  SY3D_Rep* myGroupSelectMarker = nullptr;
   SYP_BuildingSelectMarker* myBuildingSelectMarker = nullptr;
 
   // Selection box (normalised screen coordinates).
@@ -1012,6 +1021,9 @@ public:
   // added. The caller passes only units of the local player.
   static constexpr uint32_t GROUP_SELECT_MARKER_COLOR = 0xFF00FF00u;
   int SelectSameTypeAround(int aUnit);
+  // The group-select marker at a point, scaled, coloured, in its "STND"
+  // state, shown and faded out over the time.
+  void ShowGroupSelectMarker(const float (&aPoint)[3], float aScale, uint32_t aColor, float aFadeTime);
 
   // The enter order for the building under the cursor.
   static bool IsEnterBuildingUsable(const EnterBuilding& aBuilding);

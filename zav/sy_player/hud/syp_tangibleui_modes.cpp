@@ -4,6 +4,9 @@
 // deciding click, orders the selection and ends the mode.
 #include "syp_tangibleui.h"
 
+#include "kc_vector3f.h"
+#include "sy3d_rep.h"
+
 #include "syp_buildingcontainer.h"
 #include "syp_cursor.h"
 #include "syp_uihandler.h"
@@ -299,15 +302,31 @@ int SYP_TangibleUI::SelectSameTypeAround(int aUnit)
       if (!myFriendlyTargets.Contains(locUnits[i]) && myFriendlyTargets.Add(locUnits[i]))
         ++locAdded;
   }
-  if (!u.mySpecialFlag && ourServices.myShowGroupSelectMarker)
+  if (!u.mySpecialFlag)
   {
     const float locGround =
       ourServices.myGetTerrainHeight ? ourServices.myGetTerrainHeight(u.myPosition[0], u.myPosition[2]) : 0.0f;
     const float locPoint[3] = {u.myPosition[0], locGround + mySettings.myGroupSelectHeight, u.myPosition[2]};
-    ourServices.myShowGroupSelectMarker(locPoint, 2.0f * locRadius, GROUP_SELECT_MARKER_COLOR,
-                                        mySettings.myGroupSelectFadeoutTime);
+    ShowGroupSelectMarker(locPoint, 2.0f * locRadius, GROUP_SELECT_MARKER_COLOR, mySettings.myGroupSelectFadeoutTime);
   }
   return locAdded;
+}
+
+void SYP_TangibleUI::ShowGroupSelectMarker(const float (&aPoint)[3], float aScale, uint32_t aColor, float aFadeTime)
+{
+  if (ourServices.myShowGroupSelectMarker)
+  {
+    ourServices.myShowGroupSelectMarker(aPoint, aScale, aColor, aFadeTime);
+    return;
+  }
+  if (!myGroupSelectMarker)
+    return;
+  myGroupSelectMarker->SetPosition(KC_Vector3f(aPoint[0], aPoint[1], aPoint[2]));
+  myGroupSelectMarker->SetUniformScale(aScale);
+  myGroupSelectMarker->SetColor(aColor & 0x00FFFFFFu);
+  myGroupSelectMarker->SetState("STND");
+  myGroupSelectMarker->Show(false);
+  myGroupSelectMarker->FadeOut(aFadeTime, false);
 }
 
 // ---- Enter order

@@ -451,7 +451,7 @@ void SYP_TangibleUI::HandleHover(int somePickFlags, bool anEnterAllowedFlag, boo
         if (!locQuiet)
           SetCursor(SYP_Cursor::SHAPE_COVER_POSITION, true, -1);
         if (locServices.myPreviewCoverMove && !locReplay)
-          locServices.myPreviewCoverMove(myGroundTarget);
+          locServices.myPreviewCoverMove(myGroundTarget, myOrderSpreadFactor, GetCoverDistance());
         myCoverTargetFlag = true;
       }
       else

@@ -7,12 +7,19 @@
 #include "syco_missioninfo.h"
 #include "syco_playerinfo.h"
 #include "syco_supportthing.h"
+#include "syp_building.h"
+#include "syp_mover.h"
+#include "syp_predefinedsquad.h"
+#include "syp_squadcontainer.h"
+#include "syp_unit.h"
+#include "syp_unitselection.h"
 #include "syp_player.h"
 #include "syp_tangibleui.h"
 #include "syp_tangibleui_zones.h"
 #include "syp_uihandler.h"
 #include "zavp_clientunitfixture.h"
 #include "zavp_playerprobe.h"
+#include "zavo_buildingtype.h"
 #include "zavp_root.h"
 #include "sycotest.h"
 #include "zav_testutil.h"
@@ -245,4 +252,68 @@ TEST_F(PlayerZoneServicesTest, TheDeploymentMaskTakesThePaletteAsTileColoursAndT
   z.myShowDeploymentMask(false, 0.5f, nullptr, nullptr);
   EXPECT_FLOAT_EQ(0.0f, locGround.myDeploymentFade);
   Map::ourInstance = locOld;
+}
+
+TEST(PlayerTangibleUIServicesTest, BuildingsCountAsSelectedWhileTheHudHoldsASelectedBuilding)
+{
+  const SYP_TangibleUI::Services locOld = SYP_TangibleUI::ourServices;
+  SYP_TangibleUI::ourServices = SYP_TangibleUI::Services();
+  SYP_UIHandler* locOldHud = ZAVP_Root::ourUIHandler;
+  SYP_UIHandler locHud;
+  ZAVP_Root::ourUIHandler = &locHud;
+  SYP_PlayerTangibleUI::FillServices();
+  const SYP_TangibleUI::Services& s = SYP_TangibleUI::ourServices;
+  ASSERT_NE(s.myHasSelectedBuildings, nullptr);
+  ASSERT_NE(s.myPreviewCoverMove, nullptr);
+  EXPECT_FALSE(s.myHasSelectedBuildings());
+  ZAVO_BuildingType locType(78);
+  SYP_Building locBuilding(&locType, nullptr, 5, "barn", KC_Vector3f(0, 0, 0), KC_Vector3f(0, 0, 0));
+  locHud.SetSelectedBuilding(&locBuilding);
+  EXPECT_TRUE(s.myHasSelectedBuildings());
+  locHud.SetSelectedBuilding(nullptr);
+  EXPECT_FALSE(s.myHasSelectedBuildings());
+  // Without a player there is no selection: the cover preview does nothing.
+  const float locPoint[3] = {10.0f, 0.0f, 20.0f};
+  s.myPreviewCoverMove(locPoint, 1.0f, 5.0f);
+  ZAVP_Root::ourUIHandler = nullptr;
+  EXPECT_FALSE(s.myHasSelectedBuildings());
+  SYP_PlayerTangibleUI::EmptyServices();
+  EXPECT_EQ(SYP_TangibleUI::ourServices.myHasSelectedBuildings, nullptr);
+  EXPECT_EQ(SYP_TangibleUI::ourServices.myPreviewCoverMove, nullptr);
+  ZAVP_Root::ourUIHandler = locOldHud;
+  SYP_TangibleUI::ourServices = locOld;
+}
+
+TEST_F(PlayerZoneServicesTest, TheCoverPreviewPlansTheSelectedSquadsMoveToThePoint)
+{
+  Start("player start");
+  ASSERT_EQ(ZAVP_Root::ourPlayer, myPlayer);
+  SYP_UnitSelection* locSelection = myPlayer->GetUnitSelection();
+  ASSERT_NE(locSelection, nullptr);
+  SYP_Unit* u = myKit.MakeIn(myPlayer->GetUnits(), 40, "jeep", 100.0f, 300.0f, 21, myKit.LocalInfo(),
+                             ZAVP_ClientUnitFixture::LOCAL_TEAM);
+  ASSERT_NE(u, nullptr);
+  u->SetMover(new SYP_Mover(u));
+  ZAVP_ClientUnitFixture::SetPathType(*u, 1, 0);
+  ASSERT_GE(myPlayer->GetSquads().AddUnit(*u), 0);
+  SYP_PredefinedSquad* locSquad = myPlayer->GetSquads().FindSquad(21);
+  ASSERT_NE(locSquad, nullptr);
+
+  const SYP_TangibleUI::Services locOld = SYP_TangibleUI::ourServices;
+  SYP_TangibleUI::ourServices = SYP_TangibleUI::Services();
+  SYP_PlayerTangibleUI::FillServices();
+  const float locPoint[3] = {300.0f, 0.0f, 300.0f};
+  // Nothing selected: no plan.
+  SYP_TangibleUI::ourServices.myPreviewCoverMove(locPoint, 1.0f, 5.0f);
+  EXPECT_EQ(locSquad->GetOrderPositions().Count(), 0);
+  // The lone jeep's slot is the point itself, without a heading (100).
+  locSelection->GetSelection().Add(locSquad, false);
+  SYP_TangibleUI::ourServices.myPreviewCoverMove(locPoint, 1.0f, 5.0f);
+  ASSERT_EQ(locSquad->GetOrderPositions().Count(), 1);
+  EXPECT_NEAR(locSquad->GetOrderPositions()[0].myPosition.x, 300.0f, 1e-3f);
+  EXPECT_NEAR(locSquad->GetOrderPositions()[0].myPosition.z, 300.0f, 1e-3f);
+  EXPECT_FLOAT_EQ(locSquad->GetOrderPositions()[0].myHeading, 100.0f);
+  locSelection->GetSelection().Clear();
+  SYP_PlayerTangibleUI::EmptyServices();
+  SYP_TangibleUI::ourServices = locOld;
 }

@@ -6,8 +6,12 @@
 
 #include "ki_time.h"
 #include "syco_testsupport.h"
+#include "sy3d_rep.h"
+#include "syp_buildingselectmarker.h"
 #include "syp_cursor.h"
+#include "zav_debugcapture.h"
 #include "zav_testutil.h"
+#include "zavp_world3dtest.h"
 #include "zek.h"
 
 #include <gtest/gtest.h>
@@ -836,7 +840,7 @@ TEST_F(TangibleUITest, InfantryNearAForestIsShownItsCoverPosition)
   locPreviews = 0;
   SYP_TangibleUI::ourServices.myAreAllSelectedInfantry = []() { return true; };
   SYP_TangibleUI::ourServices.myGetForestDistance = [](const float (&)[3]) { return locForest; };
-  SYP_TangibleUI::ourServices.myPreviewCoverMove = [](const float (&)[3]) { ++locPreviews; };
+  SYP_TangibleUI::ourServices.myPreviewCoverMove = [](const float (&)[3], float, float) { ++locPreviews; };
   ourSquads = true;
   ourGroundHit = true;
   ourHit[0] = ourHit[2] = 150.0f;
@@ -1267,4 +1271,102 @@ TEST_F(TangibleUITest, TheSelectionBoxTakesTheColourOfTheFirstOwnOrEnemyUnitItHo
     ASSERT_EQ(size_t(myUI->GetHoverUnits().Count()), c.myUnits.size());
     EXPECT_EQ(c.myScan, myUI->ScanBoxUnits()) << c.myUnits.size();
   }
+}
+
+namespace
+{
+  // The tangible UI made in the 3D layer's test world, where its two markers
+  // are models of the world's folder.
+  class TangibleUIMarkerTest : public syptest::World3dTest
+  {
+  protected:
+    void TearDown() override
+    {
+      SYP_TangibleUI::ourServices = SYP_TangibleUI::Services{};
+      syptest::World3dTest::TearDown();
+    }
+    SYP_TangibleUI* Make(const std::string& aGroupFile, const std::string& aBuildingFile)
+    {
+      SYP_TangibleUI::Settings locSettings;
+      locSettings.myGroupSelectMarkerFile = aGroupFile.c_str();
+      locSettings.myBuildingSelectionModelFile = aBuildingFile.c_str();
+      locSettings.myGroupSelectRadius = 30.0f;
+      locSettings.myGroupSelectHeight = 2.0f;
+      locSettings.myGroupSelectFadeoutTime = 1.5f;
+      return SYP_TangibleUI::Create(nullptr, nullptr, nullptr, nullptr, &myNode, &myOrderMode, &myQueue, nullptr,
+                                    nullptr, locSettings);
+    }
+    Zek myNode;
+    int myOrderMode = SYP_TangibleUI::MODE_NONE;
+    bool myQueue = false;
+  };
+}
+
+TEST_F(TangibleUIMarkerTest, AMissingOrUnloadableMarkerFileFailsTheSetUpAndLeavesNothingInTheWorld)
+{
+  const std::string locModel = Model("unit.krb");
+  const std::string locMissing = Model("missing.krb");
+  struct Case
+  {
+    std::string myGroup, myBuilding;
+    const char* myError;  // the designers' message, or null
+  } locCases[] = {
+    {"", locModel, "DESIGNTEAM: No filename set for group select marker model, can't load"},
+    {locModel, "", "DESIGNTEAM: No filename set for building select marker model, can't load"},
+    {locMissing, locModel, nullptr},
+    {locModel, locMissing, nullptr},
+  };
+  const int locBefore = myWorld->myProjectiles.Count();
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myGroup + " / " + c.myBuilding);
+    ZavDebugCapture locCapture;
+    std::unique_ptr<SYP_TangibleUI> locUI(Make(c.myGroup, c.myBuilding));
+    EXPECT_EQ(locUI, nullptr);
+    EXPECT_EQ(SYP_TangibleUI::GetInstance(), nullptr);
+    if (c.myError)
+      EXPECT_EQ(locCapture.CountErrors(c.myError), 1);
+    EXPECT_EQ(myWorld->myProjectiles.Count(), locBefore);
+  }
+}
+
+TEST_F(TangibleUIMarkerTest, TheGroupMarkerShowsAtTheUnitsAndTheBuildingMarkerHidesWithoutAnEnterBuilding)
+{
+  const int locBefore = myWorld->myProjectiles.Count();
+  std::unique_ptr<SYP_TangibleUI> locUI(Make(Model("unit.krb"), Model("unit.krb")));
+  ASSERT_NE(locUI, nullptr);
+  // One group marker and four building-marker pieces, the group marker hidden.
+  EXPECT_EQ(myWorld->myProjectiles.Count(), locBefore + 5);
+  SY3D_Rep* locGroup = locUI->GetGroupSelectMarker();
+  ASSERT_NE(locGroup, nullptr);
+  EXPECT_GE(myWorld->myProjectiles.Find(locGroup), 0);
+  EXPECT_FALSE(locGroup->IsShown());
+  SYP_BuildingSelectMarker* locBuilding = locUI->GetBuildingSelectMarker();
+  ASSERT_NE(locBuilding, nullptr);
+  for (int i = 0; i < SYP_BuildingSelectMarker::NUM_REPS; ++i)
+    EXPECT_TRUE(locBuilding->GetRep(i)->IsShown()) << i;
+
+  SYP_TangibleUI::Services& s = SYP_TangibleUI::ourServices;
+  s.myGetTerrainHeight = [](float anX, float aZ) { return anX * 0.01f + aZ * 0.1f; };
+  s.myGetHoverUnit = [](int, SYP_TangibleUI::HoverUnit& anOut) {
+    anOut.myPosition[0] = 20.0f;
+    anOut.myPosition[1] = 99.0f;
+    anOut.myPosition[2] = 40.0f;
+    anOut.mySpecialFlag = false;
+    return true;
+  };
+  locUI->SelectSameTypeAround(6);
+  // At the unit's x and z, the terrain there (0.2 + 4) plus the height 2, shown.
+  EXPECT_TRUE(locGroup->IsShown());
+  EXPECT_NEAR(locGroup->GetPosition().x, 20.0f, 1e-4f);
+  EXPECT_NEAR(locGroup->GetPosition().y, 6.2f, 1e-4f);
+  EXPECT_NEAR(locGroup->GetPosition().z, 40.0f, 1e-4f);
+
+  // No enter building: the frame hides the building marker.
+  locUI->Draw();
+  for (int i = 0; i < SYP_BuildingSelectMarker::NUM_REPS; ++i)
+    EXPECT_FALSE(locBuilding->GetRep(i)->IsShown()) << i;
+
+  locUI.reset();
+  EXPECT_EQ(myWorld->myProjectiles.Count(), locBefore);
 }
