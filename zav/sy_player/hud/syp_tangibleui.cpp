@@ -145,12 +145,9 @@ bool SYP_TangibleUI::Init(const char* aGroupSelectMarkerFile, const char* aBuild
       return false;
     }
     myGroupSelectMarker->Hide();
-    if (!aBuildingSelectMarkerFile || !aBuildingSelectMarkerFile[0])
-    {
-      KC_ERROR("DESIGNTEAM: No filename set for building select marker model, can't load");
-      return false;
-    }
-    myBuildingSelectMarker = SYP_BuildingSelectMarker::Create(aBuildingSelectMarkerFile);
+    // No name (the designers are told) or a model that does not load: the
+    // set-up fails.
+    myBuildingSelectMarker = SYP_BuildingSelectMarker::CreateFromData(aBuildingSelectMarkerFile);
     if (!myBuildingSelectMarker)
       return false;
   }

@@ -362,9 +362,6 @@ public:
   int GetDoubleClickUnit() const;
   bool HasSelectedBuildings() const { return mySelectedBuildings.Count() > 0; }
   SYP_Building* GetFirstSelectedBuilding() const;
-  // The four copies of the data's building selection model that frame the
-  // selected building; null when the data names no model or it does not load.
-  SYP_BuildingSelectMarker* GetBuildingSelectMarker() const { return myBuildingSelectMarker; }
   void SetSelectedBuilding(SYP_Building* aBuilding);
   bool IsBoxRunning() const { return myBoxRunningFlag; }
 

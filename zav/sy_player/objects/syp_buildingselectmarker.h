@@ -17,7 +17,8 @@ public:
   // nothing of it is left in the world).
   static SYP_BuildingSelectMarker* Create(const char* aModelFile);
   // The in-world interface's marker from its data's model file name: none,
-  // with the designers told, when the data names no file.
+  // with the designers told, when the data names no file (the interface's
+  // set-up then fails).
   static SYP_BuildingSelectMarker* CreateFromData(const char* aModelFile);
 
   SYP_BuildingSelectMarker();

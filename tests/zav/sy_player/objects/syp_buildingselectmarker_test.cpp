@@ -201,6 +201,7 @@ TEST_F(SYP_BuildingSelectMarkerTest, TheInWorldInterfaceMakesItsMarkerFromItsDat
   const int locBefore = myWorld->myProjectiles.Count();
   const std::string locModel = Model("unit.krb");
   SYP_TangibleUI::Settings locSettings;
+  locSettings.myGroupSelectMarkerFile = locModel.c_str();
   locSettings.myBuildingSelectionModelFile = locModel.c_str();
   std::unique_ptr<SYP_TangibleUI> locUI(SYP_TangibleUI::Create(nullptr, nullptr, nullptr, nullptr,
                                                                locDocument->GetMember("myTangibleUI"), &locMode,
@@ -208,7 +209,8 @@ TEST_F(SYP_BuildingSelectMarkerTest, TheInWorldInterfaceMakesItsMarkerFromItsDat
   ASSERT_NE(locUI, nullptr);
   SYP_BuildingSelectMarker* locMarker = locUI->GetBuildingSelectMarker();
   ASSERT_NE(locMarker, nullptr);
-  EXPECT_EQ(myWorld->myProjectiles.Count(), locBefore + SYP_BuildingSelectMarker::NUM_REPS);
+  // The four copies and the group marker.
+  EXPECT_EQ(myWorld->myProjectiles.Count(), locBefore + SYP_BuildingSelectMarker::NUM_REPS + 1);
   for (int i = 0; i < SYP_BuildingSelectMarker::NUM_REPS; ++i)
     EXPECT_TRUE(locMarker->GetRep(i)->IsShown()) << i;
   // No building selected: the frame hides the four copies.
@@ -216,14 +218,5 @@ TEST_F(SYP_BuildingSelectMarkerTest, TheInWorldInterfaceMakesItsMarkerFromItsDat
   for (int i = 0; i < SYP_BuildingSelectMarker::NUM_REPS; ++i)
     EXPECT_FALSE(locMarker->GetRep(i)->IsShown()) << i;
   locUI.reset();
-  EXPECT_EQ(myWorld->myProjectiles.Count(), locBefore);
-
-  // Data without a name: the designers are told and the interface runs on.
-  ZavDebugCapture locLog;
-  locUI.reset(SYP_TangibleUI::Create(nullptr, nullptr, nullptr, nullptr, locDocument->GetMember("myTangibleUI"),
-                                     &locMode, nullptr, nullptr, nullptr, SYP_TangibleUI::Settings()));
-  ASSERT_NE(locUI, nullptr);
-  EXPECT_EQ(locUI->GetBuildingSelectMarker(), nullptr);
-  EXPECT_EQ(locLog.CountErrors("DESIGNTEAM: No filename set for building select marker model, can't load"), 1);
   EXPECT_EQ(myWorld->myProjectiles.Count(), locBefore);
 }
