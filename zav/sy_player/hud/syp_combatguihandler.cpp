@@ -276,7 +276,30 @@ void SYP_CombatGuiHandler::RefreshLayout()
                               locBar->GetY() + locBar->GetHeight()};
     locUI()->SetDominationBarRect(locRect);
   }
+  // The objective arrows keep inside the arrow plate's rectangle.
+  if (KG_Widget* locArea = Find("myPlate_ObjectiveArrowArea"))
+  {
+    myObjectiveArrowArea[0] = locArea->GetX();
+    myObjectiveArrowArea[1] = locArea->GetY();
+    myObjectiveArrowArea[2] = locArea->GetX() + locArea->GetWidth();
+    myObjectiveArrowArea[3] = locArea->GetY() + locArea->GetHeight();
+  }
   PassUnitBarArea();
+}
+
+bool SYP_CombatGuiHandler::GetObjectiveArrowArea(float (&aRectOut)[4]) const
+{
+  if (myObjectiveArrowArea[0] < 0.0f)
+    return false;
+  for (int i = 0; i < 4; ++i)
+    aRectOut[i] = myObjectiveArrowArea[i];
+  return true;
+}
+
+void SYP_CombatGuiHandler::GetCombatViewRect(float (&aRectOut)[4])
+{
+  if (ourInstance)
+    ourInstance->GetObjectiveArrowArea(aRectOut);
 }
 
 KG_Widget* SYP_CombatGuiHandler::Find(const char* aName) const
