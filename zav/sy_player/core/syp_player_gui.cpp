@@ -265,6 +265,8 @@ void SYP_Player::ReleaseGuis()
     ourMatchHooks.myRefreshObjectiveBrowser = nullptr;
   if (SYP_UIHandler::ourServices.myBrowserViewRect == &SYP_ObjectiveBrowserHandler::GetActiveRenderingRect)
     SYP_UIHandler::ourServices.myBrowserViewRect = nullptr;
+  if (SYP_UIHandler::ourServices.myCombatViewRect == &SYP_CombatGuiHandler::GetCombatViewRect)
+    SYP_UIHandler::ourServices.myCombatViewRect = nullptr;
   for (WidgetFlash* f : myWidgetFlashes)
   {
     if (f->myWidget)
@@ -324,6 +326,9 @@ bool SYP_Player::SetUpGuis()
         locCombat->SetSelection(myUnitSelection);
         locCombat->SetToolTipSources(ourGlobalData, myCursor);
       }
+      // The HUD's objective arrows keep inside the page's arrow area.
+      if (!SYP_UIHandler::ourServices.myCombatViewRect)
+        SYP_UIHandler::ourServices.myCombatViewRect = &SYP_CombatGuiHandler::GetCombatViewRect;
       if (!ourUnitStateHooks.myCombatGuiAidWidget)
         ourUnitStateHooks.myCombatGuiAidWidget = []() -> KG_Widget* {
           const SYP_CombatGuiHandler* c = SYP_CombatGuiHandler::GetInstance();

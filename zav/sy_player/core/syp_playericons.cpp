@@ -15,6 +15,7 @@
 #include "syp_cursor.h"
 #include "syp_multipleshooter.h"
 #include "syp_player.h"
+#include "syp_tangibleui.h"
 #include "syp_predefinedsquad.h"
 #include "syp_uihandler.h"
 #include "syp_unit.h"
@@ -104,6 +105,9 @@ namespace
     if (SYCO_MissionInfo* m = ZAVP_Root::ourMission)
       for (int s = 0; s < SYCO_MissionInfo::NUM_SLOTS; ++s)
         locSlots[s] = m->GetPlayerInfo(uint8_t(s));
+    // The units the in-world interface finds under the cursor.
+    const SYP_TangibleUI* locTangible = locHud->GetTangibleUI();
+    const auto* locHover = locTangible ? &locTangible->GetHoverUnits() : nullptr;
     SYP_UnitContainer& locUnits = p->GetUnits();
     // Frame index of each unit index (-1 none), for the requests.
     int locIndexOf[SYP_UnitContainer::MAX_UNITS];
@@ -132,6 +136,7 @@ namespace
           v.myOwnerSlot = s;
       v.myLocalTeamFlag = u->GetTeam() == locTeam;
       v.mySelectedFlag = locSelection && locSelection->GetSelection().ContainsUnit(*u);
+      v.myUnderCursorFlag = locHover && locHover->Contains(uint16_t(id));
       v.myGarrisonedFlag = false;
       v.myFrameHighlight = &locFrameHighlights[id];
       v.myCombinedType = t->GetCombinedType();

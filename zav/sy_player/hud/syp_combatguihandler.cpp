@@ -276,7 +276,30 @@ void SYP_CombatGuiHandler::RefreshLayout()
                               locBar->GetY() + locBar->GetHeight()};
     locUI()->SetDominationBarRect(locRect);
   }
+  // The objective arrows keep inside the arrow plate's rectangle (-1 while
+  // the page has none, also after a reload that dropped it).
+  KG_Widget* locArea = Find("myPlate_ObjectiveArrowArea");
+  myObjectiveArrowArea[0] = locArea ? locArea->GetX() : -1.0f;
+  myObjectiveArrowArea[1] = locArea ? locArea->GetY() : -1.0f;
+  myObjectiveArrowArea[2] = locArea ? locArea->GetX() + locArea->GetWidth() : -1.0f;
+  myObjectiveArrowArea[3] = locArea ? locArea->GetY() + locArea->GetHeight() : -1.0f;
   PassUnitBarArea();
+}
+
+bool SYP_CombatGuiHandler::GetObjectiveArrowArea(float (&aRectOut)[4]) const
+{
+  if (myObjectiveArrowArea[0] == -1.0f && myObjectiveArrowArea[1] == -1.0f && myObjectiveArrowArea[2] == -1.0f &&
+      myObjectiveArrowArea[3] == -1.0f)
+    return false;
+  for (int i = 0; i < 4; ++i)
+    aRectOut[i] = myObjectiveArrowArea[i];
+  return true;
+}
+
+void SYP_CombatGuiHandler::GetCombatViewRect(float (&aRectOut)[4])
+{
+  if (ourInstance)
+    ourInstance->GetObjectiveArrowArea(aRectOut);
 }
 
 KG_Widget* SYP_CombatGuiHandler::Find(const char* aName) const

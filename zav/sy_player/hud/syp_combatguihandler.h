@@ -78,6 +78,12 @@ public:
   // unit bar's areas are passed again.
   void OnReload() override { RefreshLayout(); }
   void RefreshLayout();
+  // The rectangle of the page's objective-arrow plate (left, top, right,
+  // bottom, screen fractions); false while the page has not shown one.
+  bool GetObjectiveArrowArea(float (&aRectOut)[4]) const;
+  // The HUD's combat view: the process-wide page's objective-arrow area;
+  // aRectOut is left as it is while there is none.
+  static void GetCombatViewRect(float (&aRectOut)[4]);
 
   // The local player's selection, observed while the page is active: the
   // voice target follows the selected team mate's units (released once the
@@ -176,6 +182,7 @@ private:
   static SYP_CombatGuiHandler* ourInstance;
 
   int myCoreSystemStates[NUM_CORE_SYSTEMS] = {0, 0, 0};
+  float myObjectiveArrowArea[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
   bool myReinforcementsPaused = false;
   SYP_PointCounter myPointCounter;
   SYP_HonorCounter myHonorCounter;

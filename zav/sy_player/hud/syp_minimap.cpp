@@ -3,6 +3,7 @@
 #include "kc_debug.h"
 #include "kg_factory.h"
 #include "kg_guidrawer.h"
+#include "sy3d_render.h"
 
 #include <new>
 
@@ -87,10 +88,11 @@ void SYP_MiniMap::Renderer::Draw(int aKind)
     SY3D_Minimap::RenderRegistered();
 }
 
+// Drawn only while there is a 3D front end to render the map with.
 void SYP_MiniMap::Draw()
 {
   KG_GuiDrawer* locDrawer = KG_GuiDrawer::GetInstance();
-  if (!locDrawer)
+  if (!locDrawer || !SY3D_Render::GetInstance())
     return;
   const float locRect[4] = {GetX(), GetY(), GetX() + GetWidth(), GetY() + GetHeight()};
   SY3D_Minimap::RegisterForFrame(&myMinimap);

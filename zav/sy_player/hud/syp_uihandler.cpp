@@ -186,8 +186,8 @@ bool SYP_UIHandler::Init(const Zek* aTangibleUiData)
   locSettings.myGroupSelectHeight = myGroupSelectMarkerHeight;
   locSettings.myGroupSelectMarkerFile = myGroupSelectMarkerFile.GetString();
   locSettings.myBuildingSelectionModelFile = myBuildingSelectionModelFile.GetString();
-  myTangibleUI = SYP_TangibleUI::Create(myGuiManager, myCursor, myUnitSelection, myBuildings, aTangibleUiData,
-                                        &myOrderMode, &myQueueOrdersFlag, myDrawer, myControllerOptions, locSettings);
+  SetTangibleUI(SYP_TangibleUI::Create(myGuiManager, myCursor, myUnitSelection, myBuildings, aTangibleUiData,
+                                       &myOrderMode, &myQueueOrdersFlag, myDrawer, myControllerOptions, locSettings));
   if (!myTangibleUI)
     return false;
   if (myPlayer)
@@ -332,6 +332,14 @@ int SYP_UIHandler::GetPlayerTeam() const
     return ourServices.myPlayerTeam();
   const SYCO_PlayerInfo* locInfo = myPlayer ? myPlayer->GetPlayerInfo() : nullptr;
   return locInfo ? locInfo->GetTeam() : 0;
+}
+
+void SYP_UIHandler::SetTangibleUI(SYP_TangibleUI* aUI)
+{
+  if (aUI == myTangibleUI)
+    return;
+  delete myTangibleUI;
+  myTangibleUI = aUI;
 }
 
 bool SYP_UIHandler::IsTangibleUiBusy() const { return myTangibleUI && myTangibleUI->IsBusy(); }

@@ -248,6 +248,8 @@ public:
   void AddToPayload(SYCO_UnitType* aType) { myPayload.Add(aType); }
 
   SYP_TangibleUI* GetTangibleUI() const { return myTangibleUI; }
+  // Takes the in-world interface (owned); the one held before is deleted.
+  void SetTangibleUI(SYP_TangibleUI* aUI);
   SYP_UnitWorldIcons* GetUnitWorldIcons() const { return myUnitWorldIcons; }
   SYP_UnitBar* GetUnitBar() const { return myUnitBar; }
   ZAVP_SupportMarkerContainer* GetSupportMarkers() const { return mySupportMarkers; }

@@ -39,6 +39,7 @@
 #include "syp_objectivetimerhandler.h"
 #include "zavp_tutorialhelperhandler.h"
 #include "syp_physics.h"
+#include "syp_combatguihandler.h"
 #include "syp_uihandler.h"
 #include "za3d_springmanager.h"
 #include "za3d_warfilter.h"
@@ -373,13 +374,17 @@ TEST_F(PlayerGuiTest, EachGameKindMakesItsOwnGameEndPagesAndStartsWithTheSixStar
       EXPECT_NE(myPlayer->GetGuiHandler(p), nullptr) << p;
     for (const std::string& p : locStartPages)
       EXPECT_EQ(Active(p.c_str()), c.myStartPagesActiveFlag) << p;
+    // The HUD's objective arrows keep to the combat page's arrow area.
+    EXPECT_EQ(SYP_UIHandler::ourServices.myCombatViewRect, &SYP_CombatGuiHandler::GetCombatViewRect);
     // A second set-up replaces the handlers rather than doubling them.
     ASSERT_TRUE(myPlayer->SetUpGuis());
     EXPECT_EQ(myPlayer->GetNumGuiHandlers(), 41);
   }
-  // The player's teardown takes its handlers off the manager.
+  // The player's teardown takes its handlers off the manager, and the
+  // HUD's view off the combat page.
   myPlayer.reset();
   EXPECT_EQ(myManager->GetHandler(int(KC_Adler32Hash("Combat"))), nullptr);
+  EXPECT_EQ(SYP_UIHandler::ourServices.myCombatViewRect, nullptr);
 }
 
 // The "MegaMap" filter page edits the player's strategic map whether the map

@@ -7,10 +7,14 @@
 #include "syco_playerinfo.h"
 #include "syco_unittype.h"
 #include "kc_rect.h"
+#include "kg_cachedata.h"
 #include "kg_guidrawer.h"
+#include "kr_renderlock.h"
+#include "kr_testrender.h"
 #include "syp_player.h"
 #include "syp_predefinedsquad.h"
 #include "syp_squadcontainer.h"
+#include "syp_tangibleui.h"
 #include "syp_uihandler.h"
 #include "syp_unit.h"
 #include "syp_unitbar.h"
@@ -19,6 +23,8 @@
 #include "zavp_clientunitfixture.h"
 #include "zavp_playerprobe.h"
 #include "zavp_root.h"
+#include "zav_debugcapture.h"
+#include "zek.h"
 
 #include <gtest/gtest.h>
 
@@ -190,4 +196,97 @@ TEST_F(PlayerIconsTest, UnitsNameTheirOwnersSlotAndTheFrameTheHudsDropZoneInfoSl
   SYP_UnitWorldIcons::Frame g;
   ASSERT_TRUE(SYP_UnitWorldIcons::ourServices.myCollect(g));
   EXPECT_EQ(g.myDropZoneInfoSlot, -1);
+}
+
+// The units the HUD's in-world interface finds under the cursor are the
+// frame's units under the cursor: an enemy among them is kept and gets its
+// full icon at full alpha on top, the other enemy its flag dot.
+TEST_F(PlayerIconsTest, TheInWorldInterfacesHoverUnitsAreUnderTheCursorAndGetTheFullIconOnTop)
+{
+  SYCO_PlayerInfo* locLocal = myPlayer->GetPlayerInfo();
+  ASSERT_NE(locLocal, nullptr);
+  ASSERT_NE(Make(11, "tank", 25.0f, 50.0f, 0, myKit.OtherInfo(), locLocal->GetTeam() + 1), nullptr);
+  SYP_Unit* locHovered = Make(12, "tank", 75.0f, 50.0f, 0, myKit.OtherInfo(), locLocal->GetTeam() + 1);
+  ASSERT_NE(locHovered, nullptr);
+
+  // Without an in-world interface no unit is under the cursor.
+  {
+    SYP_UnitWorldIcons::Frame f;
+    ASSERT_TRUE(SYP_UnitWorldIcons::ourServices.myCollect(f));
+    ASSERT_EQ(f.myUnits.size(), 2u);
+    EXPECT_FALSE(f.myUnits[0].myUnderCursorFlag);
+    EXPECT_FALSE(f.myUnits[1].myUnderCursorFlag);
+  }
+
+  // The interface's pick finds unit 12 under the cursor.
+  const SYP_TangibleUI::Services locOldPick = SYP_TangibleUI::ourServices;
+  SYP_TangibleUI::ourServices = SYP_TangibleUI::Services{};
+  SYP_TangibleUI::ourServices.myPickUnit = [](float, float, bool, int, bool) { return 12; };
+  Zek locNode;
+  int locOrderMode = 19;
+  bool locQueue = false;
+  SYP_TangibleUI* locUI = SYP_TangibleUI::Create(nullptr, nullptr, nullptr, nullptr, &locNode, &locOrderMode,
+                                                 &locQueue, nullptr, nullptr, SYP_TangibleUI::Settings{});
+  ASSERT_NE(locUI, nullptr);
+  myHud.SetTangibleUI(locUI);
+  ASSERT_EQ(myHud.GetTangibleUI(), locUI);
+  locUI->Pick(true, 0);
+  SYP_TangibleUI::ourServices = locOldPick;
+  ASSERT_EQ(locUI->GetHoverUnits().Count(), 1);
+
+  SYP_UnitWorldIcons::Frame f;
+  ASSERT_TRUE(SYP_UnitWorldIcons::ourServices.myCollect(f));
+  ASSERT_EQ(f.myUnits.size(), 2u);
+  EXPECT_FALSE(f.myUnits[0].myUnderCursorFlag);
+  EXPECT_TRUE(f.myUnits[1].myUnderCursorFlag);
+  EXPECT_EQ(f.myUnits[1].myUnit, locHovered);
+
+  // The walk on an 800 x 600 screen, world x and z as screen hundredths.
+  KR_TestEnvironment locRender;
+  locRender.Render()->Settings().myWidth = 800;
+  locRender.Render()->Settings().myHeight = 600;
+  KR_RenderLock locLock;
+  KG_GuiDrawer* locDrawer = KG_GuiDrawer::CreateBare();
+  ASSERT_NE(locDrawer, nullptr);
+  {
+    // The bare drawer has no skin surface; its prefabs are plain records.
+    ZavAssertCatcher locCatcher;
+    ASSERT_TRUE(locDrawer->AddPrefab(KC_Adler32Hash("bg"), 0, 0, 48, 48, 0, 0, 48, 48));
+    ASSERT_TRUE(locDrawer->AddPrefab(KC_Adler32Hash("edot"), 0, 0, 8, 8, 0, 0, 8, 8));
+  }
+  SYP_UnitWorldIcons::ourServices.myCollect = nullptr;
+  SYP_UnitWorldIcons::ourServices.myProject = [](const KC_Vector3f& p, float (&s)[2], float& d) {
+    s[0] = p.x / 100.0f;
+    s[1] = p.z / 100.0f;
+    d = 0.0f;
+    return true;
+  };
+  {
+    std::unique_ptr<SYP_UnitWorldIcons> i(SYP_UnitWorldIcons::Create(locDrawer, nullptr, nullptr));
+    ASSERT_NE(i, nullptr);
+    i->GetParts().SetPrefab(SYP_IconParts::BACKGROUND, "bg");
+    i->GetParts().SetPrefab(SYP_IconParts::ENEMY_DOT, "edot");
+    i->SetUnselectedOpacity(0.5f);
+    i->DrawFrame(f);
+    const auto& q = locDrawer->GetQueue();
+    ASSERT_EQ(q.Count(), 2);
+    // First the other enemy's dot around (200, 300), then the hovered
+    // enemy's background around (600, 300), fully opaque.
+    EXPECT_EQ(q[0].myPrefabId, 1);
+    EXPECT_NEAR((q[0].myRect[0] + q[0].myRect[2]) * 400.0f, 200.0f, 1e-3f);
+    EXPECT_EQ(q[1].myPrefabId, 0);
+    EXPECT_NEAR((q[1].myRect[0] + q[1].myRect[2]) * 400.0f, 600.0f, 1e-3f);
+    EXPECT_NEAR((q[1].myRect[1] + q[1].myRect[3]) * 300.0f, 300.0f, 1e-3f);
+    EXPECT_EQ(q[1].myColor >> 24, 0xFFu);
+    EXPECT_NEAR((locHovered->GetScreenRect().x0 + locHovered->GetScreenRect().x1) * 0.5f, 600.0f, 1e-3f);
+  }
+  KG_GuiDrawer::Destroy();
+
+  // Taken away with its HUD's interface, the hover ends.
+  myHud.SetTangibleUI(nullptr);
+  SYP_PlayerIcons::FillServices(false);
+  SYP_UnitWorldIcons::Frame g;
+  ASSERT_TRUE(SYP_UnitWorldIcons::ourServices.myCollect(g));
+  ASSERT_EQ(g.myUnits.size(), 2u);
+  EXPECT_FALSE(g.myUnits[1].myUnderCursorFlag);
 }

@@ -963,3 +963,37 @@ TEST_F(CombatButtonsTest, TheSquadButtonsToolTipWritesTheSquadNumberIntoItsTexts
   EXPECT_EQ(Narrow(l[0].GetString()), "Penalty");
   ZAVP_Root::ourPlayer = nullptr;
 }
+
+// The page's objective-arrow plate is the HUD's combat view: its rectangle
+// (left, top, left + width, top + height; the page lays out on 1024 x 768)
+// once the page is open, the full screen the HUD starts from while there is
+// no plate or no page.
+TEST_F(CombatGuiTest, TheObjectiveArrowPlateIsTheHudsCombatView)
+{
+  AddCombatPage();
+  Make();
+  float v[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+  ASSERT_TRUE(Open());
+  EXPECT_FALSE(myHandler->GetObjectiveArrowArea(v));
+  SYP_CombatGuiHandler::GetCombatViewRect(v);
+  EXPECT_EQ(std::vector<float>(v, v + 4), (std::vector<float>{0.0f, 0.0f, 1.0f, 1.0f}));
+  myManager->DeactivateGui(Id("Combat"));
+
+  KG_Gui* g = myManager->GetGui(Id("Combat"));
+  ASSERT_NE(g, nullptr);
+  KG_Widget* locPlate = new KG_Widget(g, Id("myPlate_ObjectiveArrowArea"));
+  locPlate->Init(128.0f, 48.0f, 768.0f, 480.0f, false, nullptr, nullptr, nullptr, false);
+  g->AddWidget(locPlate);
+  ASSERT_TRUE(Open());
+  SYP_CombatGuiHandler::GetCombatViewRect(v);
+  EXPECT_FLOAT_EQ(v[0], 0.125f);
+  EXPECT_FLOAT_EQ(v[1], 0.0625f);
+  EXPECT_FLOAT_EQ(v[2], 0.875f);
+  EXPECT_FLOAT_EQ(v[3], 0.6875f);
+
+  // Without the page's handler the view is left as it was.
+  myHandler.reset();
+  float w[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+  SYP_CombatGuiHandler::GetCombatViewRect(w);
+  EXPECT_EQ(std::vector<float>(w, w + 4), (std::vector<float>{0.0f, 0.0f, 1.0f, 1.0f}));
+}

@@ -8,10 +8,13 @@
 
 #include "kc_imagefactory.h"
 #include "kc_stringutils.h"
+#include "kg_event.h"
 #include "kg_factory.h"
 #include "kg_gui.h"
 #include "kg_guidrawer.h"
 #include "kg_manager.h"
+#include "kg_progressbar.h"
+#include "kg_textlabel.h"
 #include "ki_time.h"
 #include "kf_file.h"
 #include "gpu_device.h"
@@ -28,6 +31,7 @@
 #include "syco_unittype.h"
 #include "syco_unittypeset.h"
 #include "sycotest.h"
+#include "syp_combatguihandler.h"
 #include "syp_objectives.h"
 #include "syp_tangibleui.h"
 #include "syp_unitbar.h"
@@ -382,6 +386,72 @@ TEST_F(SYP_UIHandlerTest, ObjectiveIndicatorsGoToTheEdgesAndBehindTheCameraToThe
       EXPECT_EQ(d[0].mySecond, locKindMarker[c.myType]);
     }
   }
+}
+
+// The combat page's objective-arrow plate (128, 48, 768 x 480 of the 1024 x
+// 768 layout: 0.125 to 0.875 across, 0.0625 to 0.6875 down) is the view the
+// arrows keep to: a primary objective on screen but left of it gets the
+// left edge's arrow on the plate's left side, one inside keeps its point.
+TEST_F(SYP_UIHandlerTest, ObjectiveArrowsKeepToTheCombatPagesArrowPlate)
+{
+  ASSERT_NE(Make(myHudData), nullptr);
+  const int locArrow = myDrawer->AddBitmap("hud/arrow.tga");
+  const int locPrimary = myDrawer->AddBitmap("hud/primary.tga");
+  ASSERT_TRUE(locArrow >= 0 && locPrimary >= 0);
+  KG_Factory locFactory;
+  KG_Manager locManager(&locFactory);
+  KG_Gui* g = KG_Gui::CreateForManager("Combat", &locManager, 32);
+  ASSERT_NE(g, nullptr);
+  auto locAdd = [g](KG_Widget* w, float anX, float aY, float aWidth, float aHeight) {
+    w->Init(anX, aY, aWidth, aHeight, false, nullptr, nullptr, nullptr, false);
+    g->AddWidget(w);
+  };
+  for (const char* p : {"myText_CurrentAP", "myText_MaxAP", "myTextLabel_Penalty", "myText_TacticalAids",
+                        "myText_DropShipTime", "MapTime"})
+    locAdd(new KG_TextLabel(g, int(KC_Adler32Hash(p))), 0.0f, 0.0f, 8.0f, 8.0f);
+  for (const char* p : {"myProgress_TacticalAidProgress", "myProgress_DropShipProgress"})
+    locAdd(new KG_ProgressBar(g, int(KC_Adler32Hash(p))), 0.0f, 0.0f, 8.0f, 8.0f);
+  for (const char* p : {"myPlate_PenaltyBG", "myButton_TacticalAids", "myPlate_DropShip", "myButton_Reinforcements",
+                        "myEEPic"})
+    locAdd(new KG_Widget(g, int(KC_Adler32Hash(p))), 0.0f, 0.0f, 8.0f, 8.0f);
+  locAdd(new KG_Widget(g, int(KC_Adler32Hash("myPlate_ObjectiveArrowArea"))), 128.0f, 48.0f, 768.0f, 480.0f);
+  locManager.AddGui(g);
+  std::unique_ptr<SYP_CombatGuiHandler> locCombat(SYP_CombatGuiHandler::Create(&locManager, "Combat"));
+  ASSERT_NE(locCombat, nullptr);
+  {
+    ZavDebugCapture locQuiet;  // no squad buttons on this page
+    ASSERT_TRUE(locManager.ActivateGui(int(KC_Adler32Hash("Combat")), KG_NOTAGUI));
+  }
+  SYP_UIHandler::ourServices.myCombatViewRect = &SYP_CombatGuiHandler::GetCombatViewRect;
+  AddObjective(SYP_Objectives::TYPE_PRIMARY, SYP_Objectives::STATE_NEW);
+  ourScene.myCode = 0;
+  ourScene.myForward = KC_Vector3f(0, 0, 1);
+  ourScene.myScreen[0] = 0.05f;
+  ourScene.myScreen[1] = 0.5f;
+  myHandler->Render();
+  {
+    const auto& d = myHandler->GetDrawnIndicators();
+    ASSERT_EQ(d.Count(), 1);
+    EXPECT_EQ(d[0].myMarker, locArrow);
+    EXPECT_NEAR(d[0].myPoint[0], 0.125f, 1e-6f);
+    EXPECT_NEAR(d[0].myPoint[1], 0.5f, 1e-6f);
+    EXPECT_NEAR(d[0].myRotation, locPi / 2.0f, 1e-5f);
+    EXPECT_EQ(d[0].mySide, 0);
+    EXPECT_FALSE(d[0].myOnScreen);
+  }
+  ourScene.myScreen[0] = 0.5f;
+  ourScene.myScreen[1] = 0.25f;
+  myHandler->Render();
+  {
+    const auto& d = myHandler->GetDrawnIndicators();
+    ASSERT_EQ(d.Count(), 1);
+    EXPECT_EQ(d[0].myMarker, locPrimary);
+    EXPECT_NEAR(d[0].myPoint[0], 0.5f, 1e-6f);
+    EXPECT_NEAR(d[0].myPoint[1], 0.25f, 1e-6f);
+    EXPECT_TRUE(d[0].myOnScreen);
+  }
+  locManager.DeactivateGui(int(KC_Adler32Hash("Combat")));
+  locCombat.reset();
 }
 
 // Only new and updated objectives are marked; finished ones are not.

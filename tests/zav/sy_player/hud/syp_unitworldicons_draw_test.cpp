@@ -14,6 +14,8 @@
 #include "kr_renderlock.h"
 #include "kr_testrender.h"
 #include "kr_texture.h"
+#include "sy3d_minimap.h"
+#include "sy3d_render.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 
@@ -277,6 +279,17 @@ TEST_F(IconDrawTest, TheBarDrawsTwentyFourCardsAndRaisesTheHoveredTruckAndItsSqu
   ExpectPrefab(*locReloads[0], "reload", 56, 754, 56.4f, 756, 0xFFFFFFFFu);
 }
 
+namespace
+{
+  // The 3D front end as far as the minimap asks: that there is one.
+  class MinimapFrontEnd : public SY3D_Render
+  {
+  public:
+    MinimapFrontEnd() { ourInstance = this; }
+    ~MinimapFrontEnd() override { ourInstance = nullptr; }
+  };
+}
+
 TEST_F(IconDrawTest, TheGuiFactoryMakesTheMinimapWidgetFromItsDescription)
 {
   KG_Factory locFactory;
@@ -295,6 +308,7 @@ TEST_F(IconDrawTest, TheGuiFactoryMakesTheMinimapWidgetFromItsDescription)
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->GetId(), 7);
   // Drawing queues the custom command over the widget's rectangle.
+  MinimapFrontEnd locFrontEnd;
   m->Draw();
   ASSERT_EQ(myDrawer->GetQueue().Count(), 1);
   const KG_CacheData& c = myDrawer->GetQueue()[0];
@@ -521,10 +535,17 @@ TEST_F(IconDrawTest, TheHudsUnitsQueueTheCommandsOfTheDrawerCalledByHand)
 // rectangle between what comes before and after it, and the drawer's flush
 // draws the registered minimap at that command (the registration is used
 // up there); a frame thrown away leaves it registered until the widget goes.
+// Without a 3D front end it draws nothing and registers nothing.
 TEST_F(IconDrawTest, TheMinimapIsDrawnByItsCustomCommandInTheGuisOrder)
 {
   std::unique_ptr<SYP_MiniMap> m(SYP_MiniMap::Create(nullptr, 1, 824.0f, 568.0f, 200.0f, 200.0f));
   ASSERT_NE(m, nullptr);
+  ASSERT_EQ(SY3D_Render::GetInstance(), nullptr);
+  m->Draw();
+  EXPECT_EQ(myDrawer->GetQueue().Count(), 0);
+  EXPECT_EQ(SY3D_Minimap::GetRegistered(), nullptr);
+
+  MinimapFrontEnd locFrontEnd;
   const float locBefore[4] = {0.0f, 0.0f, 0.5f, 0.5f};
   myDrawer->DrawPrefab(uint32_t(PrefabId("bg")), locBefore, 0xFFFFFFFFu, false);
   m->Draw();
