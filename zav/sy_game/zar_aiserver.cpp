@@ -4,7 +4,9 @@
 #include "sy_cai_botroot.h"
 #include "sy_cai_type.h"
 #include "sy_cai_typereader.h"
+#include "syco_igame.h"
 #include "syco_unittypeset.h"
+#include "zavo_botoptions.h"
 #include "zar_game.h"
 #include "zar_playercontainer.h"
 #include "zavg_root.h"
@@ -60,6 +62,10 @@ SY_AIPlayerContainer* ZAR_AIServer::SetUpBots(SYCO_MissionInfo* aMission, SY_CAI
     KC_DEBUG("ZAR_AIServer::SetUpBots(): %d of %d unit types for the bots", locRead, locUnitTypes->GetNumTypes());
     myBots->SetTypeTable(locTable);
   }
+  // The match's bot settings as the game holds them when the match starts
+  // (whether bots fill in for humans who leave, and up to how many a team).
+  if (const ZAVO_BotOptions* locOptions = myGame ? myGame->GetBotOptions() : nullptr)
+    myBots->SetBotOptions(*locOptions);
   myPlayers.SetBotPlayers(this);
   return myBots;
 }

@@ -25,6 +25,7 @@
 #include "zar_serverharness.h"
 #include "zav_debugcapture.h"
 #include "zavg_root.h"
+#include "zavo_botoptions.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,37 @@ TEST(ZAR_AIServer, TheBotsKnowTheUnitTypesOfTheMatch)
     EXPECT_EQ(locUnits->GetUnit(8), nullptr);
   }
   SY_CAI_BaseUnit_AnalyzerComponent::ReleaseStatistics();
+}
+
+// The match's bot settings come from the game the bots order through: bot
+// fill and its team limit as the game holds them when the bots are set up;
+// a game without settings leaves the bots without (no bot fill).
+TEST(ZAR_AIServer, TheBotsTakeTheGamesBotSettings)
+{
+  {
+    BotMatch m;
+    ZAVO_BotOptions locOptions;
+    locOptions.myBotMode = 1;
+    locOptions.myAutoEvenTeamOptions[0] = 3;
+    locOptions.myAutoEvenTeamOptions[1] = 1;
+    m.myGame.SetBotOptions(&locOptions);
+    SY_AIPlayerContainer* locBots = m.myServer.SetUpBots(&m.myHarness.myMission, &m.myWorld);
+    ASSERT_NE(locBots, nullptr);
+    const ZAVO_BotOptions* locTaken = locBots->GetBotOptions();
+    ASSERT_NE(locTaken, nullptr);
+    EXPECT_NE(locTaken, &locOptions);
+    EXPECT_EQ(locTaken->myBotMode, 1);
+    EXPECT_EQ(locTaken->myAutoEvenTeamOptions[0], 3);
+    EXPECT_EQ(locTaken->myAutoEvenTeamOptions[1], 1);
+  }
+  {
+    BotMatch m;
+    SY_AIPlayerContainer* locBots = m.myServer.SetUpBots(&m.myHarness.myMission, &m.myWorld);
+    ASSERT_NE(locBots, nullptr);
+    EXPECT_EQ(locBots->GetBotOptions(), nullptr);
+    // Without bot fill a leaving human brings no bot.
+    EXPECT_EQ(locBots->ConnectBotIfApplicable(1, SYCO_PlayerInfo::PLAYER_HUMAN), -1);
+  }
 }
 
 TEST(ZAR_AIServer, TheBotsGoFromTheServerWithTheMatchsBotSide)
