@@ -2,6 +2,11 @@
 
 #include "kc_debug.h"
 #include "sy_cai_botroot.h"
+#include "sy_cai_type.h"
+#include "sy_cai_typereader.h"
+#include "syco_igame.h"
+#include "syco_unittypeset.h"
+#include "zavo_botoptions.h"
 #include "zar_game.h"
 #include "zar_playercontainer.h"
 #include "zavg_root.h"
@@ -45,6 +50,22 @@ SY_AIPlayerContainer* ZAR_AIServer::SetUpBots(SYCO_MissionInfo* aMission, SY_CAI
   if (!myBots)
     return nullptr;
   myBots->SetFormationGround(&myFormationGround);
+  // The bots rate and recognise the units of this match: their type table
+  // is read from the match's own unit types.
+  const ZAR_Game* locGame = myPlayers.GetGame();
+  const SYCO_UnitTypeSet* locUnitTypes = locGame ? locGame->GetUnitTypes() : nullptr;
+  if (!locUnitTypes)
+    KC_ERROR("ZAR_AIServer::SetUpBots(): the match has no unit types; its bots will know no unit");
+  else if (SY_CAI_BaseTypeContainer* locTable = new (std::nothrow) SY_CAI_BaseTypeContainer)
+  {
+    const int locRead = SY_CAI_TypeReader::FillContainer(*locUnitTypes, *locTable);
+    KC_DEBUG("ZAR_AIServer::SetUpBots(): %d of %d unit types for the bots", locRead, locUnitTypes->GetNumTypes());
+    myBots->SetTypeTable(locTable);
+  }
+  // The match's bot settings as the game holds them when the match starts
+  // (whether bots fill in for humans who leave, and up to how many a team).
+  if (const ZAVO_BotOptions* locOptions = myGame ? myGame->GetBotOptions() : nullptr)
+    myBots->SetBotOptions(*locOptions);
   myPlayers.SetBotPlayers(this);
   return myBots;
 }

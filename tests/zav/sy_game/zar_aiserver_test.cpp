@@ -7,18 +7,25 @@
 #include "ki_time.h"
 #include "navmesh_maps.h"
 #include "sy_aiplayer.h"
+#include "sy_aiplayercontainer.h"
+#include "sy_cai_baseunit_analyzercomponent.h"
 #include "sy_cai_botroot.h"
+#include "sy_cai_gameobjectcontainer.h"
+#include "sy_cai_gameunit.h"
 #include "sy_cai_recordingai.h"
 #include "sy_cai_recordinggame.h"
 #include "sy_cai_unitfixture.h"
 #include "syco_playerinfo.h"
 #include "syco_testsupport.h"
+#include "syco_unittype.h"
+#include "syco_unittypeset.h"
 #include "zar_game.h"
 #include "zar_player.h"
 #include "zar_serverframe.h"
 #include "zar_serverharness.h"
 #include "zav_debugcapture.h"
 #include "zavg_root.h"
+#include "zavo_botoptions.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +101,90 @@ TEST(ZAR_AIServer, ABotEntersAndLeavesTheServersSlot)
   // A slot the server holds for a human is not a bot's.
   EXPECT_EQ(locBots->CreatePlayer(2, 1, 0, m.myDefinition.c_str(), 0), nullptr);
   EXPECT_EQ(locPlayers.GetPlayer(2), &m.myHarness.At(2));
+}
+
+// The bots of a match know its units: their type table is the match's unit
+// types, one AI type per unit type in the set's order, so that a bot hears
+// of a unit of any of them, and of no unit of a type the match lacks.
+TEST(ZAR_AIServer, TheBotsKnowTheUnitTypesOfTheMatch)
+{
+  SY_CAI_BaseUnit_AnalyzerComponent::ReleaseStatistics();
+  {
+    BotMatch m;
+    const SYCO_UnitTypeSet* locSet = m.myHarness.myGame->GetUnitTypes();
+    ASSERT_NE(locSet, nullptr);
+    ASSERT_GT(locSet->GetNumTypes(), 1);
+    SY_AIPlayerContainer* locBots = m.myServer.SetUpBots(&m.myHarness.myMission, &m.myWorld);
+    ASSERT_NE(locBots, nullptr);
+    const SY_CAI_BaseTypeContainer* locTable = locBots->GetTypeTable();
+    ASSERT_NE(locTable, nullptr);
+    ASSERT_EQ(locTable->Count(), locSet->GetNumTypes());
+    for (int i = 0; i < locSet->GetNumTypes(); ++i)
+    {
+      EXPECT_EQ(locTable->GetUnitType(i), locSet->GetUnitTypeByIndex(i)) << i;
+      ASSERT_NE(locTable->GetType(i), nullptr) << i;
+    }
+
+    SY_AIPlayer* locBot = locBots->CreatePlayer(5, 1, 0, m.myDefinition.c_str(), 0);
+    ASSERT_NE(locBot, nullptr);
+    SY_CAI_GameObjectContainer* locUnits = locBot->GetAI()->GetUnitTable();
+    ASSERT_NE(locUnits, nullptr);
+    const int locLast = locSet->GetNumTypes() - 1;
+    SYCO_UnitCreation c = {};
+    c.myUnitId = 7;
+    c.myUnitType = locSet->GetUnitTypeByIndex(locLast)->GetNameHash();
+    c.myTeam = 2;
+    c.myPosition = KC_Vector3f(100, 0, 120);
+    c.myHealth = 40;
+    c.mySquadId = 3;
+    c.myCreationTagB = -1;
+    EXPECT_TRUE(locBot->UnitCreate(c));
+    ASSERT_NE(locUnits->GetUnit(7), nullptr);
+    EXPECT_EQ(locUnits->GetUnit(7)->GetTypeEntry()->GetUnitType(), locSet->GetUnitTypeByIndex(locLast));
+    EXPECT_EQ(locUnits->GetUnit(7)->GetTeam(), 2);
+
+    c.myUnitId = 8;
+    c.myUnitType = 0x5eed1234u;
+    ASSERT_EQ(locSet->GetUnitTypeByHash(c.myUnitType), nullptr);
+    {
+      ZavDebugCapture locCapture;
+      EXPECT_FALSE(locBot->UnitCreate(c));
+      EXPECT_EQ(locCapture.CountErrors("does not know"), 1);
+    }
+    EXPECT_EQ(locUnits->GetUnit(8), nullptr);
+  }
+  SY_CAI_BaseUnit_AnalyzerComponent::ReleaseStatistics();
+}
+
+// The match's bot settings come from the game the bots order through: bot
+// fill and its team limit as the game holds them when the bots are set up;
+// a game without settings leaves the bots without (no bot fill).
+TEST(ZAR_AIServer, TheBotsTakeTheGamesBotSettings)
+{
+  {
+    BotMatch m;
+    ZAVO_BotOptions locOptions;
+    locOptions.myBotMode = 1;
+    locOptions.myAutoEvenTeamOptions[0] = 3;
+    locOptions.myAutoEvenTeamOptions[1] = 1;
+    m.myGame.SetBotOptions(&locOptions);
+    SY_AIPlayerContainer* locBots = m.myServer.SetUpBots(&m.myHarness.myMission, &m.myWorld);
+    ASSERT_NE(locBots, nullptr);
+    const ZAVO_BotOptions* locTaken = locBots->GetBotOptions();
+    ASSERT_NE(locTaken, nullptr);
+    EXPECT_NE(locTaken, &locOptions);
+    EXPECT_EQ(locTaken->myBotMode, 1);
+    EXPECT_EQ(locTaken->myAutoEvenTeamOptions[0], 3);
+    EXPECT_EQ(locTaken->myAutoEvenTeamOptions[1], 1);
+  }
+  {
+    BotMatch m;
+    SY_AIPlayerContainer* locBots = m.myServer.SetUpBots(&m.myHarness.myMission, &m.myWorld);
+    ASSERT_NE(locBots, nullptr);
+    EXPECT_EQ(locBots->GetBotOptions(), nullptr);
+    // Without bot fill a leaving human brings no bot.
+    EXPECT_EQ(locBots->ConnectBotIfApplicable(1, SYCO_PlayerInfo::PLAYER_HUMAN), -1);
+  }
 }
 
 TEST(ZAR_AIServer, TheBotsGoFromTheServerWithTheMatchsBotSide)
