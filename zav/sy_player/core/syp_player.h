@@ -272,6 +272,10 @@ public:
     void (*myDamageDeployables)(uint32_t aName, int anAmount);
   };
   static Hooks ourHooks;
+  // The tactical aid of an id: through the hook when one is set, else the
+  // support-weapon database; null for a negative or unknown id or without
+  // a database.
+  static const SYCO_SupportThing* FindSupportThing(int anId);
   // The loading screen's progress (percent); skipped when unset.
   static void (*ourProgressHook)(float aPercent);
 

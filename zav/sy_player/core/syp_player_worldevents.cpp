@@ -72,14 +72,7 @@ namespace
   };
   const int locFadedCategories[NUM_FADED_CATEGORIES] = {0, 1, 4, 5};
 
-  // The weapon of an id, or null (no manager, unknown id).
-  const SYCO_SupportThing* locWeapon(int anId)
-  {
-    if (SYP_Player::ourHooks.myFindSupportThing)
-      return SYP_Player::ourHooks.myFindSupportThing((uint32_t)anId);
-    ZAVO_SupportManager* locManager = ZAVO_SupportManager::GetInstance();
-    return locManager ? locManager->GetSupportThingForId((uint32_t)anId) : nullptr;
-  }
+  const SYCO_SupportThing* locWeapon(int anId) { return SYP_Player::FindSupportThing(anId); }
 
   // A text from the host that names a file of the data set: relative, inside
   // the mounted archives and data folders (no "..", no drive, no root).
@@ -1370,4 +1363,14 @@ bool SYP_Player::DestroyBuildingRelations(int aKind, int aUnitId, uint32_t aBuil
     locRecorder->DestroyBuildingRelations(aKind, aUnitId, aBuildingId);
   myBuildingRelations.DestroyRelations(aKind, FindUnit(aUnitId), myBuildingContainer.FindBuilding((int)aBuildingId));
   return true;
+}
+
+const SYCO_SupportThing* SYP_Player::FindSupportThing(int anId)
+{
+  if (anId < 0)
+    return nullptr;
+  if (ourHooks.myFindSupportThing)
+    return ourHooks.myFindSupportThing((uint32_t)anId);
+  ZAVO_SupportManager* locManager = ZAVO_SupportManager::GetInstance();
+  return locManager ? locManager->GetSupportThingForId((uint32_t)anId) : nullptr;
 }

@@ -1374,22 +1374,13 @@ namespace
       locMap->CloseDropZoneMode(aDropZoneSetFlag, !aDropZoneSetFlag);
   }
 
-  const SYCO_SupportThing* locZoneFindSupportThing(int anId)
-  {
-    if (anId < 0)
-      return nullptr;
-    if (SYP_Player::ourHooks.myFindSupportThing)
-      return SYP_Player::ourHooks.myFindSupportThing((uint32_t)anId);
-    ZAVO_SupportManager* locManager = ZAVO_SupportManager::GetInstance();
-    return locManager ? locManager->GetSupportThingForId((uint32_t)anId) : nullptr;
-  }
 
   // A weapon whose target area is not square is aimed: a first point, then
   // the direction. One that snaps to bridges takes a destroyed bridge as its
   // object.
   bool locZoneGetSupportWeapon(int anId, SYP_SupportWeaponTraits& anOut)
   {
-    const SYCO_SupportThing* locThing = locZoneFindSupportThing(anId);
+    const SYCO_SupportThing* locThing = SYP_Player::FindSupportThing(anId);
     if (!locThing)
       return false;
     anOut = SYP_SupportWeaponTraits();

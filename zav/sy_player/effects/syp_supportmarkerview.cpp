@@ -78,15 +78,6 @@ bool locMeasureTextBox(const KC_LocChar* aText, const float (&aRect)[4], int anA
   return aBoxOut[2] > aBoxOut[0] && aBoxOut[3] > aBoxOut[1];
 }
 
-const SYCO_SupportThing* locWeapon(int anId)
-{
-  if (anId < 0)
-    return nullptr;
-  if (SYP_Player::ourHooks.myFindSupportThing)
-    return SYP_Player::ourHooks.myFindSupportThing((uint32_t)anId);
-  ZAVO_SupportManager* locManager = ZAVO_SupportManager::GetInstance();
-  return locManager ? locManager->GetSupportThingForId((uint32_t)anId) : nullptr;
-}
 } // namespace
 
 void SYP_SupportMarkerView::Install(ZAVP_SupportMarkerContainer* someMarkers)
@@ -134,7 +125,8 @@ void SYP_SupportMarkerView::PreviewSupportMarker(const SYP_SupportPlacement& aPl
   aSecondPointOut[1] = 0.0f;
   aSecondPointOut[2] = 1.0f;
   SYP_UIHandler* locHud = ZAVP_Root::ourUIHandler;
-  const SYCO_SupportThing* locThing = locHud ? locWeapon(locHud->GetSupportWeaponIndex()) : nullptr;
+  const SYCO_SupportThing* locThing =
+    locHud ? SYP_Player::FindSupportThing(locHud->GetSupportWeaponIndex()) : nullptr;
   if (!locMarkers || !locThing)
     return;
   const float* f = aPlacement.GetFirstPoint();
