@@ -12,6 +12,21 @@
 namespace
 {
   const KC_LocChar locEmptyText[1] = {0};
+
+  // Whether two texts hold the same characters (no text reads as empty).
+  bool locSameText(const KC_LocChar* anA, const KC_LocChar* aB)
+  {
+    if (!anA)
+      anA = locEmptyText;
+    if (!aB)
+      aB = locEmptyText;
+    while (*anA && *anA == *aB)
+    {
+      ++anA;
+      ++aB;
+    }
+    return *anA == *aB;
+  }
 }
 
 KG_TextLabel::KG_TextLabel(KG_Gui* aGui, int anId)
@@ -64,6 +79,10 @@ void KG_TextLabel::SetNumRows(int aCount)
 
 void KG_TextLabel::SetText(const KC_LocChar* aText, uint32_t aColor)
 {
+  // The one row it already shows, in its colour (pages set their texts
+  // every frame): the row and its wrap stay as they are.
+  if (myRows.Count() == 1 && myRows[0].myColor == aColor && locSameText(myRows[0].myText.GetString(), aText))
+    return;
   myDrawLinesFlag = false;
   myRows.RemoveAll();
   Row r;

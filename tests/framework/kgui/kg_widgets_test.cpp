@@ -524,6 +524,25 @@ TEST_F(KG_WidgetsTest, ALabelDrawsEachNewTextOnceItsRowsWereDrawn)
   lab->SetRowText(1, u"three", 3u);
   EXPECT_EQ(locDrawn(), (Texts{u"two", u"three"}));
   EXPECT_EQ(lab->GetWrapCount(), locWraps);
+
+  // A page giving its one row the same text and colour every frame: drawn
+  // the same, wrapped once; a new colour of that text is drawn.
+  lab->SetText(u"ammo", 0xFF00FF00u);
+  EXPECT_EQ(locDrawn(), Texts{u"ammo"});
+  const int locOnce = lab->GetWrapCount();
+  const KC_Str<KC_LocChar> locSame(u"ammo");
+  for (int locFrame = 0; locFrame < 3; ++locFrame)
+  {
+    lab->SetText(locSame.GetString(), 0xFF00FF00u);
+    EXPECT_EQ(locDrawn(), Texts{u"ammo"}) << locFrame;
+  }
+  EXPECT_EQ(lab->GetWrapCount(), locOnce);
+  lab->SetText(u"ammo", 0xFFFF0000u);
+  const std::vector<KG_CacheData> locRed = OfType(DrawAlone(lab), KG_CacheData::TEXT);
+  ASSERT_EQ(locRed.size(), 1u);
+  EXPECT_EQ(locRed[0].myColor, 0xFFFF0000u);
+  lab->SetText(u"ammo!", 0xFFFF0000u);
+  EXPECT_EQ(locDrawn(), Texts{u"ammo!"});
 }
 
 TEST_F(KG_WidgetsTest, ALabelOfManyRowsDrawsEachChangeMadeBetweenItsDraws)
