@@ -463,19 +463,9 @@ void KG_Gui::ResetHover(KG_Event* anEvent)
 
 namespace
 {
-  // The lines of a widget its page's draw reads first: the start (status,
-  // rectangle), the next line and the animation flag.
-  void PrefetchWidget(const KG_Node* aNode)
-  {
-    const KG_Widget* w = static_cast<const KG_Widget*>(aNode);
-    __builtin_prefetch(w);
-    __builtin_prefetch(reinterpret_cast<const char*>(w) + 64);
-    __builtin_prefetch(&w->myAnimation.myAnimatedFlag);
-  }
-
   // Whether a widget is of the base type itself, whose drawing the page does
-  // in place and which has nothing more to prefetch. Any other type, or a
-  // type whose identity a module boundary splits, takes the virtual calls.
+  // in place. Any other type, or a type whose identity a module boundary
+  // splits, takes the virtual calls.
   bool IsPlainWidget(const KG_Widget* aWidget)
   {
     return &typeid(*aWidget) == &typeid(KG_Widget);
@@ -486,30 +476,11 @@ void KG_Gui::Draw()
 {
   if (!myActiveFlag)
     return;
-  // Widgets live apart on the heap: ask early for the lines of the one a few
-  // places ahead, so that its loads overlap the draws before.
-  enum
-  {
-    PREFETCH_AHEAD = 8
-  };
-  for (int i = 0; i < PREFETCH_AHEAD && i < myChildren.Count(); ++i)
-    PrefetchWidget(myChildren.GetBuffer()[i]);
   // The count and the list are read again for every widget: a draw may
   // change them.
   for (int i = 0; i < myChildren.Count(); ++i)
   {
-    KG_Node* const* locChildren = myChildren.GetBuffer();
-    if (i + PREFETCH_AHEAD < myChildren.Count())
-      PrefetchWidget(locChildren[i + PREFETCH_AHEAD]);
-    // Half as far ahead the widget's first line has come: it can ask for
-    // the rest of what it draws from.
-    if (i + PREFETCH_AHEAD / 2 < myChildren.Count())
-    {
-      const KG_Widget* locAhead = static_cast<const KG_Widget*>(locChildren[i + PREFETCH_AHEAD / 2]);
-      if (!IsPlainWidget(locAhead))
-        locAhead->PrefetchDraw();
-    }
-    KG_Widget* w = static_cast<KG_Widget*>(locChildren[i]);
+    KG_Widget* w = static_cast<KG_Widget*>(myChildren.GetBuffer()[i]);
     // DrawAnimatedOnPage, with the base type's Draw in place.
     if (w->myStatus == KG_Widget::WIDGETSTATUS_HIDDEN)
       continue;

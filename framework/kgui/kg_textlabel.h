@@ -42,11 +42,6 @@ public:
   void SetTextColor(uint32_t aColor) override;
   uint32_t GetTextColor() const override;
   void Draw() override;
-  void PrefetchDraw() const override
-  {
-    __builtin_prefetch(&myFont);
-    __builtin_prefetch(&myVAlign);
-  }
 
   void SetNumRows(int aCount);
   int GetNumRows() const { return myRows.Count(); }

@@ -84,9 +84,6 @@ public:
   virtual void UpdateFocused(KG_Event* anEvent);
   virtual void OnCursorLeave(KG_Event* anEvent);
   virtual void Draw();
-  // Asks the caches early for what Draw reads beyond the widget base's first
-  // lines; the page calls it a few widgets ahead of drawing.
-  virtual void PrefetchDraw() const {}
 
   // The factory's entry for plain widgets: null (nothing kept) on failure.
   static KG_Widget* Create(const KG_WidgetDescription& aDescription);
