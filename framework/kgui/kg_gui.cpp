@@ -280,13 +280,33 @@ bool KG_Gui::UpdateContextMenus(KG_Device* aDevice, KG_Handler* aHandler, const 
 
 namespace
 {
-  // Whether a widget hit-tests, measures itself and leaves the cursor as the
-  // base type does, so that its page can do those in place. A type whose
-  // identity a module boundary splits takes the virtual calls.
-  bool HasBaseHover(const KG_Widget* aWidget)
+  // The in-place paths of a widget's type, kept in the widget once known.
+  enum
   {
-    const std::type_info* t = &typeid(*aWidget);
-    return t == &typeid(KG_Widget) || t == &typeid(KG_TextLabel);
+    PAGEKIND_UNKNOWN = 0,
+    PAGEKIND_BASE = 1,   // the widget base itself: drawn and hit-tested in place
+    PAGEKIND_LABEL = 2,  // a text label: hit-tested in place
+    PAGEKIND_OTHER = 3   // virtual calls only
+  };
+
+  // A type whose identity a module boundary splits takes the virtual calls.
+  uint8_t PageKind(KG_Widget* aWidget)
+  {
+    if (aWidget->myPageKind == PAGEKIND_UNKNOWN)
+    {
+      const std::type_info* t = &typeid(*aWidget);
+      aWidget->myPageKind =
+        t == &typeid(KG_Widget) ? PAGEKIND_BASE : (t == &typeid(KG_TextLabel) ? PAGEKIND_LABEL : PAGEKIND_OTHER);
+    }
+    return aWidget->myPageKind;
+  }
+
+  // Whether a widget hit-tests, measures itself and leaves the cursor as the
+  // base type does, so that its page can do those in place.
+  bool HasBaseHover(KG_Widget* aWidget)
+  {
+    const uint8_t k = PageKind(aWidget);
+    return k == PAGEKIND_BASE || k == PAGEKIND_LABEL;
   }
 }
 
@@ -464,11 +484,10 @@ void KG_Gui::ResetHover(KG_Event* anEvent)
 namespace
 {
   // Whether a widget is of the base type itself, whose drawing the page does
-  // in place. Any other type, or a type whose identity a module boundary
-  // splits, takes the virtual calls.
-  bool IsPlainWidget(const KG_Widget* aWidget)
+  // in place. Any other type takes the virtual calls.
+  bool IsPlainWidget(KG_Widget* aWidget)
   {
-    return &typeid(*aWidget) == &typeid(KG_Widget);
+    return PageKind(aWidget) == PAGEKIND_BASE;
   }
 }
 

@@ -177,6 +177,9 @@ public:
   bool myHandleEnterFlag;
   bool myCaptureFlag;
   bool myReportHoverFlag;
+  // Which of its in-place paths the page takes for this widget's type, found
+  // by the page on first use (0: not yet known).
+  uint8_t myPageKind = 0;
 
 protected:
   float myX;
