@@ -281,9 +281,13 @@ void KG_TextLabel::DrawRows(KG_GuiDrawer* aDrawer, const float (&aClip)[4])
   // aligned to the top; a one-line label at the top does without it.
   float f = 0.0f;
   bool locHaveHeight = false;
+  // The label's fields in locals: the drawer's calls could change them as
+  // far as the compiler knows, and it would read them again for every line.
+  const int locFont = myFont, locHAlign = myHAlign, locVAlign = myVAlign;
+  const float locX = myX, locY = myY, locWidth = myWidth, locHeight = myHeight, locAlpha = myAlpha;
   const float locRows = float(myRows.Count());
   const bool locDisabled = myStatus == WIDGETSTATUS_DISABLED;
-  const float locRight = myX + myWidth, locBottom = myY + myHeight;
+  const float locRight = locX + locWidth, locBottom = locY + locHeight;
   const DrawLine* const locLines = myDrawLines.data();
   const size_t locCount = myDrawLines.size();
   for (size_t i = 0; i < locCount; ++i)
@@ -291,24 +295,24 @@ void KG_TextLabel::DrawRows(KG_GuiDrawer* aDrawer, const float (&aClip)[4])
     const DrawLine& d = locLines[i];
     const uint32_t locColor = locDisabled ? ((d.myColor & 0x00FFFFFFu) | 0xA0000000u) : d.myColor;
     // Only centred and right-aligned lines need their width.
-    float x = myX;
-    if (myHAlign == 3 || myHAlign == 2)
+    float x = locX;
+    if (locHAlign == 3 || locHAlign == 2)
     {
-      const float w = aDrawer->GetTextWidth(uint32_t(myFont), d.myText, KC_Strlen(d.myText));
-      x = myHAlign == 3 ? myX + myWidth - w : myX + myWidth * 0.5f - w * 0.5f;
+      const float w = aDrawer->GetTextWidth(uint32_t(locFont), d.myText, KC_Strlen(d.myText));
+      x = locHAlign == 3 ? locX + locWidth - w : locX + locWidth * 0.5f - w * 0.5f;
     }
-    if (!locHaveHeight && (d.myLine != 0 || myVAlign != 0))
+    if (!locHaveHeight && (d.myLine != 0 || locVAlign != 0))
     {
-      f = aDrawer->GetFontHeight(uint32_t(myFont));
+      f = aDrawer->GetFontHeight(uint32_t(locFont));
       locHaveHeight = true;
     }
     // myY + 0 * height for the first line at the top, as the height is finite.
-    float y = locHaveHeight ? myY + f * float(d.myLine) : myY + 0.0f;
-    if (myVAlign == 2)
-      y += myHeight - locRows * f;
-    else if (myVAlign == 1)
-      y += (myHeight - locRows * f) * 0.5f;
+    float y = locHaveHeight ? locY + f * float(d.myLine) : locY + 0.0f;
+    if (locVAlign == 2)
+      y += locHeight - locRows * f;
+    else if (locVAlign == 1)
+      y += (locHeight - locRows * f) * 0.5f;
     const float locAt[4] = {x, y, locRight, locBottom};
-    aDrawer->DrawText(myFont, locAt, d.myText, d.myLength, aClip, locColor, myAlpha, false, false);
+    aDrawer->DrawText(locFont, locAt, d.myText, d.myLength, aClip, locColor, locAlpha, false, false);
   }
 }
