@@ -367,8 +367,9 @@ bool KG_Gui::UpdateInternal(KG_Device* aDevice, KG_Handler* aHandler, KG_Event* 
     }
     if (!locHit || w->myIgnoreEvents)
     {
-      // The base OnCursorLeave does nothing for a widget not hovered.
-      if (!locBase || (w->myStatus != KG_Widget::WIDGETSTATUS_HIDDEN && w->IsHovered()))
+      // CursorLeave does nothing for a hidden widget, nor the base
+      // OnCursorLeave for one not hovered: no other code runs.
+      if (w->myStatus != KG_Widget::WIDGETSTATUS_HIDDEN && (!locBase || w->IsHovered()))
       {
         w->CursorLeave(anEvent);
         locCursorRead = false;
