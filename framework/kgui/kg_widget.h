@@ -147,7 +147,9 @@ public:
   // The base hit test's rectangle, edges inclusive, at a cursor point.
   bool IsUnder(float anX, float aY) const
   {
-    return anX >= myX && aY >= myY && anX <= myX + myWidth && aY <= myY + myHeight;
+    // All four compared at once: a page tests every widget each frame, and
+    // one branch on the whole answer is easier to foresee than four.
+    return (anX >= myX) & (aY >= myY) & (anX <= myX + myWidth) & (aY <= myY + myHeight);
   }
 
   static int PrefabNameToIndex(const char* aName);
