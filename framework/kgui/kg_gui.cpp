@@ -5,9 +5,11 @@
 #include "kc_stringutils.h"
 #include "kg_device.h"
 #include "kg_event.h"
+#include "kg_button.h"
 #include "kg_handler.h"
 #include "kg_manager.h"
 #include "kg_textlabel.h"
+#include "kg_video.h"
 #include "kg_widget.h"
 #include "kg_widget_draw.h"
 #include "ki_time.h"
@@ -284,9 +286,10 @@ namespace
   enum
   {
     PAGEKIND_UNKNOWN = 0,
-    PAGEKIND_BASE = 1,   // the widget base itself: drawn and hit-tested in place
-    PAGEKIND_LABEL = 2,  // a text label: hit-tested in place
-    PAGEKIND_OTHER = 3   // virtual calls only
+    PAGEKIND_BASE = 1,     // the widget base itself: drawn, hit-tested and left in place
+    PAGEKIND_HOVER = 2,    // a text label: hit-tested and left in place
+    PAGEKIND_HITTEST = 3,  // a button or movie: hit-tested in place, its own cursor leave
+    PAGEKIND_OTHER = 4     // virtual calls only
   };
 
   // A type whose identity a module boundary splits takes the virtual calls.
@@ -294,19 +297,32 @@ namespace
   {
     if (aWidget->myPageKind == PAGEKIND_UNKNOWN)
     {
+      // Only types that keep the base hit test and size: their own are
+      // virtual and may differ.
       const std::type_info* t = &typeid(*aWidget);
-      aWidget->myPageKind =
-        t == &typeid(KG_Widget) ? PAGEKIND_BASE : (t == &typeid(KG_TextLabel) ? PAGEKIND_LABEL : PAGEKIND_OTHER);
+      if (t == &typeid(KG_Widget))
+        aWidget->myPageKind = PAGEKIND_BASE;
+      else if (t == &typeid(KG_TextLabel))
+        aWidget->myPageKind = PAGEKIND_HOVER;
+      else if (t == &typeid(KG_Button) || t == &typeid(KG_Video))
+        aWidget->myPageKind = PAGEKIND_HITTEST;
+      else
+        aWidget->myPageKind = PAGEKIND_OTHER;
     }
     return aWidget->myPageKind;
   }
 
-  // Whether a widget hit-tests, measures itself and leaves the cursor as the
-  // base type does, so that its page can do those in place.
-  bool HasBaseHover(KG_Widget* aWidget)
+  // Whether a widget hit-tests and measures itself as the base type does,
+  // so that its page can do that in place.
+  bool HasBaseHitTest(uint8_t aKind)
   {
-    const uint8_t k = PageKind(aWidget);
-    return k == PAGEKIND_BASE || k == PAGEKIND_LABEL;
+    return aKind != PAGEKIND_OTHER;
+  }
+
+  // Whether a widget also leaves the cursor as the base type does.
+  bool HasBaseLeave(uint8_t aKind)
+  {
+    return aKind == PAGEKIND_BASE || aKind == PAGEKIND_HOVER;
   }
 }
 
@@ -341,10 +357,11 @@ bool KG_Gui::UpdateInternal(KG_Device* aDevice, KG_Handler* aHandler, KG_Event* 
       continue;
     }
     bool locHit;
-    const bool locBase = HasBaseHover(w);
+    const uint8_t locKind = PageKind(w);
+    const bool locBaseLeave = HasBaseLeave(locKind);
     if (locCapture)
       locHit = false;
-    else if (locBase)
+    else if (HasBaseHitTest(locKind))
     {
       // KG_Widget::HitTest in place.
       if (w->myStatus == KG_Widget::WIDGETSTATUS_HIDDEN || !aDevice)
@@ -369,7 +386,7 @@ bool KG_Gui::UpdateInternal(KG_Device* aDevice, KG_Handler* aHandler, KG_Event* 
     {
       // CursorLeave does nothing for a hidden widget, nor the base
       // OnCursorLeave for one not hovered: no other code runs.
-      if (w->myStatus != KG_Widget::WIDGETSTATUS_HIDDEN && (!locBase || w->IsHovered()))
+      if (w->myStatus != KG_Widget::WIDGETSTATUS_HIDDEN && (!locBaseLeave || w->IsHovered()))
       {
         w->CursorLeave(anEvent);
         locCursorRead = false;

@@ -144,12 +144,17 @@ TEST_F(KG_WidgetsTest, AButtonReportsPressesAndReleasesOnlyWhereTheyBelong)
     const char* myWhat;
     float myPressX, myReleaseX;
     std::vector<std::string> myCalls;
+    int myChanges;
   };
-  const float in = 200.0f, out = 600.0f;
+  // The right edge (design 300) lies on the button; a quarter of a design
+  // pixel beyond it does not.
+  const float in = 200.0f, out = 600.0f, edge = 300.0f, beyond = 300.25f;
   const Case locCases[] = {
-    {"press inside, release outside: pressed only", in, out, {"OnButtonPressed"}},
-    {"press and release inside", in, in, {"OnButtonPressed", "OnButtonReleased"}},
-    {"press outside, release inside: nothing", out, in, {}},
+    {"press inside, release outside: pressed only", in, out, {"OnButtonPressed"}, 1},
+    {"press and release inside", in, in, {"OnButtonPressed", "OnButtonReleased"}, 1},
+    {"press outside, release inside: nothing", out, in, {}, 0},
+    {"press and release on the right edge", edge, edge, {"OnButtonPressed", "OnButtonReleased"}, 1},
+    {"press and release just beyond it: nothing", beyond, beyond, {}, 0},
   };
   for (const Case& c : locCases)
   {
@@ -169,7 +174,7 @@ TEST_F(KG_WidgetsTest, AButtonReportsPressesAndReleasesOnlyWhereTheyBelong)
     for (const KG_RecordingHandler::Seen& s : h->myEvents)
       if ((s.myFlags & 0x20000) && s.myWidgetId == Id("b"))
         ++locChanges;
-    EXPECT_EQ(locChanges, c.myPressX == in ? 1 : 0);
+    EXPECT_EQ(locChanges, c.myChanges);
   }
 }
 
