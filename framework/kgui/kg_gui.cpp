@@ -5,9 +5,11 @@
 #include "kc_stringutils.h"
 #include "kg_device.h"
 #include "kg_event.h"
+#include "kg_button.h"
 #include "kg_handler.h"
 #include "kg_manager.h"
 #include "kg_textlabel.h"
+#include "kg_video.h"
 #include "kg_widget.h"
 #include "kg_widget_draw.h"
 #include "ki_time.h"
@@ -280,13 +282,47 @@ bool KG_Gui::UpdateContextMenus(KG_Device* aDevice, KG_Handler* aHandler, const 
 
 namespace
 {
-  // Whether a widget hit-tests, measures itself and leaves the cursor as the
-  // base type does, so that its page can do those in place. A type whose
-  // identity a module boundary splits takes the virtual calls.
-  bool HasBaseHover(const KG_Widget* aWidget)
+  // The in-place paths of a widget's type, kept in the widget once known.
+  enum
   {
-    const std::type_info* t = &typeid(*aWidget);
-    return t == &typeid(KG_Widget) || t == &typeid(KG_TextLabel);
+    PAGEKIND_UNKNOWN = 0,
+    PAGEKIND_BASE = 1,     // the widget base itself: drawn, hit-tested and left in place
+    PAGEKIND_HOVER = 2,    // a text label: hit-tested and left in place
+    PAGEKIND_HITTEST = 3,  // a button or movie: hit-tested in place, its own cursor leave
+    PAGEKIND_OTHER = 4     // virtual calls only
+  };
+
+  // A type whose identity a module boundary splits takes the virtual calls.
+  uint8_t PageKind(KG_Widget* aWidget)
+  {
+    if (aWidget->myPageKind == PAGEKIND_UNKNOWN)
+    {
+      // Only types that keep the base hit test and size: their own are
+      // virtual and may differ.
+      const std::type_info* t = &typeid(*aWidget);
+      if (t == &typeid(KG_Widget))
+        aWidget->myPageKind = PAGEKIND_BASE;
+      else if (t == &typeid(KG_TextLabel))
+        aWidget->myPageKind = PAGEKIND_HOVER;
+      else if (t == &typeid(KG_Button) || t == &typeid(KG_Video))
+        aWidget->myPageKind = PAGEKIND_HITTEST;
+      else
+        aWidget->myPageKind = PAGEKIND_OTHER;
+    }
+    return aWidget->myPageKind;
+  }
+
+  // Whether a widget hit-tests and measures itself as the base type does,
+  // so that its page can do that in place.
+  bool HasBaseHitTest(uint8_t aKind)
+  {
+    return aKind != PAGEKIND_OTHER;
+  }
+
+  // Whether a widget also leaves the cursor as the base type does.
+  bool HasBaseLeave(uint8_t aKind)
+  {
+    return aKind == PAGEKIND_BASE || aKind == PAGEKIND_HOVER;
   }
 }
 
@@ -321,10 +357,11 @@ bool KG_Gui::UpdateInternal(KG_Device* aDevice, KG_Handler* aHandler, KG_Event* 
       continue;
     }
     bool locHit;
-    const bool locBase = HasBaseHover(w);
+    const uint8_t locKind = PageKind(w);
+    const bool locBaseLeave = HasBaseLeave(locKind);
     if (locCapture)
       locHit = false;
-    else if (locBase)
+    else if (HasBaseHitTest(locKind))
     {
       // KG_Widget::HitTest in place.
       if (w->myStatus == KG_Widget::WIDGETSTATUS_HIDDEN || !aDevice)
@@ -347,8 +384,9 @@ bool KG_Gui::UpdateInternal(KG_Device* aDevice, KG_Handler* aHandler, KG_Event* 
     }
     if (!locHit || w->myIgnoreEvents)
     {
-      // The base OnCursorLeave does nothing for a widget not hovered.
-      if (!locBase || (w->myStatus != KG_Widget::WIDGETSTATUS_HIDDEN && w->IsHovered()))
+      // CursorLeave does nothing for a hidden widget, nor the base
+      // OnCursorLeave for one not hovered: no other code runs.
+      if (w->myStatus != KG_Widget::WIDGETSTATUS_HIDDEN && (!locBaseLeave || w->IsHovered()))
       {
         w->CursorLeave(anEvent);
         locCursorRead = false;
@@ -463,22 +501,11 @@ void KG_Gui::ResetHover(KG_Event* anEvent)
 
 namespace
 {
-  // The lines of a widget its page's draw reads first: the start (status,
-  // rectangle), the next line and the animation flag.
-  void PrefetchWidget(const KG_Node* aNode)
-  {
-    const KG_Widget* w = static_cast<const KG_Widget*>(aNode);
-    __builtin_prefetch(w);
-    __builtin_prefetch(reinterpret_cast<const char*>(w) + 64);
-    __builtin_prefetch(&w->myAnimation.myAnimatedFlag);
-  }
-
   // Whether a widget is of the base type itself, whose drawing the page does
-  // in place and which has nothing more to prefetch. Any other type, or a
-  // type whose identity a module boundary splits, takes the virtual calls.
-  bool IsPlainWidget(const KG_Widget* aWidget)
+  // in place. Any other type takes the virtual calls.
+  bool IsPlainWidget(KG_Widget* aWidget)
   {
-    return &typeid(*aWidget) == &typeid(KG_Widget);
+    return PageKind(aWidget) == PAGEKIND_BASE;
   }
 }
 
@@ -486,30 +513,11 @@ void KG_Gui::Draw()
 {
   if (!myActiveFlag)
     return;
-  // Widgets live apart on the heap: ask early for the lines of the one a few
-  // places ahead, so that its loads overlap the draws before.
-  enum
-  {
-    PREFETCH_AHEAD = 8
-  };
-  for (int i = 0; i < PREFETCH_AHEAD && i < myChildren.Count(); ++i)
-    PrefetchWidget(myChildren.GetBuffer()[i]);
   // The count and the list are read again for every widget: a draw may
   // change them.
   for (int i = 0; i < myChildren.Count(); ++i)
   {
-    KG_Node* const* locChildren = myChildren.GetBuffer();
-    if (i + PREFETCH_AHEAD < myChildren.Count())
-      PrefetchWidget(locChildren[i + PREFETCH_AHEAD]);
-    // Half as far ahead the widget's first line has come: it can ask for
-    // the rest of what it draws from.
-    if (i + PREFETCH_AHEAD / 2 < myChildren.Count())
-    {
-      const KG_Widget* locAhead = static_cast<const KG_Widget*>(locChildren[i + PREFETCH_AHEAD / 2]);
-      if (!IsPlainWidget(locAhead))
-        locAhead->PrefetchDraw();
-    }
-    KG_Widget* w = static_cast<KG_Widget*>(locChildren[i]);
+    KG_Widget* w = static_cast<KG_Widget*>(myChildren.GetBuffer()[i]);
     // DrawAnimatedOnPage, with the base type's Draw in place.
     if (w->myStatus == KG_Widget::WIDGETSTATUS_HIDDEN)
       continue;

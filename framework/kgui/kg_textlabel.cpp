@@ -12,6 +12,21 @@
 namespace
 {
   const KC_LocChar locEmptyText[1] = {0};
+
+  // Whether two texts hold the same characters (no text reads as empty).
+  bool locSameText(const KC_LocChar* anA, const KC_LocChar* aB)
+  {
+    if (!anA)
+      anA = locEmptyText;
+    if (!aB)
+      aB = locEmptyText;
+    while (*anA && *anA == *aB)
+    {
+      ++anA;
+      ++aB;
+    }
+    return *anA == *aB;
+  }
 }
 
 KG_TextLabel::KG_TextLabel(KG_Gui* aGui, int anId)
@@ -56,6 +71,7 @@ bool KG_TextLabel::ApplyDescription(const KG_WidgetDescription& d)
 
 void KG_TextLabel::SetNumRows(int aCount)
 {
+  myDrawLinesFlag = false;
   myRows.RemoveAll();
   for (int i = 0; i < aCount; ++i)
     myRows.Add(Row());
@@ -63,6 +79,11 @@ void KG_TextLabel::SetNumRows(int aCount)
 
 void KG_TextLabel::SetText(const KC_LocChar* aText, uint32_t aColor)
 {
+  // The one row it already shows, in its colour (pages set their texts
+  // every frame): the row and its wrap stay as they are.
+  if (myRows.Count() == 1 && myRows[0].myColor == aColor && locSameText(myRows[0].myText.GetString(), aText))
+    return;
+  myDrawLinesFlag = false;
   myRows.RemoveAll();
   Row r;
   r.myText = aText;
@@ -79,6 +100,7 @@ bool KG_TextLabel::SetRowText(int anIndex, const KC_LocChar* aText, uint32_t aCo
 {
   if (anIndex < 0 || anIndex >= myRows.Count())
     return false;
+  myDrawLinesFlag = false;
   myRows[anIndex].myText = aText;
   myRows[anIndex].myTextChangedFlag = true;
   myRows[anIndex].myColor = aColor;
@@ -89,12 +111,14 @@ bool KG_TextLabel::SetRowColor(int anIndex, uint32_t aColor)
 {
   if (anIndex < 0 || anIndex >= myRows.Count())
     return false;
+  myDrawLinesFlag = false;
   myRows[anIndex].myColor = aColor;
   return true;
 }
 
 void KG_TextLabel::SetTextColor(uint32_t aColor)
 {
+  myDrawLinesFlag = false;
   for (int i = 0; i < myRows.Count(); ++i)
     myRows[i].myColor = aColor;
 }
@@ -125,6 +149,7 @@ void KG_TextLabel::PushRow(const KC_LocChar* aText, uint32_t aColor)
   KC_ASSERT_TEXT(myRows.Count() > 0, "myRows.Count() > 0");
   if (myRows.Count() == 0)
     return;
+  myDrawLinesFlag = false;
   for (int i = 0; i + 1 < myRows.Count(); ++i)
     myRows[i] = myRows[i + 1];
   Row& r = myRows.GetLast();
@@ -142,6 +167,8 @@ void KG_TextLabel::WrapRow(Row& aRow)
   // Unchanged since the last wrap: the same text, font and width.
   if (IsWrapped(aRow))
     return;
+  // The listed lines may point into the lines replaced here.
+  myDrawLinesFlag = false;
   if (aRow.myText.IsEmpty())
   {
     aRow.myLines.RemoveAll();
@@ -193,28 +220,57 @@ int KG_TextLabel::GetNumLines(float* aHeight)
   return locLines;
 }
 
+void KG_TextLabel::BuildDrawLines()
+{
+  myDrawLines.clear();
+  bool locWrappedFlag = true;
+  int g = 0;
+  for (int i = 0; i < myRows.Count(); ++i)
+  {
+    Row& r = myRows[i];
+    if (!IsWrapped(r))
+      WrapRow(r);
+    // A row the font could not wrap keeps its old lines this frame and is
+    // tried again the next.
+    if (!r.myText.IsEmpty() && !IsWrapped(r))
+      locWrappedFlag = false;
+    for (int l = 0; l < r.myLines.Count(); ++l)
+    {
+      const KC_Str<KC_LocChar>& locLine = r.myLines[l];
+      // An empty line after the first of its row keeps its place.
+      if (locLine.IsEmpty())
+      {
+        if (l > 0)
+          ++g;
+        continue;
+      }
+      myDrawLines.push_back({locLine.GetString(), GetLineLength(r, l), r.myColor, g});
+      ++g;
+    }
+  }
+  myDrawLinesFlag = locWrappedFlag;
+  myDrawLinesFont = myFont;
+  myDrawLinesWidth = myWidth;
+}
+
 void KG_TextLabel::Draw()
 {
   KG_GuiDrawer* locDrawer = KG_GuiDrawer::GetInstance();
   if (!locDrawer || myStatus == WIDGETSTATUS_HIDDEN || myFont < 0 || myFont >= locDrawer->GetFontCount())
     return;
+  if (!HasDrawLines())
+    BuildDrawLines();
   const float locClip[4] = {myX, myY, myX + myWidth, myY + myHeight};
-  // The common label: one row of one line at the top left, which needs
-  // neither its width nor the font height.
-  if (myRows.Count() == 1 && myVAlign == 0 && myHAlign != 3 && myHAlign != 2)
+  // The common label: one line at the top left, which needs neither its
+  // width nor the font height.
+  if (myDrawLines.size() == 1 && myVAlign == 0 && myHAlign != 3 && myHAlign != 2 && myDrawLines[0].myLine == 0)
   {
-    Row& r = myRows[0];
-    if (!IsWrapped(r))
-      WrapRow(r);
-    if (r.myLines.Count() == 1 && !r.myLines[0].IsEmpty())
-    {
-      const uint32_t locColor = myStatus == WIDGETSTATUS_DISABLED ? ((r.myColor & 0x00FFFFFFu) | 0xA0000000u) : r.myColor;
-      // myY + 0 * height, as on the general path.
-      const float locAt[4] = {myX, myY + 0.0f, myX + myWidth, myY + myHeight};
-      locDrawer->DrawText(myFont, locAt, r.myLines[0].GetString(), GetLineLength(r, 0), locClip, locColor, myAlpha,
-                          false, false);
-      return;
-    }
+    const DrawLine& d = myDrawLines[0];
+    const uint32_t locColor = myStatus == WIDGETSTATUS_DISABLED ? ((d.myColor & 0x00FFFFFFu) | 0xA0000000u) : d.myColor;
+    // myY + 0 * height, as on the general path.
+    const float locAt[4] = {myX, myY + 0.0f, locClip[2], locClip[3]};
+    locDrawer->DrawText(myFont, locAt, d.myText, d.myLength, locClip, locColor, myAlpha, false, false);
+    return;
   }
   DrawRows(locDrawer, locClip);
 }
@@ -225,45 +281,38 @@ void KG_TextLabel::DrawRows(KG_GuiDrawer* aDrawer, const float (&aClip)[4])
   // aligned to the top; a one-line label at the top does without it.
   float f = 0.0f;
   bool locHaveHeight = false;
+  // The label's fields in locals: the drawer's calls could change them as
+  // far as the compiler knows, and it would read them again for every line.
+  const int locFont = myFont, locHAlign = myHAlign, locVAlign = myVAlign;
+  const float locX = myX, locY = myY, locWidth = myWidth, locHeight = myHeight, locAlpha = myAlpha;
   const float locRows = float(myRows.Count());
-  int g = 0;
-  for (int i = 0; i < myRows.Count(); ++i)
+  const bool locDisabled = myStatus == WIDGETSTATUS_DISABLED;
+  const float locRight = locX + locWidth, locBottom = locY + locHeight;
+  const DrawLine* const locLines = myDrawLines.data();
+  const size_t locCount = myDrawLines.size();
+  for (size_t i = 0; i < locCount; ++i)
   {
-    Row& r = myRows[i];
-    if (!IsWrapped(r))
-      WrapRow(r);
-    const uint32_t locColor = myStatus == WIDGETSTATUS_DISABLED ? ((r.myColor & 0x00FFFFFFu) | 0xA0000000u) : r.myColor;
-    for (int l = 0; l < r.myLines.Count(); ++l)
+    const DrawLine& d = locLines[i];
+    const uint32_t locColor = locDisabled ? ((d.myColor & 0x00FFFFFFu) | 0xA0000000u) : d.myColor;
+    // Only centred and right-aligned lines need their width.
+    float x = locX;
+    if (locHAlign == 3 || locHAlign == 2)
     {
-      const KC_Str<KC_LocChar>& locLine = r.myLines[l];
-      if (locLine.IsEmpty())
-      {
-        if (l > 0)
-          ++g;
-        continue;
-      }
-      // Only centred and right-aligned lines need their width.
-      float x = myX;
-      if (myHAlign == 3 || myHAlign == 2)
-      {
-        const float w = aDrawer->GetTextWidth(uint32_t(myFont), locLine.GetString(), locLine.GetLength());
-        x = myHAlign == 3 ? myX + myWidth - w : myX + myWidth * 0.5f - w * 0.5f;
-      }
-      if (!locHaveHeight && (g != 0 || myVAlign != 0))
-      {
-        f = aDrawer->GetFontHeight(uint32_t(myFont));
-        locHaveHeight = true;
-      }
-      // myY + 0 * height for the first line at the top, as the height is finite.
-      float y = locHaveHeight ? myY + f * float(g) : myY + 0.0f;
-      if (myVAlign == 2)
-        y += myHeight - locRows * f;
-      else if (myVAlign == 1)
-        y += (myHeight - locRows * f) * 0.5f;
-      const float locAt[4] = {x, y, myX + myWidth, myY + myHeight};
-      aDrawer->DrawText(myFont, locAt, locLine.GetString(), GetLineLength(r, l), aClip, locColor, myAlpha, false,
-                        false);
-      ++g;
+      const float w = aDrawer->GetTextWidth(uint32_t(locFont), d.myText, KC_Strlen(d.myText));
+      x = locHAlign == 3 ? locX + locWidth - w : locX + locWidth * 0.5f - w * 0.5f;
     }
+    if (!locHaveHeight && (d.myLine != 0 || locVAlign != 0))
+    {
+      f = aDrawer->GetFontHeight(uint32_t(locFont));
+      locHaveHeight = true;
+    }
+    // myY + 0 * height for the first line at the top, as the height is finite.
+    float y = locHaveHeight ? locY + f * float(d.myLine) : locY + 0.0f;
+    if (locVAlign == 2)
+      y += locHeight - locRows * f;
+    else if (locVAlign == 1)
+      y += (locHeight - locRows * f) * 0.5f;
+    const float locAt[4] = {x, y, locRight, locBottom};
+    aDrawer->DrawText(locFont, locAt, d.myText, d.myLength, aClip, locColor, locAlpha, false, false);
   }
 }

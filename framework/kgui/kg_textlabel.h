@@ -7,6 +7,7 @@
 #include "kg_widget.h"
 
 #include <cstring>
+#include <vector>
 
 class KG_GuiDrawer;
 
@@ -41,11 +42,6 @@ public:
   void SetTextColor(uint32_t aColor) override;
   uint32_t GetTextColor() const override;
   void Draw() override;
-  void PrefetchDraw() const override
-  {
-    __builtin_prefetch(&myFont);
-    __builtin_prefetch(&myVAlign);
-  }
 
   void SetNumRows(int aCount);
   int GetNumRows() const { return myRows.Count(); }
@@ -69,8 +65,29 @@ public:
   int GetWrapCount() const { return myWrapCount; }
 
 protected:
+  // One non-empty wrapped line as the draw reads it: its text (in its row's
+  // line list), its length as counted at the wrap (-1: not counted), its
+  // row's colour and its place among the label's lines.
+  struct DrawLine
+  {
+    const KC_LocChar* myText;
+    int myLength;
+    uint32_t myColor;
+    int myLine;
+  };
+
   // Re-wraps a row when its text, font or the width changed.
   void WrapRow(Row& aRow);
+  // Wraps what needs it and lists the lines to draw, for the current font
+  // and width.
+  void BuildDrawLines();
+  // Whether myDrawLines holds the rows' lines: nothing changed the rows,
+  // their colours or their wraps since they were listed, at this font and
+  // width.
+  bool HasDrawLines() const
+  {
+    return myDrawLinesFlag && myDrawLinesFont == myFont && memcmp(&myDrawLinesWidth, &myWidth, sizeof(myWidth)) == 0;
+  }
   // Every row's lines, aligned in the rectangle and clipped to aClip.
   void DrawRows(KG_GuiDrawer* aDrawer, const float (&aClip)[4]);
   // The length of aRow's line aLine as counted at its wrap; -1 when not
@@ -89,6 +106,12 @@ protected:
 
   int myFont;
   KC_HybridArray<Row, 1> myRows;
+  // The lines to draw, listed from the rows; every change of the rows, their
+  // colours or their wraps clears myDrawLinesFlag.
+  std::vector<DrawLine> myDrawLines;
+  bool myDrawLinesFlag = false;
+  int myDrawLinesFont = -1;
+  float myDrawLinesWidth = 0.0f;
   int myHAlign;
   int myVAlign;
   int myWrapCount;

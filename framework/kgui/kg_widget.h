@@ -84,9 +84,6 @@ public:
   virtual void UpdateFocused(KG_Event* anEvent);
   virtual void OnCursorLeave(KG_Event* anEvent);
   virtual void Draw();
-  // Asks the caches early for what Draw reads beyond the widget base's first
-  // lines; the page calls it a few widgets ahead of drawing.
-  virtual void PrefetchDraw() const {}
 
   // The factory's entry for plain widgets: null (nothing kept) on failure.
   static KG_Widget* Create(const KG_WidgetDescription& aDescription);
@@ -150,7 +147,9 @@ public:
   // The base hit test's rectangle, edges inclusive, at a cursor point.
   bool IsUnder(float anX, float aY) const
   {
-    return anX >= myX && aY >= myY && anX <= myX + myWidth && aY <= myY + myHeight;
+    // All four compared at once: a page tests every widget each frame, and
+    // one branch on the whole answer is easier to foresee than four.
+    return (anX >= myX) & (aY >= myY) & (anX <= myX + myWidth) & (aY <= myY + myHeight);
   }
 
   static int PrefabNameToIndex(const char* aName);
@@ -180,6 +179,9 @@ public:
   bool myHandleEnterFlag;
   bool myCaptureFlag;
   bool myReportHoverFlag;
+  // Which of its in-place paths the page takes for this widget's type, found
+  // by the page on first use (0: not yet known).
+  uint8_t myPageKind = 0;
 
 protected:
   float myX;

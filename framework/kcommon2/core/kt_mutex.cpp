@@ -14,6 +14,17 @@ KT_Mutex::~KT_Mutex()
 {
 }
 
+namespace
+{
+  // Only the owner changes the count, and only while it holds the lock, so a
+  // plain read and write do: an atomic read-modify-write would add a locked
+  // bus operation to every lock and unlock. Others only read it.
+  void locAddLock(std::atomic<int>& aCount, int aDelta)
+  {
+    aCount.store(aCount.load(std::memory_order_relaxed) + aDelta, std::memory_order_relaxed);
+  }
+}
+
 void KT_Mutex::Lock()
 {
   bool locEntered = myCriticalSection.try_lock();
@@ -28,14 +39,14 @@ void KT_Mutex::Lock()
     myCriticalSection.lock();
     KT_ThreadingTools::SetWaitingForLock(false);
   }
-  myNumLocks.fetch_add(1, std::memory_order_relaxed);
+  locAddLock(myNumLocks, 1);
 }
 
 bool KT_Mutex::TryLock()
 {
   if (!myCriticalSection.try_lock())
     return false;
-  myNumLocks.fetch_add(1, std::memory_order_relaxed);
+  locAddLock(myNumLocks, 1);
   return true;
 }
 
@@ -44,7 +55,7 @@ void KT_Mutex::Unlock()
   KC_ASSERT(myNumLocks > 0);
   if (myNumLocks.load(std::memory_order_relaxed) <= 0)
     return;
-  myNumLocks.fetch_sub(1, std::memory_order_relaxed);
+  locAddLock(myNumLocks, -1);
   myCriticalSection.unlock();
 }
 

@@ -144,12 +144,17 @@ TEST_F(KG_WidgetsTest, AButtonReportsPressesAndReleasesOnlyWhereTheyBelong)
     const char* myWhat;
     float myPressX, myReleaseX;
     std::vector<std::string> myCalls;
+    int myChanges;
   };
-  const float in = 200.0f, out = 600.0f;
+  // The right edge (design 300) lies on the button; a quarter of a design
+  // pixel beyond it does not.
+  const float in = 200.0f, out = 600.0f, edge = 300.0f, beyond = 300.25f;
   const Case locCases[] = {
-    {"press inside, release outside: pressed only", in, out, {"OnButtonPressed"}},
-    {"press and release inside", in, in, {"OnButtonPressed", "OnButtonReleased"}},
-    {"press outside, release inside: nothing", out, in, {}},
+    {"press inside, release outside: pressed only", in, out, {"OnButtonPressed"}, 1},
+    {"press and release inside", in, in, {"OnButtonPressed", "OnButtonReleased"}, 1},
+    {"press outside, release inside: nothing", out, in, {}, 0},
+    {"press and release on the right edge", edge, edge, {"OnButtonPressed", "OnButtonReleased"}, 1},
+    {"press and release just beyond it: nothing", beyond, beyond, {}, 0},
   };
   for (const Case& c : locCases)
   {
@@ -169,7 +174,7 @@ TEST_F(KG_WidgetsTest, AButtonReportsPressesAndReleasesOnlyWhereTheyBelong)
     for (const KG_RecordingHandler::Seen& s : h->myEvents)
       if ((s.myFlags & 0x20000) && s.myWidgetId == Id("b"))
         ++locChanges;
-    EXPECT_EQ(locChanges, c.myPressX == in ? 1 : 0);
+    EXPECT_EQ(locChanges, c.myChanges);
   }
 }
 
@@ -524,6 +529,135 @@ TEST_F(KG_WidgetsTest, ALabelDrawsEachNewTextOnceItsRowsWereDrawn)
   lab->SetRowText(1, u"three", 3u);
   EXPECT_EQ(locDrawn(), (Texts{u"two", u"three"}));
   EXPECT_EQ(lab->GetWrapCount(), locWraps);
+
+  // A page giving its one row the same text and colour every frame: drawn
+  // the same, wrapped once; a new colour of that text is drawn.
+  lab->SetText(u"ammo", 0xFF00FF00u);
+  EXPECT_EQ(locDrawn(), Texts{u"ammo"});
+  const int locOnce = lab->GetWrapCount();
+  const KC_Str<KC_LocChar> locSame(u"ammo");
+  for (int locFrame = 0; locFrame < 3; ++locFrame)
+  {
+    lab->SetText(locSame.GetString(), 0xFF00FF00u);
+    EXPECT_EQ(locDrawn(), Texts{u"ammo"}) << locFrame;
+  }
+  EXPECT_EQ(lab->GetWrapCount(), locOnce);
+  lab->SetText(u"ammo", 0xFFFF0000u);
+  const std::vector<KG_CacheData> locRed = OfType(DrawAlone(lab), KG_CacheData::TEXT);
+  ASSERT_EQ(locRed.size(), 1u);
+  EXPECT_EQ(locRed[0].myColor, 0xFFFF0000u);
+  lab->SetText(u"ammo!", 0xFFFF0000u);
+  EXPECT_EQ(locDrawn(), Texts{u"ammo!"});
+}
+
+TEST_F(KG_WidgetsTest, ALabelOfManyRowsDrawsEachChangeMadeBetweenItsDraws)
+{
+  ASSERT_TRUE(Load("rows", {{"A", "A", {{"lab", 100, 200, 300, 400, "\t\t\t\t\tmyFont Body\n", "SYP_TextLabel"}}}}));
+  auto* lab = Widget<KG_TextLabel>("A", "lab");
+  ASSERT_NE(lab, nullptr);
+  const std::u16string locLong = u"alpha beta gamma delta epsilon zeta eta theta iota";
+  const float f = Drawer()->GetFontHeight(0);
+  ASSERT_GT(f, 0.0f);
+  // What the rows should draw: each non-empty wrapped line at the top
+  // left, one font height below the line before, in its row's colour (an
+  // empty row takes no place).
+  struct Want
+  {
+    std::u16string myText;
+    float myY;
+    uint32_t myColor;
+  };
+  const auto Expect = [&](const std::vector<std::pair<std::u16string, uint32_t>>& someRows, float aWidth,
+                          uint32_t anAlphaOr) {
+    std::vector<Want> locOut;
+    int g = 0;
+    for (const auto& r : someRows)
+    {
+      if (r.first.empty())
+        continue;
+      KG_TextLines locLines;
+      EXPECT_TRUE(Drawer()->GetFont(0)->WrapText(r.first.c_str(), aWidth, locLines, 0));
+      for (int l = 0; l < locLines.Count(); ++l)
+      {
+        const uint32_t c = anAlphaOr ? ((r.second & 0x00FFFFFFu) | anAlphaOr) : r.second;
+        locOut.push_back({locLines[l].GetString(), Y(200) + (g == 0 ? 0.0f : f * float(g)), c});
+        ++g;
+      }
+    }
+    return locOut;
+  };
+  lab->SetNumRows(4);
+  std::vector<std::pair<std::u16string, uint32_t>> locRows = {
+      {u"one", 0xFF110000u}, {u"", 0xFF220000u}, {locLong, 0xFF330000u}, {u"four", 0xFF440000u}};
+  for (int i = 0; i < 4; ++i)
+    lab->SetRowText(i, locRows[size_t(i)].first.c_str(), locRows[size_t(i)].second);
+  ASSERT_GE(Expect(locRows, X(300), 0).size(), 4u) << "the long row must wrap";
+
+  struct Case
+  {
+    const char* myWhat;
+    std::function<void()> myChange;
+    float myWidth;
+    uint32_t myAlphaOr;
+  };
+  const Case locCases[] = {
+      {"as set", [] {}, X(300), 0},
+      {"one row's colour", [&] { lab->SetRowColor(3, 0xFF0000FFu); locRows[3].second = 0xFF0000FFu; }, X(300), 0},
+      {"every row's colour",
+       [&] {
+         lab->SetTextColor(0xFF00FF00u);
+         for (auto& r : locRows)
+           r.second = 0xFF00FF00u;
+       },
+       X(300), 0},
+      {"the empty row's text", [&] { lab->SetRowText(1, u"two", 0xFF00FF00u); locRows[1].first = u"two"; }, X(300), 0},
+      {"counted narrower, then drawn at the old width",
+       [&] {
+         lab->SetWidth(X(120));
+         lab->GetNumLines();
+         lab->SetWidth(X(300));
+       },
+       X(300), 0},
+      {"narrower", [&] { lab->SetWidth(X(120)); }, X(120), 0},
+      {"a pushed row",
+       [&] {
+         lab->PushRow(u"five", 0xFF0000FFu);
+         locRows.erase(locRows.begin());
+         locRows.push_back({u"five", 0xFF0000FFu});
+       },
+       X(120), 0},
+      {"disabled", [&] { lab->SetStatus(1); }, X(120), 0xA0000000u},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myWhat);
+    c.myChange();
+    const std::vector<Want> locWant = Expect(locRows, c.myWidth, c.myAlphaOr);
+    for (int locPass = 0; locPass < 2; ++locPass)
+    {
+      const std::vector<KG_CacheData> locTexts = OfType(DrawAlone(lab), KG_CacheData::TEXT);
+      ASSERT_EQ(locTexts.size(), locWant.size()) << "pass " << locPass;
+      for (size_t i = 0; i < locTexts.size(); ++i)
+      {
+        EXPECT_EQ(TextOf(locTexts[i]), locWant[i].myText) << i;
+        EXPECT_NEAR(locTexts[i].myRect[0], X(100), 1e-6f) << i;
+        EXPECT_NEAR(locTexts[i].myRect[1], locWant[i].myY, 1e-5f) << i;
+        EXPECT_EQ(locTexts[i].myColor, locWant[i].myColor) << i;
+      }
+    }
+  }
+
+  // Centred: each line by its own width.
+  lab->SetStatus(0);
+  lab->SetHAlign(2);
+  const std::vector<Want> locWant = Expect(locRows, X(120), 0);
+  const std::vector<KG_CacheData> locTexts = OfType(DrawAlone(lab), KG_CacheData::TEXT);
+  ASSERT_EQ(locTexts.size(), locWant.size());
+  for (size_t i = 0; i < locTexts.size(); ++i)
+  {
+    const float w = Drawer()->GetTextWidth(0, locWant[i].myText.c_str(), int(locWant[i].myText.size()));
+    EXPECT_NEAR(locTexts[i].myRect[0], X(100) + X(120) * 0.5f - w * 0.5f, 1e-6f) << i;
+  }
 }
 
 TEST_F(KG_WidgetsTest, ACheckBoxFlipsOnceAPressAndReleaseOnIt)
