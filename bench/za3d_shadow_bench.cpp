@@ -1,7 +1,9 @@
 // Stencil shadow volume updates: 2,000 moving casters of a 500-triangle
 // closed shadow mesh under a turning sun (every volume rebuilt every frame),
-// eight to a task on the job workers beside all inline (run on 8 processors,
-// `taskset -c 1-8`, for 8 workers); first the updates alone, then the whole
+// eight to a task on 8 job workers beside all inline (the drawing thread
+// takes batches too: run on 9 processors, `taskset -c 1-9`, so that it has
+// one of its own; ZA3D_SHADOW_BENCH_WORKERS asks for another worker count,
+// 0 one per processor); first the updates alone, then the whole
 // drawing step, which also appends every volume to the draw batches on the
 // calling thread. Before timing, one frame is built both ways and the
 // volumes compared byte for byte. Then the capped builder beside a plain
@@ -21,6 +23,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -117,7 +120,10 @@ namespace
       // the job workers run with it too.
       KC_Misc::SetFloatRoundingTruncate();
       if (!KT_Supervisor::GetDefaultInstance())
-        KT_Supervisor::CreateDefaultInstance();
+      {
+        const char* locWorkers = std::getenv("ZA3D_SHADOW_BENCH_WORKERS");
+        KT_Supervisor::CreateDefaultInstance(locWorkers ? std::atoi(locWorkers) : 8);
+      }
       ZA3D_ShadowManager::Create("", "", "");
       myManager = ZA3D_ShadowManager::GetInstance();
       SY3D_WorldVariables::ourShadowsSoftEnabled = true;

@@ -352,12 +352,12 @@ int KT_Supervisor::GetWorkerCountForProcessors(int aProcessorCount)
   return locCount;
 }
 
-void KT_Supervisor::CreateDefaultInstance()
+void KT_Supervisor::CreateDefaultInstance(int aWorkerCount)
 {
   KC_ASSERT(ourDefaultInstance == 0);
   if (ourDefaultInstance)
     return;
-  ourDefaultInstance = new KT_Supervisor(nullptr, 0);
+  ourDefaultInstance = new KT_Supervisor(nullptr, aWorkerCount);
 }
 
 void KT_Supervisor::DestroyDefaultInstance()

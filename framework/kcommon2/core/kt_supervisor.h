@@ -82,7 +82,9 @@ public:
   static int GetDefaultWorkerCount();
   static int GetWorkerCountForProcessors(int aProcessorCount);
 
-  static void CreateDefaultInstance();
+  // The process's supervisor; aWorkerCount as for the constructor (0: one
+  // worker per processor).
+  static void CreateDefaultInstance(int aWorkerCount = 0);
   static KT_Supervisor* GetDefaultInstance() { return ourDefaultInstance; }
   static void DestroyDefaultInstance();
 
