@@ -40,6 +40,7 @@ PyObject* ZAVG_DebugMessage(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetWeather(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetGameData(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetSlowMo(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_CompleteMedal(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetApRegrowthRate(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetStartingAP(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetMaxAP(PyObject* aModule, PyObject* anArgs);
@@ -205,7 +206,6 @@ namespace
   ZAVG_NOT_OFFERED(AddSupportWeapon)
   ZAVG_NOT_OFFERED(RemoveSupportWeapon)
   ZAVG_NOT_OFFERED(ClearSupportWeapons)
-  ZAVG_NOT_OFFERED(CompleteMedal)
 #undef ZAVG_NOT_OFFERED
 
   // The table in its fixed order; "GetGameObjectData" stands twice, and

@@ -283,3 +283,25 @@ PyObject* ZAVG_SetKRBState(PyObject*, PyObject* anArgs)
     locGame->SetKRBState((int)KC_Adler32Hash(locFirst), (int)KC_Adler32Hash(locSecond));
   Py_RETURN_NONE;
 }
+
+PyObject* ZAVG_CompleteMedal(PyObject*, PyObject* anArgs)
+{
+  const char* locName = nullptr;
+  if (!PyArg_ParseTuple(anArgs, "s", &locName))
+    return nullptr;
+  ZAR_Game* locGame = ZAVG_PythonC::GetGame();
+  if (!locGame)
+  {
+    PyErr_SetString(PyExc_Exception, "zavg.ZAVG_CompleteMedal: No game loaded.");
+    return nullptr;
+  }
+  // The medal of that name in the current mission's record is completed and
+  // counted in the match's statistics.
+  const SYCO_Campaign::Item* locMission = locGame->GetMissionMedals();
+  if (!locMission || !locMission->CompleteMedalByScript(KC_Adler32Hash(locName), &locGame->GetStatsManager()))
+  {
+    PyErr_Format(PyExc_Exception, "zavg.ZAVG_CompleteMedal: Invalid medal %.255s", locName);
+    return nullptr;
+  }
+  Py_RETURN_TRUE;
+}

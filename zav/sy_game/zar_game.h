@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kc_growingarray.h"
+#include "syco_campaign.h"
 #include "syco_losarea.h"
 #include "syco_persistent.h"
 #include "zar_aircells.h"
@@ -125,6 +126,12 @@ public:
   bool IsUnitSeen(int aRecord, int aUnitId) const;
   void ClearVisibilityRecord(int aRecord);
 
+  // The current mission's record of the single-player campaign (not owned:
+  // the server start-up sets it for a campaign mission), whose medals the
+  // mission scripts complete; null outside a campaign.
+  void SetMissionMedals(const SYCO_Campaign::Item* aMission) { myMissionMedals = aMission; }
+  const SYCO_Campaign::Item* GetMissionMedals() const { return myMissionMedals; }
+
   ZAVO_StatsManager::Stats* GetStatsForPlayer(int aSlot) { return myStatsManager.GetStatsForPlayer(aSlot); }
   ZAVO_StatsManager& GetStatsManager() { return myStatsManager; }
   ZAR_PlayerContainer& GetPlayers() { return myPlayers; }
@@ -189,6 +196,7 @@ private:
   bool mySinglePlayerFlag;
   ZAVO_GameMode* myGameMode;
   ZAVG_CommandPointContainer* myCommandPoints = nullptr;
+  const SYCO_Campaign::Item* myMissionMedals = nullptr;
   ZAR_UnitContainer* myUnits;
   ZAVO_StatsManager myStatsManager;
   float myTime;

@@ -32,6 +32,9 @@
 #include "zek.h"
 #include "syco_map.h"
 #include "syco_unittype.h"
+#include "syco_campaignmissions.h"
+#include "syco_campaignset.h"
+#include "zavo_statsmanager.h"
 
 #include <gtest/gtest.h>
 
@@ -1174,7 +1177,7 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
                  "    return True\n"
                  "OFFERED = set(n for n in FORMATS if offered(n))\n"),
             "");
-  EXPECT_EQ(Eval("len(OFFERED)"), "144");
+  EXPECT_EQ(Eval("len(OFFERED)"), "145");
   // (Four rules of a single-player match refuse every call of this one,
   // without bots there is no AI's output to ask about, the mission has no
   // instances to make points of nor movies, and the fortification stands
@@ -1185,10 +1188,10 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
   // has no game mode to end or pause; the
   // building and prop records want an object named by an attribute, the
   // building hash the sum of "gate", the player records an object with an
-  // id attribute, and the instance, map-name and
-  // deployment-zone functions a mission.)
+  // id attribute, the instance, map-name and deployment-zone functions a
+  // mission, and a medal a campaign mission.)
   EXPECT_EQ(Eval("sorted(OFFERED - answered)"),
-            "['AddDeploymentZone', 'AddDeploymentZoneToTeam', 'AddUnitNumLimitedPurchasable', "
+            "['AddDeploymentZone', 'AddDeploymentZoneToTeam', 'AddUnitNumLimitedPurchasable', 'CompleteMedal', "
             "'CreateCommandPointEx', 'CreateFortificationPointEx', 'CreatePerimeterPointEx', 'DamageBuildingEx', "
             "'DropTAUsingMeAsHost', 'EndGame', 'GetBuildingData', 'GetDeploymentZoneFileName', 'GetGameObjectData', 'GetInstance', "
             "'GetInstanceData', 'GetMapName', 'GetMovieLength', 'GetNrOfScenesInMovie', 'GetPlayerData', "
@@ -2438,4 +2441,65 @@ TEST_F(ZavgPythonCTest, TheLocalPlayersDropZoneLiesInItsSidesDeploymentZone)
     EXPECT_EQ(Eval("zavg.SetDropzone(P(650, 0, 660))"), "player.UnknownPlayerException: No valid player initialized");
   }
   ZAVO_DeploymentZoneManager::Destroy();
+}
+
+namespace
+{
+  // Every mission is known, with a name of its own.
+  class AnyMission : public SYCO_CampaignMissions
+  {
+  public:
+    bool GetMission(const char* aFile, Texts& anOut) override
+    {
+      anOut.myTexts[0] = u"Mission";
+      anOut.myMissionText = aFile;
+      return true;
+    }
+  };
+}
+
+TEST_F(ZavgPythonCTest, CompleteMedalCompletesTheCurrentMissionsMedalAndCountsIt)
+{
+  Start({});
+  if (!Ready())
+    return;
+  // Outside a campaign mission no medal is known.
+  EXPECT_EQ(Eval("zavg.CompleteMedal('silver')"), "Exception: zavg.ZAVG_CompleteMedal: Invalid medal silver");
+
+  const std::string locTypes = h->myDir.File("campaign.velmtype");
+  ASSERT_TRUE(SycoWriteTextFile(locTypes, "CLASS Medal\n{\nLOCTEXT myName\nTEXT myImage\n}\n"
+                                          "SCRIPTCLASS MedalList\n{\nMedal\n}\n"
+                                          "CLASS Mission\n{\nTEXT myFile\nMedalList myMedalsForCompletion\n}\n"
+                                          "SCRIPTCLASS ItemList\n{\nMission\n}\n"
+                                          "CLASS Campaign\n{\nLOCTEXT myCampaignName\nItemList myItems\n}\n"
+                                          "SCRIPTCLASS CampaignList\n{\nCampaign\n}\n"));
+  const std::string locDocument = SycoMakeZek(
+    h->myDir.Path(), "campaigns",
+    "INCLUDE " + locTypes +
+      "\nCampaignList myCampaigns\n{\nCampaign c\n{\nmyCampaignName \"C\"\nmyItems\n{\nMission one\n{\n"
+      "myFile maps/one\nmyMedalsForCompletion\n{\nMedal gold\n{\nmyName \"gold\"\nmyImage g.tga\n}\n"
+      "Medal silver\n{\nmyName \"silver\"\nmyImage s.tga\n}\n}\n}\n}\n}\n}\n");
+  ASSERT_FALSE(locDocument.empty());
+  AnyMission locMissions;
+  SYCO_CampaignMissions::Install(&locMissions);
+  SYCO_CampaignSet locCampaigns;
+  ASSERT_TRUE(locCampaigns.Load(locDocument.c_str()));
+  SYCO_CampaignMissions::Install(nullptr);
+  ASSERT_EQ(locCampaigns.GetCampaignCount(), 1);
+  const SYCO_Campaign::Item* locMission = locCampaigns.GetCampaign(0)->myItems.GetItem(0);
+  ASSERT_NE(locMission, nullptr);
+  h->myGame->SetMissionMedals(locMission);
+
+  // The second medal by its name's Adler-32, counted at its place.
+  EXPECT_EQ(Eval("zavg.CompleteMedal('silver')"), "True");
+  EXPECT_FALSE(h->myGame->GetStatsManager().IsMedalCompleted(0));
+  EXPECT_TRUE(h->myGame->GetStatsManager().IsMedalCompleted(1));
+  EXPECT_EQ(Eval("zavg.CompleteMedal('bronze')"), "Exception: zavg.ZAVG_CompleteMedal: Invalid medal bronze");
+  EXPECT_FALSE(h->myGame->GetStatsManager().IsMedalCompleted(2));
+  // Without a game.
+  ZAVG_Root::ourGame = nullptr;
+  EXPECT_EQ(Eval("zavg.CompleteMedal('gold')"), "Exception: zavg.ZAVG_CompleteMedal: No game loaded.");
+  ZAVG_Root::ourGame = h->myGame.get();
+  EXPECT_FALSE(h->myGame->GetStatsManager().IsMedalCompleted(0));
+  h->myGame->SetMissionMedals(nullptr);
 }
