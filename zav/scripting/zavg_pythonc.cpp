@@ -61,6 +61,7 @@ PyObject* ZAVG_Attack(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_UnitAttackUnit(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_UnitAttackPosition(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_UnitStop(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_UnitRepair(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetUnitPrisonerFlag(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_RemoveUnit(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_RemovePlayerUnit(PyObject* aModule, PyObject* anArgs);
@@ -192,7 +193,6 @@ namespace
   ZAVG_NOT_OFFERED(GetDifficultyLevel)
   ZAVG_NOT_OFFERED(UnitEnterBuilding)
   ZAVG_NOT_OFFERED(UnitEnter)
-  ZAVG_NOT_OFFERED(UnitRepair)
   ZAVG_NOT_OFFERED(SetUnitApOwner)
   ZAVG_NOT_OFFERED(GetCameraPosition)
   ZAVG_NOT_OFFERED(GetCameraRotation)

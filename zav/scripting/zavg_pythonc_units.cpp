@@ -15,6 +15,7 @@
 #include "zar_playercontainer.h"
 #include "zar_unit.h"
 #include "zar_unitcontainer.h"
+#include "zar_unitparasite.h"
 #include "zavg_agentcontainer.h"
 
 #include <cmath>
@@ -342,6 +343,23 @@ PyObject* ZAVG_UnitStop(PyObject*, PyObject* anArgs)
     return nullptr;
   }
   return PyBool_FromLong(locUnit->Stop());
+}
+
+PyObject* ZAVG_UnitRepair(PyObject*, PyObject* anArgs)
+{
+  int locId = 0, locTargetId = 0;
+  if (!PyArg_ParseTuple(anArgs, "ii", &locId, &locTargetId))
+    return nullptr;
+  ZAR_Unit* locUnit = UnitOrRaise(locId);
+  if (!locUnit)
+    return nullptr;
+  ZAR_Unit* locTarget = UnitOrRaise(locTargetId);
+  if (!locTarget)
+    return nullptr;
+  // A repairer inside a building comes out first, towards its target.
+  if (ZAR_Resident* locResident = locUnit->IsInsideBuilding() ? locUnit->GetResident() : nullptr)
+    (void)locResident->LeaveBuilding(locTarget->GetPosition());
+  return PyBool_FromLong(locUnit->RepairUnit(locTarget));
 }
 
 PyObject* ZAVG_PlayerStopUnit(PyObject*, PyObject* anArgs)

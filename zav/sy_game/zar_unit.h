@@ -403,6 +403,12 @@ public:
   // Clears the orders, takes the unit out of its kind 5 relations, stops the
   // mover (the players hear UnitStopped) and the shooter group's attack.
   bool Stop();
+  // A repair order on aTarget: false without a repair component; a dying
+  // unit's owner hears it cannot repair; otherwise pending abilities are
+  // cancelled and the repairer takes the target with its squad following,
+  // the owner told whether it will repair (its answer is the result); true
+  // without an owner.
+  bool RepairUnit(ZAR_Unit* aTarget);
   // The shooter group attacks the unit (the mover holds) and the state
   // machine hears ON_USER_ATTACKORDER; false without a shooter group. The
   // owner hears ShooterIsAttacking_Unit, or ShooterCantAttack_Unit for a

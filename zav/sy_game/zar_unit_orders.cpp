@@ -166,6 +166,23 @@ bool ZAR_Unit::LeaveRelations(const KC_Vector3f& aDestination)
   return true;
 }
 
+bool ZAR_Unit::RepairUnit(ZAR_Unit* aTarget)
+{
+  ZAR_Repair* locRepairer = dynamic_cast<ZAR_Repair*>(myRepairer);
+  if (!locRepairer)
+    return false;
+  SYCO_IPlayer* locOwner = GetOwnerInterface();
+  const int locTargetId = aTarget ? int(aTarget->GetId()) : -1;
+  if (IsDying())
+    return locOwner ? locOwner->RepairerCantRepair(myId, locTargetId) : true;
+  CancelPendingAbilities();
+  // An ordered repair brings the repairer's squad along to the target.
+  const bool locTaken = locRepairer->StartRepair(aTarget, true);
+  if (!locOwner)
+    return true;
+  return locTaken ? locOwner->RepairerWillRepair(myId, locTargetId) : locOwner->RepairerCantRepair(myId, locTargetId);
+}
+
 bool ZAR_Unit::Stop()
 {
   ClearOrders();

@@ -319,3 +319,29 @@ TEST_F(ZarSimpleComponents, ARepairerPicksADamagedAllyAndStopsWhenItIsWhole)
   RunUntil(*h, 5.0f, 0.25f);
   EXPECT_FALSE(locRelations.HasRelation(3, m, nullptr));
 }
+
+TEST_F(ZarSimpleComponents, ARepairOrderTakesTheTargetAndTellsTheOwner)
+{
+  ZAR_Unit* m = Make("mechanic", 0, 900.0f, 900.0f);
+  ZAR_Unit* locDamaged = Make("tank", 0, 1000.0f, 900.0f);
+  ZAR_Unit* locWhole = Make("tank", 0, 1000.0f, 950.0f);
+  ZAR_Unit* locCrate = Make("crate", 0, 800.0f, 900.0f);
+  ASSERT_TRUE(m && locDamaged && locWhole && locCrate);
+  locDamaged->Damage(25, nullptr, 0, nullptr);
+  ZAR_UnitRelation& locRelations = h->myUnits->GetRelations();
+  const std::string locIds = std::to_string(m->GetId()) + " ";
+  // Out of the repairer's own reach, the order still takes the target.
+  EXPECT_TRUE(m->RepairUnit(locDamaged));
+  EXPECT_TRUE(locRelations.HasRelation(3, m, locDamaged));
+  EXPECT_EQ(h->At(0).ValuesOf("RepairerWillRepair"),
+            std::vector<std::string>{locIds + std::to_string(locDamaged->GetId())});
+  // A whole tank is not repaired: the owner hears it, the order stands.
+  (void)m->RepairUnit(locWhole);
+  EXPECT_EQ(h->At(0).ValuesOf("RepairerCantRepair"),
+            std::vector<std::string>{locIds + std::to_string(locWhole->GetId())});
+  EXPECT_TRUE(locRelations.HasRelation(3, m, locDamaged));
+  // A unit without a repair component takes no repair order.
+  EXPECT_FALSE(locCrate->RepairUnit(locDamaged));
+  EXPECT_EQ(h->At(0).ValuesOf("RepairerWillRepair").size(), 1u);
+  EXPECT_EQ(h->At(0).ValuesOf("RepairerCantRepair").size(), 1u);
+}

@@ -1177,7 +1177,7 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
                  "    return True\n"
                  "OFFERED = set(n for n in FORMATS if offered(n))\n"),
             "");
-  EXPECT_EQ(Eval("len(OFFERED)"), "145");
+  EXPECT_EQ(Eval("len(OFFERED)"), "146");
   // (Four rules of a single-player match refuse every call of this one,
   // without bots there is no AI's output to ask about, the mission has no
   // instances to make points of nor movies, and the fortification stands
@@ -2502,4 +2502,23 @@ TEST_F(ZavgPythonCTest, CompleteMedalCompletesTheCurrentMissionsMedalAndCountsIt
   ZAVG_Root::ourGame = h->myGame.get();
   EXPECT_FALSE(h->myGame->GetStatsManager().IsMedalCompleted(0));
   h->myGame->SetMissionMedals(nullptr);
+}
+
+TEST_F(ZavgPythonCTest, UnitRepairOrdersTheRepairerOntoTheTargetOfAnyOwner)
+{
+  Start({});
+  if (!Ready())
+    return;
+  // A human player's mechanic and damaged tank: any owner may be ordered.
+  ZAR_Unit* locMechanic = Make("mechanic", 0, 300.0f, 300.0f);
+  ZAR_Unit* locTank = Make("tank", 0, 400.0f, 300.0f);
+  ASSERT_TRUE(locMechanic && locTank);
+  locTank->Damage(30, nullptr, 0, nullptr);
+  const std::string m = std::to_string(locMechanic->GetId()), t = std::to_string(locTank->GetId());
+  EXPECT_EQ(Eval("zavg.UnitRepair(" + m + ", " + t + ")"), "True");
+  EXPECT_TRUE(h->myUnits->GetRelations().HasRelation(3, locMechanic, locTank));
+  EXPECT_EQ(Eval("zavg.UnitRepair(" + m + ", 9999)"), "unit.UnknownUnitException: No such unit ('9999').");
+  EXPECT_EQ(Eval("zavg.UnitRepair(9998, " + t + ")"), "unit.UnknownUnitException: No such unit ('9998').");
+  // A unit without a repair component refuses.
+  EXPECT_EQ(Eval("zavg.UnitRepair(" + t + ", " + m + ")"), "False");
 }

@@ -547,3 +547,13 @@ bool ZAR_RecordingPlayer::SetSupportThingTimer(int aWeaponId, float aTime)
   std::snprintf(locText, sizeof(locText), "%d %g", aWeaponId, (double)aTime);
   return RecordValues("SetSupportThingTimer", locText);
 }
+
+bool ZAR_RecordingPlayer::RepairerWillRepair(uint16_t aUnitId, int aTargetId)
+{
+  return RecordValues("RepairerWillRepair", Join(aUnitId, aTargetId));
+}
+
+bool ZAR_RecordingPlayer::RepairerCantRepair(uint16_t aUnitId, int aTargetId)
+{
+  return RecordValues("RepairerCantRepair", Join(aUnitId, aTargetId));
+}

@@ -47,6 +47,8 @@ public:
   ZAR_RECORDED_EVENT_WITH(ContainerCantUnload, uint16_t, int)
   ZAR_RECORDED_EVENT_WITH(SupportThingReady, int)
   bool SetSupportThingTimer(int aWeaponId, float aTime) override;
+  bool RepairerWillRepair(uint16_t aUnitId, int aTargetId) override;
+  bool RepairerCantRepair(uint16_t aUnitId, int aTargetId) override;
   ZAR_RECORDED_EVENT(SpawnerCantSetPayload)
   ZAR_RECORDED_EVENT_WITH(SupportThingMarkerStopped, int)
   ZAR_RECORDED_EVENT_WITH(ContainerWillLoad, uint16_t, int, const KC_Vector3f&)
