@@ -521,7 +521,8 @@ TEST_F(PlayerTest, TheHudsTangibleUiAsksThePlayersWorldUntilTeardown)
   s.myTellSelectionObservers();
   // The lay-bridge mode asks the player for the selection's bridge layer.
   ASSERT_NE(locPlayer->GetUIHandler()->GetTangibleUI(), nullptr);
-  const SYP_TangibleUI::BridgeLayerSource locBridges = locPlayer->GetUIHandler()->GetTangibleUI()->GetBridgeLayerSource();
+  const SYP_TangibleUI::BridgeLayerSource locBridges =
+    locPlayer->GetUIHandler()->GetTangibleUI()->GetBridgeLayerSource();
   EXPECT_EQ(locBridges, &SYP_PlayerTangibleUI::FindBridgeLayer);
   SYP_TangibleUI::BridgeLayerTraits locLayer;
   EXPECT_FALSE(locBridges && locBridges(locLayer));
