@@ -262,6 +262,7 @@ bool SYP_PlayerHud::Create(SYP_Player& aPlayer, const Zek* aTangibleUI)
                             aPlayer.myUnitSelection, nullptr);
   locHandler->SetCommandPoints(&aPlayer.myCommandPointContainer);
   aPlayer.myUIHandler = locHandler;
+  SYP_PlayerTangibleUI::InstallBridgeLayerSource(locHandler->GetTangibleUI());
   ZAVP_Root::ourUIHandler = locHandler;
   locFillZoneServices();
   SYP_PlayerIcons::FillServices(aPlayer.myIsReplayFlag);

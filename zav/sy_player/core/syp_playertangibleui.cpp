@@ -31,6 +31,7 @@
 #include "syp_tangibleui.h"
 #include "syp_uihandler.h"
 #include "syp_unit.h"
+#include "syp_bridgelayer.h"
 #include "syp_unitcontainer.h"
 #include "syp_unitselection.h"
 #include "syp_zavcamera.h"
@@ -1672,4 +1673,28 @@ void SYP_PlayerTangibleUI::EmptyAbilityServices()
   if (SYP_TangibleUI::ourAbilityServices.myGetAbility == &locAbilityGet)
     SYP_TangibleUI::ourAbilityServices = SYP_TangibleUI::AbilityServices();
   ourAbility = nullptr;
+}
+
+bool SYP_PlayerTangibleUI::FindBridgeLayer(SYP_TangibleUI::BridgeLayerTraits& anOut)
+{
+  SYP_UnitSelection* s = locSelection();
+  SYP_Unit* u = s ? s->GetSelection().GetFirstBridgeLayer() : nullptr;
+  SYP_BridgeLayer* l = u ? u->GetBridgeLayer() : nullptr;
+  if (!l)
+    return false;
+  anOut.myLength = l->GetBridgeLength();
+  anOut.myMaxSlope = l->GetMaxAngle();
+  // The unit drives to the near end itself.
+  anOut.myApproachDistance = 0.0f;
+  anOut.myUnitPosition = *u->GetPosition();
+  const float h = u->GetHeading();
+  anOut.myDirection = KC_Vector3f(std::sin(h), 0.0f, std::cos(h));
+  anOut.myLayer = l;
+  return true;
+}
+
+void SYP_PlayerTangibleUI::InstallBridgeLayerSource(SYP_TangibleUI* aUI)
+{
+  if (aUI)
+    aUI->SetBridgeLayerSource(&SYP_PlayerTangibleUI::FindBridgeLayer);
 }

@@ -3,6 +3,8 @@
 // and the selection. Filled when the player makes its HUD, emptied with it.
 #pragma once
 
+#include "syp_tangibleui.h"
+
 class SYP_PlayerTangibleUI
 {
 public:
@@ -20,4 +22,10 @@ public:
   // ranges, markers and uses; left alone when a test set them.
   static void FillAbilityServices();
   static void EmptyAbilityServices();
+  // The lay-bridge mode's source: the first member, in squad order, of the
+  // selected squads that has a bridge layer, with the layer's length and
+  // steepest slope, the unit's position and facing; false without one.
+  static bool FindBridgeLayer(SYP_TangibleUI::BridgeLayerTraits& anOut);
+  // Gives the HUD's in-world UI that source.
+  static void InstallBridgeLayerSource(SYP_TangibleUI* aUI);
 };

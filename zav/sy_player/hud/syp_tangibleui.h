@@ -798,6 +798,7 @@ public:
   };
   typedef bool (*BridgeLayerSource)(BridgeLayerTraits& anOut);
   void SetBridgeLayerSource(BridgeLayerSource aSource) { myBridgeLayerSource = aSource; }
+  BridgeLayerSource GetBridgeLayerSource() const { return myBridgeLayerSource; }
   enum LayBridgeResult
   {
     BRIDGE_NONE = 0,

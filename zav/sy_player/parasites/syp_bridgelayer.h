@@ -71,6 +71,10 @@ public:
   const ZAVO_CollisionObject_Instance& GetSwapSlot() const { return mySwapSlot; }
   float GetDelay() const { return myDelay; }
   float GetBridgeHeading() const { return myBridgeHeading; }
+  // The definition's "myBridgeLength" and "myMaxAngle" (the steepest ground
+  // slope an end may stand on, compared with the slope angle in radians).
+  float GetBridgeLength() const { return myBridgeLength; }
+  float GetMaxAngle() const { return myMaxAngle; }
   // The pitch AnimateBone last gave the bone.
   float GetBonePitch() const { return myBonePitch; }
   float GetStartPitch() const { return myStartPitch; }

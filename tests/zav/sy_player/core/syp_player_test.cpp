@@ -4,6 +4,7 @@
 #include "syp_playerhud.h"
 #include "syp_playereffects.h"
 #include "syp_tangibleui.h"
+#include "syp_playertangibleui.h"
 #include "syp_tangibleui_zones.h"
 #include "syp_uihandler.h"
 #include "syp_unitbar.h"
@@ -518,6 +519,13 @@ TEST_F(PlayerTest, TheHudsTangibleUiAsksThePlayersWorldUntilTeardown)
   EXPECT_FALSE(s.myGetSelectionRanges(locMinimum, locMaximum, locCentre));
   ASSERT_NE(s.myTellSelectionObservers, nullptr);
   s.myTellSelectionObservers();
+  // The lay-bridge mode asks the player for the selection's bridge layer.
+  ASSERT_NE(locPlayer->GetUIHandler()->GetTangibleUI(), nullptr);
+  const SYP_TangibleUI::BridgeLayerSource locBridges =
+    locPlayer->GetUIHandler()->GetTangibleUI()->GetBridgeLayerSource();
+  EXPECT_EQ(locBridges, &SYP_PlayerTangibleUI::FindBridgeLayer);
+  SYP_TangibleUI::BridgeLayerTraits locLayer;
+  EXPECT_FALSE(locBridges && locBridges(locLayer));
   // The frame runs the tangible UI over these services.
   EXPECT_EQ(locPlayer->Update(true), 0);
 

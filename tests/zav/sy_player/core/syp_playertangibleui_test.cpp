@@ -317,3 +317,109 @@ TEST_F(PlayerZoneServicesTest, TheCoverPreviewPlansTheSelectedSquadsMoveToThePoi
   SYP_PlayerTangibleUI::EmptyServices();
   SYP_TangibleUI::ourServices = locOld;
 }
+
+#include "syp_bridgelayer.h"
+
+TEST_F(PlayerZoneServicesTest, TheLayBridgeModeTakesTheFirstBridgeLayerOfTheSelectedSquadsInOrder)
+{
+  Start("player start");
+  ASSERT_EQ(ZAVP_Root::ourPlayer, myPlayer);
+  SYP_UnitSelection* locSelection = myPlayer->GetUnitSelection();
+  ASSERT_NE(locSelection, nullptr);
+  sycotest::WriteFile(myDir.File("bridge.velmtype"),
+                      "CLASS BridgeLayer\n{\n\tDECIMAL myMaxAngle 0\n\tDECIMAL myBridgeLength 0\n\tDECIMAL myDelay 0\n"
+                      "\tTEXT mySound\n\tTEXT myBridgeGetYObject\n\tTEXT myGhostBridge\n\tTEXT myBridgePath\n}\n"
+                      "CLASS PathRecord\n{\n\tNUMBER myValue 0\n}\n");
+  const std::string locPath =
+      sycotest::CompileText(myDir.Path(), "bridgepath", "INCLUDE bridge.velmtype\nPathRecord path\n{\n}\n");
+  ASSERT_FALSE(locPath.empty());
+  const std::string locDoc = sycotest::CompileText(
+      myDir.Path(), "bridges",
+      "INCLUDE bridge.velmtype\nBridgeLayer long\n{\n\tmyDelay 8\n\tmyBridgeLength 12\n\tmyMaxAngle 0.3\n"
+      "\tmyGhostBridge ghost.krb\n\tmyBridgePath " + locPath + "\n}\nBridgeLayer short\n{\n\tmyDelay 8\n"
+      "\tmyBridgeLength 7.5\n\tmyMaxAngle 0.6\n\tmyGhostBridge ghost.krb\n\tmyBridgePath " + locPath + "\n}\n");
+  ASSERT_FALSE(locDoc.empty());
+  std::unique_ptr<Zek> locData(Zek::Create(locDoc.c_str(), false));
+  ASSERT_NE(locData, nullptr);
+
+  // Squad 21: a jeep, then a tank with the long bridge; squad 22: a tank
+  // with the short one; squad 23: a jeep alone.
+  struct Member
+  {
+    int myId;
+    const char* myType;
+    float myX, myZ, myHeading;
+    int mySquad;
+    const char* myLayer;
+  };
+  const Member locMembers[] = {{40, "jeep", 100.0f, 300.0f, 0.0f, 21, nullptr},
+                               {41, "tank", 110.0f, 320.0f, 0.5f, 21, "long"},
+                               {42, "tank", 200.0f, 150.0f, 2.0f, 22, "short"},
+                               {43, "jeep", 50.0f, 60.0f, 1.0f, 23, nullptr}};
+  SYP_Unit* locUnits[4] = {};
+  for (int i = 0; i < 4; ++i)
+  {
+    const Member& m = locMembers[i];
+    SYP_Unit* u = myKit.MakeIn(myPlayer->GetUnits(), m.myId, m.myType, m.myX, m.myZ, m.mySquad, myKit.LocalInfo(),
+                               ZAVP_ClientUnitFixture::LOCAL_TEAM);
+    ASSERT_NE(u, nullptr) << m.myId;
+    u->SetHeading(m.myHeading);
+    if (m.myLayer)
+    {
+      SYP_BridgeLayer* l = SYP_BridgeLayer::Create(u, locData->GetMember(m.myLayer));
+      ASSERT_NE(l, nullptr) << m.myLayer;
+      ZAVP_ClientUnitFixture::SetBridgeLayer(*u, l);
+    }
+    ASSERT_GE(myPlayer->GetSquads().AddUnit(*u), 0) << m.myId;
+    locUnits[i] = u;
+  }
+  SYP_PredefinedSquad* locFirst = myPlayer->GetSquads().FindSquad(21);
+  SYP_PredefinedSquad* locSecond = myPlayer->GetSquads().FindSquad(22);
+  SYP_PredefinedSquad* locNone = myPlayer->GetSquads().FindSquad(23);
+  ASSERT_TRUE(locFirst && locSecond && locNone);
+  ASSERT_EQ(locFirst->Count(), 2);
+  ASSERT_EQ(locFirst->GetUnit(1), locUnits[1]);
+
+  // Nothing selected, and a squad without a layer: none.
+  SYP_TangibleUI::BridgeLayerTraits t;
+  EXPECT_FALSE(SYP_PlayerTangibleUI::FindBridgeLayer(t));
+  locSelection->GetSelection().Add(locNone, false);
+  EXPECT_FALSE(SYP_PlayerTangibleUI::FindBridgeLayer(t));
+  EXPECT_EQ(t.myLayer, nullptr);
+
+  // The layer's length and steepest slope from its data, the unit's position
+  // and its facing (sin h, 0, cos h; values from Python's math), no approach
+  // distance. The first squad in selection order that has one answers.
+  struct Case
+  {
+    SYP_PredefinedSquad* mySquads[3];
+    int myUnit;
+    float myLength, myMaxSlope, mySin, myCos;
+  };
+  const Case locCases[] = {
+      {{locNone, locFirst, locSecond}, 1, 12.0f, 0.3f, 0.479425538604203f, 0.8775825618903728f},
+      {{locNone, locSecond, locFirst}, 2, 7.5f, 0.6f, 0.9092974268256817f, -0.4161468365471424f}};
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myUnit);
+    locSelection->GetSelection().Clear();
+    for (SYP_PredefinedSquad* q : c.mySquads)
+      locSelection->GetSelection().Add(q, false);
+    ASSERT_EQ(locSelection->GetSelection().Count(), 3);
+    SYP_TangibleUI::BridgeLayerTraits r;
+    r.myApproachDistance = 99.0f;
+    ASSERT_TRUE(SYP_PlayerTangibleUI::FindBridgeLayer(r));
+    const Member& m = locMembers[c.myUnit];
+    EXPECT_EQ(r.myLayer, locUnits[c.myUnit]->GetBridgeLayer());
+    EXPECT_FLOAT_EQ(r.myLength, c.myLength);
+    EXPECT_FLOAT_EQ(r.myMaxSlope, c.myMaxSlope);
+    EXPECT_FLOAT_EQ(r.myApproachDistance, 0.0f);
+    EXPECT_FLOAT_EQ(r.myUnitPosition.x, m.myX);
+    EXPECT_FLOAT_EQ(r.myUnitPosition.z, m.myZ);
+    EXPECT_NEAR(r.myDirection.x, c.mySin, 1e-6f);
+    EXPECT_FLOAT_EQ(r.myDirection.y, 0.0f);
+    EXPECT_NEAR(r.myDirection.z, c.myCos, 1e-6f);
+  }
+  locSelection->GetSelection().Clear();
+  EXPECT_FALSE(SYP_PlayerTangibleUI::FindBridgeLayer(t));
+}

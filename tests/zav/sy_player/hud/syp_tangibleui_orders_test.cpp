@@ -8,6 +8,12 @@
 #include "syp_unit.h"
 #include "syp_unitcontainer.h"
 #include "zavp_clientunitfixture.h"
+#include "zavp_playerprobe.h"
+#include "syp_player.h"
+#include "syp_playertangibleui.h"
+#include "syp_predefinedsquad.h"
+#include "syp_squadcontainer.h"
+#include "syp_unitselection.h"
 
 #include "ki_time.h"
 
@@ -1024,6 +1030,75 @@ TEST_F(TangibleUIDefaultOrdersTest, TheSpotFoundForABridgeLayerShowsItsGhostBrid
   locGhostLayer = nullptr;
   locLayer.reset();
   locKit.myUnits.reset();
+}
+
+TEST_F(TangibleUIDefaultOrdersTest, ThePlayersSelectedBridgeLayerGivesTheSearchItsLengthAndFacing)
+{
+  // A real player whose selected squad holds a tank with a 12-unit bridge,
+  // facing heading 0.5; the in-world interface asks the player for it.
+  ZAVP_ClientUnitFixture locKit;
+  ASSERT_TRUE(locKit.IsReady());
+  ZAVP_PlayerProbe locProbe{locKit};
+  std::string locOut;
+  ASSERT_TRUE(locProbe.Run("player start", locOut));
+  SYP_Player* locPlayer = locProbe.GetPlayer();
+  ASSERT_NE(locPlayer, nullptr);
+  ASSERT_NE(locPlayer->GetUnitSelection(), nullptr);
+  sycotest::WriteFile(locKit.myDir.File("bridge.velmtype"),
+                      "CLASS BridgeLayer\n{\n\tDECIMAL myMaxAngle 0\n\tDECIMAL myBridgeLength 0\n\tDECIMAL myDelay 0\n"
+                      "\tTEXT mySound\n\tTEXT myBridgeGetYObject\n\tTEXT myGhostBridge\n\tTEXT myBridgePath\n}\n"
+                      "CLASS PathRecord\n{\n\tNUMBER myValue 0\n}\n");
+  const std::string locPath = sycotest::CompileText(locKit.myDir.Path(), "bridgepath",
+                                                    "INCLUDE bridge.velmtype\nPathRecord path\n{\n}\n");
+  ASSERT_FALSE(locPath.empty());
+  const std::string locDoc = sycotest::CompileText(
+    locKit.myDir.Path(), "bridges",
+    "INCLUDE bridge.velmtype\nBridgeLayer layer\n{\n\tmyDelay 8\n\tmyBridgeLength 12\n\tmyMaxAngle 0.3\n"
+    "\tmyGhostBridge ghost.krb\n\tmyBridgePath " + locPath + "\n}\n");
+  ASSERT_FALSE(locDoc.empty());
+  std::unique_ptr<Zek> locData(Zek::Create(locDoc.c_str(), false));
+  ASSERT_NE(locData, nullptr);
+  SYP_Unit* u = locKit.MakeIn(locPlayer->GetUnits(), 41, "tank", 110.0f, 320.0f, 21, locKit.LocalInfo(),
+                              ZAVP_ClientUnitFixture::LOCAL_TEAM);
+  ASSERT_NE(u, nullptr);
+  u->SetHeading(0.5f);
+  SYP_BridgeLayer* locLayer = SYP_BridgeLayer::Create(u, locData->GetMember("layer"));
+  ASSERT_NE(locLayer, nullptr);
+  ZAVP_ClientUnitFixture::SetBridgeLayer(*u, locLayer);
+  ASSERT_GE(locPlayer->GetSquads().AddUnit(*u), 0);
+  SYP_PredefinedSquad* locSquad = locPlayer->GetSquads().FindSquad(21);
+  ASSERT_NE(locSquad, nullptr);
+  SYP_GenericModel* locGhost = locLayer->GetGhost();
+  ASSERT_NE(locGhost, nullptr);
+
+  myUI->SetBridgeLayerSource(&SYP_PlayerTangibleUI::FindBridgeLayer);
+  myWorld.myWaterLevel = -0.5f;
+  myOrderMode = SYP_TangibleUI::MODE_LAY_BRIDGE;
+  SYP_TangibleUI::LayBridgeInput locIn;
+  locIn.myPickFlags = SYP_TangibleUI::PICK_GROUND;
+  PickAt(40.0f, 60.0f);
+  OrderScene::ourGround[1] = -1.0f;
+  myUI->Pick(true, -1);
+  // Nothing selected: no layer, no spot.
+  EXPECT_EQ(myUI->RunLayBridge(locIn), SYP_TangibleUI::BRIDGE_NONE);
+  EXPECT_FALSE(locGhost->IsShown());
+
+  locPlayer->GetUnitSelection()->GetSelection().Add(locSquad, false);
+  EXPECT_EQ(myUI->RunLayBridge(locIn), SYP_TangibleUI::BRIDGE_SPOT);
+  EXPECT_TRUE(locGhost->IsShown());
+  // On this flat bank the first ends pass: A lies 5 x 12 x 0.1 = 6 from the
+  // target, the facing turned once by 0.33 (cos 0.33 = 0.946042343528387,
+  // Python), and B the bridge's 12 back along that direction.
+  const KC_Vector3f locA = locLayer->GetGhostStart(), locB = locLayer->GetGhostEnd();
+  const float ax = locA.x - 40.0f, az = locA.z - 60.0f;
+  EXPECT_NEAR(std::sqrt(ax * ax + az * az), 6.0f, 1e-4f);
+  EXPECT_NEAR((ax * 0.479425538604203f + az * 0.8775825618903728f) / 6.0f, 0.946042343528387f, 1e-5f);
+  EXPECT_NEAR(locB.x, locA.x - 2.0f * ax, 1e-4f);
+  EXPECT_NEAR(locB.z, locA.z - 2.0f * az, 1e-4f);
+
+  myUI->SetBridgeLayerSource(nullptr);
+  locPlayer->GetUnitSelection()->GetSelection().Clear();
+  locProbe.Run("player end", locOut);
 }
 
 TEST_F(TangibleUIDefaultOrdersTest, AttackDragsNeedATargetAndEndStackMode)

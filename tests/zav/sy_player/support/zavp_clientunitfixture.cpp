@@ -5,6 +5,7 @@
 #include "syco_unittype.h"
 #include "syco_unittypeset.h"
 #include "sycotest.h"
+#include "syp_bridgelayer.h"
 #include "syp_unit.h"
 #include "syp_unitservices.h"
 #include "zavo_globalunitvalues.h"
@@ -44,6 +45,7 @@ State infantry
     static SYP_Blower* SYP_Unit::*Blower() { return &UnitPoke::myBlower; }
     static int32_t SYP_Unit::*PathType() { return &UnitPoke::myPathType; }
     static ZAVP_SpecialAbility* SYP_Unit::*Abilities() { return &UnitPoke::mySpecialAbilityParasite; }
+    static SYP_BridgeLayer* SYP_Unit::*BridgeLayer() { return &UnitPoke::myBridgeLayer; }
     static int32_t SYP_Unit::*NavMeshIndex() { return &UnitPoke::myNavMeshIndex; }
   };
 }
@@ -229,6 +231,12 @@ SYP_Unit* ZAVP_ClientUnitFixture::MakeIn(SYP_UnitContainer& someUnits, int anId,
 void ZAVP_ClientUnitFixture::SetBlower(SYP_Unit& aUnit, SYP_Blower* aBlower)
 {
   aUnit.*UnitPoke::Blower() = aBlower;
+}
+
+void ZAVP_ClientUnitFixture::SetBridgeLayer(SYP_Unit& aUnit, SYP_BridgeLayer* aLayer)
+{
+  aUnit.*UnitPoke::BridgeLayer() = aLayer;
+  aUnit.AddParasite(aLayer);
 }
 
 void ZAVP_ClientUnitFixture::SetSpecialAbility(SYP_Unit& aUnit, ZAVP_SpecialAbility* anAbilities)

@@ -21,6 +21,7 @@
 class SYCO_UnitTypeSet;
 class SYCO_UnitType;
 class SYP_Blower;
+class SYP_BridgeLayer;
 class ZAVO_GlobalUnitValues;
 class ZAVP_AnimationTable;
 class ZAVP_SpecialAbility;
@@ -74,6 +75,8 @@ public:
   // A special-ability component the unit then owns, as its type's data
   // would give it.
   static void SetSpecialAbility(SYP_Unit& aUnit, ZAVP_SpecialAbility* anAbilities);
+  // A bridge layer the unit then owns (a parasite updated with it).
+  static void SetBridgeLayer(SYP_Unit& aUnit, SYP_BridgeLayer* aLayer);
   // The path type and navigation mesh that a unit's mover would give it.
   static void SetPathType(SYP_Unit& aUnit, int aPathType, int aNavMeshIndex);
   static const ZAVP_AnimationTable* AnimationTable(const SYP_Unit& aUnit);
