@@ -504,11 +504,48 @@ void SYP_TangibleUI::UpdateMoveOrder()
     return;
   }
   const int locFlags = Pick(true, -1);
+  const float locNow = (float)KI_Time::ourCurrentTime;
+  const bool locSquads = ourServices.myHasSelectedSquads && ourServices.myHasSelectedSquads();
+  bool locFeedbackStarted = false;
   if (!(locFlags & PICK_GROUND))
+  {
+    // A downward ray past the ground's edge with squads selected: the
+    // playable area shows and the move is not allowed.
+    if (locSquads && myPickDownwardFlag)
+    {
+      StartPlayfieldFeedback(locNow);
+      SetCursor(SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED, true, -1);
+      myPlayfieldFeedbackEnd = locNow + myPlayfieldBorder.myFadeTime;
+    }
+    else if (myPlayfieldFeedbackFlag)
+    {
+      myPlayfieldFeedbackEnd = locNow + myPlayfieldBorder.myFadeTime;
+      myPlayfieldFeedbackFlag = false;
+    }
     return;
+  }
   const bool locBackwards = IsActionHeld("BACKWARDS_MOVE_MODIFIER") || *myOrderMode == MODE_MOVE_BACKWARDS;
   if (locBackwards)
     SetCursor(SYP_Cursor::SHAPE_BACKWARDS, true, -1);
+  // A target the selection cannot reach: outside the playable area the
+  // border shows; the cursor says the move is not allowed.
+  if (locSquads && !IsMegaMapOpen() &&
+      ((ourServices.mySelectionReaches && !ourServices.mySelectionReaches(myGroundTarget)) || !IsTargetInPlayfield()))
+  {
+    if (!IsTargetInPlayfield())
+    {
+      StartPlayfieldFeedback(locNow);
+      locFeedbackStarted = true;
+    }
+    SetCursor(SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED, true, -1);
+  }
+  // The feedback fades out once the cursor leaves the outside.
+  if (myPlayfieldFeedbackFlag)
+  {
+    myPlayfieldFeedbackEnd = locNow + myPlayfieldBorder.myFadeTime;
+    if (!locFeedbackStarted)
+      myPlayfieldFeedbackFlag = false;
+  }
   if (myCursor && myCursor->WasButtonPressed(0))
   {
     for (int i = 0; i < 3; ++i)
