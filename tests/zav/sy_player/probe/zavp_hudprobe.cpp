@@ -1572,8 +1572,8 @@ ZAVP_HudProbe::ZAVP_HudProbe(bool aGl33Flag) : myState(std::make_unique<ZAVP_Hud
 // ---- The tangible-UI mode ----------------------------------------------------------------------
 //
 // The fixture world: flat ground at height 0 under a top-down view, the
-// normalised cursor (x, y) over the world point (400 x, 0, 400 (1 - y)); the
-// playable area 50..350 both ways, which the selection's path types reach
+// normalised cursor (x, y) over the world point (400 x, 0, 400 (1 - y)), no
+// ground past x 380 (the ray points down past the edge); the playable area 50..350 both ways, which the selection's path types reach
 // everywhere and nowhere else; no unit, building or prop under the cursor
 // (the fixture squads stand at z 100 and up, away from the scripted points);
 // the selection's ranges 5 to 60 around (100, 0, 100), its weapons direct
@@ -1582,6 +1582,7 @@ namespace
 {
   ZAVP_HudProbeState* ourTangibleProbe = nullptr;
   const float ourWorldSize = 400.0f;
+  const float ourGroundEnd = 380.0f;
   const float ourPlayable[4] = {50.0f, 50.0f, 350.0f, 350.0f};
 
   bool locInPlayable(const float (&aPoint)[3])
@@ -1644,7 +1645,8 @@ std::string ZAVP_HudProbeState::StartTangible()
     anOut[0] = ourWorldSize * anX;
     anOut[1] = 0.0f;
     anOut[2] = ourWorldSize * (1.0f - aY);
-    return anX >= 0.0f && anX <= 1.0f && aY >= 0.0f && aY <= 1.0f;
+    // The ground ends at x 380: past it the ray points down at nothing.
+    return anOut[0] <= ourGroundEnd && anOut[2] >= 0.0f && anOut[2] <= ourWorldSize;
   };
   t.myGetPlayableArea = [](float (&anOut)[4]) {
     for (int i = 0; i < 4; ++i)

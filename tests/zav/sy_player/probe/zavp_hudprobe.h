@@ -97,8 +97,9 @@
 //   tangible                    the HUD controller makes its tangible UI
 //                               (with the player's cursor) over a flat
 //                               fixture world: the cursor (x, y) over the
-//                               ground point (400 x, 0, 400 (1 - y)), the
-//                               playable area 50..350 both ways; from now on
+//                               ground point (400 x, 0, 400 (1 - y)), no
+//                               ground past x 380, the playable area 50..350
+//                               both ways; from now on
 //                               each frame writes "tui <frame> mode <m>
 //                               cursor <shape> coloured|plain" and a line
 //                               per ground line or circle drawn, per new
