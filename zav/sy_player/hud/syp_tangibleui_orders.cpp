@@ -7,6 +7,7 @@
 #include "syp_cursor.h"
 #include "syp_predefinedsquad.h"
 #include "syp_unit.h"
+#include "syp_unitcontainer.h"
 #include "syp_unitselection.h"
 #include "syco_unittype.h"
 
@@ -483,8 +484,15 @@ void SYP_TangibleUI::UpdateFollow()
     return;
   myFriendlyTargets.RemoveAll();
   myEnemyTargets.RemoveAll();
-  Pick(true, -1);
-  SetCursor(SYP_Cursor::SHAPE_FOLLOW, false, -1);
+  const int locFlags = Pick(true, -1);
+  // A visible unit of the local team under the cursor is the one to follow.
+  SYP_Unit* locTarget = nullptr;
+  HoverUnit u;
+  if ((locFlags & PICK_UNIT) && GetVisibleHoverUnit(u) && u.myLocalTeamFlag)
+    locTarget = SYP_UnitContainer::LookupUnit(myHoverUnits[0]);
+  if (locTarget)
+    myFriendlyTargets.Add((uint16_t)myHoverUnits[0]);
+  SetCursor(SYP_Cursor::SHAPE_FOLLOW, locTarget != nullptr, -1);
   if (myCursor && myCursor->WasButtonPressed(1))
   {
     EndOrderMode();
@@ -492,7 +500,11 @@ void SYP_TangibleUI::UpdateFollow()
   }
   // Without a followable friend under the cursor a left press still ends the mode.
   if (myCursor && myCursor->WasButtonPressed(0))
+  {
+    if (locTarget && mySelection)
+      mySelection->Follow(*locTarget);
     EndOrderMode();
+  }
 }
 
 void SYP_TangibleUI::UpdateMoveOrder()

@@ -1660,7 +1660,34 @@ std::string ZAVP_HudProbeState::StartTangible()
            ourTangibleProbe->mySelection->GetSelection().Count() > 0;
   };
   t.mySelectionReaches = [](const float (&aPoint)[3]) { return locInPlayable(aPoint); };
-  t.myPickUnit = [](float, float, bool, int, bool) { return -1; };
+  // A unit of the kit whose ground point lies within 2 of the cursor's; all
+  // are the local player's, visible, at full health.
+  t.myPickUnit = [](float anX, float aY, bool, int, bool) {
+    const float x = ourWorldSize * anX, z = ourWorldSize * (1.0f - aY);
+    for (int i = 0; ourTangibleProbe && ourTangibleProbe->myUnitKit && i < 1000; ++i)
+      if (SYP_Unit* u = SYP_UnitContainer::LookupUnit(i))
+      {
+        const KC_Vector3f p = u->GetPositionCopy();
+        if ((p.x - x) * (p.x - x) + (p.z - z) * (p.z - z) <= 4.0f)
+          return i;
+      }
+    return -1;
+  };
+  t.myGetHoverUnit = [](int aUnit, SYP_TangibleUI::HoverUnit& anOut) {
+    SYP_Unit* u = SYP_UnitContainer::LookupUnit(aUnit);
+    if (!u)
+      return false;
+    anOut = SYP_TangibleUI::HoverUnit();
+    anOut.myVisibleFlag = anOut.mySelectableFlag = anOut.myIconDrawnFlag = true;
+    anOut.myOwnedFlag = anOut.myLocalTeamFlag = true;
+    anOut.myHealth = anOut.myMaxHealth = u->GetHealth();
+    const KC_Vector3f p = u->GetPositionCopy();
+    anOut.myPosition[0] = p.x;
+    anOut.myPosition[1] = p.y;
+    anOut.myPosition[2] = p.z;
+    anOut.myRadius = 1.0f;
+    return true;
+  };
   t.myGetSelectionRanges = [](float& aMinimum, float& aMaximum, float (&aCentre)[3]) {
     aMinimum = 5.0f;
     aMaximum = 60.0f;
