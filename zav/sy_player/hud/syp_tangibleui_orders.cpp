@@ -7,6 +7,7 @@
 #include "syp_cursor.h"
 #include "syp_predefinedsquad.h"
 #include "syp_unit.h"
+#include "syp_unitcontainer.h"
 #include "syp_unitselection.h"
 #include "syco_unittype.h"
 
@@ -483,8 +484,15 @@ void SYP_TangibleUI::UpdateFollow()
     return;
   myFriendlyTargets.RemoveAll();
   myEnemyTargets.RemoveAll();
-  Pick(true, -1);
-  SetCursor(SYP_Cursor::SHAPE_FOLLOW, false, -1);
+  const int locFlags = Pick(true, -1);
+  // A visible unit of the local team under the cursor is the one to follow.
+  SYP_Unit* locTarget = nullptr;
+  HoverUnit u;
+  if ((locFlags & PICK_UNIT) && GetVisibleHoverUnit(u) && u.myLocalTeamFlag)
+    locTarget = SYP_UnitContainer::LookupUnit(myHoverUnits[0]);
+  if (locTarget)
+    myFriendlyTargets.Add((uint16_t)myHoverUnits[0]);
+  SetCursor(SYP_Cursor::SHAPE_FOLLOW, locTarget != nullptr, -1);
   if (myCursor && myCursor->WasButtonPressed(1))
   {
     EndOrderMode();
@@ -492,7 +500,11 @@ void SYP_TangibleUI::UpdateFollow()
   }
   // Without a followable friend under the cursor a left press still ends the mode.
   if (myCursor && myCursor->WasButtonPressed(0))
+  {
+    if (locTarget && mySelection)
+      mySelection->Follow(*locTarget);
     EndOrderMode();
+  }
 }
 
 void SYP_TangibleUI::UpdateMoveOrder()
@@ -504,11 +516,48 @@ void SYP_TangibleUI::UpdateMoveOrder()
     return;
   }
   const int locFlags = Pick(true, -1);
+  const float locNow = (float)KI_Time::ourCurrentTime;
+  const bool locSquads = ourServices.myHasSelectedSquads && ourServices.myHasSelectedSquads();
+  bool locFeedbackStarted = false;
   if (!(locFlags & PICK_GROUND))
+  {
+    // A downward ray past the ground's edge with squads selected: the
+    // playable area shows and the move is not allowed.
+    if (locSquads && myPickDownwardFlag)
+    {
+      StartPlayfieldFeedback(locNow);
+      SetCursor(SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED, true, -1);
+      myPlayfieldFeedbackEnd = locNow + myPlayfieldBorder.myFadeTime;
+    }
+    else if (myPlayfieldFeedbackFlag)
+    {
+      myPlayfieldFeedbackEnd = locNow + myPlayfieldBorder.myFadeTime;
+      myPlayfieldFeedbackFlag = false;
+    }
     return;
+  }
   const bool locBackwards = IsActionHeld("BACKWARDS_MOVE_MODIFIER") || *myOrderMode == MODE_MOVE_BACKWARDS;
   if (locBackwards)
     SetCursor(SYP_Cursor::SHAPE_BACKWARDS, true, -1);
+  // A target the selection cannot reach: outside the playable area the
+  // border shows; the cursor says the move is not allowed.
+  if (locSquads && !IsMegaMapOpen() &&
+      ((ourServices.mySelectionReaches && !ourServices.mySelectionReaches(myGroundTarget)) || !IsTargetInPlayfield()))
+  {
+    if (!IsTargetInPlayfield())
+    {
+      StartPlayfieldFeedback(locNow);
+      locFeedbackStarted = true;
+    }
+    SetCursor(SYP_Cursor::SHAPE_MOVE_NOT_ALLOWED, true, -1);
+  }
+  // The feedback fades out once the cursor leaves the outside.
+  if (myPlayfieldFeedbackFlag)
+  {
+    myPlayfieldFeedbackEnd = locNow + myPlayfieldBorder.myFadeTime;
+    if (!locFeedbackStarted)
+      myPlayfieldFeedbackFlag = false;
+  }
   if (myCursor && myCursor->WasButtonPressed(0))
   {
     for (int i = 0; i < 3; ++i)

@@ -178,20 +178,8 @@ bool SYP_UIHandler::Init(const Zek* aTangibleUiData)
     myConsoleCommandFlag = true;
   }
 
-  SYP_TangibleUI::Settings locSettings;
-  for (int i = 0; i < 5; ++i)
-    locSettings.myPrefabNames[i] = myPrefabNames[i].GetString();
-  locSettings.myGroupSelectRadius = myGroupSelectRadius;
-  locSettings.myGroupSelectFadeoutTime = myGroupSelectMarkerFadeoutTime;
-  locSettings.myGroupSelectHeight = myGroupSelectMarkerHeight;
-  locSettings.myGroupSelectMarkerFile = myGroupSelectMarkerFile.GetString();
-  locSettings.myBuildingSelectionModelFile = myBuildingSelectionModelFile.GetString();
-  SetTangibleUI(SYP_TangibleUI::Create(myGuiManager, myCursor, myUnitSelection, myBuildings, aTangibleUiData,
-                                       &myOrderMode, &myQueueOrdersFlag, myDrawer, myControllerOptions, locSettings));
-  if (!myTangibleUI)
+  if (!MakeTangibleUI(aTangibleUiData))
     return false;
-  if (myPlayer)
-    SYP_TangibleUIWorld::Attach(*myTangibleUI, myPlayer->GetGameObjects());
   myUnitWorldIcons = SYP_UnitWorldIcons::Create(myDrawer, myCursor, myControllerOptions);
   if (!myUnitWorldIcons)
     return false;
@@ -332,6 +320,26 @@ int SYP_UIHandler::GetPlayerTeam() const
     return ourServices.myPlayerTeam();
   const SYCO_PlayerInfo* locInfo = myPlayer ? myPlayer->GetPlayerInfo() : nullptr;
   return locInfo ? locInfo->GetTeam() : 0;
+}
+
+bool SYP_UIHandler::MakeTangibleUI(const Zek* aTangibleUiData)
+{
+  SYP_TangibleUI::Settings locSettings;
+  for (int i = 0; i < 5; ++i)
+    locSettings.myPrefabNames[i] = myPrefabNames[i].GetString();
+  locSettings.myGroupSelectRadius = myGroupSelectRadius;
+  locSettings.myGroupSelectFadeoutTime = myGroupSelectMarkerFadeoutTime;
+  locSettings.myGroupSelectHeight = myGroupSelectMarkerHeight;
+  locSettings.myGroupSelectMarkerFile = myGroupSelectMarkerFile.GetString();
+  locSettings.myBuildingSelectionModelFile = myBuildingSelectionModelFile.GetString();
+  SetTangibleUI(SYP_TangibleUI::Create(myGuiManager, GetCursorDevice(), myUnitSelection, myBuildings,
+                                       aTangibleUiData, &myOrderMode, &myQueueOrdersFlag, myDrawer,
+                                       myControllerOptions, locSettings));
+  if (!myTangibleUI)
+    return false;
+  if (myPlayer)
+    SYP_TangibleUIWorld::Attach(*myTangibleUI, myPlayer->GetGameObjects());
+  return true;
 }
 
 void SYP_UIHandler::SetTangibleUI(SYP_TangibleUI* aUI)

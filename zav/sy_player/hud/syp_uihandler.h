@@ -250,6 +250,10 @@ public:
   SYP_TangibleUI* GetTangibleUI() const { return myTangibleUI; }
   // Takes the in-world interface (owned); the one held before is deleted.
   void SetTangibleUI(SYP_TangibleUI* aUI);
+  // Makes the tangible UI over the HUD's order mode, queue flag, cursor,
+  // selection and options from its data node (the world of the player's
+  // objects attached when there is a player); false when it cannot be made.
+  bool MakeTangibleUI(const Zek* aTangibleUiData);
   SYP_UnitWorldIcons* GetUnitWorldIcons() const { return myUnitWorldIcons; }
   SYP_UnitBar* GetUnitBar() const { return myUnitBar; }
   ZAVP_SupportMarkerContainer* GetSupportMarkers() const { return mySupportMarkers; }

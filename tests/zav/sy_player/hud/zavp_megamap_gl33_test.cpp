@@ -4,7 +4,8 @@
 // the 1536-unit square onto x 0.1..0.9 and y 0.1..0.9 of the screen (z = 1536
 // at the top). Pillow finds the three lines each way within a pixel of where
 // the projection puts them, black beside them, and the labels "2", "1" and
-// "B", "A" centred on their cells' edges.
+// "B", "A" centred on their cells' edges; the frame matches its reviewed
+// picture.
 #include "zavp_megamap.h"
 
 #include "gpu_device.h"
@@ -82,6 +83,24 @@ namespace
     "    if lit(x, y): bad.append(('cell middle', x, y))\n"
     "print('BAD', bad)\n";
 
+  // The frame against its reviewed picture (pictures/megamap_grid_frame.png,
+  // checked by eye and by the probes above): at least 99 % of the pixels
+  // within 3 levels, and as many of the pixels lit in either picture, since
+  // the lines and labels cover little more than 1 % of the frame (a black
+  // frame has 98.7 % of its pixels close, one two pixels off 98.9 %).
+  const char* const ourCompareScript =
+    "import numpy\n"
+    "got = numpy.asarray(Image.open(FILE).convert('RGB'), dtype=numpy.int16)\n"
+    "want = numpy.asarray(Image.open(WANT).convert('RGB'), dtype=numpy.int16)\n"
+    "if got.shape != want.shape: print('BAD', [('size', got.shape, want.shape)])\n"
+    "else:\n"
+    "    close = (numpy.abs(got - want) <= 3).all(axis=2)\n"
+    "    lit = (got.max(axis=2) > 20) | (want.max(axis=2) > 20)\n"
+    "    bad = []\n"
+    "    if close.mean() < 0.99: bad.append(('close', close.mean()))\n"
+    "    if close[lit].mean() < 0.99: bad.append(('close where lit', close[lit].mean()))\n"
+    "    print('COMPARED', bad)\n";
+
   class MegaMapGl33Test : public testing::Test
   {
   protected:
@@ -150,6 +169,10 @@ TEST_F(MegaMapGl33Test, AGridOfTwoDrawsThreeLinesEachWayAndItsLabelsOffScreen)
   KR_Render::Destroy();
   KR_RenderD3D10::SetDeviceKind(nullptr);
   EXPECT_TRUE(locCapture.Errors().empty()) << ::testing::PrintToString(locCapture.Errors());
-  const std::string locOut = KR_RunPython(std::string("FILE = '") + locShot + "'\n" + ourScript);
+  const std::string locWant =
+    (std::filesystem::path(ZAV_SOURCE_FILE).parent_path() / "pictures/megamap_grid_frame.png").lexically_normal().string();
+  const std::string locOut =
+    KR_RunPython(std::string("FILE = '") + locShot + "'\nWANT = '" + locWant + "'\n" + ourScript + ourCompareScript);
   EXPECT_NE(locOut.find("BAD []"), std::string::npos) << locOut;
+  EXPECT_NE(locOut.find("COMPARED []"), std::string::npos) << locOut;
 }

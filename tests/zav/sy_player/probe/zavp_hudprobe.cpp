@@ -49,6 +49,10 @@
 #include "syp_objectivetimerhandler.h"
 #include "syp_orderpalettehandler.h"
 #include "syp_uihandler.h"
+#include "syp_cursor.h"
+#include "syp_mover.h"
+#include "syp_tangibleui.h"
+#include "syp_unitselection.h"
 #include "velmcompiler.h"
 #include "velmnamespace.h"
 #include "velmtozek.h"
@@ -581,6 +585,9 @@ namespace
     bool IsReplayPlaying() const override { return myReplayFlag; }
     bool IsForceFireOption() const override { return myForceFireFlag; }
     int GetGameMode() const override { return myGameMode; }
+    // The explicit points the HUD controller hands on, for the trace.
+    std::vector<KC_Vector3f> myExplicitPoints;
+    void SendExplicitPoint(const KC_Vector3f& aPoint) override { myExplicitPoints.push_back(aPoint); }
   };
 
   // A transport of a given number of slots that takes any unit kind.
@@ -627,6 +634,12 @@ public:
 
   ~ZAVP_HudProbeState()
   {
+    if (myTangibleFlag)
+    {
+      myHud.SetTangibleUI(nullptr);
+      SYP_TangibleUI::ourServices = SYP_TangibleUI::Services();
+      myCursor.reset();
+    }
     if (myInputFlag)
     {
       myHud.SetInputParts(myManager.get(), nullptr, nullptr, nullptr, nullptr);
@@ -811,6 +824,19 @@ public:
                             KI_Input::NUM_KEYBOARD_BUTTONS};
   InputLink myInputLink;
   bool myInputFlag = false;
+  // The tangible-UI mode: the HUD controller's tangible UI over the probe's
+  // fixture world, the player's cursor (its buttons from the scripted
+  // actions), and what the frame traced: the last cursor shape set, the
+  // ground lines and circles drawn, the game calls already written.
+  std::unique_ptr<Zek> myCursorData;
+  std::unique_ptr<SYP_Cursor> myCursor;
+  bool myTangibleFlag = false;
+  int myTracedShape = -1;
+  bool myTracedTint = false;
+  std::vector<std::string> myGroundLines;
+  size_t myTracedCalls = 0;
+  std::string StartTangible();
+  std::string TangibleTrace();
   std::vector<std::string> myBlankPages;
   ZAVP_RecordingGame& Game() { return myUnitKit ? myUnitKit->myGame : myGame; }
   void ClearActions()
@@ -1376,6 +1402,9 @@ std::string ZAVP_HudProbeState::Frame()
   KI_Time::ourRealElapsedTime = ourFrameSeconds;
   KI_Time::ourRealCurrentTime += ourFrameSeconds;
   std::string locOut;
+  // The player's cursor takes this frame's buttons before the HUD's step.
+  if (myCursor)
+    myCursor->Update();
   if (myInputFlag)
     myHud.Update();
   if (myManager->Update(&myDevice) == KG_Manager::UPDATE_FAILED)
@@ -1388,6 +1417,8 @@ std::string ZAVP_HudProbeState::Frame()
       locOut += "frame " + std::to_string(myFrame) + " assert " + a + "\n";
     ourAsserts.clear();
   }
+  if (myTangibleFlag)
+    locOut += TangibleTrace();
   myDevice.Still();
   // The client player's per-frame step of a save.
   if (auto* h = HandlerOf<ZAVP_SaveGameHandler>("Ingame_SavePopup"))
@@ -1536,6 +1567,204 @@ ZAVP_HudProbe::ZAVP_HudProbe(bool aGl33Flag) : myState(std::make_unique<ZAVP_Hud
   s.myMegaMap.reset(ZAVP_MegaMap::Create(&s.myMegaMapLink, nullptr));
   s.myHud.SetInputParts(s.myManager.get(), nullptr, nullptr, nullptr, nullptr);
   s.myDevice.MoveTo(0.0f, 0.0f);
+}
+
+// ---- The tangible-UI mode ----------------------------------------------------------------------
+//
+// The fixture world: flat ground at height 0 under a top-down view, the
+// normalised cursor (x, y) over the world point (400 x, 0, 400 (1 - y)), no
+// ground past x 380 (the ray points down past the edge); the playable area 50..350 both ways, which the selection's path types reach
+// everywhere and nowhere else; no unit, building or prop under the cursor
+// (the fixture squads stand at z 100 and up, away from the scripted points);
+// the selection's ranges 5 to 60 around (100, 0, 100), its weapons direct
+// fire with a hit chance of 0.1 everywhere, able to attack any ground point.
+namespace
+{
+  ZAVP_HudProbeState* ourTangibleProbe = nullptr;
+  const float ourWorldSize = 400.0f;
+  const float ourGroundEnd = 380.0f;
+  const float ourPlayable[4] = {50.0f, 50.0f, 350.0f, 350.0f};
+
+  bool locInPlayable(const float (&aPoint)[3])
+  {
+    return aPoint[0] >= ourPlayable[0] && aPoint[2] >= ourPlayable[1] && aPoint[0] <= ourPlayable[2] &&
+           aPoint[2] <= ourPlayable[3];
+  }
+
+  std::string locPoint(const float (&aPoint)[3])
+  {
+    char locText[64];
+    std::snprintf(locText, sizeof(locText), "%.1f %.1f %.1f", double(aPoint[0]), double(aPoint[1]),
+                  double(aPoint[2]));
+    return locText;
+  }
+}
+
+std::string ZAVP_HudProbeState::StartTangible()
+{
+  if (!myInputFlag)
+    return "tangible: no input mode\n";
+  if (myTangibleFlag)
+    return "tangible already on\n";
+  std::vector<uint32_t> locPixels(16, 0xFFFFFFFFu);
+  if (!KR_WriteTga(myDir.File("cursor_standard.tga"), 4, 4, 32, locPixels))
+    return "tangible: the cursor image could not be written\n";
+  // The cursor list and data name their files by full path (@DIR@ in the
+  // fixtures: the working folder).
+  auto locCompile = [&](const char* aFixture, const char* aZek) -> Zek* {
+    std::ifstream locIn(myFixtures + "/" + aFixture, std::ios::binary);
+    std::string locText((std::istreambuf_iterator<char>(locIn)), std::istreambuf_iterator<char>());
+    for (size_t locAt = locText.find("@DIR@"); locAt != std::string::npos; locAt = locText.find("@DIR@"))
+      locText.replace(locAt, 5, myDir.Path());
+    // Compiled in the working folder as CompileDocument does, the result in
+    // the probe's folder.
+    std::ofstream(aFixture, std::ios::binary) << locText;
+    std::error_code locError;
+    std::filesystem::copy_file(myFixtures + "/cursor.velmtype", "cursor.velmtype",
+                               std::filesystem::copy_options::overwrite_existing, locError);
+    VelmNameSpace locNameSpace;
+    if (locError || !VelmCompiler::Compile(locNameSpace, aFixture, nullptr, nullptr) ||
+        !VelmToZek::GetInstance().Priv_ConvertVelmToZek(locNameSpace, myDir.File(aZek).c_str()))
+      return nullptr;
+    return Zek::Create(myDir.File(aZek).c_str(), false);
+  };
+  std::unique_ptr<Zek> locList(locCompile("cursors.velm", "cursors.zek"));
+  if (locList)
+    myCursorData.reset(locCompile("cursor.velm", "cursor.zek"));
+  if (!myCursorData)
+    return "tangible: the cursor data could not be compiled\n";
+  myCursor.reset(SYP_Cursor::Create(&myOptions, myCursorData->GetMember("myCursorData", 0)));
+  if (!myCursor)
+    return "tangible: the cursor could not be made\n";
+  myCursor->SetPosition(0.5f, 0.5f);
+  ourTangibleProbe = this;
+  SYP_TangibleUI::Services& t = SYP_TangibleUI::ourServices;
+  t = SYP_TangibleUI::Services();
+  t.myCastGround = [](float anX, float aY, float (&anOut)[3], bool& aDownward) {
+    aDownward = true;
+    anOut[0] = ourWorldSize * anX;
+    anOut[1] = 0.0f;
+    anOut[2] = ourWorldSize * (1.0f - aY);
+    // The ground ends at x 380: past it the ray points down at nothing.
+    return anOut[0] <= ourGroundEnd && anOut[2] >= 0.0f && anOut[2] <= ourWorldSize;
+  };
+  t.myGetPlayableArea = [](float (&anOut)[4]) {
+    for (int i = 0; i < 4; ++i)
+      anOut[i] = ourPlayable[i];
+    return true;
+  };
+  t.myGetTerrainHeight = [](float, float) { return 0.0f; };
+  t.myGetWaterLevel = []() { return -10.0f; };
+  t.myHasSelectedSquads = []() {
+    return ourTangibleProbe && ourTangibleProbe->mySelection &&
+           ourTangibleProbe->mySelection->GetSelection().Count() > 0;
+  };
+  t.mySelectionReaches = [](const float (&aPoint)[3]) { return locInPlayable(aPoint); };
+  // A unit of the kit whose ground point lies within 2 of the cursor's; all
+  // are the local player's, visible, at full health.
+  t.myPickUnit = [](float anX, float aY, bool, int, bool) {
+    const float x = ourWorldSize * anX, z = ourWorldSize * (1.0f - aY);
+    for (int i = 0; ourTangibleProbe && ourTangibleProbe->myUnitKit && i < 1000; ++i)
+      if (SYP_Unit* u = SYP_UnitContainer::LookupUnit(i))
+      {
+        const KC_Vector3f p = u->GetPositionCopy();
+        if ((p.x - x) * (p.x - x) + (p.z - z) * (p.z - z) <= 4.0f)
+          return i;
+      }
+    return -1;
+  };
+  t.myGetHoverUnit = [](int aUnit, SYP_TangibleUI::HoverUnit& anOut) {
+    SYP_Unit* u = SYP_UnitContainer::LookupUnit(aUnit);
+    if (!u)
+      return false;
+    anOut = SYP_TangibleUI::HoverUnit();
+    anOut.myVisibleFlag = anOut.mySelectableFlag = anOut.myIconDrawnFlag = true;
+    anOut.myOwnedFlag = anOut.myLocalTeamFlag = true;
+    anOut.myHealth = anOut.myMaxHealth = u->GetHealth();
+    const KC_Vector3f p = u->GetPositionCopy();
+    anOut.myPosition[0] = p.x;
+    anOut.myPosition[1] = p.y;
+    anOut.myPosition[2] = p.z;
+    anOut.myRadius = 1.0f;
+    return true;
+  };
+  t.myGetSelectionRanges = [](float& aMinimum, float& aMaximum, float (&aCentre)[3]) {
+    aMinimum = 5.0f;
+    aMaximum = 60.0f;
+    aCentre[0] = 100.0f;
+    aCentre[1] = 0.0f;
+    aCentre[2] = 100.0f;
+    return true;
+  };
+  t.myGetHitChance = [](const float (&)[3], float) { return 0.1f; };
+  t.myIsSelectionBallistic = []() { return false; };
+  t.mySelectionCanAttackGround = [](const float (&)[3]) { return true; };
+  t.myFirstUnitFiresAtGround = []() { return false; };
+  // The shape the tangible UI asks for is traced and shown by the cursor.
+  t.mySetCursor = [](int aShape, bool aTinted, int aFrame) {
+    if (!ourTangibleProbe)
+      return;
+    ourTangibleProbe->myTracedShape = aShape;
+    ourTangibleProbe->myTracedTint = aTinted;
+    if (ourTangibleProbe->myCursor)
+      ourTangibleProbe->myCursor->SetCursor(aShape, aTinted, aFrame);
+  };
+  t.myDrawLineOnGround = [](const float (&aFrom)[3], const float (&aTo)[3], uint32_t aColor, float aWidth,
+                            const char*) {
+    char locText[160];
+    std::snprintf(locText, sizeof(locText), "ground line %s to %s colour %08X width %.2f", locPoint(aFrom).c_str(),
+                  locPoint(aTo).c_str(), unsigned(aColor), double(aWidth));
+    if (ourTangibleProbe)
+      ourTangibleProbe->myGroundLines.push_back(locText);
+  };
+  t.myDrawCircleOnGround = [](const float (&aCentre)[3], float aRadius, float aWidth, uint32_t aColor) {
+    char locText[160];
+    std::snprintf(locText, sizeof(locText), "ground circle %s radius %.2f width %.2f colour %08X",
+                  locPoint(aCentre).c_str(), double(aRadius), double(aWidth), unsigned(aColor));
+    if (ourTangibleProbe)
+      ourTangibleProbe->myGroundLines.push_back(locText);
+  };
+  t.mySendExplicitPoint = [](const float (&aPoint)[3]) {
+    if (ZAVP_Root::ourUIHandler)
+      ZAVP_Root::ourUIHandler->SendExplicitPoint(KC_Vector3f(aPoint[0], aPoint[1], aPoint[2]));
+  };
+  if (!myHud.MakeTangibleUI(myCursorData->GetMember("myTangibleUI", 0)))
+  {
+    SYP_TangibleUI::ourServices = SYP_TangibleUI::Services();
+    myCursor.reset();
+    return "tangible: the tangible UI could not be made\n";
+  }
+  myTangibleFlag = true;
+  myTracedCalls = Game().Calls().size();
+  return "tangible on\n";
+}
+
+// One frame of the tangible UI: the HUD's render pass draws it, then its
+// shape, ground lines and circles, the game's new calls and the explicit
+// points handed to the HUD's link.
+std::string ZAVP_HudProbeState::TangibleTrace()
+{
+  myGroundLines.clear();
+  if (SYP_TangibleUI* locUI = myHud.GetTangibleUI())
+    locUI->Draw();
+  const std::string locFrame = "tui " + std::to_string(myFrame) + " ";
+  std::string locOut = locFrame + "mode " + std::to_string(myHud.GetOrderMode()) + " cursor " +
+                       (myTracedShape < 0 ? std::string("none") : SYP_Cursor::GetShapeName(myTracedShape)) +
+                       (myTracedShape < 0 ? "" : myTracedTint ? " coloured" : " plain") + "\n";
+  myTracedShape = -1;
+  for (const std::string& l : myGroundLines)
+    locOut += locFrame + l + "\n";
+  const std::vector<std::string>& locCalls = Game().Calls();
+  for (size_t i = myTracedCalls; i < locCalls.size(); ++i)
+    locOut += locFrame + "call " + locCalls[i] + "\n";
+  myTracedCalls = locCalls.size();
+  for (const KC_Vector3f& p : myInputLink.myExplicitPoints)
+  {
+    const float locPointValue[3] = {p.x, p.y, p.z};
+    locOut += locFrame + "explicit point " + locPoint(locPointValue) + "\n";
+  }
+  myInputLink.myExplicitPoints.clear();
+  return locOut;
 }
 
 ZAVP_HudProbe::~ZAVP_HudProbe() = default;
@@ -2663,6 +2892,41 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
   }
   if (c == "input")
     return s.StartInput();
+  if (c == "tangible")
+    return s.StartTangible();
+  if (c == "cursor" || c == "button" || c == "explicitpoint")
+  {
+    if (!s.myTangibleFlag)
+      return c + ": no tangible UI\n";
+    if (c == "explicitpoint")
+    {
+      s.myHud.SetExplicitPointMode();
+      return "";
+    }
+    if (c == "cursor")
+    {
+      float x = -1.0f, y = -1.0f;
+      locIn >> x >> y;
+      if (!(x >= 0.0f && x <= 1.0f && y >= 0.0f && y <= 1.0f))
+        return "cursor: x and y from 0 to 1\n";
+      s.myCursor->SetPosition(x, y);
+      return "";
+    }
+    std::string b, v;
+    locIn >> b >> v;
+    const int locAction = b == "left"    ? int(SYCO_ControllerOptions::ACTION_CURSOR_BUTTON_0)
+                          : b == "right" ? int(SYCO_ControllerOptions::ACTION_CURSOR_BUTTON_1)
+                                         : -1;
+    if (locAction < 0 || (v != "press" && v != "hold" && v != "release"))
+      return "button: left or right, press, hold or release?\n";
+    if (v == "press")
+      s.myOptions.myPressedFlags[locAction] = 1;
+    if (v != "release")
+      s.myOptions.myDownFlags[locAction] = 1;
+    else
+      s.myOptions.myReleasedFlags[locAction] = 1;
+    return "";
+  }
   if (c == "blank")
   {
     std::string n;
@@ -2699,6 +2963,19 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
     if (locKey < 0 || (v != "down" && v != "up"))
       return "key: ctrl, alt or delete, down or up?\n";
     s.myKeyboard.myButtons[locKey].myIsDown = v == "down";
+    return "";
+  }
+  if (c == "movers")
+  {
+    // Every member of the squad moves (a mover each).
+    int locId = 0;
+    locIn >> locId;
+    SYP_PredefinedSquad* q = s.myUnitKit ? SYP_UnitContainer::GetSquad(locId) : nullptr;
+    if (!q || !q->GetLeader())
+      return "movers " + std::to_string(locId) + ": no squad\n";
+    for (int i = 0; i < q->Count(); ++i)
+      if (SYP_Unit* u = q->GetUnit(i); u && !u->GetMover())
+        u->SetMover(new SYP_Mover(u));
     return "";
   }
   if (c == "squad" || c == "select" || c == "transport")

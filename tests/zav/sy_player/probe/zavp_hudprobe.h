@@ -93,6 +93,21 @@
 //   switch <code> | startorder <mode> | setorder <mode>
 //   order                       "order mode <m> waiting|idle switch <code>
 //                               steps <completed input steps> shown|hidden"
+//   movers <id>                 every member of the squad gets a mover
+//   tangible                    the HUD controller makes its tangible UI
+//                               (with the player's cursor) over a flat
+//                               fixture world: the cursor (x, y) over the
+//                               ground point (400 x, 0, 400 (1 - y)), no
+//                               ground past x 380, the playable area 50..350
+//                               both ways; from now on
+//                               each frame writes "tui <frame> mode <m>
+//                               cursor <shape> coloured|plain" and a line
+//                               per ground line or circle drawn, per new
+//                               game call and per explicit point handed on
+//   cursor <x> <y>              the player's cursor (0 to 1 each way)
+//   button left|right press|hold|release
+//                               the cursor button's flags for the next frame
+//   explicitpoint               the HUD controller's explicit-point mode
 #pragma once
 
 #include <memory>
