@@ -314,6 +314,15 @@ bool ZAR_ServerHarness::Load()
     }
     sycotest::WriteFile(myDir.File("twodoors.txt"), locSlots);
   }
+  {
+    // The exit spline of the drop copter: 10 units straight down in 4 s.
+    std::string locMotion = "LWMO\r\n3\r\n\r\nNumChannels 3\r\n";
+    for (int c = 0; c < 3; ++c)
+      locMotion += "Channel " + std::to_string(c) + "\r\n{ Envelope\r\n  2\r\n  Key " +
+                   std::string(c == 1 ? "10" : "0") + " 0 3 0 0 0 0 0\r\n  Key 0 4 3 0 0 0 0 0\r\n"
+                   "  Behaviors 1 1\r\n}\r\n";
+    sycotest::WriteFile(myDir.File("drop.mot"), locMotion);
+  }
   myFolder = new sycotest::WorkingFolder(myDir.Path());
   const std::string locGameData = sycotest::MakeGameData(myDir.Path(), "");
   if (locGameData.empty() || !SYCO_Directory::Create(locGameData.c_str()))
@@ -414,6 +423,12 @@ bool ZAR_ServerHarness::Load()
     TypeText("doorvan", "\t\tmyType GROUND\n\t\tmyHealth 80\n\t\tmyRadius 2\n",
              "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n" +
                Hold("\t\t\t\tmySlotFile " + myDir.File("twodoors.txt") + "\n")) +
+    TypeText("dropcopter", "\t\tmyType GROUND\n\t\tmyHealth 80\n\t\tmyRadius 2\n",
+             "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n" +
+               Hold("\t\t\t\tmySplinePathFile " + myDir.File("drop.mot") + "\n\t\t\t\tmySplineMaxTime 4\n")) +
+    TypeText("lostspline", "\t\tmyType GROUND\n\t\tmyHealth 80\n\t\tmyRadius 2\n",
+             "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n" +
+               Hold("\t\t\t\tmySplinePathFile " + myDir.File("nosuch.mot") + "\n")) +
     TypeText("trooper", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
              "\t\t\tInfantryMover move\n\t\t\t{\n\t\t\t}\n" + Boards()) +
     TypeText("sergeant", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
