@@ -25,6 +25,7 @@ class ZAR_Seer;
 class ZAR_Container;
 class ZAR_Shooter;
 class ZAVG_Building;
+class ZAR_BridgeLayer;
 class ZAVG_SubGroup;
 class ZAVG_DirectFireMode_Parasite;
 class ZAR_Mover;
@@ -332,6 +333,7 @@ public:
   bool IsInsideBuilding() const;
   // The building-resident component, or null.
   ZAR_Resident* GetResident() const;
+  ZAR_BridgeLayer* GetBridgeLayer() const;
   // Weapons may take the unit as their target: not while it is inside a
   // building or its crewed position is closed. (Bridge layers are carried
   // inert: no bridge is laid.)
@@ -424,6 +426,10 @@ public:
   // building it may not enter or no door the mover takes: the owner hears
   // ResidentCantEnterBuilding and the result is false.
   bool EnterBuilding(ZAVG_Building* aBuilding);
+  // Asks the bridge layer to take its bridge up: false without one; every
+  // player hears BridgeLayerWillRemoveBridge when it starts. A dying unit,
+  // or a layer that is removing or still laying, refuses (false).
+  bool RemoveBridge();
   // Before a move: the unit leaves its carrier and the relations of a move
   // (kinds 5, 3 and 4 as first unit, 2 and 0 as second).
   bool LeaveRelations(const KC_Vector3f& aDestination);

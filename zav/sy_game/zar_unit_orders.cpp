@@ -175,6 +175,22 @@ bool ZAR_Unit::EnterBuilding(ZAVG_Building* aBuilding)
   return true;
 }
 
+bool ZAR_Unit::RemoveBridge()
+{
+  ZAR_BridgeLayer* locLayer = GetBridgeLayer();
+  if (!locLayer)
+    return false;
+  if (myIsDying || !locLayer->RemoveBridge())
+  {
+    KC_DEBUG("ZAR_Unit::RemoveBridge(): unit %d cannot take its bridge up now (state %d)", (int)myId,
+             locLayer->GetState());
+    return false;
+  }
+  if (myPlayerContainer)
+    (void)myPlayerContainer->BridgeLayerWillRemoveBridge((int)myId);
+  return true;
+}
+
 bool ZAR_Unit::LeaveRelations(const KC_Vector3f& aDestination)
 {
   if (ZAR_UnitContainer* locUnits = GetUnitContainer())

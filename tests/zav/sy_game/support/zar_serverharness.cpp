@@ -243,6 +243,8 @@ bool ZAR_ServerHarness::Load()
        "\tNUMBER myRepairedDamagePerTimeInterval 0\n\tNUMBER myCanRepairInfantryFlag 1\n"
        "\tNUMBER myCanRepairVehicleFlag 1\n\tNUMBER myCanRepairAirFlag 1\n\tNUMBER myRepairWhileMovingFlag 0\n"
        "\tNUMBER myAutoAcquireTargetFlag 0\n\tDECIMAL myScriptedDistance 2\n}\n"},
+      {"CLASS BridgeLayer\n{\n\tNUMBER myValue 0\n}\n",
+       "CLASS BridgeLayer\n{\n\tDECIMAL myDelay 0\n\tTEXT myBridgePath\n\tTEXT myBridgeGetYObject\n}\n"},
       {"CLASS Container\n{\n\tNUMBER mySlots 4\n}\n",
        "CLASS Container\n{\n\tNUMBER mySlots 4\n\tNUMBER myCapacity 0\n\tNUMBER myClaimableFlag 0\n"
        "\tNUMBER myContainerType 0\n\tNUMBER myHidePassengersFlag 0\n\tTEXT mySlotFile\n"
@@ -423,6 +425,15 @@ bool ZAR_ServerHarness::Load()
     TypeText("doorvan", "\t\tmyType GROUND\n\t\tmyHealth 80\n\t\tmyRadius 2\n",
              "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n" +
                Hold("\t\t\t\tmySlotFile " + myDir.File("twodoors.txt") + "\n")) +
+    // A bridge path without a pathing body (the game data itself): an empty
+    // bridge; and one that cannot be read.
+    TypeText("bridger", "\t\tmyType GROUND\n\t\tmyHealth 80\n\t\tmyRadius 2\n",
+             "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n\t\t\tBridgeLayer span\n\t\t\t{\n"
+             "\t\t\t\tmyDelay 3\n\t\t\t\tmyBridgePath " + locGameData + "\n"
+             "\t\t\t\tmyBridgeGetYObject deck\n\t\t\t}\n") +
+    TypeText("brokenbridger", "\t\tmyType GROUND\n\t\tmyHealth 80\n\t\tmyRadius 2\n",
+             "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n\t\t\tBridgeLayer span\n\t\t\t{\n"
+             "\t\t\t\tmyBridgePath " + myDir.File("nosuchbridge.zek") + "\n\t\t\t}\n") +
     TypeText("dropcopter", "\t\tmyType GROUND\n\t\tmyHealth 80\n\t\tmyRadius 2\n",
              "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n" +
                Hold("\t\t\t\tmySplinePathFile " + myDir.File("drop.mot") + "\n\t\t\t\tmySplineMaxTime 4\n")) +
