@@ -569,7 +569,8 @@ ZAR_Blower* ZAR_Unit::GetBlower() const
 bool ZAR_Unit::IsTargetable() const
 {
   const ZAR_Container* locContainer = GetContainer();
-  return !IsInsideBuilding() && !(locContainer && locContainer->IsClosed());
+  const ZAR_BridgeLayer* locBridge = GetBridgeLayer();
+  return !IsInsideBuilding() && !(locContainer && locContainer->IsClosed()) && !(locBridge && locBridge->IsBridge());
 }
 
 ZAR_Container* ZAR_Unit::GetContainer() const
