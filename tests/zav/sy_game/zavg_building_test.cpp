@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace
@@ -331,4 +333,34 @@ TEST_F(ZavgBuilding, NoDoorTheMoverTakesNoBuildingOrNoResidentRefusesTheEnterOrd
   EXPECT_TRUE(myBuilding->MoveToAccessPoint(*u->GetMover()));
   ASSERT_NE(u->GetMover()->GetTarget(), nullptr);
   EXPECT_FLOAT_EQ(u->GetMover()->GetTarget()->GetPosition().x, 510.0f);
+}
+
+TEST_F(ZavgBuilding, ASoldierLeavingOntoBlockedGroundStepsOntoTheNearestWalkableSpot)
+{
+  ZAR_Unit* u = Make("dweller", 0, 520.0f, 520.0f);
+  ASSERT_NE(u, nullptr);
+  const int id = u->GetId();
+  // Where it would step out of the east door (see the door test above).
+  const float x = 510.0f + 2.0f + (id % 2 ? 4.0f : 0.0f), z = 500.0f - 4.0f * (float)((id % 10) / 2);
+  // Ground blocked 1.5 around that spot on every mesh.
+  const std::vector<ZAVAI_ObstacleBox> locBoxes[3] = {
+    {navtest::MakeBox(x, z, 1.5f, 1.5f, 0.0f)}, {navtest::MakeBox(x, z, 1.5f, 1.5f, 0.0f)},
+    {navtest::MakeBox(x, z, 1.5f, 1.5f, 0.0f)}};
+  ASSERT_TRUE(h->BuildNavigation(locBoxes));
+  ASSERT_NE(u->GetMover(), nullptr);
+  ASSERT_FALSE(u->GetMover()->IsPassable(KC_Vector3f(x, 0.0f, z)));
+  // In at the east door, as the resident component takes it.
+  ASSERT_TRUE(myRelations->CreateRelation(ZAR_BuildingRelation::ENTERING, u->GetId(), 700));
+  (void)u->SetPosition(KC_Vector3f(511.0f, 0.0f, 501.0f));
+  h->myUnits->UpdateTick(0.1f, 0.1f);
+  ASSERT_TRUE(u->IsInsideBuilding());
+  ASSERT_TRUE(u->GetResident()->LeaveBuilding(KC_Vector3f(600.0f, 0.0f, 500.0f)));
+  const KC_Vector3f p = u->GetPosition();
+  // On the outline of the blocked square (where the walkable mesh begins),
+  // no farther than its corner.
+  EXPECT_NEAR(std::max(std::fabs(p.x - x), std::fabs(p.z - z)), 1.5f, 1e-3f) << p.x << " " << p.z;
+  const float locMoved = std::sqrt((p.x - x) * (p.x - x) + (p.z - z) * (p.z - z));
+  EXPECT_GE(locMoved, 1.5f - 1e-3f);
+  EXPECT_LE(locMoved, 1.5f * std::sqrt(2.0f) + 1e-3f);
+  EXPECT_FALSE(u->IsInsideBuilding());
 }
