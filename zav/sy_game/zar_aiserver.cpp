@@ -136,3 +136,12 @@ void ZAR_AIServer::OnUnitRemoved(uint16_t aUnitId)
   if (myBots)
     myBots->OnUnitRemoved(aUnitId);
 }
+
+bool ZAR_AIServer::PlaceFormation(int aCount, const KC_Vector3f& aCentre, float aDirectionX, float aDirectionZ,
+                                  KC_Vector3f* somePositions, const int* somePathTypes, float aSpacing)
+{
+  if (!myBots || !somePositions || !somePathTypes)
+    return false;
+  return myBots->LayOutFormation(aCount, aCentre, KC_Vector2f(aDirectionX, aDirectionZ), aSpacing, false,
+                                 somePathTypes, somePositions) != SY_AIFormation::REFUSED;
+}

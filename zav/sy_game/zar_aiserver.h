@@ -64,6 +64,9 @@ public:
   // deleted by the kick itself).
   void OnPlayerRemoved(unsigned aSlot) override;
   void OnUnitRemoved(uint16_t aUnitId) override;
+  // The block layout on the match's ground.
+  bool PlaceFormation(int aCount, const KC_Vector3f& aCentre, float aDirectionX, float aDirectionZ,
+                      KC_Vector3f* somePositions, const int* somePathTypes, float aSpacing) override;
 
 private:
   ZAR_PlayerContainer& myPlayers;

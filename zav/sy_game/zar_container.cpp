@@ -12,7 +12,9 @@
 #include "zar_unit.h"
 #include "zar_unitcontainer.h"
 #include "zar_unitrelation.h"
+#include "zar_botplayers.h"
 #include "zavg_python.h"
+#include "zavo_splinepath.h"
 #include "zek.h"
 
 #include <cmath>
@@ -93,6 +95,7 @@ ZAR_Container::ZAR_Container(ZAR_Unit* aHost, uint32_t aKey, ZAR_PlayerContainer
     myGameOwner(aHost ? aHost->GetOwner() : nullptr),
     myContainerType(someSettings.myContainerType),
     mySlotFile(nullptr),
+    mySplinePath(nullptr),
     mySplineMaxTime(someSettings.mySplineMaxTime),
     myLoadingFlag(false),
     myWaitTime(someSettings.myWaitTime != 0.0f ? someSettings.myWaitTime : 100.0f),
@@ -118,10 +121,14 @@ ZAR_Container::ZAR_Container(ZAR_Unit* aHost, uint32_t aKey, ZAR_PlayerContainer
       mySlotFile = nullptr;
     }
   }
-  // Exit splines are not carried by this server: passengers leave on the
-  // half circle.
   if (someSettings.mySplinePathFile)
-    KC_ERROR("Failed to load spline path file %s", someSettings.mySplinePathFile);
+  {
+    mySplinePath = ZAVO_SplinePath::Create(someSettings.mySplinePathFile);
+    if (!mySplinePath)
+      KC_ERROR("Failed to load spline path file %s", someSettings.mySplinePathFile);
+    else
+      mySplinePath->SetDuration(mySplineMaxTime);
+  }
   AddPointerMember("myGameOwner", myGameOwner);
   AddMemoryMember("myUnitSlotDoorMapping", myUnitSlotDoorMapping, sizeof(myUnitSlotDoorMapping));
   LoadMembers();
@@ -129,6 +136,7 @@ ZAR_Container::ZAR_Container(ZAR_Unit* aHost, uint32_t aKey, ZAR_PlayerContainer
 
 ZAR_Container::~ZAR_Container()
 {
+  delete mySplinePath;
   delete mySlotFile;
 }
 
@@ -282,16 +290,25 @@ void ZAR_Container::SetPassengerInside(ZAR_Unit* aUnit, bool anExitingFlag)
       KC_ERROR("ZAR_Container::SetPassengerInside(): no free door slot for unit %d", (int)aUnit->GetId());
     return;
   }
+  KC_Vector3f locOffset(0.0f, 0.0f, 0.0f);
   if (mySlotFile)
   {
     int locSlot = -1;
     for (int i = 0; i < NUM_DOOR_SLOTS; ++i)
       if (myUnitSlotDoorMapping[i] == (int32_t)aUnit->GetId())
         locSlot = i;
-    const KC_Vector3f locOffset = DoorOffset(locSlot);
+    locOffset = DoorOffset(locSlot);
     FreeSlot(aUnit);
-    (void)aUnit->StartHoverDown(mySplineMaxTime, true, locOffset);
   }
+  if (mySplinePath)
+  {
+    if (ZAR_UnitRelation* locRelations = Relations())
+      locRelations->CreateRelation(KIND_LEAVING, aUnit, myHost);
+  }
+  // Only the spline gives the drop a clock; the doors just set it down at
+  // its slot's offset.
+  if (mySlotFile || mySplinePath)
+    (void)aUnit->StartHoverDown(mySplineMaxTime, mySplinePath != nullptr, locOffset);
   SetPassengerHidden(aUnit, false);
   ZAVG_Python::CallScriptedEvent("OnUnitExitContainer", "ii", (int)aUnit->GetId(), (int)myHost->GetId());
 }
@@ -635,7 +652,7 @@ bool ZAR_Container::Unload(ZAR_Unit* aUnit, bool anAtDestinationFlag)
     KC_ERROR("ZAR_Container::Unload(): failed to find good exitposition");
     return false;
   }
-  if (mySlotFile)
+  if (mySlotFile || mySplinePath)
     (void)aUnit->SetPosition(KC_Vector3f(locExit.x, myHost->GetPosition().y, locExit.z));
   else
     (void)aUnit->SetPosition(locExit);
@@ -661,14 +678,14 @@ bool ZAR_Container::UnloadAll(bool anAtDestinationFlag)
       KC_ERROR("ZAR_Container::UnloadAll(): failed to find good exitposition");
       return false;
     }
-    if (mySlotFile)
+    if (mySlotFile || mySplinePath)
       myBoardingPositions.Add(locExit);
   }
   for (int i = 0; i < locPassengers.Count(); ++i)
   {
     ZAR_Unit* u = locPassengers[i];
     KC_Vector3f locExit;
-    if (mySlotFile)
+    if (mySlotFile || mySplinePath)
       locExit = myHost->GetPosition();
     else if (!FindExitPosition(i, u, anAtDestinationFlag, locExit))
     {
@@ -678,6 +695,26 @@ bool ZAR_Container::UnloadAll(bool anAtDestinationFlag)
     (void)u->SetPosition(locExit);
     SetPassengerInside(u, true);
     locRelations->RemoveRelations(KIND_CARRIED, myHost, u);
+  }
+  // Down the spline the squad lands in one spot: the bots' formation
+  // placement spreads it around the last exit position.
+  ZAR_BotPlayers* locBots = myPlayers ? myPlayers->GetBotPlayers() : nullptr;
+  const int locCount = locPassengers.Count();
+  if (mySplinePath && locBots && locCount > 0 && locCount < ZAR_BotPlayers::MAX_FORMATION_UNITS &&
+      myBoardingPositions.Count() == locCount)
+  {
+    KC_Vector3f locPositions[ZAR_BotPlayers::MAX_FORMATION_UNITS];
+    int locPathTypes[ZAR_BotPlayers::MAX_FORMATION_UNITS];
+    const int locPathType = locPassengers[locCount - 1]->GetMoverPathType();
+    for (int i = 0; i < locCount; ++i)
+    {
+      locPositions[i] = myBoardingPositions[i];
+      locPathTypes[i] = locPathType;
+    }
+    if (locBots->PlaceFormation(locCount, myBoardingPositions[locCount - 1], 0.0f, 1.0f, locPositions, locPathTypes,
+                                8.0f))
+      for (int i = 0; i < locCount; ++i)
+        myBoardingPositions[i] = locPositions[i];
   }
   return true;
 }
@@ -689,6 +726,18 @@ void ZAR_Container::OnHostZeroHealth()
   for (ZAR_Unit* u : locPassengers)
     if (u->GetState() != ZAR_Unit::STATE_DEAD)
       u->KillBy(myHost->GetKillerUnit(), myHost->GetKillerPlayer());
+  // Those still on their way down the exit spline go with it.
+  KC_GrowingArray<ZAR_Unit*> locLeaving(4, 4);
+  if (ZAR_UnitRelation* locRelations = Relations())
+    for (ZAR_UnitRelationIterator it(*locRelations, KIND_LEAVING, nullptr, myHost); !it.IsDone(); it.Next())
+      if (ZAR_Unit* u = it.CurrentUnit())
+        locLeaving.Add(u);
+  for (ZAR_Unit* u : locLeaving)
+    if (u->GetState() != ZAR_Unit::STATE_DEAD)
+    {
+      SetPassengerHidden(u, true);
+      u->KillBy(myHost->GetKillerUnit(), myHost->GetKillerPlayer());
+    }
   UpdateClaimedOwner();
 }
 

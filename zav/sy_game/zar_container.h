@@ -1,7 +1,7 @@
 // The transport component: it loads whole squads of units whose containable
 // type matches its own, carries them hidden at its own position and lets
-// them out one by one or all together, on a half circle around itself or
-// through the doors of a slot file. The relations with its passengers live
+// them out one by one or all together, on a half circle around itself,
+// through the doors of a slot file or down an exit spline. The relations with its passengers live
 // in the unit relation table: 0 a unit on its way in (transport first), 1 a
 // unit leaving along the exit spline (unit first), 2 carried (transport
 // first). The crewed positions (ZAR_ControlPointContainer) derive from it.
@@ -15,6 +15,7 @@
 #include <cstdint>
 
 class SYCO_SlotFile;
+class ZAVO_SplinePath;
 class ZAR_Player;
 class ZAR_PlayerContainer;
 class ZAR_UnitContainer;
@@ -51,7 +52,9 @@ public:
   static Settings ReadSettings(const Zek* aRecord);
 
   // A slot file that cannot be loaded, or has fewer slots than the
-  // capacity, is logged and dropped: the transport then works doorless.
+  // capacity, is logged and dropped: the transport then works doorless. An
+  // exit spline that cannot be loaded is logged: passengers then leave on
+  // the half circle (or through the doors).
   ZAR_Container(ZAR_Unit* aHost, uint32_t aKey, ZAR_PlayerContainer* somePlayers, const Settings& someSettings);
   ~ZAR_Container() override;
 
@@ -101,6 +104,7 @@ public:
   int GetCapacity() const { return myCapacity; }
   int GetContainerType() const { return myContainerType; }
   bool HasSlotFile() const { return mySlotFile != nullptr; }
+  const ZAVO_SplinePath* GetExitSpline() const { return mySplinePath; }
   int GetDoorSlotUnit(int aSlot) const
   {
     return aSlot >= 0 && aSlot < NUM_DOOR_SLOTS ? myUnitSlotDoorMapping[aSlot] : -1;
@@ -134,6 +138,7 @@ protected:
   ZAR_Player* myGameOwner;
   int myContainerType;
   SYCO_SlotFile* mySlotFile;
+  ZAVO_SplinePath* mySplinePath;
   float mySplineMaxTime;
   int32_t myUnitSlotDoorMapping[NUM_DOOR_SLOTS];
   bool myLoadingFlag;

@@ -13,6 +13,11 @@
 #include "zar_unit.h"
 #include "zar_unitcontainer.h"
 #include "zek.h"
+#include "zar_mover.h"
+#include "zar_pathhandler.h"
+#include "zavg_navmeshmanager.h"
+#include "zavo_hull.h"
+#include "zavo_pathinghull.h"
 
 #include <algorithm>
 #include <cmath>
@@ -480,4 +485,143 @@ bool ZAR_NonShooter::ParasiteUpdate()
   (void)myHost->SetFrame(myHost->GetPosition(), myHost->GetBodyHeading(), myHost->GetBodyHeading(), 0.0f,
                          myHost->GetBank());
   return true;
+}
+
+// ---- Bridge layer ----------------------------------------------------------------------------
+
+ZAR_BridgeLayer* ZAR_BridgeLayer::Create(ZAR_Unit* aHost, const Zek* aRecord)
+{
+  const char* locPathFile = aRecord ? aRecord->GetMemberValue("myBridgePath", 0) : nullptr;
+  if (!locPathFile || !locPathFile[0])
+  {
+    KC_ERROR("ZAR_BridgeLayer: the record gives no bridge path (myBridgePath)");
+    return nullptr;
+  }
+  std::unique_ptr<Zek> locFile(Zek::Create(locPathFile, false));
+  if (!locFile)
+  {
+    KC_ERROR("ZAR_BridgeLayer: the bridge path '%s' cannot be read", locPathFile);
+    return nullptr;
+  }
+  const float locDelay = aRecord->GetMember("myDelay", 0) ? aRecord->GetMemberValueFloat("myDelay", 0) : 0.0f;
+  const char* locGetY = aRecord->GetMemberValue("myBridgeGetYObject", 0);
+  // A file without a pathing body is an empty path: the hulls stay empty.
+  return new ZAR_BridgeLayer(aHost, std::isfinite(locDelay) ? locDelay : 0.0f, locGetY,
+                             ZAVO_PathingHull::Create(locFile.get()));
+}
+
+ZAR_BridgeLayer::ZAR_BridgeLayer(ZAR_Unit* aHost, float aDelay, const char* aGetYObjectName, ZAVO_PathingHull* aPath)
+  : ZAR_UnitParasite(aHost),
+    myGetYObjectName(aGetYObjectName ? aGetYObjectName : ""),
+    myBridgePath(aPath),
+    myDelay(aDelay),
+    myState(STATE_NONE),
+    myStateEndTime(0.0),
+    myHullA(nullptr),
+    myHullB(nullptr),
+    myBridgeHeading(0.0f)
+{
+}
+
+ZAR_BridgeLayer::~ZAR_BridgeLayer()
+{
+  delete myHullA;
+  delete myHullB;
+}
+
+bool ZAR_BridgeLayer::RemoveBridge()
+{
+  if (myState == STATE_REMOVING)
+    return false;
+  if (myState == STATE_LAYING)
+  {
+    myState = STATE_LAYING_REMOVAL_ASKED;
+    return false;
+  }
+  myState = STATE_REMOVING;
+  myStateEndTime = (double)Now() + (double)myDelay;
+  return true;
+}
+
+void ZAR_BridgeLayer::BuildHulls()
+{
+  delete myHullA;
+  delete myHullB;
+  myHullA = nullptr;
+  myHullB = nullptr;
+  if (!myBridgePath)
+    return;
+  myHullA = new ZAVO_Hull;
+  myHullB = new ZAVO_Hull;
+  const KC_Vector3f p = myHost->GetPosition();
+  const float c = std::cos(myBridgeHeading), s = std::sin(myBridgeHeading);
+  for (int i = 0; i < myBridgePath->GetNumBoxes(); ++i)
+  {
+    const ZAVO_PathingHull::Box& b = myBridgePath->GetBox(i);
+    const float w = b.myHalfExtents.x, l = b.myHalfExtents.z;
+    const float locCorners[4][2] = {{w, l}, {-w, l}, {-w, -l}, {w, -l}};
+    ZAVO_Hull* locHull = b.myCutting ? myHullA : myHullB;
+    for (const float* k : locCorners)
+    {
+      const KC_Matrix33& m = b.myRotation;
+      const float x = m(0, 0) * k[0] + m(2, 0) * k[1];
+      const float z = m(0, 2) * k[0] + m(2, 2) * k[1];
+      const float dx = b.myPosition.x - x, dz = b.myPosition.z - z;
+      locHull->AddPoint(KC_Vector2f(p.x + c * dx + s * dz, p.z + c * dz - s * dx));
+    }
+  }
+}
+
+void ZAR_BridgeLayer::DeleteHulls(bool aCutFlag)
+{
+  ZAR_Game* locGame = myHost->GetGame();
+  if (aCutFlag && myHullA && locGame)
+  {
+    (void)locGame->GetNavMeshes().CutHull(*myHullA, 0);
+    (void)locGame->GetNavMeshes().CutHull(*myHullA, 1);
+  }
+  delete myHullA;
+  delete myHullB;
+  myHullA = nullptr;
+  myHullB = nullptr;
+}
+
+bool ZAR_BridgeLayer::ParasiteUpdate()
+{
+  if ((double)Now() <= myStateEndTime)
+    return true;
+  switch (myState)
+  {
+    case STATE_LAYING:
+      BuildHulls();
+      if (myHullA)
+        if (ZAR_Game* locGame = myHost->GetGame())
+        {
+          (void)locGame->GetNavMeshes().AddHull(*myHullA, 0);
+          (void)locGame->GetNavMeshes().AddHull(*myHullA, 1);
+        }
+      myState = STATE_LAID;
+      break;
+    case STATE_REMOVING:
+      if (myHullA && myHullB)
+      {
+        DeleteHulls(true);
+        if (ZAR_Mover* locMover = myHost->GetMover())
+          if (ZAR_PathHandler* locPaths = locMover->GetPathHandler())
+            locPaths->SetAvoidable(true);
+      }
+      myState = STATE_NONE;
+      break;
+    case STATE_LAYING_REMOVAL_ASKED:
+      (void)myHost->RemoveBridge();
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+void ZAR_BridgeLayer::OnHostZeroHealth()
+{
+  DeleteHulls(true);
 }

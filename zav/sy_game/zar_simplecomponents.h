@@ -11,6 +11,8 @@
 #include "zar_unitparasite.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 class Zek;
 class ZAR_CloudContainer;
@@ -190,6 +192,66 @@ private:
   bool myRepairWhileMovingFlag;
   bool myAutoAcquireFlag;
   float myScriptedDistance;
+};
+
+class ZAVO_Hull;
+class ZAVO_PathingHull;
+
+// A unit that is its own bridge. States: 0 no bridge, 1 laying, 2 laid, 3
+// removing, 4 laying with a removal asked for. Laying is begun elsewhere;
+// when its time is up the segments of the bridge path are laid out around
+// the unit (hull A the cutting ones, hull B the others) and hull A joins
+// the meshes of path types 0 and 1. Taking the bridge up cuts hull A out
+// again once the delay has passed.
+class ZAR_BridgeLayer : public ZAR_UnitParasite
+{
+public:
+  enum
+  {
+    STATE_NONE = 0,
+    STATE_LAYING = 1,
+    STATE_LAID = 2,
+    STATE_REMOVING = 3,
+    STATE_LAYING_REMOVAL_ASKED = 4,
+  };
+  // Null (logged) without "myBridgePath" or when that file cannot be read.
+  static ZAR_BridgeLayer* Create(ZAR_Unit* aHost, const Zek* aRecord);
+  ~ZAR_BridgeLayer() override;
+  bool ParasiteUpdate() override;
+  void OnHostZeroHealth() override;
+
+  bool CanLayBridge() const { return myState == STATE_NONE; }
+  bool IsBusy() const
+  {
+    return myState == STATE_LAYING || myState == STATE_REMOVING || myState == STATE_LAYING_REMOVAL_ASKED;
+  }
+  bool IsBridge() const { return myState == STATE_LAID; }
+  bool IsLayingOrLaid() const { return myState == STATE_LAYING || myState == STATE_LAID; }
+  // False while removing; while laying the removal waits for the laying to
+  // end (false); otherwise removal starts, ending after the delay.
+  bool RemoveBridge();
+
+  int GetState() const { return myState; }
+  double GetStateEndTime() const { return myStateEndTime; }
+  float GetDelay() const { return myDelay; }
+  const std::string& GetGetYObjectName() const { return myGetYObjectName; }
+  const ZAVO_Hull* GetHullA() const { return myHullA; }
+  const ZAVO_Hull* GetHullB() const { return myHullB; }
+
+private:
+  ZAR_BridgeLayer(ZAR_Unit* aHost, float aDelay, const char* aGetYObjectName, ZAVO_PathingHull* aPath);
+  void BuildHulls();
+  // Hull A cut from path types 0 and 1 first when asked.
+  void DeleteHulls(bool aCutFlag);
+
+  std::string myGetYObjectName;
+  std::unique_ptr<ZAVO_PathingHull> myBridgePath;
+  float myDelay;
+  int myState;
+  double myStateEndTime;
+  ZAVO_Hull* myHullA;
+  ZAVO_Hull* myHullB;
+  float myBridgeHeading;
 };
 
 // An unarmed unit looks where its body points.

@@ -310,6 +310,11 @@ ZAR_Resident* ZAR_Unit::GetResident() const
   return static_cast<ZAR_Resident*>(myResident);
 }
 
+ZAR_BridgeLayer* ZAR_Unit::GetBridgeLayer() const
+{
+  return dynamic_cast<ZAR_BridgeLayer*>(myBridgeLayer);
+}
+
 bool ZAR_Unit::IsInsideBuilding() const
 {
   return myResident && GetResident()->IsInBuilding();
@@ -564,7 +569,8 @@ ZAR_Blower* ZAR_Unit::GetBlower() const
 bool ZAR_Unit::IsTargetable() const
 {
   const ZAR_Container* locContainer = GetContainer();
-  return !IsInsideBuilding() && !(locContainer && locContainer->IsClosed());
+  const ZAR_BridgeLayer* locBridge = GetBridgeLayer();
+  return !IsInsideBuilding() && !(locContainer && locContainer->IsClosed()) && !(locBridge && locBridge->IsBridge());
 }
 
 ZAR_Container* ZAR_Unit::GetContainer() const
@@ -599,6 +605,8 @@ ZAR_UnitParasite* ZAR_Unit::MakeComponent(uint32_t aKind, const Zek* aRecord)
     return new ZAR_NonShooter(this);
   if (aKind == KC_Adler32Hash("Repairer"))
     return new ZAR_Repair(this, aRecord);
+  if (aKind == KC_Adler32Hash("BridgeLayer"))
+    return ZAR_BridgeLayer::Create(this, aRecord);
   if (aKind == KC_Adler32Hash("Container"))
     return new ZAR_Container(this, GetKey(), myPlayerContainer, ZAR_Container::ReadSettings(aRecord));
   if (aKind == KC_Adler32Hash("ControlPointContainer"))
@@ -614,7 +622,7 @@ ZAR_UnitParasite* ZAR_Unit::MakeComponent(uint32_t aKind, const Zek* aRecord)
   // The kinds this server carries inert.
   const char* locName = nullptr;
   static const char* const locInert[] = {"AmphibiousTankMover", "TankMover", "InfantryMover", "PythonMover",
-                                         "CopterMover", "VehicleMover", "SteeringMover", "BridgeLayer"};
+                                         "CopterMover", "VehicleMover", "SteeringMover"};
   for (const char* locKindName : locInert)
     if (aKind == KC_Adler32Hash(locKindName))
       locName = locKindName;

@@ -24,6 +24,8 @@ class ZAR_Blower;
 class ZAR_Seer;
 class ZAR_Container;
 class ZAR_Shooter;
+class ZAVG_Building;
+class ZAR_BridgeLayer;
 class ZAVG_SubGroup;
 class ZAVG_DirectFireMode_Parasite;
 class ZAR_Mover;
@@ -331,6 +333,7 @@ public:
   bool IsInsideBuilding() const;
   // The building-resident component, or null.
   ZAR_Resident* GetResident() const;
+  ZAR_BridgeLayer* GetBridgeLayer() const;
   // Weapons may take the unit as their target: not while it is inside a
   // building or its crewed position is closed. (Bridge layers are carried
   // inert: no bridge is laid.)
@@ -422,6 +425,17 @@ public:
   // without a container. A dying transport, or one that does not carry the
   // unit, tells its owner ContainerCantUnload, whose answer is the result.
   bool UnloadUnit(ZAR_Unit* aUnit);
+  // A resident walks to the building's door to go in: its orders cleared,
+  // it leaves its other relations, is related to the building as entering
+  // and its mover is sent to a door; the owner hears ResidentWillEnterBuilding.
+  // A unit without a resident component or a mover, a dying one, a
+  // building it may not enter or no door the mover takes: the owner hears
+  // ResidentCantEnterBuilding and the result is false.
+  bool EnterBuilding(ZAVG_Building* aBuilding);
+  // Asks the bridge layer to take its bridge up: false without one; every
+  // player hears BridgeLayerWillRemoveBridge when it starts. A dying unit,
+  // or a layer that is removing or still laying, refuses (false).
+  bool RemoveBridge();
   // Before a move: the unit leaves its carrier and the relations of a move
   // (kinds 5, 3 and 4 as first unit, 2 and 0 as second).
   bool LeaveRelations(const KC_Vector3f& aDestination);

@@ -145,6 +145,52 @@ bool ZAR_Unit::UnloadUnit(ZAR_Unit* aUnit)
   return true;
 }
 
+bool ZAR_Unit::EnterBuilding(ZAVG_Building* aBuilding)
+{
+  SYCO_IPlayer* locOwner = GetOwnerInterface();
+  ZAR_BuildingRelation* locBuildings = ZAR_BuildingRelation::GetInstance();
+  const auto Refuse = [&]() {
+    if (locOwner)
+      (void)locOwner->ResidentCantEnterBuilding(myId);
+    return false;
+  };
+  if (!aBuilding || !GetResident() || !myMover || myIsDying || !locBuildings || IsInsideBuilding() ||
+      !aBuilding->CanEnter(*this))
+    return Refuse();
+  ClearOrders();
+  CancelPendingAbilities();
+  if (!LeaveRelations(aBuilding->GetPosition()))
+    return Refuse();
+  locBuildings->RemoveRelations(ZAR_BuildingRelation::ENTERING, myId, 0);
+  if (!locBuildings->CreateRelation(ZAR_BuildingRelation::ENTERING, myId, aBuilding->GetBuildingId()))
+    return Refuse();
+  if (!aBuilding->MoveToAccessPoint(*myMover))
+  {
+    locBuildings->RemoveRelations(ZAR_BuildingRelation::ENTERING, myId, aBuilding->GetBuildingId());
+    return Refuse();
+  }
+  myMoveOrder = MoveOrder();
+  if (locOwner)
+    (void)locOwner->ResidentWillEnterBuilding(myId);
+  return true;
+}
+
+bool ZAR_Unit::RemoveBridge()
+{
+  ZAR_BridgeLayer* locLayer = GetBridgeLayer();
+  if (!locLayer)
+    return false;
+  if (myIsDying || !locLayer->RemoveBridge())
+  {
+    KC_DEBUG("ZAR_Unit::RemoveBridge(): unit %d cannot take its bridge up now (state %d)", (int)myId,
+             locLayer->GetState());
+    return false;
+  }
+  if (myPlayerContainer)
+    (void)myPlayerContainer->BridgeLayerWillRemoveBridge((int)myId);
+  return true;
+}
+
 bool ZAR_Unit::LeaveRelations(const KC_Vector3f& aDestination)
 {
   if (ZAR_UnitContainer* locUnits = GetUnitContainer())

@@ -4,6 +4,10 @@
 
 #include "kc_debug.h"
 #include "kc_stringutils.h"
+#include "syco_map.h"
+#include "zavo_edgetriangle.h"
+#include "zavo_navmeshmanager.h"
+#include "zavo_triangle_container.h"
 #include "syco_unittype.h"
 #include "zar_debugrenderer.h"
 #include "zar_game.h"
@@ -59,6 +63,51 @@ ZAR_InertComponent::ZAR_InertComponent(ZAR_Unit* aHost, const char* aKind, const
   static std::set<std::string> ourLoggedKinds;
   if (ourLoggedKinds.insert(aKind).second)
     KC_DEBUG("ZAR_Unit::Infest(): %s components are carried inert by this server", aKind);
+}
+
+namespace
+{
+  // The nearest point of the segment to the point.
+  KC_Vector2f NearestOnSegment(const KC_Vector2f& aPoint, const KC_Vector2f& anA, const KC_Vector2f& aB)
+  {
+    const KC_Vector2f d = aB - anA;
+    const float locLength2 = d.x * d.x + d.y * d.y;
+    float t = locLength2 > 0.0f ? ((aPoint.x - anA.x) * d.x + (aPoint.y - anA.y) * d.y) / locLength2 : 0.0f;
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    return KC_Vector2f(anA.x + d.x * t, anA.y + d.y * t);
+  }
+
+  // A soldier stepping out stands on the walkable mesh of path type 0: the
+  // point itself when it lies on it, else the nearest point of the nearest
+  // triangle, its height then from the map.
+  KC_Vector3f SnapOntoFootMesh(const KC_Vector3f& aPoint)
+  {
+    ZAVO_NavMeshManager* locNavigation = ZAVO_NavMeshManager::GetInstance();
+    ZAVO_Triangle_Container* locMesh =
+      locNavigation && locNavigation->GetNumPathTypes() > 0 ? locNavigation->GetWalkableMesh(0) : nullptr;
+    const KC_Vector2f p(aPoint.x, aPoint.z);
+    if (!locMesh || locMesh->GetTriangle(p))
+      return aPoint;
+    ZAVO_EdgeTriangle* locTriangle = locMesh->GetClosestTriangle(p);
+    if (!locTriangle)
+      return aPoint;
+    KC_Vector2f v[3];
+    locTriangle->GetTriangleVertices(v);
+    KC_Vector2f locBest = v[0];
+    float locBestDistance = 1e31f;
+    for (int i = 0; i < 3; ++i)
+    {
+      const KC_Vector2f q = NearestOnSegment(p, v[i], v[(i + 1) % 3]);
+      const float locDistance = (q - p).Length2();
+      if (locDistance < locBestDistance)
+      {
+        locBestDistance = locDistance;
+        locBest = q;
+      }
+    }
+    const SYCO_Map* locMap = SYCO_Map::GetInstance();
+    return KC_Vector3f(locBest.x, locMap ? locMap->GetY(locBest.x, locBest.y) : aPoint.y, locBest.y);
+  }
 }
 
 SYCO_DEFINE_PERSISTENT(ZAR_Resident)
@@ -131,7 +180,11 @@ bool ZAR_Resident::LeaveBuilding(const KC_Vector3f& aPoint)
     const float locSide = 4.0f * (float)((locId % 10) / 2);
     KC_Vector3f locAt = locDoor + KC_Vector3f(locOut.x * locOutward + locAlong.x * locSide, 0.0f,
                                               locOut.z * locOutward + locAlong.z * locSide);
-    locAt.y = locDoor.y;
+    // Its height from the ground beneath, raised to the water and to the
+    // objects standing there; then onto the soldiers' mesh.
+    const SYCO_Map* locMap = SYCO_Map::GetInstance();
+    locAt.y = locMap ? locMap->GetInvisibleY(locAt.x, locAt.z, true, true) : locDoor.y;
+    locAt = SnapOntoFootMesh(locAt);
     (void)myHost->SetPosition(locAt);
     locBuilding->OnResidentLeft(*myHost);
     locRelations->RemoveRelations(ZAR_BuildingRelation::INSIDE_BUILDING, myHost->GetId(), locBuilding->GetBuildingId());

@@ -1,5 +1,7 @@
 #include "zavg_building.h"
 
+#include "zar_mover.h"
+
 #include "kc_debug.h"
 #include "ki_time.h"
 #include "syco_iplayer.h"
@@ -647,26 +649,54 @@ void ZAVG_Building::OnDestroyed()
   }
 }
 
-KC_Vector3f ZAVG_Building::GetAccessPoint(const KC_Vector3f& aPosition) const
+bool ZAVG_Building::FindAccessPoint(const KC_Vector3f& aPosition, const ZAR_Mover* aMover, KC_Vector3f& anOut) const
 {
-  KC_Vector3f locBest(-1.0f, -1.0f, -1.0f);
+  anOut = KC_Vector3f(-1.0f, -1.0f, -1.0f);
   float locBestDistance = 1e31f;
   for (int i = 0; i < myAccessPoints.Count(); ++i)
   {
-    if (!myAccessPointEnabled[i])
+    if (!myAccessPointEnabled[i] || (aMover && !aMover->IsPassable(myAccessPoints[i])))
       continue;
     const KC_Vector3f d = myAccessPoints[i] - aPosition;
     const float locDistance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     if (locDistance < locBestDistance)
     {
       locBestDistance = locDistance;
-      locBest = myAccessPoints[i];
+      anOut = myAccessPoints[i];
     }
   }
-  if (locBestDistance >= 1e31f)
-    KC_ERROR("Building with no accesible door Name : %d , Position %f %f %f", (int)myBuildingId, myPosition.x,
-             myPosition.y, myPosition.z);
-  return locBest;
+  if (locBestDistance < 1e31f)
+    return true;
+  KC_ERROR("Building with no accesible door Name : %d , Position %f %f %f", (int)myBuildingId, myPosition.x,
+           myPosition.y, myPosition.z);
+  return false;
+}
+
+KC_Vector3f ZAVG_Building::GetAccessPoint(const KC_Vector3f& aPosition) const
+{
+  KC_Vector3f locPoint;
+  (void)FindAccessPoint(aPosition, nullptr, locPoint);
+  return locPoint;
+}
+
+KC_Vector3f ZAVG_Building::GetAccessPoint(const KC_Vector3f& aPosition, const ZAR_Mover& aMover) const
+{
+  KC_Vector3f locPoint;
+  (void)FindAccessPoint(aPosition, &aMover, locPoint);
+  return locPoint;
+}
+
+bool ZAVG_Building::MoveToAccessPoint(ZAR_Mover& aMover) const
+{
+  const ZAR_Unit* locUnit = aMover.GetHost();
+  KC_Vector3f locDoor;
+  if (locUnit && FindAccessPoint(locUnit->GetPosition(), &aMover, locDoor) &&
+      aMover.MoveToPosition(locDoor, 100.0f, 0.0f, 0.0f, false, -1))
+    return true;
+  for (int i = 0; i < myAccessPoints.Count(); ++i)
+    if (myAccessPointEnabled[i] && aMover.MoveToPosition(myAccessPoints[i], 100.0f, 0.0f, 0.0f, false, -1))
+      return true;
+  return false;
 }
 
 bool ZAVG_Building::IsAtAccessPoint(const ZAR_Unit& aUnit) const

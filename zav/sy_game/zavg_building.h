@@ -18,6 +18,7 @@
 class SYCO_IPlayer;
 class ZAR_Player;
 class ZAR_PlayerContainer;
+class ZAR_Mover;
 class ZAR_Unit;
 class ZAR_UnitContainer;
 class ZAVG_Building;
@@ -246,10 +247,18 @@ public:
   // The enabled door nearest to the position (3D), or (-1, -1, -1) when
   // the building has none.
   KC_Vector3f GetAccessPoint(const KC_Vector3f& aPosition) const;
+  // The enabled door nearest to the position (3D) among those the mover can
+  // stand on; (-1, -1, -1), logged, when it can stand on none.
+  KC_Vector3f GetAccessPoint(const KC_Vector3f& aPosition, const ZAR_Mover& aMover) const;
+  // Sends the mover to the door nearest its unit, and when it refuses to
+  // each enabled door in turn; false when it takes none.
+  bool MoveToAccessPoint(ZAR_Mover& aMover) const;
   bool IsAtAccessPoint(const ZAR_Unit& aUnit) const;
   void SetAccessPointEnabled(int anIndex, bool aFlag);
 
 private:
+  // The nearest enabled door (3D) the mover accepts (any, without one).
+  bool FindAccessPoint(const KC_Vector3f& aPosition, const ZAR_Mover* aMover, KC_Vector3f& anOut) const;
   ZAVG_Building(uint32_t aBuildingId, const Layout& aLayout, const KC_Vector3f& aPosition, int aHealth,
                 ZAR_PlayerContainer* somePlayers, ZAR_UnitContainer* someUnits, ZAR_BuildingRelation* someRelations,
                 uint32_t aKey);

@@ -4,6 +4,8 @@
 // test is the formations' column test.
 #include "zar_aiserver.h"
 
+#include <cmath>
+
 #include "ki_time.h"
 #include "navmesh_maps.h"
 #include "sy_aiplayer.h"
@@ -304,4 +306,34 @@ TEST(ZAR_AIServer, TheServerFrameStartsTheBotsAndStepsThemWithTheMatch)
     EXPECT_EQ(a->Count("Tick"), s.myTicks) << s.myClock;
   }
   m.myHarness.myGame->myShuttingDownFlag = false;
+}
+
+// The bots' block layout as the server's transports ask for it: one place
+// of its own per unit, written over the units' positions; counts outside
+// 1..99 are refused and leave the positions as they were.
+TEST(ZAR_AIServer, TheBotsLayOutAGroupForTheServer)
+{
+  BotMatch m;
+  ZAR_Game& locMatch = *m.myHarness.myGame;
+  ASSERT_TRUE(m.myHarness.BuildOpenNavigation());
+  ASSERT_NE(locMatch.SetUpBots(&m.myGame, &m.myWorld), nullptr);
+  ZAR_BotPlayers* locBots = locMatch.GetPlayers().GetBotPlayers();
+  ASSERT_NE(locBots, nullptr);
+  const KC_Vector3f locCentre(300.0f, 0.0f, 300.0f);
+  KC_Vector3f locPositions[4] = {locCentre, locCentre, locCentre, locCentre};
+  const int locPathTypes[4] = {0, 0, 0, 0};
+  ASSERT_TRUE(locBots->PlaceFormation(4, locCentre, 0.0f, 1.0f, locPositions, locPathTypes, 8.0f));
+  for (int i = 0; i < 4; ++i)
+  {
+    EXPECT_TRUE(std::isfinite(locPositions[i].x) && std::isfinite(locPositions[i].z)) << i;
+    for (int k = 0; k < i; ++k)
+    {
+      const float ex = locPositions[i].x - locPositions[k].x, ez = locPositions[i].z - locPositions[k].z;
+      EXPECT_GE(std::sqrt(ex * ex + ez * ez), 1.0f) << i << " " << k;
+    }
+  }
+  KC_Vector3f locUntouched[1] = {KC_Vector3f(1.0f, 2.0f, 3.0f)};
+  EXPECT_FALSE(locBots->PlaceFormation(0, locCentre, 0.0f, 1.0f, locUntouched, locPathTypes, 8.0f));
+  EXPECT_FLOAT_EQ(locUntouched[0].x, 1.0f);
+  EXPECT_FLOAT_EQ(locUntouched[0].z, 3.0f);
 }

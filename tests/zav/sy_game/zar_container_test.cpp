@@ -2,11 +2,13 @@
 // out on the half circle (positions worked out with Python's math from the
 // turn rule), a slot file of too few doors, the 100 s wait that cancels a
 // loading in its order, refusals, passengers dying with their transport,
-// the seats of a crewed position, and the script events of boarding and
-// leaving.
+// the seats of a crewed position, the script events of boarding and
+// leaving, and the drop down an exit spline.
 #include "zar_container.h"
 
 #include "ki_time.h"
+#include "zar_botplayers.h"
+#include "zar_playercontainer.h"
 #include "zar_controlpointcontainer.h"
 #include "zar_player.h"
 #include "zar_serverharness.h"
@@ -16,6 +18,7 @@
 #include "zavo_pythonc.h"
 #include "syco_testsupport.h"
 #include "zav_testutil.h"
+#include "zav_debugcapture.h"
 
 #include <Python.h>
 #include <unistd.h>
@@ -179,6 +182,157 @@ TEST_F(ZarContainer, ASlotFileOfTooFewDoorsLeavesTheTransportDoorless)
     EXPECT_NEAR(locSquad[i]->GetPosition().x, locExpected[i][0], 1e-3f) << i;
     EXPECT_NEAR(locSquad[i]->GetPosition().z, locExpected[i][1], 1e-3f) << i;
   }
+}
+
+namespace
+{
+  // The bots' container as a transport sees it: the layout it was asked
+  // for, answered with fixed places.
+  struct LayingOutBots : ZAR_BotPlayers
+  {
+    bool IsBotBeingRemoved(unsigned) override { return false; }
+    void ConnectBotIfApplicable(int, int) override {}
+    void OnPlayerRemoved(unsigned) override {}
+    void OnUnitRemoved(uint16_t) override {}
+    bool PlaceFormation(int aCount, const KC_Vector3f& aCentre, float aDirectionX, float aDirectionZ,
+                        KC_Vector3f* somePositions, const int* somePathTypes, float aSpacing) override
+    {
+      myCount = aCount;
+      myCentre = aCentre;
+      myDirectionX = aDirectionX;
+      myDirectionZ = aDirectionZ;
+      mySpacing = aSpacing;
+      for (int i = 0; i < aCount; ++i)
+      {
+        myIn.push_back(somePositions[i]);
+        myPathTypes.push_back(somePathTypes[i]);
+        somePositions[i] = KC_Vector3f(100.0f + (float)i, 0.0f, 200.0f);
+      }
+      return true;
+    }
+    int myCount = 0;
+    KC_Vector3f myCentre = KC_Vector3f(0.0f, 0.0f, 0.0f);
+    float myDirectionX = -1.0f, myDirectionZ = -1.0f, mySpacing = 0.0f;
+    std::vector<KC_Vector3f> myIn;
+    std::vector<int> myPathTypes;
+  };
+
+  // The half circle of a radius 2 transport at (500, 500), heading 0, for
+  // four passengers of radius 0.5 (5.5 out, turned by -pi/4 each; Python).
+  const float locHalfCircle[4][2] = {
+    {494.5f, 500.0f}, {496.1109f, 496.1109f}, {500.0f, 494.5f}, {503.8891f, 496.1109f}};
+}
+
+TEST_F(ZarContainer, UnloadAllDownTheExitSplineDropsEveryoneAtTheTransport)
+{
+  ZAR_Unit* locCopter = Make("dropcopter", 0, 500.0f, 500.0f);
+  ASSERT_NE(locCopter, nullptr);
+  ZAR_Container* c = locCopter->GetContainer();
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(c->GetExitSpline(), nullptr);
+  EXPECT_FALSE(c->HasSlotFile());
+  std::vector<ZAR_Unit*> locSquad = Squad(0, 300.0f, 300.0f);
+  ASSERT_EQ(locSquad.size(), 4u);
+  ASSERT_TRUE(c->LoadSquad(locSquad[0]->GetSquadId(), true));
+  ASSERT_TRUE(c->IsFull());
+
+  const KC_Vector3f locAt = locCopter->GetPosition();
+  const float locNow = h->myGame->GetTime();
+  ASSERT_TRUE(c->UnloadAll(false));
+  EXPECT_EQ(Relations().CountRelations(ZAR_Container::KIND_CARRIED, locCopter, nullptr), 0);
+  for (size_t i = 0; i < locSquad.size(); ++i)
+  {
+    ZAR_Unit* u = locSquad[i];
+    // Everyone starts down the spline from the transport itself, seen
+    // again, on the spline's clock (4 s), leaving in relation kind 1.
+    EXPECT_FLOAT_EQ(u->GetPosition().x, locAt.x) << i;
+    EXPECT_FLOAT_EQ(u->GetPosition().z, locAt.z) << i;
+    EXPECT_FALSE(u->IsExcluded()) << i;
+    EXPECT_FLOAT_EQ(u->GetHoverDownStartTime(), locNow) << i;
+    EXPECT_FLOAT_EQ(u->GetHoverDownEndTime(), locNow + 4.0f) << i;
+    EXPECT_TRUE(Relations().HasRelation(ZAR_Container::KIND_LEAVING, u, locCopter)) << i;
+    // Where each will stand: the half circle, kept as boarding positions.
+    ASSERT_EQ(c->GetBoardingPositions().Count(), 4);
+    EXPECT_NEAR(c->GetBoardingPositions()[(int)i].x, locHalfCircle[i][0], 1e-3f) << i;
+    EXPECT_NEAR(c->GetBoardingPositions()[(int)i].z, locHalfCircle[i][1], 1e-3f) << i;
+  }
+
+  // Shot down while they are still on the spline: they die with it, hidden.
+  locCopter->KillBy(ZAR_Unit::NO_UNIT, &h->At(9));
+  for (ZAR_Unit* u : locSquad)
+  {
+    EXPECT_EQ(u->GetState(), ZAR_Unit::STATE_DEAD);
+    EXPECT_TRUE(u->IsExcluded());
+  }
+}
+
+TEST_F(ZarContainer, DownTheSplineTheBotsSpreadTheSquadAroundTheLastExit)
+{
+  LayingOutBots locBots;
+  h->Players().SetBotPlayers(&locBots);
+  ZAR_Unit* locCopter = Make("dropcopter", 0, 500.0f, 500.0f);
+  std::vector<ZAR_Unit*> locSquad = Squad(0, 300.0f, 300.0f);
+  ASSERT_TRUE(locCopter && locSquad.size() == 4u);
+  ZAR_Container* c = locCopter->GetContainer();
+  ASSERT_TRUE(c->LoadSquad(locSquad[0]->GetSquadId(), true));
+  const bool locUnloaded = c->UnloadAll(false);
+  h->Players().SetBotPlayers(nullptr);
+  ASSERT_TRUE(locUnloaded);
+  // One place per passenger around the last exit, facing (0, 1), 8 apart,
+  // every entry of the last passenger's path type.
+  EXPECT_EQ(locBots.myCount, 4);
+  EXPECT_NEAR(locBots.myCentre.x, locHalfCircle[3][0], 1e-3f);
+  EXPECT_NEAR(locBots.myCentre.z, locHalfCircle[3][1], 1e-3f);
+  EXPECT_FLOAT_EQ(locBots.myDirectionX, 0.0f);
+  EXPECT_FLOAT_EQ(locBots.myDirectionZ, 1.0f);
+  EXPECT_FLOAT_EQ(locBots.mySpacing, 8.0f);
+  ASSERT_EQ(locBots.myPathTypes.size(), 4u);
+  for (size_t i = 0; i < 4; ++i)
+  {
+    EXPECT_EQ(locBots.myPathTypes[i], locSquad[3]->GetMoverPathType()) << i;
+    EXPECT_NEAR(locBots.myIn[i].x, locHalfCircle[i][0], 1e-3f) << i;
+    // The layout's places replace the boarding positions.
+    EXPECT_FLOAT_EQ(c->GetBoardingPositions()[(int)i].x, 100.0f + (float)i) << i;
+    EXPECT_FLOAT_EQ(c->GetBoardingPositions()[(int)i].z, 200.0f) << i;
+  }
+}
+
+TEST_F(ZarContainer, OneDropDownTheSplineAndASplineThatCannotBeLoaded)
+{
+  ZAR_Unit* locCopter = Make("dropcopter", 0, 500.0f, 500.0f);
+  std::vector<ZAR_Unit*> locSquad = Squad(0, 300.0f, 300.0f);
+  ASSERT_TRUE(locCopter && locSquad.size() == 4u);
+  ZAR_Container* c = locCopter->GetContainer();
+  ASSERT_TRUE(c->LoadSquad(locSquad[0]->GetSquadId(), true));
+  // The third passenger alone: its half-circle point at the transport's height.
+  ASSERT_TRUE(c->Unload(locSquad[2], false));
+  EXPECT_NEAR(locSquad[2]->GetPosition().x, locHalfCircle[2][0], 1e-3f);
+  EXPECT_NEAR(locSquad[2]->GetPosition().z, locHalfCircle[2][1], 1e-3f);
+  EXPECT_FLOAT_EQ(locSquad[2]->GetPosition().y, locCopter->GetPosition().y);
+  EXPECT_TRUE(Relations().HasRelation(ZAR_Container::KIND_LEAVING, locSquad[2], locCopter));
+  EXPECT_EQ(Relations().CountRelations(ZAR_Container::KIND_CARRIED, locCopter, nullptr), 3);
+
+  // A missing spline file is reported; that transport unloads on the
+  // half circle with no drop and no leaving relation.
+  ZavDebugCapture locLog;
+  ZAR_Unit* locLost = Make("lostspline", 0, 700.0f, 700.0f);
+  ASSERT_NE(locLost, nullptr);
+  EXPECT_EQ(locLog.CountErrors("Failed to load spline path file"), 1);
+  ZAR_Container* l = locLost->GetContainer();
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->GetExitSpline(), nullptr);
+  std::vector<ZAR_Unit*> locOthers = Squad(0, 200.0f, 200.0f);
+  ASSERT_EQ(locOthers.size(), 4u);
+  ASSERT_TRUE(l->LoadSquad(locOthers[0]->GetSquadId(), true));
+  ASSERT_TRUE(l->UnloadAll(false));
+  const KC_Vector3f locAt = locLost->GetPosition();
+  for (size_t i = 0; i < locOthers.size(); ++i)
+  {
+    EXPECT_NEAR(locOthers[i]->GetPosition().x - locAt.x, locHalfCircle[i][0] - 500.0f, 1e-3f) << i;
+    EXPECT_NEAR(locOthers[i]->GetPosition().z - locAt.z, locHalfCircle[i][1] - 500.0f, 1e-3f) << i;
+    EXPECT_FALSE(Relations().HasRelation(ZAR_Container::KIND_LEAVING, locOthers[i], locLost)) << i;
+  }
+  EXPECT_EQ(l->GetBoardingPositions().Count(), 0);
 }
 
 TEST_F(ZarContainer, TheWaitRunsOutAndCancelLoadingLetsTheBoardedOutInItsOrder)

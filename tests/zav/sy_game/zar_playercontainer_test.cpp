@@ -417,6 +417,11 @@ namespace
     }
     void OnPlayerRemoved(unsigned aSlot) override { myCalls.push_back("player " + std::to_string(aSlot)); }
     void OnUnitRemoved(uint16_t aUnitId) override { myCalls.push_back("unit " + std::to_string(aUnitId)); }
+    bool PlaceFormation(int, const KC_Vector3f&, float, float, KC_Vector3f*, const int*, float) override
+    {
+      myCalls.push_back("formation");
+      return false;
+    }
     std::vector<std::string> myCalls;
     std::set<unsigned> myLeavingBots;
   };

@@ -9,6 +9,7 @@
 #include "zar_serverharness.h"
 #include "zar_unit.h"
 #include "zar_unitrelation.h"
+#include "zav_debugcapture.h"
 
 #include <gtest/gtest.h>
 
@@ -344,4 +345,53 @@ TEST_F(ZarSimpleComponents, ARepairOrderTakesTheTargetAndTellsTheOwner)
   EXPECT_FALSE(locCrate->RepairUnit(locDamaged));
   EXPECT_EQ(h->At(0).ValuesOf("RepairerWillRepair").size(), 1u);
   EXPECT_EQ(h->At(0).ValuesOf("RepairerCantRepair").size(), 1u);
+}
+
+TEST_F(ZarSimpleComponents, TheBridgeLayerTakesItsBridgeUpOnceItsDelayHasPassed)
+{
+  ZAR_Unit* u = Make("bridger", 0, 300.0f, 300.0f);
+  ASSERT_NE(u, nullptr);
+  ZAR_BridgeLayer* b = u->GetBridgeLayer();
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b, Component<ZAR_BridgeLayer>(u));
+  EXPECT_EQ(b->GetState(), ZAR_BridgeLayer::STATE_NONE);
+  EXPECT_TRUE(b->CanLayBridge());
+  EXPECT_FALSE(b->IsBusy());
+  EXPECT_FALSE(b->IsBridge());
+  EXPECT_FALSE(b->IsLayingOrLaid());
+  EXPECT_FLOAT_EQ(b->GetDelay(), 3.0f);
+  EXPECT_EQ(b->GetGetYObjectName(), "deck");
+  EXPECT_EQ(b->GetHullA(), nullptr);
+
+  RunUntil(*h, 1.0f);
+  h->myLog.clear();
+  ASSERT_TRUE(u->RemoveBridge());
+  EXPECT_EQ(b->GetState(), ZAR_BridgeLayer::STATE_REMOVING);
+  EXPECT_TRUE(b->IsBusy());
+  EXPECT_FALSE(b->CanLayBridge());
+  EXPECT_NEAR(b->GetStateEndTime(), 4.0, 1e-4);
+  // Every player hears of it; asked again while removing, it refuses.
+  EXPECT_EQ(h->At(0).Count("BridgeLayerWillRemoveBridge"), 1);
+  EXPECT_EQ(h->At(5).Count("BridgeLayerWillRemoveBridge"), 1);
+  EXPECT_FALSE(u->RemoveBridge());
+  EXPECT_EQ(h->At(0).Count("BridgeLayerWillRemoveBridge"), 1);
+  // Removing until the delay has passed, then no bridge.
+  RunUntil(*h, 3.9f);
+  EXPECT_EQ(b->GetState(), ZAR_BridgeLayer::STATE_REMOVING);
+  RunUntil(*h, 4.1f);
+  EXPECT_EQ(b->GetState(), ZAR_BridgeLayer::STATE_NONE);
+  EXPECT_TRUE(b->CanLayBridge());
+  // A unit without a bridge layer takes no bridge up.
+  ZAR_Unit* locTruck = Make("truck", 0, 350.0f, 350.0f);
+  ASSERT_NE(locTruck, nullptr);
+  EXPECT_EQ(locTruck->GetBridgeLayer(), nullptr);
+  EXPECT_FALSE(locTruck->RemoveBridge());
+}
+
+TEST_F(ZarSimpleComponents, ABridgeLayerWhosePathCannotBeReadIsNotMade)
+{
+  ZavDebugCapture locLog;
+  EXPECT_EQ(h->myUnits->CreateUnit(h->Creation("brokenbridger", 0, 300.0f, 300.0f)), nullptr);
+  EXPECT_EQ(locLog.CountErrors("cannot be read"), 1);
+  EXPECT_GE(locLog.CountErrors("failed to create Bridge layer"), 1);
 }

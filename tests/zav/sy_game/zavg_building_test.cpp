@@ -1,10 +1,15 @@
 // Buildings on the harness: entering (through the resident component at a
 // door and directly), one inside relation per unit, full and enemy-held
-// buildings, the squad limit, damage states and the fall, leaving, and the
-// layouts a building is refused for.
+// buildings, the squad limit, damage states and the fall, leaving, the
+// layouts a building is refused for, and the enter order walking a unit to
+// a door its mover can stand on.
 #include "zavg_building.h"
 
 #include "ki_time.h"
+#include "navmesh_maps.h"
+#include "zar_mover.h"
+#include "zar_unitmovertarget.h"
+#include "zav_debugcapture.h"
 #include "zar_player.h"
 #include "zar_serverharness.h"
 #include "zar_unit.h"
@@ -12,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace
@@ -249,4 +256,111 @@ TEST_F(ZavgBuilding, ResidentsTakeTheMatchsShareOfAHit)
   EXPECT_EQ(u->GetHealth(), 25);
   myBuilding->TakeDamage(10, ZAR_Unit::NO_UNIT, -1, &h->At(9), -1, true);
   EXPECT_EQ(u->GetHealth(), 15);
+}
+
+TEST_F(ZavgBuilding, TheEnterOrderWalksToTheNearestDoorTheMoverCanStandOnAndGoesIn)
+{
+  // The north door (500, 510) stands in a blocked box on every path type.
+  const std::vector<ZAVAI_ObstacleBox> locBoxes[3] = {{navtest::MakeBox(500.0f, 510.0f, 3.0f, 3.0f, 0.0f)},
+                                                      {navtest::MakeBox(500.0f, 510.0f, 3.0f, 3.0f, 0.0f)},
+                                                      {navtest::MakeBox(500.0f, 510.0f, 3.0f, 3.0f, 0.0f)}};
+  ASSERT_TRUE(h->BuildNavigation(locBoxes));
+  ZAR_Unit* u = Make("dweller", 0, 500.0f, 540.0f);
+  ASSERT_NE(u, nullptr);
+  ZAR_Mover* m = u->GetMover();
+  ASSERT_NE(m, nullptr);
+  ASSERT_FALSE(m->IsPassable(KC_Vector3f(500.0f, 0.0f, 510.0f)));
+  ASSERT_TRUE(m->IsPassable(KC_Vector3f(510.0f, 0.0f, 500.0f)));
+  // North is nearer (30 against about 41.2), but the mover cannot stand there.
+  const KC_Vector3f locFrom = u->GetPosition();
+  EXPECT_FLOAT_EQ(myBuilding->GetAccessPoint(locFrom).z, 510.0f);
+  const KC_Vector3f locDoor = myBuilding->GetAccessPoint(locFrom, *m);
+  EXPECT_FLOAT_EQ(locDoor.x, 510.0f);
+  EXPECT_FLOAT_EQ(locDoor.z, 500.0f);
+
+  h->myLog.clear();
+  ASSERT_TRUE(u->EnterBuilding(myBuilding.get()));
+  EXPECT_EQ(h->At(0).Count("ResidentWillEnterBuilding"), 1);
+  EXPECT_TRUE(myRelations->HasRelation(ZAR_BuildingRelation::ENTERING, u->GetId(), 700));
+  ASSERT_NE(m->GetTarget(), nullptr);
+  EXPECT_FLOAT_EQ(m->GetTarget()->GetPosition().x, 510.0f);
+  EXPECT_FLOAT_EQ(m->GetTarget()->GetPosition().z, 500.0f);
+  // It walks there and the resident component takes it in at the door.
+  float t = 0.0f;
+  for (int i = 0; i < 3000 && !u->IsInsideBuilding(); ++i)
+  {
+    t += 0.1f;
+    KI_Time::ourCurrentTime = t;
+    h->myUnits->UpdateTick(t, 0.1f);
+  }
+  EXPECT_TRUE(u->IsInsideBuilding());
+  EXPECT_FALSE(myRelations->HasRelation(ZAR_BuildingRelation::ENTERING, u->GetId(), 0));
+  EXPECT_TRUE(myRelations->HasRelation(ZAR_BuildingRelation::INSIDE_BUILDING, u->GetId(), 700));
+  // Already inside: refused.
+  EXPECT_FALSE(u->EnterBuilding(myBuilding.get()));
+  EXPECT_EQ(h->At(0).Count("ResidentCantEnterBuilding"), 1);
+}
+
+TEST_F(ZavgBuilding, NoDoorTheMoverTakesNoBuildingOrNoResidentRefusesTheEnterOrder)
+{
+  ASSERT_TRUE(h->BuildOpenNavigation());
+  ZAR_Unit* u = Make("dweller", 0, 500.0f, 540.0f);
+  ZAR_Unit* locTruck = Make("truck", 0, 560.0f, 560.0f);
+  ASSERT_TRUE(u && locTruck && u->GetMover());
+  h->myLog.clear();
+  // No building, or a unit that cannot live in one.
+  EXPECT_FALSE(u->EnterBuilding(nullptr));
+  EXPECT_FALSE(locTruck->EnterBuilding(myBuilding.get()));
+  EXPECT_EQ(h->At(0).Count("ResidentCantEnterBuilding"), 2);
+  // Both doors shut: no door, a clear error, no relation left behind.
+  myBuilding->SetAccessPointEnabled(0, false);
+  myBuilding->SetAccessPointEnabled(1, false);
+  {
+    ZavDebugCapture locLog;
+    const KC_Vector3f p = myBuilding->GetAccessPoint(u->GetPosition(), *u->GetMover());
+    EXPECT_FLOAT_EQ(p.x, -1.0f);
+    EXPECT_FLOAT_EQ(p.y, -1.0f);
+    EXPECT_FLOAT_EQ(p.z, -1.0f);
+    EXPECT_EQ(locLog.CountErrors("Building with no accesible door"), 1);
+    EXPECT_FALSE(myBuilding->MoveToAccessPoint(*u->GetMover()));
+    EXPECT_FALSE(u->EnterBuilding(myBuilding.get()));
+  }
+  EXPECT_EQ(h->At(0).Count("ResidentCantEnterBuilding"), 3);
+  EXPECT_FALSE(myRelations->HasRelation(ZAR_BuildingRelation::ENTERING, u->GetId(), 0));
+  EXPECT_FALSE(u->IsMoving());
+  // The east door open again: the mover takes it.
+  myBuilding->SetAccessPointEnabled(1, true);
+  EXPECT_TRUE(myBuilding->MoveToAccessPoint(*u->GetMover()));
+  ASSERT_NE(u->GetMover()->GetTarget(), nullptr);
+  EXPECT_FLOAT_EQ(u->GetMover()->GetTarget()->GetPosition().x, 510.0f);
+}
+
+TEST_F(ZavgBuilding, ASoldierLeavingOntoBlockedGroundStepsOntoTheNearestWalkableSpot)
+{
+  ZAR_Unit* u = Make("dweller", 0, 520.0f, 520.0f);
+  ASSERT_NE(u, nullptr);
+  const int id = u->GetId();
+  // Where it would step out of the east door (see the door test above).
+  const float x = 510.0f + 2.0f + (id % 2 ? 4.0f : 0.0f), z = 500.0f - 4.0f * (float)((id % 10) / 2);
+  // Ground blocked 1.5 around that spot on every mesh.
+  const std::vector<ZAVAI_ObstacleBox> locBoxes[3] = {
+    {navtest::MakeBox(x, z, 1.5f, 1.5f, 0.0f)}, {navtest::MakeBox(x, z, 1.5f, 1.5f, 0.0f)},
+    {navtest::MakeBox(x, z, 1.5f, 1.5f, 0.0f)}};
+  ASSERT_TRUE(h->BuildNavigation(locBoxes));
+  ASSERT_NE(u->GetMover(), nullptr);
+  ASSERT_FALSE(u->GetMover()->IsPassable(KC_Vector3f(x, 0.0f, z)));
+  // In at the east door, as the resident component takes it.
+  ASSERT_TRUE(myRelations->CreateRelation(ZAR_BuildingRelation::ENTERING, u->GetId(), 700));
+  (void)u->SetPosition(KC_Vector3f(511.0f, 0.0f, 501.0f));
+  h->myUnits->UpdateTick(0.1f, 0.1f);
+  ASSERT_TRUE(u->IsInsideBuilding());
+  ASSERT_TRUE(u->GetResident()->LeaveBuilding(KC_Vector3f(600.0f, 0.0f, 500.0f)));
+  const KC_Vector3f p = u->GetPosition();
+  // On the outline of the blocked square (where the walkable mesh begins),
+  // no farther than its corner.
+  EXPECT_NEAR(std::max(std::fabs(p.x - x), std::fabs(p.z - z)), 1.5f, 1e-3f) << p.x << " " << p.z;
+  const float locMoved = std::sqrt((p.x - x) * (p.x - x) + (p.z - z) * (p.z - z));
+  EXPECT_GE(locMoved, 1.5f - 1e-3f);
+  EXPECT_LE(locMoved, 1.5f * std::sqrt(2.0f) + 1e-3f);
+  EXPECT_FALSE(u->IsInsideBuilding());
 }

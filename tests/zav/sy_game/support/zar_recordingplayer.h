@@ -45,6 +45,8 @@ public:
   ZAR_RECORDED_EVENT_WITH(ShooterIsAttacking_Pos, uint16_t)
   ZAR_RECORDED_EVENT_WITH(ShooterCantAttack_Unit, uint16_t)
   ZAR_RECORDED_EVENT_WITH(ContainerCantUnload, uint16_t, int)
+  ZAR_RECORDED_EVENT_WITH(ResidentWillEnterBuilding, uint16_t)
+  ZAR_RECORDED_EVENT_WITH(ResidentCantEnterBuilding, uint16_t)
   ZAR_RECORDED_EVENT_WITH(SupportThingReady, int)
   bool SetSupportThingTimer(int aWeaponId, float aTime) override;
   bool RepairerWillRepair(uint16_t aUnitId, int aTargetId) override;

@@ -243,6 +243,8 @@ bool ZAR_ServerHarness::Load()
        "\tNUMBER myRepairedDamagePerTimeInterval 0\n\tNUMBER myCanRepairInfantryFlag 1\n"
        "\tNUMBER myCanRepairVehicleFlag 1\n\tNUMBER myCanRepairAirFlag 1\n\tNUMBER myRepairWhileMovingFlag 0\n"
        "\tNUMBER myAutoAcquireTargetFlag 0\n\tDECIMAL myScriptedDistance 2\n}\n"},
+      {"CLASS BridgeLayer\n{\n\tNUMBER myValue 0\n}\n",
+       "CLASS BridgeLayer\n{\n\tDECIMAL myDelay 0\n\tTEXT myBridgePath\n\tTEXT myBridgeGetYObject\n}\n"},
       {"CLASS Container\n{\n\tNUMBER mySlots 4\n}\n",
        "CLASS Container\n{\n\tNUMBER mySlots 4\n\tNUMBER myCapacity 0\n\tNUMBER myClaimableFlag 0\n"
        "\tNUMBER myContainerType 0\n\tNUMBER myHidePassengersFlag 0\n\tTEXT mySlotFile\n"
@@ -313,6 +315,15 @@ bool ZAR_ServerHarness::Load()
         locSlots += "Key " + std::to_string(k == 0 ? 3 * (d + 1) : 0) + " 0 0\r\n";
     }
     sycotest::WriteFile(myDir.File("twodoors.txt"), locSlots);
+  }
+  {
+    // The exit spline of the drop copter: 10 units straight down in 4 s.
+    std::string locMotion = "LWMO\r\n3\r\n\r\nNumChannels 3\r\n";
+    for (int c = 0; c < 3; ++c)
+      locMotion += "Channel " + std::to_string(c) + "\r\n{ Envelope\r\n  2\r\n  Key " +
+                   std::string(c == 1 ? "10" : "0") + " 0 3 0 0 0 0 0\r\n  Key 0 4 3 0 0 0 0 0\r\n"
+                   "  Behaviors 1 1\r\n}\r\n";
+    sycotest::WriteFile(myDir.File("drop.mot"), locMotion);
   }
   myFolder = new sycotest::WorkingFolder(myDir.Path());
   const std::string locGameData = sycotest::MakeGameData(myDir.Path(), "");
@@ -414,6 +425,21 @@ bool ZAR_ServerHarness::Load()
     TypeText("doorvan", "\t\tmyType GROUND\n\t\tmyHealth 80\n\t\tmyRadius 2\n",
              "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n" +
                Hold("\t\t\t\tmySlotFile " + myDir.File("twodoors.txt") + "\n")) +
+    // A bridge path without a pathing body (the game data itself): an empty
+    // bridge; and one that cannot be read.
+    TypeText("bridger", "\t\tmyType GROUND\n\t\tmyHealth 80\n\t\tmyRadius 2\n",
+             "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n\t\t\tBridgeLayer span\n\t\t\t{\n"
+             "\t\t\t\tmyDelay 3\n\t\t\t\tmyBridgePath " + locGameData + "\n"
+             "\t\t\t\tmyBridgeGetYObject deck\n\t\t\t}\n") +
+    TypeText("brokenbridger", "\t\tmyType GROUND\n\t\tmyHealth 80\n\t\tmyRadius 2\n",
+             "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n\t\t\tBridgeLayer span\n\t\t\t{\n"
+             "\t\t\t\tmyBridgePath " + myDir.File("nosuchbridge.zek") + "\n\t\t\t}\n") +
+    TypeText("dropcopter", "\t\tmyType GROUND\n\t\tmyHealth 80\n\t\tmyRadius 2\n",
+             "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n" +
+               Hold("\t\t\t\tmySplinePathFile " + myDir.File("drop.mot") + "\n\t\t\t\tmySplineMaxTime 4\n")) +
+    TypeText("lostspline", "\t\tmyType GROUND\n\t\tmyHealth 80\n\t\tmyRadius 2\n",
+             "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n" +
+               Hold("\t\t\t\tmySplinePathFile " + myDir.File("nosuch.mot") + "\n")) +
     TypeText("trooper", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
              "\t\t\tInfantryMover move\n\t\t\t{\n\t\t\t}\n" + Boards()) +
     TypeText("sergeant", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
