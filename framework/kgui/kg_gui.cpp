@@ -323,8 +323,10 @@ namespace
 bool KG_Gui::UpdateInternal(KG_Device* aDevice, KG_Handler* aHandler, KG_Event* anEvent)
 {
   const uint32_t locContextDown = KG_EVENT_BUTTON_DOWN << 1;
+  // Most frames no menu is filled: no call.
   bool locDone = false;
-  UpdateContextMenus(aDevice, aHandler, anEvent, &locDone);
+  if (KG_ContextMenu::GetNumFilled() != 0)
+    UpdateContextMenus(aDevice, aHandler, anEvent, &locDone);
   if (locDone)
     return true;
 
