@@ -185,21 +185,6 @@ void KG_GuiAnimator::SetAnimation(const char* aName)
   myAppliedValid = false;
 }
 
-void KG_GuiAnimator::SetTime(float aTime)
-{
-  if (aTime <= 0.0f)
-    myTime = 0.0f;
-  else
-    myTime = aTime > myLength ? myLength : aTime;
-}
-
-void KG_GuiAnimator::Advance(float aFrameSeconds)
-{
-  if (myState != STATE_PLAYING)
-    return;
-  SetTime(myTime + (aFrameSeconds < MAX_FRAME_STEP ? aFrameSeconds : MAX_FRAME_STEP));
-}
-
 void KG_GuiAnimator::Apply(KG_Widget* aWidget) const
 {
   float p = myTime * myInvLength;
@@ -220,11 +205,8 @@ void KG_GuiAnimator::ApplyToChildren(KG_Gui* aGui) const
     Apply(aGui->GetWidget(i));
 }
 
-void KG_GuiAnimator::ApplyToChildrenIfChanged(KG_Gui* aGui)
+void KG_GuiAnimator::ApplyToChildrenNow(KG_Gui* aGui)
 {
-  if (myAppliedValid && myAppliedTime == myTime && myAppliedReverse == myReverseFlag &&
-      myAppliedGeneration == KG_WidgetAnimation::ourKeyGeneration)
-    return;
   ApplyToChildren(aGui);
   myAppliedTime = myTime;
   myAppliedReverse = myReverseFlag;

@@ -76,8 +76,13 @@ public:
   KG_GuiAnimator();
 
   void SetAnimation(const char* aName);
-  void SetTime(float aTime);
-  void Advance(float aFrameSeconds);
+  // Inline: every playing page steps its animation each frame.
+  void SetTime(float aTime) { myTime = aTime <= 0.0f ? 0.0f : (aTime > myLength ? myLength : aTime); }
+  void Advance(float aFrameSeconds)
+  {
+    if (myState == STATE_PLAYING)
+      SetTime(myTime + (aFrameSeconds < MAX_FRAME_STEP ? aFrameSeconds : MAX_FRAME_STEP));
+  }
   void Apply(KG_Widget* aWidget) const;
   void ApplyToChildren(KG_Gui* aGui) const;
   void SetLength(const char* aName, float aSeconds);
@@ -86,7 +91,12 @@ public:
   void LoadAnimations(KG_Gui* aGui, const char* aScript);
   // Apply to every direct child of the page unless the widgets already show
   // this animation at this time (nothing to do for a finished animation).
-  void ApplyToChildrenIfChanged(KG_Gui* aGui);
+  void ApplyToChildrenIfChanged(KG_Gui* aGui)
+  {
+    if (!myAppliedValid || myAppliedTime != myTime || myAppliedReverse != myReverseFlag ||
+        myAppliedGeneration != KG_WidgetAnimation::ourKeyGeneration)
+      ApplyToChildrenNow(aGui);
+  }
   void Invalidate() { myAppliedValid = false; }
 
   KC_String myName;
@@ -104,6 +114,7 @@ private:
     float mySeconds;
   };
   int FindLength(const char* aName, int& anInsertOut) const;
+  void ApplyToChildrenNow(KG_Gui* aGui);
   KC_GrowingArray<Length> myLengths;
   float myAppliedTime;
   unsigned myAppliedGeneration;

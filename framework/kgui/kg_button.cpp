@@ -320,6 +320,9 @@ void KG_Button::Draw()
     locPrefab = myPrefabs[locState];
     locDrawPrefab = locBitmap == -1 || myFramedBitmapFlag;
   }
+  // A button without a face, a picture or text queues nothing.
+  if (!(locDrawPrefab && locPrefab >= 0) && locBitmap == -1 && myRows.Count() == 0)
+    return;
   const uint32_t locDrawColor = ApplyAlpha(locColor);
   if (locDrawPrefab && locPrefab >= 0)
     locDrawer->DrawPrefab(uint32_t(locPrefab), locRect, locDrawColor, false);

@@ -288,7 +288,7 @@ namespace
     PAGEKIND_UNKNOWN = 0,
     PAGEKIND_BASE = 1,     // the widget base itself: drawn, hit-tested and left in place
     PAGEKIND_HOVER = 2,    // a text label: hit-tested and left in place
-    PAGEKIND_HITTEST = 3,  // a button or movie: hit-tested in place, its own cursor leave
+    PAGEKIND_HITTEST = 3,  // a button or movie: hit-tested in place; its leave goes back up
     PAGEKIND_OTHER = 4     // virtual calls only
   };
 
@@ -318,19 +318,15 @@ namespace
   {
     return aKind != PAGEKIND_OTHER;
   }
-
-  // Whether a widget also leaves the cursor as the base type does.
-  bool HasBaseLeave(uint8_t aKind)
-  {
-    return aKind == PAGEKIND_BASE || aKind == PAGEKIND_HOVER;
-  }
 }
 
 bool KG_Gui::UpdateInternal(KG_Device* aDevice, KG_Handler* aHandler, KG_Event* anEvent)
 {
   const uint32_t locContextDown = KG_EVENT_BUTTON_DOWN << 1;
+  // Most frames no menu is filled: no call.
   bool locDone = false;
-  UpdateContextMenus(aDevice, aHandler, anEvent, &locDone);
+  if (KG_ContextMenu::GetNumFilled() != 0)
+    UpdateContextMenus(aDevice, aHandler, anEvent, &locDone);
   if (locDone)
     return true;
 
@@ -358,7 +354,6 @@ bool KG_Gui::UpdateInternal(KG_Device* aDevice, KG_Handler* aHandler, KG_Event* 
     }
     bool locHit;
     const uint8_t locKind = PageKind(w);
-    const bool locBaseLeave = HasBaseLeave(locKind);
     if (locCapture)
       locHit = false;
     else if (HasBaseHitTest(locKind))
@@ -385,11 +380,17 @@ bool KG_Gui::UpdateInternal(KG_Device* aDevice, KG_Handler* aHandler, KG_Event* 
     if (!locHit || w->myIgnoreEvents)
     {
       // CursorLeave does nothing for a hidden widget, nor the base
-      // OnCursorLeave for one not hovered: no other code runs.
-      if (w->myStatus != KG_Widget::WIDGETSTATUS_HIDDEN && (!locBaseLeave || w->IsHovered()))
+      // OnCursorLeave for one not hovered: no other code runs. A button or
+      // movie not hovered only goes back up, as its own leave would do.
+      if (w->myStatus != KG_Widget::WIDGETSTATUS_HIDDEN)
       {
-        w->CursorLeave(anEvent);
-        locCursorRead = false;
+        if (w->IsHovered() || locKind == PAGEKIND_OTHER)
+        {
+          w->CursorLeave(anEvent);
+          locCursorRead = false;
+        }
+        else if (locKind == PAGEKIND_HITTEST)
+          static_cast<KG_Button*>(w)->SetState(KG_Button::STATE_UP);
       }
     }
     else

@@ -260,6 +260,9 @@ void KG_TextLabel::Draw()
     return;
   if (!HasDrawLines())
     BuildDrawLines();
+  // An empty label (or one of empty rows) queues nothing.
+  if (myDrawLines.empty())
+    return;
   const float locClip[4] = {myX, myY, myX + myWidth, myY + myHeight};
   // The common label: one line at the top left, which needs neither its
   // width nor the font height.

@@ -10,6 +10,7 @@
 #include "kg_textinput.h"
 #include "kg_textlabel.h"
 #include "kg_textlist.h"
+#include "kg_video.h"
 
 #include "kc_stringutils.h"
 #include "kg_factory.h"
@@ -175,6 +176,64 @@ TEST_F(KG_WidgetsTest, AButtonReportsPressesAndReleasesOnlyWhereTheyBelong)
       if ((s.myFlags & 0x20000) && s.myWidgetId == Id("b"))
         ++locChanges;
     EXPECT_EQ(locChanges, c.myChanges);
+  }
+}
+
+TEST_F(KG_WidgetsTest, AButtonOrMovieTheCursorLeavesGoesBackUpAndOnlyAHoveredOneIsToldOnce)
+{
+  ASSERT_TRUE(Load("leave", {{"A", "A", {{"b", 100, 100, 200, 100, locButtonLook, "SYP_Button"}}}}));
+  ASSERT_TRUE(myManager->ActivateGui(Id("A"), KG_NOTAGUI));
+  auto* b = Widget<KG_Button>("A", "b");
+  ASSERT_NE(b, nullptr);
+  // A movie beside it, right of the button: design 400..500.
+  auto* v = new KG_Video(Gui("A"), Id("v"));
+  static_cast<KG_Widget*>(v)->Init(400, 100, 100, 100, false, nullptr, nullptr, nullptr, false);
+  Gui("A")->AddWidget(v);
+  const auto locLost = [] {
+    int n = 0;
+    for (const std::string& s : locCalls)
+      n += s == "OnWidgetLostFocus";
+    return n;
+  };
+
+  struct Case
+  {
+    const char* myWhat;
+    KG_Button* myWidget;
+    float myHoverX;  // where the cursor hovers first; 0: nowhere on it
+    int myStateBefore, myStatus;
+    int myStateAfter, myLost;
+  };
+  const Case locCases[] = {
+    {"a hovered button left: told once, up", b, 200, -1, 0, KG_Button::STATE_UP, 1},
+    {"a pressed-looking button never hovered: up, not told", b, 0, KG_Button::STATE_DOWN, 0, KG_Button::STATE_UP, 0},
+    {"an inside-looking disabled button: up, not told", b, 0, KG_Button::STATE_INSIDE, 1, KG_Button::STATE_UP, 0},
+    {"a hidden button keeps its state", b, 0, KG_Button::STATE_DOWN, 2, KG_Button::STATE_DOWN, 0},
+    {"a hovered movie left: told once, up", v, 450, -1, 0, KG_Button::STATE_UP, 1},
+    {"a movie never hovered: up, not told", v, 0, KG_Button::STATE_DOWN, 0, KG_Button::STATE_UP, 0},
+    {"a hidden movie keeps its state", v, 0, KG_Button::STATE_INSIDE, 2, KG_Button::STATE_INSIDE, 0},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myWhat);
+    b->SetStatus(0);
+    v->SetStatus(0);
+    Frame(700, 600, '-');
+    c.myWidget->SetStatus(c.myStatus);
+    if (c.myHoverX > 0.0f)
+    {
+      Frame(c.myHoverX, 150, '-');
+      ASSERT_TRUE(c.myWidget->IsHovered());
+    }
+    else
+      c.myWidget->SetState(c.myStateBefore);
+    locCalls.clear();
+    // Two frames away from both: the second changes nothing more.
+    Frame(700, 600, '-');
+    Frame(700, 600, '-');
+    EXPECT_EQ(c.myWidget->GetState(), c.myStateAfter);
+    EXPECT_FALSE(c.myWidget->IsHovered());
+    EXPECT_EQ(locLost(), c.myLost);
   }
 }
 
