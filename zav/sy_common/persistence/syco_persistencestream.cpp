@@ -622,15 +622,43 @@ private:
     if (!U32(locMembers) || locMembers > Remaining() / 8)
       return Damaged("member count past the end");
     uint8_t* locRecords = myCur;
-    myKeys.clear();
+    // Lumps of one class mostly hold the same kinds and names in the same
+    // order as the lump before: then their names are as distinct as its.
+    const uint8_t* locPrevious = myPreviousCount == locMembers ? myPreviousRecords : nullptr;
     for (uint32_t i = 0; i < locMembers; ++i)
+    {
+      uint8_t* locRecord = myCur;
       if (!CheckMember())
         return false;
+      if (locPrevious)
+        locPrevious = SameKindAndName(locRecord, locPrevious);
+    }
+    uint8_t locDistinct = 1;
+    if (locMembers > 0)
+    {
+      if (locPrevious)
+        locDistinct = myPreviousDistinct;
+      else
+      {
+        myKeys.clear();
+        uint8_t* p = locRecords;
+        for (uint32_t i = 0; i < locMembers; ++i)
+        {
+          const StoredRecord r = Decode(p);
+          myKeys.push_back(RecordKey(r.myKind, r.myName, r.myNameBytes));
+          p = r.myNext;
+        }
+        locDistinct = AllDistinct(myKeys.data(), myKeys.size()) ? 1 : 2;
+      }
+      myPreviousRecords = locRecords;
+      myPreviousCount = locMembers;
+      myPreviousDistinct = locDistinct;
+    }
     void* locPlace = myDirectory.Take(sizeof(Lump), alignof(Lump));
     if (!locPlace)
       return false;
     Lump* locLump = new (locPlace) Lump(locKey, myDirectory, locMembers ? locRecords : nullptr, locMembers);
-    locLump->myStoredDistinct = AllDistinct(myKeys.data(), myKeys.size()) ? 1 : 2;
+    locLump->myStoredDistinct = locDistinct;
     if (!aDatabase.myLumps.Add(locLump))
       return false;
     // A dynamic member takes at least 20 bytes.
@@ -655,10 +683,8 @@ private:
       KC_ERROR("SYCO_PersistenceDatabaseReadLump::Init(): invalid member type encountered (%d)", (int)locKind);
       return false;
     }
-    uint8_t* locName = myCur + 4;
     if (!SkipText())
       return Damaged("member name past the end");
-    myKeys.push_back(RecordKey(locKind, locName, (uint32_t)(myCur - locName)));
     uint32_t locValue;
     switch (locKind)
     {
@@ -684,6 +710,30 @@ private:
         return Damaged("member record past the end");
       return true;
     }
+  }
+
+  // The record after aPrevious when the checked record aRecord has the
+  // same kind and name bytes as the checked record aPrevious, else null.
+  // Both lie in the stream's copy, which has 8 bytes behind its end.
+  static const uint8_t* SameKindAndName(const uint8_t* aRecord, const uint8_t* aPrevious)
+  {
+    uint64_t a, b;
+    memcpy(&a, aRecord, 8);
+    memcpy(&b, aPrevious, 8);
+    if (a != b)
+      return nullptr;
+    const uint32_t n = StoredU32(aRecord + 4);
+    if (n <= 8)
+    {
+      memcpy(&a, aRecord + 8, 8);
+      memcpy(&b, aPrevious + 8, 8);
+      const uint64_t locMask = n ? ~0ull >> (64 - 8 * n) : 0;
+      if ((a ^ b) & locMask)
+        return nullptr;
+    }
+    else if (memcmp(aRecord + 8, aPrevious + 8, n) != 0)
+      return nullptr;
+    return Decode(const_cast<uint8_t*>(aPrevious)).myNext;
   }
 
   // One dynamic member: its type and key, then its parameters, wide
@@ -743,6 +793,11 @@ private:
   uint8_t* myEnd = nullptr;
   // The keys of the kinds and names of the lump being read.
   std::vector<uint64_t> myKeys;
+  // The records of the last lump read with member records, how many, and
+  // whether their kinds and names are distinct (1 yes, 2 no).
+  const uint8_t* myPreviousRecords = nullptr;
+  uint32_t myPreviousCount = 0;
+  uint8_t myPreviousDistinct = 1;
 };
 
 SYCO_ReadText<KC_LocChar> SYCO_PersistenceDatabaseReadLump::CopyLocText(SYCO_PersistenceDirectoryRead& aDirectory,
