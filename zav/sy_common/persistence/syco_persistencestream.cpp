@@ -387,13 +387,19 @@ namespace
     uint8_t* myNext;
   };
 
-  inline StoredRecord Decode(uint8_t* aRecord)
+  __attribute__((always_inline)) inline StoredRecord Decode(uint8_t* aRecord)
   {
     StoredRecord r;
     r.myKind = StoredU32(aRecord);
     r.myNameBytes = StoredU32(aRecord + 4);
     r.myName = aRecord + 8;
     r.myValue = r.myName + r.myNameBytes;
+    // Memory records first: most members are.
+    if (r.myKind == SYCO_MEMBER_MEMORY)
+    {
+      r.myNext = r.myValue + 4 + StoredU32(r.myValue);
+      return r;
+    }
     switch (r.myKind)
     {
     case SYCO_MEMBER_LOCSTRING: r.myNext = r.myValue + 2 + 2 * (uint32_t)(r.myValue[0] | (r.myValue[1] << 8)); break;
