@@ -419,6 +419,18 @@ namespace
     return n;
   }
 
+  // Whether bytes 8 to aCount of a and b are equal, aCount over 8 (their
+  // first 8 bytes already compared).
+  inline bool TailIs(const void* a, const void* b, uint32_t aCount)
+  {
+    if (aCount > 16)
+      return memcmp(static_cast<const uint8_t*>(a) + 8, static_cast<const uint8_t*>(b) + 8, aCount - 8) == 0;
+    uint64_t x, y;
+    memcpy(&x, static_cast<const uint8_t*>(a) + aCount - 8, 8);
+    memcpy(&y, static_cast<const uint8_t*>(b) + aCount - 8, 8);
+    return x == y;
+  }
+
   // Whether the stored name is aName.
   bool NameIs(const StoredRecord& aRecord, const char* aName)
   {
@@ -729,15 +741,15 @@ private:
     if (a != b)
       return nullptr;
     const uint32_t n = StoredU32(aRecord + 4);
+    memcpy(&a, aRecord + 8, 8);
+    memcpy(&b, aPrevious + 8, 8);
     if (n <= 8)
     {
-      memcpy(&a, aRecord + 8, 8);
-      memcpy(&b, aPrevious + 8, 8);
       const uint64_t locMask = n ? ~0ull >> (64 - 8 * n) : 0;
       if ((a ^ b) & locMask)
         return nullptr;
     }
-    else if (memcmp(aRecord + 8, aPrevious + 8, n) != 0)
+    else if (a != b || !TailIs(aRecord + 8, aPrevious + 8, n))
       return nullptr;
     return Decode(const_cast<uint8_t*>(aPrevious)).myNext;
   }
@@ -839,7 +851,7 @@ const uint8_t* SYCO_PersistenceDatabaseReadLump::FindStoredValue(uint32_t aKind,
       memcpy(&locHead, r.myName, 8);
       if (n < 8)
         locHead &= n ? ~0ull >> (64 - 8 * n) : 0;
-      if (locHead == aMember.myNameHead && (n <= 8 || memcmp(r.myName + 8, aMember.myName.GetString() + 8, n - 8) == 0))
+      if (locHead == aMember.myNameHead && (n <= 8 || TailIs(r.myName, aMember.myName.GetString(), n)))
       {
         myStoredNext = r.myNext;
         ++myStoredNextIndex;

@@ -640,7 +640,7 @@ namespace
 SYCO_DEFINE_PERSISTENT(TestLongNames)
 
 // A lump that follows one of as many records, alike but for one kind or one
-// byte of one name (the first 8 or a later one), still gives the first
+// byte of one name (among its first 8 or after them), still gives the first
 // record of a name twice: lump 1 has distinct names, lump 2 the near copy
 // with a name twice, lump 3 the same bytes as lump 2.
 TEST_F(SycoPersistenceTest, NeighbourLumpsAlikeButForOneByteKeepTheFirstRecordOfAName)
@@ -665,6 +665,10 @@ TEST_F(SycoPersistenceTest, NeighbourLumpsAlikeButForOneByteKeepTheFirstRecordOf
      {6, 5}},
     {"long names, the last byte", "TestLongNames",
      {{1, "position_y", 5}, {1, "position_x", 6}, {1, "position_z", 7}},
+     {{1, "position_y", 5}, {1, "position_x", 6}, {1, "position_y", 7}},
+     {6, 5}},
+    {"long names, the first byte", "TestLongNames",
+     {{1, "position_y", 5}, {1, "position_x", 6}, {1, "Position_y", 7}},
      {{1, "position_y", 5}, {1, "position_x", 6}, {1, "position_y", 7}},
      {6, 5}},
   };
