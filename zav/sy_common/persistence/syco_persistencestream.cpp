@@ -693,6 +693,22 @@ private:
   // One member record: its kind, its name and the value of that kind.
   bool CheckMember()
   {
+    // A whole memory record in the bytes left, the common case, in one
+    // step; anything else (or a damage) goes the checked way below.
+    const uint64_t locLeft = Remaining();
+    if (locLeft >= 12 && StoredU32(myCur) == SYCO_MEMBER_MEMORY)
+    {
+      const uint64_t locName = StoredU32(myCur + 4);
+      if (12 + locName <= locLeft)
+      {
+        const uint64_t locRecord = 12 + locName + StoredU32(myCur + 8 + locName);
+        if (locRecord <= locLeft)
+        {
+          myCur += locRecord;
+          return true;
+        }
+      }
+    }
     uint32_t locKind;
     if (!U32(locKind))
       return Damaged("truncated member");
