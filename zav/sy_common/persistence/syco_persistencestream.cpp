@@ -387,13 +387,19 @@ namespace
     uint8_t* myNext;
   };
 
-  inline StoredRecord Decode(uint8_t* aRecord)
+  __attribute__((always_inline)) inline StoredRecord Decode(uint8_t* aRecord)
   {
     StoredRecord r;
     r.myKind = StoredU32(aRecord);
     r.myNameBytes = StoredU32(aRecord + 4);
     r.myName = aRecord + 8;
     r.myValue = r.myName + r.myNameBytes;
+    // Memory records first: most members are.
+    if (r.myKind == SYCO_MEMBER_MEMORY)
+    {
+      r.myNext = r.myValue + 4 + StoredU32(r.myValue);
+      return r;
+    }
     switch (r.myKind)
     {
     case SYCO_MEMBER_LOCSTRING: r.myNext = r.myValue + 2 + 2 * (uint32_t)(r.myValue[0] | (r.myValue[1] << 8)); break;
@@ -411,6 +417,18 @@ namespace
     while (n < aCount && someBytes[n] != 0)
       ++n;
     return n;
+  }
+
+  // Whether bytes 8 to aCount of a and b are equal, aCount over 8 (their
+  // first 8 bytes already compared).
+  inline bool TailIs(const void* a, const void* b, uint32_t aCount)
+  {
+    if (aCount > 16)
+      return memcmp(static_cast<const uint8_t*>(a) + 8, static_cast<const uint8_t*>(b) + 8, aCount - 8) == 0;
+    uint64_t x, y;
+    memcpy(&x, static_cast<const uint8_t*>(a) + aCount - 8, 8);
+    memcpy(&y, static_cast<const uint8_t*>(b) + aCount - 8, 8);
+    return x == y;
   }
 
   // Whether the stored name is aName.
@@ -622,15 +640,43 @@ private:
     if (!U32(locMembers) || locMembers > Remaining() / 8)
       return Damaged("member count past the end");
     uint8_t* locRecords = myCur;
-    myKeys.clear();
+    // Lumps of one class mostly hold the same kinds and names in the same
+    // order as the lump before: then their names are as distinct as its.
+    const uint8_t* locPrevious = myPreviousCount == locMembers ? myPreviousRecords : nullptr;
     for (uint32_t i = 0; i < locMembers; ++i)
+    {
+      uint8_t* locRecord = myCur;
       if (!CheckMember())
         return false;
+      if (locPrevious)
+        locPrevious = SameKindAndName(locRecord, locPrevious);
+    }
+    uint8_t locDistinct = 1;
+    if (locMembers > 0)
+    {
+      if (locPrevious)
+        locDistinct = myPreviousDistinct;
+      else
+      {
+        myKeys.clear();
+        uint8_t* p = locRecords;
+        for (uint32_t i = 0; i < locMembers; ++i)
+        {
+          const StoredRecord r = Decode(p);
+          myKeys.push_back(RecordKey(r.myKind, r.myName, r.myNameBytes));
+          p = r.myNext;
+        }
+        locDistinct = AllDistinct(myKeys.data(), myKeys.size()) ? 1 : 2;
+      }
+      myPreviousRecords = locRecords;
+      myPreviousCount = locMembers;
+      myPreviousDistinct = locDistinct;
+    }
     void* locPlace = myDirectory.Take(sizeof(Lump), alignof(Lump));
     if (!locPlace)
       return false;
     Lump* locLump = new (locPlace) Lump(locKey, myDirectory, locMembers ? locRecords : nullptr, locMembers);
-    locLump->myStoredDistinct = AllDistinct(myKeys.data(), myKeys.size()) ? 1 : 2;
+    locLump->myStoredDistinct = locDistinct;
     if (!aDatabase.myLumps.Add(locLump))
       return false;
     // A dynamic member takes at least 20 bytes.
@@ -647,6 +693,22 @@ private:
   // One member record: its kind, its name and the value of that kind.
   bool CheckMember()
   {
+    // A whole memory record in the bytes left, the common case, in one
+    // step; anything else (or a damage) goes the checked way below.
+    const uint64_t locLeft = Remaining();
+    if (locLeft >= 12 && StoredU32(myCur) == SYCO_MEMBER_MEMORY)
+    {
+      const uint64_t locName = StoredU32(myCur + 4);
+      if (12 + locName <= locLeft)
+      {
+        const uint64_t locRecord = 12 + locName + StoredU32(myCur + 8 + locName);
+        if (locRecord <= locLeft)
+        {
+          myCur += locRecord;
+          return true;
+        }
+      }
+    }
     uint32_t locKind;
     if (!U32(locKind))
       return Damaged("truncated member");
@@ -655,10 +717,8 @@ private:
       KC_ERROR("SYCO_PersistenceDatabaseReadLump::Init(): invalid member type encountered (%d)", (int)locKind);
       return false;
     }
-    uint8_t* locName = myCur + 4;
     if (!SkipText())
       return Damaged("member name past the end");
-    myKeys.push_back(RecordKey(locKind, locName, (uint32_t)(myCur - locName)));
     uint32_t locValue;
     switch (locKind)
     {
@@ -684,6 +744,30 @@ private:
         return Damaged("member record past the end");
       return true;
     }
+  }
+
+  // The record after aPrevious when the checked record aRecord has the
+  // same kind and name bytes as the checked record aPrevious, else null.
+  // Both lie in the stream's copy, which has 8 bytes behind its end.
+  static const uint8_t* SameKindAndName(const uint8_t* aRecord, const uint8_t* aPrevious)
+  {
+    uint64_t a, b;
+    memcpy(&a, aRecord, 8);
+    memcpy(&b, aPrevious, 8);
+    if (a != b)
+      return nullptr;
+    const uint32_t n = StoredU32(aRecord + 4);
+    memcpy(&a, aRecord + 8, 8);
+    memcpy(&b, aPrevious + 8, 8);
+    if (n <= 8)
+    {
+      const uint64_t locMask = n ? ~0ull >> (64 - 8 * n) : 0;
+      if ((a ^ b) & locMask)
+        return nullptr;
+    }
+    else if (a != b || !TailIs(aRecord + 8, aPrevious + 8, n))
+      return nullptr;
+    return Decode(const_cast<uint8_t*>(aPrevious)).myNext;
   }
 
   // One dynamic member: its type and key, then its parameters, wide
@@ -743,6 +827,11 @@ private:
   uint8_t* myEnd = nullptr;
   // The keys of the kinds and names of the lump being read.
   std::vector<uint64_t> myKeys;
+  // The records of the last lump read with member records, how many, and
+  // whether their kinds and names are distinct (1 yes, 2 no).
+  const uint8_t* myPreviousRecords = nullptr;
+  uint32_t myPreviousCount = 0;
+  uint8_t myPreviousDistinct = 1;
 };
 
 SYCO_ReadText<KC_LocChar> SYCO_PersistenceDatabaseReadLump::CopyLocText(SYCO_PersistenceDirectoryRead& aDirectory,
@@ -778,7 +867,7 @@ const uint8_t* SYCO_PersistenceDatabaseReadLump::FindStoredValue(uint32_t aKind,
       memcpy(&locHead, r.myName, 8);
       if (n < 8)
         locHead &= n ? ~0ull >> (64 - 8 * n) : 0;
-      if (locHead == aMember.myNameHead && (n <= 8 || memcmp(r.myName + 8, aMember.myName.GetString() + 8, n - 8) == 0))
+      if (locHead == aMember.myNameHead && (n <= 8 || TailIs(r.myName, aMember.myName.GetString(), n)))
       {
         myStoredNext = r.myNext;
         ++myStoredNextIndex;

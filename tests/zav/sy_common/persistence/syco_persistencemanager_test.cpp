@@ -622,6 +622,111 @@ TEST_F(SycoPersistenceTest, RecordsAreFoundByNameInAnySavedOrder)
   }
 }
 
+namespace
+{
+  // Two int members with names longer than 8 bytes, alike up to their last.
+  class TestLongNames : public SYCO_Persistent<TestLongNames>
+  {
+  public:
+    explicit TestLongNames(uint32_t aKey = 0) : SYCO_Persistent<TestLongNames>(aKey), myX(-1), myY(-1)
+    {
+      AddMemoryMember("position_x", &myX, sizeof(myX));
+      AddMemoryMember("position_y", &myY, sizeof(myY));
+      LoadMembers();
+    }
+    int32_t myX, myY;
+  };
+}
+SYCO_DEFINE_PERSISTENT(TestLongNames)
+
+// A lump that follows one of as many records, alike but for one kind or one
+// byte of one name (among its first 8 or after them), still gives the first
+// record of a name twice: lump 1 has distinct names, lump 2 the near copy
+// with a name twice, lump 3 the same bytes as lump 2.
+TEST_F(SycoPersistenceTest, NeighbourLumpsAlikeButForOneByteKeepTheFirstRecordOfAName)
+{
+  struct Record
+  {
+    uint32_t myKind;
+    std::string myName;
+    int32_t myValue;
+  };
+  struct Case
+  {
+    const char* myWhat;
+    const char* myClass;
+    std::vector<Record> myFirst, mySecond;
+    int32_t myExpected[2];
+  };
+  const std::vector<Case> locCases = {
+    {"short names, one byte", "TestPair", {{1, "b", 5}, {1, "a", 6}, {1, "c", 7}}, {{1, "b", 5}, {1, "a", 6}, {1, "b", 7}},
+     {6, 5}},
+    {"short names, one kind", "TestPair", {{1, "b", 5}, {1, "a", 6}, {4, "b", 0}}, {{1, "b", 5}, {1, "a", 6}, {1, "b", 7}},
+     {6, 5}},
+    {"long names, the last byte", "TestLongNames",
+     {{1, "position_y", 5}, {1, "position_x", 6}, {1, "position_z", 7}},
+     {{1, "position_y", 5}, {1, "position_x", 6}, {1, "position_y", 7}},
+     {6, 5}},
+    {"long names, the first byte", "TestLongNames",
+     {{1, "position_y", 5}, {1, "position_x", 6}, {1, "Position_y", 7}},
+     {{1, "position_y", 5}, {1, "position_x", 6}, {1, "position_y", 7}},
+     {6, 5}},
+  };
+  for (const Case& c : locCases)
+  {
+    StreamBytes b;
+    b.U32(1).Sized(c.myClass).U32(3);
+    for (uint32_t locKey = 1; locKey <= 3; ++locKey)
+    {
+      const std::vector<Record>& locRecords = locKey == 1 ? c.myFirst : c.mySecond;
+      b.U32(locKey).U32((uint32_t)locRecords.size());
+      for (const Record& r : locRecords)
+      {
+        // A time record holds its 4 bytes without a size.
+        b.U32(r.myKind).Sized(r.myName);
+        if (r.myKind == 1)
+          b.U32(4);
+        b.U32((uint32_t)(r.myValue + (int32_t)locKey * 100));
+      }
+      b.U32(0);
+    }
+    ASSERT_TRUE(SycoWriteBinaryFile(myDir.File("near.sav"), b.myBytes));
+    ASSERT_TRUE(StartLoad("near.sav")) << c.myWhat;
+    int32_t locValues[3][2];
+    if (std::string(c.myClass) == "TestPair")
+    {
+      std::vector<std::unique_ptr<TestPair>> locObjects;
+      for (uint32_t locKey = 1; locKey <= 3; ++locKey)
+        locObjects.emplace_back(new TestPair(locKey));
+      ASSERT_TRUE(SYCO_PersistenceManager::FinishLoad());
+      for (int k = 0; k < 3; ++k)
+      {
+        locValues[k][0] = locObjects[(size_t)k]->myA;
+        locValues[k][1] = locObjects[(size_t)k]->myB;
+      }
+    }
+    else
+    {
+      std::vector<std::unique_ptr<TestLongNames>> locObjects;
+      for (uint32_t locKey = 1; locKey <= 3; ++locKey)
+        locObjects.emplace_back(new TestLongNames(locKey));
+      ASSERT_TRUE(SYCO_PersistenceManager::FinishLoad());
+      for (int k = 0; k < 3; ++k)
+      {
+        locValues[k][0] = locObjects[(size_t)k]->myX;
+        locValues[k][1] = locObjects[(size_t)k]->myY;
+      }
+    }
+    // Lump 1: a (or x) 6, b (or y) 5 as saved; lumps 2 and 3 the first of
+    // the name twice.
+    for (int k = 0; k < 3; ++k)
+    {
+      EXPECT_EQ(locValues[k][0], c.myExpected[0] + (k + 1) * 100) << c.myWhat << " lump " << k + 1;
+      EXPECT_EQ(locValues[k][1], c.myExpected[1] + (k + 1) * 100) << c.myWhat << " lump " << k + 1;
+    }
+  }
+}
+
 // Each damage names the byte where reading stopped and what was wrong there,
 // and the load keeps nothing.
 TEST_F(SycoPersistenceTest, DamagedStreamsNameTheBytePosition)
