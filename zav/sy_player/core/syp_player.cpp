@@ -839,17 +839,8 @@ int SYP_Player::Update(bool aHandleInputFlag)
 bool SYP_Player::IsCameraInputHeld() const
 {
   // The online-service pages take the keys while they are open.
-  static const char* const locServicePages[] = {"KorlinkIM_Ingame_WIP",        "KorlinkIMDialog_WIP",
-                                                "KorlinkClanGuestbook_WIP",    "KorlinkProfileGuestbook_WIP",
-                                                "KorlinkProfileEdit_WIP",      "KorlinkAbuseReport"};
-  static int locIds[6] = {};
-  if (!locIds[0])
-    for (int i = 0; i < 6; ++i)
-      locIds[i] = int(KC_Adler32Hash(locServicePages[i]));
-  if (myGuiManager)
-    for (int locId : locIds)
-      if (myGuiManager->IsGuiActive(locId))
-        return true;
+  if (SYP_UIHandler::IsServicePageOpen(myGuiManager))
+    return true;
   // A camera report's comment being typed, or the objective view's fade.
   if (IsEditingCameraReport())
     return true;

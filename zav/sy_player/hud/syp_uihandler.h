@@ -218,6 +218,9 @@ public:
   // no online-service page is open and the testers' report page is not
   // taking a comment.
   bool AllowsCameraInput() const { return !myCameraBlocked && !IsServicePageOpen() && !IsCamPosDebugEditing(); }
+  // One of the online-service pages, which take the keyboard while open, is
+  // active in aManager (false without one).
+  static bool IsServicePageOpen(const KG_Manager* aManager);
   // The written request: its input shown (the camera blocked while it
   // shows) or hidden (a shown input frees the camera); the text typed there
   // is kept (hiding the input and freeing the camera) until a new placing
@@ -815,7 +818,7 @@ private:
   void CloseRequestMenu(ZAVP_Request* someRequests);
   // One of the online-service pages that take the keyboard is open; the
   // testers' report page has the keyboard for its comment.
-  bool IsServicePageOpen() const;
+  bool IsServicePageOpen() const { return IsServicePageOpen(myGuiManager); }
   bool IsCamPosDebugEditing() const;
   // The request key opens the menu while held.
   void UpdateRequestMenuKey(ZAVP_Request* someRequests);

@@ -595,9 +595,8 @@ void SYP_UIHandler::Update()
   // Ctrl+Alt+Delete belongs to the system.
   if (KeyDownOrReleased(KI_Input::KEY_CTRL) && KeyDownOrReleased(KI_Input::KEY_ALT) && KeyDownOrReleased(KEY_DELETE))
     return;
-  bool locBlocked = myLink->IsChatInputOpen() || myHudShutDown || IsGuiActiveByName(CAMPOS_DEBUG_PAGE);
-  for (const char* locName : ourServicePages)
-    locBlocked = locBlocked || IsGuiActiveByName(locName);
+  const bool locBlocked =
+    myLink->IsChatInputOpen() || myHudShutDown || IsGuiActiveByName(CAMPOS_DEBUG_PAGE) || IsServicePageOpen();
   myMenuClosedThisFrame = false;
   // The testers' camera reports: one key shows and hides their page, the
   // other adds a report of the camera as it stands; neither while the
@@ -737,10 +736,10 @@ void SYP_UIHandler::Update()
   ++myCompletedInputSteps;
 }
 
-bool SYP_UIHandler::IsServicePageOpen() const
+bool SYP_UIHandler::IsServicePageOpen(const KG_Manager* aManager)
 {
   for (const char* locName : ourServicePages)
-    if (IsGuiActiveByName(locName))
+    if (aManager && aManager->IsGuiActive(PageId(locName)))
       return true;
   return false;
 }
