@@ -20,6 +20,24 @@ namespace
   }
 
   bool locTooShort(const float (&e)[4]) { return fabsf(e[0] - e[2]) < 0.005f && fabsf(e[1] - e[3]) < 0.005f; }
+
+  // A prefab's rectangle as queued: a crossed edge is widened past the other
+  // by a quarter of the crossing; false when nothing of it is left to draw.
+  inline bool locPrefabRect(const float (&aRect)[4], float (&anOut)[4])
+  {
+    float x0 = aRect[0], y0 = aRect[1], x1 = aRect[2], y1 = aRect[3];
+    if (x0 >= x1)
+      x1 = x1 + 1.25f * (x0 - x1);
+    if (y0 >= y1)
+      y1 = y1 + 1.25f * (y0 - y1);
+    if (!(x0 < x1 && y0 < y1))
+      return false;
+    anOut[0] = x0;
+    anOut[1] = y0;
+    anOut[2] = x1;
+    anOut[3] = y1;
+    return true;
+  }
 }
 
 void KG_GuiDrawer::DrawPrefab(uint32_t aPrefabId, const float (&aRect)[4], uint32_t aColor, bool aFlag)
@@ -27,12 +45,8 @@ void KG_GuiDrawer::DrawPrefab(uint32_t aPrefabId, const float (&aRect)[4], uint3
   KC_ASSERT_TEXT(int(aPrefabId) < myPrefabs.Count(), "int(aPrefabId) < myPrefabs.Count()");
   if (aPrefabId >= uint32_t(myPrefabs.Count()))
     return;
-  float x0 = aRect[0], y0 = aRect[1], x1 = aRect[2], y1 = aRect[3];
-  if (x0 >= x1)
-    x1 = x1 + 1.25f * (x0 - x1);
-  if (y0 >= y1)
-    y1 = y1 + 1.25f * (y0 - y1);
-  if (!(x0 < x1 && y0 < y1))
+  float locRect[4];
+  if (!locPrefabRect(aRect, locRect))
     return;
   // Built in its place at the end of the queue: prefabs come by the thousand.
   const int locIndex = myQueue.Count();
@@ -46,10 +60,7 @@ void KG_GuiDrawer::DrawPrefab(uint32_t aPrefabId, const float (&aRect)[4], uint3
   c.myType = KG_CacheData::PREFAB;
   c.myColor = aColor;
   c.myPrefabId = int(aPrefabId);
-  c.myRect[0] = x0;
-  c.myRect[1] = y0;
-  c.myRect[2] = x1;
-  c.myRect[3] = y1;
+  memcpy(c.myRect, locRect, sizeof(locRect));
   c.myPrefabFlag = aFlag ? 1 : 0;
 }
 
@@ -122,19 +133,10 @@ int KG_GuiDrawer::DrawParts(const QueuedPart* someParts, int aCount)
       KC_ASSERT_TEXT(p.myPrefab < int(locPrefabs), "int(aPrefabId) < myPrefabs.Count()");
       if (uint32_t(p.myPrefab) >= locPrefabs)
         continue;
-      float x0 = p.myRect[0], y0 = p.myRect[1], x1 = p.myRect[2], y1 = p.myRect[3];
-      if (x0 >= x1)
-        x1 = x1 + 1.25f * (x0 - x1);
-      if (y0 >= y1)
-        y1 = y1 + 1.25f * (y0 - y1);
-      if (!(x0 < x1 && y0 < y1))
+      if (!locPrefabRect(p.myRect, c.myRect))
         continue;
       c.myType = KG_CacheData::PREFAB;
       c.myPrefabId = p.myPrefab;
-      c.myRect[0] = x0;
-      c.myRect[1] = y0;
-      c.myRect[2] = x1;
-      c.myRect[3] = y1;
     }
     ++n;
   }
