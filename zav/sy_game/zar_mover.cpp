@@ -390,8 +390,16 @@ bool ZAR_Mover::ParasiteUpdate()
     myLastDriveTime = locNow;
   const float locElapsed = locNow - myLastUpdateTime;
   ZAR_AbstractUnitMover* m = GetUnitMover();
-  // A timed state that holds movers would keep the unit here and set the
-  // resume flag; the unit keeps no state times yet, so none holds it.
+  // A timed state that stops units holds the mover where it is until the
+  // state runs out; the move state is announced again when it drives on.
+  const ZAVO_State* locState = myHost->GetCurrentState();
+  if (locState && locState->GetStopUnitFlag() && myHost->IsTimedStateRunning())
+  {
+    WriteUnitFrame();
+    myLastUpdateTime = locNow;
+    myResumeMoveStateFlag = true;
+    return true;
+  }
   if (myResumeMoveStateFlag && myHandler->IsMoving())
   {
     myResumeMoveStateFlag = false;

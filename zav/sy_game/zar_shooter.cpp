@@ -1,4 +1,5 @@
 #include "zar_shooter.h"
+#include "zavo_state.h"
 
 #include "kc_commandline.h"
 #include "kc_debug.h"
@@ -1040,6 +1041,10 @@ void ZAR_Shooter::TurnTurret(bool anUpdateSharedFlag)
 bool ZAR_Shooter::ParasiteUpdate()
 {
   if (!GetAmmo())
+    return true;
+  // A blocking state holds the weapon for as long as it runs.
+  const ZAVO_State* locState = myHost->GetCurrentState();
+  if (locState && locState->IsBlockingState() && myHost->IsTimedStateRunning())
     return true;
   // A unit out of sight, leaving its transport along the exit path (first
   // unit of a kind 1 relation) or of no team neither aims nor fires.

@@ -7,6 +7,7 @@
 #include "zavg_specialability.h"
 
 #include "kc_debug.h"
+#include "ki_time.h"
 #include "kc_stringutils.h"
 #include "zar_unitparasite.h"
 #include "zar_simplecomponents.h"
@@ -163,6 +164,7 @@ ZAR_Unit::ZAR_Unit(uint16_t anId, const Creation& someValues, ZAR_PlayerContaine
     myKillerPlayer(nullptr),
     myCurrentState(nullptr),
     myPreviousState(nullptr),
+    myStateEndTime(0.0f),
     mySubGroup(nullptr)
 {
   const SYCO_IPlayer* locOwner = GetOwnerInterface();
@@ -522,10 +524,16 @@ void ZAR_Unit::SetState(ZAVO_State* aState, float aTime)
     return;
   myPreviousState = myCurrentState;
   myCurrentState = aState;
+  myStateEndTime = KI_Time::ourCurrentTime + (aState ? aState->GetDuration() : 0.0f);
   // A state that stops units stops this one as it is entered; a loading
   // game restores the orders and relations the unit had instead.
   if (aState && aState->GetStopUnitFlag() && !SYCO_PersistenceManager::IsLoading())
     Stop();
+}
+
+bool ZAR_Unit::IsTimedStateRunning() const
+{
+  return myCurrentState && myCurrentState->GetDuration() != 0.0f && myStateEndTime > KI_Time::ourCurrentTime;
 }
 
 void ZAR_Unit::SetInvulnerable(bool aFlag)

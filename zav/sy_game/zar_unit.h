@@ -201,7 +201,10 @@ public:
   bool IsEnabledAndAlive() const { return myEnabledFlag && myState == STATE_ALIVE; }
   ZAVO_State* GetCurrentState() const { return myCurrentState; }
   // Enters a state of the state machine; nothing when it is the current one.
+  // The state's duration, from now, is how long it runs as a timed state.
   void SetState(ZAVO_State* aState, float aTime);
+  // True while the current state has a duration and it has not run out.
+  bool IsTimedStateRunning() const;
   bool IsInvulnerable() const { return myInvulnerableFlag; }
   void SetInvulnerable(bool aFlag);
   float GetInvulnerableTimer() const { return myInvulnerableTimer; }
@@ -639,6 +642,8 @@ private:
   SYCO_IPlayer* myKillerPlayer;
   ZAVO_State* myCurrentState;
   ZAVO_State* myPreviousState;
+  // Game time at which the current state's duration runs out.
+  float myStateEndTime;
   MoveOrder myMoveOrder;
   AttackOrder myAttackOrder;
   ZAVG_SubGroup* mySubGroup;

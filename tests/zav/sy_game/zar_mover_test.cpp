@@ -30,6 +30,7 @@
 #include "zavai_path.h"
 #include "zavg_pathmanager.h"
 #include "zavo_hull.h"
+#include "zavo_state.h"
 #include "zek.h"
 
 #include <gtest/gtest.h>
@@ -1277,4 +1278,56 @@ TEST(ZarMoverSave, ASoldierAndATankComeBackInAFreshProcess)
   std::ostringstream locAfter;
   locAfter << locIn.rdbuf();
   EXPECT_EQ(locAfter.str(), locBefore);
+}
+
+TEST_F(ZarMoverTest, ATimedStateThatStopsUnitsHoldsTheMoverUntilItRunsOut)
+{
+  // The state is entered at 10 for 1.02 s (or for no time); the order is
+  // given inside it. Held, the tank stays put until 11.02 and then drives
+  // the 100 at its speed of 10.
+  const struct
+  {
+    const char* myMembers;
+    bool myHeldFlag;
+  } locCases[] = {
+    {"\tmyDuration 1.02\n\tmyStopUnitFlag 1\n", true},
+    {"\tmyDuration 1.02\n", false},
+    {"\tmyStopUnitFlag 1\n", false},
+  };
+  for (const auto& c : locCases)
+  {
+    SCOPED_TRACE(c.myMembers);
+    TearDown();
+    myHarness.reset();
+    SetUp();
+    const std::string locZek = SycoMakeZek(myHarness->myDir.Path(), "held",
+                                           "INCLUDE types/states.velmtype\nState s\n{\n\tmyName Held\n" +
+                                             std::string(c.myMembers) + "}\n");
+    ASSERT_FALSE(locZek.empty());
+    std::unique_ptr<Zek> locDocument(Zek::Create(locZek.c_str(), false));
+    ASSERT_TRUE(locDocument && locDocument->GetMember("s", 0));
+    ZAVO_State locHeld;
+    ASSERT_TRUE(locHeld.Init(locDocument->GetMember("s", 0)));
+
+    ZAR_Mover* m = Tank(100.0f, 100.0f);
+    ASSERT_NE(m, nullptr);
+    ZAR_Unit* locUnit = m->GetHost();
+    locUnit->SetState(&locHeld, 0.0f);
+    ASSERT_TRUE(m->MoveToPosition(KC_Vector3f(200.0f, 0.0f, 100.0f), 100.0f, 0.0f, 0.0f, false, -1));
+    m->ParasiteUpdate();
+    for (int i = 0; i < 10; ++i)
+    {
+      KI_Time::ourCurrentTime += 0.1f;
+      m->ParasiteUpdate();
+    }
+    // At 11.0: held, still at the start; else about 10 driven.
+    if (c.myHeldFlag)
+      EXPECT_FLOAT_EQ(locUnit->GetPosition().x, 100.0f);
+    else
+      EXPECT_GT(locUnit->GetPosition().x, 105.0f);
+    EXPECT_TRUE(m->IsMoving());
+    RunUntilStopped(m, 0.1f, 30.0f);
+    EXPECT_LT(std::hypot(locUnit->GetPosition().x - 200.0f, locUnit->GetPosition().z - 100.0f), 2.0f);
+    locUnit->SetState(nullptr, 0.0f);
+  }
 }

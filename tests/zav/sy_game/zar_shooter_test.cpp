@@ -18,6 +18,7 @@
 #include "zavg_agentcontainer.h"
 #include "zavg_pythonshooter.h"
 #include "zavo_kpycbase.h"
+#include "zavo_state.h"
 #include "zavo_pythonc.h"
 #include "zar_serverharness.h"
 #include "zar_weaponfixture.h"
@@ -1809,4 +1810,48 @@ TEST(ZarShooterLoad, FiveHundredTwelveArmedVehiclesDriveAndFireTwoMinutesTheSame
   const size_t locAt = locFirst.rfind("shots ");
   ASSERT_NE(locAt, std::string::npos);
   EXPECT_GT(std::stoul(locFirst.substr(locAt + 6)), 51u * 3u) << locFirst.substr(locAt);
+}
+
+TEST_F(ZarShooterTest, ABlockingTimedStateHoldsTheWeaponUntilItRunsOut)
+{
+  // States entered at 0.05 for 1.02 s (or for no time): only a blocking
+  // state with a duration holds the weapon; it fires in the first tick after
+  // 1.07, where a free weapon has fired at 0.05, 0.55 and 1.05.
+  const struct
+  {
+    const char* myMembers;
+    int myShotsBy1;
+    int myShotsBy1_2;
+  } locCases[] = {
+    {"\tmyDuration 1.02\n\tmyIsBlockingStateFlag 1\n", 0, 1},
+    {"\tmyDuration 1.02\n", 2, 3},
+    {"\tmyIsBlockingStateFlag 1\n", 2, 3},
+  };
+  for (const auto& c : locCases)
+  {
+    SCOPED_TRACE(c.myMembers);
+    TearDown();
+    SetUp();
+    const std::string locZek = SycoMakeZek(myHarness->myDir.Path(), "held",
+                                           "INCLUDE types/states.velmtype\nState s\n{\n\tmyName Held\n" +
+                                             std::string(c.myMembers) + "}\n");
+    ASSERT_FALSE(locZek.empty());
+    std::unique_ptr<Zek> locDocument(Zek::Create(locZek.c_str(), false));
+    ASSERT_TRUE(locDocument && locDocument->GetMember("s", 0));
+    ZAVO_State locHeld;
+    ASSERT_TRUE(locHeld.Init(locDocument->GetMember("s", 0)));
+
+    ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+    ZAR_Unit* locEnemy = Unit("crate", 8, 300.0f, 350.0f);
+    ASSERT_TRUE(locHost && locEnemy);
+    ZAR_Shooter* s = StraightOn(locHost, Straight());
+    ASSERT_NE(s, nullptr);
+    locHost->SetState(&locHeld, 0.0f);
+    ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+    RunUntil(s, 1.0f);
+    EXPECT_EQ(Shots(), c.myShotsBy1);
+    RunUntil(s, 1.2f);
+    EXPECT_EQ(Shots(), c.myShotsBy1_2);
+    locHost->SetState(nullptr, 0.0f);
+  }
 }
