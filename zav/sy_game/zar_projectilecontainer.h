@@ -132,6 +132,8 @@ public:
   const KC_GrowingArray<ZAR_Projectile*>& GetBallistic() const { return myBallistic; }
   const KC_GrowingArray<ZAR_Projectile*>& GetHoming() const { return myHoming; }
   int GetCount() const { return myStraight.Count() + myBallistic.Count() + myHoming.Count(); }
+  // The match's mission (its movers' and the weapons' experience tables).
+  SYCO_MissionInfo* GetMissionInfo() const;
 
 private:
   ZAR_Projectile* MakeRecord(int aKind, SYCO_ProjectileMover* aMover, int aShooterIndex, uint8_t anOwnerSlot,
@@ -140,7 +142,6 @@ private:
   bool CheckLaunch(const char* anOperation, const KC_Vector3f& aStart, const KC_Vector3f& aVelocity,
                    uint8_t anOwnerSlot) const;
   ZAR_UnitContainer* GetUnits() const;
-  SYCO_MissionInfo* GetMissionInfo() const;
 
   ZAR_PlayerContainer* myPlayers = nullptr;
   uint32_t myContainerValues[4] = {0, 0, 0, 0};

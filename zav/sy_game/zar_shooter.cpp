@@ -12,6 +12,7 @@
 #include "syco_iplayer.h"
 #include "syco_directory.h"
 #include "syco_map.h"
+#include "syco_missioninfo.h"
 #include "syco_persistencemanager.h"
 #include "syco_unittype.h"
 #include "zar_game.h"
@@ -434,11 +435,25 @@ const char* ZAR_Shooter::GetHitEffect() const
 float ZAR_Shooter::GetEffectiveRange() const { return GetAmmo() ? GetAmmo()->myEffectiveRange : 0.0f; }
 float ZAR_Shooter::GetMaxDamage() const { return GetAmmo() ? GetAmmo()->myMaxDamage : 0.0f; }
 
+namespace
+{
+  // The mission's and the unit type's multipliers for the unit's
+  // experience level; a table without the level gives 1.
+  float ExperienceFactor(const ZAR_Unit* aHost, const ZAR_ProjectileContainer* aContainer,
+                         float (SYCO_MissionInfo::*aMission)(int) const, float (SYCO_UnitType::*aType)(int) const)
+  {
+    const int locLevel = aHost->GetExperienceLevel();
+    const SYCO_MissionInfo* locMission = aContainer ? aContainer->GetMissionInfo() : nullptr;
+    const SYCO_UnitType* locType = aHost->GetType();
+    return (locMission ? (locMission->*aMission)(locLevel) : 1.0f) * (locType ? (locType->*aType)(locLevel) : 1.0f);
+  }
+}
+
 float ZAR_Shooter::ToExperiencedReloadTime(float aTime) const
 {
-  const SYCO_UnitType* locType = myHost->GetType();
-  const float locType_ = locType ? locType->GetReloadTimeMultiplier(myHost->GetExperienceLevel()) : 1.0f;
-  return Random() * ourGlobals.myReloadingDelay + aTime * locType_;
+  return Random() * ourGlobals.myReloadingDelay +
+         aTime * ExperienceFactor(myHost, myContainer, &SYCO_MissionInfo::GetReloadTimeMultiplier,
+                                  &SYCO_UnitType::GetReloadTimeMultiplier);
 }
 
 float ZAR_Shooter::GetRemainingReloadTime() const
@@ -448,20 +463,20 @@ float ZAR_Shooter::GetRemainingReloadTime() const
 
 float ZAR_Shooter::ToExperiencedLead(float aValue) const
 {
-  const SYCO_UnitType* locType = myHost->GetType();
-  return aValue * (locType ? locType->GetLeadPercentageMultiplier(myHost->GetExperienceLevel()) : 1.0f);
+  return aValue * ExperienceFactor(myHost, myContainer, &SYCO_MissionInfo::GetLeadPercentageMultiplier,
+                                   &SYCO_UnitType::GetLeadPercentageMultiplier);
 }
 
 float ZAR_Shooter::ToExperiencedMovementPenalty(float aValue) const
 {
-  const SYCO_UnitType* locType = myHost->GetType();
-  return aValue * (locType ? locType->GetMovementPenaltyMultiplier(myHost->GetExperienceLevel()) : 1.0f);
+  return aValue * ExperienceFactor(myHost, myContainer, &SYCO_MissionInfo::GetMovementPenaltyMultiplier,
+                                   &SYCO_UnitType::GetMovementPenaltyMultiplier);
 }
 
 float ZAR_Shooter::ToExperiencedDeviance(float aValue) const
 {
-  const SYCO_UnitType* locType = myHost->GetType();
-  return aValue * (locType ? locType->GetDevianceMultiplier(myHost->GetExperienceLevel()) : 1.0f);
+  return aValue * ExperienceFactor(myHost, myContainer, &SYCO_MissionInfo::GetDevianceMultiplier,
+                                   &SYCO_UnitType::GetDevianceMultiplier);
 }
 
 // ---- Positions -----------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "syco_persistencemanager.h"
 #include "km_angleutils.h"
 #include "syco_map.h"
+#include "syco_missioninfo.h"
 #include "syco_playerinfo.h"
 #include "syco_testsupport.h"
 #include "zar_multipleshooter.h"
@@ -1854,4 +1855,34 @@ TEST_F(ZarShooterTest, ABlockingTimedStateHoldsTheWeaponUntilItRunsOut)
     EXPECT_EQ(Shots(), c.myShotsBy1_2);
     locHost->SetState(nullptr, 0.0f);
   }
+}
+
+TEST_F(ZarShooterTest, TheMissionsExperienceTableScalesReloadDevianceLeadAndMovementPenalty)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ASSERT_NE(locHost, nullptr);
+  ZAR_Shooter* s = StraightOn(locHost, Straight());
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(locHost->GetExperienceLevel(), 0);
+  // No table in the mission (and none in the type): every factor is 1.
+  EXPECT_FLOAT_EQ(s->ToExperiencedReloadTime(4.0f), 4.0f);
+  EXPECT_FLOAT_EQ(s->ToExperiencedDeviance(1.0f), 1.0f);
+  // The mission's entry for the unit's level: the factors multiply the value.
+  SYCO_MissionInfo::ExperienceLevel locLevels[2] = {{0, 3.0f, 2.0f, 4.0f, 0.5f, 1.0f, 1.0f, 1.0f},
+                                                    {100, 9.0f, 9.0f, 9.0f, 9.0f, 1.0f, 1.0f, 1.0f}};
+  myHarness->myMission.SetExperienceLevels(locLevels, 2);
+  EXPECT_FLOAT_EQ(s->ToExperiencedReloadTime(4.0f), 2.0f);
+  EXPECT_FLOAT_EQ(s->ToExperiencedDeviance(1.5f), 3.0f);
+  EXPECT_FLOAT_EQ(s->ToExperiencedLead(1.0f), 3.0f);
+  EXPECT_FLOAT_EQ(s->ToExperiencedMovementPenalty(0.25f), 1.0f);
+  // The reload jitter comes on top of the scaled time.
+  ZAR_Shooter::ourGlobals.myReloadingDelay = 1.0f;
+  for (int i = 0; i < 20; ++i)
+  {
+    const float t = s->ToExperiencedReloadTime(4.0f);
+    EXPECT_GE(t, 2.0f);
+    EXPECT_LT(t, 3.0f);
+  }
+  myHarness->myMission.SetExperienceLevels(nullptr, 0);
+  EXPECT_FLOAT_EQ(s->ToExperiencedLead(2.0f), 2.0f);
 }

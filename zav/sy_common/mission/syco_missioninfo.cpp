@@ -10,6 +10,7 @@
 #include "syco_directory.h"
 #include "zek.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -885,6 +886,13 @@ float SYCO_MissionInfo::GetUpkeepAPFactor(unsigned aUnits) const
     if (myUpkeeps[i].myMaintenance > aUnits)
       return myUpkeeps[i].myAPFactor;
   return myUpkeeps[myNumUpkeepLevels - 1].myAPFactor;
+}
+
+void SYCO_MissionInfo::SetExperienceLevels(const ExperienceLevel* someLevels, int aCount)
+{
+  myNumExperienceLevels = someLevels ? std::max(0, std::min(aCount, (int)MAX_EXPERIENCE_LEVELS)) : 0;
+  for (int i = 0; i < myNumExperienceLevels; ++i)
+    myExperienceLevels[i] = someLevels[i];
 }
 
 float SYCO_MissionInfo::ExperienceMultiplier(int aLevel, float ExperienceLevel::*aField) const

@@ -267,6 +267,9 @@ public:
   float GetUpkeepAPFactor(unsigned aUnits) const;
   int GetNumUpkeepLevels() const { return myNumUpkeepLevels; }
   int GetNumExperienceLevels() const { return myNumExperienceLevels; }
+  // Replaces the experience table read from the game data (at most
+  // MAX_EXPERIENCE_LEVELS entries are kept).
+  void SetExperienceLevels(const ExperienceLevel* someLevels, int aCount);
   const ExperienceLevel& GetExperienceLevel(int aLevel) const { return myExperienceLevels[aLevel < 0 ? 0 : (aLevel > 4 ? 4 : aLevel)]; }
   float GetLeadPercentageMultiplier(int aLevel) const;
   float GetDevianceMultiplier(int aLevel) const;
