@@ -886,6 +886,8 @@ void ZAR_Shooter::StopPursuit(bool aTurnToTargetFlag)
   myPartialReloadAllowed = false;
   myPursueFlag = false;
   myTurnToTargetFlag = aTurnToTargetFlag;
+  if (ZAR_Mover* locMover = myHost->GetMover())
+    locMover->SetStaticHeading(myHost->GetBodyHeading(), aTurnToTargetFlag);
 }
 
 float ZAR_Shooter::GetMovementFactor() const
@@ -1045,6 +1047,11 @@ void ZAR_Shooter::TurnTurret(bool anUpdateSharedFlag)
   KM_AngleUtils::MoveToAngle(myCurrentAimingPitch, Wrapped(myAimingForPitch), myPitchTurnSpeed * locFrame * 0.5f);
   myCurrentAimingHeading = Wrapped(myCurrentAimingHeading);
   myCurrentAimingPitch = Wrapped(myCurrentAimingPitch);
+  // A weapon aimed with the whole body, which cannot fire on the move, has
+  // the mover hold the body on the aim.
+  ZAR_Mover* locMover = myHost->GetMover();
+  if (anUpdateSharedFlag && myIsAimingWithBodyFlag && myCurrentTarget && !myCanMoveAndFireFlag && locMover)
+    locMover->SetStaticHeading(Wrapped(myHost->GetBodyHeading() + myAimingForHeading), true);
   if (anUpdateSharedFlag)
   {
     myHeadingOrientation->myHeading = myCurrentAimingHeading;

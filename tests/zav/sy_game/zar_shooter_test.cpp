@@ -14,6 +14,8 @@
 #include "syco_missioninfo.h"
 #include "syco_playerinfo.h"
 #include "syco_testsupport.h"
+#include "zar_movementhandler.h"
+#include "zar_mover.h"
 #include "zar_multipleshooter.h"
 #include "zar_projectilecontainer.h"
 #include "zavg_agentcontainer.h"
@@ -1885,4 +1887,50 @@ TEST_F(ZarShooterTest, TheMissionsExperienceTableScalesReloadDevianceLeadAndMove
   }
   myHarness->myMission.SetExperienceLevels(nullptr, 0);
   EXPECT_FLOAT_EQ(s->ToExperiencedLead(2.0f), 2.0f);
+}
+
+TEST_F(ZarShooterTest, AWeaponAimedWithTheBodyHasTheMoverHoldTheAimAndAStoppedPursuitTheBody)
+{
+  ASSERT_TRUE(myHarness->BuildOpenNavigation());
+  const struct
+  {
+    const char* myMembers;
+    bool myHeldFlag;
+  } locCases[] = {
+    {"\tmyIsAimingWithBodyFlag 1\n", true},
+    {"\tmyIsAimingWithBodyFlag 1\n\tmyCanMoveAndFireFlag 1\n", true},
+    {"", false},
+  };
+  float z = 300.0f;
+  for (const auto& c : locCases)
+  {
+    SCOPED_TRACE(c.myMembers);
+    ZAR_Unit* locHost = Unit("tank", 0, 300.0f, z);
+    ZAR_Unit* locEnemy = Unit("crate", 8, 350.0f, z);
+    z += 100.0f;
+    ASSERT_TRUE(locHost && locEnemy && locHost->GetMover());
+    const ZAR_MovementHandler* locHandler = locHost->GetMover()->GetHandler();
+    locHost->SetBodyHeading(0.25f);
+    ZAR_Shooter* s = StraightOn(locHost, Straight(c.myMembers));
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+    s->ParasiteUpdate();
+    // The enemy lies along +x: heading atan2(50, 0) = pi/2 in the world,
+    // pi/2 - 0.25 from the body; a weapon aimed with the body has the body
+    // held on body + aim (which faces the target), a turret does not.
+    EXPECT_EQ(locHandler->IsTurnToTargetSet(), c.myHeldFlag);
+    if (c.myHeldFlag)
+    {
+      EXPECT_NEAR(s->GetDesiredHeading(), 1.5707963f - 0.25f, 1e-4f);
+      EXPECT_NEAR(locHandler->GetStaticHeading(), 1.5707963f, 1e-4f);
+    }
+    // A pursuit stopped facing the target holds the body where it is; one
+    // stopped without leaves the mover as it was.
+    locHost->SetBodyHeading(0.5f);
+    s->StopPursuit(false);
+    EXPECT_EQ(locHandler->IsTurnToTargetSet(), c.myHeldFlag);
+    s->StopPursuit(true);
+    EXPECT_TRUE(locHandler->IsTurnToTargetSet());
+    EXPECT_FLOAT_EQ(locHandler->GetStaticHeading(), 0.5f);
+  }
 }

@@ -93,6 +93,7 @@ CLASS StraightShooter
 	NUMBER myAutoAcquireFlag 0
 	NUMBER mySeekingTurretFlag 0
 	NUMBER myCanMoveAndFireFlag 0
+	NUMBER myIsAimingWithBodyFlag 0
 	DECIMAL myAttackMoveLOFOffset 0
 	TEXT myHeadingAimingChild
 	TEXT myPitchAimingChild
