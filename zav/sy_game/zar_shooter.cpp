@@ -319,6 +319,11 @@ bool ZAR_Shooter::Reload(const Zek* aRecord)
     for (int i = 0; i < myAmmoTypes.Count(); ++i)
       myAmmoTypes[i].myReloadTime = 0.0f;
   }
+  const char* locMarker = aRecord->GetMemberValue("myTargetMarkerSupportName");
+  if (locMarker && *locMarker)
+    myTargetMarker = KC_Adler32Hash(locMarker);
+  for (float& locTimer : myMarkerSlotTimers)
+    locTimer = -1.0f;
   myDefinitionHash = aRecord->GetNameHash();
 
   const KC_Vector3f locSingle(aRecord->GetMemberValueFloat("myShooterOffsetX", 0),
@@ -562,6 +567,8 @@ bool ZAR_Shooter::SetTarget(const KC_Vector3f& aPoint, bool aFollowFlag, bool aT
   if (!BeginOrder(aTurnToTargetFlag, aPartialReloadFlag) || !myPositionTarget.SetTarget(aPoint, aFollowFlag))
     return false;
   Engage(&myPositionTarget, aFollowFlag, aLinkedShooter);
+  if (myTargetMarker != 0)
+    PlaceTargetMarker(aPoint);
   return true;
 }
 
@@ -1150,6 +1157,10 @@ bool ZAR_Shooter::ParasiteUpdate()
   }
   if (myCurrentTarget && !myArmedFlag)
     StopAttack(true);
+  if (myTargetMarker != 0)
+    for (float& locTimer : myMarkerSlotTimers)
+      if (locTimer >= 0.0f)
+        locTimer -= GetFrameTime();
   return true;
 }
 

@@ -212,6 +212,13 @@ public:
   virtual bool FireProjectile() = 0;
   virtual bool IsFireTriggered() const { return myFireTrigger; }
   virtual void SortTargets() {}
+  // Shows the players where a strike at the point will land (ballistic
+  // weapons naming a target-marker support); nothing here.
+  virtual void PlaceTargetMarker(const KC_Vector3f& aPoint) { (void)aPoint; }
+  // The Adler-32 of "myTargetMarkerSupportName", 0 without one.
+  uint32_t GetTargetMarker() const { return myTargetMarker; }
+  // Seconds each of the three marker slots stays taken; 0 or less is free.
+  float GetMarkerSlotTimer(int aSlot) const { return myMarkerSlotTimers[aSlot]; }
 
   // The damage model's factors for a script weapon: the accuracy penalty
   // at a share of the top speed, and the slope factor of a firing point
@@ -332,6 +339,8 @@ protected:
   float myFirstShotDelay;
   bool myIsSpecialAbilityFlag;
   uint32_t myDefinitionHash;
+  uint32_t myTargetMarker = 0;
+  float myMarkerSlotTimers[3] = {-1.0f, -1.0f, -1.0f};
   float myLastBodyHeading;
   uint16_t myLastTarget;
   bool myPursueFlag;
@@ -413,6 +422,10 @@ public:
   // wait for the next shot, the turns of heading and pitch at their turn
   // speeds, and one step.
   float GetTimeToImpact(const KC_Vector3f& aPoint) const;
+  // A marker of the named support at the point for the strike's time to
+  // impact plus the support's activation delay, in the first free of the
+  // three marker slots; nothing without the support or a free slot.
+  void PlaceTargetMarker(const KC_Vector3f& aPoint) override;
 
 protected:
   using ZAR_Shooter::ZAR_Shooter;

@@ -1,4 +1,9 @@
 #include "zar_shooter.h"
+#include "syco_iplayer.h"
+#include "syco_playerinfo.h"
+#include "syco_supportthing.h"
+#include "zavo_supportmanager.h"
+#include "zar_supportmarkers.h"
 #include "zavg_directfiremode.h"
 
 #include "kc_debug.h"
@@ -256,6 +261,32 @@ float ZAR_BallisticShooter::GetTimeToImpact(const KC_Vector3f& aPoint) const
   // Both turns in seconds: each angle at its own turn speed.
   return locFlight + locWait + KM_AngleUtils::AngleDiff(locHeading, myCurrentAimingHeading) / myHeadingTurnSpeed +
          KM_AngleUtils::AngleDiff(locPitch, myCurrentAimingPitch) / myPitchTurnSpeed + GetFrameTime();
+}
+
+void ZAR_BallisticShooter::PlaceTargetMarker(const KC_Vector3f& aPoint)
+{
+  const ZAVO_SupportManager* locSupports = ZAVO_SupportManager::GetInstance();
+  const SYCO_SupportThing* locSupport = locSupports ? locSupports->GetSupportThingForId(myTargetMarker) : nullptr;
+  ZAR_SupportMarkers* locMarkers = ZAR_SupportMarkers::GetInstance();
+  int locSlot = 0;
+  while (locSlot < 3 && myMarkerSlotTimers[locSlot] > 0.0f)
+    ++locSlot;
+  if (!locSupport || !locMarkers || locSlot == 3)
+    return;
+  const float locImpact = GetTimeToImpact(aPoint);
+  ZAR_SupportMarker locMarker;
+  locMarker.myId = locMarkers->TakeNextMarkerId();
+  locMarker.myLifetime = locSupport->myTimeBeforeActivation + locImpact;
+  const SYCO_IPlayer* locOwner = myHost->GetOwnerInterface();
+  const SYCO_PlayerInfo* locInfo = locOwner ? locOwner->GetPlayerInfo() : nullptr;
+  locMarker.myTeam = locInfo ? locInfo->GetTeam() : myHost->GetTeam();
+  locMarker.myOwnerSlot = locOwner ? (int)locOwner->GetSlot() : (int)ZAR_SupportMarker::NO_OWNER;
+  locMarker.mySupportTypeId = (int)locSupport->GetId();
+  locMarker.myPoint = aPoint;
+  locMarker.myValue = 0;
+  locMarker.myDirection = KC_Vector3f(0.0f, 0.0f, 1.0f);
+  locMarkers->AddSupportMarker(locMarker);
+  myMarkerSlotTimers[locSlot] = locImpact;
 }
 
 // ---- Random --------------------------------------------------------------------------------

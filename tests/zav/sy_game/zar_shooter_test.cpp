@@ -27,6 +27,11 @@
 #include "zar_weaponfixture.h"
 #include "zav_debugcapture.h"
 #include "zavo_globalunitvalues.h"
+#include "syco_directory.h"
+#include "syco_missionfixture.h"
+#include "zar_supportmarkers.h"
+#include "zavo_supportmanager.h"
+#include "zav_testutil.h"
 #include "zek.h"
 
 #include <Python.h>
@@ -1933,4 +1938,62 @@ TEST_F(ZarShooterTest, AWeaponAimedWithTheBodyHasTheMoverHoldTheAimAndAStoppedPu
     EXPECT_TRUE(locHandler->IsTurnToTargetSet());
     EXPECT_FLOAT_EQ(locHandler->GetStaticHeading(), 0.5f);
   }
+}
+
+TEST_F(ZarShooterTest, ABallisticOrderAtAPointShowsWhereTheStrikeLandsInAtMostThreeMarkers)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ASSERT_NE(locHost, nullptr);
+  // The support database of the mission fixture's global data, which
+  // holds "smoke" (Adler-32 109052448, no activation delay).
+  ZavTempDir locDir;
+  SycoMissionFixture locFixture;
+  ASSERT_TRUE(locFixture.Build(locDir.Path()));
+  SYCO_Directory::Destroy();
+  ASSERT_TRUE(SYCO_Directory::Create(locFixture.myGameData.c_str()));
+  ASSERT_TRUE(ZAVO_SupportManager::Create());
+  const Zek* locRecord = Record(
+    "BallisticShooter w\n{\n\tmyTargetMarkerSupportName smoke\n\tmyAmmoTypes\n\t{\n\t\tAmmo shell\n\t\t{\n"
+    "\t\t\tmyMaxRange 400\n\t\t\tmyProjectileSpeed 60\n\t\t\tmyParasites\n\t\t\t{\n\t\t\t}\n\t\t}\n\t}\n}\n");
+  ASSERT_NE(locRecord, nullptr);
+  ZAR_Shooter* s = Keep(ZAR_BallisticShooter::Create(locHost, 0, &myHarness->myGame->GetProjectiles(), locRecord, 0));
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->GetTargetMarker(), 109052448u);
+  const ZAR_SupportMarkers& locMarkers = *myHarness->myMarkers;
+
+  const KC_Vector3f locPoint(300.0f, 0.0f, 500.0f);
+  const float locImpact = static_cast<ZAR_BallisticShooter*>(s)->GetTimeToImpact(locPoint);
+  ASSERT_GT(locImpact, 1.0f);
+  // Three orders take the three slots; a fourth shows nothing.
+  for (int i = 0; i < 4; ++i)
+    ASSERT_TRUE(s->SetTarget(locPoint, false, false, false, nullptr));
+  ASSERT_EQ(locMarkers.GetNumMarkers(), 3);
+  for (int i = 0; i < 3; ++i)
+  {
+    const ZAR_SupportMarker& m = locMarkers.GetMarker(i);
+    EXPECT_EQ(m.myId, i);
+    EXPECT_FLOAT_EQ(m.myLifetime, locImpact);
+    EXPECT_EQ(m.myTeam, 1);
+    EXPECT_EQ(m.myOwnerSlot, 0);
+    EXPECT_EQ(m.mySupportTypeId, 109052448);
+    EXPECT_FLOAT_EQ(m.myPoint.z, 500.0f);
+    EXPECT_FLOAT_EQ(m.myDirection.z, 1.0f);
+    EXPECT_FLOAT_EQ(s->GetMarkerSlotTimer(i), locImpact);
+  }
+  // The own team's players hear of each marker, the other team's do not.
+  EXPECT_EQ(myHarness->At(3).Count("SupportThingMarker"), 3);
+  EXPECT_EQ(myHarness->At(12).Count("SupportThingMarker"), 0);
+  // The slots count down with the weapon's steps; once the strike is due a
+  // slot is free for the next marker.
+  s->StopAttack(true);
+  RunUntil(s, KI_Time::ourCurrentTime + locImpact + 0.15f);
+  EXPECT_LE(s->GetMarkerSlotTimer(0), 0.0f);
+  ASSERT_TRUE(s->SetTarget(locPoint, false, false, false, nullptr));
+  EXPECT_EQ(locMarkers.GetNumMarkers(), 4);
+  // An agent order shows no marker.
+  ZAR_Unit* locEnemy = Unit("crate", 8, 300.0f, 450.0f);
+  ASSERT_NE(locEnemy, nullptr);
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+  EXPECT_EQ(locMarkers.GetNumMarkers(), 4);
+  ZAVO_SupportManager::Destroy();
 }

@@ -119,6 +119,7 @@ CLASS BallisticShooter
 	DECIMAL myRotationSpeed 10
 	NUMBER myCanTargetGroundFlag 1
 	NUMBER myUseLowAngleFlag 0
+	TEXT myTargetMarkerSupportName
 	AmmoList myAmmoTypes
 }
 SCRIPTCLASS WeaponList
