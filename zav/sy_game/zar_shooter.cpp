@@ -1,4 +1,5 @@
 #include "zar_shooter.h"
+#include "zar_simplecomponents.h"
 #include "zavo_state.h"
 
 #include "kc_commandline.h"
@@ -1005,6 +1006,9 @@ bool ZAR_Shooter::UpdateFiring()
   --myRounds;
   if (ZAVG_SpecialAbility* locAbilities = myHost->GetSpecialAbilityComponent())
     locAbilities->ForwardShooterFired(myDefinitionHash, (int)myRounds);
+  // A shot gives the unit away until its own delay after this one.
+  if (ZAR_Stealth* locStealth = myHost->GetStealthComponent())
+    locStealth->OnFired(myReloadStartTime);
   float locDelay = GetFireRate();
   if (myRounds == 0)
   {

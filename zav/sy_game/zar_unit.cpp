@@ -796,6 +796,11 @@ ZAR_MultipleShooter* ZAR_Unit::GetShooterGroup() const
   return static_cast<ZAR_MultipleShooter*>(myMultipleShooter);
 }
 
+ZAR_Stealth* ZAR_Unit::GetStealthComponent() const
+{
+  return dynamic_cast<ZAR_Stealth*>(myStealth);
+}
+
 ZAVG_SpecialAbility* ZAR_Unit::GetSpecialAbilityComponent() const
 {
   return dynamic_cast<ZAVG_SpecialAbility*>(mySpecialAbilityParasite);

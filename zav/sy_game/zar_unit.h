@@ -17,6 +17,7 @@ class ZAR_Game;
 class ZAR_Player;
 class ZAR_PlayerContainer;
 class ZAVO_State;
+class ZAR_Stealth;
 class ZAR_UnitContainer;
 class ZAR_UnitParasite;
 class ZAR_Resident;
@@ -135,6 +136,8 @@ public:
   ZAVG_SpecialAbility* GetSpecialAbilityComponent() const;
   // The penalty of the weapons fired by hand, or null.
   ZAVG_DirectFireMode_Parasite* GetDirectFireModeComponent() const;
+  // The stealth values and the penalty a shot gives, or null.
+  ZAR_Stealth* GetStealthComponent() const;
   bool HasBlower() const { return GetBlower() != nullptr; }
   // The mine and sight components, or null.
   ZAR_Blower* GetBlower() const;

@@ -29,6 +29,7 @@
 #include "zavo_globalunitvalues.h"
 #include "syco_directory.h"
 #include "syco_missionfixture.h"
+#include "zar_simplecomponents.h"
 #include "zar_supportmarkers.h"
 #include "zavo_supportmanager.h"
 #include "zav_testutil.h"
@@ -1996,4 +1997,23 @@ TEST_F(ZarShooterTest, ABallisticOrderAtAPointShowsWhereTheStrikeLandsInAtMostTh
   ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
   EXPECT_EQ(locMarkers.GetNumMarkers(), 4);
   ZAVO_SupportManager::Destroy();
+}
+
+TEST_F(ZarShooterTest, AShotGivesAStealthyUnitAwayForItsFallOffTime)
+{
+  // The "timebomb" hides with a fall-off of 4 s after a shot.
+  ZAR_Unit* locHost = Unit("timebomb", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("crate", 8, 300.0f, 350.0f);
+  ASSERT_TRUE(locHost && locEnemy && locHost->GetStealthComponent());
+  ZAR_Shooter* s = StraightOn(locHost, Straight());
+  ASSERT_NE(s, nullptr);
+  EXPECT_FLOAT_EQ(locHost->GetStealthComponent()->GetFiringPenaltyEndTime(), 0.0f);
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+  // Shots at 0.05 and 0.55.
+  RunUntil(s, 0.1f);
+  ASSERT_EQ(Shots(), 1);
+  EXPECT_FLOAT_EQ(locHost->GetStealthComponent()->GetFiringPenaltyEndTime(), 4.05f);
+  RunUntil(s, 0.6f);
+  ASSERT_EQ(Shots(), 2);
+  EXPECT_NEAR(locHost->GetStealthComponent()->GetFiringPenaltyEndTime(), 4.55f, 1e-4f);
 }
