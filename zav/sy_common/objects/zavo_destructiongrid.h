@@ -46,6 +46,7 @@ public:
   void RemoveObservable(ZAVO_IDestructionGridObservable* anObservable);
 
   Cell& GetCell(int anIndex) { return myCells[anIndex]; }
+  const Cell& GetCell(int anIndex) const { return myCells[anIndex]; }
   Cell& GetCell(int anX, int aZ) { return myCells[anX + mySize * aZ]; }
   int GetNumCells() const { return mySize * mySize; }
   float GetForestRadiusMax() const { return myForestRadiusMax; }

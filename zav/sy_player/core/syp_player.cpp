@@ -1,4 +1,5 @@
 #include "syp_player.h"
+#include "syp_soundsourcecontainer.h"
 #include "syp_playerdeploymentzones.h"
 #include "syp_cinematics.h"  // cinematics
 
@@ -283,6 +284,8 @@ SYP_Player::~SYP_Player()
 
   delete myCamera;
   myCamera = nullptr;
+  delete mySoundSources;
+  mySoundSources = nullptr;
 
   // A pause of this player's game ends with it.
   KI_Time::SetPaused(false);
@@ -775,6 +778,7 @@ int SYP_Player::Update(bool aHandleInputFlag)
     locCinematics->Update();
   // End of cinematics.
   // 14.
+  myDestructionMap.Update();
   UpdateGeiger();
   // 15.
   UpdateMoodBlend();

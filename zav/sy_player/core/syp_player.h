@@ -29,9 +29,12 @@
 #include "zavp_commandpointcontainer.h"
 #include "zavp_coverpositiongrid.h"
 #include "zavp_gameobjectcontainer.h"
+#include "zavo_destructiongrid.h"
 
 #include <cstdint>
 #include <memory>
+
+class SYP_SoundSourceContainer;
 
 class KG_Manager;
 class SYCO_ControllerOptions;
@@ -1484,9 +1487,12 @@ public:
   void AddClientPerimeterPoint(const PerimeterPoint& aPoint);
   void InitFortifications();
   void UpdateCommandPointMatch();
+  // The destruction value the cell was given (0 outside the grid).
   float GetDestructionCell(int anIndex) const;
-  // The mean of the destruction grid.
+  // The mean destruction level of the grid's cells (as of its last update).
   float GetGlobalDestruction() const;
+  const ZAVO_DestructionGrid& GetDestructionMap() const { return myDestructionMap; }
+  SYP_SoundSourceContainer* GetSoundSources() const { return mySoundSources; }
   // With the mood blend on: the mood manager's frame and blend value follow
   // the global destruction (times the mission's multiplier, four times
   // over, at most 1).
@@ -1526,7 +1532,11 @@ private:
   bool IsLocalTeam(int aTeam) const;
   static const Zek* FindMissionRecord(int aKind, const char* aName, uint32_t aNameHash);
   WorldEventLists myWorldEvents;
-  float myDestructionCells[DESTRUCTION_CELLS * DESTRUCTION_CELLS] = {};
+  // How destroyed the world square is, 4 x 4 cells: the server's cell
+  // values and the explosions seen here; the ambient sound sources follow it.
+  ZAVO_DestructionGrid myDestructionMap{-270.0f, -270.0f, 1806.0f, 1806.0f, DESTRUCTION_CELLS};
+  // The map's ambient sound sources, made at sound start-up.
+  SYP_SoundSourceContainer* mySoundSources = nullptr;
   class KC_BitVector* FindOwnTeamLosSet() const;
   float myViewRangeFactor = 1.0f;
   float myWeaponRangeFactor = 1.0f;

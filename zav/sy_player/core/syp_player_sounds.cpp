@@ -3,6 +3,7 @@
 // music and ambience tracks, overlay streams and the friendly-fire warning.
 // Without a sound engine every one of them does nothing and succeeds.
 #include "syp_player.h"
+#include "syp_soundsourcecontainer.h"
 
 #include "kc_commandline.h"
 #include "kc_debug.h"
@@ -128,7 +129,18 @@ bool SYP_Player::InitSounds()
   const bool locLoaded = !locList || !*locList || KS2_Utility::AddManagedSoundsFromFile(locList, 0);
   KS2_Utility::ourSoundsToLoad.RemoveAll();
   KS2_Utility::ourUseSoundsToLoad = locRemembered;
-  return locLoaded;
+  if (!locLoaded)
+    return false;
+  // The map's ambient sound sources, on the destruction map: the ones with
+  // several sounds change them as their surroundings are destroyed.
+  delete mySoundSources;
+  mySoundSources = SYP_SoundSourceContainer::Create(&myDestructionMap);
+  if (!mySoundSources)
+    return false;
+  const Zek* locSoundTypes = locMission ? locMission->GetSoundTypes() : nullptr;
+  if (locSoundTypes)
+    mySoundSources->AddMissionSoundSources(locSoundTypes, *locMission);
+  return true;
 }
 
 void SYP_Player::CreateGeigerSounds()

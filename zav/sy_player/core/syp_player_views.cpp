@@ -262,14 +262,17 @@ void SYP_Player::JumpToNextUnitGroup()
 
 bool SYP_Player::ApplyExplosion(const Explosion& anExplosion)
 {
-  // The destruction map, the explosion marks and the 3D world's marks are
-  // not part of this client yet; the trees and fences take the blast through
-  // the props, the physics world as one of its explosion areas.
+  // The destruction map takes the blast; the explosion marks and the 3D
+  // world's marks are not part of this client yet; the trees and fences take
+  // it through the props, the physics world as one of its explosion areas.
+  if (std::isfinite(anExplosion.myBlast))
+    myDestructionMap.AddDamage(anExplosion.myPosition.x, anExplosion.myPosition.y, anExplosion.myPosition.z,
+                               anExplosion.myBlast);
   if (myProps)
   {
-    // z95b: the trees take the forest destroy radius, the fences the radius.
+    // The trees take the forest destroy radius, the fences the radius.
     myProps->Explosion(anExplosion.myPosition, anExplosion.myRadius, anExplosion.myValue1, anExplosion.myValue2);
-    // World objects (z95): props in reach fall away from the blast, loose
+    // World objects: props in reach fall away from the blast, loose
     // physics props inside it vanish.
     myProps->FallOverNear(anExplosion.myPosition);
     myProps->VanishPropsInSphere(anExplosion.myPosition, anExplosion.myRadius);

@@ -778,22 +778,19 @@ bool SYP_Player::CreatePathingHull(int aFirst, int aSecond, int aThird, float aV
 
 bool SYP_Player::SetDestructionCell(int aCellIndex, float aValue)
 {
-  if (aCellIndex >= 0 && aCellIndex < DESTRUCTION_CELLS * DESTRUCTION_CELLS && std::isfinite(aValue))
-    myDestructionCells[aCellIndex] = aValue;
+  if (aCellIndex >= 0 && aCellIndex < myDestructionMap.GetNumCells() && std::isfinite(aValue))
+    myDestructionMap.SetCellDamage(aCellIndex, aValue);
   return true;
 }
 
 float SYP_Player::GetDestructionCell(int anIndex) const
 {
-  return anIndex >= 0 && anIndex < DESTRUCTION_CELLS * DESTRUCTION_CELLS ? myDestructionCells[anIndex] : 0.0f;
+  return anIndex >= 0 && anIndex < myDestructionMap.GetNumCells() ? myDestructionMap.GetCell(anIndex).myDamage : 0.0f;
 }
 
 float SYP_Player::GetGlobalDestruction() const
 {
-  float locSum = 0.0f;
-  for (float locValue : myDestructionCells)
-    locSum += locValue;
-  return locSum / (float)(DESTRUCTION_CELLS * DESTRUCTION_CELLS);
+  return myDestructionMap.GetAverageLevel();
 }
 
 bool SYP_Player::Unnamed233()

@@ -898,9 +898,11 @@ TEST_F(PlayerConsoleTest, MapDestructionAndZoneCommandsDoTheirStepsOrAnswerFalse
 {
   ASSERT_NE(Create(), nullptr);
   bool locResult = false;
-  // Two of the sixteen cells at 0.8: a mean of 0.1.
-  myPlayer->SetDestructionCell(0, 0.8f);
-  myPlayer->SetDestructionCell(5, 0.8f);
+  // Two of the sixteen cells at 800 of the 1000 that destroy a cell: after
+  // the frame's grid update a mean of 0.1.
+  myPlayer->SetDestructionCell(0, 800.0f);
+  myPlayer->SetDestructionCell(5, 800.0f);
+  myPlayer->Update(true);
   EXPECT_EQ(Run("Destruction.Global", "", &locResult), "global destruction: 0.100000");
   EXPECT_TRUE(locResult);
 

@@ -2,6 +2,7 @@
 // silent sound engine, and its camera flights, start views, explosions and
 // drop search over the flat camera-test map.
 #include "syp_player.h"
+#include "syp_soundsourcecontainer.h"
 
 #include "../camera/syp_camerafixture.h"
 #include "kc_debug.h"
@@ -952,6 +953,7 @@ TEST_F(PlayerGuiTest, TheGeigerLoopStartsAboveStrength095AndFadesWhenItDrops)
   ASSERT_NE(Create(), nullptr);
   EXPECT_EQ(myPlayer->GetGeigerSound(), nullptr);
   EXPECT_EQ(myPlayer->GetGeigerLoopSound(), nullptr);
+  EXPECT_EQ(myPlayer->GetSoundSources(), nullptr);
   myPlayer.reset();
 
   ks2test::Engine locEngine;
@@ -968,6 +970,11 @@ TEST_F(PlayerGuiTest, TheGeigerLoopStartsAboveStrength095AndFadesWhenItDrops)
   KS2_Sound* locLoop = myPlayer->GetGeigerLoopSound();
   ASSERT_NE(locClick, nullptr);
   ASSERT_NE(locLoop, nullptr);
+  // With sounds, the map's ambient sound sources live on the player's
+  // destruction map (the fixture's mission places none).
+  ASSERT_NE(myPlayer->GetSoundSources(), nullptr);
+  EXPECT_EQ(myPlayer->GetSoundSources()->GetDestructionGrid(), &myPlayer->GetDestructionMap());
+  EXPECT_EQ(myPlayer->GetSoundSources()->GetNumSoundSources(), 0);
 
   // No war filter: nothing ticks.
   myPlayer->UpdateGeiger();

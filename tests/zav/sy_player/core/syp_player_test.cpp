@@ -645,15 +645,18 @@ TEST_F(PlayerTest, HudMatchServicesAnswerFromTheDestructionGridAndTheSides)
   ASSERT_NE(locPlayer, nullptr);
   ASSERT_NE(locPlayer->GetUIHandler(), nullptr);
   const SYP_UIHandler::Services& s = SYP_UIHandler::ourServices;
-  // The mean of the 4 x 4 grid: four cells at 0.8 and one at 0.4 give
-  // (3.2 + 0.4) / 16 = 0.225; bad cells and values change nothing.
+  // The mean level of the 4 x 4 grid (a cell's value over the 1000 that
+  // destroy it): four cells at 800 and one at 400 give (3.2 + 0.4) / 16 =
+  // 0.225 after the frame's grid update; bad cells and values change nothing.
   ASSERT_NE(s.myDestructionRatio, nullptr);
   EXPECT_FLOAT_EQ(s.myDestructionRatio(), 0.0f);
   for (int i = 0; i < 4; ++i)
-    locPlayer->SetDestructionCell(i, 0.8f);
-  locPlayer->SetDestructionCell(15, 0.4f);
-  locPlayer->SetDestructionCell(16, 1.0f);
+    locPlayer->SetDestructionCell(i, 800.0f);
+  locPlayer->SetDestructionCell(15, 400.0f);
+  locPlayer->SetDestructionCell(16, 1000.0f);
   locPlayer->SetDestructionCell(5, std::nanf(""));
+  EXPECT_FLOAT_EQ(s.myDestructionRatio(), 0.0f);
+  locPlayer->Update(true);
   EXPECT_NEAR(s.myDestructionRatio(), 0.225f, 1e-6f);
   // Team 1 is the first side; the minimap marker without a minimap page
   // draws nothing and the fixture's sides name no domination model.
@@ -1421,6 +1424,17 @@ TEST_F(UnitEventTest, AnExplosionMakesOnlyTheUnitsWithinItsRadiusCower)
   EXPECT_TRUE(locDriver->IsCowering(1));
   EXPECT_TRUE(locDriver->IsCowering(2));
   EXPECT_FALSE(locDriver->IsCowering(3));
+  // The destruction map takes the blast over the forest radius (10) in the
+  // cell under the point: (100, 100) lies in cell 0 of the 519-wide cells
+  // from -270. A blast of 2000 more gives 200.1, a level of 0.2001 once the
+  // frame updates the grid; a point off the grid adds nothing.
+  EXPECT_FLOAT_EQ(myPlayer->GetDestructionCell(0), 0.1f);
+  EXPECT_TRUE(myPlayer->SpawnExplosion(KC_Vector3f(120.0f, 0.0f, 90.0f), 5.0f, 1.0f, 2000.0f, 0.0f));
+  EXPECT_TRUE(myPlayer->SpawnExplosion(KC_Vector3f(-900.0f, 0.0f, 90.0f), 5.0f, 1.0f, 2000.0f, 0.0f));
+  EXPECT_FLOAT_EQ(myPlayer->GetDestructionCell(0), 200.1f);
+  EXPECT_FLOAT_EQ(myPlayer->GetGlobalDestruction(), 0.0f);
+  myPlayer->Update(true);
+  EXPECT_NEAR(myPlayer->GetGlobalDestruction(), 0.2001f / 16.0f, 1e-7f);
 }
 
 TEST_F(UnitEventTest, ASupportMarkerOfTheOwnTeamGoesToTheLocalSlotAndOneOfAnotherTeamIsNotPlaced)
@@ -2491,7 +2505,7 @@ TEST_F(PlayerTest, TheMoodFollowsTheGlobalDestructionOnlyInMultiplayer)
   ASSERT_EQ(m.GetNumFrames(), 3);
   ASSERT_TRUE(m.SetFrame(2, -1.0f));
 
-  // Every cell at c gives the level c; d = 4c, at most 1; with three frames
+  // Every cell at c x 1000 gives the level c; d = 4c, at most 1; with three frames
   // the frame is the integer part of 3d and the blend what d lies past it
   // (worked out with Python's math.fmod).
   struct Case
@@ -2504,7 +2518,7 @@ TEST_F(PlayerTest, TheMoodFollowsTheGlobalDestructionOnlyInMultiplayer)
   for (const Case& c : {Case{0.05f, 0, 0.6f}, Case{0.1f, 1, 0.2f}, Case{0.3f, 1, 1.0f}, Case{0.0f, 0, 0.0f}})
   {
     for (int i = 0; i < 16; ++i)
-      myPlayer->SetDestructionCell(i, c.myCell);
+      myPlayer->SetDestructionCell(i, c.myCell * 1000.0f);
     EXPECT_EQ(myPlayer->Update(true), 0);
     EXPECT_EQ(m.myCurrentFrame, c.myFrame) << c.myCell;
     EXPECT_NEAR(m.myInterpolation, c.myBlend, 1e-5f) << c.myCell;
@@ -2517,7 +2531,7 @@ TEST_F(PlayerTest, TheMoodFollowsTheGlobalDestructionOnlyInMultiplayer)
   myRecordingGame.SetSinglePlayer(true);
   ASSERT_NE(Create(0, true, false), nullptr);
   for (int i = 0; i < 16; ++i)
-    myPlayer->SetDestructionCell(i, 0.1f);
+    myPlayer->SetDestructionCell(i, 100.0f);
   EXPECT_EQ(myPlayer->Update(true), 0);
   EXPECT_EQ(m.myCurrentFrame, 2);
   EXPECT_FLOAT_EQ(m.myInterpolation, 0.25f);

@@ -669,15 +669,20 @@ TEST_F(WorldEventTest, IdsSlotsAndCellsOutOfRangeChangeNothing)
   EXPECT_TRUE(myPlayer->MapSignal(3, KC_Vector3f(0.0f, 0.0f, 0.0f)));
   EXPECT_TRUE(myPlayer->MapSignal(255, KC_Vector3f(0.0f, 0.0f, 0.0f)));
   EXPECT_EQ(Calls::Count(Calls::ourHooks, "signal "), 2);
-  // The destruction grid: 4 x 4 cells, the rest ignored.
+  // The destruction grid: 4 x 4 cells, the rest ignored. A cell's level is
+  // its value over the 1000 that destroy it, at most 1.
   for (int locCell : {-1, 16, 5000})
-    EXPECT_TRUE(myPlayer->SetDestructionCell(locCell, 9.0f));
+    EXPECT_TRUE(myPlayer->SetDestructionCell(locCell, 900.0f));
   EXPECT_TRUE(myPlayer->SetDestructionCell(3, std::nanf("")));
+  myPlayer->Update(true);
   EXPECT_EQ(myPlayer->GetGlobalDestruction(), 0.0f);
-  EXPECT_TRUE(myPlayer->SetDestructionCell(0, 8.0f));
-  EXPECT_TRUE(myPlayer->SetDestructionCell(15, 4.0f));
-  EXPECT_FLOAT_EQ(myPlayer->GetGlobalDestruction(), 12.0f / 16.0f);
-  EXPECT_EQ(myPlayer->GetDestructionCell(15), 4.0f);
+  EXPECT_TRUE(myPlayer->SetDestructionCell(0, 500.0f));
+  EXPECT_TRUE(myPlayer->SetDestructionCell(15, 250.0f));
+  EXPECT_TRUE(myPlayer->SetDestructionCell(3, 5000.0f));
+  myPlayer->Update(true);
+  EXPECT_FLOAT_EQ(myPlayer->GetGlobalDestruction(), (0.5f + 0.25f + 1.0f) / 16.0f);
+  EXPECT_EQ(myPlayer->GetDestructionCell(15), 250.0f);
+  EXPECT_EQ(myPlayer->GetDestructionCell(16), 0.0f);
 }
 
 TEST_F(WorldEventTest, EveryRecordedEventIsRecordedFirstEvenWhenItFails)
