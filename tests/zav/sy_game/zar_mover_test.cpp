@@ -1300,19 +1300,13 @@ TEST_F(ZarMoverTest, ATimedStateThatStopsUnitsHoldsTheMoverUntilItRunsOut)
     TearDown();
     myHarness.reset();
     SetUp();
-    const std::string locZek = SycoMakeZek(myHarness->myDir.Path(), "held",
-                                           "INCLUDE types/states.velmtype\nState s\n{\n\tmyName Held\n" +
-                                             std::string(c.myMembers) + "}\n");
-    ASSERT_FALSE(locZek.empty());
-    std::unique_ptr<Zek> locDocument(Zek::Create(locZek.c_str(), false));
-    ASSERT_TRUE(locDocument && locDocument->GetMember("s", 0));
-    ZAVO_State locHeld;
-    ASSERT_TRUE(locHeld.Init(locDocument->GetMember("s", 0)));
+    ZAVO_State* locHeld = myHarness->MakeState(c.myMembers);
+    ASSERT_NE(locHeld, nullptr);
 
     ZAR_Mover* m = Tank(100.0f, 100.0f);
     ASSERT_NE(m, nullptr);
     ZAR_Unit* locUnit = m->GetHost();
-    locUnit->SetState(&locHeld, 0.0f);
+    locUnit->SetState(locHeld, 0.0f);
     ASSERT_TRUE(m->MoveToPosition(KC_Vector3f(200.0f, 0.0f, 100.0f), 100.0f, 0.0f, 0.0f, false, -1));
     m->ParasiteUpdate();
     for (int i = 0; i < 10; ++i)

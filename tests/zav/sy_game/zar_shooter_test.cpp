@@ -1841,21 +1841,15 @@ TEST_F(ZarShooterTest, ABlockingTimedStateHoldsTheWeaponUntilItRunsOut)
     SCOPED_TRACE(c.myMembers);
     TearDown();
     SetUp();
-    const std::string locZek = SycoMakeZek(myHarness->myDir.Path(), "held",
-                                           "INCLUDE types/states.velmtype\nState s\n{\n\tmyName Held\n" +
-                                             std::string(c.myMembers) + "}\n");
-    ASSERT_FALSE(locZek.empty());
-    std::unique_ptr<Zek> locDocument(Zek::Create(locZek.c_str(), false));
-    ASSERT_TRUE(locDocument && locDocument->GetMember("s", 0));
-    ZAVO_State locHeld;
-    ASSERT_TRUE(locHeld.Init(locDocument->GetMember("s", 0)));
+    ZAVO_State* locHeld = myHarness->MakeState(c.myMembers);
+    ASSERT_NE(locHeld, nullptr);
 
     ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
     ZAR_Unit* locEnemy = Unit("crate", 8, 300.0f, 350.0f);
     ASSERT_TRUE(locHost && locEnemy);
     ZAR_Shooter* s = StraightOn(locHost, Straight());
     ASSERT_NE(s, nullptr);
-    locHost->SetState(&locHeld, 0.0f);
+    locHost->SetState(locHeld, 0.0f);
     ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
     RunUntil(s, 1.0f);
     EXPECT_EQ(Shots(), c.myShotsBy1);

@@ -525,6 +525,23 @@ ZAR_ServerHarness::~ZAR_ServerHarness()
   delete myFolder;
 }
 
+ZAVO_State* ZAR_ServerHarness::MakeState(const std::string& someMembers)
+{
+  const std::string locName = "state" + std::to_string(myStates.size());
+  const std::string locZek = SycoMakeZek(myDir.Path(), locName,
+                                         "INCLUDE types/states.velmtype\nState s\n{\n\tmyName Held\n" + someMembers + "}\n");
+  std::unique_ptr<Zek> locDocument(locZek.empty() ? nullptr : Zek::Create(locZek.c_str(), false));
+  const Zek* locRecord = locDocument ? locDocument->GetMember("s", 0) : nullptr;
+  if (!locRecord)
+    return nullptr;
+  std::unique_ptr<ZAVO_State> locState(new ZAVO_State);
+  if (!locState->Init(locRecord))
+    return nullptr;
+  myStateDocuments.push_back(std::move(locDocument));
+  myStates.push_back(std::move(locState));
+  return myStates.back().get();
+}
+
 bool ZAR_ServerHarness::BuildOpenNavigation()
 {
   const std::vector<ZAVAI_ObstacleBox> locNone[3];

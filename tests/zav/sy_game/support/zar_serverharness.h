@@ -51,7 +51,9 @@
 #include "zar_unitcontainer.h"
 #include "zav_testutil.h"
 #include "zavai_trianglenavmeshbuilder.h"
+#include "zavo_state.h"
 #include "zavo_teams.h"
+#include "zek.h"
 
 #include <memory>
 #include <vector>
@@ -95,8 +97,14 @@ public:
   // The same with nothing in the way: movers plan their ways over open
   // ground.
   bool BuildOpenNavigation();
+  // A unit state "Held" of the given Velm member lines, kept while the
+  // harness lives (units entering it must leave it, or go, first); null
+  // when the record does not compile.
+  ZAVO_State* MakeState(const std::string& someMembers);
 
   ZavTempDir myDir;
+  std::vector<std::unique_ptr<Zek>> myStateDocuments;
+  std::vector<std::unique_ptr<ZAVO_State>> myStates;
   SYCO_MissionStats myStats;
   SYCO_MissionInfo myMission;
   ZAVO_Teams myTeams;
