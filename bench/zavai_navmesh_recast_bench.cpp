@@ -12,12 +12,15 @@
 // manager takes when the line is free), and findPath with findStraightPath
 // when it is not. The query benchmarks report the mean path lengths of both
 // sides over the trips both found, and their ratio (ours are paths through
-// edge midpoints, Detour's are pulled taut).
+// edge midpoints, Detour's are pulled taut). The server path handler's
+// straight-line and on-mesh tests stand beside a raycast and a polygon
+// look-up.
 #include "zavai_navmesh_scene.h"
 #include "zavai_astar.h"
 #include "zavai_navmeshsearchdef.h"
 #include "zavai_path.h"
 #include "zavo_navgeometry.h"
+#include "zar_pathhandler.h"
 #include "interleaved_main.h"
 
 #include <benchmark/benchmark.h>
@@ -528,6 +531,67 @@ void BM_DetourQuery(benchmark::State& aState)
   aState.counters["found"] = locFound;
 }
 
+// The server path handler's two mesh queries on every trip: can a unit on
+// path type 0 drive straight from the start to the goal, and is the goal on
+// its mesh. Beside it, the same two questions to Detour: the start's polygon
+// looked up and a raycast to the goal, and the goal's polygon looked up
+// (over a polygon counts as on the mesh). The counters say how many lines
+// and points each side found free.
+void BM_PathHandlerLines(benchmark::State& aState)
+{
+  Comparison* c = GetComparison(aState);
+  if (!c)
+    return;
+  ZAR_PathHandler locHandler(0, nullptr, 0);
+  int locFree = 0, locOnMesh = 0;
+  for (auto _ : aState)
+  {
+    locFree = locOnMesh = 0;
+    for (const Trip& t : c->myTrips)
+    {
+      const KC_Vector3f a(t.myFrom.x, t.myFrom3[1], t.myFrom.y), b(t.myTo.x, t.myTo3[1], t.myTo.y);
+      locFree += locHandler.IsDirectlyPassable(a, b) ? 1 : 0;
+      locOnMesh += locHandler.IsPassable(b) ? 1 : 0;
+    }
+  }
+  c->Report(aState);
+  aState.counters["free_lines"] = locFree;
+  aState.counters["on_mesh"] = locOnMesh;
+}
+
+void BM_DetourLines(benchmark::State& aState)
+{
+  Comparison* c = GetComparison(aState);
+  if (!c)
+    return;
+  DetourScratch locScratch;
+  int locFree = 0, locOnMesh = 0;
+  for (auto _ : aState)
+  {
+    locFree = locOnMesh = 0;
+    for (const Trip& t : c->myTrips)
+    {
+      dtPolyRef locStart = 0, locGoal = 0;
+      float locFrom[3], locTo[3];
+      bool locOver = false;
+      c->myDetour.myQuery->findNearestPoly(t.myFrom3, kExtents, &c->myFilter, &locStart, locFrom);
+      if (locStart)
+      {
+        float r = 0.0f, locNormal[3];
+        int locCount = 0;
+        c->myDetour.myQuery->raycast(locStart, locFrom, t.myTo3, &c->myFilter, &r, locNormal,
+                                     locScratch.myPath.data(), &locCount, kMaxPath);
+        locFree += r == FLT_MAX ? 1 : 0;
+      }
+      c->myDetour.myQuery->findNearestPoly(t.myTo3, kExtents, &c->myFilter, &locGoal, locTo, &locOver);
+      locOnMesh += locGoal && locOver ? 1 : 0;
+    }
+  }
+  c->Report(aState);
+  aState.counters["free_lines"] = locFree;
+  aState.counters["on_mesh"] = locOnMesh;
+}
+
 // Each of ours beside its counterpart, map by map; five repetitions each, of
 // which the median is the figure to read.
 void RegisterAll()
@@ -542,6 +606,8 @@ void RegisterAll()
     benchmark::RegisterBenchmark("BM_DetourSearch", BM_DetourSearch)->Arg(n)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
     benchmark::RegisterBenchmark("BM_OurQuery", BM_OurQuery)->Arg(n)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
     benchmark::RegisterBenchmark("BM_DetourQuery", BM_DetourQuery)->Arg(n)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+    benchmark::RegisterBenchmark("BM_PathHandlerLines", BM_PathHandlerLines)->Arg(n)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+    benchmark::RegisterBenchmark("BM_DetourLines", BM_DetourLines)->Arg(n)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
   }
 }
 const int ourRegistered = (RegisterAll(), 0);
