@@ -1345,8 +1345,8 @@ namespace
   bool locZoneIsMultiplayer() { return ZAVP_Root::ourGame && !ZAVP_Root::ourGame->IsSinglePlayer(); }
 
   // The chosen drop zone becomes the starting position of the local player's
-  // team and slot in the mission information; a single-player game hears of
-  // the placement.
+  // team and slot in the mission information and goes to the game; a
+  // single-player game hears of the placement as well.
   void locZoneSetDropZone(const float (&aPoint)[3])
   {
     SYCO_IPlayer* locPlayer = ZAVP_Root::ourPlayer;
@@ -1361,10 +1361,20 @@ namespace
     int locTeam = SYP_ClientLayer::GetTeams() ? SYP_ClientLayer::GetTeams()->GetTeamIndex(locInfo->GetTeam()) : 0;
     if (locTeam == 2)
       locTeam = 0;
-    locMission->SetStartingPosition(locTeam, locPlayer->GetSlot(),
-                                    KC_Vector3f(aPoint[0], aPoint[1], aPoint[2]));
-    if (ZAVP_Root::ourGame && ZAVP_Root::ourGame->IsSinglePlayer())
+    const KC_Vector3f locPoint(aPoint[0], aPoint[1], aPoint[2]);
+    locMission->SetStartingPosition(locTeam, locPlayer->GetSlot(), locPoint);
+    if (!ZAVP_Root::ourGame)
+      return;
+    ZAVP_Root::ourGame->SetDropZone(locPlayer, locPoint);
+    if (ZAVP_Root::ourGame->IsSinglePlayer())
       ZAVP_Root::ourGame->PlayerEvent(locPlayer, SYP_UIHandler::DROPZONE_PLACED);
+  }
+
+  // The landing zone of the player's reinforcements goes to the game.
+  void locZoneSetLandingZone(const float (&aPoint)[3])
+  {
+    if (ZAVP_Root::ourGame)
+      ZAVP_Root::ourGame->SetLandingZone(ZAVP_Root::ourPlayer, KC_Vector3f(aPoint[0], aPoint[1], aPoint[2]));
   }
 
   // A set zone ends the map's drop-zone choice; a cancelled one keeps the map.
@@ -1465,6 +1475,7 @@ void SYP_PlayerTangibleUI::FillZoneServices()
   SYP_TangibleUI::ZoneServices& z = SYP_TangibleUI::ourZoneServices;
   locFillEntry(z.myIsMultiplayer, &locZoneIsMultiplayer);
   locFillEntry(z.mySetDropZone, &locZoneSetDropZone);
+  locFillEntry(z.mySetLandingZone, &locZoneSetLandingZone);
   locFillEntry(z.myCloseMegaMapDropZoneMode, &locZoneCloseMegaMapDropZoneMode);
   locFillEntry(z.myGetSupportWeapon, &locZoneGetSupportWeapon);
   locFillEntry(z.myFireSupportWeapon, &locZoneFireSupportWeapon);
@@ -1479,6 +1490,7 @@ void SYP_PlayerTangibleUI::EmptyZoneServices()
   SYP_TangibleUI::ZoneServices& z = SYP_TangibleUI::ourZoneServices;
   locEmptyEntry(z.myIsMultiplayer, &locZoneIsMultiplayer);
   locEmptyEntry(z.mySetDropZone, &locZoneSetDropZone);
+  locEmptyEntry(z.mySetLandingZone, &locZoneSetLandingZone);
   locEmptyEntry(z.myCloseMegaMapDropZoneMode, &locZoneCloseMegaMapDropZoneMode);
   locEmptyEntry(z.myGetSupportWeapon, &locZoneGetSupportWeapon);
   locEmptyEntry(z.myFireSupportWeapon, &locZoneFireSupportWeapon);
