@@ -1345,24 +1345,25 @@ namespace
   bool locZoneIsMultiplayer() { return ZAVP_Root::ourGame && !ZAVP_Root::ourGame->IsSinglePlayer(); }
 
   // The chosen drop zone becomes the starting position of the local player's
-  // team and slot in the mission information and goes to the game; a
-  // single-player game hears of the placement as well.
+  // team and slot in the mission information and goes to the game (also
+  // when it cannot be stored); a single-player game hears of the placement
+  // as well.
   void locZoneSetDropZone(const float (&aPoint)[3])
   {
     SYCO_IPlayer* locPlayer = ZAVP_Root::ourPlayer;
     SYCO_MissionInfo* locMission = ZAVP_Root::ourMission;
     const SYCO_PlayerInfo* locInfo = locPlayer ? locPlayer->GetPlayerInfo() : nullptr;
-    if (!locMission || !locInfo)
-    {
-      KC_ERROR("The drop zone (%g, %g) is not stored: no %s", aPoint[0], aPoint[2], locMission ? "player" : "mission");
-      return;
-    }
-    // The mission numbers the sides as the client layer reads them back.
-    int locTeam = SYP_ClientLayer::GetTeams() ? SYP_ClientLayer::GetTeams()->GetTeamIndex(locInfo->GetTeam()) : 0;
-    if (locTeam == 2)
-      locTeam = 0;
     const KC_Vector3f locPoint(aPoint[0], aPoint[1], aPoint[2]);
-    locMission->SetStartingPosition(locTeam, locPlayer->GetSlot(), locPoint);
+    if (!locMission || !locInfo)
+      KC_ERROR("The drop zone (%g, %g) is not stored: no %s", aPoint[0], aPoint[2], locMission ? "player" : "mission");
+    else
+    {
+      // The mission numbers the sides as the client layer reads them back.
+      int locTeam = SYP_ClientLayer::GetTeams() ? SYP_ClientLayer::GetTeams()->GetTeamIndex(locInfo->GetTeam()) : 0;
+      if (locTeam == 2)
+        locTeam = 0;
+      locMission->SetStartingPosition(locTeam, locPlayer->GetSlot(), locPoint);
+    }
     if (!ZAVP_Root::ourGame)
       return;
     ZAVP_Root::ourGame->SetDropZone(locPlayer, locPoint);

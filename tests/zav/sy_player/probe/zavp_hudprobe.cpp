@@ -53,6 +53,7 @@
 #include "syp_building.h"
 #include "syp_buildingcontainer.h"
 #include "syp_cursor.h"
+#include "syp_playertangibleui.h"
 #include "syp_predefinedsquad.h"
 #include "syp_unitcontainer.h"
 #include "syco_unittype.h"
@@ -987,6 +988,10 @@ public:
       myCursor.reset();
       TangibleWorld::ourWorld = nullptr;
       myWorld.reset();
+      SYP_PlayerTangibleUI::EmptyZoneServices();
+      SYP_TangibleUI::ourZoneServices = SYP_TangibleUI::ZoneServices();
+      if (myTangibleMissionFlag && ZAVP_Root::ourMission == &myUnitKit->myMission)
+        ZAVP_Root::ourMission = nullptr;
     }
     if (myInputFlag)
     {
@@ -1183,6 +1188,8 @@ public:
   bool myTracedTint = false;
   size_t myTracedCalls = 0;
   std::unique_ptr<TangibleWorld> myWorld;
+  // The kit's mission stands in for the match's while the tangible UI runs.
+  bool myTangibleMissionFlag = false;
   // The bridge layers given to squad leaders, and the spot each showed last.
   std::vector<SYP_BridgeLayer*> myBridgeLayers;
   std::map<SYP_BridgeLayer*, std::string> myBridgeSpots;
@@ -2034,6 +2041,18 @@ std::string ZAVP_HudProbeState::StartTangible()
   locUI->SetOrderWorld(myWorld.get());
   locUI->SetDirectFireHooks(myWorld.get());
   locUI->SetBridgeLayerSource(&TangibleWorld::FindBridgeLayer);
+  // The placing modes work through the player's own zone services, the
+  // local side's deployment zone being x and z 100 to 500.
+  if (!ZAVP_Root::ourMission)
+  {
+    ZAVP_Root::ourMission = &myUnitKit->myMission;
+    myTangibleMissionFlag = true;
+  }
+  SYP_TangibleUI::ourZoneServices = SYP_TangibleUI::ZoneServices();
+  SYP_TangibleUI::ourZoneServices.myIsInDeploymentZone = [](const float (&aPoint)[3]) {
+    return aPoint[0] >= 100.0f && aPoint[0] <= 500.0f && aPoint[2] >= 100.0f && aPoint[2] <= 500.0f;
+  };
+  SYP_PlayerTangibleUI::FillZoneServices();
   myTangibleFlag = true;
   myTracedCalls = Game().Calls().size();
   return "tangible on\n";
