@@ -153,6 +153,21 @@ TEST_F(PlayerZoneServicesTest, AMultiplayerDropZoneIsStoredWithoutTheSinglePlaye
             std::vector<std::string>{"SetDropZone " + std::to_string(int(myPlayer->GetSlot())) + " 40 0 60"});
 }
 
+TEST_F(PlayerZoneServicesTest, ADropZoneWithoutAMissionToStoreItStillGoesToTheGame)
+{
+  Start("player start");
+  const SYP_TangibleUI::ZoneServices& z = SYP_TangibleUI::ourZoneServices;
+  SYCO_MissionInfo* locMission = ZAVP_Root::ourMission;
+  ZAVP_Root::ourMission = nullptr;
+  myKit.myGame.ClearCalls();
+  z.mySetDropZone({40.0f, 0.0f, 60.0f});
+  ZAVP_Root::ourMission = locMission;
+  EXPECT_EQ(myKit.myGame.Calls(),
+            std::vector<std::string>{"SetDropZone " + std::to_string(int(myPlayer->GetSlot())) + " 40 0 60"});
+  // Nothing was stored.
+  EXPECT_FLOAT_EQ(1.0f, myKit.myMission.GetStartingPosition(0, myPlayer->GetSlot()).x);
+}
+
 TEST_F(PlayerZoneServicesTest, ALandingZoneGoesToTheGame)
 {
   Start("player start");
