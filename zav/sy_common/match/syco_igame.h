@@ -304,6 +304,11 @@ public:
   // and with one integer argument; false when the game has none by that name.
   virtual bool CallServerScriptFunction(const char* aName) { return false; }
   virtual bool CallServerScriptFunctionWithArgument(const char* aName, int anArgument) { return false; }
+  // The placing modes' points: a script's explicit point, the drop zone the
+  // player chose and the landing zone of his reinforcements.
+  virtual void SendExplicitPoint(SYCO_IPlayer* aPlayer, const KC_Vector3f& aPoint) {}
+  virtual void SetDropZone(SYCO_IPlayer* aPlayer, const KC_Vector3f& aPosition) {}
+  virtual void SetLandingZone(SYCO_IPlayer* aPlayer, const KC_Vector3f& aPosition) {}
   // Leaving the game: the player goes inactive (every quit path passes
   // false), then leaves.
   virtual void SetPlayerActive(SYCO_IPlayer* aPlayer, bool anActiveFlag) {}

@@ -1345,26 +1345,37 @@ namespace
   bool locZoneIsMultiplayer() { return ZAVP_Root::ourGame && !ZAVP_Root::ourGame->IsSinglePlayer(); }
 
   // The chosen drop zone becomes the starting position of the local player's
-  // team and slot in the mission information; a single-player game hears of
-  // the placement.
+  // team and slot in the mission information and goes to the game (also
+  // when it cannot be stored); a single-player game hears of the placement
+  // as well.
   void locZoneSetDropZone(const float (&aPoint)[3])
   {
     SYCO_IPlayer* locPlayer = ZAVP_Root::ourPlayer;
     SYCO_MissionInfo* locMission = ZAVP_Root::ourMission;
     const SYCO_PlayerInfo* locInfo = locPlayer ? locPlayer->GetPlayerInfo() : nullptr;
+    const KC_Vector3f locPoint(aPoint[0], aPoint[1], aPoint[2]);
     if (!locMission || !locInfo)
-    {
       KC_ERROR("The drop zone (%g, %g) is not stored: no %s", aPoint[0], aPoint[2], locMission ? "player" : "mission");
-      return;
+    else
+    {
+      // The mission numbers the sides as the client layer reads them back.
+      int locTeam = SYP_ClientLayer::GetTeams() ? SYP_ClientLayer::GetTeams()->GetTeamIndex(locInfo->GetTeam()) : 0;
+      if (locTeam == 2)
+        locTeam = 0;
+      locMission->SetStartingPosition(locTeam, locPlayer->GetSlot(), locPoint);
     }
-    // The mission numbers the sides as the client layer reads them back.
-    int locTeam = SYP_ClientLayer::GetTeams() ? SYP_ClientLayer::GetTeams()->GetTeamIndex(locInfo->GetTeam()) : 0;
-    if (locTeam == 2)
-      locTeam = 0;
-    locMission->SetStartingPosition(locTeam, locPlayer->GetSlot(),
-                                    KC_Vector3f(aPoint[0], aPoint[1], aPoint[2]));
-    if (ZAVP_Root::ourGame && ZAVP_Root::ourGame->IsSinglePlayer())
+    if (!ZAVP_Root::ourGame)
+      return;
+    ZAVP_Root::ourGame->SetDropZone(locPlayer, locPoint);
+    if (ZAVP_Root::ourGame->IsSinglePlayer())
       ZAVP_Root::ourGame->PlayerEvent(locPlayer, SYP_UIHandler::DROPZONE_PLACED);
+  }
+
+  // The landing zone of the player's reinforcements goes to the game.
+  void locZoneSetLandingZone(const float (&aPoint)[3])
+  {
+    if (ZAVP_Root::ourGame)
+      ZAVP_Root::ourGame->SetLandingZone(ZAVP_Root::ourPlayer, KC_Vector3f(aPoint[0], aPoint[1], aPoint[2]));
   }
 
   // A set zone ends the map's drop-zone choice; a cancelled one keeps the map.
@@ -1465,6 +1476,7 @@ void SYP_PlayerTangibleUI::FillZoneServices()
   SYP_TangibleUI::ZoneServices& z = SYP_TangibleUI::ourZoneServices;
   locFillEntry(z.myIsMultiplayer, &locZoneIsMultiplayer);
   locFillEntry(z.mySetDropZone, &locZoneSetDropZone);
+  locFillEntry(z.mySetLandingZone, &locZoneSetLandingZone);
   locFillEntry(z.myCloseMegaMapDropZoneMode, &locZoneCloseMegaMapDropZoneMode);
   locFillEntry(z.myGetSupportWeapon, &locZoneGetSupportWeapon);
   locFillEntry(z.myFireSupportWeapon, &locZoneFireSupportWeapon);
@@ -1479,6 +1491,7 @@ void SYP_PlayerTangibleUI::EmptyZoneServices()
   SYP_TangibleUI::ZoneServices& z = SYP_TangibleUI::ourZoneServices;
   locEmptyEntry(z.myIsMultiplayer, &locZoneIsMultiplayer);
   locEmptyEntry(z.mySetDropZone, &locZoneSetDropZone);
+  locEmptyEntry(z.mySetLandingZone, &locZoneSetLandingZone);
   locEmptyEntry(z.myCloseMegaMapDropZoneMode, &locZoneCloseMegaMapDropZoneMode);
   locEmptyEntry(z.myGetSupportWeapon, &locZoneGetSupportWeapon);
   locEmptyEntry(z.myFireSupportWeapon, &locZoneFireSupportWeapon);

@@ -5,6 +5,7 @@
 
 #include "syp_bridgelayer.h"
 #include "syp_cursor.h"
+#include "syp_multipleshooter.h"
 #include "syp_predefinedsquad.h"
 #include "syp_unit.h"
 #include "syp_unitcontainer.h"
@@ -393,9 +394,19 @@ SYP_TangibleUI::OrderSent SYP_TangibleUI::IssueAttackOrder(const FixedList<uint1
   if (IsMegaMapOpen())
     return SENT_NONE;
   const bool locStack = *myOrderMode == MODE_STACK;
+  // The ground-attack bit: a selected unit carries a weapon that fires at
+  // the ground, wherever the target lies.
   bool locGroundWeapon = false;
-  if (mySelection && mySelection->GetSelection().Count() > 0)
-    locGroundWeapon = mySelection->AttackGroundCursorState(myGroundTarget[0], myGroundTarget[2]) != 3;
+  const SYP_UnitSelection::Selection* locSelected = mySelection ? &mySelection->GetSelection() : nullptr;
+  for (int i = 0; locSelected && !locGroundWeapon && i < locSelected->Count(); ++i)
+  {
+    const SYP_PredefinedSquad* locSquad = locSelected->GetSquad(i);
+    for (int m = 0; locSquad && !locGroundWeapon && m < locSquad->Count(); ++m)
+    {
+      const SYP_Unit* locUnit = locSquad->GetUnit(m);
+      locGroundWeapon = locUnit && locUnit->GetShooter() && locUnit->GetShooter()->CanAttackGround();
+    }
+  }
   const int locFlags = someFlags | GetAttackOrderFlags(aQueueFlag || (myQueueOrders && *myQueueOrders), locStack,
                                                        locGroundWeapon);
   OrderSent locSent = SENT_NONE;

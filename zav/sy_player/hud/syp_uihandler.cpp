@@ -1,5 +1,7 @@
 #include "syp_uihandler.h"
 
+#include "syp_buildingcontainer.h"
+
 #include "kc_assert.h"
 #include "kc_debug.h"
 #include "kc_stringutils.h"
@@ -332,7 +334,9 @@ bool SYP_UIHandler::MakeTangibleUI(const Zek* aTangibleUiData)
   locSettings.myGroupSelectHeight = myGroupSelectMarkerHeight;
   locSettings.myGroupSelectMarkerFile = myGroupSelectMarkerFile.GetString();
   locSettings.myBuildingSelectionModelFile = myBuildingSelectionModelFile.GetString();
-  SetTangibleUI(SYP_TangibleUI::Create(myGuiManager, GetCursorDevice(), myUnitSelection, myBuildings,
+  // Without a building table of its own the HUD works on the match's.
+  SYP_BuildingContainer* locBuildings = myBuildings ? myBuildings : SYP_BuildingContainer::ourBuildingContainer;
+  SetTangibleUI(SYP_TangibleUI::Create(myGuiManager, GetCursorDevice(), myUnitSelection, locBuildings,
                                        aTangibleUiData, &myOrderMode, &myQueueOrdersFlag, myDrawer,
                                        myControllerOptions, locSettings));
   if (!myTangibleUI)

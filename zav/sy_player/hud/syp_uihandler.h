@@ -603,10 +603,11 @@ public:
     virtual void SetMegaMapPlacingDropZone(bool /*aFlag*/) {}
     // The current camera turns to look at a point.
     virtual void LookAt(const KC_Vector3f& /*aPoint*/) {}
-    // The support-weapon and explicit-point requests to the game.
+    // The support-weapon and explicit-point requests to the game; the base
+    // sends the explicit point to the game for the local player.
     virtual void ReportSupportWeapon(int /*aWeaponIndex*/) {}
     virtual void UseSupportWeapon(int /*aWeaponIndex*/, const float (&/*someValues*/)[6]) {}
-    virtual void SendExplicitPoint(const KC_Vector3f& /*aPoint*/) {}
+    virtual void SendExplicitPoint(const KC_Vector3f& aPoint);
     // ---- Placing a team request ----
     // The client's team requests: their current type and their menu (null:
     // none).

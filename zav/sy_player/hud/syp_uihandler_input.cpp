@@ -185,6 +185,12 @@ void SYP_UIHandler::Link::SendRequest(int aType, int aUnitIndex, float anX, floa
     ZAVP_Root::ourGame->SendRequest(ZAVP_Root::ourPlayer, aType, aUnitIndex, anX, aZ, aValue, aText);
 }
 
+void SYP_UIHandler::Link::SendExplicitPoint(const KC_Vector3f& aPoint)
+{
+  if (ZAVP_Root::ourGame)
+    ZAVP_Root::ourGame->SendExplicitPoint(ZAVP_Root::ourPlayer, aPoint);
+}
+
 void SYP_UIHandler::SetInputParts(KG_Manager* aManager, SYCO_ControllerOptions* anOptions,
                                   const KI_InputDevice* aKeyboard, SYP_UnitSelection* aSelection, Link* aLink)
 {

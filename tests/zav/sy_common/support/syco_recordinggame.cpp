@@ -704,6 +704,27 @@ void SYCO_RecordingGame::MessageBoxClosed(SYCO_IPlayer* aPlayer, int aName)
   Record("MessageBoxClosed " + locPlayer(aPlayer) + " " + std::to_string(aName));
 }
 
+void SYCO_RecordingGame::SendExplicitPoint(SYCO_IPlayer* aPlayer, const KC_Vector3f& aPoint)
+{
+  if (Quiet())
+    return;
+  Record("SendExplicitPoint " + locPlayer(aPlayer) + " " + locVector(aPoint));
+}
+
+void SYCO_RecordingGame::SetDropZone(SYCO_IPlayer* aPlayer, const KC_Vector3f& aPosition)
+{
+  if (Quiet())
+    return;
+  Record("SetDropZone " + locPlayer(aPlayer) + " " + locVector(aPosition));
+}
+
+void SYCO_RecordingGame::SetLandingZone(SYCO_IPlayer* aPlayer, const KC_Vector3f& aPosition)
+{
+  if (Quiet())
+    return;
+  Record("SetLandingZone " + locPlayer(aPlayer) + " " + locVector(aPosition));
+}
+
 void SYCO_RecordingGame::ScriptEventEnded(SYCO_IPlayer* aPlayer, uint32_t anId)
 {
   if (Quiet())

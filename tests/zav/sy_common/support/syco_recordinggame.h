@@ -113,6 +113,10 @@ public:
   // name argument"; both answer from the script of the first.
   bool CallServerScriptFunction(const char* aName) override;
   bool CallServerScriptFunctionWithArgument(const char* aName, int anArgument) override;
+  // "SendExplicitPoint 3 x y z", "SetDropZone 3 x y z", "SetLandingZone 3 x y z".
+  void SendExplicitPoint(SYCO_IPlayer* aPlayer, const KC_Vector3f& aPoint) override;
+  void SetDropZone(SYCO_IPlayer* aPlayer, const KC_Vector3f& aPosition) override;
+  void SetLandingZone(SYCO_IPlayer* aPlayer, const KC_Vector3f& aPosition) override;
   void SetPlayerActive(SYCO_IPlayer* aPlayer, bool anActiveFlag) override;
   void LeaveGame(SYCO_IPlayer* aPlayer) override;
   // "RestartMission", "LoadGame slot name"; both answer from their scripts.

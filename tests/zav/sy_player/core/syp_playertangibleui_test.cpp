@@ -133,10 +133,10 @@ TEST_F(PlayerZoneServicesTest, ADropZoneIsStoredForTheLocalTeamAndSlotAndASingle
   // The neighbouring slot and the other side keep theirs.
   EXPECT_FLOAT_EQ(1.0f, myKit.myMission.GetStartingPosition(0, myPlayer->GetSlot() - 1).x);
   EXPECT_FLOAT_EQ(1.0f, myKit.myMission.GetStartingPosition(1, myPlayer->GetSlot()).x);
-  // Action 20: the drop zone was placed.
-  const std::vector<std::string> locEvents = myKit.myGame.CallsOf("PlayerEvent");
-  ASSERT_EQ(1u, locEvents.size());
-  EXPECT_EQ(" 20", locEvents[0].substr(locEvents[0].size() - 3));
+  // The game is sent the zone, then hears action 20: the drop zone was placed.
+  const std::string locSlot = std::to_string(int(myPlayer->GetSlot()));
+  EXPECT_EQ(myKit.myGame.Calls(),
+            (std::vector<std::string>{"SetDropZone " + locSlot + " 300 5 700", "PlayerEvent " + locSlot + " 20"}));
 }
 
 TEST_F(PlayerZoneServicesTest, AMultiplayerDropZoneIsStoredWithoutTheSinglePlayerAction)
@@ -149,7 +149,34 @@ TEST_F(PlayerZoneServicesTest, AMultiplayerDropZoneIsStoredWithoutTheSinglePlaye
   const KC_Vector3f locStored = myKit.myMission.GetStartingPosition(0, myPlayer->GetSlot());
   EXPECT_FLOAT_EQ(40.0f, locStored.x);
   EXPECT_FLOAT_EQ(60.0f, locStored.z);
-  EXPECT_TRUE(myKit.myGame.CallsOf("PlayerEvent").empty());
+  EXPECT_EQ(myKit.myGame.Calls(),
+            std::vector<std::string>{"SetDropZone " + std::to_string(int(myPlayer->GetSlot())) + " 40 0 60"});
+}
+
+TEST_F(PlayerZoneServicesTest, ADropZoneWithoutAMissionToStoreItStillGoesToTheGame)
+{
+  Start("player start");
+  const SYP_TangibleUI::ZoneServices& z = SYP_TangibleUI::ourZoneServices;
+  SYCO_MissionInfo* locMission = ZAVP_Root::ourMission;
+  ZAVP_Root::ourMission = nullptr;
+  myKit.myGame.ClearCalls();
+  z.mySetDropZone({40.0f, 0.0f, 60.0f});
+  ZAVP_Root::ourMission = locMission;
+  EXPECT_EQ(myKit.myGame.Calls(),
+            std::vector<std::string>{"SetDropZone " + std::to_string(int(myPlayer->GetSlot())) + " 40 0 60"});
+  // Nothing was stored.
+  EXPECT_FLOAT_EQ(1.0f, myKit.myMission.GetStartingPosition(0, myPlayer->GetSlot()).x);
+}
+
+TEST_F(PlayerZoneServicesTest, ALandingZoneGoesToTheGame)
+{
+  Start("player start");
+  const SYP_TangibleUI::ZoneServices& z = SYP_TangibleUI::ourZoneServices;
+  ASSERT_NE(z.mySetLandingZone, nullptr);
+  myKit.myGame.ClearCalls();
+  z.mySetLandingZone({120.5f, 3.0f, 80.0f});
+  EXPECT_EQ(myKit.myGame.Calls(),
+            std::vector<std::string>{"SetLandingZone " + std::to_string(int(myPlayer->GetSlot())) + " 120.5 3 80"});
 }
 
 TEST_F(PlayerZoneServicesTest, SupportWeaponsAreAimedWhenTheirAreaIsNotSquareAndFireThroughTheHud)

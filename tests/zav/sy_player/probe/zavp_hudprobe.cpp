@@ -49,7 +49,17 @@
 #include "syp_objectivetimerhandler.h"
 #include "syp_orderpalettehandler.h"
 #include "syp_uihandler.h"
+#include "syp_bridgelayer.h"
+#include "syp_building.h"
+#include "syp_buildingcontainer.h"
 #include "syp_cursor.h"
+#include "syp_playertangibleui.h"
+#include "syp_predefinedsquad.h"
+#include "syp_unitcontainer.h"
+#include "syco_unittype.h"
+#include "sycotest.h"
+#include "zavo_buildingtype.h"
+#include "zavp_shooterclasses.h"
 #include "syp_mover.h"
 #include "syp_tangibleui.h"
 #include "syp_unitselection.h"
@@ -69,6 +79,8 @@
 // The match link's options and roles
 #include "zavo_rolemanager.h"
 
+#include <cmath>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -585,9 +597,6 @@ namespace
     bool IsReplayPlaying() const override { return myReplayFlag; }
     bool IsForceFireOption() const override { return myForceFireFlag; }
     int GetGameMode() const override { return myGameMode; }
-    // The explicit points the HUD controller hands on, for the trace.
-    std::vector<KC_Vector3f> myExplicitPoints;
-    void SendExplicitPoint(const KC_Vector3f& aPoint) override { myExplicitPoints.push_back(aPoint); }
   };
 
   // A transport of a given number of slots that takes any unit kind.
@@ -606,6 +615,344 @@ namespace
   void RecordAssert(const char*, int, const char* anExpression)
   {
     ourAsserts.push_back(anExpression);
+  }
+}
+
+namespace
+{
+  // ---- The tangible-UI mode's fixture world ---------------------------------------------------
+  //
+  // The hill map of the client probes: 1536 x 1536 world units with a round
+  // hill 100 high at the centre (768, 768), h = 100 exp(-d^2 / (2 x 200^2)),
+  // under a top-down view: the normalised cursor (x, y) is over the ground
+  // point (1536 x, height, 1536 (1 - y)); no ground past x 1500 (the ray
+  // points down past the edge). The bridge site: a river bed 5 below the
+  // ground for |x - 400| < 6, from z 1000 on a lake for |x - 400| < 30, under
+  // the water at height 0 where the hill is low. The playable area is 100..1436 both ways; the fixture's navigation
+  // mesh passes every point of it above the water, a segment between two
+  // such points, and finds a path (the straight one) only between points on
+  // the same bank. Two buildings (70 of the other side, 71 of the local
+  // team) with footprints of +-10 by +-8; the command point 0 within 12 of
+  // (1000, 1000). The selection's ranges are 5 to 200 around its first
+  // leader, its weapons direct fire with a hit chance of 0.1 everywhere.
+  struct TangibleWorld : SYP_TangibleUI::OrderWorld, SYP_TangibleUI::DirectFireHooks
+  {
+    static constexpr float ourWorldSize = 1536.0f;
+    static constexpr float ourGroundEnd = 1500.0f;
+    static constexpr float ourRiverX = 400.0f;
+    static constexpr float ourRiverHalfWidth = 6.0f;
+    static constexpr float ourRiverDepth = 5.0f;
+    static constexpr float ourLakeStart = 1000.0f;
+    static constexpr float ourLakeHalfWidth = 30.0f;
+    static constexpr float ourWater = 0.0f;
+    static constexpr float ourPlayable[4] = {100.0f, 100.0f, 1436.0f, 1436.0f};
+    static constexpr float ourReach = 200.0f;
+    static TangibleWorld* ourWorld;
+
+    struct House
+    {
+      int myId;
+      float myX, myZ;
+      bool myLocalTeamFlag;
+    };
+    static constexpr House ourHouses[2] = {{70, 1000.0f, 400.0f, false}, {71, 1100.0f, 400.0f, true}};
+
+    class HouseType : public ZAVO_BuildingType
+    {
+    public:
+      HouseType() : ZAVO_BuildingType(4712)
+      {
+        myHealth = 500;
+        myHalfExtents = KC_Vector3f(10.0f, 5.0f, 8.0f);
+      }
+    };
+
+    ZAVP_ClientUnitFixture* myKit = nullptr;
+    SYP_UnitSelection* mySelection = nullptr;
+    HouseType myHouseType;
+    std::unique_ptr<SYP_BuildingContainer> myBuildings;
+    std::unique_ptr<Zek> myBridgeData;
+    std::vector<std::string> myLines;
+    // The points the bridge search asked the mesh about this frame.
+    int myPassableTests = 0;
+
+    static float Hill(float anX, float aZ)
+    {
+      const float dx = anX - 768.0f, dz = aZ - 768.0f;
+      return 100.0f * std::exp(-(dx * dx + dz * dz) / (2.0f * 200.0f * 200.0f));
+    }
+    static bool InRiver(float anX, float aZ)
+    {
+      return std::fabs(anX - ourRiverX) < (aZ < ourLakeStart ? ourRiverHalfWidth : ourLakeHalfWidth);
+    }
+    static float Ground(float anX, float aZ) { return Hill(anX, aZ) - (InRiver(anX, aZ) ? ourRiverDepth : 0.0f); }
+    static bool Passable(float anX, float aZ)
+    {
+      return anX >= ourPlayable[0] && aZ >= ourPlayable[1] && anX <= ourPlayable[2] && aZ <= ourPlayable[3] &&
+             Ground(anX, aZ) > ourWater;
+    }
+    static void Cursor(float anX, float aY, float& aWorldX, float& aWorldZ)
+    {
+      aWorldX = ourWorldSize * anX;
+      aWorldZ = ourWorldSize * (1.0f - aY);
+    }
+    static std::string Point(float anX, float aY, float aZ)
+    {
+      char locText[64];
+      std::snprintf(locText, sizeof(locText), "%.1f %.1f %.1f", double(anX), double(aY), double(aZ));
+      return locText;
+    }
+    static std::string Point(const float (&aPoint)[3]) { return Point(aPoint[0], aPoint[1], aPoint[2]); }
+    void Trace(const std::string& aLine) { myLines.push_back(aLine); }
+
+    // The order world.
+    float GetGroundHeight(float anX, float aZ) override { return Ground(anX, aZ); }
+    HitKind TestSegment(const KC_Vector3f&, const KC_Vector3f&, const void*, int, KC_Vector3f&) override
+    {
+      return HIT_NONE;
+    }
+    KC_Vector3f GetGroundNormal(float anX, float aZ) override
+    {
+      // The hill's gradient (the river bed is flat).
+      const float h = Hill(anX, aZ);
+      const float gx = -h * (anX - 768.0f) / (200.0f * 200.0f), gz = -h * (aZ - 768.0f) / (200.0f * 200.0f);
+      KC_Vector3f n(-gx, 1.0f, -gz);
+      n.NormalizeSafe();
+      return n;
+    }
+    float GetWaterLevel() override { return ourWater; }
+    bool IsPassable(const KC_Vector3f& p, int) override
+    {
+      ++myPassableTests;
+      return Passable(p.x, p.z);
+    }
+    bool IsSegmentPassable(const KC_Vector3f& a, const KC_Vector3f& b, int) override
+    {
+      return Passable(a.x, a.z) && Passable(b.x, b.z);
+    }
+    bool GetPathLength(const KC_Vector3f& a, const KC_Vector3f& b, int, float& aLength) override
+    {
+      if (!Passable(a.x, a.z) || !Passable(b.x, b.z) || (a.x < ourRiverX) != (b.x < ourRiverX))
+        return false;
+      aLength = std::sqrt((a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z));
+      return true;
+    }
+
+    // The direct-fire hooks: the screen fades and the game's switch traced;
+    // direct fire is open to a selection of one squad of one unit.
+    void FadeIn(float aDuration, uint32_t aColour, int anEntry) override
+    {
+      char locText[96];
+      std::snprintf(locText, sizeof(locText), "fade in %.2f colour %08X entry %d", double(aDuration),
+                    unsigned(aColour), anEntry);
+      Trace(locText);
+    }
+    void FadeOut(float aDuration, int anEntry) override
+    {
+      char locText[96];
+      std::snprintf(locText, sizeof(locText), "fade out %.2f entry %d", double(aDuration), anEntry);
+      Trace(locText);
+    }
+    bool CanTakeDirectFire() override
+    {
+      const SYP_UnitSelection::Selection& s = mySelection->GetSelection();
+      return s.Count() == 1 && s.GetSquad(0) && s.GetSquad(0)->Count() == 1;
+    }
+    void SetGameDirectFire(bool anOnFlag) override { Trace(std::string("direct fire game ") + (anOnFlag ? "on" : "off")); }
+    void RestoreLastCamera() override { Trace("camera restored"); }
+    bool IsDirectControlCameraCurrent() override { return false; }
+    bool UnitExists(int aUnit) override { return SYP_UnitContainer::LookupUnit(aUnit) != nullptr; }
+    bool IsLocalPlayerSlot(int aSlot) override { return aSlot == ZAVP_ClientUnitFixture::LOCAL_SLOT; }
+    void SetDirectControlCamera(int aUnit) override { Trace("direct control camera " + std::to_string(aUnit)); }
+    void MarkDirectFireUnit(int aUnit, bool aFlag) override
+    {
+      if (aFlag)
+        myDirectFireUnits.insert(aUnit);
+      else
+        myDirectFireUnits.erase(aUnit);
+    }
+    bool IsUnitInDirectFire(int aUnit) override { return myDirectFireUnits.count(aUnit) > 0; }
+    std::set<int> myDirectFireUnits;
+    int GetFirstSelectedUnit() override
+    {
+      const SYP_UnitSelection::Selection& s = mySelection->GetSelection();
+      const SYP_PredefinedSquad* q = s.Count() > 0 ? s.GetSquad(0) : nullptr;
+      return q && q->GetUnit(0) ? q->GetUnitIndex(0) : SYP_TangibleUI::NO_UNIT;
+    }
+
+    // The first selected bridge layer drives to the near end itself.
+    static bool FindBridgeLayer(SYP_TangibleUI::BridgeLayerTraits& anOut)
+    {
+      SYP_Unit* u = ourWorld ? ourWorld->mySelection->GetSelection().GetFirstBridgeLayer() : nullptr;
+      SYP_BridgeLayer* l = u ? u->GetBridgeLayer() : nullptr;
+      if (!l)
+        return false;
+      anOut.myLength = l->GetBridgeLength();
+      anOut.myMaxSlope = l->GetMaxAngle();
+      anOut.myApproachDistance = 0.0f;
+      anOut.myUnitPosition = *u->GetPosition();
+      const float h = u->GetHeading();
+      anOut.myDirection = KC_Vector3f(std::sin(h), 0.0f, std::cos(h));
+      anOut.myLayer = l;
+      return true;
+    }
+
+    static const House* HouseAt(float anX, float aZ)
+    {
+      for (const House& b : ourHouses)
+        if (std::fabs(anX - b.myX) <= 10.0f && std::fabs(aZ - b.myZ) <= 8.0f)
+          return &b;
+      return nullptr;
+    }
+    static bool OwnUnit(const SYP_Unit& aUnit) { return aUnit.GetTeam() == ZAVP_ClientUnitFixture::LOCAL_TEAM; }
+    // The first selected leader, where the selection's ranges are measured from.
+    bool SelectionCentre(float (&aCentre)[3]) const
+    {
+      const SYP_UnitSelection::Selection& s = mySelection->GetSelection();
+      const SYP_PredefinedSquad* q = s.Count() > 0 ? s.GetSquad(0) : nullptr;
+      const SYP_Unit* u = q ? q->GetLeader() : nullptr;
+      if (!u)
+        return false;
+      const KC_Vector3f p = u->GetPositionCopy();
+      aCentre[0] = p.x;
+      aCentre[1] = Ground(p.x, p.z);
+      aCentre[2] = p.z;
+      return true;
+    }
+
+    void Install();
+  };
+  TangibleWorld* TangibleWorld::ourWorld = nullptr;
+  constexpr float TangibleWorld::ourPlayable[4];
+  constexpr TangibleWorld::House TangibleWorld::ourHouses[2];
+
+  void TangibleWorld::Install()
+  {
+    ourWorld = this;
+    SYP_TangibleUI::Services& t = SYP_TangibleUI::ourServices;
+    t = SYP_TangibleUI::Services();
+    t.myCastGround = [](float anX, float aY, float (&anOut)[3], bool& aDownward) {
+      aDownward = true;
+      Cursor(anX, aY, anOut[0], anOut[2]);
+      anOut[1] = Ground(anOut[0], anOut[2]);
+      return anOut[0] <= ourGroundEnd && anOut[2] >= 0.0f && anOut[2] <= ourWorldSize;
+    };
+    t.myGetPlayableArea = [](float (&anOut)[4]) {
+      for (int i = 0; i < 4; ++i)
+        anOut[i] = ourPlayable[i];
+      return true;
+    };
+    t.myGetTerrainHeight = [](float anX, float aZ) { return Ground(anX, aZ); };
+    t.myGetWaterLevel = []() { return ourWater; };
+    t.myHasSelectedSquads = []() { return ourWorld && ourWorld->mySelection->GetSelection().Count() > 0; };
+    t.mySelectionReaches = [](const float (&aPoint)[3]) { return Passable(aPoint[0], aPoint[2]); };
+    // The unit whose ground point lies within 2 of the cursor's, the nearest.
+    t.myPickUnit = [](float anX, float aY, bool, int, bool) {
+      float x = 0.0f, z = 0.0f, locBest = 4.0f;
+      Cursor(anX, aY, x, z);
+      int locUnit = -1;
+      for (int i = 0; i < 1000; ++i)
+        if (SYP_Unit* u = SYP_UnitContainer::LookupUnit(i))
+        {
+          const KC_Vector3f p = u->GetPositionCopy();
+          const float d = (p.x - x) * (p.x - x) + (p.z - z) * (p.z - z);
+          if (d <= locBest)
+          {
+            locBest = d;
+            locUnit = i;
+          }
+        }
+      return locUnit;
+    };
+    t.myGetHoverUnit = [](int aUnit, SYP_TangibleUI::HoverUnit& anOut) {
+      SYP_Unit* u = SYP_UnitContainer::LookupUnit(aUnit);
+      if (!u)
+        return false;
+      anOut = SYP_TangibleUI::HoverUnit();
+      anOut.myVisibleFlag = anOut.mySelectableFlag = anOut.myIconDrawnFlag = true;
+      anOut.myOwnedFlag = OwnUnit(*u);
+      anOut.myLocalTeamFlag = OwnUnit(*u);
+      anOut.myTargetableFlag = !OwnUnit(*u);
+      anOut.mySquad = u->GetSquadId();
+      anOut.myHealth = u->GetHealth();
+      anOut.myMaxHealth = u->GetUnitType() ? u->GetUnitType()->GetHealth() : u->GetHealth();
+      const KC_Vector3f p = u->GetPositionCopy();
+      anOut.myPosition[0] = p.x;
+      anOut.myPosition[1] = Ground(p.x, p.z);
+      anOut.myPosition[2] = p.z;
+      anOut.myRadius = 1.0f;
+      return true;
+    };
+    t.myGetSelectionRanges = [](float& aMinimum, float& aMaximum, float (&aCentre)[3]) {
+      aMinimum = 5.0f;
+      aMaximum = ourReach;
+      return ourWorld && ourWorld->SelectionCentre(aCentre);
+    };
+    t.myGetHitChance = [](const float (&)[3], float) { return 0.1f; };
+    t.myIsSelectionBallistic = []() { return false; };
+    t.mySelectionCanAttackGround = [](const float (&)[3]) { return true; };
+    t.myFirstUnitFiresAtGround = []() { return false; };
+    t.myCanAttackUnit = [](int aUnit) {
+      const SYP_Unit* u = SYP_UnitContainer::LookupUnit(aUnit);
+      return u && !OwnUnit(*u);
+    };
+    // In range (1) within the selection's reach of its first leader, else 0.
+    t.myGetAttackPreview = [](int aUnit) {
+      const SYP_Unit* u = SYP_UnitContainer::LookupUnit(aUnit);
+      float c[3];
+      if (!u || !ourWorld || !ourWorld->SelectionCentre(c))
+        return 3;
+      const KC_Vector3f p = u->GetPositionCopy();
+      return (p.x - c[0]) * (p.x - c[0]) + (p.z - c[2]) * (p.z - c[2]) <= ourReach * ourReach ? 1 : 0;
+    };
+    t.myPickBuilding = [](float anX, float aY, uint32_t& anId, float& aDistance, float& aHealth, bool& anOwnTeam) {
+      float x = 0.0f, z = 0.0f;
+      Cursor(anX, aY, x, z);
+      const House* b = HouseAt(x, z);
+      if (!b)
+        return false;
+      anId = uint32_t(b->myId);
+      aDistance = 100.0f;
+      aHealth = 500.0f;
+      anOwnTeam = b->myLocalTeamFlag;
+      return true;
+    };
+    t.myGetCommandPointAt = [](const float (&aPoint)[3]) {
+      const float dx = aPoint[0] - 1000.0f, dz = aPoint[2] - 1000.0f;
+      return dx * dx + dz * dz <= 144.0f ? 0 : -1;
+    };
+    t.mySetCommandPointHovered = [](int aPoint) {
+      if (ourWorld)
+        ourWorld->Trace("command point hovered " + std::to_string(aPoint));
+    };
+    t.myShowTooltip = [](const KC_LocChar* const* someLines, int aCount) {
+      for (int i = 0; ourWorld && i < aCount; ++i)
+      {
+        std::string locLine;
+        for (const KC_LocChar* c = someLines[i]; c && *c; ++c)
+          locLine += char(*c);
+        ourWorld->Trace("tooltip \"" + locLine + "\"");
+      }
+    };
+    t.myDrawLineOnGround = [](const float (&aFrom)[3], const float (&aTo)[3], uint32_t aColor, float aWidth,
+                              const char*) {
+      char locText[160];
+      std::snprintf(locText, sizeof(locText), "ground line %s to %s colour %08X width %.2f", Point(aFrom).c_str(),
+                    Point(aTo).c_str(), unsigned(aColor), double(aWidth));
+      if (ourWorld)
+        ourWorld->Trace(locText);
+    };
+    t.myDrawCircleOnGround = [](const float (&aCentre)[3], float aRadius, float aWidth, uint32_t aColor) {
+      char locText[160];
+      std::snprintf(locText, sizeof(locText), "ground circle %s radius %.2f width %.2f colour %08X",
+                    Point(aCentre).c_str(), double(aRadius), double(aWidth), unsigned(aColor));
+      if (ourWorld)
+        ourWorld->Trace(locText);
+    };
+    t.mySendExplicitPoint = [](const float (&aPoint)[3]) {
+      if (ZAVP_Root::ourUIHandler)
+        ZAVP_Root::ourUIHandler->SendExplicitPoint(KC_Vector3f(aPoint[0], aPoint[1], aPoint[2]));
+    };
   }
 }
 
@@ -639,6 +986,12 @@ public:
       myHud.SetTangibleUI(nullptr);
       SYP_TangibleUI::ourServices = SYP_TangibleUI::Services();
       myCursor.reset();
+      TangibleWorld::ourWorld = nullptr;
+      myWorld.reset();
+      SYP_PlayerTangibleUI::EmptyZoneServices();
+      SYP_TangibleUI::ourZoneServices = SYP_TangibleUI::ZoneServices();
+      if (myTangibleMissionFlag && ZAVP_Root::ourMission == &myUnitKit->myMission)
+        ZAVP_Root::ourMission = nullptr;
     }
     if (myInputFlag)
     {
@@ -833,8 +1186,13 @@ public:
   bool myTangibleFlag = false;
   int myTracedShape = -1;
   bool myTracedTint = false;
-  std::vector<std::string> myGroundLines;
   size_t myTracedCalls = 0;
+  std::unique_ptr<TangibleWorld> myWorld;
+  // The kit's mission stands in for the match's while the tangible UI runs.
+  bool myTangibleMissionFlag = false;
+  // The bridge layers given to squad leaders, and the spot each showed last.
+  std::vector<SYP_BridgeLayer*> myBridgeLayers;
+  std::map<SYP_BridgeLayer*, std::string> myBridgeSpots;
   std::string StartTangible();
   std::string TangibleTrace();
   std::vector<std::string> myBlankPages;
@@ -1440,7 +1798,19 @@ std::string ZAVP_HudProbeState::StartInput()
   if (myInputFlag)
     return "input already on\n";
   const bool locSingle = myGame.IsSinglePlayer();
-  myUnitKit = std::make_unique<ZAVP_ClientUnitFixture>();
+  // The kit's types and "gunner": a vehicle with a ballistic gun (its shots
+  // reach 200), the unit that attacks in the tangible UI's modes.
+  ZAVP_ClientUnitFixture::Extras locGunner;
+  locGunner.myClasses = zavptest::ourBallisticShooterClasses;
+  locGunner.myParasiteNames = "\tMultipleShooter\n";
+  locGunner.myTypes = "\tUnitType gunner\n\t{\n\t\tmyType GROUND\n\t\tmyUnitCategory VEHICLES\n\t\tmyHealth 80\n"
+                      "\t\tmyExperienceLevels\n\t\t{\n\t\t\tExperienceLevel l0\n\t\t\t{\n"
+                      "\t\t\t\tmyExperienceLimit 10\n\t\t\t}\n\t\t}\n\t\tmyParasites\n\t\t{\n"
+                      "\t\t\tMultipleShooter weapons\n\t\t\t{\n\t\t\t\tmyPrimaryShooter\n\t\t\t\t{\n"
+                      "\t\t\t\t\tBallisticShooter gun\n\t\t\t\t\t{\n\t\t\t\t\t\tmyAmmoTypes\n\t\t\t\t\t\t{\n"
+                      "\t\t\t\t\t\t\tAmmoType shell\n\t\t\t\t\t\t\t{\n\t\t\t\t\t\t\t\tmyMaxRange 200\n"
+                      "\t\t\t\t\t\t\t}\n\t\t\t\t\t\t}\n\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n";
+  myUnitKit = std::make_unique<ZAVP_ClientUnitFixture>(locGunner);
   if (!myUnitKit->IsReady())
   {
     myUnitKit.reset();
@@ -1571,38 +1941,17 @@ ZAVP_HudProbe::ZAVP_HudProbe(bool aGl33Flag) : myState(std::make_unique<ZAVP_Hud
 
 // ---- The tangible-UI mode ----------------------------------------------------------------------
 //
-// The fixture world: flat ground at height 0 under a top-down view, the
-// normalised cursor (x, y) over the world point (400 x, 0, 400 (1 - y)), no
-// ground past x 380 (the ray points down past the edge); the playable area 50..350 both ways, which the selection's path types reach
-// everywhere and nowhere else; no unit, building or prop under the cursor
-// (the fixture squads stand at z 100 and up, away from the scripted points);
-// the selection's ranges 5 to 60 around (100, 0, 100), its weapons direct
-// fire with a hit chance of 0.1 everywhere, able to attack any ground point.
+// The fixture world (TangibleWorld above) answers the tangible UI's
+// services and is its order world and direct-fire hooks; the player's
+// cursor shows the shape the UI sets.
 namespace
 {
   ZAVP_HudProbeState* ourTangibleProbe = nullptr;
-  const float ourWorldSize = 400.0f;
-  const float ourGroundEnd = 380.0f;
-  const float ourPlayable[4] = {50.0f, 50.0f, 350.0f, 350.0f};
-
-  bool locInPlayable(const float (&aPoint)[3])
-  {
-    return aPoint[0] >= ourPlayable[0] && aPoint[2] >= ourPlayable[1] && aPoint[0] <= ourPlayable[2] &&
-           aPoint[2] <= ourPlayable[3];
-  }
-
-  std::string locPoint(const float (&aPoint)[3])
-  {
-    char locText[64];
-    std::snprintf(locText, sizeof(locText), "%.1f %.1f %.1f", double(aPoint[0]), double(aPoint[1]),
-                  double(aPoint[2]));
-    return locText;
-  }
 }
 
 std::string ZAVP_HudProbeState::StartTangible()
 {
-  if (!myInputFlag)
+  if (!myInputFlag || !myUnitKit)
     return "tangible: no input mode\n";
   if (myTangibleFlag)
     return "tangible already on\n";
@@ -1637,71 +1986,41 @@ std::string ZAVP_HudProbeState::StartTangible()
   if (!myCursor)
     return "tangible: the cursor could not be made\n";
   myCursor->SetPosition(0.5f, 0.5f);
+
+  // The world: its two buildings and the bridge layers' data (bridges of 20
+  // on ground of at most 0.3 radians).
+  myWorld = std::make_unique<TangibleWorld>();
+  myWorld->myKit = myUnitKit.get();
+  myWorld->mySelection = mySelection.get();
+  myWorld->myBuildings =
+    std::make_unique<SYP_BuildingContainer>(&myUnitKit->myBuildingRelations, nullptr, nullptr);
+  for (const TangibleWorld::House& h : TangibleWorld::ourHouses)
+  {
+    SYP_BuildingContainer::CreationRecord r{&myWorld->myHouseType, h.myId, "house",
+                                            KC_Vector3f(h.myX, TangibleWorld::Ground(h.myX, h.myZ), h.myZ),
+                                            KC_Vector3f(0.0f, 0.0f, 0.0f), 1.0f};
+    if (!myWorld->myBuildings->CreateBuilding2(r))
+      return "tangible: building " + std::to_string(h.myId) + " could not be made\n";
+  }
+  std::ofstream(myDir.File("bridge.velmtype"))
+    << "CLASS BridgeLayer\n{\n\tDECIMAL myMaxAngle 0\n\tDECIMAL myBridgeLength 0\n\tDECIMAL myDelay 0\n"
+       "\tTEXT mySound\n\tTEXT myBridgeGetYObject\n\tTEXT myGhostBridge\n\tTEXT myBridgePath\n}\n"
+       "CLASS PathRecord\n{\n\tNUMBER myValue 0\n}\n";
+  const std::string locPath = sycotest::CompileText(myDir.Path(), "bridgepath",
+                                                    "INCLUDE " + myDir.File("bridge.velmtype") + "\nPathRecord path\n{\n}\n");
+  const std::string locBridges = sycotest::CompileText(
+    myDir.Path(), "bridges",
+    "INCLUDE " + myDir.File("bridge.velmtype") +
+      "\nBridgeLayer layer\n{\n\tmyDelay 8\n\tmyBridgeLength 20\n\tmyMaxAngle 0.3\n\tmyBridgePath " + locPath +
+      "\n}\n");
+  myWorld->myBridgeData.reset(locBridges.empty() ? nullptr : Zek::Create(locBridges.c_str(), false));
+  if (!myWorld->myBridgeData)
+    return "tangible: the bridge data could not be compiled\n";
+  myWorld->Install();
+
   ourTangibleProbe = this;
-  SYP_TangibleUI::Services& t = SYP_TangibleUI::ourServices;
-  t = SYP_TangibleUI::Services();
-  t.myCastGround = [](float anX, float aY, float (&anOut)[3], bool& aDownward) {
-    aDownward = true;
-    anOut[0] = ourWorldSize * anX;
-    anOut[1] = 0.0f;
-    anOut[2] = ourWorldSize * (1.0f - aY);
-    // The ground ends at x 380: past it the ray points down at nothing.
-    return anOut[0] <= ourGroundEnd && anOut[2] >= 0.0f && anOut[2] <= ourWorldSize;
-  };
-  t.myGetPlayableArea = [](float (&anOut)[4]) {
-    for (int i = 0; i < 4; ++i)
-      anOut[i] = ourPlayable[i];
-    return true;
-  };
-  t.myGetTerrainHeight = [](float, float) { return 0.0f; };
-  t.myGetWaterLevel = []() { return -10.0f; };
-  t.myHasSelectedSquads = []() {
-    return ourTangibleProbe && ourTangibleProbe->mySelection &&
-           ourTangibleProbe->mySelection->GetSelection().Count() > 0;
-  };
-  t.mySelectionReaches = [](const float (&aPoint)[3]) { return locInPlayable(aPoint); };
-  // A unit of the kit whose ground point lies within 2 of the cursor's; all
-  // are the local player's, visible, at full health.
-  t.myPickUnit = [](float anX, float aY, bool, int, bool) {
-    const float x = ourWorldSize * anX, z = ourWorldSize * (1.0f - aY);
-    for (int i = 0; ourTangibleProbe && ourTangibleProbe->myUnitKit && i < 1000; ++i)
-      if (SYP_Unit* u = SYP_UnitContainer::LookupUnit(i))
-      {
-        const KC_Vector3f p = u->GetPositionCopy();
-        if ((p.x - x) * (p.x - x) + (p.z - z) * (p.z - z) <= 4.0f)
-          return i;
-      }
-    return -1;
-  };
-  t.myGetHoverUnit = [](int aUnit, SYP_TangibleUI::HoverUnit& anOut) {
-    SYP_Unit* u = SYP_UnitContainer::LookupUnit(aUnit);
-    if (!u)
-      return false;
-    anOut = SYP_TangibleUI::HoverUnit();
-    anOut.myVisibleFlag = anOut.mySelectableFlag = anOut.myIconDrawnFlag = true;
-    anOut.myOwnedFlag = anOut.myLocalTeamFlag = true;
-    anOut.myHealth = anOut.myMaxHealth = u->GetHealth();
-    const KC_Vector3f p = u->GetPositionCopy();
-    anOut.myPosition[0] = p.x;
-    anOut.myPosition[1] = p.y;
-    anOut.myPosition[2] = p.z;
-    anOut.myRadius = 1.0f;
-    return true;
-  };
-  t.myGetSelectionRanges = [](float& aMinimum, float& aMaximum, float (&aCentre)[3]) {
-    aMinimum = 5.0f;
-    aMaximum = 60.0f;
-    aCentre[0] = 100.0f;
-    aCentre[1] = 0.0f;
-    aCentre[2] = 100.0f;
-    return true;
-  };
-  t.myGetHitChance = [](const float (&)[3], float) { return 0.1f; };
-  t.myIsSelectionBallistic = []() { return false; };
-  t.mySelectionCanAttackGround = [](const float (&)[3]) { return true; };
-  t.myFirstUnitFiresAtGround = []() { return false; };
   // The shape the tangible UI asks for is traced and shown by the cursor.
-  t.mySetCursor = [](int aShape, bool aTinted, int aFrame) {
+  SYP_TangibleUI::ourServices.mySetCursor = [](int aShape, bool aTinted, int aFrame) {
     if (!ourTangibleProbe)
       return;
     ourTangibleProbe->myTracedShape = aShape;
@@ -1709,42 +2028,41 @@ std::string ZAVP_HudProbeState::StartTangible()
     if (ourTangibleProbe->myCursor)
       ourTangibleProbe->myCursor->SetCursor(aShape, aTinted, aFrame);
   };
-  t.myDrawLineOnGround = [](const float (&aFrom)[3], const float (&aTo)[3], uint32_t aColor, float aWidth,
-                            const char*) {
-    char locText[160];
-    std::snprintf(locText, sizeof(locText), "ground line %s to %s colour %08X width %.2f", locPoint(aFrom).c_str(),
-                  locPoint(aTo).c_str(), unsigned(aColor), double(aWidth));
-    if (ourTangibleProbe)
-      ourTangibleProbe->myGroundLines.push_back(locText);
-  };
-  t.myDrawCircleOnGround = [](const float (&aCentre)[3], float aRadius, float aWidth, uint32_t aColor) {
-    char locText[160];
-    std::snprintf(locText, sizeof(locText), "ground circle %s radius %.2f width %.2f colour %08X",
-                  locPoint(aCentre).c_str(), double(aRadius), double(aWidth), unsigned(aColor));
-    if (ourTangibleProbe)
-      ourTangibleProbe->myGroundLines.push_back(locText);
-  };
-  t.mySendExplicitPoint = [](const float (&aPoint)[3]) {
-    if (ZAVP_Root::ourUIHandler)
-      ZAVP_Root::ourUIHandler->SendExplicitPoint(KC_Vector3f(aPoint[0], aPoint[1], aPoint[2]));
-  };
   if (!myHud.MakeTangibleUI(myCursorData->GetMember("myTangibleUI", 0)))
   {
     SYP_TangibleUI::ourServices = SYP_TangibleUI::Services();
     myCursor.reset();
+    myWorld.reset();
     return "tangible: the tangible UI could not be made\n";
   }
+  SYP_TangibleUI* locUI = myHud.GetTangibleUI();
+  // The game's line styles: the playable-area border fades in and out over 0.1 s.
+  locUI->ReadData(myCursorData->GetMember("myZavData", 0));
+  locUI->SetOrderWorld(myWorld.get());
+  locUI->SetDirectFireHooks(myWorld.get());
+  locUI->SetBridgeLayerSource(&TangibleWorld::FindBridgeLayer);
+  // The placing modes work through the player's own zone services, the
+  // local side's deployment zone being x and z 100 to 500.
+  if (!ZAVP_Root::ourMission)
+  {
+    ZAVP_Root::ourMission = &myUnitKit->myMission;
+    myTangibleMissionFlag = true;
+  }
+  SYP_TangibleUI::ourZoneServices = SYP_TangibleUI::ZoneServices();
+  SYP_TangibleUI::ourZoneServices.myIsInDeploymentZone = [](const float (&aPoint)[3]) {
+    return aPoint[0] >= 100.0f && aPoint[0] <= 500.0f && aPoint[2] >= 100.0f && aPoint[2] <= 500.0f;
+  };
+  SYP_PlayerTangibleUI::FillZoneServices();
   myTangibleFlag = true;
   myTracedCalls = Game().Calls().size();
   return "tangible on\n";
 }
 
 // One frame of the tangible UI: the HUD's render pass draws it, then its
-// shape, ground lines and circles, the game's new calls and the explicit
-// points handed to the HUD's link.
+// shape, what the world traced (ground lines and circles, fades, hovers,
+// tooltips), a bridge layer's new spot and the game's new calls.
 std::string ZAVP_HudProbeState::TangibleTrace()
 {
-  myGroundLines.clear();
   if (SYP_TangibleUI* locUI = myHud.GetTangibleUI())
     locUI->Draw();
   const std::string locFrame = "tui " + std::to_string(myFrame) + " ";
@@ -1752,18 +2070,27 @@ std::string ZAVP_HudProbeState::TangibleTrace()
                        (myTracedShape < 0 ? std::string("none") : SYP_Cursor::GetShapeName(myTracedShape)) +
                        (myTracedShape < 0 ? "" : myTracedTint ? " coloured" : " plain") + "\n";
   myTracedShape = -1;
-  for (const std::string& l : myGroundLines)
+  for (const std::string& l : myWorld->myLines)
     locOut += locFrame + l + "\n";
+  myWorld->myLines.clear();
+  if (myWorld->myPassableTests > 0)
+    locOut += locFrame + "bridge ends tested " + std::to_string(myWorld->myPassableTests) + "\n";
+  myWorld->myPassableTests = 0;
+  for (SYP_BridgeLayer* l : myBridgeLayers)
+  {
+    const std::string locSpot = TangibleWorld::Point(l->GetGhostStart().x, l->GetGhostStart().y,
+                                                     l->GetGhostStart().z) +
+                                " to " +
+                                TangibleWorld::Point(l->GetGhostEnd().x, l->GetGhostEnd().y, l->GetGhostEnd().z);
+    std::string& locLast = myBridgeSpots[l];
+    if (locSpot != locLast && locSpot != "0.0 0.0 0.0 to 0.0 0.0 0.0")
+      locOut += locFrame + "bridge spot " + locSpot + "\n";
+    locLast = locSpot;
+  }
   const std::vector<std::string>& locCalls = Game().Calls();
   for (size_t i = myTracedCalls; i < locCalls.size(); ++i)
     locOut += locFrame + "call " + locCalls[i] + "\n";
   myTracedCalls = locCalls.size();
-  for (const KC_Vector3f& p : myInputLink.myExplicitPoints)
-  {
-    const float locPointValue[3] = {p.x, p.y, p.z};
-    locOut += locFrame + "explicit point " + locPoint(locPointValue) + "\n";
-  }
-  myInputLink.myExplicitPoints.clear();
   return locOut;
 }
 
@@ -2965,6 +3292,63 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
     s.myKeyboard.myButtons[locKey].myIsDown = v == "down";
     return "";
   }
+  if (c == "health" || c == "repairer" || c == "bridgelayer" || c == "directfire")
+  {
+    if (!s.myTangibleFlag)
+      return c + ": no tangible UI\n";
+    int n = 0, v = 0;
+    locIn >> n >> v;
+    if (c == "directfire")
+    {
+      // "directfire started": the game's answer that the local player's unit went into direct fire.
+      std::istringstream locWord(aLine);
+      std::string locCommand, locArgument;
+      locWord >> locCommand >> locArgument;
+      SYP_TangibleUI* locUI = s.myHud.GetTangibleUI();
+      if (locArgument == "ended")
+      {
+        locUI->ClearDirectFireState();
+        return "directfire state " + std::to_string(locUI->GetDirectFireState()) + "\n";
+      }
+      if (locArgument == "started")
+      {
+        locUI->OnDirectFireStarted(ZAVP_ClientUnitFixture::LOCAL_SLOT);
+        std::string locOut = "directfire state " + std::to_string(locUI->GetDirectFireState()) + "\n";
+        for (const std::string& l : s.myWorld->myLines)
+          locOut += l + "\n";
+        s.myWorld->myLines.clear();
+        return locOut;
+      }
+      std::string locOut =
+        "directfire " + std::to_string(n) + (locUI->RequestDirectFireMode(n) ? " requested\n" : " refused\n");
+      // The fade a request starts at once.
+      for (const std::string& l : s.myWorld->myLines)
+        locOut += l + "\n";
+      s.myWorld->myLines.clear();
+      return locOut;
+    }
+    SYP_Unit* u = c == "health" ? SYP_UnitContainer::LookupUnit(n) : nullptr;
+    if (c != "health")
+    {
+      SYP_PredefinedSquad* q = SYP_UnitContainer::GetSquad(n);
+      u = q ? q->GetLeader() : nullptr;
+    }
+    if (!u)
+      return c + " " + std::to_string(n) + ": no unit\n";
+    if (c == "health")
+      u->SetHealth(v, 0, true);
+    else if (c == "repairer")
+      ZAVP_ClientUnitFixture::SetRepairer(*u);
+    else
+    {
+      SYP_BridgeLayer* l = SYP_BridgeLayer::Create(u, s.myWorld->myBridgeData->GetMember("layer"));
+      if (!l)
+        return "bridgelayer: the layer could not be made\n";
+      ZAVP_ClientUnitFixture::SetBridgeLayer(*u, l);
+      s.myBridgeLayers.push_back(l);
+    }
+    return "";
+  }
   if (c == "movers")
   {
     // Every member of the squad moves (a mover each).
@@ -2984,15 +3368,26 @@ std::string ZAVP_HudProbe::Run(const std::string& aLine)
       return c + ": no input mode\n";
     int locId = 0;
     locIn >> locId;
+    if (c == "select" && aLine.find("none") != std::string::npos)
+    {
+      s.mySelection->ClearSelection(true);
+      return "";
+    }
     if (c == "squad")
     {
-      std::string locType;
+      std::string locType, locSide;
       int locCount = 0;
-      float x = 0.0f;
+      float x = 0.0f, z = 100.0f;
       locIn >> locType >> locCount >> x;
+      if (!(locIn >> z))
+        z = 100.0f;
+      locIn >> locSide;
+      const bool locEnemy = locSide == "enemy";
       for (int i = 0; i < locCount; ++i)
       {
-        SYP_Unit* u = s.myUnitKit->Make(10 * locId + i, locType.c_str(), x, 100.0f + 2.0f * float(i), locId);
+        SYP_Unit* u = s.myUnitKit->Make(10 * locId + i, locType.c_str(), x, z + 2.0f * float(i), locId,
+                                        locEnemy ? s.myUnitKit->OtherInfo() : nullptr,
+                                        locEnemy ? 2 : int(ZAVP_ClientUnitFixture::LOCAL_TEAM));
         if (!u)
           return "squad " + std::to_string(locId) + " false\n";
         if (!u->GetVisualRep())

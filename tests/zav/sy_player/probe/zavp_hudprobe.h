@@ -83,9 +83,11 @@
 //                               for every page, in load order
 //   press|hold|release <action> the action's flags for the next frame
 //   key ctrl|alt|delete down|up the key from the next frame on
-//   squad <id> <type> <count> <x>
-//                               a local squad: "squad <id> true|false"
-//   select <id>                 adds the squad to the selection
+//   squad <id> <type> <count> <x> [<z> [enemy]]
+//                               a squad of the local player (or of the other
+//                               side), unit n with id 10 id + n at (x, z + 2 n)
+//                               (z 100 unless given): "squad <id> true|false"
+//   select <id>|none            adds the squad to the selection, or empties it
 //   transport <id> <slots> <passenger squad>
 //                               the squad's leader carries that squad's kind
 //   forcefire|replay true|false, gamemode <n>
@@ -95,15 +97,24 @@
 //                               steps <completed input steps> shown|hidden"
 //   movers <id>                 every member of the squad gets a mover
 //   tangible                    the HUD controller makes its tangible UI
-//                               (with the player's cursor) over a flat
-//                               fixture world: the cursor (x, y) over the
-//                               ground point (400 x, 0, 400 (1 - y)), no
-//                               ground past x 380, the playable area 50..350
-//                               both ways; from now on
-//                               each frame writes "tui <frame> mode <m>
-//                               cursor <shape> coloured|plain" and a line
-//                               per ground line or circle drawn, per new
-//                               game call and per explicit point handed on
+//                               (with the player's cursor) over the hill
+//                               world of the client probes (the fixture world
+//                               in zavp_hudprobe.cpp: the cursor (x, y) over the
+//                               ground point (1536 x, height, 1536 (1 - y)),
+//                               a river and a lake, two buildings, a command
+//                               point); from now on each frame writes "tui
+//                               <frame> mode <m> cursor <shape> coloured|plain"
+//                               and a line per ground line or circle drawn,
+//                               fade, hover, tooltip, bridge spot, count of
+//                               bridge ends tested and new game call
+//   health <unit> <value>       the unit's health
+//   repairer <squad> | bridgelayer <squad>
+//                               the squad's leader repairs, or lays bridges
+//                               of 20 (ground of at most 0.3 radians)
+//   directfire 0|1|started|ended
+//                               asks the tangible UI for direct fire on or
+//                               off ("requested" or "refused"), or gives it
+//                               the game's answer that it started or ended
 //   cursor <x> <y>              the player's cursor (0 to 1 each way)
 //   button left|right press|hold|release
 //                               the cursor button's flags for the next frame

@@ -47,6 +47,7 @@ State infantry
     static ZAVP_SpecialAbility* SYP_Unit::*Abilities() { return &UnitPoke::mySpecialAbilityParasite; }
     static SYP_BridgeLayer* SYP_Unit::*BridgeLayer() { return &UnitPoke::myBridgeLayer; }
     static int32_t SYP_Unit::*NavMeshIndex() { return &UnitPoke::myNavMeshIndex; }
+    static bool SYP_Unit::*Repairer() { return &UnitPoke::myIsRepairerFlag; }
   };
 }
 
@@ -243,6 +244,11 @@ void ZAVP_ClientUnitFixture::SetSpecialAbility(SYP_Unit& aUnit, ZAVP_SpecialAbil
 {
   aUnit.*UnitPoke::Abilities() = anAbilities;
   aUnit.AddParasite(anAbilities);
+}
+
+void ZAVP_ClientUnitFixture::SetRepairer(SYP_Unit& aUnit)
+{
+  aUnit.*UnitPoke::Repairer() = true;
 }
 
 void ZAVP_ClientUnitFixture::SetPathType(SYP_Unit& aUnit, int aPathType, int aNavMeshIndex)

@@ -77,6 +77,8 @@ public:
   static void SetSpecialAbility(SYP_Unit& aUnit, ZAVP_SpecialAbility* anAbilities);
   // A bridge layer the unit then owns (a parasite updated with it).
   static void SetBridgeLayer(SYP_Unit& aUnit, SYP_BridgeLayer* aLayer);
+  // The unit repairs others, as a repair parasite of its type would make it.
+  static void SetRepairer(SYP_Unit& aUnit);
   // The path type and navigation mesh that a unit's mover would give it.
   static void SetPathType(SYP_Unit& aUnit, int aPathType, int aNavMeshIndex);
   static const ZAVP_AnimationTable* AnimationTable(const SYP_Unit& aUnit);
