@@ -1432,12 +1432,12 @@ bool SY_AIPlayer::ShowPlayerGiveTANotification(uint8_t, uint8_t, int)
   return true;
 }
 
-bool SY_AIPlayer::Unnamed155()
+bool SY_AIPlayer::SetWidgetStatus(const char*, int)
 {
   return true;
 }
 
-bool SY_AIPlayer::Unnamed156()
+bool SY_AIPlayer::FlashWidget(const char*, float, uint32_t)
 {
   return true;
 }

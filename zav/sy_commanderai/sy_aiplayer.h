@@ -225,8 +225,8 @@ public:
   bool HideMessageBox(float aFadeTime) override;
   bool PurgeMessageBoxQueue() override;
   bool ShowPlayerGiveTANotification(uint8_t, uint8_t, int) override;
-  bool Unnamed155() override;
-  bool Unnamed156() override;
+  bool SetWidgetStatus(const char* aWidgetName, int aStatus) override;
+  bool FlashWidget(const char* aWidgetName, float aTime, uint32_t aColour) override;
   bool Unnamed157() override;
   bool Unnamed158() override;
   bool Unnamed159(int aFirst, int aSecond, int aThird) override;

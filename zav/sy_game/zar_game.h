@@ -184,6 +184,9 @@ public:
   bool myAllUnitsDisabledFlag;
   // The match applies the difficulty multipliers of human players.
   bool myApplyDifficultyFlag;
+  // The match's difficulty (0 easy, 1 normal, 2 hard; normal until the
+  // server start-up takes it from the match settings).
+  int myDifficultyLevel;
   // The game mode lets units be taken prisoner.
   bool myPrisonersAllowedFlag;
   // Read from the mission's game options by the server start-up.

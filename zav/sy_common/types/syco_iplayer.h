@@ -376,8 +376,10 @@ public:
   virtual bool HideMessageBox(float aFadeTime) = 0;
   virtual bool PurgeMessageBoxQueue() = 0;
   virtual bool ShowPlayerGiveTANotification(uint8_t aFromSlot, uint8_t aToSlot, int aNumTA) = 0;
-  virtual bool Unnamed155() = 0;
-  virtual bool Unnamed156() = 0;
+  // A widget of the player's combat interface by its name: its draw
+  // status, or a flash for a time (seconds) in a colour (ARGB).
+  virtual bool SetWidgetStatus(const char* aWidgetName, int aStatus) = 0;
+  virtual bool FlashWidget(const char* aWidgetName, float aTime, uint32_t aColour) = 0;
   virtual bool Unnamed157() = 0;
   virtual bool Unnamed158() = 0;
   virtual bool Unnamed159(int aFirst, int aSecond, int aThird);

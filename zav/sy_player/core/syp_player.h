@@ -685,8 +685,9 @@ public:
   bool ShowMessageBox(uint32_t aHashedMessageBoxId, int aMsgId, int aUnitId, const KC_Vector3f& aWorldPos, bool aBlinkFlag) override;
   bool HideMessageBox(float aFadeTime) override;
   bool PurgeMessageBoxQueue() override;
-  bool Unnamed155() override;
-  bool Unnamed156() override;
+  // The combat interface's widget (see SetWidgetStatus below); a flash
+  // blinks twice a second.
+  bool FlashWidget(const char* aWidgetName, float aTime, uint32_t aColour) override;
   bool Unnamed157() override;
   bool Unnamed158() override;
   bool Unnamed161() override;
@@ -1199,7 +1200,7 @@ public:
   bool SetRoundInfo(const float* aFirst, int aFirstCount, const float* aSecond, int aSecondCount) override;
   bool SpawnerSetPayload(int aSpawner);
   bool SpawnerCantSetPayload(int aSpawner);
-  bool SetWidgetStatus(const char* aName, int aStatus);
+  bool SetWidgetStatus(const char* aName, int aStatus) override;
   bool UpdateTickSpeed(int aTickSpeed) override;
   bool SetScore(uint8_t aSlot, int aScore) override;
   bool SpawnerDeployed(uint8_t aSlot, int aTeam, const KC_Vector3f& aPosition, const uint32_t* somePayload,

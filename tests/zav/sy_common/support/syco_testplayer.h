@@ -170,8 +170,8 @@ public:
   bool HideMessageBox(float) override { return true; }
   bool PurgeMessageBoxQueue() override { return true; }
   bool ShowPlayerGiveTANotification(uint8_t, uint8_t, int) override { return true; }
-  bool Unnamed155() override { return true; }
-  bool Unnamed156() override { return true; }
+  bool SetWidgetStatus(const char*, int) override { return true; }
+  bool FlashWidget(const char*, float, uint32_t) override { return true; }
   bool Unnamed157() override { return true; }
   bool Unnamed158() override { return true; }
   bool Unnamed161() override { return true; }

@@ -557,3 +557,37 @@ bool ZAR_RecordingPlayer::RepairerCantRepair(uint16_t aUnitId, int aTargetId)
 {
   return RecordValues("RepairerCantRepair", Join(aUnitId, aTargetId));
 }
+
+bool ZAR_RecordingPlayer::SetWidgetStatus(const char* aWidget, int aStatus)
+{
+  return RecordValues("SetWidgetStatus", Join(Text(aWidget), aStatus));
+}
+
+bool ZAR_RecordingPlayer::FlashWidget(const char* aWidget, float aTime, uint32_t aColour)
+{
+  char locColour[16];
+  snprintf(locColour, sizeof(locColour), "%08x", (unsigned)aColour);
+  return RecordValues("FlashWidget", Join(Text(aWidget), aTime, locColour));
+}
+
+bool ZAR_RecordingPlayer::RunScriptCommand(const char* aCommand, char* anOutput, int anOutputSize)
+{
+  if (anOutput && anOutputSize > 0)
+    anOutput[0] = '\0';
+  return RecordValues("RunScriptCommand", Text(aCommand));
+}
+
+bool ZAR_RecordingPlayer::AddSupportThing(int aWeaponId)
+{
+  return RecordValues("AddSupportThing", Join((unsigned)aWeaponId));
+}
+
+bool ZAR_RecordingPlayer::RemoveSupportThing(int aWeaponId)
+{
+  return RecordValues("RemoveSupportThing", Join((unsigned)aWeaponId));
+}
+
+bool ZAR_RecordingPlayer::RemoveAllSupportThings()
+{
+  return RecordValues("RemoveAllSupportThings", "");
+}

@@ -188,6 +188,15 @@ public:
   // "timer text time".
   bool ShowTimer(int aTimer, const char* aText, float aTime) override;
   void FadeInGame(float aTime) override;
+  // "widget status"; "widget time colour" (the colour in hex).
+  bool SetWidgetStatus(const char* aWidget, int aStatus) override;
+  bool FlashWidget(const char* aWidget, float aTime, uint32_t aColour) override;
+  // The command text; the output stays empty.
+  bool RunScriptCommand(const char* aCommand, char* anOutput, int anOutputSize) override;
+  // The aid's id, unsigned.
+  bool AddSupportThing(int aWeaponId) override;
+  bool RemoveSupportThing(int aWeaponId) override;
+  bool RemoveAllSupportThings() override;
 
   // The values of each recorded event with values, in order.
   std::vector<std::string> myValues;
