@@ -140,6 +140,11 @@ PyObject* ZAVG_CloneUnitType(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_OverrideHealthForUnitType(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SendChat(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetCamera(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetCameraPosition(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetCameraRotation(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetCameraLookAt(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetCameraHeightToGround(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetCameraNew(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetCameraNew(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_CameraSplineFromFile(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_FadeIn(PyObject* aModule, PyObject* anArgs);
@@ -200,11 +205,6 @@ namespace
   // with its name, so a script that calls one learns it at once.
 #define ZAVG_NOT_OFFERED(name) \
   PyObject* ZAVG_##name(PyObject*, PyObject*) { return NotOffered(#name); }
-  ZAVG_NOT_OFFERED(GetCameraPosition)
-  ZAVG_NOT_OFFERED(GetCameraRotation)
-  ZAVG_NOT_OFFERED(GetCameraLookAt)
-  ZAVG_NOT_OFFERED(GetCameraHeightToGround)
-  ZAVG_NOT_OFFERED(GetCameraNew)
   ZAVG_NOT_OFFERED(ShowMinimapIcon)
 #undef ZAVG_NOT_OFFERED
 

@@ -965,7 +965,8 @@ TEST_F(ZavgPythonCTest, MatchSwitches)
   EXPECT_EQ(Eval("zavg.EnableAIBuy(1, 1)"), "True");
   EXPECT_EQ(Eval("zavg.IsScriptDebugOutputAIEnable(1)"), "Exception: No such AI player:1");
   // What the server does not offer says so by name.
-  EXPECT_EQ(Eval("zavg.GetCameraNew(1)"), "NotImplementedError: zavg.GetCameraNew is not offered by this server.");
+  EXPECT_EQ(Eval("zavg.ShowMinimapIcon('camp', P(1, 0, 1), 1.0, 2.0, 3.0, 4.0, 5.0)"),
+            "NotImplementedError: zavg.ShowMinimapIcon is not offered by this server.");
 }
 
 namespace
@@ -1178,7 +1179,7 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
                  "    return True\n"
                  "OFFERED = set(n for n in FORMATS if offered(n))\n"),
             "");
-  EXPECT_EQ(Eval("len(OFFERED)"), "157");
+  EXPECT_EQ(Eval("len(OFFERED)"), "162");
   // (Four rules of a single-player match refuse every call of this one,
   // without bots there is no AI's output to ask about, the mission has no
   // instances to make points of nor movies, and the fortification stands
@@ -2774,4 +2775,44 @@ TEST_F(ZavgPythonCTest, WidgetsAndScriptCallsReachOneClient)
   EXPECT_EQ(h->At(1).Count("SetWidgetStatus") + h->At(1).Count("FlashWidget"), 1);
   EXPECT_EQ(h->At(1).Count("RunScriptCommand"), 1);
   EXPECT_EQ(h->At(0).Count("RunScriptCommand"), 3);
+}
+
+TEST_F(ZavgPythonCTest, APlayersCameraIsWhereTheLastCameraCommandPutIt)
+{
+  Start({});
+  if (!Ready())
+    return;
+  ASSERT_EQ(SYCO_Map::GetInstance(), nullptr);
+  ASSERT_EQ(Exec("import math\nimport zav.common.math as M\n"
+                 "def near(v, w):\n    return all(abs(a - b) < 1e-5 for a, b in zip(v, w))\n"
+                 "def xyz(p):\n    return (p._Position__x, p._Position__y, p._Position__z)\n"),
+            "");
+  // Nothing known before a command.
+  EXPECT_EQ(Eval("zavg.GetCameraPosition(3)"), "Exception: The camera of player 3 is not known.");
+  // Looking from (10, 50, 20) at (10, 40, 30): down by 45 degrees, heading 0
+  // (south).
+  EXPECT_EQ(Eval("zavg.SetCamera(3, P(10, 50, 20), P(10, 40, 30))"), "True");
+  EXPECT_EQ(Eval("xyz(zavg.GetCameraPosition(3))"), "(10.0, 50.0, 20.0)");
+  EXPECT_EQ(Eval("near(xyz(zavg.GetCameraRotation(3)), (-math.pi / 4, 0.0, 0.0))"), "True");
+  EXPECT_EQ(Eval("near(xyz(zavg.GetCameraLookAt(3)), (0.0, -math.sqrt(0.5), math.sqrt(0.5)))"), "True");
+  // No map: the ground lies at 0.
+  EXPECT_EQ(Eval("zavg.GetCameraHeightToGround(3)"), "50.0");
+  // The new form gives back what it set; heading pi/2 looks along -x.
+  EXPECT_EQ(Eval("zavg.SetCameraNew(3, M.Vector3(1, 2, 3), M.Vector2(0.25, math.pi / 2))"), "True");
+  EXPECT_EQ(Eval("[type(v).__name__ for v in zavg.GetCameraNew(3)]"), "['Vector3', 'Vector2']");
+  EXPECT_EQ(Exec("v, r = zavg.GetCameraNew(3)"), "");
+  EXPECT_EQ(Eval("near((v.X, v.Y, v.Z, r.X, r.Y), (1, 2, 3, 0.25, math.pi / 2))"), "True");
+  EXPECT_EQ(Eval("near(xyz(zavg.GetCameraLookAt(3)), (-math.cos(0.25), math.sin(0.25), 0.0))"), "True");
+  // Another player's camera is its own; a refused command changes nothing.
+  EXPECT_EQ(Eval("zavg.GetCameraHeightToGround(4)"), "Exception: The camera of player 4 is not known.");
+  h->At(2).myFailing.insert("CameraSetPositionAndTarget");
+  EXPECT_EQ(Eval("zavg.SetCamera(3, P(70, 80, 90), P(0, 0, 0))"), "True");
+  EXPECT_EQ(Eval("xyz(zavg.GetCameraPosition(3))"), "(1.0, 2.0, 3.0)");
+  for (const char* locCall : {"zavg.GetCameraPosition(17)", "zavg.GetCameraRotation(-1)", "zavg.GetCameraNew(17)"})
+    EXPECT_EQ(Eval(locCall).rfind("Exception: Bad player id ", 0), 0u) << locCall;
+  EXPECT_EQ(Eval("zavg.GetCameraLookAt('3')").rfind("TypeError", 0), 0u);
+  // A spline takes the camera where the server cannot follow.
+  EXPECT_EQ(Eval("zavg.CameraSplineFromFile(3, 'intro.spl', 'ST_POSITION', 4.0, 0.75, P(0, 10, 0), P(0, 0, 1))"),
+            "True");
+  EXPECT_EQ(Eval("zavg.GetCameraRotation(3)"), "Exception: The camera of player 3 is not known.");
 }
