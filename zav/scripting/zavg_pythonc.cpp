@@ -22,15 +22,6 @@
 
 PyObject* ZAVG_PythonC::ourModule = nullptr;
 
-namespace
-{
-  PyObject* NotOffered(const char* aName)
-  {
-    PyErr_Format(PyExc_NotImplementedError, "zavg.%s is not offered by this server.", aName);
-    return nullptr;
-  }
-}
-
 // The unit data's attribute names, made with the module and let go with it.
 bool ZAVG_MakeUnitDataNames();
 void ZAVG_DropUnitDataNames();
@@ -149,6 +140,7 @@ PyObject* ZAVG_SetCameraNew(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_CameraSplineFromFile(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_FadeIn(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_ShowMessageBox(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_ShowMinimapIcon(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetWidgetStatus(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_FlashWidget(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_ClientPythonCommand(PyObject* aModule, PyObject* anArgs);
@@ -201,13 +193,6 @@ PyObject* ZAVG_GetDeploymentZoneFileName(PyObject* aModule, PyObject* anArgs);
 
 namespace
 {
-  // Functions this server does not offer yet: each raises NotImplementedError
-  // with its name, so a script that calls one learns it at once.
-#define ZAVG_NOT_OFFERED(name) \
-  PyObject* ZAVG_##name(PyObject*, PyObject*) { return NotOffered(#name); }
-  ZAVG_NOT_OFFERED(ShowMinimapIcon)
-#undef ZAVG_NOT_OFFERED
-
   // The table in its fixed order; "GetGameObjectData" stands twice, and
   // the later row (with the same function) gives the module its text.
   PyMethodDef ourFunctionTable[] = {

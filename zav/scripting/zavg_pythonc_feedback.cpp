@@ -479,3 +479,23 @@ PyObject* ZAVG_ClientPythonCommand(PyObject*, PyObject* anArgs)
   return PyBool_FromLong(
     locPlayer->GetInterface()->RunScriptCommand(locCommand.c_str(), locOutput, (int)sizeof(locOutput)));
 }
+
+PyObject* ZAVG_ShowMinimapIcon(PyObject*, PyObject* anArgs)
+{
+  const char* locName = nullptr;
+  KC_Vector3f locPosition;
+  float locValues[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+  if (!PyArg_ParseTuple(anArgs, "sO&fffff", &locName, ZAVG_PythonC::FinitePositionArgument, &locPosition,
+                        &locValues[0], &locValues[1], &locValues[2], &locValues[3], &locValues[4]))
+    return nullptr;
+  for (float locValue : locValues)
+    if (!std::isfinite(locValue))
+    {
+      PyErr_SetString(PyExc_ValueError, "The minimap icon's values must be finite.");
+      return nullptr;
+    }
+  if (ZAR_Game* locGame = ZAVG_PythonC::GetGame())
+    locGame->ShowMinimapIcon(locName, locPosition, locValues[0], locValues[1], locValues[2], locValues[3],
+                             locValues[4]);
+  Py_RETURN_NONE;
+}

@@ -1392,7 +1392,7 @@ bool SY_AIPlayer::SetKRBState(int, int)
   return true;
 }
 
-bool SY_AIPlayer::ShowMinimapIcon(int, const char*, float, float, float, float, float)
+bool SY_AIPlayer::ShowMinimapIcon(const char*, const KC_Vector3f&, float, float, float, float, float)
 {
   return true;
 }

@@ -215,8 +215,8 @@ public:
   bool MapSignal(uint8_t aPlayerSlot, const KC_Vector3f& aPosition) override;
   bool SetWeatherEffect(const char* aWeatherName) override;
   bool SetKRBState(int aFirst, int aSecond) override;
-  bool ShowMinimapIcon(int anIcon, const char* aText, float aFirst, float aSecond, float aThird,
-                       float aFourth, float aFifth) override;
+  bool ShowMinimapIcon(const char* anIconName, const KC_Vector3f& aPosition, float aFirst, float aSecond,
+                       float aThird, float aFourth, float aFifth) override;
   bool SetAllUnitsDisabled(bool aDisableFlag) override;
   bool RefreshRoleUnitTypes() override;
   bool ShowSystemMessage(int anError, int anArgument, bool anIsPopup, const wchar_t* aTextArgument) override;

@@ -83,8 +83,8 @@ public:
   ZAR_Weather& GetWeather() { return myWeather; }
   // To every present player; the answers are ignored.
   void SetKRBState(int aFirst, int aSecond);
-  void ShowMinimapIcon(int anIcon, const char* aText, float aFirst, float aSecond, float aThird, float aFourth,
-                       float aFifth);
+  void ShowMinimapIcon(const char* anIconName, const KC_Vector3f& aPosition, float aFirst, float aSecond,
+                       float aThird, float aFourth, float aFifth);
   // Single-player matches only: every unit is (no longer) disabled, and the
   // local player hears it.
   void DisableAllUnits(bool aDisableFlag);

@@ -964,9 +964,16 @@ TEST_F(ZavgPythonCTest, MatchSwitches)
   EXPECT_EQ(Eval("zavg.IsAIEnabled(1)"), "False");
   EXPECT_EQ(Eval("zavg.EnableAIBuy(1, 1)"), "True");
   EXPECT_EQ(Eval("zavg.IsScriptDebugOutputAIEnable(1)"), "Exception: No such AI player:1");
-  // What the server does not offer says so by name.
-  EXPECT_EQ(Eval("zavg.ShowMinimapIcon('camp', P(1, 0, 1), 1.0, 2.0, 3.0, 4.0, 5.0)"),
-            "NotImplementedError: zavg.ShowMinimapIcon is not offered by this server.");
+  // A minimap icon reaches every present player with its place and values.
+  h->Players().GetServerPlayer(7)->SetDropped(true);
+  EXPECT_EQ(Eval("zavg.ShowMinimapIcon('camp', P(10, 0.5, 20), 1.0, 2.0, 3.0, 4.0, 5.5)"), "None");
+  EXPECT_EQ(h->At(15).ValuesOf("ShowMinimapIcon"), std::vector<std::string>{"camp 10 0.5 20 1 2 3 4 5.5"});
+  EXPECT_EQ(h->At(0).ValuesOf("ShowMinimapIcon"), std::vector<std::string>{"camp 10 0.5 20 1 2 3 4 5.5"});
+  EXPECT_EQ(h->At(7).Count("ShowMinimapIcon"), 0);
+  EXPECT_EQ(Eval("zavg.ShowMinimapIcon('camp', P(10, 0, 20), 1.0, 2.0, float('inf'), 4.0, 5.5)"),
+            "ValueError: The minimap icon's values must be finite.");
+  EXPECT_EQ(Eval("zavg.ShowMinimapIcon('camp', (10, 0, 20), 1.0, 2.0, 3.0, 4.0, 5.5)").rfind("TypeError", 0), 0u);
+  EXPECT_EQ(h->At(15).Count("ShowMinimapIcon"), 1);
 }
 
 namespace
@@ -1179,7 +1186,7 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
                  "    return True\n"
                  "OFFERED = set(n for n in FORMATS if offered(n))\n"),
             "");
-  EXPECT_EQ(Eval("len(OFFERED)"), "162");
+  EXPECT_EQ(Eval("len(OFFERED)"), "163");
   // (Four rules of a single-player match refuse every call of this one,
   // without bots there is no AI's output to ask about, the mission has no
   // instances to make points of nor movies, and the fortification stands

@@ -359,8 +359,10 @@ public:
   virtual bool MapSignal(uint8_t aPlayerSlot, const KC_Vector3f& aPosition) = 0;
   virtual bool SetWeatherEffect(const char* aWeatherName) = 0;
   virtual bool SetKRBState(int aFirst, int aSecond) = 0;
-  virtual bool ShowMinimapIcon(int anIcon, const char* aText, float aFirst, float aSecond, float aThird,
-                               float aFourth, float aFifth) = 0;
+  // A mission's icon of that name on the minimap at the position, with
+  // five values of its look passed on as the mission gives them.
+  virtual bool ShowMinimapIcon(const char* anIconName, const KC_Vector3f& aPosition, float aFirst, float aSecond,
+                               float aThird, float aFourth, float aFifth) = 0;
   // The local player: every unit of a single-player match is (or is no
   // longer) disabled for a cut-scene.
   virtual bool SetAllUnitsDisabled(bool aDisableFlag) = 0;

@@ -162,7 +162,7 @@ public:
   bool MapSignal(uint8_t aPlayerSlot, const KC_Vector3f& aPosition) override { return true; }
   bool SetWeatherEffect(const char*) override { return true; }
   bool SetKRBState(int, int) override { return true; }
-  bool ShowMinimapIcon(int, const char*, float, float, float, float, float) override { return true; }
+  bool ShowMinimapIcon(const char*, const KC_Vector3f&, float, float, float, float, float) override { return true; }
   bool SetAllUnitsDisabled(bool) override { return true; }
   bool RefreshRoleUnitTypes() override { return true; }
   bool ShowSystemMessage(int, int, bool, const wchar_t*) override { return true; }

@@ -275,10 +275,12 @@ bool ZAR_RecordingPlayer::SetKRBState(int aFirst, int aSecond)
   return RecordValues("SetKRBState", Join(aFirst, aSecond));
 }
 
-bool ZAR_RecordingPlayer::ShowMinimapIcon(int anIcon, const char* aText, float aFirst, float aSecond, float aThird,
+bool ZAR_RecordingPlayer::ShowMinimapIcon(const char* anIconName, const KC_Vector3f& aPosition, float aFirst,
+                                          float aSecond, float aThird,
                                           float aFourth, float aFifth)
 {
-  return RecordValues("ShowMinimapIcon", Join(anIcon, aText ? aText : "(null)", aFirst, aSecond, aThird, aFourth, aFifth));
+  return RecordValues("ShowMinimapIcon", Join(anIconName ? anIconName : "(null)", aPosition.x, aPosition.y,
+                                              aPosition.z, aFirst, aSecond, aThird, aFourth, aFifth));
 }
 
 bool ZAR_RecordingPlayer::SetAllUnitsDisabled(bool aFlag)

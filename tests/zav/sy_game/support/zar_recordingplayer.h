@@ -88,8 +88,9 @@ public:
   bool SetScoreAtGameEnd(const SYCO_GameEndScore& aScore) override;
   void SetCoreSystemState(int aSystem, int aState) override;
   bool SetKRBState(int aFirst, int aSecond) override;
-  bool ShowMinimapIcon(int anIcon, const char* aText, float aFirst, float aSecond, float aThird, float aFourth,
-                       float aFifth) override;
+  // "name x y z first second third fourth fifth".
+  bool ShowMinimapIcon(const char* anIconName, const KC_Vector3f& aPosition, float aFirst, float aSecond,
+                       float aThird, float aFourth, float aFifth) override;
   bool SetAllUnitsDisabled(bool aFlag) override;
   // "id shape team".
   bool AddLOSArea(const SYCO_LOSArea& anArea) override;
