@@ -384,7 +384,7 @@ PyObject* ZAVG_SetWidgetStatus(PyObject*, PyObject* anArgs)
     return ZAVG_PythonC::Raise("player", "UnknownPlayerException", "Tried to set widget status for scriptplayer.");
   ZAR_Player* locPlayer = ZAVG_PythonC::FindPlayer(locId);
   if (!locPlayer || !locPlayer->GetInterface())
-    return ZAVG_PythonC::Raise("player", "UnknownPlayerException", "Invalid player id %d", locId - 1);
+    return ZAVG_PythonC::Raise("player", "UnknownPlayerException", "Invalid player id %lld", (long long)locId - 1);
   (void)locPlayer->GetInterface()->SetWidgetStatus(locWidget, locStatus);
   Py_RETURN_TRUE;
 }
