@@ -22,15 +22,6 @@
 
 PyObject* ZAVG_PythonC::ourModule = nullptr;
 
-namespace
-{
-  PyObject* NotOffered(const char* aName)
-  {
-    PyErr_Format(PyExc_NotImplementedError, "zavg.%s is not offered by this server.", aName);
-    return nullptr;
-  }
-}
-
 // The unit data's attribute names, made with the module and let go with it.
 bool ZAVG_MakeUnitDataNames();
 void ZAVG_DropUnitDataNames();
@@ -40,6 +31,8 @@ PyObject* ZAVG_DebugMessage(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetWeather(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetGameData(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetSlowMo(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_SetDomTotalDominationFactor(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetDifficultyLevel(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_CompleteMedal(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetApRegrowthRate(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetStartingAP(PyObject* aModule, PyObject* anArgs);
@@ -56,6 +49,8 @@ PyObject* ZAVG_MoveUnit(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_MoveUnits(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_UnitEnterContainer(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_UnitUnloadContainer(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_UnitEnterBuilding(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_UnitEnter(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_TeleportPlayerUnit(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_Attack(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_UnitAttackUnit(PyObject* aModule, PyObject* anArgs);
@@ -136,10 +131,19 @@ PyObject* ZAVG_CloneUnitType(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_OverrideHealthForUnitType(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SendChat(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetCamera(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetCameraPosition(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetCameraRotation(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetCameraLookAt(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetCameraHeightToGround(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_GetCameraNew(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetCameraNew(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_CameraSplineFromFile(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_FadeIn(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_ShowMessageBox(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_ShowMinimapIcon(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_SetWidgetStatus(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_FlashWidget(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_ClientPythonCommand(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_HideMessageBox(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_PurgeMessageBoxQueue(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetObjective(PyObject* aModule, PyObject* anArgs);
@@ -162,6 +166,10 @@ PyObject* ZAVG_DropTAUsingMeAsHost(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_GetPlayerData(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_SetPlayerData(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_DeploySupportWeapon(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_AddSupportWeapon(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_RemoveSupportWeapon(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_ClearSupportWeapons(PyObject* aModule, PyObject* anArgs);
+PyObject* ZAVG_SetUnitApOwner(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_MissionFailed(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_MissionCompleted(PyObject* aModule, PyObject* anArgs);
 PyObject* ZAVG_EndGame(PyObject* aModule, PyObject* anArgs);
@@ -185,29 +193,6 @@ PyObject* ZAVG_GetDeploymentZoneFileName(PyObject* aModule, PyObject* anArgs);
 
 namespace
 {
-  // Functions this server does not offer yet: each raises NotImplementedError
-  // with its name, so a script that calls one learns it at once.
-#define ZAVG_NOT_OFFERED(name) \
-  PyObject* ZAVG_##name(PyObject*, PyObject*) { return NotOffered(#name); }
-  ZAVG_NOT_OFFERED(SetDomTotalDominationFactor)
-  ZAVG_NOT_OFFERED(GetDifficultyLevel)
-  ZAVG_NOT_OFFERED(UnitEnterBuilding)
-  ZAVG_NOT_OFFERED(UnitEnter)
-  ZAVG_NOT_OFFERED(SetUnitApOwner)
-  ZAVG_NOT_OFFERED(GetCameraPosition)
-  ZAVG_NOT_OFFERED(GetCameraRotation)
-  ZAVG_NOT_OFFERED(GetCameraLookAt)
-  ZAVG_NOT_OFFERED(GetCameraHeightToGround)
-  ZAVG_NOT_OFFERED(GetCameraNew)
-  ZAVG_NOT_OFFERED(SetWidgetStatus)
-  ZAVG_NOT_OFFERED(FlashWidget)
-  ZAVG_NOT_OFFERED(ClientPythonCommand)
-  ZAVG_NOT_OFFERED(ShowMinimapIcon)
-  ZAVG_NOT_OFFERED(AddSupportWeapon)
-  ZAVG_NOT_OFFERED(RemoveSupportWeapon)
-  ZAVG_NOT_OFFERED(ClearSupportWeapons)
-#undef ZAVG_NOT_OFFERED
-
   // The table in its fixed order; "GetGameObjectData" stands twice, and
   // the later row (with the same function) gives the module its text.
   PyMethodDef ourFunctionTable[] = {

@@ -1,6 +1,6 @@
-// zavg: cameras, movies and unit tracking (the camera commands, the fade-in,
-// movies and the tracking of units so far; the players' reported cameras are
-// not kept yet).
+// zavg: cameras, movies and unit tracking: the camera commands with the
+// players' cameras as the server knows them, the fade-in, movies and the
+// tracking of units.
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
@@ -14,6 +14,7 @@
 #include "zar_player.h"
 #include "zar_unit.h"
 #include "zavo_kpymath.h"
+#include "zavo_pythonc.h"
 #include "zek.h"
 #include "syco_isfinite.h"
 
@@ -135,6 +136,91 @@ PyObject* ZAVG_GetNrOfScenesInMovie(PyObject*, PyObject* anArgs)
   return PyLong_FromLong(locScenes->GetNumMembers());
 }
 
+namespace
+{
+  float HeightToGround(const KC_Vector3f& aPosition)
+  {
+    return aPosition.y - ZAVG_PythonC::GroundHeight(aPosition.x, aPosition.z, 0.0f);
+  }
+
+  // The player's camera at the position, looking along the direction (a
+  // camera looking at its own place keeps its last angles).
+  void KnowCamera(ZAR_Player& aPlayer, const KC_Vector3f& aPosition, const KC_Vector3f& aDirection)
+  {
+    KC_Vector3f locAngles(aPlayer.GetCamera().myPitch, aPlayer.GetCamera().myHeading, 0.0f);
+    if (aDirection.x != 0.0f || aDirection.y != 0.0f || aDirection.z != 0.0f)
+      KM_AngleUtils::PolarAnglesFromVector(locAngles, aDirection);
+    aPlayer.SetCamera(aPosition, locAngles.x, locAngles.y, HeightToGround(aPosition));
+  }
+
+  // The known camera of a present player; null with the exception set.
+  const ZAR_Player::Camera* CameraOrRaise(PyObject* anArgs)
+  {
+    int locId = 0;
+    if (!PyArg_ParseTuple(anArgs, "i", &locId))
+      return nullptr;
+    ZAR_Player* locPlayer = ZAVG_PythonC::FindPlayer(locId);
+    if (!locPlayer || !locPlayer->GetInterface())
+    {
+      PyErr_Format(PyExc_Exception, "Bad player id %d.", locId);
+      return nullptr;
+    }
+    if (!locPlayer->GetCamera().myKnownFlag)
+    {
+      PyErr_Format(PyExc_Exception, "The camera of player %d is not known.", locId);
+      return nullptr;
+    }
+    return &locPlayer->GetCamera();
+  }
+
+  KC_Vector3f ViewDirection(const ZAR_Player::Camera& aCamera)
+  {
+    KC_Vector3f locDirection;
+    KM_AngleUtils::VectorFromPolarAngles(locDirection, KC_Vector3f(aCamera.myPitch, aCamera.myHeading, 0.0f));
+    return locDirection;
+  }
+}
+
+PyObject* ZAVG_GetCameraPosition(PyObject*, PyObject* anArgs)
+{
+  const ZAR_Player::Camera* locCamera = CameraOrRaise(anArgs);
+  return locCamera ? ZAVG_PythonC::NewPosition(locCamera->myPosition) : nullptr;
+}
+
+PyObject* ZAVG_GetCameraRotation(PyObject*, PyObject* anArgs)
+{
+  const ZAR_Player::Camera* locCamera = CameraOrRaise(anArgs);
+  return locCamera ? ZAVG_PythonC::NewPosition(KC_Vector3f(locCamera->myPitch, locCamera->myHeading, 0.0f))
+                   : nullptr;
+}
+
+// The unit direction the camera looks along.
+PyObject* ZAVG_GetCameraLookAt(PyObject*, PyObject* anArgs)
+{
+  const ZAR_Player::Camera* locCamera = CameraOrRaise(anArgs);
+  return locCamera ? ZAVO_PythonC::KC_Vector3f2PyPosition(ViewDirection(*locCamera)) : nullptr;
+}
+
+PyObject* ZAVG_GetCameraHeightToGround(PyObject*, PyObject* anArgs)
+{
+  const ZAR_Player::Camera* locCamera = CameraOrRaise(anArgs);
+  return locCamera ? PyFloat_FromDouble(locCamera->myHeightToGround) : nullptr;
+}
+
+PyObject* ZAVG_GetCameraNew(PyObject*, PyObject* anArgs)
+{
+  const ZAR_Player::Camera* locCamera = CameraOrRaise(anArgs);
+  if (!locCamera)
+    return nullptr;
+  PyObject* locPosition = ZAVO_KPyMath::CreateVector3(locCamera->myPosition);
+  PyObject* locRotation = locPosition ? ZAVO_KPyMath::CreateVector2(KC_Vector2f(locCamera->myPitch, locCamera->myHeading))
+                                      : nullptr;
+  PyObject* locResult = locRotation ? PyTuple_Pack(2, locPosition, locRotation) : nullptr;
+  Py_XDECREF(locPosition);
+  Py_XDECREF(locRotation);
+  return locResult;
+}
+
 PyObject* ZAVG_SetCamera(PyObject*, PyObject* anArgs)
 {
   int locId = 0;
@@ -149,7 +235,8 @@ PyObject* ZAVG_SetCamera(PyObject*, PyObject* anArgs)
     PyErr_Format(PyExc_Exception, "Bad player id %d.", locId);
     return nullptr;
   }
-  locPlayer->GetInterface()->CameraSetPositionAndTarget(locPosition, locLookAt);
+  if (locPlayer->GetInterface()->CameraSetPositionAndTarget(locPosition, locLookAt))
+    KnowCamera(*locPlayer, locPosition, locLookAt - locPosition);
   Py_RETURN_TRUE;
 }
 
@@ -188,7 +275,8 @@ PyObject* ZAVG_SetCameraNew(PyObject*, PyObject* anArgs)
   // The camera looks one unit along its (pitch, heading).
   KC_Vector3f locDirection;
   KM_AngleUtils::VectorFromPolarAngles(locDirection, KC_Vector3f(locRotation.x, locRotation.y, 0.0f));
-  locPlayer->GetInterface()->CameraSetPositionAndTarget(locPosition, locPosition + locDirection);
+  if (locPlayer->GetInterface()->CameraSetPositionAndTarget(locPosition, locPosition + locDirection))
+    locPlayer->SetCamera(locPosition, locRotation.x, locRotation.y, HeightToGround(locPosition));
   Py_RETURN_TRUE;
 }
 
@@ -223,6 +311,8 @@ PyObject* ZAVG_CameraSplineFromFile(PyObject*, PyObject* anArgs)
   for (int i = 0; i < 4; ++i)
     if (locKindHash == KC_Adler32Hash(locKinds[i]))
       locType = i;
+  // The spline takes the camera where the server cannot follow.
+  locPlayer->ForgetCamera();
   if (locPlayer->GetInterface()->CameraSplineFromFile(locFile, locType, locDuration, locFieldOfView, locOffset,
                                                       locDirection))
     Py_RETURN_TRUE;

@@ -14,6 +14,7 @@
 
 #include <climits>
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -371,4 +372,130 @@ PyObject* ZAVG_ShowTimer(PyObject*, PyObject* anArgs)
   if (locPlayer->ShowTimer(locValue, locName, locTime))
     Py_RETURN_TRUE;
   Py_RETURN_FALSE;
+}
+
+PyObject* ZAVG_SetWidgetStatus(PyObject*, PyObject* anArgs)
+{
+  int locId = 0, locStatus = 0;
+  const char* locWidget = nullptr;
+  if (!PyArg_ParseTuple(anArgs, "isi", &locId, &locWidget, &locStatus))
+    return nullptr;
+  if (locId == 0)
+    return ZAVG_PythonC::Raise("player", "UnknownPlayerException", "Tried to set widget status for scriptplayer.");
+  ZAR_Player* locPlayer = ZAVG_PythonC::FindPlayer(locId);
+  if (!locPlayer || !locPlayer->GetInterface())
+    return ZAVG_PythonC::Raise("player", "UnknownPlayerException", "Invalid player id %lld", (long long)locId - 1);
+  (void)locPlayer->GetInterface()->SetWidgetStatus(locWidget, locStatus);
+  Py_RETURN_TRUE;
+}
+
+PyObject* ZAVG_FlashWidget(PyObject*, PyObject* anArgs)
+{
+  int locId = 0;
+  const char* locWidget = nullptr;
+  float locTime = 0.0f;
+  if (!PyArg_ParseTuple(anArgs, "isf", &locId, &locWidget, &locTime))
+    return nullptr;
+  if (!std::isfinite(locTime))
+  {
+    PyErr_SetString(PyExc_ValueError, "The flash time is not finite.");
+    return nullptr;
+  }
+  if (locId == 0)
+    return ZAVG_PythonC::Raise("player", "PlayerExcption", "Called for scriptplayer.");
+  ZAR_Player* locPlayer = ZAVG_PythonC::FindPlayer(locId);
+  if (!locPlayer || !locPlayer->GetInterface())
+    return ZAVG_PythonC::Raise("player", "PlayerExcption", "Called with an invalid player id %d", locId);
+  // The script's flashes are olive.
+  (void)locPlayer->GetInterface()->FlashWidget(locWidget, locTime, 0xff808000u);
+  Py_RETURN_TRUE;
+}
+
+namespace
+{
+  // A script function's name as a client may call it: dotted identifiers
+  // ("F", "hud.Show"), nothing that could carry other statements.
+  bool IsFunctionName(const char* aName)
+  {
+    bool locStartFlag = true;
+    for (const char* p = aName; *p; ++p)
+    {
+      const unsigned char c = (unsigned char)*p;
+      if (c == '.' && !locStartFlag)
+      {
+        locStartFlag = true;
+        continue;
+      }
+      const bool locLetter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+      if (!locLetter && (locStartFlag || c < '0' || c > '9'))
+        return false;
+      locStartFlag = false;
+    }
+    return *aName && !locStartFlag;
+  }
+}
+
+PyObject* ZAVG_ClientPythonCommand(PyObject*, PyObject* anArgs)
+{
+  int locId = 0;
+  const char* locFunction = nullptr;
+  PyObject* locArguments = nullptr;
+  if (!PyArg_ParseTuple(anArgs, "isO", &locId, &locFunction, &locArguments))
+    return nullptr;
+  // Id n is slot n-1, 0 the script player, a negative id its low byte.
+  const unsigned locSlot =
+    locId > 0 ? (unsigned)locId - 1u : locId == 0 ? (unsigned)ZAVG_PythonC::SCRIPT_PLAYER_SLOT : (unsigned)(locId & 0xFF);
+  ZAR_Game* locGame = ZAVG_PythonC::GetGame();
+  ZAR_Player* locPlayer = locGame && (locSlot < SY_MAX_NUM_CLIENTS || locSlot == ZAVG_PythonC::SCRIPT_PLAYER_SLOT)
+                            ? locGame->GetPlayers().GetServerPlayer(locSlot)
+                            : nullptr;
+  if (!locPlayer || locPlayer->IsMarkedForRemoval() || !locPlayer->GetInterface())
+  {
+    PyErr_Format(PyExc_Exception, "Cannot run script for invalid player in slot %u", locSlot);
+    return nullptr;
+  }
+  if (!PyTuple_Check(locArguments))
+  {
+    PyErr_Format(PyExc_ValueError, "Arguments have to be in a tuple, not a %.255s", Py_TYPE(locArguments)->tp_name);
+    return nullptr;
+  }
+  if (!IsFunctionName(locFunction))
+  {
+    PyErr_Format(PyExc_ValueError, "Not a script function name: '%.255s'", locFunction);
+    return nullptr;
+  }
+  // The client's script runs the call as text: the name followed by the
+  // tuple's repr, "(1,)" and "()" included, is a call of the function.
+  PyObject* locRepr = PyObject_Repr(locArguments);
+  const char* locReprText = locRepr ? PyUnicode_AsUTF8(locRepr) : nullptr;
+  if (!locReprText)
+  {
+    Py_XDECREF(locRepr);
+    return nullptr;
+  }
+  const std::string locCommand = std::string(locFunction) + locReprText;
+  Py_DECREF(locRepr);
+  char locOutput[256];
+  return PyBool_FromLong(
+    locPlayer->GetInterface()->RunScriptCommand(locCommand.c_str(), locOutput, (int)sizeof(locOutput)));
+}
+
+PyObject* ZAVG_ShowMinimapIcon(PyObject*, PyObject* anArgs)
+{
+  const char* locName = nullptr;
+  KC_Vector3f locPosition;
+  float locValues[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+  if (!PyArg_ParseTuple(anArgs, "sO&fffff", &locName, ZAVG_PythonC::FinitePositionArgument, &locPosition,
+                        &locValues[0], &locValues[1], &locValues[2], &locValues[3], &locValues[4]))
+    return nullptr;
+  for (float locValue : locValues)
+    if (!std::isfinite(locValue))
+    {
+      PyErr_SetString(PyExc_ValueError, "The minimap icon's values must be finite.");
+      return nullptr;
+    }
+  if (ZAR_Game* locGame = ZAVG_PythonC::GetGame())
+    locGame->ShowMinimapIcon(locName, locPosition, locValues[0], locValues[1], locValues[2], locValues[3],
+                             locValues[4]);
+  Py_RETURN_NONE;
 }

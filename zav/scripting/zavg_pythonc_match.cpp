@@ -305,3 +305,33 @@ PyObject* ZAVG_CompleteMedal(PyObject*, PyObject* anArgs)
   }
   Py_RETURN_TRUE;
 }
+
+PyObject* ZAVG_SetDomTotalDominationFactor(PyObject*, PyObject* anArgs)
+{
+  int locFactor = 0;
+  if (!PyArg_ParseTuple(anArgs, "i", &locFactor))
+    return nullptr;
+  if (!ZAVG_PythonC::GetGame())
+  {
+    PyErr_SetString(PyExc_Exception, "zavg.ZAVG_SetDomTotalDominationFactor: No game loaded.");
+    return nullptr;
+  }
+  ZAVG_GameMode* locMode = GameModeOrRaise();
+  if (!locMode)
+    return nullptr;
+  // Both sides take the script's factor.
+  locMode->SetTotalDominationFactor(locFactor, locFactor);
+  Py_RETURN_TRUE;
+}
+
+// No arguments are read.
+PyObject* ZAVG_GetDifficultyLevel(PyObject*, PyObject*)
+{
+  ZAR_Game* locGame = ZAVG_PythonC::GetGame();
+  if (!locGame)
+  {
+    PyErr_SetString(PyExc_Exception, "zavg.ZAVG_GetDifficultyLevel: No game loaded.");
+    return nullptr;
+  }
+  return PyLong_FromLong(locGame->myDifficultyLevel);
+}

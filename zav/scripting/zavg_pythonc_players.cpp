@@ -551,3 +551,134 @@ PyObject* ZAVG_SetUnitScoreToTAMultiplier(PyObject*, PyObject* anArgs)
   locGame->myHonourFactor = locFactor;
   Py_RETURN_TRUE;
 }
+
+PyObject* ZAVG_SetUnitApOwner(PyObject*, PyObject* anArgs)
+{
+  int locId = 0, locPlayerId = 0;
+  if (!PyArg_ParseTuple(anArgs, "ii", &locId, &locPlayerId))
+    return nullptr;
+  ZAR_Game* locGame = ZAVG_PythonC::GetGame();
+  unsigned locSlot = 0;
+  ZAR_Player* locPlayer = locGame && ZAVG_PythonC::SlotOfPlayerId(locPlayerId, locSlot)
+                            ? locGame->GetPlayers().GetServerPlayer(locSlot)
+                            : nullptr;
+  if (!locPlayer || !locPlayer->GetInterface())
+  {
+    PyErr_Format(PyExc_Exception, "zavg.ZAVG_SetUnitApOwner: Player %d can not be found.", locPlayerId);
+    return nullptr;
+  }
+  ZAR_Unit* locUnit = ZAVG_PythonC::FindUnit(locId);
+  if (!locUnit)
+  {
+    PyErr_Format(PyExc_Exception, "zavg.ZAVG_SetUnitApOwner: Unit %d can not be found.", locId);
+    return nullptr;
+  }
+  SYCO_MissionStats* locStats = Stats();
+  if (!locStats)
+  {
+    PyErr_SetString(PyExc_Exception, "zavg.ZAVG_SetUnitApOwner: No active mission to set values on.");
+    return nullptr;
+  }
+  // The unit's AP value joins the maximum of the player's team (one of the
+  // two playing teams; a player of no side changes nothing).
+  const SYCO_PlayerInfo* locInfo = locPlayer->GetInterface()->GetPlayerInfo();
+  const int locIndex = locInfo ? PlayingTeamIndex(locInfo->GetTeam()) : -1;
+  if (locIndex < 0)
+    Py_RETURN_TRUE;
+  const long long locNewMax = (long long)locStats->GetMaxAP(locIndex) + locUnit->GetCreditValue();
+  if (locNewMax < 0 || locNewMax > INT_MAX)
+  {
+    PyErr_Format(PyExc_ValueError, "zavg.ZAVG_SetUnitApOwner: a maximum AP of %lld is not valid.", locNewMax);
+    return nullptr;
+  }
+  locStats->SetMaxAP(locIndex, (int)locNewMax);
+  Py_RETURN_TRUE;
+}
+
+namespace
+{
+  // The present player of a support-weapon function's id (0 the script
+  // player), or null with Exception "zavg.ZAVG_<anOperation>: Player %d not
+  // valid" set.
+  ZAR_Player* SupportPlayerOrRaise(int aPlayerId, const char* anOperation)
+  {
+    ZAR_Player* locPlayer = ZAVG_PythonC::FindPlayer(aPlayerId);
+    if (!locPlayer || !locPlayer->GetInterface())
+    {
+      PyErr_Format(PyExc_Exception, "zavg.ZAVG_%s: Player %d not valid", anOperation, aPlayerId);
+      return nullptr;
+    }
+    return locPlayer;
+  }
+}
+
+PyObject* ZAVG_AddSupportWeapon(PyObject*, PyObject* anArgs)
+{
+  int locPlayerId = 0, locMode = 0;
+  const char* locName = nullptr;
+  if (!PyArg_ParseTuple(anArgs, "is|i", &locPlayerId, &locName, &locMode))
+    return nullptr;
+  ZAR_Player* locPlayer = SupportPlayerOrRaise(locPlayerId, "AddTacticalAid");
+  if (!locPlayer)
+    return nullptr;
+  const uint32_t locId = KC_Adler32Hash(locName);
+  if (!locPlayer->GetInterface()->AddSupportThing((int)locId))
+  {
+    PyErr_Format(PyExc_Exception,
+                 "ZAVG_PythonC::ZAVG_AddSupportWeapon: zavg.ZAVG_AddTacticalAid() failed for the tactical aid named "
+                 "%.255s.",
+                 locName);
+    return nullptr;
+  }
+  // The server's side of the player's aids keeps it too, for its cooldown
+  // and its launches.
+  ZAR_Support& locSupport = locPlayer->GetSupport();
+  locSupport.AddSupportThing(locId, 0);
+  if (locMode == 0)
+    locSupport.StartCooldown(locId);
+  else if (locMode == 1)
+    locSupport.SetCooldownFinished(locId);
+  else if (locMode == 2)
+    locSupport.ReportSupportThingState(locId);
+  Py_RETURN_TRUE;
+}
+
+PyObject* ZAVG_RemoveSupportWeapon(PyObject*, PyObject* anArgs)
+{
+  int locPlayerId = 0;
+  const char* locName = nullptr;
+  if (!PyArg_ParseTuple(anArgs, "is", &locPlayerId, &locName))
+    return nullptr;
+  ZAR_Player* locPlayer = SupportPlayerOrRaise(locPlayerId, "RemoveTacticalAid");
+  if (!locPlayer)
+    return nullptr;
+  const uint32_t locId = KC_Adler32Hash(locName);
+  if (!locPlayer->GetInterface()->RemoveSupportThing((int)locId))
+  {
+    PyErr_Format(PyExc_Exception,
+                 "ZAVG_PythonC::ZAVG_RemoveSupportWeapon: zavg.ZAVG_RemoveTacticalAid() failed for the tactical aid "
+                 "named %.255s.",
+                 locName);
+    return nullptr;
+  }
+  locPlayer->GetSupport().RemoveSupportThing(locId);
+  Py_RETURN_TRUE;
+}
+
+PyObject* ZAVG_ClearSupportWeapons(PyObject*, PyObject* anArgs)
+{
+  int locPlayerId = 0;
+  if (!PyArg_ParseTuple(anArgs, "i", &locPlayerId))
+    return nullptr;
+  ZAR_Player* locPlayer = SupportPlayerOrRaise(locPlayerId, "ClearTacticalAids");
+  if (!locPlayer)
+    return nullptr;
+  if (!locPlayer->GetInterface()->RemoveAllSupportThings())
+  {
+    PyErr_SetString(PyExc_Exception,
+                    "ZAVG_PythonC::ZAVG_ClearSupportWeapons: zavg.ZAVG_ClearTacticalAids() failed.");
+    return nullptr;
+  }
+  locPlayer->GetSupport().RemoveAllSupportThings();
+  Py_RETURN_TRUE;
+}

@@ -5,6 +5,7 @@
 #include "zavg_pythonc.h"
 
 #include "kc_debug.h"
+#include "kc_stringutils.h"
 #include "sy_ai_formation.h"
 #include "syco_unittypeset.h"
 #include "zar_aiserver.h"
@@ -17,6 +18,8 @@
 #include "zar_unitcontainer.h"
 #include "zar_unitparasite.h"
 #include "zavg_agentcontainer.h"
+#include "zavg_building.h"
+#include "zavg_buildingcontainer.h"
 
 #include <cmath>
 #include <vector>
@@ -690,4 +693,95 @@ PyObject* ZAVG_GetDropzone(PyObject*, PyObject* anArgs)
     return nullptr;
   }
   return ZAVG_PythonC::NewPosition(locPlayer->GetSpawner().GetSpawnPosition());
+}
+
+namespace
+{
+  // The match's building of a name's sum, or null.
+  ZAVG_Building* BuildingOfHash(uint32_t aNameHash)
+  {
+    ZAR_Game* locGame = ZAVG_PythonC::GetGame();
+    ZAVG_Agent* locAgent = locGame ? locGame->GetBuildings().FindBuildingById((int)aNameHash) : nullptr;
+    return locAgent && locAgent->GetObjectKind() == ZAVG_GameObject::KIND_BUILDING ? (ZAVG_Building*)locAgent
+                                                                                    : nullptr;
+  }
+
+  // The script player's unit goes into the building of the name's sum; a
+  // name no building of the match has is refused by the order itself (the
+  // owner hears it), which answers False.
+  PyObject* EnterBuildingOrder(ZAR_Unit& aUnit, uint32_t aNameHash)
+  {
+    if (!IsScriptPlayers(aUnit))
+    {
+      PyErr_SetString(PyExc_Exception, "Trying to issue order on a unit not owned by Script player.");
+      return nullptr;
+    }
+    return PyBool_FromLong(aUnit.EnterBuilding(BuildingOfHash(aNameHash)));
+  }
+
+  // The "_Building__name" of a script Building; false with the exception set.
+  bool BuildingNameOf(PyObject* anObject, uint32_t& anOutHash)
+  {
+    PyObject* locName = PyObject_GetAttrString(anObject, "_Building__name");
+    const char* locText = locName && PyUnicode_Check(locName) ? PyUnicode_AsUTF8(locName) : nullptr;
+    if (locText)
+      anOutHash = KC_Adler32Hash(locText);
+    Py_XDECREF(locName);
+    if (!locText)
+    {
+      PyErr_Clear();
+      ZAVG_PythonC::Raise("building", "UnknownBuildingException", "Bogus building info");
+      return false;
+    }
+    return true;
+  }
+}
+
+PyObject* ZAVG_UnitEnterBuilding(PyObject*, PyObject* anArgs)
+{
+  int locId = 0, locQueue = 0;
+  const char* locName = nullptr;
+  if (!PyArg_ParseTuple(anArgs, "is|i", &locId, &locName, &locQueue))
+    return nullptr;
+  ZAR_Unit* locUnit = UnitOrRaise(locId);
+  if (!locUnit)
+    return nullptr;
+  // The enter order has no queued form: it always replaces the unit's orders.
+  return EnterBuildingOrder(*locUnit, KC_Adler32Hash(locName));
+}
+
+PyObject* ZAVG_UnitEnter(PyObject*, PyObject* anArgs)
+{
+  int locId = 0, locFlag = 0;
+  PyObject* locTarget = nullptr;
+  if (!PyArg_ParseTuple(anArgs, "iO|i", &locId, &locTarget, &locFlag))
+    return nullptr;
+  ZAR_Unit* locUnit = UnitOrRaise(locId);
+  if (!locUnit)
+    return nullptr;
+  if (IsInstanceOf(locTarget, "unit", "Unit"))
+  {
+    int locContainerId = 0;
+    if (!UnitIdOf(locTarget, locContainerId))
+      return nullptr;
+    ZAR_Unit* locCarrier = ZAVG_PythonC::FindUnit(locContainerId);
+    if (!locCarrier)
+      return ZAVG_PythonC::Raise("unit", "UnknownUnitException", "No such container ('%d').", locContainerId);
+    if (!IsScriptPlayers(*locUnit) || !IsScriptPlayers(*locCarrier))
+    {
+      PyErr_SetString(PyExc_Exception, "Both unit and container myst be owned by the Script player.");
+      return nullptr;
+    }
+    ZAR_Container* locContainer = locCarrier->GetContainer();
+    return PyBool_FromLong(locContainer && locContainer->LoadSquad(locUnit->GetSquadId(), locFlag != 0));
+  }
+  if (IsInstanceOf(locTarget, "building", "Building"))
+  {
+    uint32_t locHash = 0;
+    if (!BuildingNameOf(locTarget, locHash))
+      return nullptr;
+    return EnterBuildingOrder(*locUnit, locHash);
+  }
+  PyErr_SetString(PyExc_Exception, "You have to supply either a unit or a building instance");
+  return nullptr;
 }

@@ -309,8 +309,52 @@ namespace ZAVG_KPyWrap
                                                            !locPlaced, locUnit, locPosition, false));
   }
 
+  // The player's tactical-aid menu by the aid's name; the server's side of
+  // the player's aids follows what the menu took.
+  PyObject* Player_AddSupportWeapon(PyObject* aSelf, PyObject* someArgs)
+  {
+    const char* locName = nullptr;
+    if (!PyArg_ParseTuple(someArgs, "s", &locName))
+      return nullptr;
+    ZAR_Player* locPlayer = PlayerOf(aSelf);
+    if (!locPlayer)
+      return nullptr;
+    const uint32_t locId = KC_Adler32Hash(locName);
+    const bool locAdded = locPlayer->GetInterface()->AddSupportThing((int)locId);
+    if (locAdded)
+      locPlayer->GetSupport().AddSupportThing(locId, 0);
+    return Bool(locAdded);
+  }
+  PyObject* Player_RemoveSupportWeapon(PyObject* aSelf, PyObject* someArgs)
+  {
+    const char* locName = nullptr;
+    if (!PyArg_ParseTuple(someArgs, "s", &locName))
+      return nullptr;
+    ZAR_Player* locPlayer = PlayerOf(aSelf);
+    if (!locPlayer)
+      return nullptr;
+    const uint32_t locId = KC_Adler32Hash(locName);
+    const bool locRemoved = locPlayer->GetInterface()->RemoveSupportThing((int)locId);
+    if (locRemoved)
+      locPlayer->GetSupport().RemoveSupportThing(locId);
+    return Bool(locRemoved);
+  }
+  PyObject* Player_ClearSupportWeapons(PyObject* aSelf, PyObject*)
+  {
+    ZAR_Player* locPlayer = PlayerOf(aSelf);
+    if (!locPlayer)
+      return nullptr;
+    const bool locCleared = locPlayer->GetInterface()->RemoveAllSupportThings();
+    if (locCleared)
+      locPlayer->GetSupport().RemoveAllSupportThings();
+    return Bool(locCleared);
+  }
+
   PyMethodDef ourPlayerMethods[] = {
     {"ChatMessage", Player_ChatMessage, METH_VARARGS, nullptr},
+    {"AddSupportWeapon", Player_AddSupportWeapon, METH_VARARGS, nullptr},
+    {"RemoveSupportWeapon", Player_RemoveSupportWeapon, METH_VARARGS, nullptr},
+    {"ClearSupportWeapons", Player_ClearSupportWeapons, METH_NOARGS, nullptr},
     {"AddObjective", Player_AddObjective, METH_VARARGS, nullptr},
     {"SetObjective", Player_SetObjective, METH_VARARGS, nullptr},
     {"UpdateObjective", Player_UpdateObjective, METH_VARARGS, nullptr},

@@ -1392,7 +1392,7 @@ bool SY_AIPlayer::SetKRBState(int, int)
   return true;
 }
 
-bool SY_AIPlayer::ShowMinimapIcon(int, const char*, float, float, float, float, float)
+bool SY_AIPlayer::ShowMinimapIcon(const char*, const KC_Vector3f&, float, float, float, float, float)
 {
   return true;
 }
@@ -1432,12 +1432,12 @@ bool SY_AIPlayer::ShowPlayerGiveTANotification(uint8_t, uint8_t, int)
   return true;
 }
 
-bool SY_AIPlayer::Unnamed155()
+bool SY_AIPlayer::SetWidgetStatus(const char*, int)
 {
   return true;
 }
 
-bool SY_AIPlayer::Unnamed156()
+bool SY_AIPlayer::FlashWidget(const char*, float, uint32_t)
 {
   return true;
 }

@@ -215,8 +215,8 @@ public:
   bool MapSignal(uint8_t aPlayerSlot, const KC_Vector3f& aPosition) override;
   bool SetWeatherEffect(const char* aWeatherName) override;
   bool SetKRBState(int aFirst, int aSecond) override;
-  bool ShowMinimapIcon(int anIcon, const char* aText, float aFirst, float aSecond, float aThird,
-                       float aFourth, float aFifth) override;
+  bool ShowMinimapIcon(const char* anIconName, const KC_Vector3f& aPosition, float aFirst, float aSecond,
+                       float aThird, float aFourth, float aFifth) override;
   bool SetAllUnitsDisabled(bool aDisableFlag) override;
   bool RefreshRoleUnitTypes() override;
   bool ShowSystemMessage(int anError, int anArgument, bool anIsPopup, const wchar_t* aTextArgument) override;
@@ -225,8 +225,8 @@ public:
   bool HideMessageBox(float aFadeTime) override;
   bool PurgeMessageBoxQueue() override;
   bool ShowPlayerGiveTANotification(uint8_t, uint8_t, int) override;
-  bool Unnamed155() override;
-  bool Unnamed156() override;
+  bool SetWidgetStatus(const char* aWidgetName, int aStatus) override;
+  bool FlashWidget(const char* aWidgetName, float aTime, uint32_t aColour) override;
   bool Unnamed157() override;
   bool Unnamed158() override;
   bool Unnamed159(int aFirst, int aSecond, int aThird) override;

@@ -32,6 +32,7 @@ ZAR_Game::ZAR_Game(SYCO_MissionInfo* aMissionInfo, const ZAVO_Teams* someTeams, 
     myShuttingDownFlag(false),
     myAllUnitsDisabledFlag(false),
     myApplyDifficultyFlag(false),
+    myDifficultyLevel(1),
     myPrisonersAllowedFlag(false),
     myTickFlag(true),
     myFriendlyFireLimit(-1),
@@ -218,12 +219,12 @@ void ZAR_Game::SetKRBState(int aFirst, int aSecond)
       locPlayer->SetKRBState(aFirst, aSecond);
 }
 
-void ZAR_Game::ShowMinimapIcon(int anIcon, const char* aText, float aFirst, float aSecond, float aThird,
-                               float aFourth, float aFifth)
+void ZAR_Game::ShowMinimapIcon(const char* anIconName, const KC_Vector3f& aPosition, float aFirst, float aSecond,
+                               float aThird, float aFourth, float aFifth)
 {
   for (unsigned i = 0; i < SY_MAX_NUM_CLIENTS; ++i)
     if (SYCO_IPlayer* locPlayer = myPlayers.GetPlayer(i))
-      locPlayer->ShowMinimapIcon(anIcon, aText, aFirst, aSecond, aThird, aFourth, aFifth);
+      locPlayer->ShowMinimapIcon(anIconName, aPosition, aFirst, aSecond, aThird, aFourth, aFifth);
 }
 
 void ZAR_Game::DisableAllUnits(bool aDisableFlag)

@@ -83,8 +83,8 @@ public:
   ZAR_Weather& GetWeather() { return myWeather; }
   // To every present player; the answers are ignored.
   void SetKRBState(int aFirst, int aSecond);
-  void ShowMinimapIcon(int anIcon, const char* aText, float aFirst, float aSecond, float aThird, float aFourth,
-                       float aFifth);
+  void ShowMinimapIcon(const char* anIconName, const KC_Vector3f& aPosition, float aFirst, float aSecond,
+                       float aThird, float aFourth, float aFifth);
   // Single-player matches only: every unit is (no longer) disabled, and the
   // local player hears it.
   void DisableAllUnits(bool aDisableFlag);
@@ -184,6 +184,9 @@ public:
   bool myAllUnitsDisabledFlag;
   // The match applies the difficulty multipliers of human players.
   bool myApplyDifficultyFlag;
+  // The match's difficulty (0 easy, 1 normal, 2 hard; normal until the
+  // server start-up takes it from the match settings).
+  int myDifficultyLevel;
   // The game mode lets units be taken prisoner.
   bool myPrisonersAllowedFlag;
   // Read from the mission's game options by the server start-up.

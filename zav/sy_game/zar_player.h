@@ -4,6 +4,7 @@
 #pragma once
 
 #include "kc_growingarray.h"
+#include "kc_vector3f.h"
 #include "syco_persistent.h"
 #include "zar_spawner.h"
 #include "zar_support.h"
@@ -96,6 +97,27 @@ public:
   void SetDropPending(bool aFlag) { myDropPendingFlag = aFlag; }
   bool IsDropPending() const { return myDropPendingFlag; }
 
+  // ---- The player's camera -----------------------------------------------------------------
+  // Where the server last knows the player's camera: a camera command the
+  // player took puts it there; a camera spline makes it unknown until the
+  // next one. The angles are (pitch, heading) in radians, whose direction
+  // is KM_AngleUtils::VectorFromPolarAngles; the height is above the ground
+  // under the camera.
+  struct Camera
+  {
+    KC_Vector3f myPosition{0.0f, 0.0f, 0.0f};
+    float myPitch = 0.0f;
+    float myHeading = 0.0f;
+    float myHeightToGround = 0.0f;
+    bool myKnownFlag = false;
+  };
+  void SetCamera(const KC_Vector3f& aPosition, float aPitch, float aHeading, float aHeightToGround)
+  {
+    myCamera = Camera{aPosition, aPitch, aHeading, aHeightToGround, true};
+  }
+  void ForgetCamera() { myCamera.myKnownFlag = false; }
+  const Camera& GetCamera() const { return myCamera; }
+
   int GetKills() const { return myKills; }
   int GetTotalScore() const { return myTotalScore; }
   float GetFriendlyFirePenalty() const { return myFriendlyFirePenalty; }
@@ -132,5 +154,6 @@ private:
   int myKillStreak;
   int myDeathStreak;
   bool myComputerRunFlag;
+  Camera myCamera;
 };
 SYCO_DECLARE_PERSISTENT(ZAR_Player)

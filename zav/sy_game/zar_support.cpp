@@ -335,6 +335,23 @@ ZAR_Support::SupportThingState* ZAR_Support::FindSupportThingState(uint32_t anId
   return nullptr;
 }
 
+bool ZAR_Support::RemoveSupportThing(uint32_t anId)
+{
+  SupportThingState* locState = FindSupportThingState(anId);
+  if (!locState)
+    return false;
+  myCoolingList.RemoveItem(locState);
+  myStates.RemoveItem(locState);
+  delete locState;
+  return true;
+}
+
+void ZAR_Support::RemoveAllSupportThings()
+{
+  myCoolingList.RemoveAll();
+  myStates.DeleteAll();
+}
+
 bool ZAR_Support::Launch(const char* anOperation, uint32_t anId, const KC_Vector3f& aTarget, float anX, float aY,
                          float aZ)
 {

@@ -170,6 +170,11 @@ public:
   // An aid the player owns, ready at once; a second add keeps the first.
   SupportThingState* AddSupportThing(uint32_t anId, int aLevel);
   SupportThingState* FindSupportThingState(uint32_t anId) const;
+  // The aid leaves the player's aids (and its cooling); false when the
+  // player has no such aid.
+  bool RemoveSupportThing(uint32_t anId);
+  // Every aid leaves; the barrages already flying go on.
+  void RemoveAllSupportThings();
   bool UseFromScript(uint32_t anId, const KC_Vector3f& aTarget, float anX, float aY, float aZ);
   bool UseAsSpecialAbility(uint32_t anId, const KC_Vector3f& aTarget, float anX, float aY, float aZ);
   bool SpawnChildBarrages(SYCO_SupportThing* aThing, uint32_t anId, const KC_Vector3f& aTarget, float anX, float aY,

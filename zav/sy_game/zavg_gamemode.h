@@ -40,6 +40,17 @@ public:
 
   void SetGameModePauseState(int aPausedFlag);
   int GetPauseState() const { return myPauseState; }
+  // The domination mode's total-domination factor of each side (0 and 1);
+  // 1 until a script sets it. Another side reads 0.
+  void SetTotalDominationFactor(int aFirstSide, int aSecondSide)
+  {
+    myTotalDominationFactor[0] = aFirstSide;
+    myTotalDominationFactor[1] = aSecondSide;
+  }
+  int GetTotalDominationFactor(int aSide) const
+  {
+    return aSide == 0 || aSide == 1 ? myTotalDominationFactor[aSide] : 0;
+  }
   void UpdateDominationBalance(float aFirstSideValue, float aSecondSideValue);
   void UpdateTick(int aFirstSideValue, int aSecondSideValue);
 
@@ -70,6 +81,7 @@ private:
   int myWinningTeam;
   KC_GrowingArray<int> myCommandPoints;
   int myLastOwnerChange[2];
+  int myTotalDominationFactor[2] = {1, 1};
 };
 
 // The mode managers: persistent types whose win rules are open.

@@ -148,10 +148,10 @@ TEST(ZarGame, WeatherKRBStateAndMinimapIcons)
   EXPECT_EQ(h->Receivers("SetWeatherEffect"), std::vector<int>{});
   EXPECT_FLOAT_EQ(g.GetViewRangeFactor(), 1.0f);
   g.SetKRBState(4, 1);
-  g.ShowMinimapIcon(2, "camp", 1.0f, 2.0f, 3.0f, 4.0f, 5.5f);
+  g.ShowMinimapIcon("camp", KC_Vector3f(10.0f, 0.5f, 20.0f), 1.0f, 2.0f, 3.0f, 4.0f, 5.5f);
   EXPECT_EQ(h->Receivers("SetKRBState"), (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(h->At(1).ValuesOf("SetKRBState"), (std::vector<std::string>{"4 1"}));
-  EXPECT_EQ(h->At(2).ValuesOf("ShowMinimapIcon"), (std::vector<std::string>{"2 camp 1 2 3 4 5.5"}));
+  EXPECT_EQ(h->At(2).ValuesOf("ShowMinimapIcon"), (std::vector<std::string>{"camp 10 0.5 20 1 2 3 4 5.5"}));
   // A failing answer is ignored.
   h->At(1).myFailing.insert("SetKRBState");
   g.SetKRBState(0, 0);

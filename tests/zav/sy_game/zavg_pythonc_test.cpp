@@ -427,7 +427,9 @@ class Position:
       std::ofstream(locScripts + "unit.py") << locUnitModule;
       std::ofstream(locScripts + "player.py") << locPlayerModule;
       std::ofstream(locScripts + "position.py") << locPositionModule;
-      std::ofstream(locScripts + "building.py") << "class UnknownBuildingException(Exception): pass\n";
+      std::ofstream(locScripts + "building.py") << "class UnknownBuildingException(Exception): pass\n"
+                                                   "class Building:\n    def __init__(self, name):\n"
+                                                   "        self.__name = name\n";
       std::ofstream(locScripts + "destructiblegameobject.py") << "class UnknownGameObjectException(Exception): pass\n";
       std::ofstream(locScripts + "instance.py") << "class UnknownInstanceException(Exception): pass\n";
       myScript.reset(new ZAR_MatchScript(h->myDir.Path(), someEvents));
@@ -962,9 +964,16 @@ TEST_F(ZavgPythonCTest, MatchSwitches)
   EXPECT_EQ(Eval("zavg.IsAIEnabled(1)"), "False");
   EXPECT_EQ(Eval("zavg.EnableAIBuy(1, 1)"), "True");
   EXPECT_EQ(Eval("zavg.IsScriptDebugOutputAIEnable(1)"), "Exception: No such AI player:1");
-  // What the server does not offer says so by name.
-  EXPECT_EQ(Eval("zavg.SetWidgetStatus(1, 'w', 0)"),
-            "NotImplementedError: zavg.SetWidgetStatus is not offered by this server.");
+  // A minimap icon reaches every present player with its place and values.
+  h->Players().GetServerPlayer(7)->SetDropped(true);
+  EXPECT_EQ(Eval("zavg.ShowMinimapIcon('camp', P(10, 0.5, 20), 1.0, 2.0, 3.0, 4.0, 5.5)"), "None");
+  EXPECT_EQ(h->At(15).ValuesOf("ShowMinimapIcon"), std::vector<std::string>{"camp 10 0.5 20 1 2 3 4 5.5"});
+  EXPECT_EQ(h->At(0).ValuesOf("ShowMinimapIcon"), std::vector<std::string>{"camp 10 0.5 20 1 2 3 4 5.5"});
+  EXPECT_EQ(h->At(7).Count("ShowMinimapIcon"), 0);
+  EXPECT_EQ(Eval("zavg.ShowMinimapIcon('camp', P(10, 0, 20), 1.0, 2.0, float('inf'), 4.0, 5.5)"),
+            "ValueError: The minimap icon's values must be finite.");
+  EXPECT_EQ(Eval("zavg.ShowMinimapIcon('camp', (10, 0, 20), 1.0, 2.0, 3.0, 4.0, 5.5)").rfind("TypeError", 0), 0u);
+  EXPECT_EQ(h->At(15).Count("ShowMinimapIcon"), 1);
 }
 
 namespace
@@ -1177,7 +1186,7 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
                  "    return True\n"
                  "OFFERED = set(n for n in FORMATS if offered(n))\n"),
             "");
-  EXPECT_EQ(Eval("len(OFFERED)"), "146");
+  EXPECT_EQ(Eval("len(OFFERED)"), "163");
   // (Four rules of a single-player match refuse every call of this one,
   // without bots there is no AI's output to ask about, the mission has no
   // instances to make points of nor movies, and the fortification stands
@@ -1185,7 +1194,7 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
   // an objective takes only the kind and state texts it knows, and the new
   // camera form only math wrappers, which the calls do not make; without
   // bots no aid is dropped; the match
-  // has no game mode to end or pause; the
+  // has no game mode to end, pause or give a domination factor; the
   // building and prop records want an object named by an attribute, the
   // building hash the sum of "gate", the player records an object with an
   // id attribute, the instance, map-name and deployment-zone functions a
@@ -1197,7 +1206,7 @@ TEST_F(ZavgPythonCTest, EveryFunctionTakesArgumentsOfAnyKindWithoutBreakingTheIn
             "'GetInstanceData', 'GetMapName', 'GetMovieLength', 'GetNrOfScenesInMovie', 'GetPlayerData', "
             "'GetUnitNumLimitedPurchasable', 'IsScriptDebugOutputAIEnable', 'MissionCompleted', 'MissionFailed', "
             "'RemoveDeploymentZone', 'RemoveDeploymentZoneFromTeam', 'RemoveFortification', 'SetCameraNew', "
-            "'SetGameModePauseState', 'SetObjective', 'SetPlayerData', 'SetUnitCostForSPRole', 'SetUnitNumLimitedPurchasable', 'UpdateObjective']");
+            "'SetDomTotalDominationFactor', 'SetGameModePauseState', 'SetObjective', 'SetPlayerData', 'SetUnitCostForSPRole', 'SetUnitNumLimitedPurchasable', 'UpdateObjective']");
   EXPECT_EQ(Exec("import gc\ngc.collect()"), "");
   const long locBlocks = AllocatedBlocks();
   EXPECT_EQ(Exec("broken, answered = fuzz(81, 100000, FORMATS)"), "");
@@ -2521,4 +2530,296 @@ TEST_F(ZavgPythonCTest, UnitRepairOrdersTheRepairerOntoTheTargetOfAnyOwner)
   EXPECT_EQ(Eval("zavg.UnitRepair(9998, " + t + ")"), "unit.UnknownUnitException: No such unit ('9998').");
   // A unit without a repair component refuses.
   EXPECT_EQ(Eval("zavg.UnitRepair(" + t + ", " + m + ")"), "False");
+}
+
+TEST_F(ZavgPythonCTest, UnitsOfTheScriptPlayerEnterBuildingsByNameOrInstance)
+{
+  Start({});
+  if (!Ready())
+    return;
+  ASSERT_TRUE(h->BuildOpenNavigation());
+  ZAR_BuildingRelation locRelations(&h->Players(), &h->myGame->GetBuildings());
+  ZAVG_Building::Layout locLayout;
+  locLayout.myName = "barn";
+  locLayout.mySlots.Add(KC_Vector3f(500.0f, 0.0f, 501.0f));
+  locLayout.mySlotHeadings.Add(0.5f);
+  locLayout.mySlots.Add(KC_Vector3f(502.0f, 0.0f, 501.0f));
+  locLayout.mySlotHeadings.Add(0.5f);
+  locLayout.myDoors.Add(KC_Vector3f(500.0f, 0.0f, 510.0f));
+  const uint32_t locBarnId = KC_Adler32Hash("barn");
+  std::unique_ptr<ZAVG_Building> locBarn(ZAVG_Building::Create(locBarnId, locLayout, KC_Vector3f(500.0f, 0.0f, 500.0f),
+                                                               100, &h->Players(), h->myUnits.get(), &locRelations));
+  ASSERT_NE(locBarn, nullptr);
+  ASSERT_TRUE(h->myGame->GetBuildings().AddBuilding(locBarn.get()));
+  ZAR_Unit* a = Make("dweller", 255, 500.0f, 540.0f);
+  ZAR_Unit* b = Make("dweller", 255, 540.0f, 500.0f);
+  ZAR_Unit* locHumans = Make("dweller", 0, 460.0f, 500.0f);
+  ASSERT_TRUE(a && b && locHumans);
+  const std::string sa = std::to_string(a->GetId()), sb = std::to_string(b->GetId());
+  const std::string sh = std::to_string(locHumans->GetId());
+  // By name: the unit walks to the door as entering; its owner hears it.
+  EXPECT_EQ(Eval("zavg.UnitEnterBuilding(" + sa + ", 'barn')"), "True");
+  EXPECT_TRUE(locRelations.HasRelation(ZAR_BuildingRelation::ENTERING, a->GetId(), locBarnId));
+  EXPECT_TRUE(a->IsMoving());
+  EXPECT_EQ(myScriptInterface->Count("ResidentWillEnterBuilding"), 1);
+  // By a script Building; a name no building has is the order's refusal.
+  EXPECT_EQ(Exec("import building"), "");
+  EXPECT_EQ(Eval("zavg.UnitEnter(" + sb + ", building.Building('barn'), 1)"), "True");
+  EXPECT_TRUE(locRelations.HasRelation(ZAR_BuildingRelation::ENTERING, b->GetId(), locBarnId));
+  EXPECT_EQ(Eval("zavg.UnitEnterBuilding(" + sa + ", 'silo')"), "False");
+  EXPECT_EQ(myScriptInterface->Count("ResidentCantEnterBuilding"), 1);
+  struct
+  {
+    std::string myCall;
+    const char* myResult;
+  } locCases[] = {
+    {"zavg.UnitEnterBuilding(" + sh + ", 'barn')",
+     "Exception: Trying to issue order on a unit not owned by Script player."},
+    {"zavg.UnitEnter(" + sh + ", building.Building('barn'))",
+     "Exception: Trying to issue order on a unit not owned by Script player."},
+    {"zavg.UnitEnterBuilding(600, 'barn')", "unit.UnknownUnitException: No such unit ('600')."},
+    {"zavg.UnitEnter(600, building.Building('barn'))", "unit.UnknownUnitException: No such unit ('600')."},
+    {"zavg.UnitEnter(" + sa + ", unit.Unit(600))", "unit.UnknownUnitException: No such container ('600')."},
+    {"zavg.UnitEnter(" + sa + ", unit.Unit(" + sh + "))",
+     "Exception: Both unit and container myst be owned by the Script player."},
+    {"zavg.UnitEnter(" + sa + ", 'barn')", "Exception: You have to supply either a unit or a building instance"},
+    {"zavg.UnitEnter(" + sa + ", building.Building(5))", "building.UnknownBuildingException: Bogus building info"},
+  };
+  for (const auto& t : locCases)
+    EXPECT_EQ(Eval(t.myCall), t.myResult) << t.myCall;
+  EXPECT_FALSE(locRelations.HasRelation(ZAR_BuildingRelation::ENTERING, locHumans->GetId(), 0));
+  EXPECT_FALSE(locHumans->IsMoving());
+  // A script Unit names a transport: the squad boards it, at once with the
+  // flag.
+  ZAR_Unit* locTruck = Make("truck", 255, 600.0f, 600.0f);
+  ZAR_Unit* locTrooper = Make("trooper", 255, 606.0f, 600.0f);
+  ASSERT_TRUE(locTruck && locTrooper);
+  const std::string t = std::to_string(locTruck->GetId());
+  EXPECT_EQ(Eval("zavg.UnitEnter(" + std::to_string(locTrooper->GetId()) + ", unit.Unit(" + t + "), 2)"), "True");
+  EXPECT_EQ(Eval("zavg.GetContainerId(" + std::to_string(locTrooper->GetId()) + ")"), t);
+  h->myGame->GetBuildings().RemoveBuilding(locBarn.get());
+}
+
+TEST_F(ZavgPythonCTest, TheDominationFactorAndTheDifficultyOfTheMatch)
+{
+  Start({});
+  if (!Ready())
+    return;
+  EXPECT_EQ(Eval("zavg.SetDomTotalDominationFactor(3)"), "RuntimeError: The match has no game mode.");
+  ZAVG_GameMode locMode(h->myGame.get(), ZAVO_GameMode::MODE_DOMINATION);
+  h->myGame->SetGameMode(&locMode);
+  EXPECT_EQ(locMode.GetTotalDominationFactor(0), 1);
+  // Both sides take the one value.
+  EXPECT_EQ(Eval("zavg.SetDomTotalDominationFactor(3)"), "True");
+  EXPECT_EQ(locMode.GetTotalDominationFactor(0), 3);
+  EXPECT_EQ(locMode.GetTotalDominationFactor(1), 3);
+  EXPECT_EQ(Eval("zavg.SetDomTotalDominationFactor(2.5)").rfind("TypeError", 0), 0u);
+  EXPECT_EQ(locMode.GetTotalDominationFactor(1), 3);
+  // The difficulty of the match settings, normal until set.
+  EXPECT_EQ(Eval("zavg.GetDifficultyLevel()"), "1");
+  h->myGame->myDifficultyLevel = 2;
+  EXPECT_EQ(Eval("zavg.GetDifficultyLevel()"), "2");
+  ZAVG_Root::ourGame = nullptr;
+  EXPECT_EQ(Eval("zavg.SetDomTotalDominationFactor(4)"),
+            "Exception: zavg.ZAVG_SetDomTotalDominationFactor: No game loaded.");
+  EXPECT_EQ(Eval("zavg.GetDifficultyLevel()"), "Exception: zavg.ZAVG_GetDifficultyLevel: No game loaded.");
+  ZAVG_Root::ourGame = h->myGame.get();
+  EXPECT_EQ(locMode.GetTotalDominationFactor(0), 3);
+  h->myGame->SetGameMode(nullptr);
+}
+
+TEST_F(ZavgPythonCTest, AUnitsAPValueJoinsTheMaximumOfItsNewOwnersTeam)
+{
+  Start({});
+  if (!Ready())
+    return;
+  ZAR_Unit* u = Make("tank", 255, 300.0f, 300.0f);
+  ASSERT_NE(u, nullptr);
+  const std::string su = std::to_string(u->GetId());
+  EXPECT_EQ(Eval("zavg.SetUnitCreditValue(" + su + ", 40)"), "True");
+  const int locTeam = h->myMission.GetPlayerInfo(2)->GetTeam();
+  const int locIndex = h->myTeams.GetTeamIndex(locTeam);
+  ASSERT_TRUE(locIndex == 0 || locIndex == 1);
+  h->myStats.SetMaxAP(locIndex, 500);
+  h->myStats.SetMaxAP(1 - locIndex, 700);
+  EXPECT_EQ(Eval("zavg.SetUnitApOwner(" + su + ", 3)"), "True");
+  EXPECT_EQ(h->myStats.GetMaxAP(locIndex), 540);
+  EXPECT_EQ(h->myStats.GetMaxAP(1 - locIndex), 700);
+  struct
+  {
+    std::string myCall;
+    const char* myResult;
+  } locCases[] = {
+    {"zavg.SetUnitApOwner(" + su + ", 17)", "Exception: zavg.ZAVG_SetUnitApOwner: Player 17 can not be found."},
+    {"zavg.SetUnitApOwner(" + su + ", -1)", "Exception: zavg.ZAVG_SetUnitApOwner: Player -1 can not be found."},
+    {"zavg.SetUnitApOwner(600, 3)", "Exception: zavg.ZAVG_SetUnitApOwner: Unit 600 can not be found."},
+    {"zavg.SetUnitApOwner(" + su + ", 3.0)", "TypeError: 'float' object cannot be interpreted as an integer"},
+  };
+  for (const auto& t : locCases)
+    EXPECT_EQ(Eval(t.myCall), t.myResult) << t.myCall;
+  // A value that would take the maximum below none changes nothing.
+  EXPECT_EQ(Eval("zavg.SetUnitCreditValue(" + su + ", -1000)"), "True");
+  EXPECT_EQ(Eval("zavg.SetUnitApOwner(" + su + ", 3)"),
+            "ValueError: zavg.ZAVG_SetUnitApOwner: a maximum AP of -460 is not valid.");
+  EXPECT_EQ(h->myStats.GetMaxAP(locIndex), 540);
+}
+
+TEST_F(ZavgPythonCTest, SupportWeaponsJoinAndLeaveAPlayersMenuAndItsAids)
+{
+  Start({});
+  if (!Ready())
+    return;
+  ZarTestSupportThings locThings;
+  locThings.Add("barrage", 0)->myRechargeTime = 30.0f;
+  locThings.Add("smoke", 1)->myRechargeTime = 10.0f;
+  ZAR_Player* locPlayer = h->Players().GetServerPlayer(1);
+  ASSERT_NE(locPlayer, nullptr);
+  ZAR_Support& locSupport = locPlayer->GetSupport();
+  locSupport.SetSupportThings(&locThings);
+  h->myGame->SetTime(100.0f);
+  const std::string locBarrage = Eval("zlib.adler32(b'barrage')"), locSmoke = Eval("zlib.adler32(b'smoke')");
+  const uint32_t b = (uint32_t)std::stoul(locBarrage), k = (uint32_t)std::stoul(locSmoke);
+  // Mode 0 (the default) starts the cooldown, 1 ends it, 2 reports it.
+  EXPECT_EQ(Eval("zavg.AddSupportWeapon(2, 'barrage')"), "True");
+  EXPECT_EQ(h->At(1).ValuesOf("AddSupportThing"), std::vector<std::string>{locBarrage});
+  ASSERT_NE(locSupport.FindSupportThingState(b), nullptr);
+  EXPECT_FLOAT_EQ(locSupport.FindSupportThingState(b)->myCooldownEnd, 130.0f);
+  EXPECT_EQ(Eval("zavg.AddSupportWeapon(2, 'smoke', 1)"), "True");
+  EXPECT_FLOAT_EQ(locSupport.FindSupportThingState(k)->myCooldownEnd, 0.0f);
+  EXPECT_EQ(locSupport.GetNumCooling(), 2);
+  EXPECT_EQ(Eval("zavg.AddSupportWeapon(2, 'smoke', 2)"), "True");
+  EXPECT_EQ(h->At(1).ValuesOf("SetSupportThingTimer"), std::vector<std::string>{std::to_string((int32_t)k) + " 0"});
+  EXPECT_EQ(h->At(1).Count("SupportThingReady"), 1);
+  // Player 0 is the script player's menu.
+  EXPECT_EQ(Eval("zavg.AddSupportWeapon(0, 'smoke', 3)"), "True");
+  EXPECT_EQ(myScriptInterface->ValuesOf("AddSupportThing"), std::vector<std::string>{locSmoke});
+  EXPECT_NE(myScriptPlayer->GetSupport().FindSupportThingState(k), nullptr);
+  // The menu's refusal raises and leaves the aids as they were.
+  h->At(1).myFailing.insert("AddSupportThing");
+  EXPECT_EQ(Eval("zavg.AddSupportWeapon(2, 'flare')"),
+            "Exception: ZAVG_PythonC::ZAVG_AddSupportWeapon: zavg.ZAVG_AddTacticalAid() failed for the tactical aid "
+            "named flare.");
+  EXPECT_EQ(locSupport.GetNumStates(), 2);
+  struct
+  {
+    const char* myCall;
+    const char* myResult;
+  } locCases[] = {
+    {"zavg.AddSupportWeapon(17, 'smoke')", "Exception: zavg.ZAVG_AddTacticalAid: Player 17 not valid"},
+    {"zavg.RemoveSupportWeapon(-1, 'smoke')", "Exception: zavg.ZAVG_RemoveTacticalAid: Player -1 not valid"},
+    {"zavg.ClearSupportWeapons(17)", "Exception: zavg.ZAVG_ClearTacticalAids: Player 17 not valid"},
+    {"zavg.AddSupportWeapon(2, 5)", "TypeError: argument 2 must be str, not int"},
+    {"zavg.AddSupportWeapon(2, 'smoke', 1.5)", "TypeError: 'float' object cannot be interpreted as an integer"},
+  };
+  for (const auto& t : locCases)
+    EXPECT_EQ(Eval(t.myCall), t.myResult) << t.myCall;
+  EXPECT_EQ(h->At(1).Count("RemoveSupportThing") + h->At(1).Count("RemoveAllSupportThings"), 0);
+  // Removing one, then all; the server's aids follow the menu.
+  EXPECT_EQ(Eval("zavg.RemoveSupportWeapon(2, 'barrage')"), "True");
+  EXPECT_EQ(h->At(1).ValuesOf("RemoveSupportThing"), std::vector<std::string>{locBarrage});
+  EXPECT_EQ(locSupport.FindSupportThingState(b), nullptr);
+  EXPECT_EQ(locSupport.GetNumCooling(), 1);
+  h->At(1).myFailing.insert("RemoveSupportThing");
+  EXPECT_EQ(Eval("zavg.RemoveSupportWeapon(2, 'smoke')"),
+            "Exception: ZAVG_PythonC::ZAVG_RemoveSupportWeapon: zavg.ZAVG_RemoveTacticalAid() failed for the tactical "
+            "aid named smoke.");
+  EXPECT_NE(locSupport.FindSupportThingState(k), nullptr);
+  EXPECT_EQ(Eval("zavg.ClearSupportWeapons(2)"), "True");
+  EXPECT_EQ(h->At(1).Count("RemoveAllSupportThings"), 1);
+  EXPECT_EQ(locSupport.GetNumStates(), 0);
+  EXPECT_EQ(locSupport.GetNumCooling(), 0);
+  h->At(1).myFailing.insert("RemoveAllSupportThings");
+  EXPECT_EQ(Eval("zavg.ClearSupportWeapons(2)"),
+            "Exception: ZAVG_PythonC::ZAVG_ClearSupportWeapons: zavg.ZAVG_ClearTacticalAids() failed.");
+  locSupport.SetSupportThings(nullptr);
+  myScriptPlayer->GetSupport().RemoveAllSupportThings();
+}
+
+TEST_F(ZavgPythonCTest, WidgetsAndScriptCallsReachOneClient)
+{
+  Start({});
+  if (!Ready())
+    return;
+  EXPECT_EQ(Eval("zavg.SetWidgetStatus(2, 'DominationBar', 2)"), "True");
+  EXPECT_EQ(h->At(1).ValuesOf("SetWidgetStatus"), std::vector<std::string>{"DominationBar 2"});
+  // Olive flashes.
+  EXPECT_EQ(Eval("zavg.FlashWidget(3, 'myButton_Buy', 1.5)"), "True");
+  EXPECT_EQ(h->At(2).ValuesOf("FlashWidget"), std::vector<std::string>{"myButton_Buy 1.5 ff808000"});
+  // The call as the client's script reads it.
+  EXPECT_EQ(Eval("zavg.ClientPythonCommand(1, 'OnHint', (1, 'gate', 2.5))"), "True");
+  EXPECT_EQ(Eval("zavg.ClientPythonCommand(1, 'hud.Show', ('x',))"), "True");
+  EXPECT_EQ(Eval("zavg.ClientPythonCommand(-255, 'Reset', ())"), "True");
+  EXPECT_EQ(h->At(0).ValuesOf("RunScriptCommand"),
+            (std::vector<std::string>{"OnHint(1, 'gate', 2.5)", "hud.Show('x',)"}));
+  EXPECT_EQ(h->At(1).ValuesOf("RunScriptCommand"), std::vector<std::string>{"Reset()"});
+  EXPECT_EQ(Eval("zavg.ClientPythonCommand(0, 'F', ())"), "True");
+  EXPECT_EQ(myScriptInterface->ValuesOf("RunScriptCommand"), std::vector<std::string>{"F()"});
+  h->At(0).myFailing.insert("RunScriptCommand");
+  EXPECT_EQ(Eval("zavg.ClientPythonCommand(1, 'F', ())"), "False");
+  h->Players().GetServerPlayer(5)->MarkForRemoval(0.0f);
+  struct
+  {
+    const char* myCall;
+    const char* myResult;
+  } locCases[] = {
+    {"zavg.SetWidgetStatus(0, 'w', 0)", "player.UnknownPlayerException: Tried to set widget status for scriptplayer."},
+    {"zavg.SetWidgetStatus(17, 'w', 0)", "player.UnknownPlayerException: Invalid player id 16"},
+    {"zavg.SetWidgetStatus(6, 'w', 0)", "player.UnknownPlayerException: Invalid player id 5"},
+    {"zavg.SetWidgetStatus(2, 'w', 0.5)", "TypeError: 'float' object cannot be interpreted as an integer"},
+    {"zavg.FlashWidget(0, 'w', 1.0)", "player.PlayerExcption: Called for scriptplayer."},
+    {"zavg.FlashWidget(17, 'w', 1.0)", "player.PlayerExcption: Called with an invalid player id 17"},
+    {"zavg.FlashWidget(2, 'w', float('nan'))", "ValueError: The flash time is not finite."},
+    {"zavg.ClientPythonCommand(1, 'F', [1])", "ValueError: Arguments have to be in a tuple, not a list"},
+    {"zavg.ClientPythonCommand(17, 'F', ())", "Exception: Cannot run script for invalid player in slot 16"},
+    {"zavg.ClientPythonCommand(6, 'F', ())", "Exception: Cannot run script for invalid player in slot 5"},
+    {"zavg.ClientPythonCommand(2, 'F(); import os', ())", "ValueError: Not a script function name: 'F(); import os'"},
+    {"zavg.ClientPythonCommand(2, 'a..b', ())", "ValueError: Not a script function name: 'a..b'"},
+    {"zavg.ClientPythonCommand(2, '', ())", "ValueError: Not a script function name: ''"},
+  };
+  for (const auto& t : locCases)
+    EXPECT_EQ(Eval(t.myCall), t.myResult) << t.myCall;
+  // Nothing more went out.
+  EXPECT_EQ(h->At(1).Count("SetWidgetStatus") + h->At(1).Count("FlashWidget"), 1);
+  EXPECT_EQ(h->At(1).Count("RunScriptCommand"), 1);
+  EXPECT_EQ(h->At(0).Count("RunScriptCommand"), 3);
+}
+
+TEST_F(ZavgPythonCTest, APlayersCameraIsWhereTheLastCameraCommandPutIt)
+{
+  Start({});
+  if (!Ready())
+    return;
+  ASSERT_EQ(SYCO_Map::GetInstance(), nullptr);
+  ASSERT_EQ(Exec("import math\nimport zav.common.math as M\n"
+                 "def near(v, w):\n    return all(abs(a - b) < 1e-5 for a, b in zip(v, w))\n"
+                 "def xyz(p):\n    return (p._Position__x, p._Position__y, p._Position__z)\n"),
+            "");
+  // Nothing known before a command.
+  EXPECT_EQ(Eval("zavg.GetCameraPosition(3)"), "Exception: The camera of player 3 is not known.");
+  // Looking from (10, 50, 20) at (10, 40, 30): down by 45 degrees, heading 0
+  // (south).
+  EXPECT_EQ(Eval("zavg.SetCamera(3, P(10, 50, 20), P(10, 40, 30))"), "True");
+  EXPECT_EQ(Eval("xyz(zavg.GetCameraPosition(3))"), "(10.0, 50.0, 20.0)");
+  EXPECT_EQ(Eval("near(xyz(zavg.GetCameraRotation(3)), (-math.pi / 4, 0.0, 0.0))"), "True");
+  EXPECT_EQ(Eval("near(xyz(zavg.GetCameraLookAt(3)), (0.0, -math.sqrt(0.5), math.sqrt(0.5)))"), "True");
+  // No map: the ground lies at 0.
+  EXPECT_EQ(Eval("zavg.GetCameraHeightToGround(3)"), "50.0");
+  // The new form gives back what it set; heading pi/2 looks along -x.
+  EXPECT_EQ(Eval("zavg.SetCameraNew(3, M.Vector3(1, 2, 3), M.Vector2(0.25, math.pi / 2))"), "True");
+  EXPECT_EQ(Eval("[type(v).__name__ for v in zavg.GetCameraNew(3)]"), "['Vector3', 'Vector2']");
+  EXPECT_EQ(Exec("v, r = zavg.GetCameraNew(3)"), "");
+  EXPECT_EQ(Eval("near((v.X, v.Y, v.Z, r.X, r.Y), (1, 2, 3, 0.25, math.pi / 2))"), "True");
+  EXPECT_EQ(Eval("near(xyz(zavg.GetCameraLookAt(3)), (-math.cos(0.25), math.sin(0.25), 0.0))"), "True");
+  // Another player's camera is its own; a refused command changes nothing.
+  EXPECT_EQ(Eval("zavg.GetCameraHeightToGround(4)"), "Exception: The camera of player 4 is not known.");
+  h->At(2).myFailing.insert("CameraSetPositionAndTarget");
+  EXPECT_EQ(Eval("zavg.SetCamera(3, P(70, 80, 90), P(0, 0, 0))"), "True");
+  EXPECT_EQ(Eval("xyz(zavg.GetCameraPosition(3))"), "(1.0, 2.0, 3.0)");
+  for (const char* locCall : {"zavg.GetCameraPosition(17)", "zavg.GetCameraRotation(-1)", "zavg.GetCameraNew(17)"})
+    EXPECT_EQ(Eval(locCall).rfind("Exception: Bad player id ", 0), 0u) << locCall;
+  EXPECT_EQ(Eval("zavg.GetCameraLookAt('3')").rfind("TypeError", 0), 0u);
+  // A spline takes the camera where the server cannot follow.
+  EXPECT_EQ(Eval("zavg.CameraSplineFromFile(3, 'intro.spl', 'ST_POSITION', 4.0, 0.75, P(0, 10, 0), P(0, 0, 1))"),
+            "True");
+  EXPECT_EQ(Eval("zavg.GetCameraRotation(3)"), "Exception: The camera of player 3 is not known.");
 }

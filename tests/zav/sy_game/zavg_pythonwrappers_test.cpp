@@ -1037,3 +1037,31 @@ TEST_F(ZavgPythonMoverTest, AClassNotDerivedFromMoverBaseOrMissingMakesNoMover)
   EXPECT_EQ(Scripted(120.0f, 100.0f), nullptr);
   EXPECT_FALSE(PyErr_Occurred());
 }
+
+TEST_F(ZavgPythonWrappersTest, APlayersSupportWeaponsJoinAndLeaveItsMenuByName)
+{
+  if (!StartScripts())
+    return;
+  Name("p", ZAVG_KPyWrappers::CreatePlayer(3));
+  const uint32_t locSmoke = KC_Adler32Hash("smoke"), locFlare = KC_Adler32Hash("flare");
+  ZAR_Support& locSupport = h->Players().GetServerPlayer(3)->GetSupport();
+  EXPECT_EQ(Probe("p.AddSupportWeapon('smoke')"), "True");
+  EXPECT_EQ(Probe("p.AddSupportWeapon('flare')"), "True");
+  EXPECT_EQ(h->At(3).ValuesOf("AddSupportThing"),
+            (std::vector<std::string>{std::to_string(locSmoke), std::to_string(locFlare)}));
+  EXPECT_NE(locSupport.FindSupportThingState(locSmoke), nullptr);
+  // The menu's refusal is False; the server's aids stay as they were.
+  h->At(3).myFailing.insert("AddSupportThing");
+  EXPECT_EQ(Probe("p.AddSupportWeapon('mortar')"), "False");
+  EXPECT_EQ(locSupport.GetNumStates(), 2);
+  EXPECT_EQ(Probe("p.RemoveSupportWeapon('smoke')"), "True");
+  EXPECT_EQ(h->At(3).ValuesOf("RemoveSupportThing"), std::vector<std::string>{std::to_string(locSmoke)});
+  EXPECT_EQ(locSupport.FindSupportThingState(locSmoke), nullptr);
+  EXPECT_EQ(Probe("p.ClearSupportWeapons(1)").rfind("TypeError", 0), 0u);
+  EXPECT_EQ(Probe("p.AddSupportWeapon(5)").rfind("TypeError", 0), 0u);
+  EXPECT_EQ(Probe("p.ClearSupportWeapons()"), "True");
+  EXPECT_EQ(h->At(3).Count("RemoveAllSupportThings"), 1);
+  EXPECT_EQ(locSupport.GetNumStates(), 0);
+  EXPECT_EQ(Probe("zavg.Player().ClearSupportWeapons()"),
+            "RuntimeError: This Player wraps no server object: only the server makes usable ones.");
+}

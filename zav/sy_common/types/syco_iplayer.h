@@ -359,8 +359,10 @@ public:
   virtual bool MapSignal(uint8_t aPlayerSlot, const KC_Vector3f& aPosition) = 0;
   virtual bool SetWeatherEffect(const char* aWeatherName) = 0;
   virtual bool SetKRBState(int aFirst, int aSecond) = 0;
-  virtual bool ShowMinimapIcon(int anIcon, const char* aText, float aFirst, float aSecond, float aThird,
-                               float aFourth, float aFifth) = 0;
+  // A mission's icon of that name on the minimap at the position, with
+  // five values of its look passed on as the mission gives them.
+  virtual bool ShowMinimapIcon(const char* anIconName, const KC_Vector3f& aPosition, float aFirst, float aSecond,
+                               float aThird, float aFourth, float aFifth) = 0;
   // The local player: every unit of a single-player match is (or is no
   // longer) disabled for a cut-scene.
   virtual bool SetAllUnitsDisabled(bool aDisableFlag) = 0;
@@ -376,8 +378,10 @@ public:
   virtual bool HideMessageBox(float aFadeTime) = 0;
   virtual bool PurgeMessageBoxQueue() = 0;
   virtual bool ShowPlayerGiveTANotification(uint8_t aFromSlot, uint8_t aToSlot, int aNumTA) = 0;
-  virtual bool Unnamed155() = 0;
-  virtual bool Unnamed156() = 0;
+  // A widget of the player's combat interface by its name: its draw
+  // status, or a flash for a time (seconds) in a colour (ARGB).
+  virtual bool SetWidgetStatus(const char* aWidgetName, int aStatus) = 0;
+  virtual bool FlashWidget(const char* aWidgetName, float aTime, uint32_t aColour) = 0;
   virtual bool Unnamed157() = 0;
   virtual bool Unnamed158() = 0;
   virtual bool Unnamed159(int aFirst, int aSecond, int aThird);

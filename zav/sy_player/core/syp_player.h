@@ -682,14 +682,16 @@ public:
   bool MapSignal(uint8_t aPlayerSlot, const KC_Vector3f& aPosition) override;
   bool SetWeatherEffect(const char* aWeatherName) override;
   bool SetKRBState(int aFirst, int aSecond) override;
-  bool ShowMinimapIcon(int anIcon, const char* aText, float aFirst, float aSecond, float aThird, float aFourth, float aFifth) override;
+  bool ShowMinimapIcon(const char* anIconName, const KC_Vector3f& aPosition, float aFirst, float aSecond,
+                       float aThird, float aFourth, float aFifth) override;
   bool SetAllUnitsDisabled(bool aDisableFlag) override;
   bool RefreshRoleUnitTypes() override;
   bool ShowMessageBox(uint32_t aHashedMessageBoxId, int aMsgId, int aUnitId, const KC_Vector3f& aWorldPos, bool aBlinkFlag) override;
   bool HideMessageBox(float aFadeTime) override;
   bool PurgeMessageBoxQueue() override;
-  bool Unnamed155() override;
-  bool Unnamed156() override;
+  // The combat interface's widget (see SetWidgetStatus below); a flash
+  // blinks twice a second.
+  bool FlashWidget(const char* aWidgetName, float aTime, uint32_t aColour) override;
   bool Unnamed157() override;
   bool Unnamed158() override;
   bool Unnamed161() override;
@@ -1202,7 +1204,7 @@ public:
   bool SetRoundInfo(const float* aFirst, int aFirstCount, const float* aSecond, int aSecondCount) override;
   bool SpawnerSetPayload(int aSpawner);
   bool SpawnerCantSetPayload(int aSpawner);
-  bool SetWidgetStatus(const char* aName, int aStatus);
+  bool SetWidgetStatus(const char* aName, int aStatus) override;
   bool UpdateTickSpeed(int aTickSpeed) override;
   bool SetScore(uint8_t aSlot, int aScore) override;
   bool SpawnerDeployed(uint8_t aSlot, int aTeam, const KC_Vector3f& aPosition, const uint32_t* somePayload,

@@ -8,7 +8,8 @@ bool SYP_Player::Unnamed60()
   return false;
 }
 
-bool SYP_Player::ShowMinimapIcon(int anIcon, const char* aText, float aFirst, float aSecond, float aThird, float aFourth, float aFifth)
+bool SYP_Player::ShowMinimapIcon(const char* anIconName, const KC_Vector3f& aPosition, float aFirst, float aSecond,
+                                 float aThird, float aFourth, float aFifth)
 {
   return false;
 }

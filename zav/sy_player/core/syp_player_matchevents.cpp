@@ -870,14 +870,9 @@ bool SYP_Player::ShowPlayerGiveTANotification(uint8_t aFromSlot, uint8_t aToSlot
   return true;
 }
 
-bool SYP_Player::Unnamed155()
+bool SYP_Player::FlashWidget(const char* aWidgetName, float aTime, uint32_t aColour)
 {
-  return true;
-}
-
-bool SYP_Player::Unnamed156()
-{
-  return true;
+  return aWidgetName && FlashWidgetAny(aWidgetName, "Combat", aTime, aColour, 0.5f);
 }
 
 bool SYP_Player::Unnamed157()
@@ -1117,6 +1112,8 @@ bool SYP_Player::SpawnerCantSetPayload(int aSpawner)
 
 bool SYP_Player::SetWidgetStatus(const char* aName, int aStatus)
 {
+  if (SYP_DemoRecorder* locRecorder = Record("SetWidgetStatus %s %d", aName ? aName : "", aStatus))
+    locRecorder->SetWidgetStatus(aName ? aName : "", aStatus);
   if (aName && strcmp(aName, "DominationBar") == 0)
   {
     Ask(REQUEST_DOMINATION_BAR, aStatus != 2);

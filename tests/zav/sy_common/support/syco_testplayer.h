@@ -162,7 +162,7 @@ public:
   bool MapSignal(uint8_t aPlayerSlot, const KC_Vector3f& aPosition) override { return true; }
   bool SetWeatherEffect(const char*) override { return true; }
   bool SetKRBState(int, int) override { return true; }
-  bool ShowMinimapIcon(int, const char*, float, float, float, float, float) override { return true; }
+  bool ShowMinimapIcon(const char*, const KC_Vector3f&, float, float, float, float, float) override { return true; }
   bool SetAllUnitsDisabled(bool) override { return true; }
   bool RefreshRoleUnitTypes() override { return true; }
   bool ShowSystemMessage(int, int, bool, const wchar_t*) override { return true; }
@@ -170,8 +170,8 @@ public:
   bool HideMessageBox(float) override { return true; }
   bool PurgeMessageBoxQueue() override { return true; }
   bool ShowPlayerGiveTANotification(uint8_t, uint8_t, int) override { return true; }
-  bool Unnamed155() override { return true; }
-  bool Unnamed156() override { return true; }
+  bool SetWidgetStatus(const char*, int) override { return true; }
+  bool FlashWidget(const char*, float, uint32_t) override { return true; }
   bool Unnamed157() override { return true; }
   bool Unnamed158() override { return true; }
   bool Unnamed161() override { return true; }

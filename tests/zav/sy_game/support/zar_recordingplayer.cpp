@@ -275,10 +275,12 @@ bool ZAR_RecordingPlayer::SetKRBState(int aFirst, int aSecond)
   return RecordValues("SetKRBState", Join(aFirst, aSecond));
 }
 
-bool ZAR_RecordingPlayer::ShowMinimapIcon(int anIcon, const char* aText, float aFirst, float aSecond, float aThird,
+bool ZAR_RecordingPlayer::ShowMinimapIcon(const char* anIconName, const KC_Vector3f& aPosition, float aFirst,
+                                          float aSecond, float aThird,
                                           float aFourth, float aFifth)
 {
-  return RecordValues("ShowMinimapIcon", Join(anIcon, aText ? aText : "(null)", aFirst, aSecond, aThird, aFourth, aFifth));
+  return RecordValues("ShowMinimapIcon", Join(anIconName ? anIconName : "(null)", aPosition.x, aPosition.y,
+                                              aPosition.z, aFirst, aSecond, aThird, aFourth, aFifth));
 }
 
 bool ZAR_RecordingPlayer::SetAllUnitsDisabled(bool aFlag)
@@ -556,4 +558,38 @@ bool ZAR_RecordingPlayer::RepairerWillRepair(uint16_t aUnitId, int aTargetId)
 bool ZAR_RecordingPlayer::RepairerCantRepair(uint16_t aUnitId, int aTargetId)
 {
   return RecordValues("RepairerCantRepair", Join(aUnitId, aTargetId));
+}
+
+bool ZAR_RecordingPlayer::SetWidgetStatus(const char* aWidget, int aStatus)
+{
+  return RecordValues("SetWidgetStatus", Join(Text(aWidget), aStatus));
+}
+
+bool ZAR_RecordingPlayer::FlashWidget(const char* aWidget, float aTime, uint32_t aColour)
+{
+  char locColour[16];
+  snprintf(locColour, sizeof(locColour), "%08x", (unsigned)aColour);
+  return RecordValues("FlashWidget", Join(Text(aWidget), aTime, locColour));
+}
+
+bool ZAR_RecordingPlayer::RunScriptCommand(const char* aCommand, char* anOutput, int anOutputSize)
+{
+  if (anOutput && anOutputSize > 0)
+    anOutput[0] = '\0';
+  return RecordValues("RunScriptCommand", Text(aCommand));
+}
+
+bool ZAR_RecordingPlayer::AddSupportThing(int aWeaponId)
+{
+  return RecordValues("AddSupportThing", Join((unsigned)aWeaponId));
+}
+
+bool ZAR_RecordingPlayer::RemoveSupportThing(int aWeaponId)
+{
+  return RecordValues("RemoveSupportThing", Join((unsigned)aWeaponId));
+}
+
+bool ZAR_RecordingPlayer::RemoveAllSupportThings()
+{
+  return RecordValues("RemoveAllSupportThings", "");
 }

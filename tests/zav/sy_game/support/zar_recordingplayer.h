@@ -88,8 +88,9 @@ public:
   bool SetScoreAtGameEnd(const SYCO_GameEndScore& aScore) override;
   void SetCoreSystemState(int aSystem, int aState) override;
   bool SetKRBState(int aFirst, int aSecond) override;
-  bool ShowMinimapIcon(int anIcon, const char* aText, float aFirst, float aSecond, float aThird, float aFourth,
-                       float aFifth) override;
+  // "name x y z first second third fourth fifth".
+  bool ShowMinimapIcon(const char* anIconName, const KC_Vector3f& aPosition, float aFirst, float aSecond,
+                       float aThird, float aFourth, float aFifth) override;
   bool SetAllUnitsDisabled(bool aFlag) override;
   // "id shape team".
   bool AddLOSArea(const SYCO_LOSArea& anArea) override;
@@ -188,6 +189,15 @@ public:
   // "timer text time".
   bool ShowTimer(int aTimer, const char* aText, float aTime) override;
   void FadeInGame(float aTime) override;
+  // "widget status"; "widget time colour" (the colour in hex).
+  bool SetWidgetStatus(const char* aWidget, int aStatus) override;
+  bool FlashWidget(const char* aWidget, float aTime, uint32_t aColour) override;
+  // The command text; the output stays empty.
+  bool RunScriptCommand(const char* aCommand, char* anOutput, int anOutputSize) override;
+  // The aid's id, unsigned.
+  bool AddSupportThing(int aWeaponId) override;
+  bool RemoveSupportThing(int aWeaponId) override;
+  bool RemoveAllSupportThings() override;
 
   // The values of each recorded event with values, in order.
   std::vector<std::string> myValues;

@@ -864,6 +864,21 @@ TEST_F(PlayerGuiTest, WidgetFlashesAddUpStopAndGiveTheWidgetBack)
   EXPECT_EQ(myPlayer->GetNumWidgetFlashes(), 0);
 }
 
+TEST_F(PlayerGuiTest, TheServersFlashEventFlashesTheCombatPagesWidget)
+{
+  AddPages(locStartPages);
+  ASSERT_NE(Create(false), nullptr);
+  ASSERT_TRUE(myPlayer->SetUpGuis());
+  KG_Widget* w = AddWidget("Combat", "myCounter");
+  SYCO_IPlayer& locEvents = *myPlayer;
+  ASSERT_TRUE(locEvents.FlashWidget("myCounter", 1.5f, 0xff808000u));
+  EXPECT_EQ(myPlayer->GetNumWidgetFlashes(), 1);
+  EXPECT_FLOAT_EQ(myPlayer->GetWidgetFlashRemaining(w), 1.5f);
+  EXPECT_FALSE(locEvents.FlashWidget("myNothing", 1.0f, 0xff808000u));
+  EXPECT_FALSE(locEvents.FlashWidget(nullptr, 1.0f, 0xff808000u));
+  EXPECT_EQ(myPlayer->GetNumWidgetFlashes(), 1);
+}
+
 TEST_F(PlayerGuiTest, FlashesStepOnlyWhileTheGameRunsAndOrderButtonsFlashInPairs)
 {
   AddPages(locStartPages);
