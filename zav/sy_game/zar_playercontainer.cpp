@@ -728,6 +728,12 @@ bool ZAR_PlayerContainer::BridgeLayerWillRemoveBridge(int aValue)
   return true;
 }
 
+bool ZAR_PlayerContainer::BridgeLayerWillLayBridge(uint16_t aUnitId)
+{
+  NotifyWith(RECEIVERS_ENTERED, nullptr, [&](SYCO_IPlayer* p) { return p->BridgeLayerWillLayBridge(aUnitId); });
+  return true;
+}
+
 void ZAR_PlayerContainer::NavMeshCut(const ZAVO_Hull& aHull, int aPathType)
 {
   NotifyWith(RECEIVERS_ENTERED, nullptr,

@@ -136,6 +136,7 @@ public:
   bool IsShowingAllDrops() const { return myShowAllDropsFlag; }
   // To the entered players; the answers are ignored. True.
   bool BridgeLayerWillRemoveBridge(int aValue);
+  bool BridgeLayerWillLayBridge(uint16_t aUnitId);
   // To the entered players that follow the navigation meshes; the answers
   // are ignored.
   void NavMeshCut(const ZAVO_Hull& aHull, int aPathType);
