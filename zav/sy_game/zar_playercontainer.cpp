@@ -728,6 +728,17 @@ bool ZAR_PlayerContainer::BridgeLayerWillRemoveBridge(int aValue)
   return true;
 }
 
+int ZAR_PlayerContainer::LoadSavedSpawners()
+{
+  int locMade = 0;
+  for (unsigned i = 0; i < SY_MAX_NUM_CLIENTS; ++i)
+    if (ZAR_Player* locPlayer = GetServerPlayer(i))
+      locMade += locPlayer->LoadSavedSpawners();
+  if (myScriptPlayer)
+    locMade += myScriptPlayer->LoadSavedSpawners();
+  return locMade;
+}
+
 bool ZAR_PlayerContainer::BridgeLayerWillLayBridge(uint16_t aUnitId)
 {
   NotifyWith(RECEIVERS_ENTERED, nullptr, [&](SYCO_IPlayer* p) { return p->BridgeLayerWillLayBridge(aUnitId); });

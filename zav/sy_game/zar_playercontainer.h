@@ -67,6 +67,10 @@ public:
   // ---- Lookups ----------------------------------------------------------------
   SYCO_IPlayer* GetPlayer(unsigned aSlot) const;
   ZAR_Player* GetServerPlayer(unsigned aSlot) const;
+  // While a save game loads, once every player is made: each player (slots
+  // in order, then the script player) makes its saved extra spawners. The
+  // number made.
+  int LoadSavedSpawners();
   ZAR_Player* FindServerPlayer(const SYCO_IPlayer* aPlayer) const;
   // The statistics of a connected slot, else null.
   ZAVO_StatsManager::Stats* GetStatsForPlayer(unsigned aSlot) const;
