@@ -3,13 +3,14 @@
 // after the magazine and goes back to ready when the weapon loses its
 // target first or the unit is given another order; damaged records; the
 // initial recharge, a cloud ability laying its three clouds 2 s apart while
-// it recharges, healing at any distance, targeting rules, and cancelling a
-// pending use.
+// it recharges, healing at any distance, targeting rules, cancelling a
+// pending use, and the squad that escorts a pending special weapon.
 #include "zavg_specialability.h"
 
 #include "ki_time.h"
 #include "kc_stringutils.h"
 #include "zar_cloud.h"
+#include "zar_mover.h"
 #include "zar_multipleshooter.h"
 #include "zar_serverharness.h"
 #include "zar_shooter.h"
@@ -262,4 +263,58 @@ TEST_F(ZavgSpecialAbility, HealingWithoutMovingInReachesAnyDistanceAndTargetsInf
   // Cancelling touches only a pending ability.
   Abilities(u)->CancelPendingAll();
   EXPECT_EQ(a->GetState(), ZAVG_AbstractAbility::STATE_RECHARGING);
+}
+
+TEST_F(ZavgSpecialAbilityTest, TheSquadEscortsAPendingSpecialWeaponAndIsReleasedAfterIt)
+{
+  ASSERT_TRUE(myHarness->BuildOpenNavigation());
+  // The grenadier's squad: a trooper, a second grenadier (it carries the
+  // same ability and stays put), another trooper; and a trooper of no squad.
+  const auto Member = [&](const char* aType, float anX) {
+    ZAR_Unit::Creation c = myHarness->Creation(aType, 0, anX, 300.0f);
+    c.mySquadId = 42;
+    ZAR_Unit* u = myHarness->myUnits->CreateUnit(c);
+    EXPECT_NE(u, nullptr) << aType;
+    return u;
+  };
+  ZAR_Unit* locHost = Member("grenadier", 300.0f);
+  ZAR_Unit* locFirst = Member("trooper", 310.0f);
+  ZAR_Unit* locTwin = Member("grenadier", 320.0f);
+  ZAR_Unit* locSecond = Member("trooper", 330.0f);
+  ZAR_Unit* locOutsider = Unit("trooper", 0, 340.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("rifleman", 8, 300.0f, 340.0f);
+  ASSERT_TRUE(locHost && locFirst && locTwin && locSecond && locOutsider && locEnemy);
+  ASSERT_EQ(locHost->GetRadius(), 0.5f);
+  ZAVG_SpecialAbility* c = locHost->GetSpecialAbilityComponent();
+  ASSERT_NE(c, nullptr);
+  ZAVG_AbstractAbility* locToss = c->FindAbility(KC_Adler32Hash("toss"));
+  ASSERT_NE(locToss, nullptr);
+  KI_Time::ourCurrentTime += 0.1f;
+  c->ParasiteUpdate();
+  ASSERT_TRUE(locToss->IsReady());
+
+  ASSERT_TRUE(locToss->Activate(locEnemy));
+  ASSERT_EQ(locToss->GetState(), ZAVG_AbstractAbility::STATE_PENDING);
+  // The members without the ability follow at 4 radii (2), then 8 radii
+  // (4) farther: 6; the twin and a unit of no squad do not.
+  EXPECT_EQ(locFirst->GetMoveOrder().myFollowUnit, locHost->GetId());
+  EXPECT_FLOAT_EQ(locFirst->GetMoveOrder().myFollowDistance, 2.0f);
+  EXPECT_EQ(locSecond->GetMoveOrder().myFollowUnit, locHost->GetId());
+  EXPECT_FLOAT_EQ(locSecond->GetMoveOrder().myFollowDistance, 6.0f);
+  EXPECT_EQ(locTwin->GetMoveOrder().myFollowUnit, ZAR_Unit::NO_UNIT);
+  EXPECT_EQ(locOutsider->GetMoveOrder().myFollowUnit, ZAR_Unit::NO_UNIT);
+  ASSERT_NE(locFirst->GetMover()->GetTarget(), nullptr);
+
+  // The magazine fired, the ability recharges and the escort stops.
+  while (locToss->GetState() == ZAVG_AbstractAbility::STATE_PENDING && KI_Time::ourCurrentTime < 10.0f)
+  {
+    myHarness->myUnits->UpdateTick(KI_Time::ourCurrentTime, 0.1f);
+    KI_Time::ourCurrentTime += 0.1f;
+  }
+  ASSERT_EQ(locToss->GetState(), ZAVG_AbstractAbility::STATE_RECHARGING);
+  for (ZAR_Unit* u : {locFirst, locSecond})
+  {
+    EXPECT_EQ(u->GetMoveOrder().myFollowUnit, ZAR_Unit::NO_UNIT);
+    EXPECT_EQ(u->GetMover()->GetTarget(), nullptr);
+  }
 }
