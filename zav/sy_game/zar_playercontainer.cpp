@@ -1,4 +1,5 @@
 #include "zar_playercontainer.h"
+#include "zavg_deployable.h"
 
 #include "kc_debug.h"
 #include "syco_losarea.h"
@@ -36,6 +37,14 @@ ZAR_PlayerContainer::~ZAR_PlayerContainer()
   }
   delete myScriptPlayer;
   myLeftPlayers.DeleteAll();
+  delete myDeployables;
+}
+
+ZAVG_DeployableList& ZAR_PlayerContainer::GetDeployables()
+{
+  if (!myDeployables)
+    myDeployables = new ZAVG_DeployableList(myGame);
+  return *myDeployables;
 }
 
 bool ZAR_PlayerContainer::AddPlayer(ZAR_Player* aPlayer)

@@ -23,6 +23,7 @@ class SYCO_PlayerInfo;
 class ZAR_Game;
 class ZAR_Player;
 class ZAR_Unit;
+class ZAVG_DeployableList;
 class ZAVO_Hull;
 
 #define SY_MAX_NUM_CLIENTS 16
@@ -71,6 +72,8 @@ public:
   // in order, then the script player) makes its saved extra spawners. The
   // number made.
   int LoadSavedSpawners();
+  // The match's deployables (made with the first use).
+  ZAVG_DeployableList& GetDeployables();
   ZAR_Player* FindServerPlayer(const SYCO_IPlayer* aPlayer) const;
   // The statistics of a connected slot, else null.
   ZAVO_StatsManager::Stats* GetStatsForPlayer(unsigned aSlot) const;
@@ -287,4 +290,5 @@ private:
   ZAR_BotPlayers* myBots = nullptr;
   ZAR_PlayerProjectiles* myProjectiles = nullptr;
   ZAR_PlayerClouds* myClouds = nullptr;
+  ZAVG_DeployableList* myDeployables = nullptr;
 };

@@ -4,20 +4,27 @@
 // target first or the unit is given another order; damaged records; the
 // initial recharge, a cloud ability laying its three clouds 2 s apart while
 // it recharges, healing at any distance, targeting rules, cancelling a
-// pending use, and the squad that escorts a pending special weapon.
+// pending use, the squad that escorts a pending special weapon, and the
+// support abilities: called in at once, or after placing a deployable.
 #include "zavg_specialability.h"
 
 #include "ki_time.h"
 #include "kc_stringutils.h"
 #include "zar_cloud.h"
+#include "zar_matchfixtures.h"
 #include "zar_mover.h"
 #include "zar_multipleshooter.h"
+#include "zar_player.h"
+#include "zar_playercontainer.h"
 #include "zar_serverharness.h"
 #include "zar_shooter.h"
 #include "zar_shootertarget.h"
+#include "zar_support.h"
 #include "zar_unit.h"
 #include "zar_unitcontainer.h"
 #include "zar_weaponfixture.h"
+#include "zav_debugcapture.h"
+#include "zavg_deployable.h"
 
 #include <gtest/gtest.h>
 
@@ -317,4 +324,126 @@ TEST_F(ZavgSpecialAbilityTest, TheSquadEscortsAPendingSpecialWeaponAndIsReleased
     EXPECT_EQ(u->GetMoveOrder().myFollowUnit, ZAR_Unit::NO_UNIT);
     EXPECT_EQ(u->GetMover()->GetTarget(), nullptr);
   }
+}
+
+namespace
+{
+  // The owner's support knows the aid "strike".
+  struct StrikeThings : ZarTestSupportThings
+  {
+    StrikeThings() { Add("strike", 0); }
+  };
+
+  // Ready after the first tick (no initial recharge).
+  ZAVG_AbstractAbility* ReadyAbility(ZAR_Unit* aUnit, const char* aName)
+  {
+    ZAVG_SpecialAbility* c = aUnit ? aUnit->GetSpecialAbilityComponent() : nullptr;
+    ZAVG_AbstractAbility* a = c ? c->FindAbility(KC_Adler32Hash(aName)) : nullptr;
+    if (!a)
+      return nullptr;
+    KI_Time::ourCurrentTime += 0.1f;
+    c->ParasiteUpdate();
+    return a->IsReady() ? a : nullptr;
+  }
+}
+
+TEST_F(ZavgSpecialAbilityTest, ASupportAbilityCallsItsAidInAtOnceAndThenRecharges)
+{
+  StrikeThings locThings;
+  ZAR_Unit* u = Unit("caller", 0, 300.0f, 300.0f);
+  ASSERT_NE(u, nullptr);
+  ZAR_Support& locSupport = u->GetOwner()->GetSupport();
+  locSupport.SetSupportThings(&locThings);
+  auto* a = dynamic_cast<ZAVG_SupportAbility*>(ReadyAbility(u, "callin"));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->GetSupportHash(), KC_Adler32Hash("strike"));
+  EXPECT_FALSE(a->IsDeployable());
+  // Beyond its range of 100, or a unit (it targets areas only): refused.
+  EXPECT_FALSE(a->Activate(KC_Vector3f(300.0f, 0.0f, 420.0f), KC_Vector3f(0.0f, 0.0f, 1.0f)));
+  EXPECT_EQ(locSupport.GetBarrages().Count(), 0);
+
+  ASSERT_TRUE(a->Activate(KC_Vector3f(320.0f, 0.0f, 300.0f), KC_Vector3f(1.0f, 0.0f, 0.0f)));
+  ASSERT_EQ(locSupport.GetBarrages().Count(), 1);
+  EXPECT_FLOAT_EQ(locSupport.GetBarrages()[0]->GetTargetPos().x, 320.0f);
+  EXPECT_EQ(a->GetState(), ZAVG_AbstractAbility::STATE_RECHARGING);
+  EXPECT_FLOAT_EQ(a->GetRechargeDuration(), 20.0f);
+  // Recharging: taken without effect.
+  EXPECT_TRUE(a->Activate(KC_Vector3f(320.0f, 0.0f, 300.0f), KC_Vector3f(1.0f, 0.0f, 0.0f)));
+  EXPECT_EQ(locSupport.GetBarrages().Count(), 1);
+  locSupport.SetSupportThings(nullptr);
+}
+
+TEST_F(ZavgSpecialAbilityTest, ADeployableSupportWalksToItsSitePlacesItsBeaconAndStrikesOnceTheBeaconIsDone)
+{
+  ASSERT_TRUE(myHarness->BuildOpenNavigation());
+  StrikeThings locThings;
+  ZAR_Unit* u = Unit("caller", 0, 300.0f, 300.0f);
+  ASSERT_NE(u, nullptr);
+  ZAR_Support& locSupport = u->GetOwner()->GetSupport();
+  locSupport.SetSupportThings(&locThings);
+  auto* a = dynamic_cast<ZAVG_SupportAbility*>(ReadyAbility(u, "beacon"));
+  ASSERT_NE(a, nullptr);
+  ASSERT_TRUE(a->IsDeployable() && a->IsMoveNeeded());
+  ZAVG_DeployableList& locList = myHarness->Players().GetDeployables();
+  const KC_Vector3f locSite(330.0f, 0.0f, 300.0f);
+
+  ASSERT_TRUE(a->Activate(locSite, KC_Vector3f(0.0f, 0.0f, 1.0f)));
+  EXPECT_EQ(a->GetState(), ZAVG_AbstractAbility::STATE_PENDING);
+  EXPECT_EQ(myHarness->At(0).Count("SpecialAbilityPending"), 1);
+  EXPECT_TRUE(u->IsMoving());
+  for (int i = 0; i < 3000 && a->GetState() == ZAVG_AbstractAbility::STATE_PENDING; ++i)
+  {
+    myHarness->myUnits->UpdateTick(KI_Time::ourCurrentTime, 0.1f);
+    KI_Time::ourCurrentTime += 0.1f;
+  }
+  // Stopped within 4 of the site, it places the beacon where it stands.
+  ASSERT_EQ(a->GetState(), ZAVG_AbstractAbility::STATE_PROCESSING);
+  const KC_Vector3f p = u->GetPosition();
+  EXPECT_LE((p.x - locSite.x) * (p.x - locSite.x) + (p.z - locSite.z) * (p.z - locSite.z), 16.0f);
+  EXPECT_EQ(myHarness->At(0).Count("SpecialAbilityStartProcessing"), 1);
+  ASSERT_EQ(locList.GetCount(), 1);
+  ZAVG_Deployable* d = locList.Get(0);
+  EXPECT_EQ(d->GetIndex(), a->GetDeployableIndex());
+  EXPECT_FLOAT_EQ(d->GetPosition().x, p.x);
+  EXPECT_FLOAT_EQ(d->GetDeployableHealth(), 40.0f);
+  EXPECT_EQ(d->GetOwner(), u->GetOwner());
+  EXPECT_EQ(myHarness->At(5).Count("DeployableCreate"), 1);
+  EXPECT_EQ(locSupport.GetBarrages().Count(), 0);
+
+  // Damage only lowers its health; at 0 it is done: gone, and the strike
+  // falls on the site.
+  d->TakeDeployableDamage(25.0f);
+  EXPECT_EQ(locList.GetCount(), 1);
+  EXPECT_FLOAT_EQ(d->GetDeployableHealth(), 15.0f);
+  d->TakeDeployableDamage(15.0f);
+  d = nullptr;
+  EXPECT_EQ(locList.GetCount(), 0);
+  EXPECT_EQ(a->GetDeployableIndex(), -1);
+  EXPECT_EQ(myHarness->At(5).Count("DeployableDamaged"), 1);
+  ASSERT_EQ(locSupport.GetBarrages().Count(), 1);
+  EXPECT_FLOAT_EQ(locSupport.GetBarrages()[0]->GetTargetPos().x, 330.0f);
+  EXPECT_EQ(a->GetState(), ZAVG_AbstractAbility::STATE_RECHARGING);
+  EXPECT_FLOAT_EQ(a->GetRechargeDuration(), 30.0f);
+
+  // A second beacon goes with its unit.
+  KI_Time::ourCurrentTime = a->GetReadyTime() + 0.1f;
+  u->GetSpecialAbilityComponent()->ParasiteUpdate();
+  ASSERT_TRUE(a->IsReady());
+  ASSERT_TRUE(a->Activate(u->GetPosition(), KC_Vector3f(0.0f, 0.0f, 1.0f)));
+  myHarness->myUnits->UpdateTick(KI_Time::ourCurrentTime, 0.1f);
+  ASSERT_EQ(locList.GetCount(), 1);
+  u->GetOwner()->GetSupport().SetSupportThings(nullptr);
+  ASSERT_TRUE(myHarness->myUnits->RemoveUnit(u->GetId(), false));
+  EXPECT_EQ(locList.GetCount(), 0);
+}
+
+TEST_F(ZavgSpecialAbilityTest, AVehicleThatMustWalkToABuildingToDeployIsReadAsNotWalking)
+{
+  ZavDebugCapture locLog;
+  ZAR_Unit* u = Unit("demolisher", 0, 300.0f, 300.0f);
+  ASSERT_NE(u, nullptr);
+  auto* a = dynamic_cast<ZAVG_SupportAbility*>(u->GetSpecialAbilityComponent()->FindAbility(KC_Adler32Hash("charge")));
+  ASSERT_NE(a, nullptr);
+  EXPECT_FALSE(a->IsMoveNeeded());
+  EXPECT_EQ(locLog.CountErrors("Only infantry can target buildings"), 1);
 }

@@ -303,6 +303,18 @@ bool ZAR_ServerHarness::Load()
                    "CLASS HealingAbility\n{\n" + locAbility +
                    "\tNUMBER myMoveIntoRangeFlag 0\n\tDECIMAL myHealingRange 0\n\tNUMBER myHealingValue 0\n}\n"
                    "CLASS ModeAbility\n{\n" + locAbility + "\tTEXT myStateName\n}\n");
+    // The support ability of the types, made again after the visual
+    // record with the shared members and its own.
+    const std::string locSupport = "CLASS SupportAbility\n{\n\tDeployable myDeployable\n}\n";
+    const size_t locSupportAt = locText.find(locSupport);
+    if (locSupportAt == std::string::npos)
+      return false;
+    locText.erase(locSupportAt, locSupport.size());
+    locText.insert(locText.find(locMoreAbilities),
+                   "CLASS SupportAbility\n{\n" + locAbility +
+                     "\tTEXT mySupportName\n\tNUMBER mySupportLevel 0\n\tDECIMAL myAgentDirectDamage 0\n"
+                     "\tNUMBER myIsDeployableFlag 0\n\tNUMBER myIsDeployMovementNeededFlag 0\n"
+                     "\tDeployable myDeployable\n}\n");
     sycotest::WriteFile(locPath, locText);
   }
   {
@@ -417,6 +429,29 @@ bool ZAR_ServerHarness::Load()
              "\t\t\t\t\t\tmyShooterName nosuchweapon\n\t\t\t\t\t\tmyCanTargetAreaFlag 1\n"
              "\t\t\t\t\t\tmyVisualRep\n\t\t\t\t\t\t{\n\t\t\t\t\t\t}\n"
              "\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t}\n") +
+    // Supports: one called in at once, one that walks to its site and
+    // places a beacon first, and a vehicle that may not walk to buildings.
+    TypeText("caller", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
+             "\t\t\tInfantryMover move\n\t\t\t{\n\t\t\t}\n\t\t\tSpecialAbility special\n\t\t\t{\n"
+             "\t\t\t\tmySpecialAbilities\n\t\t\t\t{\n\t\t\t\t\tSupportAbility callin\n\t\t\t\t\t{\n"
+             "\t\t\t\t\t\tmySupportName strike\n\t\t\t\t\t\tmyRechargeTime 20\n"
+             "\t\t\t\t\t\tmyCanTargetAreaFlag 1\n\t\t\t\t\t\tmyRange 100\n"
+             "\t\t\t\t\t\tmyVisualRep\n\t\t\t\t\t\t{\n\t\t\t\t\t\t}\n\t\t\t\t\t}\n"
+             "\t\t\t\t\tSupportAbility beacon\n\t\t\t\t\t{\n"
+             "\t\t\t\t\t\tmySupportName strike\n\t\t\t\t\t\tmyRechargeTime 30\n"
+             "\t\t\t\t\t\tmyCanTargetAreaFlag 1\n\t\t\t\t\t\tmyIsDeployableFlag 1\n"
+             "\t\t\t\t\t\tmyIsDeployMovementNeededFlag 1\n"
+             "\t\t\t\t\t\tmyDeployable\n\t\t\t\t\t\t{\n\t\t\t\t\t\t\tmyHealth 40\n"
+             "\t\t\t\t\t\t\tmyRadius 1\n\t\t\t\t\t\t}\n"
+             "\t\t\t\t\t\tmyVisualRep\n\t\t\t\t\t\t{\n\t\t\t\t\t\t}\n\t\t\t\t\t}\n"
+             "\t\t\t\t}\n\t\t\t}\n") +
+    TypeText("demolisher", "\t\tmyType GROUND\n\t\tmyHealth 80\n\t\tmyRadius 2\n",
+             "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n\t\t\tSpecialAbility special\n\t\t\t{\n"
+             "\t\t\t\tmySpecialAbilities\n\t\t\t\t{\n\t\t\t\t\tSupportAbility charge\n\t\t\t\t\t{\n"
+             "\t\t\t\t\t\tmySupportName strike\n\t\t\t\t\t\tmyCanTargetBuildingFlag 1\n"
+             "\t\t\t\t\t\tmyIsDeployableFlag 1\n\t\t\t\t\t\tmyIsDeployMovementNeededFlag 1\n"
+             "\t\t\t\t\t\tmyVisualRep\n\t\t\t\t\t\t{\n\t\t\t\t\t\t}\n\t\t\t\t\t}\n"
+             "\t\t\t\t}\n\t\t\t}\n") +
     TypeText("dweller", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
              "\t\t\tInfantryMover move\n\t\t\t{\n\t\t\t}\n\t\t\tResident home\n\t\t\t{\n\t\t\t}\n") +
     TypeText("squatter", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
