@@ -20,7 +20,10 @@
 #include "zavg_agent.h"
 #include "zavg_building.h"
 #include "zavg_destroyable.h"
+#include "zavo_edgetriangle.h"
+#include "zavo_navmeshmanager.h"
 #include "zavo_state.h"
+#include "zavo_triangle_container.h"
 #include "zek.h"
 
 #include <algorithm>
@@ -710,17 +713,68 @@ bool ZAVG_SupportAbility::Activate(ZAVG_GameObject_Destroyable* anObject)
   }
   myTargetObjectKey = (int)anObject->GetKey();
   myTargetDirection = KC_Vector3f(0.0f, 0.0f, 1.0f);
-  // The unit deploys at the object, or as near to it as its mover goes.
+  // The unit deploys at the object, or where the object's nearest
+  // triangle of the mover's mesh meets the way to it.
   KC_Vector3f locPoint = anObject->GetPosition();
   if (!locMover->IsPassable(locPoint))
-    KC_DEBUG("ZAVG_SupportAbility: the object %u stands where unit %d cannot; it goes as near as its way leads",
-             (unsigned)anObject->GetObjectId(), (int)myHost->GetId());
+  {
+    ZAVO_NavMeshManager* locMeshes = ZAVO_NavMeshManager::GetInstance();
+    const int locPathType = locMover->GetPathType();
+    ZAVO_Triangle_Container* locMesh =
+      locMeshes && locPathType >= 0 && locPathType < locMeshes->GetNumPathTypes()
+        ? locMeshes->GetWalkableMesh(locPathType)
+        : nullptr;
+    ZAVO_EdgeTriangle* locTriangle =
+      locMesh ? locMesh->GetClosestTriangle(KC_Vector2f(locPoint.x, locPoint.z)) : nullptr;
+    if (!locTriangle)
+      KC_ERROR("ZAVG_SupportAbility: no path map found for unit %d; it goes for the object itself",
+               (int)myHost->GetId());
+    else
+    {
+      KC_Vector2f locCorners[3];
+      locTriangle->GetTriangleVertices(locCorners);
+      const KC_Vector2f locSpot =
+        DeployPointOnTriangle(KC_Vector2f(locPoint.x, locPoint.z), locCorners, locTriangle->GetCentre());
+      const SYCO_Map* locMap = ZAR_Shooter::GetTerrain();
+      locPoint = KC_Vector3f(locSpot.x, locMap ? locMap->GetY(locSpot.x, locSpot.y, false, true) : locPoint.y,
+                             locSpot.y);
+    }
+  }
   if (locMover->MoveToPosition(locPoint, 0.0f, 0.0f, 0.0f, false, -1) && locMover->IsMoving() &&
       locMover->GetTarget())
     locPoint = locMover->GetTarget()->GetPosition();
   myTargetPosition = locPoint;
   PendOrReady();
   return true;
+}
+
+KC_Vector2f ZAVG_SupportAbility::DeployPointOnTriangle(const KC_Vector2f& anObject, const KC_Vector2f someCorners[3],
+                                                       const KC_Vector2f& aCentre)
+{
+  const float rx = aCentre.x - anObject.x, ry = aCentre.y - anObject.y;
+  float locBest = 2.0f;
+  for (int k = 0; k < 3; ++k)
+  {
+    const KC_Vector2f& a = someCorners[k];
+    const KC_Vector2f& b = someCorners[(k + 1) % 3];
+    const float ex = b.x - a.x, ey = b.y - a.y;
+    const float locDenominator = rx * ey - ry * ex;
+    if (std::fabs(locDenominator) < 1e-12f)
+      continue;
+    const float ax = a.x - anObject.x, ay = a.y - anObject.y;
+    const float t = (ax * ey - ay * ex) / locDenominator;
+    const float u = (ax * ry - ay * rx) / locDenominator;
+    if (t >= 0.0f && t <= 1.0f && u >= 0.0f && u <= 1.0f && t < locBest)
+      locBest = t;
+  }
+  if (locBest > 1.0f)
+    return aCentre;
+  const KC_Vector2f locCrossing(anObject.x + locBest * rx, anObject.y + locBest * ry);
+  const float dx = aCentre.x - locCrossing.x, dy = aCentre.y - locCrossing.y;
+  const float d = std::sqrt(dx * dx + dy * dy);
+  if (d <= 0.1f)
+    return aCentre;
+  return KC_Vector2f(locCrossing.x + 0.1f * dx / d, locCrossing.y + 0.1f * dy / d);
 }
 
 void ZAVG_SupportAbility::Deploy(const KC_Vector3f& aPosition)

@@ -12,6 +12,7 @@
 
 #include "kc_growingarray.h"
 #include "kc_string.h"
+#include "kc_vector2f.h"
 #include "kc_vector3f.h"
 #include "zar_unitparasite.h"
 #include "zavg_deployable.h"
@@ -236,6 +237,14 @@ public:
   const KC_Vector3f& GetTargetPosition() const { return myTargetPosition; }
   const KC_Vector3f& GetTargetDirection() const { return myTargetDirection; }
   int GetTargetBuildingId() const { return myTargetBuildingId; }
+
+  // Where to deploy at an object the mover cannot stand on, on the nearest
+  // triangle (corners and centre) of its mesh: the first crossing of the
+  // line from the object to the centre with an edge, moved 0.1 on towards
+  // the centre (the centre itself when the crossing lies within 0.1 of
+  // it, or when the line crosses no edge).
+  static KC_Vector2f DeployPointOnTriangle(const KC_Vector2f& anObject, const KC_Vector2f someCorners[3],
+                                           const KC_Vector2f& aCentre);
 
 private:
   // Pending with a player record (the owner hears it), else ready again.

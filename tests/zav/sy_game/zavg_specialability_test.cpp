@@ -9,6 +9,7 @@
 #include "zavg_specialability.h"
 
 #include "ki_time.h"
+#include "navmesh_maps.h"
 #include "kc_stringutils.h"
 #include "zar_cloud.h"
 #include "zar_matchfixtures.h"
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -446,4 +448,58 @@ TEST_F(ZavgSpecialAbilityTest, AVehicleThatMustWalkToABuildingToDeployIsReadAsNo
   ASSERT_NE(a, nullptr);
   EXPECT_FALSE(a->IsMoveNeeded());
   EXPECT_EQ(locLog.CountErrors("Only infantry can target buildings"), 1);
+}
+
+TEST(ZavgSupportDeployPoint, TheFirstEdgeCrossingTowardsTheCentreMovedOnByATenth)
+{
+  const KC_Vector2f locCorners[3] = {KC_Vector2f(0.0f, 0.0f), KC_Vector2f(10.0f, 0.0f), KC_Vector2f(0.0f, 10.0f)};
+  const KC_Vector2f locCentre(10.0f / 3.0f, 10.0f / 3.0f);
+  struct Case
+  {
+    KC_Vector2f myObject;
+    float myX, myZ;
+  };
+  // Worked out apart from the code: below the triangle the way crosses
+  // z = 0 at (4, 0); left of it x = 0 at (0, 10/3); an object inside
+  // crosses nothing and takes the centre.
+  const Case locCases[] = {
+    {KC_Vector2f(5.0f, -5.0f), 3.9803884f, 0.0980581f},
+    {KC_Vector2f(-6.0f, 10.0f / 3.0f), 0.1f, 3.3333333f},
+    {KC_Vector2f(1.0f, 1.0f), 3.3333333f, 3.3333333f},
+  };
+  for (const Case& c : locCases)
+  {
+    const KC_Vector2f p = ZAVG_SupportAbility::DeployPointOnTriangle(c.myObject, locCorners, locCentre);
+    EXPECT_NEAR(p.x, c.myX, 1e-4f) << c.myObject.x << "," << c.myObject.y;
+    EXPECT_NEAR(p.y, c.myZ, 1e-4f) << c.myObject.x << "," << c.myObject.y;
+  }
+  // A crossing within a tenth of the centre gives the centre.
+  const KC_Vector2f locThin[3] = {KC_Vector2f(0.0f, 0.0f), KC_Vector2f(10.0f, 0.0f), KC_Vector2f(5.0f, 0.15f)};
+  const KC_Vector2f p = ZAVG_SupportAbility::DeployPointOnTriangle(KC_Vector2f(5.0f, -3.0f), locThin,
+                                                                   KC_Vector2f(5.0f, 0.05f));
+  EXPECT_FLOAT_EQ(p.x, 5.0f);
+  EXPECT_FLOAT_EQ(p.y, 0.05f);
+}
+
+TEST_F(ZavgSpecialAbilityTest, AnObjectInBlockedGroundIsDeployedAtFromItsNearestWalkableTriangle)
+{
+  const std::vector<ZAVAI_ObstacleBox> locBoxes[3] = {{navtest::MakeBox(500.0f, 510.0f, 3.0f, 3.0f, 0.0f)},
+                                                      {navtest::MakeBox(500.0f, 510.0f, 3.0f, 3.0f, 0.0f)},
+                                                      {navtest::MakeBox(500.0f, 510.0f, 3.0f, 3.0f, 0.0f)}};
+  ASSERT_TRUE(myHarness->BuildNavigation(locBoxes));
+  ZAR_Unit* u = Unit("demolisher", 0, 500.0f, 540.0f);
+  ASSERT_NE(u, nullptr);
+  auto* a = dynamic_cast<ZAVG_SupportAbility*>(ReadyAbility(u, "charge"));
+  ASSERT_NE(a, nullptr);
+  ZAVG_GameObject_Destroyable locCrate(1.0f, 0, 50, 50, KC_Vector3f(500.0f, 0.0f, 510.0f),
+                                       KC_Vector3f(0.0f, 0.0f, 0.0f), 77, &myHarness->Players());
+  ASSERT_FALSE(u->GetMover()->IsPassable(locCrate.GetPosition()));
+  ASSERT_TRUE(a->Activate(&locCrate));
+  EXPECT_EQ(a->GetState(), ZAVG_AbstractAbility::STATE_PENDING);
+  // The deploy point is walkable ground just outside the blocked box.
+  const KC_Vector3f p = a->GetTargetPosition();
+  EXPECT_TRUE(u->GetMover()->IsPassable(p)) << p.x << "," << p.z;
+  EXPECT_GT(std::max(std::fabs(p.x - 500.0f), std::fabs(p.z - 510.0f)), 3.0f - 1e-3f) << p.x << "," << p.z;
+  EXPECT_LT((KC_Vector2f(p.x, p.z) - KC_Vector2f(500.0f, 510.0f)).Length(), 20.0f) << p.x << "," << p.z;
+  EXPECT_TRUE(u->IsMoving());
 }
