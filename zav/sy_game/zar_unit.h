@@ -392,7 +392,10 @@ public:
   };
   // Gives the mover the order and feeds the state machine ON_USER_ORDER;
   // false (logged) without a mover or for a position that is not finite.
-  // The owner hears MoverIsMoving; its answer is the result.
+  // The owner hears MoverIsMoving; its answer is the result. A bridge layer
+  // busy laying or taking up its bridge does not move (the owner hears
+  // MoverCantMove, its answer is the result); one whose bridge lies takes
+  // it up and queues the move (MoverQueued's answer).
   bool MoveToPosition(const KC_Vector3f& aPosition, float aHeading, float aSpeed, int aPathOption,
                       int aPathTypeOverride, bool aClearOrdersFlag);
   // The mover's order as MoveToPosition gives it, without feeding the state
