@@ -104,6 +104,20 @@ bool ZAR_Game::IsMatchOver() const
   return myGameMode && myGameMode->IsOver();
 }
 
+bool ZAR_Game::LayBridge(SYCO_IPlayer* aPlayer, int aUnitId, float anX, float aY, float aZ, int aHeadingDegrees,
+                         int aSecondValue)
+{
+  (void)aSecondValue;
+  ZAR_Unit* locUnit = myUnits && aUnitId >= 0 ? myUnits->GetUnit((unsigned)aUnitId) : nullptr;
+  if (!locUnit || !locUnit->IsOwnedBy(aPlayer))
+  {
+    KC_ERROR("ZAR_Game::LayBridge(): unit %d is not a unit of the ordering player", aUnitId);
+    return false;
+  }
+  const float locHeading = (float)aHeadingDegrees * 3.14159265f / 180.0f;
+  return locUnit->LayBridge(KC_Vector3f(anX, aY, aZ), locHeading);
+}
+
 void ZAR_Game::SetSlowMo(float aScale)
 {
   if (!mySinglePlayerFlag)

@@ -66,6 +66,15 @@ public:
   bool IsMatchOver() const;
   bool IsSinglePlayer() const { return mySinglePlayerFlag; }
 
+  // ---- A client's orders --------------------------------------------------------------------
+  // The lay-bridge order a client sends: aPlayer's unit aUnitId lays its
+  // bridge at (x, y, z) along aHeadingDegrees (whole degrees, as the HUD
+  // gives it; its second value is not read). A missing unit or one of
+  // another player is refused (logged, false); otherwise the unit's
+  // answer (ZAR_Unit::LayBridge).
+  bool LayBridge(SYCO_IPlayer* aPlayer, int aUnitId, float anX, float aY, float aZ, int aHeadingDegrees,
+                 int aSecondValue);
+
   // Clamps the scale to 0..1 and hands it to the frame timer (single-player
   // matches only; nothing happens otherwise).
   void SetSlowMo(float aScale);

@@ -2,6 +2,8 @@
 
 #include "syco_iplayer.h"
 #include "kc_debug.h"
+#include "syco_persistencestream.h"
+#include "syco_persistentmember.h"
 #include "zar_game.h"
 #include "zar_unit.h"
 #include "zar_unitcontainer.h"
@@ -67,6 +69,56 @@ ZAR_Spawner* ZAR_Player::CreateScriptSpawner(int aTeam, int aPythonKey, bool aSc
   locSpawner->PrepareTiming();
   myExtraSpawners.Add(locSpawner);
   return locSpawner;
+}
+
+bool ZAR_Player::PersistDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump)
+{
+  for (ZAR_Spawner* locSpawner : myExtraSpawners)
+  {
+    SYCO_PersistentDynamicMember* locMember =
+      aLump.PersistDynamicMember("ZAR_Player::myExtraSpawners", locSpawner->GetKey());
+    if (!locMember)
+      return false;
+    // The one construction value the spawner does not save itself.
+    locMember->AddParameter("scripted", locSpawner->IsScripted() ? 1 : 0);
+  }
+  return true;
+}
+
+bool ZAR_Player::CreateDynamicMember(const SYCO_PersistentDynamicMember& aMember)
+{
+  if (aMember.myTypeName != "ZAR_Player::myExtraSpawners")
+    return false;
+  if (aMember.myKey == 0)
+  {
+    KC_ERROR("ZAR_Player::CreateDynamicMember(): a saved extra spawner without its key");
+    return false;
+  }
+  // Made once every player is back (LoadSavedSpawners): the players' own
+  // spawners take fresh keys in the order the players are made, and must
+  // find the keys they were saved under.
+  mySavedSpawners.push_back(SavedSpawner{aMember.myKey, aMember.GetParameterValueInt("scripted") != 0});
+  return true;
+}
+
+int ZAR_Player::LoadSavedSpawners()
+{
+  int locMade = 0;
+  for (const SavedSpawner& locSaved : mySavedSpawners)
+  {
+    if (ZAR_Spawner::GetDatabase().myKeyCounts.count(locSaved.myKey))
+    {
+      KC_ERROR("ZAR_Player::LoadSavedSpawners(): the saved extra spawner %u has a key already in use; it is not made",
+               locSaved.myKey);
+      continue;
+    }
+    // Cost, python key, team, source, timing and payload come back from
+    // the spawner's own saved members.
+    myExtraSpawners.Add(new ZAR_Spawner(locSaved.myKey, myGame, this, false, 0, locSaved.myScriptedFlag, false));
+    ++locMade;
+  }
+  mySavedSpawners.clear();
+  return locMade;
 }
 
 void ZAR_Player::CancelSpawners()

@@ -7,6 +7,8 @@
 #include "kc_vector3f.h"
 #include "syco_persistent.h"
 #include "zar_spawner.h"
+
+#include <vector>
 #include "zar_support.h"
 
 #include <cstdint>
@@ -90,6 +92,15 @@ public:
   // player as the others.
   ZAR_Spawner* CreateScriptSpawner(int aTeam, int aPythonKey, bool aScriptedFlag);
   const KC_GrowingArray<ZAR_Spawner*>& GetExtraSpawners() const { return myExtraSpawners; }
+  // A save game lists the extra spawners under their keys; a loading player
+  // keeps the list, and LoadSavedSpawners (once every player is made, the
+  // save still loading) makes each spawner again with its key, the spawner
+  // restoring its own members (payload, timing, team, flags). A key
+  // already in use is logged and that spawner is not made. The number
+  // made.
+  bool PersistDynamicMembers(SYCO_PersistenceDatabaseWriteLump& aLump) override;
+  bool CreateDynamicMember(const SYCO_PersistentDynamicMember& aMember) override;
+  int LoadSavedSpawners();
   // Every extra spawner, last first, then the main one.
   void CancelSpawners();
   // Set by the drop-ship code while a drop is on its way; a cancelled drop
@@ -151,6 +162,12 @@ private:
   float myRemovalTime;
   ZAR_Spawner myMainSpawner;
   KC_GrowingArray<ZAR_Spawner*> myExtraSpawners;
+  struct SavedSpawner
+  {
+    uint32_t myKey;
+    bool myScriptedFlag;
+  };
+  std::vector<SavedSpawner> mySavedSpawners;
   int myKillStreak;
   int myDeathStreak;
   bool myComputerRunFlag;

@@ -1,4 +1,5 @@
 #include "zar_playercontainer.h"
+#include "zavg_deployable.h"
 
 #include "kc_debug.h"
 #include "syco_losarea.h"
@@ -36,6 +37,14 @@ ZAR_PlayerContainer::~ZAR_PlayerContainer()
   }
   delete myScriptPlayer;
   myLeftPlayers.DeleteAll();
+  delete myDeployables;
+}
+
+ZAVG_DeployableList& ZAR_PlayerContainer::GetDeployables()
+{
+  if (!myDeployables)
+    myDeployables = new ZAVG_DeployableList(myGame);
+  return *myDeployables;
 }
 
 bool ZAR_PlayerContainer::AddPlayer(ZAR_Player* aPlayer)
@@ -725,6 +734,23 @@ bool ZAR_PlayerContainer::SetDropImminent(int aSpawnerSlot, int aTeam, int aPayl
 bool ZAR_PlayerContainer::BridgeLayerWillRemoveBridge(int aValue)
 {
   NotifyWith(RECEIVERS_ENTERED, nullptr, [&](SYCO_IPlayer* p) { return p->BridgeLayerWillRemoveBridge(aValue); });
+  return true;
+}
+
+int ZAR_PlayerContainer::LoadSavedSpawners()
+{
+  int locMade = 0;
+  for (unsigned i = 0; i < SY_MAX_NUM_CLIENTS; ++i)
+    if (ZAR_Player* locPlayer = GetServerPlayer(i))
+      locMade += locPlayer->LoadSavedSpawners();
+  if (myScriptPlayer)
+    locMade += myScriptPlayer->LoadSavedSpawners();
+  return locMade;
+}
+
+bool ZAR_PlayerContainer::BridgeLayerWillLayBridge(uint16_t aUnitId)
+{
+  NotifyWith(RECEIVERS_ENTERED, nullptr, [&](SYCO_IPlayer* p) { return p->BridgeLayerWillLayBridge(aUnitId); });
   return true;
 }
 

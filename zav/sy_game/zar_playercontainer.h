@@ -23,6 +23,7 @@ class SYCO_PlayerInfo;
 class ZAR_Game;
 class ZAR_Player;
 class ZAR_Unit;
+class ZAVG_DeployableList;
 class ZAVO_Hull;
 
 #define SY_MAX_NUM_CLIENTS 16
@@ -67,6 +68,12 @@ public:
   // ---- Lookups ----------------------------------------------------------------
   SYCO_IPlayer* GetPlayer(unsigned aSlot) const;
   ZAR_Player* GetServerPlayer(unsigned aSlot) const;
+  // While a save game loads, once every player is made: each player (slots
+  // in order, then the script player) makes its saved extra spawners. The
+  // number made.
+  int LoadSavedSpawners();
+  // The match's deployables (made with the first use).
+  ZAVG_DeployableList& GetDeployables();
   ZAR_Player* FindServerPlayer(const SYCO_IPlayer* aPlayer) const;
   // The statistics of a connected slot, else null.
   ZAVO_StatsManager::Stats* GetStatsForPlayer(unsigned aSlot) const;
@@ -136,6 +143,7 @@ public:
   bool IsShowingAllDrops() const { return myShowAllDropsFlag; }
   // To the entered players; the answers are ignored. True.
   bool BridgeLayerWillRemoveBridge(int aValue);
+  bool BridgeLayerWillLayBridge(uint16_t aUnitId);
   // To the entered players that follow the navigation meshes; the answers
   // are ignored.
   void NavMeshCut(const ZAVO_Hull& aHull, int aPathType);
@@ -282,4 +290,5 @@ private:
   ZAR_BotPlayers* myBots = nullptr;
   ZAR_PlayerProjectiles* myProjectiles = nullptr;
   ZAR_PlayerClouds* myClouds = nullptr;
+  ZAVG_DeployableList* myDeployables = nullptr;
 };

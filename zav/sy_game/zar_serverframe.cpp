@@ -2,6 +2,7 @@
 
 #include "kc_debug.h"
 #include "ki_time.h"
+#include "syco_persistencemanager.h"
 #include "zar_game.h"
 #include "zar_player.h"
 #include "zar_spawner.h"
@@ -28,6 +29,10 @@ SY_AIPlayerContainer* ZAR_ServerFrame::StartMatch(SYCO_IGame* aBotGame, SY_CAI_W
   {
     myStartedFlag = true;
     myStartClock = KI_Time::ourCurrentTime - myGame.GetTime();
+    // A loading match has all its players by now: their extra spawners
+    // come back under their saved keys.
+    if (SYCO_PersistenceManager::IsLoading())
+      (void)myGame.GetPlayers().LoadSavedSpawners();
   }
   return aBotGame ? myGame.SetUpBots(aBotGame, aWorld, aKey) : myGame.GetBots();
 }

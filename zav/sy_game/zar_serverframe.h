@@ -47,8 +47,9 @@ public:
   // aBotGame its bot side is set up over the game's player container (once;
   // a second start answers the same container and keeps the first start's
   // clock); the bots order through aBotGame and see aWorld; aKey is a
-  // loading save game's key, else 0. The match's bots, or null without a
-  // bot game or mission.
+  // loading save game's key, else 0. A first start while a save game loads
+  // also brings back the players' extra spawners. The match's bots, or null
+  // without a bot game or mission.
   SY_AIPlayerContainer* StartMatch(SYCO_IGame* aBotGame, SY_CAI_World* aWorld, uint32_t aKey = 0);
   bool IsStarted() const { return myStartedFlag; }
 

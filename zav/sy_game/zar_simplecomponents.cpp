@@ -16,6 +16,7 @@
 #include "zar_mover.h"
 #include "zar_pathhandler.h"
 #include "zavg_navmeshmanager.h"
+#include "zavo_collisionobject_hierarchy.h"
 #include "zavo_hull.h"
 #include "zavo_pathinghull.h"
 
@@ -507,13 +508,20 @@ ZAR_BridgeLayer* ZAR_BridgeLayer::Create(ZAR_Unit* aHost, const Zek* aRecord)
   const char* locGetY = aRecord->GetMemberValue("myBridgeGetYObject", 0);
   // A file without a pathing body is an empty path: the hulls stay empty.
   return new ZAR_BridgeLayer(aHost, std::isfinite(locDelay) ? locDelay : 0.0f, locGetY,
-                             ZAVO_PathingHull::Create(locFile.get()));
+                             ZAVO_PathingHull::Create(locFile.get()),
+                             ZAVO_CollisionObject_Hierarchy::Create(locFile.get()));
 }
 
-ZAR_BridgeLayer::ZAR_BridgeLayer(ZAR_Unit* aHost, float aDelay, const char* aGetYObjectName, ZAVO_PathingHull* aPath)
+ZAR_BridgeLayer::ZAR_BridgeLayer(ZAR_Unit* aHost, float aDelay, const char* aGetYObjectName, ZAVO_PathingHull* aPath,
+                                 ZAVO_CollisionObject_Hierarchy* aCollision)
   : ZAR_UnitParasite(aHost),
     myGetYObjectName(aGetYObjectName ? aGetYObjectName : ""),
     myBridgePath(aPath),
+    myBridgeCollision(aCollision),
+    myKeptCollision(nullptr),
+    myLayPendingFlag(false),
+    myLaySite(0.0f, 0.0f, 0.0f),
+    myLayHeading(0.0f),
     myDelay(aDelay),
     myState(STATE_NONE),
     myStateEndTime(0.0),
@@ -521,12 +529,71 @@ ZAR_BridgeLayer::ZAR_BridgeLayer(ZAR_Unit* aHost, float aDelay, const char* aGet
     myHullB(nullptr),
     myBridgeHeading(0.0f)
 {
+  if (myBridgeCollision)
+    myBridgeCollision->AddRef();
 }
 
 ZAR_BridgeLayer::~ZAR_BridgeLayer()
 {
   delete myHullA;
   delete myHullB;
+  if (myKeptCollision)
+    myKeptCollision->Release();
+  if (myBridgeCollision)
+    myBridgeCollision->Release();
+}
+
+bool ZAR_BridgeLayer::LayBridge(float aHeading)
+{
+  if (myState != STATE_NONE || !std::isfinite(aHeading))
+    return false;
+  myLayPendingFlag = false;
+  myState = STATE_LAYING;
+  myStateEndTime = (double)Now() + (double)myDelay;
+  myBridgeHeading = aHeading;
+  return true;
+}
+
+void ZAR_BridgeLayer::SetPendingLay(const KC_Vector3f& aSite, float aHeading)
+{
+  myLayPendingFlag = true;
+  myLaySite = aSite;
+  myLayHeading = aHeading;
+}
+
+float ZAR_BridgeLayer::GetSiteReach() const
+{
+  return std::max(1.0f, myHost->GetRadius());
+}
+
+bool ZAR_BridgeLayer::IsAtSite(const KC_Vector3f& aSite) const
+{
+  const KC_Vector3f p = myHost->GetPosition();
+  const float dx = p.x - aSite.x, dz = p.z - aSite.z;
+  const float r = GetSiteReach();
+  return dx * dx + dz * dz <= r * r;
+}
+
+void ZAR_BridgeLayer::TakeBridgeShape()
+{
+  if (!myBridgeCollision || myKeptCollision)
+    return;
+  // The unit's shape is kept with a reference of our own; the new shape
+  // takes the unit's placement.
+  myKeptCollision = myHost->GetCollisionInstance().GetObject();
+  if (myKeptCollision)
+    myKeptCollision->AddRef();
+  myHost->SetCollisionObject(myBridgeCollision);
+}
+
+void ZAR_BridgeLayer::ReturnKeptShape()
+{
+  if (myHost->GetCollisionInstance().GetObject() != myBridgeCollision || !myBridgeCollision)
+    return;
+  myHost->SetCollisionObject(myKeptCollision);
+  if (myKeptCollision)
+    myKeptCollision->Release();
+  myKeptCollision = nullptr;
 }
 
 bool ZAR_BridgeLayer::RemoveBridge()
@@ -588,6 +655,17 @@ void ZAR_BridgeLayer::DeleteHulls(bool aCutFlag)
 
 bool ZAR_BridgeLayer::ParasiteUpdate()
 {
+  // A lay order on its way: laid at the site once the unit has stopped.
+  if (myState == STATE_NONE && myLayPendingFlag && !myHost->IsMoving())
+  {
+    myLayPendingFlag = false;
+    if (IsAtSite(myLaySite))
+      (void)myHost->LayBridgeHere(myLayHeading);
+    else
+      KC_DEBUG("ZAR_BridgeLayer: unit %d stopped away from its bridge site; the lay order lapses",
+               (int)myHost->GetId());
+    return true;
+  }
   if ((double)Now() <= myStateEndTime)
     return true;
   switch (myState)
@@ -600,6 +678,7 @@ bool ZAR_BridgeLayer::ParasiteUpdate()
           (void)locGame->GetNavMeshes().AddHull(*myHullA, 0);
           (void)locGame->GetNavMeshes().AddHull(*myHullA, 1);
         }
+      TakeBridgeShape();
       myState = STATE_LAID;
       break;
     case STATE_REMOVING:
@@ -610,6 +689,7 @@ bool ZAR_BridgeLayer::ParasiteUpdate()
           if (ZAR_PathHandler* locPaths = locMover->GetPathHandler())
             locPaths->SetAvoidable(true);
       }
+      ReturnKeptShape();
       myState = STATE_NONE;
       break;
     case STATE_LAYING_REMOVAL_ASKED:

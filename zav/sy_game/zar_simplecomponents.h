@@ -194,15 +194,20 @@ private:
   float myScriptedDistance;
 };
 
+class ZAVO_CollisionObject;
+class ZAVO_CollisionObject_Hierarchy;
 class ZAVO_Hull;
 class ZAVO_PathingHull;
 
 // A unit that is its own bridge. States: 0 no bridge, 1 laying, 2 laid, 3
-// removing, 4 laying with a removal asked for. Laying is begun elsewhere;
-// when its time is up the segments of the bridge path are laid out around
-// the unit (hull A the cutting ones, hull B the others) and hull A joins
-// the meshes of path types 0 and 1. Taking the bridge up cuts hull A out
-// again once the delay has passed.
+// removing, 4 laying with a removal asked for. The unit's lay order begins
+// laying (at once where the unit stands at its site, else once it has
+// driven there); when the delay is up the segments of the bridge path are
+// laid out around the unit along the bridge heading (hull A the cutting
+// ones, hull B the others), hull A joins the meshes of path types 0 and 1
+// and the unit takes the bridge's collision shape, its own kept aside.
+// Taking the bridge up cuts hull A out again once the delay has passed and
+// gives the unit its own shape back.
 class ZAR_BridgeLayer : public ZAR_UnitParasite
 {
 public:
@@ -230,6 +235,18 @@ public:
   // False while removing; while laying the removal waits for the laying to
   // end (false); otherwise removal starts, ending after the delay.
   bool RemoveBridge();
+  // Laying starts now, along aHeading (radians), ending after the delay;
+  // false (nothing changes) unless there is no bridge.
+  bool LayBridge(float aHeading);
+  // A lay order waiting for the unit to reach aSite: once the unit no longer
+  // moves, it lays there when within GetSiteReach of the site (x and z), or
+  // the order lapses. A new move order or a stop drops it.
+  void SetPendingLay(const KC_Vector3f& aSite, float aHeading);
+  void CancelPendingLay() { myLayPendingFlag = false; }
+  bool HasPendingLay() const { return myLayPendingFlag; }
+  // How near its site (x and z) the unit lays: its radius, at least 1.
+  float GetSiteReach() const;
+  bool IsAtSite(const KC_Vector3f& aSite) const;
 
   int GetState() const { return myState; }
   double GetStateEndTime() const { return myStateEndTime; }
@@ -237,15 +254,28 @@ public:
   const std::string& GetGetYObjectName() const { return myGetYObjectName; }
   const ZAVO_Hull* GetHullA() const { return myHullA; }
   const ZAVO_Hull* GetHullB() const { return myHullB; }
+  float GetBridgeHeading() const { return myBridgeHeading; }
+  // The bridge's collision shape (null when its file describes none).
+  const ZAVO_CollisionObject_Hierarchy* GetBridgeCollision() const { return myBridgeCollision; }
 
 private:
-  ZAR_BridgeLayer(ZAR_Unit* aHost, float aDelay, const char* aGetYObjectName, ZAVO_PathingHull* aPath);
+  ZAR_BridgeLayer(ZAR_Unit* aHost, float aDelay, const char* aGetYObjectName, ZAVO_PathingHull* aPath,
+                  ZAVO_CollisionObject_Hierarchy* aCollision);
   void BuildHulls();
   // Hull A cut from path types 0 and 1 first when asked.
   void DeleteHulls(bool aCutFlag);
+  // The unit takes the bridge's shape, keeping its own; and gets it back.
+  void TakeBridgeShape();
+  void ReturnKeptShape();
 
   std::string myGetYObjectName;
   std::unique_ptr<ZAVO_PathingHull> myBridgePath;
+  // One reference each while held.
+  ZAVO_CollisionObject_Hierarchy* myBridgeCollision;
+  ZAVO_CollisionObject* myKeptCollision;
+  bool myLayPendingFlag;
+  KC_Vector3f myLaySite;
+  float myLayHeading;
   float myDelay;
   int myState;
   double myStateEndTime;

@@ -78,6 +78,7 @@ public:
   bool IsCostDisabled() const { return myCostDisabledFlag; }
   int GetSpawnSource() const { return mySpawnSource; }
   int GetPythonKey() const { return myPythonKey; }
+  bool IsScripted() const { return myScriptedFlag; }
   // A drop is pending for the owner between a start and a cancel.
   bool IsDropPending() const { return myDropPendingFlag; }
 

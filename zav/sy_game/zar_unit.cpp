@@ -925,5 +925,11 @@ bool ZAR_Unit::ReportCreationTo(SYCO_IPlayer* aPlayer) const
   locCreation.myCreationTagC = myCreationTagC;
   locCreation.myReplacementFlag = myIsReplacementUnitFlag;
   locCreation.mySpawnSource = mySpawnSource;
-  return aPlayer->UnitCreate(locCreation);
+  if (!aPlayer->UnitCreate(locCreation))
+    return false;
+  // A player coming in sees a bridge that is being laid or lies as laid.
+  if (const ZAR_BridgeLayer* locLayer = GetBridgeLayer())
+    if (locLayer->IsLayingOrLaid())
+      (void)aPlayer->BridgeLayerIsBridge(myId);
+  return true;
 }

@@ -398,7 +398,10 @@ public:
   };
   // Gives the mover the order and feeds the state machine ON_USER_ORDER;
   // false (logged) without a mover or for a position that is not finite.
-  // The owner hears MoverIsMoving; its answer is the result.
+  // The owner hears MoverIsMoving; its answer is the result. A bridge layer
+  // busy laying or taking up its bridge does not move (the owner hears
+  // MoverCantMove, its answer is the result); one whose bridge lies takes
+  // it up and queues the move (MoverQueued's answer).
   bool MoveToPosition(const KC_Vector3f& aPosition, float aHeading, float aSpeed, int aPathOption,
                       int aPathTypeOverride, bool aClearOrdersFlag);
   // The mover's order as MoveToPosition gives it, without feeding the state
@@ -440,8 +443,19 @@ public:
   bool EnterBuilding(ZAVG_Building* aBuilding);
   // Asks the bridge layer to take its bridge up: false without one; every
   // player hears BridgeLayerWillRemoveBridge when it starts. A dying unit,
-  // or a layer that is removing or still laying, refuses (false).
+  // or a layer that is removing or still laying, refuses (false; the owner
+  // hears the refusal).
   bool RemoveBridge();
+  // The lay-bridge order: the bridge is laid at aSite along aHeading
+  // (radians). A unit standing at the site starts laying at once; one away
+  // from it drives there and lays once it stops there. Every player hears
+  // BridgeLayerWillLayBridge when laying starts. False without a bridge
+  // layer; a dying unit, a bridge laid or busy, a site or heading that is
+  // not finite or no way to the site: the owner hears the refusal, false.
+  bool LayBridge(const KC_Vector3f& aSite, float aHeading);
+  // Laying starts where the unit stands (the players hear of it); refused
+  // as LayBridge refuses.
+  bool LayBridgeHere(float aHeading);
   // Before a move: the unit leaves its carrier and the relations of a move
   // (kinds 5, 3 and 4 as first unit, 2 and 0 as second).
   bool LeaveRelations(const KC_Vector3f& aDestination);

@@ -55,6 +55,26 @@ bool ZAR_Unit::GiveMoverOrder(const char* aFunction, bool aSimplifiedFlag, const
     KC_ERROR("%s: ZAR_Unit::MoveToPosition() - Failed: No Mover", aFunction);
     return false;
   }
+  // A bridge layer moves only without a bridge: a new move drops a lay
+  // order on its way; one busy laying or taking up refuses; one whose
+  // bridge lies takes it up and moves afterwards.
+  if (ZAR_BridgeLayer* locLayer = GetBridgeLayer())
+  {
+    locLayer->CancelPendingLay();
+    if (locLayer->GetState() != ZAR_BridgeLayer::STATE_NONE)
+    {
+      SYCO_IPlayer* locOwner = GetOwnerInterface();
+      if (locLayer->IsBusy())
+      {
+        aResult = locOwner && locOwner->MoverCantMove(myId, aPosition, aHeading);
+        if (aSimplifiedFlag)
+          (void)RemoveBridge();
+      }
+      else
+        aResult = RemoveBridge() && QueueMove(aPosition, aHeading, aSpeed, aPathOption, aPathTypeOverride);
+      return false;
+    }
+  }
   if (!LeaveRelations(aPosition))
   {
     SYCO_IPlayer* locOwner = GetOwnerInterface();
@@ -184,10 +204,60 @@ bool ZAR_Unit::RemoveBridge()
   {
     KC_DEBUG("ZAR_Unit::RemoveBridge(): unit %d cannot take its bridge up now (state %d)", (int)myId,
              locLayer->GetState());
+    // The owner's "cannot take the bridge up" feedback.
+    if (SYCO_IPlayer* locOwner = GetOwnerInterface())
+      (void)locOwner->Unnamed130(myId);
     return false;
   }
   if (myPlayerContainer)
     (void)myPlayerContainer->BridgeLayerWillRemoveBridge((int)myId);
+  return true;
+}
+
+bool ZAR_Unit::LayBridge(const KC_Vector3f& aSite, float aHeading)
+{
+  ZAR_BridgeLayer* locLayer = GetBridgeLayer();
+  if (!locLayer)
+    return false;
+  SYCO_IPlayer* locOwner = GetOwnerInterface();
+  // The owner's "cannot lay the bridge" feedback.
+  const auto Refuse = [&](const char* aWhy) {
+    KC_DEBUG("ZAR_Unit::LayBridge(): unit %d lays no bridge: %s", (int)myId, aWhy);
+    if (locOwner)
+      (void)locOwner->Unnamed127(myId);
+    return false;
+  };
+  if (!std::isfinite(aSite.x) || !std::isfinite(aSite.y) || !std::isfinite(aSite.z) || !std::isfinite(aHeading))
+    return Refuse("a site or heading that is not finite");
+  if (myIsDying)
+    return Refuse("dying");
+  if (!locLayer->CanLayBridge())
+    return Refuse("its bridge is laid or busy");
+  if (locLayer->IsAtSite(aSite))
+  {
+    locLayer->CancelPendingLay();
+    return LayBridgeHere(aHeading);
+  }
+  // It drives to the site first, facing along the bridge.
+  if (!myMover)
+    return Refuse("away from the site without a mover");
+  if (!MoveToPosition(aSite, aHeading, 0.0f, 0, -1, true) || !myMoveOrder.myActiveFlag)
+    return Refuse("no way to the site");
+  locLayer->SetPendingLay(aSite, aHeading);
+  return true;
+}
+
+bool ZAR_Unit::LayBridgeHere(float aHeading)
+{
+  ZAR_BridgeLayer* locLayer = GetBridgeLayer();
+  if (!locLayer || myIsDying || !locLayer->LayBridge(aHeading))
+  {
+    if (SYCO_IPlayer* locOwner = GetOwnerInterface())
+      (void)locOwner->Unnamed127(myId);
+    return false;
+  }
+  if (myPlayerContainer)
+    (void)myPlayerContainer->BridgeLayerWillLayBridge(myId);
   return true;
 }
 
@@ -233,6 +303,8 @@ bool ZAR_Unit::Stop()
 {
   ClearOrders();
   CancelPendingAbilities();
+  if (ZAR_BridgeLayer* locLayer = GetBridgeLayer())
+    locLayer->CancelPendingLay();
   if (myMover)
   {
     if (ZAR_UnitContainer* locUnits = GetUnitContainer())

@@ -15,9 +15,15 @@
 #include "zar_shooter.h"
 #include "zar_unit.h"
 #include "zar_unitcontainer.h"
+#include "zar_mover.h"
+#include "zar_unitmovertarget.h"
 #include "zavg_agent.h"
+#include "zavg_building.h"
 #include "zavg_destroyable.h"
+#include "zavo_edgetriangle.h"
+#include "zavo_navmeshmanager.h"
 #include "zavo_state.h"
+#include "zavo_triangle_container.h"
 #include "zek.h"
 
 #include <algorithm>
@@ -597,6 +603,269 @@ void ZAVG_CloadAbility::Update()
     myNextSpawnTime = -1.0f;
 }
 
+// ---- Support ----------------------------------------------------------------------------
+
+ZAVG_SupportAbility::~ZAVG_SupportAbility()
+{
+  RemoveDeployable();
+}
+
+bool ZAVG_SupportAbility::Init(const Zek* aRecord)
+{
+  if (!ZAVG_AbstractAbility::Init(aRecord))
+    return false;
+  const char* locName = aRecord->GetMember("mySupportName", 0) ? aRecord->GetMemberValue("mySupportName", 0) : nullptr;
+  mySupportName = locName ? locName : "";
+  mySupportHash = mySupportName.empty() ? 0u : KC_Adler32Hash(mySupportName.c_str());
+  mySupportLevel = aRecord->GetMember("mySupportLevel", 0) ? aRecord->GetMemberValueInt("mySupportLevel", 0) : 0;
+  myAgentDirectDamage = ReadFloat(aRecord, "myAgentDirectDamage");
+  if (!std::isfinite(myAgentDirectDamage))
+  {
+    KC_ERROR("ZAVG_SupportAbility::Init(): ability %u has a damage that is not a number", myAbilityId);
+    return false;
+  }
+  myIsDeployableFlag = ReadFlag(aRecord, "myIsDeployableFlag");
+  myMoveNeededFlag = ReadFlag(aRecord, "myIsDeployMovementNeededFlag");
+  myDeployableRecord = aRecord->GetMember("myDeployable", 0);
+  const SYCO_UnitType* locType = myHost->GetType();
+  if (myCanTargetBuildingFlag && myMoveNeededFlag && !(locType && locType->GetType() == SYCO_UnitType::TYPE_INFANTRY))
+  {
+    // Only a soldier walks into a building's door to deploy there.
+    KC_ERROR("Only infantry can target buildings if movement is needed");
+    myMoveNeededFlag = false;
+  }
+  return true;
+}
+
+void ZAVG_SupportAbility::PendOrReady()
+{
+  if (myHost->GetOwner())
+  {
+    myState = STATE_PENDING;
+    TellPending();
+  }
+  else
+    EnterReady();
+}
+
+bool ZAVG_SupportAbility::Activate(const KC_Vector3f& aPosition, const KC_Vector3f& aDirection)
+{
+  if (!CanTargetPosition(aPosition))
+    return false;
+  if (myState != STATE_READY && myState != STATE_PENDING)
+    return true;
+  if (!myIsDeployableFlag)
+  {
+    if (ZAR_Player* locOwner = myHost->GetOwner())
+      (void)locOwner->GetSupport().UseAsSpecialAbility(mySupportHash, aPosition, aDirection.x, aDirection.y,
+                                                       aDirection.z);
+    StartRecharge();
+    return true;
+  }
+  myTargetPosition = aPosition;
+  myTargetDirection = aDirection;
+  if (myMoveNeededFlag)
+  {
+    myHost->ClearOrders();
+    (void)myHost->LeaveRelations(aPosition);
+    ZAR_Mover* locMover = myHost->GetMover();
+    if (!locMover || !locMover->MoveToPosition(aPosition, 100.0f, 0.0f, 0.0f, false, -1))
+      return true;
+  }
+  PendOrReady();
+  return true;
+}
+
+bool ZAVG_SupportAbility::Activate(ZAR_Unit* aUnit)
+{
+  if (!CanTargetUnit(aUnit))
+    return false;
+  return Activate(aUnit->GetPosition(), KC_Vector3f(0.0f, 0.0f, 1.0f));
+}
+
+bool ZAVG_SupportAbility::ActivateBuilding(ZAVG_Agent* aBuilding)
+{
+  if (!ZAVG_AbstractAbility::ActivateBuilding(aBuilding))
+    return false;
+  const ZAVG_Building* locBuilding = dynamic_cast<const ZAVG_Building*>(aBuilding);
+  myTargetBuildingId = locBuilding ? (int)locBuilding->GetBuildingId() : -1;
+  if (!IsReady() || !myIsDeployableFlag)
+    return true;
+  myTargetPosition = aBuilding->GetPosition();
+  myTargetDirection = KC_Vector3f(0.0f, 0.0f, 1.0f);
+  ZAR_Mover* locMover = myHost->GetMover();
+  if (myMoveNeededFlag && locMover && locBuilding && locBuilding->MoveToAccessPoint(*locMover) &&
+      locMover->IsMoving() && locMover->GetTarget())
+    myTargetPosition = locMover->GetTarget()->GetPosition();
+  PendOrReady();
+  return true;
+}
+
+bool ZAVG_SupportAbility::Activate(ZAVG_GameObject_Destroyable* anObject)
+{
+  if (!anObject || !CanTargetBuilding(anObject->GetPosition()))
+    return false;
+  ZAR_Mover* locMover = myHost->GetMover();
+  if (!locMover)
+  {
+    KC_ERROR("No mover found for unit id %d.", (int)myHost->GetId());
+    return true;
+  }
+  myTargetObjectKey = (int)anObject->GetKey();
+  myTargetDirection = KC_Vector3f(0.0f, 0.0f, 1.0f);
+  // The unit deploys at the object, or where the object's nearest
+  // triangle of the mover's mesh meets the way to it.
+  KC_Vector3f locPoint = anObject->GetPosition();
+  if (!locMover->IsPassable(locPoint))
+  {
+    ZAVO_NavMeshManager* locMeshes = ZAVO_NavMeshManager::GetInstance();
+    const int locPathType = locMover->GetPathType();
+    ZAVO_Triangle_Container* locMesh =
+      locMeshes && locPathType >= 0 && locPathType < locMeshes->GetNumPathTypes()
+        ? locMeshes->GetWalkableMesh(locPathType)
+        : nullptr;
+    ZAVO_EdgeTriangle* locTriangle =
+      locMesh ? locMesh->GetClosestTriangle(KC_Vector2f(locPoint.x, locPoint.z)) : nullptr;
+    if (!locTriangle)
+      KC_ERROR("ZAVG_SupportAbility: no path map found for unit %d; it goes for the object itself",
+               (int)myHost->GetId());
+    else
+    {
+      KC_Vector2f locCorners[3];
+      locTriangle->GetTriangleVertices(locCorners);
+      const KC_Vector2f locSpot =
+        DeployPointOnTriangle(KC_Vector2f(locPoint.x, locPoint.z), locCorners, locTriangle->GetCentre());
+      const SYCO_Map* locMap = ZAR_Shooter::GetTerrain();
+      locPoint = KC_Vector3f(locSpot.x, locMap ? locMap->GetY(locSpot.x, locSpot.y, false, true) : locPoint.y,
+                             locSpot.y);
+    }
+  }
+  if (locMover->MoveToPosition(locPoint, 0.0f, 0.0f, 0.0f, false, -1) && locMover->IsMoving() &&
+      locMover->GetTarget())
+    locPoint = locMover->GetTarget()->GetPosition();
+  myTargetPosition = locPoint;
+  PendOrReady();
+  return true;
+}
+
+KC_Vector2f ZAVG_SupportAbility::DeployPointOnTriangle(const KC_Vector2f& anObject, const KC_Vector2f someCorners[3],
+                                                       const KC_Vector2f& aCentre)
+{
+  const float rx = aCentre.x - anObject.x, ry = aCentre.y - anObject.y;
+  float locBest = 2.0f;
+  for (int k = 0; k < 3; ++k)
+  {
+    const KC_Vector2f& a = someCorners[k];
+    const KC_Vector2f& b = someCorners[(k + 1) % 3];
+    const float ex = b.x - a.x, ey = b.y - a.y;
+    const float locDenominator = rx * ey - ry * ex;
+    if (std::fabs(locDenominator) < 1e-12f)
+      continue;
+    const float ax = a.x - anObject.x, ay = a.y - anObject.y;
+    const float t = (ax * ey - ay * ex) / locDenominator;
+    const float u = (ax * ry - ay * rx) / locDenominator;
+    if (t >= 0.0f && t <= 1.0f && u >= 0.0f && u <= 1.0f && t < locBest)
+      locBest = t;
+  }
+  if (locBest > 1.0f)
+    return aCentre;
+  const KC_Vector2f locCrossing(anObject.x + locBest * rx, anObject.y + locBest * ry);
+  const float dx = aCentre.x - locCrossing.x, dy = aCentre.y - locCrossing.y;
+  const float d = std::sqrt(dx * dx + dy * dy);
+  if (d <= 0.1f)
+    return aCentre;
+  return KC_Vector2f(locCrossing.x + 0.1f * dx / d, locCrossing.y + 0.1f * dy / d);
+}
+
+void ZAVG_SupportAbility::Deploy(const KC_Vector3f& aPosition)
+{
+  myState = STATE_PROCESSING;
+  TellProcessing();
+  ZAR_Game* locGame = myHost->GetGame();
+  ZAVG_Deployable* locDeployable =
+    locGame ? locGame->GetPlayers().GetDeployables().CreateDeployable(myDeployableRecord, aPosition,
+                                                                       myHost->GetOwner(), this)
+            : nullptr;
+  if (!locDeployable)
+  {
+    // Nothing to wait for (the list logged why): ready again.
+    myDeployableIndex = -1;
+    EnterReady();
+    return;
+  }
+  myDeployableIndex = locDeployable->GetIndex();
+}
+
+void ZAVG_SupportAbility::Update()
+{
+  ZAVG_AbstractAbility::Update();
+  if (!myIsDeployableFlag || myState != STATE_PENDING)
+    return;
+  if (!myMoveNeededFlag)
+  {
+    Deploy(myTargetPosition);
+    return;
+  }
+  const ZAR_Mover* locMover = myHost->GetMover();
+  if (!locMover || locMover->IsMoving())
+    return;
+  const KC_Vector3f p = myHost->GetPosition();
+  const float dx = p.x - myTargetPosition.x, dz = p.z - myTargetPosition.z;
+  if (dx * dx + dz * dz <= 16.0f)
+    Deploy(p);
+}
+
+void ZAVG_SupportAbility::OnDeployableDone(ZAVG_Deployable& aDeployable)
+{
+  const int locIndex = aDeployable.GetIndex();
+  myDeployableIndex = -1;
+  (void)Complete();
+  // A deployable that is done leaves the match (the players are told).
+  if (ZAR_Game* locGame = myHost->GetGame())
+    (void)locGame->GetPlayers().GetDeployables().RemoveDeployables(locIndex);
+}
+
+void ZAVG_SupportAbility::RemoveDeployable()
+{
+  if (myDeployableIndex < 0)
+    return;
+  const int locIndex = myDeployableIndex;
+  myDeployableIndex = -1;
+  if (ZAR_Game* locGame = myHost->GetGame())
+    (void)locGame->GetPlayers().GetDeployables().RemoveDeployables(locIndex);
+}
+
+bool ZAVG_SupportAbility::Complete()
+{
+  ZAR_Player* locOwner = myHost->GetOwner();
+  if (!myIsDeployableFlag || myState != STATE_PROCESSING || !locOwner)
+    return true;
+  ZAR_Game* locGame = myHost->GetGame();
+  const int locDamage = (int)myAgentDirectDamage;
+  if (myTargetBuildingId > 511)
+  {
+    if (ZAVG_Building* locBuilding =
+          locGame ? dynamic_cast<ZAVG_Building*>(locGame->GetBuildings().FindBuildingById(myTargetBuildingId)) : nullptr)
+      locBuilding->TakeDamage(locDamage, myHost->GetId(), -1, locOwner->GetInterface(), -1, true);
+    myTargetBuildingId = -1;
+  }
+  if (myTargetObjectKey > 0)
+  {
+    SYCO_PersistentBase* locFound = ZAVG_GameObject_Destroyable::GetDatabase().FindInstance(
+      "ZAVG_GameObject_Destroyable", (uint32_t)myTargetObjectKey);
+    if (ZAVG_GameObject_Destroyable* locObject = dynamic_cast<ZAVG_GameObject_Destroyable*>(locFound))
+      locObject->TakeDamage(locDamage);
+    myTargetObjectKey = -1;
+  }
+  RemoveDeployable();
+  (void)locOwner->GetSupport().UseAsSpecialAbility(mySupportHash, myTargetPosition, myTargetDirection.x,
+                                                   myTargetDirection.y, myTargetDirection.z);
+  if (SYCO_IPlayer* locInterface = myHost->GetOwnerInterface())
+    locInterface->ResetSpecialAbility(myHost->GetId(), (int)myAbilityId);
+  StartRecharge();
+  return true;
+}
+
 // ---- Component ---------------------------------------------------------------------------
 
 ZAVG_SpecialAbility::ZAVG_SpecialAbility(ZAR_Unit* aHost) : ZAR_UnitParasite(aHost), myAbilities(2, 1) {}
@@ -634,9 +903,10 @@ ZAVG_SpecialAbility* ZAVG_SpecialAbility::Create(ZAR_Unit* aHost, const Zek* aRe
         locAbility = new ZAVG_HealingAbility(aHost);
       else if (locKind == KC_Adler32Hash("CloudAbility"))
         locAbility = new ZAVG_CloadAbility(aHost);
+      else if (locKind == KC_Adler32Hash("SupportAbility"))
+        locAbility = new ZAVG_SupportAbility(aHost);
       else
       {
-        // Supports are carried by the record only.
         KC_DEBUG("ZAVG_SpecialAbility::Create(): ability %u of a kind this server does not build is skipped",
                  locRecord->GetNameHash());
         continue;

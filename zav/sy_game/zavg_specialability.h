@@ -4,14 +4,18 @@
 // fires one named weapon of the unit's shooter group at a unit, a building,
 // an object or a point and recharges once the weapon has used its magazine;
 // the mode ability, which puts the unit into a state for a while; healing;
-// and the cloud ability, which lays clouds while it recharges. The abilities
-// report every change of readiness to the unit's owner.
+// the cloud ability, which lays clouds while it recharges; and the support
+// ability, which calls in a support weapon of the owner, placing a
+// deployable first when its support needs one. The abilities report every
+// change of readiness to the unit's owner.
 #pragma once
 
 #include "kc_growingarray.h"
 #include "kc_string.h"
+#include "kc_vector2f.h"
 #include "kc_vector3f.h"
 #include "zar_unitparasite.h"
+#include "zavg_deployable.h"
 
 #include <cstdint>
 #include <string>
@@ -202,14 +206,73 @@ private:
   float myNextSpawnTime = -1.0f;
 };
 
+// Uses a support weapon of the owner's player: at once at the target, or,
+// for a deployable support, by first placing a deployable at the target
+// (the unit walking there when it must) and using the support where it
+// stands once the deployable is done or the use is completed.
+class ZAVG_SupportAbility : public ZAVG_AbstractAbility, public ZAVG_IDeployableObservable
+{
+public:
+  explicit ZAVG_SupportAbility(ZAR_Unit* aHost) : ZAVG_AbstractAbility(aHost) {}
+  ~ZAVG_SupportAbility() override;
+  // Besides the shared members: "mySupportName", "mySupportLevel",
+  // "myAgentDirectDamage", "myIsDeployableFlag",
+  // "myIsDeployMovementNeededFlag" and "myDeployable". A unit that is no
+  // infantry cannot walk to a building to deploy: logged, the move flag
+  // cleared (the record is still read).
+  bool Init(const Zek* aRecord) override;
+  bool Activate(ZAVG_GameObject_Destroyable* anObject) override;
+  bool ActivateBuilding(ZAVG_Agent* aBuilding) override;
+  bool Activate(ZAR_Unit* aUnit) override;
+  bool Activate(const KC_Vector3f& aPosition, const KC_Vector3f& aDirection) override;
+  bool Complete() override;
+  void Update() override;
+  void OnDeployableDone(ZAVG_Deployable& aDeployable) override;
+
+  uint32_t GetSupportHash() const { return mySupportHash; }
+  int GetSupportLevel() const { return mySupportLevel; }
+  bool IsDeployable() const { return myIsDeployableFlag; }
+  bool IsMoveNeeded() const { return myMoveNeededFlag; }
+  int GetDeployableIndex() const { return myDeployableIndex; }
+  const KC_Vector3f& GetTargetPosition() const { return myTargetPosition; }
+  const KC_Vector3f& GetTargetDirection() const { return myTargetDirection; }
+  int GetTargetBuildingId() const { return myTargetBuildingId; }
+
+  // Where to deploy at an object the mover cannot stand on, on the nearest
+  // triangle (corners and centre) of its mesh: the first crossing of the
+  // line from the object to the centre with an edge, moved 0.1 on towards
+  // the centre (the centre itself when the crossing lies within 0.1 of
+  // it, or when the line crosses no edge).
+  static KC_Vector2f DeployPointOnTriangle(const KC_Vector2f& anObject, const KC_Vector2f someCorners[3],
+                                           const KC_Vector2f& aCentre);
+
+private:
+  // Pending with a player record (the owner hears it), else ready again.
+  void PendOrReady();
+  void RemoveDeployable();
+  void Deploy(const KC_Vector3f& aPosition);
+
+  std::string mySupportName;
+  uint32_t mySupportHash = 0;
+  int mySupportLevel = 0;
+  float myAgentDirectDamage = 0.0f;
+  bool myIsDeployableFlag = false;
+  KC_Vector3f myTargetPosition = KC_Vector3f(-1.0f, -1.0f, -1.0f);
+  KC_Vector3f myTargetDirection = KC_Vector3f(-1.0f, -1.0f, -1.0f);
+  int myDeployableIndex = -1;
+  int myTargetBuildingId = -1;
+  bool myMoveNeededFlag = false;
+  int myTargetObjectKey = -1;
+  const Zek* myDeployableRecord = nullptr;
+};
+
 // The unit component that holds the abilities of the "SpecialAbility"
 // record, in record order.
 class ZAVG_SpecialAbility : public ZAR_UnitParasite
 {
 public:
   // Null (logged) without "mySpecialAbilities" or when an ability cannot be
-  // built; abilities of kinds this server does not build (supports) are
-  // skipped.
+  // built; records of other kinds are skipped.
   static ZAVG_SpecialAbility* Create(ZAR_Unit* aHost, const Zek* aRecord);
   ~ZAVG_SpecialAbility() override;
 

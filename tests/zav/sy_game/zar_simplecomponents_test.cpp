@@ -5,11 +5,15 @@
 
 #include "ki_time.h"
 #include "zar_cloud.h"
+#include "zar_game.h"
 #include "zar_player.h"
 #include "zar_serverharness.h"
 #include "zar_unit.h"
 #include "zar_unitrelation.h"
 #include "zav_debugcapture.h"
+#include "zavg_navmeshmanager.h"
+#include "zavo_collisionobject_hierarchy.h"
+#include "zavo_hull.h"
 
 #include <gtest/gtest.h>
 
@@ -386,6 +390,173 @@ TEST_F(ZarSimpleComponents, TheBridgeLayerTakesItsBridgeUpOnceItsDelayHasPassed)
   ASSERT_NE(locTruck, nullptr);
   EXPECT_EQ(locTruck->GetBridgeLayer(), nullptr);
   EXPECT_FALSE(locTruck->RemoveBridge());
+}
+
+namespace
+{
+  // The corners of the bridge's two segments laid by a unit at (300, 300)
+  // along 30 degrees (worked out apart from the code).
+  const float ourDeck[4][2] = {
+    {297.2679f, 299.2679f}, {300.7321f, 297.2679f}, {306.7321f, 307.6603f}, {303.2679f, 309.6603f}};
+  const float ourSide[4][2] = {
+    {300.9821f, 297.701f}, {302.7141f, 296.701f}, {303.2141f, 297.567f}, {301.4821f, 298.567f}};
+
+  void ExpectCorners(const ZAVO_Hull* aHull, const float someCorners[4][2], const char* aWhat)
+  {
+    ASSERT_NE(aHull, nullptr) << aWhat;
+    ASSERT_EQ(aHull->GetPointCount(), 4) << aWhat;
+    for (int i = 0; i < 4; ++i)
+    {
+      EXPECT_NEAR(aHull->GetPoint(i).x, someCorners[i][0], 2e-3f) << aWhat << " corner " << i;
+      EXPECT_NEAR(aHull->GetPoint(i).y, someCorners[i][1], 2e-3f) << aWhat << " corner " << i;
+    }
+  }
+}
+
+TEST_F(ZarSimpleComponents, TheLayOrderAtTheSiteLaysTheBridgeAlongItsHeadingAndAMoveTakesItUpAgain)
+{
+  ZAR_Unit* u = Make("spanner", 0, 300.0f, 300.0f);
+  ASSERT_NE(u, nullptr);
+  ZAR_BridgeLayer* b = u->GetBridgeLayer();
+  ASSERT_NE(b, nullptr);
+  ASSERT_NE(b->GetBridgeCollision(), nullptr);
+  EXPECT_EQ(b->GetBridgeCollision()->GetNumChildren(), 1);
+  ZAVO_CollisionObject* locOwnShape = u->GetCollisionInstance().GetObject();
+  ZAVG_NavMeshManager& locMeshes = h->myGame->GetNavMeshes();
+  const int n0 = locMeshes.GetNumHulls();
+  SYCO_IPlayer* locOwner = u->GetOwnerInterface();
+  ASSERT_EQ(locOwner, &h->At(0));
+
+  // Another player's order, or one for no unit, is refused.
+  EXPECT_FALSE(h->myGame->LayBridge(&h->At(1), u->GetId(), 300.0f, 0.0f, 300.0f, 30, 0));
+  EXPECT_FALSE(h->myGame->LayBridge(locOwner, 511, 300.0f, 0.0f, 300.0f, 30, 0));
+  EXPECT_EQ(b->GetState(), ZAR_BridgeLayer::STATE_NONE);
+
+  RunUntil(*h, 1.0f);
+  h->myLog.clear();
+  // Standing at its site (within its radius), it starts laying at once.
+  ASSERT_TRUE(h->myGame->LayBridge(locOwner, u->GetId(), 301.0f, 0.0f, 300.5f, 30, 0));
+  EXPECT_EQ(b->GetState(), ZAR_BridgeLayer::STATE_LAYING);
+  EXPECT_TRUE(b->IsBusy());
+  EXPECT_TRUE(b->IsLayingOrLaid());
+  EXPECT_FALSE(b->IsBridge());
+  EXPECT_NEAR(b->GetStateEndTime(), 3.0, 1e-4);
+  EXPECT_NEAR(b->GetBridgeHeading(), 0.5235988f, 1e-5f);
+  EXPECT_EQ(h->At(0).Count("BridgeLayerWillLayBridge"), 1);
+  EXPECT_EQ(h->At(5).Count("BridgeLayerWillLayBridge"), 1);
+  // While laying: a second order and a move are refused to the owner, and
+  // a player coming in is told the unit is a bridge.
+  EXPECT_FALSE(u->LayBridge(u->GetPosition(), 0.0f));
+  EXPECT_EQ(h->At(0).Count("BridgeLayerCantLayBridge"), 1);
+  EXPECT_EQ(h->At(5).Count("BridgeLayerCantLayBridge"), 0);
+  (void)u->MoveToPosition(KC_Vector3f(350.0f, 0.0f, 350.0f), 0.0f, 0.0f, 0, -1, true);
+  EXPECT_EQ(h->At(0).Count("MoverCantMove"), 1);
+  EXPECT_EQ(h->At(0).Count("MoverIsMoving"), 0);
+  EXPECT_TRUE(u->ReportCreationTo(&h->At(3)));
+  EXPECT_EQ(h->At(3).Count("BridgeLayerIsBridge"), 1);
+
+  RunUntil(*h, 2.9f);
+  EXPECT_EQ(b->GetState(), ZAR_BridgeLayer::STATE_LAYING);
+  EXPECT_EQ(locMeshes.GetNumHulls(), n0);
+  RunUntil(*h, 3.1f);
+  ASSERT_EQ(b->GetState(), ZAR_BridgeLayer::STATE_LAID);
+  EXPECT_TRUE(b->IsBridge());
+  EXPECT_FALSE(u->IsTargetable());
+  // The cutting deck is hull A, added to path types 0 and 1; the side is
+  // hull B and goes to no mesh.
+  ExpectCorners(b->GetHullA(), ourDeck, "hull A");
+  ExpectCorners(b->GetHullB(), ourSide, "hull B");
+  ASSERT_EQ(locMeshes.GetNumHulls(), n0 + 2);
+  for (int k = 0; k < 2; ++k)
+  {
+    EXPECT_FALSE(locMeshes.GetHull(n0 + k)->IsCutting());
+    EXPECT_EQ(locMeshes.GetHull(n0 + k)->GetPathType(), k);
+    ExpectCorners(&locMeshes.GetHull(n0 + k)->GetHull(), ourDeck, "added");
+  }
+  // The unit is the bridge's shape now, in its own place.
+  EXPECT_EQ(u->GetCollisionInstance().GetObject(), b->GetBridgeCollision());
+  EXPECT_FLOAT_EQ(u->GetPosition().x, 300.0f);
+  EXPECT_FLOAT_EQ(u->GetPosition().z, 300.0f);
+
+  // A move takes the bridge up first and waits in the queue.
+  h->myLog.clear();
+  (void)u->MoveToPosition(KC_Vector3f(350.0f, 0.0f, 350.0f), 0.0f, 0.0f, 0, -1, true);
+  EXPECT_EQ(b->GetState(), ZAR_BridgeLayer::STATE_REMOVING);
+  EXPECT_EQ(h->At(5).Count("BridgeLayerWillRemoveBridge"), 1);
+  EXPECT_EQ(h->At(0).Count("MoverQueued"), 1);
+  EXPECT_EQ(h->At(0).Count("MoverIsMoving"), 0);
+  RunUntil(*h, 5.0f);
+  EXPECT_EQ(b->GetState(), ZAR_BridgeLayer::STATE_REMOVING);
+  RunUntil(*h, 5.2f);
+  EXPECT_EQ(b->GetState(), ZAR_BridgeLayer::STATE_NONE);
+  EXPECT_EQ(b->GetHullA(), nullptr);
+  EXPECT_EQ(b->GetHullB(), nullptr);
+  ASSERT_EQ(locMeshes.GetNumHulls(), n0 + 4);
+  for (int k = 0; k < 2; ++k)
+  {
+    EXPECT_TRUE(locMeshes.GetHull(n0 + 2 + k)->IsCutting());
+    EXPECT_EQ(locMeshes.GetHull(n0 + 2 + k)->GetPathType(), k);
+    ExpectCorners(&locMeshes.GetHull(n0 + 2 + k)->GetHull(), ourDeck, "cut");
+  }
+  EXPECT_EQ(u->GetCollisionInstance().GetObject(), locOwnShape);
+  EXPECT_TRUE(u->IsTargetable());
+}
+
+TEST_F(ZarSimpleComponents, ALayOrderAwayFromTheSiteDrivesThereAndARemovalAskedWhileLayingWaitsForIt)
+{
+  ASSERT_TRUE(h->BuildOpenNavigation());
+  ZAR_Unit* u = Make("spanner", 0, 300.0f, 300.0f);
+  ASSERT_NE(u, nullptr);
+  ZAR_BridgeLayer* b = u->GetBridgeLayer();
+  ASSERT_NE(b, nullptr);
+  ZAVG_NavMeshManager& locMeshes = h->myGame->GetNavMeshes();
+  const int n0 = locMeshes.GetNumHulls();
+  const KC_Vector3f locSite(330.0f, 0.0f, 300.0f);
+  // A site or heading that is not finite is refused.
+  EXPECT_FALSE(u->LayBridge(KC_Vector3f(NAN, 0.0f, 300.0f), 0.0f));
+  EXPECT_EQ(h->At(0).Count("BridgeLayerCantLayBridge"), 1);
+
+  // A new move order drops a lay order on its way.
+  ASSERT_TRUE(u->LayBridge(locSite, 1.0f));
+  EXPECT_TRUE(b->HasPendingLay());
+  (void)u->MoveToPosition(KC_Vector3f(300.0f, 0.0f, 320.0f), 0.0f, 0.0f, 0, -1, true);
+  EXPECT_FALSE(b->HasPendingLay());
+
+  h->myLog.clear();
+  ASSERT_TRUE(u->LayBridge(locSite, 1.0f));
+  EXPECT_EQ(b->GetState(), ZAR_BridgeLayer::STATE_NONE);
+  EXPECT_GE(h->At(0).Count("MoverIsMoving"), 1);
+  EXPECT_EQ(h->At(0).Count("BridgeLayerWillLayBridge"), 0);
+  float t = KI_Time::ourCurrentTime;
+  for (int i = 0; i < 3000 && b->GetState() == ZAR_BridgeLayer::STATE_NONE; ++i)
+  {
+    t += 0.1f;
+    KI_Time::ourCurrentTime = t;
+    h->myUnits->UpdateTick(t, 0.1f);
+  }
+  ASSERT_EQ(b->GetState(), ZAR_BridgeLayer::STATE_LAYING) << "at " << u->GetPosition().x << ", "
+                                                         << u->GetPosition().z;
+  EXPECT_TRUE(b->IsAtSite(locSite));
+  EXPECT_FALSE(u->IsMoving());
+  EXPECT_FLOAT_EQ(b->GetBridgeHeading(), 1.0f);
+  EXPECT_EQ(h->At(0).Count("BridgeLayerWillLayBridge"), 1);
+  const double locLaidAt = b->GetStateEndTime();
+  EXPECT_NEAR(locLaidAt, (double)t + 2.0, 1e-3);
+
+  // Asked to take it up while laying: refused for now, taken up with a
+  // fresh delay once laying ends, and never laid.
+  EXPECT_FALSE(u->RemoveBridge());
+  EXPECT_EQ(b->GetState(), ZAR_BridgeLayer::STATE_LAYING_REMOVAL_ASKED);
+  EXPECT_EQ(h->At(0).Count("BridgeLayerCantRemoveBridge"), 1);
+  EXPECT_EQ(h->At(0).Count("BridgeLayerWillRemoveBridge"), 0);
+  RunUntil(*h, (float)locLaidAt + 0.2f, 0.1f);
+  EXPECT_EQ(b->GetState(), ZAR_BridgeLayer::STATE_REMOVING);
+  EXPECT_EQ(h->At(0).Count("BridgeLayerWillRemoveBridge"), 1);
+  EXPECT_GT(b->GetStateEndTime(), locLaidAt + 2.0 - 1e-3);
+  EXPECT_LT(b->GetStateEndTime(), locLaidAt + 2.0 + 0.2);
+  RunUntil(*h, (float)b->GetStateEndTime() + 0.2f, 0.1f);
+  EXPECT_EQ(b->GetState(), ZAR_BridgeLayer::STATE_NONE);
+  EXPECT_EQ(locMeshes.GetNumHulls(), n0);
 }
 
 TEST_F(ZarSimpleComponents, ABridgeLayerWhosePathCannotBeReadIsNotMade)

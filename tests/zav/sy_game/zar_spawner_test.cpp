@@ -1,19 +1,28 @@
 // The drop-ship spawner on the server harness: drop timing, the payload's
-// charge and refund, the refusals that leave points and payload alone, and
-// the spawner of the script player.
+// charge and refund, the refusals that leave points and payload alone, the
+// spawner of the script player, and the players' extra spawners through a
+// save game in a fresh process.
 #include "kc_stringutils.h"
+#include "syco_persistencemanager.h"
+#include "syco_testsupport.h"
 #include "syco_playerinfo.h"
 #include "syco_unittype.h"
 #include "syco_unittypeset.h"
 #include "zar_player.h"
+#include "zar_serverframe.h"
 #include "zar_serverharness.h"
 #include "zar_spawner.h"
 #include "zav_debugcapture.h"
+#include "zav_testutil.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <unistd.h>
 
 namespace
 {
@@ -204,4 +213,120 @@ TEST(ZarSpawner, TheDropLandsItsPayloadAtTheSpawnTimeAndIsThenOver)
   // The tank's 300 and the crate's own price of 100.
   EXPECT_EQ(m.h->At(0).GetCurrentAP(), 600u);
   EXPECT_EQ(s->Update(), 0);
+}
+
+namespace
+{
+  // Every extra spawner of every slot, one line each with its payload.
+  std::string DescribeExtraSpawners(ZAR_ServerHarness& h)
+  {
+    std::ostringstream o;
+    o.precision(9);
+    for (int i = 0; i < 16; ++i)
+    {
+      ZAR_Player* p = h.Players().GetServerPlayer(i);
+      if (!p)
+        continue;
+      for (const ZAR_Spawner* s : p->GetExtraSpawners())
+      {
+        const KC_Vector3f& x = s->GetSpawnPosition();
+        o << "slot " << i << " key " << s->GetKey() << " team " << s->GetTeam() << " python " << s->GetPythonKey()
+          << " source " << s->GetSpawnSource() << " free " << s->IsCostDisabled() << " scripted " << s->IsScripted()
+          << " enabled " << s->IsEnabled() << " spawning " << s->IsSpawning() << " at " << s->GetSpawnTime()
+          << " next " << s->GetNextSpawnAvailableTime() << " delays " << s->GetDelayBeforeSpawn() << " "
+          << s->GetDelayAfterSpawn() << " cost " << s->GetLastCost() << " place " << x.x << "," << x.y << ","
+          << x.z << " rally " << s->GetRallyPointDiff().x << "," << s->GetRallyPointDiff().z << " payload";
+        for (const SYCO_UnitType* t : s->GetPayload())
+          o << " " << t->GetNameHash();
+        o << "\n";
+      }
+    }
+    return o.str();
+  }
+
+  const char* EnvValue(const char* aName)
+  {
+    const char* locValue = std::getenv(aName);
+    return locValue && *locValue ? locValue : nullptr;
+  }
+}
+
+// The second half of the fresh-process test: started by it as a child.
+TEST(ZarSpawner, LoadsTheExtraSpawnersGivenToThisProcess)
+{
+  const char* locIn = EnvValue("ZAR_SPAWNERS_IN");
+  const char* locOut = EnvValue("ZAR_SPAWNERS_OUT");
+  const char* locDump = EnvValue("ZAR_SPAWNERS_DUMP");
+  if (!locIn || !locOut || !locDump)
+    GTEST_SKIP() << "runs as the child of TheExtraSpawnersComeBackInAFreshProcess";
+  ASSERT_TRUE(SycoStartLoadFrom(locIn));
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(16, true));
+  ASSERT_TRUE(h->IsReady());
+  // Nothing is made before the match starts; its start makes the three.
+  EXPECT_EQ(h->Players().GetServerPlayer(0)->GetExtraSpawners().Count(), 0);
+  ZAR_ServerFrame locFrame(*h->myGame, *h->myUnits, nullptr);
+  (void)locFrame.StartMatch(nullptr, nullptr);
+  ASSERT_TRUE(SYCO_PersistenceManager::FinishLoad());
+  std::ofstream(locDump, std::ios::binary) << DescribeExtraSpawners(*h);
+  ASSERT_TRUE(SycoSavePersistentTo(locOut));
+}
+
+TEST(ZarSpawner, TheExtraSpawnersComeBackInAFreshProcess)
+{
+  ZavTempDir locDir;
+  std::string locBefore;
+  {
+    Match m(true);
+    ASSERT_TRUE(m.h->IsReady());
+    SYCO_UnitType* t = m.PricedTank();
+    ASSERT_NE(t, nullptr);
+    m.h->At(0).SetCurrentAP(1000);
+    m.h->myGame->SetTime(100.0f);
+    ZAR_Player* p = m.h->Players().GetServerPlayer(0);
+    ZAR_Player* q = m.h->Players().GetServerPlayer(3);
+    ASSERT_TRUE(p && q);
+    // A paid drop under way, a free scripted one, and an idle one of
+    // another slot that is disabled.
+    ZAR_Spawner* a = p->CreateSpawner(0, 1, 9);
+    ZAR_Spawner* b = p->CreateScriptSpawner(2, 11, true);
+    ZAR_Spawner* c = q->CreateSpawner(ZAR_Spawner::SPAWN_SOURCE_SCRIPT, 2, 12);
+    ZAR_Spawner::UnitTypes locPayload(2, 2);
+    locPayload.Add(t);
+    locPayload.Add(t);
+    a->SetDelays(5.0f, 10.0f);
+    ASSERT_TRUE(a->SetPayload(locPayload));
+    ASSERT_TRUE(a->StartSpawn());
+    a->SetSpawnPosition(KC_Vector3f(50.0f, 1.0f, 60.0f), false);
+    a->SetRallyPoint(KC_Vector3f(70.0f, 0.0f, 40.0f));
+    locPayload.RemoveAll();
+    locPayload.Add(t);
+    ASSERT_TRUE(b->SetPayload(locPayload));
+    c->EnableSpawner(false);
+    locBefore = DescribeExtraSpawners(*m.h);
+    ASSERT_TRUE(SycoSavePersistentTo(locDir.File("first.sav")));
+  }
+  // The values the spawners must hold, so that equal descriptions mean
+  // more than empty lists.
+  const std::string locTank = std::to_string(KC_Adler32Hash("tank"));
+  EXPECT_NE(locBefore.find("team 1 python 9 source 0 free 0 scripted 0 enabled 1 spawning 1 at 105 next 115 "
+                           "delays 5 10 cost 600 place 50,1,60 rally 20,-20 payload " +
+                           locTank + " " + locTank + "\n"),
+            std::string::npos)
+    << locBefore;
+  EXPECT_NE(locBefore.find("team 2 python 11 source 4 free 1 scripted 1 enabled 1 spawning 0"), std::string::npos)
+    << locBefore;
+  EXPECT_NE(locBefore.find("slot 3 "), std::string::npos) << locBefore;
+  EXPECT_NE(locBefore.find("team 2 python 12 source 4 free 0 scripted 0 enabled 0"), std::string::npos)
+    << locBefore;
+
+  int locStatus = -1;
+  const std::string locOutput =
+    ZavRunCommand("ZAR_SPAWNERS_IN='" + locDir.File("first.sav") + "' ZAR_SPAWNERS_OUT='" +
+                    locDir.File("second.sav") + "' ZAR_SPAWNERS_DUMP='" + locDir.File("dump.txt") + "' /proc/" +
+                    std::to_string(getpid()) + "/exe --gtest_filter=ZarSpawner.LoadsTheExtraSpawnersGivenToThisProcess 2>&1",
+                  &locStatus);
+  ASSERT_EQ(locStatus, 0) << locOutput;
+  EXPECT_EQ(SycoReadFileBytes(locDir.File("dump.txt")), locBefore);
+  // Saved again, the loaded game gives the same bytes.
+  EXPECT_TRUE(SycoReadFileBytes(locDir.File("second.sav")) == SycoReadFileBytes(locDir.File("first.sav")));
 }

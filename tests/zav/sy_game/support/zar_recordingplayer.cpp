@@ -227,6 +227,26 @@ bool ZAR_RecordingPlayer::BridgeLayerWillRemoveBridge(int aValue)
   return RecordValues("BridgeLayerWillRemoveBridge", Join(aValue));
 }
 
+bool ZAR_RecordingPlayer::BridgeLayerWillLayBridge(uint16_t aUnitId)
+{
+  return RecordValues("BridgeLayerWillLayBridge", Join(aUnitId));
+}
+
+bool ZAR_RecordingPlayer::Unnamed127(uint16_t aUnitId)
+{
+  return RecordValues("BridgeLayerCantLayBridge", Join(aUnitId));
+}
+
+bool ZAR_RecordingPlayer::Unnamed130(uint16_t aUnitId)
+{
+  return RecordValues("BridgeLayerCantRemoveBridge", Join(aUnitId));
+}
+
+bool ZAR_RecordingPlayer::BridgeLayerIsBridge(uint16_t aUnitId)
+{
+  return RecordValues("BridgeLayerIsBridge", Join(aUnitId));
+}
+
 bool ZAR_RecordingPlayer::NavMeshCut(const ZAVO_Hull& aHull, int aPathType)
 {
   return RecordValues("NavMeshCut", Join(aPathType, aHull.GetPointCount()));

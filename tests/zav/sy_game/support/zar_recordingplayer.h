@@ -119,6 +119,11 @@ public:
   bool SpawnerDeployed(int aSlot, int aTeam, int aPayload, const KC_Vector3f& aPosition, float aTime,
                        int aFlag) override;
   bool BridgeLayerWillRemoveBridge(int aValue) override;
+  // "unit": laying starts, a lay or removal refused, a bridge seen laid.
+  bool BridgeLayerWillLayBridge(uint16_t aUnitId) override;
+  bool Unnamed127(uint16_t aUnitId) override;
+  bool Unnamed130(uint16_t aUnitId) override;
+  bool BridgeLayerIsBridge(uint16_t aUnitId) override;
   // "pathtype corners".
   bool WantsNavMeshUpdates() const override { return myWantsNavMeshUpdatesFlag; }
   bool NavMeshCut(const ZAVO_Hull& aHull, int aPathType) override;

@@ -303,6 +303,18 @@ bool ZAR_ServerHarness::Load()
                    "CLASS HealingAbility\n{\n" + locAbility +
                    "\tNUMBER myMoveIntoRangeFlag 0\n\tDECIMAL myHealingRange 0\n\tNUMBER myHealingValue 0\n}\n"
                    "CLASS ModeAbility\n{\n" + locAbility + "\tTEXT myStateName\n}\n");
+    // The support ability of the types, made again after the visual
+    // record with the shared members and its own.
+    const std::string locSupport = "CLASS SupportAbility\n{\n\tDeployable myDeployable\n}\n";
+    const size_t locSupportAt = locText.find(locSupport);
+    if (locSupportAt == std::string::npos)
+      return false;
+    locText.erase(locSupportAt, locSupport.size());
+    locText.insert(locText.find(locMoreAbilities),
+                   "CLASS SupportAbility\n{\n" + locAbility +
+                     "\tTEXT mySupportName\n\tNUMBER mySupportLevel 0\n\tDECIMAL myAgentDirectDamage 0\n"
+                     "\tNUMBER myIsDeployableFlag 0\n\tNUMBER myIsDeployMovementNeededFlag 0\n"
+                     "\tDeployable myDeployable\n}\n");
     sycotest::WriteFile(locPath, locText);
   }
   {
@@ -334,6 +346,36 @@ bool ZAR_ServerHarness::Load()
                           "INCLUDE types/unittypes.velmtype\nGlobalUnitValuesRecord GlobalUnitValues\n{\n}\n");
   myValues = ZAVO_GlobalUnitValues::Create(locValues.c_str());
   if (!myValues)
+    return false;
+  // A bridge: a deck segment that cuts (2 by 6 half extents at (0, 4)), a
+  // side segment that does not (1 by 0.5 at (3, -1)), and the deck's box
+  // for collisions.
+  sycotest::WriteFile(myDir.File("bridgephysics.velmtype"),
+                      "CLASS Vector3\n{\n\tDECIMAL myX 0\n\tDECIMAL myY 0\n\tDECIMAL myZ 0\n}\n"
+                      "CLASS Element\n{\n\tNUMBER myType 0\n\tVector3 myRotHPB\n\tVector3 myPos\n"
+                      "\tVector3 myExtents\n\tNUMBER myPathingHullFlag 0\n\tNUMBER myIsCutting 0\n"
+                      "\tNUMBER myUseForCollisions 0\n}\n"
+                      "SCRIPTCLASS ElementList\n{\n\tElement\n}\n"
+                      "CLASS Body\n{\n\tTEXT myName\n\tNUMBER myHasPathing 0\n\tNUMBER myIsDynamic 0\n"
+                      "\tVector3 myRootPosition\n\tElementList myElements\n}\n"
+                      "SCRIPTCLASS BodyList\n{\n\tBody\n}\n");
+  const auto locElement = [](const char* aPos, const char* anExtents, const char* someFlags) {
+    return std::string("\t\t\tElement\n\t\t\t{\n\t\t\t\tmyPos\n\t\t\t\t{\n") + aPos +
+           "\t\t\t\t}\n\t\t\t\tmyExtents\n\t\t\t\t{\n" + anExtents + "\t\t\t\t}\n" + someFlags +
+           "\t\t\t}\n";
+  };
+  const std::string locSpan = sycotest::CompileText(
+    myDir.Path(), "span",
+    "INCLUDE bridgephysics.velmtype\nBodyList myRigidBodies\n{\n\tBody\n\t{\n\t\tmyName \"span\"\n"
+    "\t\tmyHasPathing 1\n\t\tmyElements\n\t\t{\n" +
+      locElement("\t\t\t\t\tmyZ 4\n", "\t\t\t\t\tmyX 2\n\t\t\t\t\tmyY 1\n\t\t\t\t\tmyZ 6\n",
+                 "\t\t\t\tmyPathingHullFlag 1\n\t\t\t\tmyIsCutting 1\n") +
+      locElement("\t\t\t\t\tmyX 3\n\t\t\t\t\tmyZ -1\n",
+                 "\t\t\t\t\tmyX 1\n\t\t\t\t\tmyY 1\n\t\t\t\t\tmyZ 0.5\n", "\t\t\t\tmyPathingHullFlag 1\n") +
+      locElement("\t\t\t\t\tmyY 0.5\n\t\t\t\t\tmyZ 4\n",
+                 "\t\t\t\t\tmyX 2\n\t\t\t\t\tmyY 0.5\n\t\t\t\t\tmyZ 6\n", "\t\t\t\tmyUseForCollisions 1\n") +
+      "\t\t}\n\t}\n}\n");
+  if (locSpan.empty())
     return false;
   const std::string locText =
     "INCLUDE types/unittypes.velmtype\nUnitTypeList UnitTypes\n{\n" +
@@ -387,6 +429,29 @@ bool ZAR_ServerHarness::Load()
              "\t\t\t\t\t\tmyShooterName nosuchweapon\n\t\t\t\t\t\tmyCanTargetAreaFlag 1\n"
              "\t\t\t\t\t\tmyVisualRep\n\t\t\t\t\t\t{\n\t\t\t\t\t\t}\n"
              "\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t}\n") +
+    // Supports: one called in at once, one that walks to its site and
+    // places a beacon first, and a vehicle that may not walk to buildings.
+    TypeText("caller", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
+             "\t\t\tInfantryMover move\n\t\t\t{\n\t\t\t}\n\t\t\tSpecialAbility special\n\t\t\t{\n"
+             "\t\t\t\tmySpecialAbilities\n\t\t\t\t{\n\t\t\t\t\tSupportAbility callin\n\t\t\t\t\t{\n"
+             "\t\t\t\t\t\tmySupportName strike\n\t\t\t\t\t\tmyRechargeTime 20\n"
+             "\t\t\t\t\t\tmyCanTargetAreaFlag 1\n\t\t\t\t\t\tmyRange 100\n"
+             "\t\t\t\t\t\tmyVisualRep\n\t\t\t\t\t\t{\n\t\t\t\t\t\t}\n\t\t\t\t\t}\n"
+             "\t\t\t\t\tSupportAbility beacon\n\t\t\t\t\t{\n"
+             "\t\t\t\t\t\tmySupportName strike\n\t\t\t\t\t\tmyRechargeTime 30\n"
+             "\t\t\t\t\t\tmyCanTargetAreaFlag 1\n\t\t\t\t\t\tmyIsDeployableFlag 1\n"
+             "\t\t\t\t\t\tmyIsDeployMovementNeededFlag 1\n"
+             "\t\t\t\t\t\tmyDeployable\n\t\t\t\t\t\t{\n\t\t\t\t\t\t\tmyHealth 40\n"
+             "\t\t\t\t\t\t\tmyRadius 1\n\t\t\t\t\t\t}\n"
+             "\t\t\t\t\t\tmyVisualRep\n\t\t\t\t\t\t{\n\t\t\t\t\t\t}\n\t\t\t\t\t}\n"
+             "\t\t\t\t}\n\t\t\t}\n") +
+    TypeText("demolisher", "\t\tmyType GROUND\n\t\tmyHealth 80\n\t\tmyRadius 2\n",
+             "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n\t\t\tSpecialAbility special\n\t\t\t{\n"
+             "\t\t\t\tmySpecialAbilities\n\t\t\t\t{\n\t\t\t\t\tSupportAbility charge\n\t\t\t\t\t{\n"
+             "\t\t\t\t\t\tmySupportName strike\n\t\t\t\t\t\tmyCanTargetBuildingFlag 1\n"
+             "\t\t\t\t\t\tmyIsDeployableFlag 1\n\t\t\t\t\t\tmyIsDeployMovementNeededFlag 1\n"
+             "\t\t\t\t\t\tmyVisualRep\n\t\t\t\t\t\t{\n\t\t\t\t\t\t}\n\t\t\t\t\t}\n"
+             "\t\t\t\t}\n\t\t\t}\n") +
     TypeText("dweller", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
              "\t\t\tInfantryMover move\n\t\t\t{\n\t\t\t}\n\t\t\tResident home\n\t\t\t{\n\t\t\t}\n") +
     TypeText("squatter", "\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n\t\tmyRadius 0.5\n",
@@ -431,6 +496,9 @@ bool ZAR_ServerHarness::Load()
              "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n\t\t\tBridgeLayer span\n\t\t\t{\n"
              "\t\t\t\tmyDelay 3\n\t\t\t\tmyBridgePath " + locGameData + "\n"
              "\t\t\t\tmyBridgeGetYObject deck\n\t\t\t}\n") +
+    TypeText("spanner", "\t\tmyType GROUND\n\t\tmyHealth 80\n\t\tmyRadius 2\n",
+             "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n\t\t\tBridgeLayer span\n\t\t\t{\n"
+             "\t\t\t\tmyDelay 2\n\t\t\t\tmyBridgePath " + locSpan + "\n\t\t\t}\n") +
     TypeText("brokenbridger", "\t\tmyType GROUND\n\t\tmyHealth 80\n\t\tmyRadius 2\n",
              "\t\t\tVehicleMover move\n\t\t\t{\n\t\t\t}\n\t\t\tBridgeLayer span\n\t\t\t{\n"
              "\t\t\t\tmyBridgePath " + myDir.File("nosuchbridge.zek") + "\n\t\t\t}\n") +
