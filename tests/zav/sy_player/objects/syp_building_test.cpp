@@ -27,6 +27,7 @@
 #include "sy3d_rep.h"
 #include "syp_buildingcontainer.h"
 #include "syp_buildingrelation.h"
+#include "syp_effecttype.h"
 #include "syp_hitservices.h"
 #include "syp_multipleshooter.h"
 #include "syp_predefinedsquad.h"
@@ -1582,4 +1583,79 @@ TEST_F(SYP_BuildingTest, ThePlayerColourTextureGoesOnEveryMeshOfTheUnitsModel)
   myContainer.reset();
   KR_Render::Destroy();
   KC_ImageFactory::Destroy();
+}
+
+namespace
+{
+  // A model that says when it is deleted.
+  struct WatchedModel : SY3D_Rep
+  {
+    explicit WatchedModel(int* aDeletions) : myDeletions(aDeletions) { myMainObject = new KR_MainObject(); }
+    ~WatchedModel() override { ++*myDeletions; }
+    int* myDeletions;
+  };
+  int ourMadeModelDeletions = 0;
+
+  struct BuildingDecals : ZAVP_GameObject_Meshed::DecalSink
+  {
+    BuildingDecals() { ZAVP_GameObject_Meshed::ourDecalSink = this; }
+    ~BuildingDecals() override { ZAVP_GameObject_Meshed::ourDecalSink = nullptr; }
+    bool CreateDecal(KR_MainObject* anObject, const KC_Vector3f&, const KC_Vector3f&, float, uint32_t anId,
+                     uint32_t, float, bool) override
+    {
+      myDecals.push_back({anObject, anId});
+      return true;
+    }
+    std::vector<std::pair<KR_MainObject*, uint32_t>> myDecals;
+  };
+}
+
+// A building is a prop: the prop's id, name, visual and kind are the
+// building's, a shot's impact decal lands on its model, and the prop deletes
+// the model Init made but not one handed in from outside.
+TEST_F(SYP_BuildingTest, ABuildingIsAPropThatDeletesOnlyTheModelItMade)
+{
+  int locGivenDeletions = 0;
+  WatchedModel* locGiven = new WatchedModel(&locGivenDeletions);
+  BuildingDecals locDecals;
+  SYP_EffectType locImpact;
+  locImpact.myDecals.Add(SYP_EffectType::DecalInfo{31u, 0.5f, 0.5f});
+  {
+    SYP_Building b(&myType, &f.myBuildingRelations, 81, "mill", KC_Vector3f(100.0f, 0.0f, 100.0f),
+                   KC_Vector3f(0.0f, 0.0f, 0.0f));
+    ZAVP_Prop& p = b;
+    EXPECT_EQ(p.GetPropId(), 81);
+    EXPECT_EQ(b.GetBuildingId(), 81);
+    EXPECT_STREQ(p.GetName(), "mill");
+    EXPECT_EQ(p.GetObjectKind(), (int)ZAVP_GameObject_Meshed::KIND_PROP);
+    // No model yet: no decal.
+    b.SpawnShotDecal(locImpact, KC_Vector3f(100.0f, 2.0f, 97.0f), KC_Vector3f(0.0f, 0.0f, 1.0f));
+    EXPECT_TRUE(locDecals.myDecals.empty());
+    b.SetModel(locGiven);
+    EXPECT_EQ(p.GetVisual(), locGiven);
+    b.SpawnShotDecal(locImpact, KC_Vector3f(100.0f, 2.0f, 97.0f), KC_Vector3f(0.0f, 0.0f, 1.0f));
+    ASSERT_EQ(locDecals.myDecals.size(), 1u);
+    EXPECT_EQ(locDecals.myDecals[0].first, locGiven->myMainObject);
+    EXPECT_EQ(locDecals.myDecals[0].second, 31u);
+  }
+  EXPECT_EQ(locGivenDeletions, 0);
+  delete locGiven;
+
+  // The model Init makes from the type's record is the building's: it goes
+  // with the building, once.
+  ourMadeModelDeletions = 0;
+  ZAVP_PropServices::ourCreateVisual = [](const SY3D_ModelParamList&, const KC_Vector3f&, const KC_Matrix33&,
+                                          const Zek*) -> SY3D_Rep* { return new WatchedModel(&ourMadeModelDeletions); };
+  Zek locRecord;
+  {
+    SYP_Building b(&myType, &f.myBuildingRelations, 82, "barn", KC_Vector3f(100.0f, 0.0f, 100.0f),
+                   KC_Vector3f(0.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(b.Init(KC_Vector3f(100.0f, 0.0f, 100.0f), KC_Vector3f(0.0f, 0.0f, 0.0f), KC_Vector3f(0, 0, 0), 0,
+                       &locRecord));
+    ASSERT_NE(b.GetModel(), nullptr);
+    EXPECT_EQ(b.GetModel(), b.GetVisual());
+    EXPECT_EQ(ourMadeModelDeletions, 0);
+  }
+  ZAVP_PropServices::ourCreateVisual = nullptr;
+  EXPECT_EQ(ourMadeModelDeletions, 1);
 }
