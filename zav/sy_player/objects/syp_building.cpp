@@ -14,6 +14,7 @@
 #include "sy3d_modelparamlist.h"
 #include "sy3d_rep.h"
 #include "syp_multipleshooter.h"
+#include "syp_physrep.h"
 #include "syp_predefinedsquad.h"
 #include "syp_unit.h"
 #include "syp_unitcontainer.h"
@@ -220,6 +221,8 @@ bool SYP_Building::Init(const KC_Vector3f& aPosition, const KC_Vector3f& someAng
   }
   if (myVisual)
     myVisual->myObjectType = MODEL_OBJECT_TYPE;
+  // The model's physics, as a prop's: its parts answer the destruction states.
+  InitPhysRep();
   SetPosition(aPosition);
   myCollisionObject.SetPosition(aPosition);
   myCollisionObject.SetOrientation(RotationFromAngles(someAngles));
@@ -344,6 +347,12 @@ bool SYP_Building::ChangeBuildingVisualRep(int aState, int aKind)
     DetachPostEffects();
     ReleaseCables();
     break;
+  }
+  if (myPhysRep)
+  {
+    // The physics parts know the states by their four letters.
+    const unsigned char* n = (const unsigned char*)ourStateNames[aState];
+    myPhysRep->ApplyState(uint32_t(n[0]) | uint32_t(n[1]) << 8 | uint32_t(n[2]) << 16 | uint32_t(n[3]) << 24);
   }
   if (myVisual)
     myVisual->SetState(ourStateNames[aState], -1.0f, true);
