@@ -408,11 +408,10 @@ void SYP_Building::DestroyOnce(int aKind)
       SYP_BuildingServices::ourCreateDeathEffect(*this, locRequest);
     else if (SY3D_World* locWorld = SY3D_World::GetInstance(); locWorld && locRequest.myDeathInfo)
       locWorld->CreateDeathEffect(locRequest);
-    // One of the death effect's sounds; a type without them has its
-    // destruction sound.
-    const uint32_t locSound = myDeathEffect && myDeathEffect->GetNumSounds() > 0 ? myDeathEffect->GetRandomSound()
-                              : myBuildingType                                          ? myBuildingType->GetDestructionSound()
-                                                                                : 0;
+    // One of the death effect's sounds; a building without them falls
+    // silently (the type's destruction sound is a plain prop's).
+    const uint32_t locSound =
+      myDeathEffect && myDeathEffect->GetNumSounds() > 0 ? myDeathEffect->GetRandomSound() : 0;
     if (locSound > 1 && SYP_BuildingServices::ourPlaySound)
       SYP_BuildingServices::ourPlaySound(locSound, myPosition);
     else if (locSound > 1 && KS2_Engine::GetInstance())

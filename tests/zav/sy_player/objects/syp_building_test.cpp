@@ -216,7 +216,9 @@ TEST_F(SYP_BuildingTest, DestructionHappensOnceAndEmptiesTheResidents)
   EXPECT_TRUE(b->ChangeBuildingVisualRep(3, SYP_Building::KIND_SEEN));
   EXPECT_TRUE(b->ChangeBuildingVisualRep(3, SYP_Building::KIND_SEEN));
   EXPECT_EQ(myCounts.myDeathEffects, 1);
-  EXPECT_EQ(myCounts.mySounds, std::vector<uint32_t>({4711u}));
+  // The type has a destruction sound but no death effect to pick a sound
+  // from: the building falls silently.
+  EXPECT_TRUE(myCounts.mySounds.empty());
   EXPECT_TRUE(b->IsDestroyed());
   EXPECT_EQ(b->GetNumResidents(), 0);
   EXPECT_FALSE(b->IsOccupied());
@@ -1183,8 +1185,8 @@ TEST_F(SYP_BuildingTest, ARuinWithoutAWreckMapLeavesTheGroundOfItsDeathEffect)
     }
     // The ground of the ruin goes with the building.
     EXPECT_EQ(locMap.GetNumGetYObjects(), 0) << c.myCase;
-    // Seen falling, it sounds one of its death effect's sounds; the type's
-    // own destruction sound only without them.
+    // Seen falling, it sounds one of its death effect's sounds; without a
+    // death effect it is silent.
     const std::vector<uint32_t> locHeard =
       c.myType == &locDust ? std::vector<uint32_t>{KC_Adler32Hash("sounds/crumble.wav")} : std::vector<uint32_t>{};
     EXPECT_EQ(myCounts.mySounds, locHeard) << c.myCase;
