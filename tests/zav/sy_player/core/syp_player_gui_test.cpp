@@ -725,8 +725,10 @@ TEST_F(PlayerGuiTest, TheBuildingTogglesDrawTheBoxesAndTheModelNames)
   SYP_DebugMenu* locMenu = myPlayer->GetDebugMenu();
   ASSERT_NE(locMenu, nullptr);
   myPlayer->SetDebugDraw(true);
-  // The test renderer takes the debug lines.
-  auto locEnvironment = std::make_unique<KR_TestEnvironment>();
+  // The renderer takes the debug lines: the test renderer when no other runs.
+  std::unique_ptr<KR_TestEnvironment> locEnvironment;
+  if (!KR_Render::GetInstance())
+    locEnvironment = std::make_unique<KR_TestEnvironment>();
   KR_Render* locRender = KR_Render::GetInstance();
   ASSERT_NE(locRender, nullptr);
   DebugBuildingType locType;
