@@ -149,6 +149,9 @@ SYP_Building::~SYP_Building()
       delete myGetYObject;
       break;
     }
+  // The cables that hang on the model let go of it before it goes.
+  if (myWires && GetMainObject())
+    myWires->DetachFromObject(GetMainObject());
   // The prop deletes its visual: a model given by SetModel is its giver's.
   if (!myOwnsModelFlag)
     myVisual = nullptr;
@@ -223,6 +226,9 @@ bool SYP_Building::Init(const KC_Vector3f& aPosition, const KC_Vector3f& someAng
     myVisual->myObjectType = MODEL_OBJECT_TYPE;
   // The model's physics, as a prop's: its parts answer the destruction states.
   InitPhysRep();
+  // The map's cables that name the building hang on its model from now on.
+  if (myVisual)
+    InitWires();
   SetPosition(aPosition);
   myCollisionObject.SetPosition(aPosition);
   myCollisionObject.SetOrientation(RotationFromAngles(someAngles));
@@ -363,10 +369,12 @@ bool SYP_Building::ChangeBuildingVisualRep(int aState, int aKind)
 
 void SYP_Building::ReleaseCables()
 {
-  // The cables hanging on the model fall with it.
+  // The building's own wires go; the cables hanging on the model fall with it.
+  RemoveWires();
   SY3D_World* locWorld = SY3D_World::GetInstance();
-  if (locWorld && locWorld->myCables && myVisual && myVisual->myMainObject)
-    locWorld->myCables->DetachFromObject(myVisual->myMainObject);
+  SY3D_CableContainer* locCables = myWires ? myWires : locWorld ? locWorld->myCables : nullptr;
+  if (locCables && GetMainObject())
+    locCables->DetachFromObject(GetMainObject());
 }
 
 void SYP_Building::LeaveGroundOfDeathEffect(const SY3D_DeathEffectInfo* aPick)

@@ -23,7 +23,10 @@
 #include "zav_testutil.h"
 #include "map.h"
 #include "zek.h"
+#include "sy3d_cablecontainer.h"
 #include "sy3d_deatheffect.h"
+#include "sy3d_envfixture.h"
+#include "za3d_verletintegrator.h"
 #include "sy3d_rep.h"
 #include "syp_buildingcontainer.h"
 #include "syp_buildingrelation.h"
@@ -1660,4 +1663,127 @@ TEST_F(SYP_BuildingTest, ABuildingIsAPropThatDeletesOnlyTheModelItMade)
   }
   ZAVP_PropServices::ourCreateVisual = nullptr;
   EXPECT_EQ(ourMadeModelDeletions, 1);
+}
+
+namespace
+{
+  const char* const locCableTypes = R"(
+CLASS CablePoint
+{
+	TEXT myPropName
+	TEXT myBone
+}
+SCRIPTCLASS CablePoints
+{
+	CablePoint
+}
+CLASS CableDef
+{
+	DECIMAL myDefaultMass 1
+	DECIMAL myStiffness 1
+	DECIMAL myResolution 1
+	DECIMAL myElasticLimit 4
+	NUMBER myMaterial 0
+	CablePoints myPoints
+}
+SCRIPTCLASS Cables
+{
+	CableDef
+}
+CLASS CableData
+{
+	Cables myCables
+}
+)";
+  SY3D_CableContainer* ourBuildingCables = nullptr;
+}
+
+// A cable of the map from a pole to a building waits until the building has
+// its model, then hangs on it; it lets go when the building falls, and
+// nothing hangs on the model when the building goes.
+TEST_F(SYP_BuildingTest, TheMapsCableToABuildingHangsOnItsModelUntilItFalls)
+{
+  ZavTempDir locDir;
+  std::ofstream(locDir.File("cable.velmtype"), std::ios::binary) << locCableTypes;
+  const std::string locBody = "INCLUDE " + locDir.File("cable.velmtype") +
+                              "\nCableData myCableData\n{\n\tmyCables\n\t{\n\t\tCableDef line\n\t\t{\n"
+                              "\t\t\tmyPoints\n\t\t\t{\n"
+                              "\t\t\t\tCablePoint p0\n\t\t\t\t{\n\t\t\t\t\tmyPropName \"pole\"\n"
+                              "\t\t\t\t\tmyBone \"top\"\n\t\t\t\t}\n"
+                              "\t\t\t\tCablePoint p1\n\t\t\t\t{\n\t\t\t\t\tmyPropName \"mill\"\n"
+                              "\t\t\t\t\tmyBone \"top\"\n\t\t\t\t}\n"
+                              "\t\t\t}\n\t\t}\n"
+                              "\t\tCableDef line2\n\t\t{\n\t\t\tmyPoints\n\t\t\t{\n"
+                              "\t\t\t\tCablePoint p0\n\t\t\t\t{\n\t\t\t\t\tmyPropName \"pole\"\n"
+                              "\t\t\t\t\tmyBone \"top\"\n\t\t\t\t}\n"
+                              "\t\t\t\tCablePoint p1\n\t\t\t\t{\n\t\t\t\t\tmyPropName \"barn\"\n"
+                              "\t\t\t\t\tmyBone \"top\"\n\t\t\t\t}\n"
+                              "\t\t\t}\n\t\t}\n\t}\n}\n";
+  std::unique_ptr<Zek> locDocument(sy3dtest::MakeDocument(locDir.Path(), "cables", locBody));
+  ASSERT_NE(locDocument, nullptr);
+  ZA3D_VerletIntegrator locIntegrator;
+  SY3D_CableContainer locCables;
+  ASSERT_TRUE(locCables.Init(locDocument->GetMember("myCableData", 2), &locIntegrator));
+  ASSERT_EQ(locCables.GetNumPendingCables(), 2);
+  KR_MainObject locPole;
+  locPole.myMatrix.SetTranslation(KC_Vector3f(80.0f, 6.0f, 100.0f));
+  ZavDebugCapture locLog;
+  locCables.UpdateAttachments(KC_Adler32Hash("pole"), "pole", &locPole);
+  EXPECT_EQ(locCables.GetNumPendingCables(), 2);
+
+  ourBuildingCables = &locCables;
+  ZAVP_PropServices::ourGetWireContainer = []() { return ourBuildingCables; };
+  ZAVP_PropServices::ourCreateVisual = [](const SY3D_ModelParamList&, const KC_Vector3f& aPosition, const KC_Matrix33&,
+                                          const Zek*) -> SY3D_Rep* {
+    SY3D_Rep* locRep = new SY3D_Rep();
+    locRep->myMainObject = new KR_MainObject();
+    locRep->myMainObject->myMatrix.SetTranslation(aPosition);
+    return locRep;
+  };
+  Zek locRecord;
+  KR_MainObject* locModel = nullptr;
+  {
+    SYP_Building b(&myType, &f.myBuildingRelations, (int)KC_Adler32Hash("mill"), "mill",
+                   KC_Vector3f(100.0f, 0.0f, 100.0f), KC_Vector3f(0.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(b.Init(KC_Vector3f(100.0f, 0.0f, 100.0f), KC_Vector3f(0.0f, 0.0f, 0.0f), KC_Vector3f(0, 0, 0), 0,
+                       &locRecord));
+    ASSERT_NE(b.GetModel(), nullptr);
+    locModel = b.GetModel()->myMainObject;
+    EXPECT_EQ(locCables.GetNumPendingCables(), 1);
+    ASSERT_EQ(locIntegrator.myWires.Count(), 1);
+    const ZA3D_VerletWire* w = locIntegrator.myWires[0];
+    ASSERT_GE(w->myParticles.Count(), 2);
+    ASSERT_NE(w->myParticles.GetLast().myAttachment, nullptr);
+    EXPECT_EQ(w->myParticles.GetLast().myAttachment->myObject, locModel);
+    EXPECT_FLOAT_EQ(w->myParticles.GetLast().myPosition.x, 100.0f);
+    EXPECT_FLOAT_EQ(w->myParticles[0].myPosition.x, 80.0f);
+    // Hurt it still holds; fallen it lets go, the pole's end stays.
+    b.ChangeBuildingVisualRep(SYP_Building::STATE_HURT_2, SYP_Building::KIND_QUIET);
+    EXPECT_NE(w->myParticles.GetLast().myAttachment, nullptr);
+    b.ChangeBuildingVisualRep(SYP_Building::STATE_DESTROYED, SYP_Building::KIND_QUIET);
+    EXPECT_EQ(w->myParticles.GetLast().myAttachment, nullptr);
+    ASSERT_NE(w->myParticles[0].myAttachment, nullptr);
+    EXPECT_EQ(w->myParticles[0].myAttachment->myObject, &locPole);
+  }
+  // A standing building that goes takes its end of the cable with it.
+  {
+    SYP_Building b(&myType, &f.myBuildingRelations, (int)KC_Adler32Hash("barn"), "barn",
+                   KC_Vector3f(60.0f, 0.0f, 100.0f), KC_Vector3f(0.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(b.Init(KC_Vector3f(60.0f, 0.0f, 100.0f), KC_Vector3f(0.0f, 0.0f, 0.0f), KC_Vector3f(0, 0, 0), 0,
+                       &locRecord));
+    locModel = b.GetModel()->myMainObject;
+    EXPECT_EQ(locCables.GetNumPendingCables(), 0);
+    ASSERT_EQ(locIntegrator.myWires.Count(), 2);
+    ASSERT_NE(locIntegrator.myWires[1]->myParticles.GetLast().myAttachment, nullptr);
+    EXPECT_EQ(locIntegrator.myWires[1]->myParticles.GetLast().myAttachment->myObject, locModel);
+  }
+  EXPECT_EQ(locIntegrator.myWires[1]->myParticles.GetLast().myAttachment, nullptr);
+  ZAVP_PropServices::Reset();
+  ourBuildingCables = nullptr;
+  for (int i = 0; i < locIntegrator.myWires.Count(); ++i)
+    for (int k = 0; locIntegrator.myWires[i] && k < locIntegrator.myWires[i]->myParticles.Count(); ++k)
+    {
+      const ZA3D_VerletAttachment* a = locIntegrator.myWires[i]->myParticles[k].myAttachment;
+      EXPECT_TRUE(!a || a->myObject != locModel) << i << " " << k;
+    }
 }
