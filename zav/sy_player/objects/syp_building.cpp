@@ -183,8 +183,16 @@ KC_Matrix33 SYP_Building::RotationFromAngles(const KC_Vector3f& someAngles)
 
 void SYP_Building::SetModel(SY3D_Rep* aModel)
 {
-  if (myOwnsModelFlag && aModel != myVisual)
-    delete myVisual;
+  if (aModel != myVisual)
+  {
+    // The physics and the cables followed the model that goes.
+    delete myPhysRep;
+    myPhysRep = nullptr;
+    if (myWires && GetMainObject())
+      myWires->DetachFromObject(GetMainObject());
+    if (myOwnsModelFlag)
+      delete myVisual;
+  }
   myOwnsModelFlag = false;
   myVisual = aModel;
 }

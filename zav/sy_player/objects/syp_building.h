@@ -146,8 +146,9 @@ public:
   int GetBuildingId() const { return myId; }
   ZAVO_BuildingType* GetType() const { return myBuildingType; }
   // The model the state names switch (the prop's visual); one given here
-  // is not owned and outlives the building (one Init made is, and goes). Init marks it as a building's model for the
-  // 3D world.
+  // is not owned and outlives the building (one Init made is, and goes).
+  // A new model drops the physics and the cables of the old one. Init marks
+  // the model as a building's for the 3D world.
   void SetModel(SY3D_Rep* aModel);
   static constexpr int MODEL_OBJECT_TYPE = 9;
   SY3D_Rep* GetModel() const { return myVisual; }

@@ -746,6 +746,10 @@ TEST_F(PhysRepTest, ABuildingsPhysicsPartsFollowItsDestructionStates)
       EXPECT_EQ(locWhole->GetLayer(), r.myWholeLayer) << r.myState;
       EXPECT_EQ(locRuin->GetLayer(), r.myRuinLayer) << r.myState;
     }
+    // Another model (here none) takes the old model's physics with it.
+    b.SetModel(nullptr);
+    EXPECT_EQ(b.GetPhysRep(), nullptr);
+    EXPECT_TRUE(b.ChangeBuildingVisualRep(1, 0));
   }
   ZAVP_PropServices::Reset();
 }
