@@ -902,6 +902,8 @@ void SYP_Player::PreRender()
   // The support markers, and with "dev" and debug toggle 0 the effects'
   // debug view.
   SYP_PlayerEffects::Draw(myDevFlag && myDebugMenu && myDebugMenu->IsOn(0));
+  // The buildings' squad-place markers and health bars of this frame.
+  myBuildingContainer.DrawSlotMarkers();
   // The command points' render step: the tug-of-war front line and the
   // perimeter highlights of this frame.
   myCommandPointContainer.Update();

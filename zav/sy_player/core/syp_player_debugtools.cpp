@@ -117,6 +117,12 @@ void SYP_Player::DrawDebugTools()
   // World objects (z95): the fences' and the props' debug views.
   if (myDebugMenu && (myDebugDrawFlag || locMenuOn) && myDebugMenu->IsOn(SYP_DebugMenu::TOGGLE_FENCES) && myFences)
     myFences->DrawDebugInfo();
+  // The buildings' collision boxes, and as their extra information the
+  // names of their models.
+  if (myDebugMenu && (myDebugDrawFlag || locMenuOn) && myDebugMenu->IsOn(SYP_DebugMenu::TOGGLE_BUILDINGS))
+    myBuildingContainer.DrawDebugBoxes();
+  if (myDebugMenu && (myDebugDrawFlag || locMenuOn) && myDebugMenu->IsOn(SYP_DebugMenu::TOGGLE_BUILDING_INFO))
+    myBuildingContainer.DrawDebugNames();
   if (myDebugMenu && (myDebugDrawAllFlag || locMenuOn) && myDebugMenu->IsOn(SYP_DebugMenu::TOGGLE_PROPS) && myProps)
     myProps->DrawDebugInfo();
   if (myDebugMenu && (myDebugDrawAllFlag || locMenuOn) && myDebugMenu->IsOn(TOGGLE_SOUND_USAGE) && locRender)

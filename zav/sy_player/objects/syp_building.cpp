@@ -14,6 +14,7 @@
 #include "sy3d_modelparamlist.h"
 #include "sy3d_rep.h"
 #include "syp_multipleshooter.h"
+#include "syp_physrep.h"
 #include "syp_predefinedsquad.h"
 #include "syp_unit.h"
 #include "syp_unitcontainer.h"
@@ -104,14 +105,12 @@ namespace
 
 SYP_Building::SYP_Building(ZAVO_BuildingType* aType, SYP_BuildingRelation* someRelations, int anId,
                            const char* aName, const KC_Vector3f& aPosition, const KC_Vector3f& someAngles)
-  : ZAVP_GameObject_Meshed(aType ? const_cast<ZAVO_CollisionObject*>(aType->GetCollisionObject()) : nullptr),
-    myBuildingId(anId),
-    myName(aName),
-    myModel(nullptr),
+  : ZAVP_Prop(aType, anId, aName, aPosition),
+    mySize{0.0f, 0.0f, 0.0f},
     myTeam(0),
     myBuildingRelations(someRelations),
     myOwner(nullptr),
-    myType(aType),
+    myBuildingType(aType),
     myAngles(someAngles),
     myIntactFlag(true),
     myHealth(aType ? aType->GetHealth() : 0),
@@ -120,7 +119,6 @@ SYP_Building::SYP_Building(ZAVO_BuildingType* aType, SYP_BuildingRelation* someR
     myResidents(0, 2, true),
     myOccupiedFlag(false),
     myWreckMap(nullptr),
-    myDeathEffect(nullptr),
     myGetYObject(nullptr),
     myHoverTime(0.0f),
     myHoverStart(0.0f),
@@ -130,6 +128,9 @@ SYP_Building::SYP_Building(ZAVO_BuildingType* aType, SYP_BuildingRelation* someR
   mySize[0] = 2.0f * locHalf.x;
   mySize[1] = 2.0f * locHalf.y;
   mySize[2] = 2.0f * locHalf.z;
+  // The building is shot at and picked by its type's shape from the start.
+  if (ZAVO_CollisionObject* locShape = aType ? const_cast<ZAVO_CollisionObject*>(aType->GetCollisionObject()) : nullptr)
+    SetCollisionObject(locShape, aPosition);
   ZAVP_GameObject_Static::SetPosition(aPosition);
   myCollisionObject.SetPosition(aPosition);
 }
@@ -148,16 +149,19 @@ SYP_Building::~SYP_Building()
       delete myGetYObject;
       break;
     }
-  delete myDeathEffect;
-  if (myOwnsModelFlag)
-    delete myModel;
+  // The cables that hang on the model let go of it before it goes.
+  if (myWires && GetMainObject())
+    myWires->DetachFromObject(GetMainObject());
+  // The prop deletes its visual: a model given by SetModel is its giver's.
+  if (!myOwnsModelFlag)
+    myVisual = nullptr;
 }
 
 int SYP_Building::OnHit(const SYP_EffectSet* anEffectSet, const KC_Vector3f& aPosition,
                         const KC_Vector3f& aFirstVector, const KC_Vector3f& aSecondVector, uint32_t aMaterial,
                         SYP_IEffectContainer* aContainer)
 {
-  return OnHitAndDent(myModel, anEffectSet, aPosition, aFirstVector, aSecondVector, aMaterial, aContainer);
+  return OnHitAndDent(myVisual, anEffectSet, aPosition, aFirstVector, aSecondVector, aMaterial, aContainer);
 }
 
 KC_Matrix44 SYP_Building::GetBuildingTransform() const
@@ -179,10 +183,18 @@ KC_Matrix33 SYP_Building::RotationFromAngles(const KC_Vector3f& someAngles)
 
 void SYP_Building::SetModel(SY3D_Rep* aModel)
 {
-  if (myOwnsModelFlag && aModel != myModel)
-    delete myModel;
+  if (aModel != myVisual)
+  {
+    // The physics and the cables followed the model that goes.
+    delete myPhysRep;
+    myPhysRep = nullptr;
+    if (myWires && GetMainObject())
+      myWires->DetachFromObject(GetMainObject());
+    if (myOwnsModelFlag)
+      delete myVisual;
+  }
   myOwnsModelFlag = false;
-  myModel = aModel;
+  myVisual = aModel;
 }
 
 bool SYP_Building::Init(const KC_Vector3f& aPosition, const KC_Vector3f& someAngles)
@@ -193,48 +205,53 @@ bool SYP_Building::Init(const KC_Vector3f& aPosition, const KC_Vector3f& someAng
 bool SYP_Building::Init(const KC_Vector3f& aPosition, const KC_Vector3f& someAngles, const KC_Vector3f& aColorTint,
                         uint8_t aRepBits, const Zek* aTypeRecord, const Zek* someAddons)
 {
-  if (!myType)
+  if (!myBuildingType)
   {
-    KC_ERROR("SYP_Building::Init() - failed to init prop for building %d: no building type", myBuildingId);
+    KC_ERROR("SYP_Building::Init() - failed to init prop for building %d: no building type", myId);
     return false;
   }
   myAngles = someAngles;
-  if (!myModel && aTypeRecord && (ZAVP_PropServices::ourCreateVisual || SY3D_World::GetInstance()))
+  if (!myVisual && aTypeRecord && (ZAVP_PropServices::ourCreateVisual || SY3D_World::GetInstance()))
   {
     SY3D_ModelParamList locParams;
     locParams.FillFromVisualModel(*aTypeRecord);
     const KC_Matrix33 locRotation = RotationFromAngles(someAngles);
-    myModel = ZAVP_PropServices::ourCreateVisual
+    myVisual = ZAVP_PropServices::ourCreateVisual
                 ? ZAVP_PropServices::ourCreateVisual(locParams, aPosition, locRotation, someAddons)
                 : SY3D_World::GetInstance()->CreateProp(locParams, aPosition, locRotation, someAddons);
-    if (!myModel)
+    if (!myVisual)
     {
-      KC_ERROR("SYP_Building::Init() - failed to init prop for building %d of type %d", myBuildingId,
-               (int)myType->GetNameHash());
+      KC_ERROR("SYP_Building::Init() - failed to init prop for building %d of type %d", myId,
+               (int)myBuildingType->GetNameHash());
       return false;
     }
     myOwnsModelFlag = true;
     const unsigned char locTint[3] = {(unsigned char)(int)aColorTint.x, (unsigned char)(int)aColorTint.y,
                                       (unsigned char)(int)aColorTint.z};
-    myModel->SetTagColor(locTint, aRepBits);
+    myVisual->SetTagColor(locTint, aRepBits);
   }
-  if (myModel)
-    myModel->myObjectType = MODEL_OBJECT_TYPE;
+  if (myVisual)
+    myVisual->myObjectType = MODEL_OBJECT_TYPE;
+  // The model's physics, as a prop's: its parts answer the destruction states.
+  InitPhysRep();
+  // The map's cables that name the building hang on its model from now on.
+  if (myVisual)
+    InitWires();
   SetPosition(aPosition);
   myCollisionObject.SetPosition(aPosition);
   myCollisionObject.SetOrientation(RotationFromAngles(someAngles));
   // A type without a slot file has no doors: nobody enters, nothing to find.
-  if (myType->GetSlotFile() && !CalcAccessPoints())
+  if (myBuildingType->GetSlotFile() && !CalcAccessPoints())
   {
-    KC_ERROR("SYP_Building::Init() - failed to calc accesspoints for building %d of type %d", myBuildingId,
-             (int)myType->GetNameHash());
+    KC_ERROR("SYP_Building::Init() - failed to calc accesspoints for building %d of type %d", myId,
+             (int)myBuildingType->GetNameHash());
     return false;
   }
   if (myWreckMap)
     myWreckMap->Release();
-  myWreckMap = SYCO_WreckMap::FindObjectWreck(myType->GetGetYModel(), aPosition);
-  if (!myDeathEffect && myType->GetDeathEffects())
-    myDeathEffect = ZAVP_DeathEffect::Create(myType->GetDeathEffects(), myBuildingId, false);
+  myWreckMap = SYCO_WreckMap::FindObjectWreck(myBuildingType->GetGetYModel(), aPosition);
+  if (!myDeathEffect && myBuildingType->GetDeathEffects())
+    myDeathEffect = ZAVP_DeathEffect::Create(myBuildingType->GetDeathEffects(), myId, false);
   return true;
 }
 
@@ -263,7 +280,7 @@ bool SYP_Building::AddAccessPoint(const KC_Vector3f& aDoor)
 
 bool SYP_Building::CalcAccessPoints()
 {
-  const SYCO_SlotFile* locSlots = myType ? myType->GetSlotFile() : nullptr;
+  const SYCO_SlotFile* locSlots = myBuildingType ? myBuildingType->GetSlotFile() : nullptr;
   if (!locSlots)
     return false;
   myAccessPoints.RemoveAll();
@@ -275,7 +292,7 @@ bool SYP_Building::CalcAccessPoints()
   }
   if (myAccessPoints.Count() > 0)
     return true;
-  KC_ERROR("Building with no accesible door Name : %d , Position %f %f %f", myBuildingId, myPosition.x, myPosition.y,
+  KC_ERROR("Building with no accesible door Name : %d , Position %f %f %f", myId, myPosition.x, myPosition.y,
            myPosition.z);
   myAccessPoints.Add(myPosition);
   return false;
@@ -299,13 +316,13 @@ KC_Vector3f SYP_Building::GetNearestAccessPoint(const KC_Vector3f& aPosition) co
   }
   if (locBest)
     return *locBest;
-  KC_ERROR("Building %d: no accessible door; its position is used", myBuildingId);
+  KC_ERROR("Building %d: no accessible door; its position is used", myId);
   return myPosition;
 }
 
 int SYP_Building::GetMaxHealth() const
 {
-  return myType ? myType->GetHealth() : 0;
+  return myBuildingType ? myBuildingType->GetHealth() : 0;
 }
 
 // ---- Destruction states and health -------------------------------------------------------
@@ -314,7 +331,7 @@ bool SYP_Building::ChangeBuildingVisualRep(int aState, int aKind)
 {
   if (aState < STATE_INTACT || aState >= NUM_STATES)
   {
-    KC_ERROR("Building %d: destruction state %d is outside 0-3; ignored", myBuildingId, aState);
+    KC_ERROR("Building %d: destruction state %d is outside 0-3; ignored", myId, aState);
     return false;
   }
   const int m = GetMaxHealth();
@@ -338,15 +355,21 @@ bool SYP_Building::ChangeBuildingVisualRep(int aState, int aKind)
     break;
   default:
     KC_DEBUG("Setting HUR3 state on building with phys file %s",
-             myType && myType->GetPhysModel() ? myType->GetPhysModel() : "");
+             myBuildingType && myBuildingType->GetPhysModel() ? myBuildingType->GetPhysModel() : "");
     if (myHealth > 0)
       SetHealth(0);
     DetachPostEffects();
     ReleaseCables();
     break;
   }
-  if (myModel)
-    myModel->SetState(ourStateNames[aState], -1.0f, true);
+  if (myPhysRep)
+  {
+    // The physics parts know the states by their four letters.
+    const unsigned char* n = (const unsigned char*)ourStateNames[aState];
+    myPhysRep->ApplyState(uint32_t(n[0]) | uint32_t(n[1]) << 8 | uint32_t(n[2]) << 16 | uint32_t(n[3]) << 24);
+  }
+  if (myVisual)
+    myVisual->SetState(ourStateNames[aState], -1.0f, true);
   if (aState == STATE_DESTROYED && myIntactFlag)
     DestroyOnce(aKind);
   return true;
@@ -354,10 +377,12 @@ bool SYP_Building::ChangeBuildingVisualRep(int aState, int aKind)
 
 void SYP_Building::ReleaseCables()
 {
-  // The cables hanging on the model fall with it.
+  // The building's own wires go; the cables hanging on the model fall with it.
+  RemoveWires();
   SY3D_World* locWorld = SY3D_World::GetInstance();
-  if (locWorld && locWorld->myCables && myModel && myModel->myMainObject)
-    locWorld->myCables->DetachFromObject(myModel->myMainObject);
+  SY3D_CableContainer* locCables = myWires ? myWires : locWorld ? locWorld->myCables : nullptr;
+  if (locCables && GetMainObject())
+    locCables->DetachFromObject(GetMainObject());
 }
 
 void SYP_Building::LeaveGroundOfDeathEffect(const SY3D_DeathEffectInfo* aPick)
@@ -370,13 +395,13 @@ void SYP_Building::LeaveGroundOfDeathEffect(const SY3D_DeathEffectInfo* aPick)
   myGetYObject = ZAVO_GetYObject::Create(locPick->myGetYFile.GetString(), GetBuildingTransform());
   if (!myGetYObject)
   {
-    KC_ERROR("Building %d: the ground model '%s' of its ruin could not be made", myBuildingId,
+    KC_ERROR("Building %d: the ground model '%s' of its ruin could not be made", myId,
              locPick->myGetYFile.GetString());
     return;
   }
   if (!locMap->AddGetYObject(myGetYObject))
   {
-    KC_ERROR("Building %d: the map did not take the ground of its ruin", myBuildingId);
+    KC_ERROR("Building %d: the map did not take the ground of its ruin", myId);
     delete myGetYObject;
     myGetYObject = nullptr;
   }
@@ -399,11 +424,10 @@ void SYP_Building::DestroyOnce(int aKind)
       SYP_BuildingServices::ourCreateDeathEffect(*this, locRequest);
     else if (SY3D_World* locWorld = SY3D_World::GetInstance(); locWorld && locRequest.myDeathInfo)
       locWorld->CreateDeathEffect(locRequest);
-    // One of the death effect's sounds; a type without them has its
-    // destruction sound.
-    const uint32_t locSound = myDeathEffect && myDeathEffect->GetNumSounds() > 0 ? myDeathEffect->GetRandomSound()
-                              : myType                                          ? myType->GetDestructionSound()
-                                                                                : 0;
+    // One of the death effect's sounds; a building without them falls
+    // silently (the type's destruction sound is a plain prop's).
+    const uint32_t locSound =
+      myDeathEffect && myDeathEffect->GetNumSounds() > 0 ? myDeathEffect->GetRandomSound() : 0;
     if (locSound > 1 && SYP_BuildingServices::ourPlaySound)
       SYP_BuildingServices::ourPlaySound(locSound, myPosition);
     else if (locSound > 1 && KS2_Engine::GetInstance())
@@ -470,10 +494,10 @@ void SYP_Building::AddResidents(const int* someIds, int aCount)
     SYP_Unit* locUnit = SYP_UnitContainer::LookupUnit(someIds[i]);
     if (!locUnit)
     {
-      KC_ERROR("Building %d: resident %d has no unit; skipped", myBuildingId, someIds[i]);
+      KC_ERROR("Building %d: resident %d has no unit; skipped", myId, someIds[i]);
       continue;
     }
-    locUnit->SetBuildingId(myBuildingId);
+    locUnit->SetBuildingId(myId);
     myResidents.Add(someIds[i]);
     if (myResidentSquads.Find(locUnit->GetSquadId()) < 0)
       myResidentSquads.Add(locUnit->GetSquadId());
@@ -583,7 +607,7 @@ bool SYP_Building::HasVisibleResident() const
     const SYP_Unit* locUnit = SYP_UnitContainer::LookupUnit(myResidents[i]);
     if (!locUnit)
     {
-      KC_ERROR("Building %d: resident %d has no unit; skipped", myBuildingId, myResidents[i]);
+      KC_ERROR("Building %d: resident %d has no unit; skipped", myId, myResidents[i]);
       continue;
     }
     if (locUnit->IsVisible())
@@ -612,7 +636,7 @@ bool SYP_Building::CanAnyResidentFireAt(const KC_Vector3f& aPosition) const
     const SYP_Unit* locUnit = SYP_UnitContainer::LookupUnit(myResidents[i]);
     if (!locUnit)
     {
-      KC_ERROR("Building %d: resident %d has no unit; skipped", myBuildingId, myResidents[i]);
+      KC_ERROR("Building %d: resident %d has no unit; skipped", myId, myResidents[i]);
       continue;
     }
     if (locUnit->GetShooter() && locUnit->GetShooter()->IsInRange(locDistance))
@@ -670,7 +694,7 @@ bool SYP_Building::QueryGame(int anArgument) const
   const SYP_Player* locPlayer = dynamic_cast<const SYP_Player*>(ZAVP_Root::ourPlayer);
   if ((locPlayer && locPlayer->IsTimeFrozen()) || !ZAVP_Root::ourGame)
     return false;
-  return ZAVP_Root::ourGame->QueryBuilding(ZAVP_Root::ourPlayer, myBuildingId, anArgument);
+  return ZAVP_Root::ourGame->QueryBuilding(ZAVP_Root::ourPlayer, myId, anArgument);
 }
 
 bool SYP_Building::QueryGamePair(const SYP_Building& anOther) const
@@ -678,7 +702,7 @@ bool SYP_Building::QueryGamePair(const SYP_Building& anOther) const
   const SYP_Player* locPlayer = dynamic_cast<const SYP_Player*>(ZAVP_Root::ourPlayer);
   if ((locPlayer && locPlayer->IsTimeFrozen()) || !ZAVP_Root::ourGame)
     return false;
-  return ZAVP_Root::ourGame->QueryBuildingPair(ZAVP_Root::ourPlayer, myBuildingId, anOther.myBuildingId);
+  return ZAVP_Root::ourGame->QueryBuildingPair(ZAVP_Root::ourPlayer, myId, anOther.myId);
 }
 
 void SYP_Building::DrawDebugBoxes(ZAVO_CollisionDebugDrawer* aDrawer) const
@@ -707,7 +731,7 @@ void SYP_Building::DrawDebugBoxes(ZAVO_CollisionDebugDrawer* aDrawer) const
 
 void SYP_Building::DrawDebugName(SYP_UnitDebugDrawer& aDrawer) const
 {
-  const char* locFile = myType ? myType->GetVisualModel() : nullptr;
+  const char* locFile = myBuildingType ? myBuildingType->GetVisualModel() : nullptr;
   if (!locFile || !locFile[0])
     return;
   char locName[260];
@@ -760,7 +784,7 @@ void SYP_Building::DrawSlotMarkers()
     // Who may see inside sees the taken places; others see every place free.
     const int locFirst =
       myResidents.Count() == 0 || locLocalTeamFlag || locVisibleFlag ? myResidentSquads.Count() : 0;
-    const int locPlaces = myType ? myType->GetMaxNumSquads() : 0;
+    const int locPlaces = myBuildingType ? myBuildingType->GetMaxNumSquads() : 0;
     for (int i = locFirst; i < locPlaces; ++i)
     {
       float x, y;
@@ -783,7 +807,7 @@ bool SYP_Building::GetSlotMarkerPosition(int aSlot, float& anOutX, float& anOutY
   if (!locDrawer->Project(locAbove, x, y, locDepth))
     return false;
   const float w = locDrawer->GetIconWidth() * locDrawer->GetScale(locDepth) * 1.2f;
-  const int k = IsHoverActive() ? (myType ? myType->GetMaxNumSquads() : 0) : myResidentSquads.Count();
+  const int k = IsHoverActive() ? (myBuildingType ? myBuildingType->GetMaxNumSquads() : 0) : myResidentSquads.Count();
   anOutX = (float)aSlot * w - (float)(k - 1) * w * 0.5f + x;
   anOutY = y;
   return true;
@@ -813,7 +837,7 @@ void SYP_Building::DrawHealthBar()
 
 bool SYP_Building::RestorePlacement(const SYCO_MissionInfo& aMission)
 {
-  const Zek* locRecord = aMission.FindInstance((uint32_t)myBuildingId, SYCO_MissionInfo::INSTANCE_ANY);
+  const Zek* locRecord = aMission.FindInstance((uint32_t)myId, SYCO_MissionInfo::INSTANCE_ANY);
   if (!locRecord)
     return true;
   const Zek* locPosition = locRecord->GetMember("myPosition", 2);
@@ -824,10 +848,10 @@ bool SYP_Building::RestorePlacement(const SYCO_MissionInfo& aMission)
   SetPosition(locAt);
   myCollisionObject.SetPosition(locAt);
   myCollisionObject.SetOrientation(RotationFromAngles(locAngles));
-  if (myModel)
+  if (myVisual)
   {
-    myModel->SetPosition(locAt);
-    myModel->SetOrientationFromAngles(locAngles.x, locAngles.y, locAngles.z);
+    myVisual->SetPosition(locAt);
+    myVisual->SetOrientationFromAngles(locAngles.x, locAngles.y, locAngles.z);
   }
   return true;
 }

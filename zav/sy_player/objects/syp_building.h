@@ -9,7 +9,7 @@
 #include "kc_matrix33.h"
 #include "kc_matrix44.h"
 #include "kc_vector3f.h"
-#include "zavp_gameobject_meshed.h"
+#include "zavp_prop.h"
 
 #include <cstdint>
 
@@ -76,7 +76,10 @@ struct SYP_BuildingServices
   static void Reset();
 };
 
-class SYP_Building : public ZAVP_GameObject_Meshed
+// A building is a prop of the map (its id, name, model and death effect are
+// the prop's) with doors, health and residents. It makes its model itself:
+// a building stands without a 3D world, where a plain prop would fail.
+class SYP_Building : public ZAVP_Prop
 {
 public:
   // The destruction states and the names the model and physics know them by.
@@ -140,15 +143,15 @@ public:
   // radians as x, y and z) move the building and its model. True.
   bool RestorePlacement(const SYCO_MissionInfo& aMission);
 
-  int GetBuildingId() const { return myBuildingId; }
-  const char* GetName() const { return myName; }
-  ZAVO_BuildingType* GetType() const { return myType; }
-  // The model the state names switch; one given here is not owned (one
-  // Init made is, and goes). Init marks it as a building's model for the
-  // 3D world.
+  int GetBuildingId() const { return myId; }
+  ZAVO_BuildingType* GetType() const { return myBuildingType; }
+  // The model the state names switch (the prop's visual); one given here
+  // is not owned and outlives the building (one Init made is, and goes).
+  // A new model drops the physics and the cables of the old one. Init marks
+  // the model as a building's for the 3D world.
   void SetModel(SY3D_Rep* aModel);
   static constexpr int MODEL_OBJECT_TYPE = 9;
-  SY3D_Rep* GetModel() const { return myModel; }
+  SY3D_Rep* GetModel() const { return myVisual; }
   const float* GetSize() const { return mySize; }
   // The map's wreck of the type's ground model at the building's place,
   // found by Init (one reference, given back with the building); it enters
@@ -215,10 +218,9 @@ public:
   bool QueryGame(int anArgument) const;
   bool QueryGamePair(const SYP_Building& anOther) const;
 
-  // The ways the building's type can look destroyed (null when it has
-  // none), and the ground it leaves when it falls where no wreck map was
-  // prepared (in the map while the building lives).
-  const ZAVP_DeathEffect* GetDeathEffect() const { return myDeathEffect; }
+  // The ground the building leaves when it falls where no wreck map was
+  // prepared (in the map while the building lives). The ways its type can
+  // look destroyed are the prop's death effect (GetDeathEffect).
   ZAVO_GetYObject* GetGetYObject() const { return myGetYObject; }
 
   // ---- Debug drawing -------------------------------------------------------------------------
@@ -246,15 +248,12 @@ private:
   KC_Matrix44 GetBuildingTransform() const;
   void ClearOwner();
 
-  int myBuildingId;
-  const char* myName;
-  SY3D_Rep* myModel;
   bool myOwnsModelFlag = false;
   float mySize[3];
   int32_t myTeam;
   SYP_BuildingRelation* myBuildingRelations;
   SYCO_PlayerInfo* myOwner;
-  ZAVO_BuildingType* myType;
+  ZAVO_BuildingType* myBuildingType;
   KC_Vector3f myAngles;
   bool myIntactFlag;
   int32_t myHealth;
@@ -263,7 +262,6 @@ private:
   KC_GrowingArray<int> myResidents;
   bool myOccupiedFlag;
   SYCO_WreckMap* myWreckMap;
-  ZAVP_DeathEffect* myDeathEffect;
   ZAVO_GetYObject* myGetYObject;
   float myHoverTime;
   float myHoverStart;

@@ -165,15 +165,7 @@ bool ZAVP_Prop::Init(const Zek* aTypeRecord, const KC_Vector3f& aPosition, const
   myVisual->SetTagColor(locTint, aRepBits);
   InitWires();
 
-  if (!myPhysModel.IsEmpty() && myVisual->myMainObject)
-  {
-    myVisual->myMainObject->Update(0);
-    const KR_TemplateObject* locTemplate = myVisual->myMainObject->GetTemplate();
-    const KR_DataBlock* locBlock = locTemplate ? locTemplate->FindDataBlock("physics") : nullptr;
-    const bool locHasPhysics = locBlock && locBlock->myData.Count() > 0;
-    if (locHasPhysics || ZAVP_PropServices::ourForcePhysics)
-      myPhysRep = SYP_PhysRep::Create(myPhysModel.GetString(), myVisual);
-  }
+  InitPhysRep();
 
   ZAVO_CollisionObject* locShape = myType ? const_cast<ZAVO_CollisionObject*>(myType->GetCollisionObject()) : nullptr;
   if (!locShape)
@@ -189,6 +181,19 @@ bool ZAVP_Prop::Init(const Zek* aTypeRecord, const KC_Vector3f& aPosition, const
   myCollisionObject.SetOrientation(anOrientation);
   myInitialHeight = aPosition.y;
   return true;
+}
+
+void ZAVP_Prop::InitPhysRep()
+{
+  myPhysModel = myType && myType->GetPhysModel() ? myType->GetPhysModel() : "";
+  if (myPhysRep || myPhysModel.IsEmpty() || !myVisual || !myVisual->myMainObject)
+    return;
+  myVisual->myMainObject->Update(0);
+  const KR_TemplateObject* locTemplate = myVisual->myMainObject->GetTemplate();
+  const KR_DataBlock* locBlock = locTemplate ? locTemplate->FindDataBlock("physics") : nullptr;
+  const bool locHasPhysics = locBlock && locBlock->myData.Count() > 0;
+  if (locHasPhysics || ZAVP_PropServices::ourForcePhysics)
+    myPhysRep = SYP_PhysRep::Create(myPhysModel.GetString(), myVisual);
 }
 
 // ---- Wires -------------------------------------------------------------------------------------

@@ -136,6 +136,9 @@ protected:
   // The heading of the visual's main object (the prop's own without one).
   float GetVisualHeading() const;
   bool BuildWire(const Zek* aWire);
+  // The visual's physics from the type's physics file, when the visual's
+  // model carries physics data (or physics is forced); none without one.
+  void InitPhysRep();
 
   ZAVO_PropType* myType;
   SY3D_Rep* myVisual;

@@ -86,6 +86,14 @@
 #include "syco_directory.h"
 #include "sycotest.h"
 
+#include "kr_render.h"
+#include "syp_building.h"
+#include "syp_buildingcontainer.h"
+#include "syp_debugmenu.h"
+#include "syp_unitservices.h"
+#include "zavo_buildingtype.h"
+#include "zavo_collisionobject.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -682,6 +690,81 @@ TEST_F(PlayerGuiTest, WithDevTheMapDrawersFollowTheDebugMenusMode)
   ASSERT_NE(Create(false), nullptr);
   ASSERT_TRUE(myPlayer->CreateDebugTools());
   EXPECT_EQ(myPlayer->GetMapDrawers(), nullptr);
+}
+
+namespace
+{
+  // A building type with a box and a model name.
+  class DebugBuildingType : public ZAVO_BuildingType
+  {
+  public:
+    DebugBuildingType() : ZAVO_BuildingType(2468)
+    {
+      myHealth = 100;
+      myVisualModel = "Houses/Mill.krb";
+      myHalfExtents = KC_Vector3f(1.0f, 2.0f, 3.0f);
+      SetCollisionObject(new ZAVO_CollisionObject_AABB(KC_Vector3f(0.0f, 0.0f, 0.0f), myHalfExtents, 1));
+    }
+  };
+  struct DebugNames : SYP_UnitDebugDrawer
+  {
+    void DrawMarker(const KC_Vector3f&, float, uint32_t) override {}
+    void DrawCircle(const KC_Vector3f&, float, uint32_t) override {}
+    void DrawText(const KC_Vector3f&, const char* aText, uint32_t) override { myTexts.push_back(aText); }
+    std::vector<std::string> myTexts;
+  };
+}
+
+// The debug menu's "Buildings" toggle draws the buildings' collision boxes
+// (twelve edges), its "More Info" the names of their models.
+TEST_F(PlayerGuiTest, TheBuildingTogglesDrawTheBoxesAndTheModelNames)
+{
+  KC_CommandLine::Destroy();
+  ASSERT_TRUE(KC_CommandLine::Create("zav -dev"));
+  ASSERT_NE(Create(false), nullptr);
+  ASSERT_TRUE(myPlayer->CreateDebugTools());
+  SYP_DebugMenu* locMenu = myPlayer->GetDebugMenu();
+  ASSERT_NE(locMenu, nullptr);
+  myPlayer->SetDebugDraw(true);
+  // The renderer takes the debug lines: the test renderer when no other runs.
+  std::unique_ptr<KR_TestEnvironment> locEnvironment;
+  if (!KR_Render::GetInstance())
+    locEnvironment = std::make_unique<KR_TestEnvironment>();
+  KR_Render* locRender = KR_Render::GetInstance();
+  ASSERT_NE(locRender, nullptr);
+  DebugBuildingType locType;
+  SYP_BuildingContainer::CreationRecord r{&locType, 12, "mill", KC_Vector3f(100.0f, 0.0f, 100.0f),
+                                          KC_Vector3f(0.0f, 0.0f, 0.0f), 1.0f};
+  ASSERT_TRUE(myPlayer->GetBuildingContainer().CreateBuilding2(r));
+  DebugNames locNames;
+  SYP_UnitServices::ourDebugDrawer = &locNames;
+  struct Row
+  {
+    bool myBuildings, myInfo;
+    int myLineVertices;
+    size_t myNames;
+  };
+  // Both off again at the end: the menu keeps its values for the next player.
+  const Row locRows[] = {{false, false, 0, 0}, {true, false, 24, 0}, {false, true, 0, 1}, {true, true, 24, 1},
+                         {false, false, 0, 0}};
+  for (const Row& w : locRows)
+  {
+    if (locMenu->IsOn(SYP_DebugMenu::TOGGLE_BUILDINGS) != w.myBuildings)
+      locMenu->Toggle(SYP_DebugMenu::TOGGLE_BUILDINGS);
+    if (locMenu->IsOn(SYP_DebugMenu::TOGGLE_BUILDING_INFO) != w.myInfo)
+      locMenu->Toggle(SYP_DebugMenu::TOGGLE_BUILDING_INFO);
+    ASSERT_EQ(locMenu->IsOn(SYP_DebugMenu::TOGGLE_BUILDINGS), w.myBuildings);
+    ASSERT_EQ(locMenu->IsOn(SYP_DebugMenu::TOGGLE_BUILDING_INFO), w.myInfo);
+    locNames.myTexts.clear();
+    const int locBefore = locRender->GetQueuedDebugLineVertexCount();
+    myPlayer->DrawDebugTools();
+    EXPECT_EQ(locRender->GetQueuedDebugLineVertexCount() - locBefore, w.myLineVertices) << w.myBuildings << w.myInfo;
+    ASSERT_EQ(locNames.myTexts.size(), w.myNames) << w.myBuildings << w.myInfo;
+    if (w.myNames)
+      EXPECT_EQ(locNames.myTexts[0], "houses/mill.krb");
+  }
+  SYP_UnitServices::ourDebugDrawer = nullptr;
+  myPlayer.reset();
 }
 
 TEST_F(PlayerGuiTest, TheMapDrawersTakeTheForestBorderSurfaceOfTheGameData)

@@ -971,6 +971,83 @@ TEST_F(WorldEventTest, TheStartFadeGivesTheWorldItsVolumeBackAndLandingWeaponsMu
 
 // ---- Buildings ----------------------------------------------------------------------------------
 
+namespace
+{
+  // The HUD's part in the buildings' markers, recording the health bars.
+  struct RecordedBars : SYP_BuildingMarkerDrawer
+  {
+    struct Bar
+    {
+      KC_Vector3f myPosition;
+      float myFraction;
+      bool myOwnFlag;
+      int myTeam;
+    };
+    bool IsHidden() const override { return false; }
+    float GetIconSize() const override { return 1.0f; }
+    bool Project(const KC_Vector3f&, float& anX, float& aY, float& aDepth) const override
+    {
+      anX = aY = 0.5f;
+      aDepth = 10.0f;
+      return true;
+    }
+    float GetScale(float) const override { return 1.0f; }
+    float GetIconWidth() const override { return 0.01f; }
+    void DrawEmptySlot(float, float) override { ++myEmptySlots; }
+    void DrawHealthBar(const KC_Vector3f& aPosition, float aFraction, bool anOwnFlag, int aTeam) override
+    {
+      myBars.push_back({aPosition, aFraction, anOwnFlag, aTeam});
+    }
+    std::vector<Bar> myBars;
+    int myEmptySlots = 0;
+  };
+}
+
+// Each frame's pre-render step draws the buildings' markers: the health bar
+// of a building the local player holds, and nothing over an empty one.
+TEST_F(WorldEventTest, ThePreRenderStepShowsTheHealthOfTheBuildingsTheLocalPlayerHolds)
+{
+  ASSERT_NE(Create(), nullptr);
+  myPlayer->SetHideWorld(false);
+  RecordedBars locBars;
+  SYP_BuildingMarkerDrawer* locOldDrawer = SYP_BuildingServices::ourMarkerDrawer;
+  SYP_BuildingServices::ourMarkerDrawer = &locBars;
+  SYP_BuildingServices::ourLocalTeam = 1;
+  WorldBuildingType locType;
+  SYP_BuildingContainer& c = myPlayer->GetBuildingContainer();
+  SYP_BuildingContainer::CreationRecord r{&locType, 41, "house", KC_Vector3f(100.0f, 0.0f, 120.0f),
+                                          KC_Vector3f(0.0f, 0.0f, 0.0f), 1.0f};
+  ASSERT_TRUE(c.CreateBuilding2(r));
+  SYP_BuildingContainer::CreationRecord e{&locType, 42, "barn", KC_Vector3f(300.0f, 0.0f, 120.0f),
+                                          KC_Vector3f(0.0f, 0.0f, 0.0f), 1.0f};
+  ASSERT_TRUE(c.CreateBuilding2(e));
+  SYP_Building* b = c.FindBuilding(41);
+  ASSERT_NE(b, nullptr);
+  ASSERT_TRUE(Make(5, "rifleman"));
+  const int locIds[] = {5};
+  b->AddResidents(locIds, 1);
+  // "HUR1" keeps 60 of 100 (between a half and three quarters).
+  ASSERT_TRUE(myPlayer->BuildingDamaged(41, 60, 1, 0));
+
+  myPlayer->PreRender();
+  ASSERT_EQ(locBars.myBars.size(), 1u);
+  EXPECT_FLOAT_EQ(locBars.myBars[0].myFraction, 0.6f);
+  EXPECT_TRUE(locBars.myBars[0].myOwnFlag);
+  EXPECT_EQ(locBars.myBars[0].myTeam, 1);
+  EXPECT_FLOAT_EQ(locBars.myBars[0].myPosition.x, 100.0f);
+  EXPECT_FLOAT_EQ(locBars.myBars[0].myPosition.z, 120.0f);
+  EXPECT_EQ(locBars.myEmptySlots, 0);
+  // Out again: no bar.
+  b->EvictAll();
+  locBars.myBars.clear();
+  myPlayer->PreRender();
+  EXPECT_TRUE(locBars.myBars.empty());
+
+  SYP_BuildingServices::ourMarkerDrawer = locOldDrawer;
+  SYP_BuildingServices::ourLocalTeam = -1;
+  myPlayer.reset();
+}
+
 TEST_F(WorldEventTest, BuildingSlotsHideTheirOccupantsAndRelationsNeedTheBuilding)
 {
   ASSERT_NE(Create(), nullptr);

@@ -23,10 +23,14 @@
 #include "zav_testutil.h"
 #include "map.h"
 #include "zek.h"
+#include "sy3d_cablecontainer.h"
 #include "sy3d_deatheffect.h"
+#include "sy3d_envfixture.h"
+#include "za3d_verletintegrator.h"
 #include "sy3d_rep.h"
 #include "syp_buildingcontainer.h"
 #include "syp_buildingrelation.h"
+#include "syp_effecttype.h"
 #include "syp_hitservices.h"
 #include "syp_multipleshooter.h"
 #include "syp_predefinedsquad.h"
@@ -215,7 +219,9 @@ TEST_F(SYP_BuildingTest, DestructionHappensOnceAndEmptiesTheResidents)
   EXPECT_TRUE(b->ChangeBuildingVisualRep(3, SYP_Building::KIND_SEEN));
   EXPECT_TRUE(b->ChangeBuildingVisualRep(3, SYP_Building::KIND_SEEN));
   EXPECT_EQ(myCounts.myDeathEffects, 1);
-  EXPECT_EQ(myCounts.mySounds, std::vector<uint32_t>({4711u}));
+  // The type has a destruction sound but no death effect to pick a sound
+  // from: the building falls silently.
+  EXPECT_TRUE(myCounts.mySounds.empty());
   EXPECT_TRUE(b->IsDestroyed());
   EXPECT_EQ(b->GetNumResidents(), 0);
   EXPECT_FALSE(b->IsOccupied());
@@ -1182,8 +1188,8 @@ TEST_F(SYP_BuildingTest, ARuinWithoutAWreckMapLeavesTheGroundOfItsDeathEffect)
     }
     // The ground of the ruin goes with the building.
     EXPECT_EQ(locMap.GetNumGetYObjects(), 0) << c.myCase;
-    // Seen falling, it sounds one of its death effect's sounds; the type's
-    // own destruction sound only without them.
+    // Seen falling, it sounds one of its death effect's sounds; without a
+    // death effect it is silent.
     const std::vector<uint32_t> locHeard =
       c.myType == &locDust ? std::vector<uint32_t>{KC_Adler32Hash("sounds/crumble.wav")} : std::vector<uint32_t>{};
     EXPECT_EQ(myCounts.mySounds, locHeard) << c.myCase;
@@ -1582,4 +1588,202 @@ TEST_F(SYP_BuildingTest, ThePlayerColourTextureGoesOnEveryMeshOfTheUnitsModel)
   myContainer.reset();
   KR_Render::Destroy();
   KC_ImageFactory::Destroy();
+}
+
+namespace
+{
+  // A model that says when it is deleted.
+  struct WatchedModel : SY3D_Rep
+  {
+    explicit WatchedModel(int* aDeletions) : myDeletions(aDeletions) { myMainObject = new KR_MainObject(); }
+    ~WatchedModel() override { ++*myDeletions; }
+    int* myDeletions;
+  };
+  int ourMadeModelDeletions = 0;
+
+  struct BuildingDecals : ZAVP_GameObject_Meshed::DecalSink
+  {
+    BuildingDecals() { ZAVP_GameObject_Meshed::ourDecalSink = this; }
+    ~BuildingDecals() override { ZAVP_GameObject_Meshed::ourDecalSink = nullptr; }
+    bool CreateDecal(KR_MainObject* anObject, const KC_Vector3f&, const KC_Vector3f&, float, uint32_t anId,
+                     uint32_t, float, bool) override
+    {
+      myDecals.push_back({anObject, anId});
+      return true;
+    }
+    std::vector<std::pair<KR_MainObject*, uint32_t>> myDecals;
+  };
+}
+
+// A building is a prop: the prop's id, name, visual and kind are the
+// building's, a shot's impact decal lands on its model, and the prop deletes
+// the model Init made but not one handed in from outside.
+TEST_F(SYP_BuildingTest, ABuildingIsAPropThatDeletesOnlyTheModelItMade)
+{
+  int locGivenDeletions = 0;
+  WatchedModel* locGiven = new WatchedModel(&locGivenDeletions);
+  BuildingDecals locDecals;
+  SYP_EffectType locImpact;
+  locImpact.myDecals.Add(SYP_EffectType::DecalInfo{31u, 0.5f, 0.5f});
+  {
+    SYP_Building b(&myType, &f.myBuildingRelations, 81, "mill", KC_Vector3f(100.0f, 0.0f, 100.0f),
+                   KC_Vector3f(0.0f, 0.0f, 0.0f));
+    ZAVP_Prop& p = b;
+    EXPECT_EQ(p.GetPropId(), 81);
+    EXPECT_EQ(b.GetBuildingId(), 81);
+    EXPECT_STREQ(p.GetName(), "mill");
+    EXPECT_EQ(p.GetObjectKind(), (int)ZAVP_GameObject_Meshed::KIND_PROP);
+    // No model yet: no decal.
+    b.SpawnShotDecal(locImpact, KC_Vector3f(100.0f, 2.0f, 97.0f), KC_Vector3f(0.0f, 0.0f, 1.0f));
+    EXPECT_TRUE(locDecals.myDecals.empty());
+    b.SetModel(locGiven);
+    EXPECT_EQ(p.GetVisual(), locGiven);
+    b.SpawnShotDecal(locImpact, KC_Vector3f(100.0f, 2.0f, 97.0f), KC_Vector3f(0.0f, 0.0f, 1.0f));
+    ASSERT_EQ(locDecals.myDecals.size(), 1u);
+    EXPECT_EQ(locDecals.myDecals[0].first, locGiven->myMainObject);
+    EXPECT_EQ(locDecals.myDecals[0].second, 31u);
+  }
+  EXPECT_EQ(locGivenDeletions, 0);
+  delete locGiven;
+
+  // The model Init makes from the type's record is the building's: it goes
+  // with the building, once.
+  ourMadeModelDeletions = 0;
+  ZAVP_PropServices::ourCreateVisual = [](const SY3D_ModelParamList&, const KC_Vector3f&, const KC_Matrix33&,
+                                          const Zek*) -> SY3D_Rep* { return new WatchedModel(&ourMadeModelDeletions); };
+  Zek locRecord;
+  {
+    SYP_Building b(&myType, &f.myBuildingRelations, 82, "barn", KC_Vector3f(100.0f, 0.0f, 100.0f),
+                   KC_Vector3f(0.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(b.Init(KC_Vector3f(100.0f, 0.0f, 100.0f), KC_Vector3f(0.0f, 0.0f, 0.0f), KC_Vector3f(0, 0, 0), 0,
+                       &locRecord));
+    ASSERT_NE(b.GetModel(), nullptr);
+    EXPECT_EQ(b.GetModel(), b.GetVisual());
+    EXPECT_EQ(ourMadeModelDeletions, 0);
+  }
+  ZAVP_PropServices::ourCreateVisual = nullptr;
+  EXPECT_EQ(ourMadeModelDeletions, 1);
+}
+
+namespace
+{
+  const char* const locCableTypes = R"(
+CLASS CablePoint
+{
+	TEXT myPropName
+	TEXT myBone
+}
+SCRIPTCLASS CablePoints
+{
+	CablePoint
+}
+CLASS CableDef
+{
+	DECIMAL myDefaultMass 1
+	DECIMAL myStiffness 1
+	DECIMAL myResolution 1
+	DECIMAL myElasticLimit 4
+	NUMBER myMaterial 0
+	CablePoints myPoints
+}
+SCRIPTCLASS Cables
+{
+	CableDef
+}
+CLASS CableData
+{
+	Cables myCables
+}
+)";
+  SY3D_CableContainer* ourBuildingCables = nullptr;
+}
+
+// A cable of the map from a pole to a building waits until the building has
+// its model, then hangs on it; it lets go when the building falls, and
+// nothing hangs on the model when the building goes.
+TEST_F(SYP_BuildingTest, TheMapsCableToABuildingHangsOnItsModelUntilItFalls)
+{
+  ZavTempDir locDir;
+  std::ofstream(locDir.File("cable.velmtype"), std::ios::binary) << locCableTypes;
+  const std::string locBody = "INCLUDE " + locDir.File("cable.velmtype") +
+                              "\nCableData myCableData\n{\n\tmyCables\n\t{\n\t\tCableDef line\n\t\t{\n"
+                              "\t\t\tmyPoints\n\t\t\t{\n"
+                              "\t\t\t\tCablePoint p0\n\t\t\t\t{\n\t\t\t\t\tmyPropName \"pole\"\n"
+                              "\t\t\t\t\tmyBone \"top\"\n\t\t\t\t}\n"
+                              "\t\t\t\tCablePoint p1\n\t\t\t\t{\n\t\t\t\t\tmyPropName \"mill\"\n"
+                              "\t\t\t\t\tmyBone \"top\"\n\t\t\t\t}\n"
+                              "\t\t\t}\n\t\t}\n"
+                              "\t\tCableDef line2\n\t\t{\n\t\t\tmyPoints\n\t\t\t{\n"
+                              "\t\t\t\tCablePoint p0\n\t\t\t\t{\n\t\t\t\t\tmyPropName \"pole\"\n"
+                              "\t\t\t\t\tmyBone \"top\"\n\t\t\t\t}\n"
+                              "\t\t\t\tCablePoint p1\n\t\t\t\t{\n\t\t\t\t\tmyPropName \"barn\"\n"
+                              "\t\t\t\t\tmyBone \"top\"\n\t\t\t\t}\n"
+                              "\t\t\t}\n\t\t}\n\t}\n}\n";
+  std::unique_ptr<Zek> locDocument(sy3dtest::MakeDocument(locDir.Path(), "cables", locBody));
+  ASSERT_NE(locDocument, nullptr);
+  ZA3D_VerletIntegrator locIntegrator;
+  SY3D_CableContainer locCables;
+  ASSERT_TRUE(locCables.Init(locDocument->GetMember("myCableData", 2), &locIntegrator));
+  ASSERT_EQ(locCables.GetNumPendingCables(), 2);
+  KR_MainObject locPole;
+  locPole.myMatrix.SetTranslation(KC_Vector3f(80.0f, 6.0f, 100.0f));
+  ZavDebugCapture locLog;
+  locCables.UpdateAttachments(KC_Adler32Hash("pole"), "pole", &locPole);
+  EXPECT_EQ(locCables.GetNumPendingCables(), 2);
+
+  ourBuildingCables = &locCables;
+  ZAVP_PropServices::ourGetWireContainer = []() { return ourBuildingCables; };
+  ZAVP_PropServices::ourCreateVisual = [](const SY3D_ModelParamList&, const KC_Vector3f& aPosition, const KC_Matrix33&,
+                                          const Zek*) -> SY3D_Rep* {
+    SY3D_Rep* locRep = new SY3D_Rep();
+    locRep->myMainObject = new KR_MainObject();
+    locRep->myMainObject->myMatrix.SetTranslation(aPosition);
+    return locRep;
+  };
+  Zek locRecord;
+  KR_MainObject* locModel = nullptr;
+  {
+    SYP_Building b(&myType, &f.myBuildingRelations, (int)KC_Adler32Hash("mill"), "mill",
+                   KC_Vector3f(100.0f, 0.0f, 100.0f), KC_Vector3f(0.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(b.Init(KC_Vector3f(100.0f, 0.0f, 100.0f), KC_Vector3f(0.0f, 0.0f, 0.0f), KC_Vector3f(0, 0, 0), 0,
+                       &locRecord));
+    ASSERT_NE(b.GetModel(), nullptr);
+    locModel = b.GetModel()->myMainObject;
+    EXPECT_EQ(locCables.GetNumPendingCables(), 1);
+    ASSERT_EQ(locIntegrator.myWires.Count(), 1);
+    const ZA3D_VerletWire* w = locIntegrator.myWires[0];
+    ASSERT_GE(w->myParticles.Count(), 2);
+    ASSERT_NE(w->myParticles.GetLast().myAttachment, nullptr);
+    EXPECT_EQ(w->myParticles.GetLast().myAttachment->myObject, locModel);
+    EXPECT_FLOAT_EQ(w->myParticles.GetLast().myPosition.x, 100.0f);
+    EXPECT_FLOAT_EQ(w->myParticles[0].myPosition.x, 80.0f);
+    // Hurt it still holds; fallen it lets go, the pole's end stays.
+    b.ChangeBuildingVisualRep(SYP_Building::STATE_HURT_2, SYP_Building::KIND_QUIET);
+    EXPECT_NE(w->myParticles.GetLast().myAttachment, nullptr);
+    b.ChangeBuildingVisualRep(SYP_Building::STATE_DESTROYED, SYP_Building::KIND_QUIET);
+    EXPECT_EQ(w->myParticles.GetLast().myAttachment, nullptr);
+    ASSERT_NE(w->myParticles[0].myAttachment, nullptr);
+    EXPECT_EQ(w->myParticles[0].myAttachment->myObject, &locPole);
+  }
+  // A standing building that goes takes its end of the cable with it.
+  {
+    SYP_Building b(&myType, &f.myBuildingRelations, (int)KC_Adler32Hash("barn"), "barn",
+                   KC_Vector3f(60.0f, 0.0f, 100.0f), KC_Vector3f(0.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(b.Init(KC_Vector3f(60.0f, 0.0f, 100.0f), KC_Vector3f(0.0f, 0.0f, 0.0f), KC_Vector3f(0, 0, 0), 0,
+                       &locRecord));
+    locModel = b.GetModel()->myMainObject;
+    EXPECT_EQ(locCables.GetNumPendingCables(), 0);
+    ASSERT_EQ(locIntegrator.myWires.Count(), 2);
+    ASSERT_NE(locIntegrator.myWires[1]->myParticles.GetLast().myAttachment, nullptr);
+    EXPECT_EQ(locIntegrator.myWires[1]->myParticles.GetLast().myAttachment->myObject, locModel);
+  }
+  EXPECT_EQ(locIntegrator.myWires[1]->myParticles.GetLast().myAttachment, nullptr);
+  ZAVP_PropServices::Reset();
+  ourBuildingCables = nullptr;
+  for (int i = 0; i < locIntegrator.myWires.Count(); ++i)
+    for (int k = 0; locIntegrator.myWires[i] && k < locIntegrator.myWires[i]->myParticles.Count(); ++k)
+    {
+      const ZA3D_VerletAttachment* a = locIntegrator.myWires[i]->myParticles[k].myAttachment;
+      EXPECT_TRUE(!a || a->myObject != locModel) << i << " " << k;
+    }
 }

@@ -17,7 +17,12 @@
 #include "kr_renderdummy.h"
 #include "kr_templateobject.h"
 #include "sy3d_render.h"
+#include "sy3d_rep.h"
 #include "syco_map.h"
+#include "syp_building.h"
+#include "zavo_buildingtype.h"
+#include "zavp_prop.h"
+#include "zek.h"
 #include "syp_physics.h"
 #include "syp_physpart.h"
 #include "syp_physragdoll.h"
@@ -677,6 +682,76 @@ TEST_F(PhysRepTest, ApplyStatePutsPartsOutsideTheirStatesOnLayerZeroOnce)
   locFan->SetLayer(5);
   locRep->ApplyState(locDead);
   EXPECT_EQ(locFan->GetLayer(), 5);
+}
+
+namespace
+{
+  // A building type whose model's physics comes from a physics file.
+  class PhysicalBuildingType : public ZAVO_BuildingType
+  {
+  public:
+    explicit PhysicalBuildingType(const char* aPhysModel) : ZAVO_BuildingType(77)
+    {
+      myHealth = 100;
+      myPhysModel = aPhysModel;
+      myHalfExtents = KC_Vector3f(4.0f, 3.0f, 4.0f);
+    }
+  };
+  std::string ourBuildingModelPath;
+}
+
+// A building makes its model's physics as a prop does, and every destruction
+// state it takes puts the parts outside that state on layer 0.
+TEST_F(PhysRepTest, ABuildingsPhysicsPartsFollowItsDestructionStates)
+{
+  StartWorld(true);
+  ZA3D_PhysicsData locData = locCrate();
+  locData.myRigidBodies[0].myStates.Add(KC_StaticString<5>("STND"));
+  locData.myRigidBodies[0].myStates.Add(KC_StaticString<5>("HUR1"));
+  locData.myRigidBodies[1].myStates.Add(KC_StaticString<5>("HUR3"));
+  SYP_PhysRep::AddCacheEntry("buildings/barn.zek", locData);
+  ourBuildingModelPath = myModelPath;
+  ZAVP_PropServices::ourForcePhysics = true;
+  ZAVP_PropServices::ourCreateVisual = [](const SY3D_ModelParamList&, const KC_Vector3f&, const KC_Matrix33&,
+                                          const Zek*) -> SY3D_Rep* {
+    SY3D_Rep* locRep = new SY3D_Rep();
+    locRep->myMainObject = KR_MainObject::Create(ourBuildingModelPath.c_str());
+    return locRep;
+  };
+  PhysicalBuildingType locType("buildings/barn.zek");
+  PhysicalBuildingType locWithoutPhysics("");
+  Zek locRecord;
+  {
+    SYP_Building b(&locType, nullptr, 9, "barn", KC_Vector3f(50.0f, 0.0f, 50.0f), KC_Vector3f(0.0f, 0.0f, 0.0f));
+    SYP_Building c(&locWithoutPhysics, nullptr, 10, "shed", KC_Vector3f(70.0f, 0.0f, 50.0f),
+                   KC_Vector3f(0.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(b.Init(KC_Vector3f(50.0f, 0.0f, 50.0f), KC_Vector3f(0.0f, 0.0f, 0.0f), KC_Vector3f(0, 0, 0), 0,
+                       &locRecord));
+    ASSERT_TRUE(c.Init(KC_Vector3f(70.0f, 0.0f, 50.0f), KC_Vector3f(0.0f, 0.0f, 0.0f), KC_Vector3f(0, 0, 0), 0,
+                       &locRecord));
+    EXPECT_EQ(c.GetPhysRep(), nullptr);
+    ASSERT_NE(b.GetPhysRep(), nullptr);
+    ASSERT_EQ(b.GetPhysRep()->GetNumParts(), 2);
+    KP_RigidBody* locWhole = b.GetPhysRep()->GetPart(0)->GetBody();
+    KP_RigidBody* locRuin = b.GetPhysRep()->GetPart(1)->GetBody();
+    struct Row
+    {
+      int myState;
+      int myWholeLayer, myRuinLayer;
+    };
+    const Row locRows[] = {{1, 1, 0}, {2, 0, 0}, {0, 1, 0}, {3, 0, 1}};
+    for (const Row& r : locRows)
+    {
+      ASSERT_TRUE(b.ChangeBuildingVisualRep(r.myState, 0));
+      EXPECT_EQ(locWhole->GetLayer(), r.myWholeLayer) << r.myState;
+      EXPECT_EQ(locRuin->GetLayer(), r.myRuinLayer) << r.myState;
+    }
+    // Another model (here none) takes the old model's physics with it.
+    b.SetModel(nullptr);
+    EXPECT_EQ(b.GetPhysRep(), nullptr);
+    EXPECT_TRUE(b.ChangeBuildingVisualRep(1, 0));
+  }
+  ZAVP_PropServices::Reset();
 }
 
 TEST_F(PhysRepTest, TimelineExplosionsFireInTimeOrderAndLeaveTheList)
