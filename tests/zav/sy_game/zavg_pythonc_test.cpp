@@ -30,6 +30,9 @@
 #include "zavo_deploymentzone.h"
 #include "zavo_deploymentzonemanager.h"
 #include "zek.h"
+#include "pythongenerator.h"
+#include "serverscripts.h"
+#include "zav_testutil.h"
 #include "syco_map.h"
 #include "syco_unittype.h"
 #include "syco_campaignmissions.h"
@@ -1349,31 +1352,34 @@ namespace
            someMembers + "\t\t\t}\n";
   }
 
-  // "server_autogen.py" as the editor writes it for a map of two command
-  // points, "north" with the perimeter points "gate" (fortified by "wall"
-  // and "tower") and "bank", and "south" with "ford".
-  const char* const locServerAutogen =
-    "import zavg\n"
-    "from position import *\n"
-    "#\n"
-    "glbWasLoading = 0\n"
-    "def OnGameStarted():\n"
-    "\t\"\"\" This method will be run as soon as the first player is fully loaded and connected \"\"\"\n"
-    "\tif glbWasLoading == 0 and not zavg.IsSinglePlayer():\n"
-    "\t\t\"\"\" Will not be run from a persisted game \"\"\"\n"
-    "\t#\n"
-    "\t\t# Adding commandpoint \"north\" and its perimeter and defensive fortification points\n"
-    "\t\tzavg.CreateCommandPointEx(\"north\", 0, 1)\n"
-    "\t\tzavg.CreatePerimeterPointEx(\"gate\", \"north\")\n"
-    "\t\tzavg.CreateFortificationPointEx(\"wall\", \"gate\", \"north\")\n"
-    "\t\tzavg.CreateFortificationPointEx(\"tower\", \"gate\", \"north\")\n"
-    "\t\tzavg.CreatePerimeterPointEx(\"bank\", \"north\")\n"
-    "\t#\n"
-    "\t\t# Adding commandpoint \"south\" and its perimeter and defensive fortification points\n"
-    "\t\tzavg.CreateCommandPointEx(\"south\", 0, 1)\n"
-    "\t\tzavg.CreatePerimeterPointEx(\"ford\", \"south\")\n"
-    "\t\tpass\n"
-    "\treturn 1\n";
+  // "server_autogen.py" as the editor's generator writes it for a map of two
+  // command points, "north" with the perimeter points "gate" (fortified by
+  // "wall" and "tower") and "bank", and "south" with "ford"; empty when it
+  // cannot be written.
+  std::string EditorsServerScript(const std::string& aFolder)
+  {
+    static const int cp[2] = {}, pp[3] = {}, fp[2] = {};
+    ServerScriptLists locLists;
+    auto locPoint = [](const char* aName, const void* aSelf, const void* aParent) {
+      ServerScriptPoint p;
+      p.myName = aName;
+      p.mySelf = aSelf;
+      p.myParent = aParent;
+      return p;
+    };
+    locLists.myCommandPoints[0].Add(locPoint("north", &cp[0], nullptr));
+    locLists.myCommandPoints[0].Add(locPoint("south", &cp[1], nullptr));
+    locLists.myPerimeterPoints[0].Add(locPoint("gate", &pp[0], &cp[0]));
+    locLists.myPerimeterPoints[0].Add(locPoint("bank", &pp[1], &cp[0]));
+    locLists.myPerimeterPoints[0].Add(locPoint("ford", &pp[2], &cp[1]));
+    locLists.myFortifications[0].Add(locPoint("wall", &fp[0], &pp[0]));
+    locLists.myFortifications[0].Add(locPoint("tower", &fp[1], &pp[0]));
+    const std::string locPath = aFolder + "/server_autogen.py";
+    std::unique_ptr<PythonGenerator> locGenerator(PythonGenerator::Create(locPath.c_str(), 0));
+    if (!locGenerator || !ServerScripts::BuildMultiplayer(*locGenerator, locLists, nullptr) || !locGenerator->Save())
+      return std::string();
+    return ZavReadFile(locPath);
+  }
 }
 
 TEST_F(ZavgPythonCTest, TheEditorsPointScriptMakesTheMapsPointsOnce)
@@ -1409,7 +1415,9 @@ TEST_F(ZavgPythonCTest, TheEditorsPointScriptMakesTheMapsPointsOnce)
   locPoints.AddDefinition("zone");
   h->myGame->SetCommandPoints(&locPoints);
 
-  ASSERT_EQ(Exec(locServerAutogen), "");
+  const std::string locScript = EditorsServerScript(h->myDir.Path());
+  ASSERT_FALSE(locScript.empty());
+  ASSERT_EQ(Exec(locScript), "");
   EXPECT_EQ(Eval("OnGameStarted()"), "1");
   // Exactly the map's points, with the instances' places and radii.
   ASSERT_EQ(locPoints.GetNumCommandPoints(), 2);
