@@ -22,6 +22,13 @@ OS_WorkQueue* OS_CreateWorkQueue();
 void OS_DestroyWorkQueue(OS_WorkQueue* aQueue);
 // Queues aKey (first in, first out); false only when memory ran out.
 bool OS_PostWorkQueue(OS_WorkQueue* aQueue, void* aKey);
+// Queues aCount keys in their order under one lock (null keys included);
+// false, with nothing queued, when memory ran out. Wakes at most one
+// sleeper, and none while a waiter is spinning or already woken: a waiter
+// that takes keys wakes further sleepers for what it leaves, so that the
+// wake-ups of a burst spread over the waiters instead of falling on the
+// poster.
+bool OS_PostWorkQueueMany(OS_WorkQueue* aQueue, void* const* someKeys, int aCount);
 // Waits without time-out for the next key; false only when the wait failed.
 // A waiter spins briefly before it sleeps, so that keys posted in a stream
 // do not cost a sleep and a wake-up each.
