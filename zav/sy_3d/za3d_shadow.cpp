@@ -348,7 +348,8 @@ void ZA3D_ShadowManager::RenderStencil_Start(const ZA3D_ShadowLight& aLight)
       continue;
     }
     const bool locVisible = IsSweepVisible(locStart, locExtrusion, locRadius);
-    if (locEntry.myBone < 0)
+    // Stored only when it changes: the workers read the instance's line.
+    if (locEntry.myBone < 0 && s->myVisible != locVisible)
       s->myVisible = locVisible;
     if (!locVisible)
       continue;
@@ -483,8 +484,11 @@ void ZA3D_ShadowManager::UpdateInstance(const Entry& anEntry)
     locScale = 1.0f - (locT - 0.75f) * 4.0f;
   if (anEntry.myBone < 0)
   {
-    s->mySoftThisFrame = locSoft;
-    s->myScale = locScale;
+    // Stored only when they change: the visibility pass reads the line.
+    if (s->mySoftThisFrame != locSoft)
+      s->mySoftThisFrame = locSoft;
+    if (memcmp(&s->myScale, &locScale, sizeof(locScale)) != 0)
+      s->myScale = locScale;
   }
   else
   {
