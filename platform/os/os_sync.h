@@ -40,6 +40,8 @@ bool OS_TryWaitWorkQueue(OS_WorkQueue* aQueue, void** aKeyOut);
 // least 1), never beyond the first null key. Returns the number taken, 0 when
 // the wait failed or the waiter was called away by OS_CallWorkQueueWaiter.
 // aBlockFlag false returns 0 at once when nothing is queued.
+// A take that leaves keys beyond the waiters spinning or already woken wakes
+// up to two sleeping waiters for them (one from a take that does not block).
 int OS_TakeWorkQueue(OS_WorkQueue* aQueue, void** someKeysOut, int aMaxKeys, int aShareDivisor, bool aBlockFlag);
 // Has one waiting (or the next) OS_TakeWorkQueue return 0 without a key, so
 // that its thread can look for work elsewhere; calls made before a waiter
