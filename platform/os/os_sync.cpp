@@ -371,7 +371,17 @@ int OS_TakeWorkQueue(OS_WorkQueue* aQueue, void** someKeysOut, int aMaxKeys, int
       locPause();
     if (locAnswerCall(aQueue))
     {
+      // A poster that saw this waiter spinning woke no sleeper: the keys
+      // this waiter leaves go to the next one.
       aQueue->myNumSpinning.fetch_sub(1, std::memory_order_seq_cst);
+      bool locWake = false;
+      if (aQueue->myAvailable.load(std::memory_order_acquire) != 0)
+      {
+        std::lock_guard<std::mutex> locLock(aQueue->myMutex);
+        locWake = locWakeForKeys(aQueue);
+      }
+      if (locWake)
+        sem_post(&aQueue->myWakeUps);
       return 0;
     }
     // A busy lock means others are at the queue: look again later rather
