@@ -93,7 +93,10 @@ bool OS_ReleaseSemaphore(OS_Semaphore* aSemaphore, int aCount)
 // A ring of keys that doubles when full; posting allocates only then. Idle
 // waiters spin a little before they sleep, and a poster wakes a sleeper only
 // when the keys outnumber the waiters already spinning or woken, so that a
-// stream of keys neither wakes every waiter nor costs a sleep per key.
+// stream of keys neither wakes every waiter nor costs a sleep per key. A
+// waiter that takes keys wakes up to two sleepers for what is left beyond
+// the waiters awake, so that a burst (posted at once) wakes the waiters in a
+// tree while its poster goes on with its own work.
 struct OS_WorkQueue
 {
   std::mutex myMutex;
@@ -178,6 +181,18 @@ namespace
            aQueue->myCalled.compare_exchange_strong(locCalled, 0, std::memory_order_seq_cst);
   }
 
+  // With the lock held: a token for the next sleeper when the keys left
+  // outnumber the waiters spinning or already woken. True when the caller is
+  // to post it after unlocking.
+  bool locWakeForKeys(OS_WorkQueue* aQueue)
+  {
+    if (aQueue->myCount == 0 || aQueue->myNumSleeping.load(std::memory_order_relaxed) <= aQueue->myNumWoken ||
+        aQueue->myCount <= aQueue->myNumWoken + aQueue->myNumSpinning.load(std::memory_order_acquire))
+      return false;
+    ++aQueue->myNumWoken;
+    return true;
+  }
+
   // With the lock held: a token for a sleeper that has none, so that an
   // unanswered call reaches a waiter. True when the caller is to post it
   // after unlocking.
@@ -188,6 +203,26 @@ namespace
       return false;
     ++aQueue->myNumWoken;
     return true;
+  }
+
+  // After a take, with the lock held: the tokens the caller is to post after
+  // unlocking. Up to two sleepers for the keys left beyond the waiters awake,
+  // so that a burst wakes the waiters in a tree rather than one after
+  // another; else one for an unanswered call.
+  int locWakeAfterTake(OS_WorkQueue* aQueue)
+  {
+    int locWakeUps = 0;
+    while (locWakeUps < 2 && locWakeForKeys(aQueue))
+      ++locWakeUps;
+    if (locWakeUps == 0 && locWakeForCall(aQueue))
+      ++locWakeUps;
+    return locWakeUps;
+  }
+
+  void locPostWakeUps(OS_WorkQueue* aQueue, int aCount)
+  {
+    for (int i = 0; i < aCount; ++i)
+      sem_post(&aQueue->myWakeUps);
   }
 }
 
@@ -245,6 +280,34 @@ bool OS_PostWorkQueue(OS_WorkQueue* aQueue, void* aKey)
   return true;
 }
 
+bool OS_PostWorkQueueMany(OS_WorkQueue* aQueue, void* const* someKeys, int aCount)
+{
+  if (!aQueue || aCount < 0 || (aCount > 0 && !someKeys))
+    return false;
+  if (aCount == 0)
+    return true;
+  bool locWake = false;
+  {
+    std::lock_guard<std::mutex> locLock(aQueue->myMutex);
+    while (aQueue->myCount + aCount > aQueue->myCapacity)
+    {
+      if (!locGrow(aQueue))
+        return false;
+    }
+    for (int i = 0; i < aCount; ++i)
+      aQueue->myRing[(aQueue->myHead + aQueue->myCount + i) & (aQueue->myCapacity - 1)] = someKeys[i];
+    aQueue->myCount += aCount;
+    aQueue->myAvailable.store(1, std::memory_order_release);
+    // A waiter spinning or already woken takes its share and wakes the next
+    // sleepers for the rest; only with none awake is one woken here.
+    if (aQueue->myNumWoken + aQueue->myNumSpinning.load(std::memory_order_acquire) == 0)
+      locWake = locWakeForKeys(aQueue);
+  }
+  if (locWake)
+    sem_post(&aQueue->myWakeUps);
+  return true;
+}
+
 bool OS_ReturnWorkQueue(OS_WorkQueue* aQueue, void* const* someKeys, int aCount)
 {
   if (!aQueue || aCount < 0 || (aCount > 0 && !someKeys))
@@ -287,10 +350,15 @@ int OS_TakeWorkQueue(OS_WorkQueue* aQueue, void** someKeysOut, int aMaxKeys, int
   {
     if (aQueue->myAvailable.load(std::memory_order_acquire) == 0)
       return 0;
-    std::lock_guard<std::mutex> locLock(aQueue->myMutex);
+    std::unique_lock<std::mutex> locLock(aQueue->myMutex);
     if (aQueue->myCount == 0)
       return 0;
-    return locTake(aQueue, someKeysOut, aMaxKeys, aShareDivisor);
+    const int locTaken = locTake(aQueue, someKeysOut, aMaxKeys, aShareDivisor);
+    const bool locWake = locWakeForKeys(aQueue);
+    locLock.unlock();
+    if (locWake)
+      sem_post(&aQueue->myWakeUps);
+    return locTaken;
   }
 
   // Spin first; the count of spinners is raised before the first look, so a
@@ -303,7 +371,17 @@ int OS_TakeWorkQueue(OS_WorkQueue* aQueue, void** someKeysOut, int aMaxKeys, int
       locPause();
     if (locAnswerCall(aQueue))
     {
+      // A poster that saw this waiter spinning woke no sleeper: the keys
+      // this waiter leaves go to the next one.
       aQueue->myNumSpinning.fetch_sub(1, std::memory_order_seq_cst);
+      bool locWake = false;
+      if (aQueue->myAvailable.load(std::memory_order_acquire) != 0)
+      {
+        std::lock_guard<std::mutex> locLock(aQueue->myMutex);
+        locWake = locWakeForKeys(aQueue);
+      }
+      if (locWake)
+        sem_post(&aQueue->myWakeUps);
       return 0;
     }
     // A busy lock means others are at the queue: look again later rather
@@ -322,10 +400,9 @@ int OS_TakeWorkQueue(OS_WorkQueue* aQueue, void** someKeysOut, int aMaxKeys, int
         // call on to one.
         aQueue->myNumSpinning.fetch_sub(1, std::memory_order_seq_cst);
         const int locTaken = locTake(aQueue, someKeysOut, aMaxKeys, aShareDivisor);
-        const bool locWake = locWakeForCall(aQueue);
+        const int locWakeUps = locWakeAfterTake(aQueue);
         locLock.unlock();
-        if (locWake)
-          sem_post(&aQueue->myWakeUps);
+        locPostWakeUps(aQueue, locWakeUps);
         return locTaken;
       }
     }
@@ -350,10 +427,9 @@ int OS_TakeWorkQueue(OS_WorkQueue* aQueue, void** someKeysOut, int aMaxKeys, int
     --aQueue->myNumWoken;
   }
   const int locTaken = locTake(aQueue, someKeysOut, aMaxKeys, aShareDivisor);
-  const bool locWake = locWakeForCall(aQueue);
+  const int locWakeUps = locWakeAfterTake(aQueue);
   locLock.unlock();
-  if (locWake)
-    sem_post(&aQueue->myWakeUps);
+  locPostWakeUps(aQueue, locWakeUps);
   return locTaken;
 }
 

@@ -22,6 +22,13 @@ OS_WorkQueue* OS_CreateWorkQueue();
 void OS_DestroyWorkQueue(OS_WorkQueue* aQueue);
 // Queues aKey (first in, first out); false only when memory ran out.
 bool OS_PostWorkQueue(OS_WorkQueue* aQueue, void* aKey);
+// Queues aCount keys in their order under one lock (null keys included);
+// false, with nothing queued, when memory ran out. Wakes at most one
+// sleeper, and none while a waiter is spinning or already woken: a waiter
+// that takes keys wakes further sleepers for what it leaves, so that the
+// wake-ups of a burst spread over the waiters instead of falling on the
+// poster.
+bool OS_PostWorkQueueMany(OS_WorkQueue* aQueue, void* const* someKeys, int aCount);
 // Waits without time-out for the next key; false only when the wait failed.
 // A waiter spins briefly before it sleeps, so that keys posted in a stream
 // do not cost a sleep and a wake-up each.
@@ -33,6 +40,8 @@ bool OS_TryWaitWorkQueue(OS_WorkQueue* aQueue, void** aKeyOut);
 // least 1), never beyond the first null key. Returns the number taken, 0 when
 // the wait failed or the waiter was called away by OS_CallWorkQueueWaiter.
 // aBlockFlag false returns 0 at once when nothing is queued.
+// A take that leaves keys beyond the waiters spinning or already woken wakes
+// up to two sleeping waiters for them (one from a take that does not block).
 int OS_TakeWorkQueue(OS_WorkQueue* aQueue, void** someKeysOut, int aMaxKeys, int aShareDivisor, bool aBlockFlag);
 // Has one waiting (or the next) OS_TakeWorkQueue return 0 without a key, so
 // that its thread can look for work elsewhere; calls made before a waiter

@@ -46,6 +46,15 @@ namespace
     return locList;
   }
   int locBatchesInUse = 0;
+  // The filled batches of this frame that have gone to the job; the rest
+  // wait for the next run to be posted together.
+  int locBatchesPosted = 0;
+  // Batches posted together: the first of a frame goes at once (its worker
+  // wakes while the listing goes on), the others in runs of this many and
+  // at the end of the listing. A run costs one lock of the queue and wakes
+  // at most one worker, which wakes the others: the listing thread spends
+  // no time on wake-ups.
+  constexpr int POST_RUN = 32;
   // Entries of this frame's batches whose updates are done, whoever ran
   // them. The drawing thread waits for these rather than for the job: a
   // task whose entries it ran itself is an empty call, which a worker the
@@ -149,7 +158,7 @@ ZA3D_ShadowManager::~ZA3D_ShadowManager()
   for (int i = 0; i < locBatches().Count(); ++i)
     delete locBatches()[i];
   locBatches().RemoveAll();
-  locBatchesInUse = 0;
+  locBatchesInUse = locBatchesPosted = 0;
 }
 
 void ZA3D_ShadowManager::ReleaseWorldData()
@@ -339,7 +348,8 @@ void ZA3D_ShadowManager::RenderStencil_Start(const ZA3D_ShadowLight& aLight)
       continue;
     }
     const bool locVisible = IsSweepVisible(locStart, locExtrusion, locRadius);
-    if (locEntry.myBone < 0)
+    // Stored only when it changes: the workers read the instance's line.
+    if (locEntry.myBone < 0 && s->myVisible != locVisible)
       s->myVisible = locVisible;
     if (!locVisible)
       continue;
@@ -351,6 +361,8 @@ void ZA3D_ShadowManager::RenderStencil_Start(const ZA3D_ShadowLight& aLight)
     else
       UpdateInstance(locVisibleEntry);
   }
+  if (locThreaded)
+    PostQueuedBatches();
 }
 
 void ZA3D_ShadowManager::QueueUpdate(const Entry& anEntry)
@@ -366,11 +378,22 @@ void ZA3D_ShadowManager::QueueUpdate(const Entry& anEntry)
   memcpy(locBatch->myEntries, myBatch, sizeof(myBatch));
   locBatch->myNext.store(0, std::memory_order_release);
   myBatchCount = 0;
-  if (myJob->AddTask(&ZA3D_ShadowManager::UpdateBatchTask, &locBatch, sizeof(locBatch)))
-    ++myPostedTasks;
-  else
-    // The job would not take it: the updates run here.
-    UpdateBatchTask(&locBatch);
+  if (locBatchesInUse == 1 || locBatchesInUse - locBatchesPosted >= POST_RUN)
+    PostQueuedBatches();
+}
+
+void ZA3D_ShadowManager::PostQueuedBatches()
+{
+  const int locCount = locBatchesInUse - locBatchesPosted;
+  if (locCount <= 0)
+    return;
+  UpdateBatch* const* locFirst = &locBatches()[locBatchesPosted];
+  const int locPosted = myJob->AddTasks(&ZA3D_ShadowManager::UpdateBatchTask, locFirst, sizeof(UpdateBatch*), locCount);
+  myPostedTasks += locPosted;
+  // The ones the job would not take run here.
+  for (int i = locPosted; i < locCount; ++i)
+    UpdateBatchTask(&locBatches()[locBatchesPosted + i]);
+  locBatchesPosted = locBatchesInUse;
 }
 
 void ZA3D_ShadowManager::UpdateBatchTask(void* someData)
@@ -408,6 +431,8 @@ void ZA3D_ShadowManager::AddComputedVertices(int aCount)
 
 void ZA3D_ShadowManager::FinishUpdates()
 {
+  if (myJob)
+    PostQueuedBatches();
   for (int i = 0; i < myBatchCount; ++i)
   {
     UpdateInstance(myBatch[i]);
@@ -427,7 +452,7 @@ void ZA3D_ShadowManager::FinishUpdates()
     if (locRound >= 64)
       KT_ThreadingTools::Sleep(0);
   locEntriesDone.store(0, std::memory_order_relaxed);
-  locBatchesInUse = 0;
+  locBatchesInUse = locBatchesPosted = 0;
 }
 
 void ZA3D_ShadowManager::UpdateInstance(const Entry& anEntry)
@@ -459,8 +484,11 @@ void ZA3D_ShadowManager::UpdateInstance(const Entry& anEntry)
     locScale = 1.0f - (locT - 0.75f) * 4.0f;
   if (anEntry.myBone < 0)
   {
-    s->mySoftThisFrame = locSoft;
-    s->myScale = locScale;
+    // Stored only when they change: the visibility pass reads the line.
+    if (s->mySoftThisFrame != locSoft)
+      s->mySoftThisFrame = locSoft;
+    if (memcmp(&s->myScale, &locScale, sizeof(locScale)) != 0)
+      s->myScale = locScale;
   }
   else
   {

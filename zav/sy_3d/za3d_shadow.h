@@ -274,6 +274,8 @@ private:
   void ResetFrameStats();
   void FitMaxDistanceToModel(ZA3D_ShadowStencilInstance* anInstance);
   void QueueUpdate(const Entry& anEntry);
+  // Posts the filled batches not posted yet to the job in one go.
+  void PostQueuedBatches();
   void QueueBlobParts(ZA3D_ShadowBlobInstance& anInstance);
   static void UpdateBatchTask(void* someData);
 

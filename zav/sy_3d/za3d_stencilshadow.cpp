@@ -15,6 +15,15 @@
 
 namespace
 {
+  // Stores only a changed value (compared bit for bit, so that -0 replaces
+  // 0): the line of a field that other threads read stays shared in their
+  // caches when a frame leaves the value as it was.
+  template <typename T>
+  void locSetIfChanged(T& aField, const T& aValue)
+  {
+    if (memcmp(&aField, &aValue, sizeof(T)) != 0)
+      aField = aValue;
+  }
   // Scratch buffers of a build: in place up to this many entries.
   constexpr int SCRATCH_IN_PLACE = 2048;
 
@@ -289,7 +298,7 @@ void ZA3D_ShadowStencilInstance::ChoosePassType()
   const ZA3D_ShadowShared& s = ZA3D_ShadowManager::GetInstance()->shared;
   if (GetStencilTemplate()->myForceCaps)
   {
-    myPassType = PASS_ZALWAYS;
+    locSetIfChanged(myPassType, int(PASS_ZALWAYS));
     return;
   }
   KC_Vector3f locPoint;
@@ -309,7 +318,7 @@ void ZA3D_ShadowStencilInstance::ChoosePassType()
   KC_Vector3f L = s.myPointLightFlag ? locPoint - s.myLightPosition : s.myLightDirection;
   L.NormalizeSafe();
   const float d = locSegmentDistance(s.myCameraPosition, locPoint, locPoint + L * (0.75f * myExtrusionInUse));
-  myPassType = d < (locRadius + 1.0f) * 2.0f ? PASS_ZALWAYS : PASS_ZPASS;
+  locSetIfChanged(myPassType, int(d < (locRadius + 1.0f) * 2.0f ? PASS_ZALWAYS : PASS_ZPASS));
 }
 
 void ZA3D_ShadowStencilInstance::BuildVolumes(int aBone)
@@ -345,7 +354,7 @@ void ZA3D_ShadowStencilRenderer::BuildZPassVolume(ZA3D_ShadowStencilInstance& an
     return;
   L = ZA3D_ShadowLightVector(L, s.myPointLightFlag != 0);
   const KC_Vector3f e = locUnrotate(L, m) * t->myExtrusionLength;
-  anInstance.myExtrusionInUse = t->myExtrusionLength;
+  locSetIfChanged(anInstance.myExtrusionInUse, t->myExtrusionLength);
 
   Scratch locScratch(aBone.myNumVertices, aBone.myNumTriangles);
   int locVertices = 0, locIndices = 0;
@@ -425,7 +434,7 @@ void ZA3D_ShadowStencilRenderer::BuildCappedVolume(ZA3D_ShadowStencilInstance& a
   const KC_Vector3f D = w * -locExtrusion;
   const bool locGrowOnly = locFitsTerrain && !s.myPointLightFlag;
   if (!locGrowOnly)
-    anInstance.myExtrusionInUse = locExtrusion;
+    locSetIfChanged(anInstance.myExtrusionInUse, locExtrusion);
   const KC_Vector3f e = locUnrotate(w, m) * locExtrusion;
   const KC_Vector3f P = locPosition(m);
 

@@ -184,9 +184,13 @@ public:
   KC_Vector3f myBoundsCentre{0.0f, 0.0f, 0.0f};
   float myBoundsRadius = 0.0f;
   float myExtrusionInUse = 0.0f;
-  int myVerticesDrawn = 0;
   // Set when the creation failed (the manager deletes the instance).
   bool myBindFailed = false;
+  // A frame counter of the drawing, on a line of its own: the fields above
+  // are read by the visibility pass and the job's workers in every frame, and
+  // are stored only when they change, so that their line stays shared in
+  // the caches of both.
+  alignas(64) int myVerticesDrawn = 0;
 };
 
 // Batches the frame's volumes into the renderer's dynamic buffers, counts

@@ -23,6 +23,13 @@ bool KT_Job::AddTask(KT_TaskCallback aCallback, const void* someData, uint32_t a
   return mySupervisor->AddTask(aCallback, someData, aDataSize, this);
 }
 
+int KT_Job::AddTasks(KT_TaskCallback aCallback, const void* someData, uint32_t aDataSize, int aCount)
+{
+  if (!mySupervisor)
+    return 0;
+  return mySupervisor->AddTasks(aCallback, someData, aDataSize, aCount, this);
+}
+
 void KT_Job::WaitForCompletion()
 {
   while (myPendingCount.load(std::memory_order_acquire) != 0)

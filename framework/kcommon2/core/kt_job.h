@@ -22,6 +22,9 @@ public:
 
   // Posts a task to the job's supervisor, counted in the job until it has run.
   bool AddTask(KT_TaskCallback aCallback, const void* someData, uint32_t aDataSize);
+  // Posts aCount tasks at once (KT_Supervisor::AddTasks), each counted in the
+  // job; the number posted.
+  int AddTasks(KT_TaskCallback aCallback, const void* someData, uint32_t aDataSize, int aCount);
   // Returns when every task posted to the job has run, yielding meanwhile.
   void WaitForCompletion();
 

@@ -322,6 +322,55 @@ bool KT_Supervisor::AddTask(KT_TaskCallback aCallback, const void* someData, uin
   return true;
 }
 
+int KT_Supervisor::AddTasks(KT_TaskCallback aCallback, const void* someData, uint32_t aDataSize, int aCount,
+                           KT_Job* aJob)
+{
+  if (aCount <= 0 || !aCallback || !myCompletionPort || (aDataSize && !someData))
+    return 0;
+  KC_ASSERT_TEXT(aDataSize <= sizeof(KT_Task::myData), "aDataSize <= sizeof(task->myData)");
+  if (aDataSize > sizeof(KT_Task::myData))
+    return 0;
+  // In runs of up to this many: the records are made, then queued together.
+  constexpr int locRun = 64;
+  const uint8_t* locData = static_cast<const uint8_t*>(someData);
+  int locPosted = 0;
+  while (locPosted < aCount)
+  {
+    void* locKeys[locRun];
+    int locMade = 0;
+    for (; locMade < locRun && locPosted + locMade < aCount; ++locMade)
+    {
+      KT_Task* locTask = KT_TaskPool::Allocate();
+      if (!locTask)
+        break;
+      if (aDataSize)
+        memcpy(locTask->myData, locData + size_t(locPosted + locMade) * aDataSize, aDataSize);
+      locTask->myCallback = aCallback;
+      locTask->myJob = aJob;
+      locTask->mySupervisor = this;
+      locKeys[locMade] = locTask;
+    }
+    if (locMade == 0)
+      break;
+    // Counted before a worker can run one.
+    if (aJob)
+      aJob->myPendingCount.fetch_add(locMade, std::memory_order_acq_rel);
+    if (!OS_PostWorkQueueMany(myCompletionPort, locKeys, locMade))
+    {
+      KC_ERROR("Could not post %d tasks to the supervisor", locMade);
+      if (aJob)
+        aJob->myPendingCount.fetch_sub(locMade, std::memory_order_acq_rel);
+      for (int i = 0; i < locMade; ++i)
+        KT_TaskPool::Free(static_cast<KT_Task*>(locKeys[i]));
+      break;
+    }
+    locPosted += locMade;
+    if (locMade < locRun && locPosted < aCount)
+      break;
+  }
+  return locPosted;
+}
+
 int KT_Supervisor::GetNumWorkers() const
 {
   int locCount = 0;

@@ -73,6 +73,13 @@ public:
   // the copy; counted in aJob when given. The caller's buffer may be reused at
   // once. False when the task could not be posted.
   bool AddTask(KT_TaskCallback aCallback, const void* someData, uint32_t aDataSize, KT_Job* aJob = nullptr);
+  // Posts aCount tasks of aCallback in one go, task i on the aDataSize bytes
+  // at someData + i * aDataSize; counted in aJob when given. The queue is
+  // locked once and at most one idle worker is woken by the caller: the
+  // workers that take the tasks wake the others. Returns the number posted,
+  // the first ones of the list (fewer than aCount only when task records or
+  // memory ran out).
+  int AddTasks(KT_TaskCallback aCallback, const void* someData, uint32_t aDataSize, int aCount, KT_Job* aJob = nullptr);
 
   int GetNumWorkers() const;
   KT_WorkerThread* GetWorker(int anIndex) const;

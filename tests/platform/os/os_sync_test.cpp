@@ -216,3 +216,93 @@ TEST(OS_WorkQueue, ACallReturnsOneWaiterWithoutAKey)
   EXPECT_EQ(OS_GetWorkQueueCount(locQueue), 0);
   OS_DestroyWorkQueue(locQueue);
 }
+
+// Keys posted at once come out in their order, nulls included, behind the
+// keys queued before; a ring that has to grow for them keeps them all.
+TEST(OS_WorkQueue, KeysPostedAtOnceComeOutInTheirOrder)
+{
+  OS_WorkQueue* locQueue = OS_CreateWorkQueue();
+  ASSERT_NE(locQueue, nullptr);
+  static int locItems[3000];
+  ASSERT_TRUE(OS_PostWorkQueue(locQueue, &locItems[0]));
+  std::vector<void*> locKeys;
+  for (int i = 1; i < 3000; ++i)
+    locKeys.push_back(i % 11 == 5 ? nullptr : &locItems[i]);
+  ASSERT_TRUE(OS_PostWorkQueueMany(locQueue, locKeys.data(), int(locKeys.size())));
+  EXPECT_TRUE(OS_PostWorkQueueMany(locQueue, locKeys.data(), 0));
+  EXPECT_FALSE(OS_PostWorkQueueMany(locQueue, nullptr, 2));
+  EXPECT_FALSE(OS_PostWorkQueueMany(locQueue, locKeys.data(), -1));
+  EXPECT_FALSE(OS_PostWorkQueueMany(nullptr, locKeys.data(), 1));
+  EXPECT_EQ(OS_GetWorkQueueCount(locQueue), 3000);
+  for (int i = 0; i < 3000; ++i)
+  {
+    void* locKey = &locItems[0];
+    ASSERT_TRUE(OS_TryWaitWorkQueue(locQueue, &locKey));
+    ASSERT_EQ(locKey, i % 11 == 5 ? nullptr : &locItems[i]) << i;
+  }
+  EXPECT_EQ(OS_GetWorkQueueCount(locQueue), 0);
+  OS_DestroyWorkQueue(locQueue);
+}
+
+// The poster of a burst wakes one sleeper; the waiters that take keys wake
+// the others. Every waiter holds its key until all have one, so the keys of
+// a burst reach every sleeper only if the wake-ups pass from waiter to
+// waiter.
+TEST(OS_WorkQueue, ABurstReachesEverySleepingWaiter)
+{
+  OS_WorkQueue* locQueue = OS_CreateWorkQueue();
+  ASSERT_NE(locQueue, nullptr);
+  constexpr int locWaiters = 6;
+  constexpr int locRounds = 20;
+  static int locItems[locWaiters];
+  std::atomic<int> locArrived{0};
+  std::atomic<int> locStuck{0};
+  std::atomic<int> locEnded{0};
+
+  std::vector<std::thread> locThreads;
+  for (int w = 0; w < locWaiters; ++w)
+    locThreads.emplace_back([&] {
+      for (int r = 0; r < locRounds; ++r)
+      {
+        void* locKey[1];
+        if (OS_TakeWorkQueue(locQueue, locKey, 1, 1, true) != 1)
+        {
+          ++locStuck;
+          break;
+        }
+        ++locArrived;
+        const auto locGiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (locArrived.load() < (r + 1) * locWaiters && locStuck.load() == 0)
+        {
+          if (std::chrono::steady_clock::now() > locGiveUp)
+            ++locStuck;
+          std::this_thread::yield();
+        }
+        if (locStuck.load() != 0)
+          break;
+      }
+      ++locEnded;
+    });
+  void* locKeys[locWaiters];
+  for (int w = 0; w < locWaiters; ++w)
+    locKeys[w] = &locItems[w];
+  for (int r = 0; r < locRounds && locStuck.load() == 0; ++r)
+  {
+    // Long enough for every waiter to stop spinning and sleep.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(OS_PostWorkQueueMany(locQueue, locKeys, locWaiters));
+    while (locArrived.load() < (r + 1) * locWaiters && locStuck.load() == 0)
+      std::this_thread::yield();
+  }
+  // Waiters left asleep by a failure are called away so that they end.
+  while (locEnded.load() < locWaiters)
+  {
+    OS_CallWorkQueueWaiter(locQueue);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  for (std::thread& locThread : locThreads)
+    locThread.join();
+  EXPECT_EQ(locStuck.load(), 0);
+  EXPECT_EQ(locArrived.load(), locWaiters * locRounds);
+  OS_DestroyWorkQueue(locQueue);
+}

@@ -426,6 +426,8 @@ TEST_F(ShadowTest, UnchangedCastersReuseTheirVolumes)
 
 // Updates on the job's workers come out byte for byte as inline ones; nine
 // casters make one task of eight and one update left for the frame thread.
+// 323 make 40 tasks, posted as the first at once, a run of 32 and the 7 left
+// at the end of the visibility pass, and 3 updates inline.
 TEST_F(ShadowTest, ThreadedUpdatesEqualInlineOnes)
 {
   // The renderer's rounding, which the workers use too.
@@ -433,31 +435,42 @@ TEST_F(ShadowTest, ThreadedUpdatesEqualInlineOnes)
   fesetround(FE_TOWARDZERO);
   SY3D_WorldVariables::ourShadowsSoftEnabled = true;
   mySun.myDirection = KC_Vector3f(0.3f, -0.9f, 0.2f);
-  std::vector<ZA3D_ShadowStencilInstance*> locSets[2];
-  for (int locThreaded = 1; locThreaded >= 0; --locThreaded)
+  struct Case
   {
-    SY3D_WorldVariables::ourShadowsThreadedUpdate = locThreaded != 0;
-    std::vector<ZA3D_ShadowStencilInstance*>& v = locSets[locThreaded];
-    for (int i = 0; i < 9; ++i)
+    int myCasters, myTasks, myInline;
+  };
+  for (const Case& c : {Case{9, 1, 1}, Case{323, 40, 3}})
+  {
+    std::vector<ZA3D_ShadowStencilInstance*> locSets[2];
+    for (int locThreaded = 1; locThreaded >= 0; --locThreaded)
     {
-      v.push_back(Shadow("v2.sdw", KC_Vector3f(7.0f * i, 0.5f * i, -3.0f * i), true));
-      ASSERT_NE(nullptr, v.back());
+      SY3D_WorldVariables::ourShadowsThreadedUpdate = locThreaded != 0;
+      std::vector<ZA3D_ShadowStencilInstance*>& v = locSets[locThreaded];
+      for (int i = 0; i < c.myCasters; ++i)
+      {
+        v.push_back(Shadow("v2.sdw", KC_Vector3f(7.0f * (i % 20), 0.5f * (i % 9), -3.0f * (i / 20)), true));
+        ASSERT_NE(nullptr, v.back());
+      }
+      Frame(v);
+      EXPECT_EQ(locThreaded ? c.myTasks : 0, myManager->GetPostedTaskCount()) << c.myCasters;
+      EXPECT_EQ(locThreaded ? c.myInline : 0, myManager->GetInlineUpdateCount()) << c.myCasters;
+      EXPECT_EQ(c.myCasters, myManager->myZPassInstances + myManager->myZAlwaysInstances);
     }
-    Frame(v);
-    EXPECT_EQ(locThreaded ? 1 : 0, myManager->GetPostedTaskCount());
-    EXPECT_EQ(locThreaded ? 1 : 0, myManager->GetInlineUpdateCount());
-    EXPECT_EQ(9, myManager->myZPassInstances + myManager->myZAlwaysInstances);
-  }
-  for (int i = 0; i < 9; ++i)
-  {
-    const ZA3D_ShadowStencilBoneVolume& a = locSets[0][i]->myVolumes[0];
-    const ZA3D_ShadowStencilBoneVolume& b = locSets[1][i]->myVolumes[0];
-    ASSERT_EQ(a.myNumVertices, b.myNumVertices);
-    ASSERT_EQ(a.myNumIndices, b.myNumIndices);
-    ASSERT_GT(a.myNumIndices, 0);
-    EXPECT_EQ(0, memcmp(a.myVertices, b.myVertices, sizeof(KC_Vector3f) * a.myNumVertices)) << i;
-    EXPECT_EQ(0, memcmp(a.myIndices, b.myIndices, 2 * a.myNumIndices)) << i;
-    EXPECT_EQ(0, memcmp(a.mySoftVertices, b.mySoftVertices, sizeof(KC_Vector3f) * a.myNumSoftVertices)) << i;
+    for (int i = 0; i < c.myCasters; ++i)
+    {
+      const ZA3D_ShadowStencilBoneVolume& a = locSets[0][i]->myVolumes[0];
+      const ZA3D_ShadowStencilBoneVolume& b = locSets[1][i]->myVolumes[0];
+      EXPECT_EQ(1, b.myBuildCount) << i;
+      ASSERT_EQ(a.myNumVertices, b.myNumVertices);
+      ASSERT_EQ(a.myNumIndices, b.myNumIndices);
+      ASSERT_GT(a.myNumIndices, 0);
+      EXPECT_EQ(0, memcmp(a.myVertices, b.myVertices, sizeof(KC_Vector3f) * a.myNumVertices)) << i;
+      EXPECT_EQ(0, memcmp(a.myIndices, b.myIndices, 2 * a.myNumIndices)) << i;
+      EXPECT_EQ(0, memcmp(a.mySoftVertices, b.mySoftVertices, sizeof(KC_Vector3f) * a.myNumSoftVertices)) << i;
+    }
+    for (auto& v : locSets)
+      for (ZA3D_ShadowStencilInstance* s : v)
+        myManager->ReleaseInstance(s);
   }
   fesetround(locRounding);
 }

@@ -448,3 +448,98 @@ TEST(KT_Job, EveryRowOfEveryStepIsWrittenWhenTheWaitEnds)
     }
   }
 }
+
+// Tasks posted in one go run once each on their own slice of the data (the
+// sum of 1..n and the count show a lost, doubled or shifted slice), counted
+// in the job until they have run; runs longer than one lock's worth and a
+// data size that is not a power of two included. Bad arguments post nothing.
+TEST(KT_Supervisor, TasksPostedAtOnceRunOnceEachOnTheirOwnData)
+{
+  struct Case
+  {
+    int myWorkers;
+    int myCount;
+  };
+  const Case locCases[] = {{1, 1}, {3, 63}, {3, 64}, {4, 65}, {8, 1000}};
+  for (const Case& locCase : locCases)
+  {
+    ResetCounters();
+    KT_Supervisor locSupervisor("Many", locCase.myWorkers);
+    // 12 bytes a task: the value in the middle, guards either side.
+    std::vector<uint32_t> locData(size_t(locCase.myCount) * 3);
+    for (int i = 0; i < locCase.myCount; ++i)
+      locData[3 * i] = 0xdeadbeefu, locData[3 * i + 1] = uint32_t(i + 1), locData[3 * i + 2] = 0xfeedfaceu;
+    KT_Job locJob(&locSupervisor);
+    const int locAllocated = KT_TaskPool::GetNumAllocated();
+    // A task reads its value at its data's start: skip the first guard.
+    EXPECT_EQ(locJob.AddTasks(&AddValue, reinterpret_cast<const uint8_t*>(locData.data()) + 4, 12, locCase.myCount),
+              locCase.myCount);
+    locJob.WaitForCompletion();
+    EXPECT_EQ(locCalls.load(), locCase.myCount) << locCase.myCount;
+    EXPECT_EQ(locSum.load(), uint64_t(locCase.myCount) * uint64_t(locCase.myCount + 1) / 2) << locCase.myCount;
+    EXPECT_EQ(locJob.GetPendingCount(), 0);
+    // The records go back to the pool once the workers have settled.
+    for (int i = 0; i < 1000 && KT_TaskPool::GetNumAllocated() > locAllocated; ++i)
+      KT_ThreadingTools::Sleep(1);
+    EXPECT_EQ(KT_TaskPool::GetNumAllocated(), locAllocated) << locCase.myCount;
+  }
+
+  ResetCounters();
+  KT_Supervisor locSupervisor("Refused", 2);
+  KT_Job locJob(&locSupervisor);
+  uint32_t locValue = 5;
+  EXPECT_EQ(locJob.AddTasks(&AddValue, &locValue, 4, 0), 0);
+  EXPECT_EQ(locJob.AddTasks(&AddValue, &locValue, 4, -3), 0);
+  EXPECT_EQ(locJob.AddTasks(nullptr, &locValue, 4, 1), 0);
+  EXPECT_EQ(locJob.AddTasks(&AddValue, nullptr, 4, 1), 0);
+  {
+    ZavAssertCatcher locCatcher;
+    EXPECT_EQ(locJob.AddTasks(&CopyOut, &locValue, 49, 1), 0);
+    EXPECT_EQ(locCatcher.Count(), 1);
+  }
+  EXPECT_EQ(locJob.GetPendingCount(), 0);
+  locJob.WaitForCompletion();
+  EXPECT_EQ(locCalls.load(), 0);
+}
+
+// A burst posted at once while every worker sleeps reaches all of them: each
+// task holds its worker until every worker has one, so the burst finishes
+// only if the wake-ups pass from worker to worker (the poster wakes one).
+TEST(KT_Supervisor, ABurstPostedAtOnceWakesEverySleepingWorker)
+{
+  static std::atomic<int> locArrived{0};
+  static std::atomic<int> locStuck{0};
+  static std::atomic<int> locNeeded{0};
+  struct Gate
+  {
+    static void Run(void*)
+    {
+      ++locArrived;
+      const auto locGiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (locArrived.load() < locNeeded.load())
+      {
+        if (std::chrono::steady_clock::now() > locGiveUp)
+        {
+          ++locStuck;
+          return;
+        }
+        std::this_thread::yield();
+      }
+    }
+  };
+  constexpr int locWorkers = 6;
+  KT_Supervisor locSupervisor("Burst", locWorkers);
+  locArrived = 0;
+  locStuck = 0;
+  for (int r = 0; r < 10 && locStuck.load() == 0; ++r)
+  {
+    // Long enough for every worker to stop spinning and sleep.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    locNeeded = (r + 1) * locWorkers;
+    KT_Job locJob(&locSupervisor);
+    ASSERT_EQ(locJob.AddTasks(&Gate::Run, nullptr, 0, locWorkers), locWorkers);
+    locJob.WaitForCompletion();
+  }
+  EXPECT_EQ(locStuck.load(), 0);
+  EXPECT_EQ(locArrived.load(), 10 * locWorkers);
+}
