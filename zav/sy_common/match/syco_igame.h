@@ -309,6 +309,11 @@ public:
   virtual void SendExplicitPoint(SYCO_IPlayer* aPlayer, const KC_Vector3f& aPoint) {}
   virtual void SetDropZone(SYCO_IPlayer* aPlayer, const KC_Vector3f& aPosition) {}
   virtual void SetLandingZone(SYCO_IPlayer* aPlayer, const KC_Vector3f& aPosition) {}
+  // Direct fire: the player takes one unit on or off, pulls or lets go of
+  // its trigger, and aims it at a world point.
+  virtual void SetDirectFireMode(SYCO_IPlayer* aPlayer, uint16_t aUnitId, bool anOnFlag) {}
+  virtual void SetFireTrigger(SYCO_IPlayer* aPlayer, uint16_t aUnitId, bool aPressedFlag) {}
+  virtual void SetAimDirection(SYCO_IPlayer* aPlayer, uint16_t aUnitId, const KC_Vector3f& anAimPoint) {}
   // Leaving the game: the player goes inactive (every quit path passes
   // false), then leaves.
   virtual void SetPlayerActive(SYCO_IPlayer* aPlayer, bool anActiveFlag) {}

@@ -5,6 +5,7 @@
 #include "kg_gui.h"
 #include "kg_manager.h"
 #include "syp_player.h"
+#include "syp_tangibleui.h"
 #include "syp_teamhandler.h"
 #include "zavp_chosteamhandler.h"
 #include "zavp_customcolorhandler.h"
@@ -148,6 +149,13 @@ void SYP_MatchScreenRequest(int aRequest, int aValue, float aTime)
     case SYP_Player::REQUEST_TIP:
       if (auto* h = Handler<ZAVP_FirstTimeTipsHandler>("FirstTimeTips"))
         h->Show(aValue);
+      break;
+    // The match mode ends the player's direct fire: while it is on the
+    // camera returns and the game is asked to let the unit go. (The toggle
+    // from off would ask for the selection's unit to be taken instead.)
+    case SYP_Player::REQUEST_LEAVE_DIRECT_FIRE:
+      if (SYP_TangibleUI* t = SYP_TangibleUI::GetInstance(); t && t->GetDirectFireState() == 1)
+        t->ToggleDirectFireMode(0);
       break;
     case SYP_Player::REQUEST_TIP_TIMERS:
       if (auto* h = Handler<ZAVP_FirstTimeTipsHandler>("FirstTimeTips"))

@@ -263,6 +263,7 @@ bool SYP_PlayerHud::Create(SYP_Player& aPlayer, const Zek* aTangibleUI)
   locHandler->SetCommandPoints(&aPlayer.myCommandPointContainer);
   aPlayer.myUIHandler = locHandler;
   SYP_PlayerTangibleUI::InstallBridgeLayerSource(locHandler->GetTangibleUI());
+  SYP_PlayerTangibleUI::InstallDirectFireHooks(locHandler->GetTangibleUI());
   ZAVP_Root::ourUIHandler = locHandler;
   locFillZoneServices();
   SYP_PlayerIcons::FillServices(aPlayer.myIsReplayFlag);

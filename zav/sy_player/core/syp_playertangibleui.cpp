@@ -35,6 +35,7 @@
 #include "syp_unitcontainer.h"
 #include "syp_unitselection.h"
 #include "syp_zavcamera.h"
+#include "syp_directcontrolcamera.h"
 #include "zavo_navmeshmanager.h"
 #include "zavo_buildingtype.h"
 #include "zavo_edgetriangle.h"
@@ -1710,4 +1711,182 @@ void SYP_PlayerTangibleUI::InstallBridgeLayerSource(SYP_TangibleUI* aUI)
 {
   if (aUI)
     aUI->SetBridgeLayerSource(&SYP_PlayerTangibleUI::FindBridgeLayer);
+}
+
+// ---- Direct fire
+namespace
+{
+  SYP_Unit* locDirectFireUnit(int anIndex)
+  {
+    SYP_Player* p = locPlayer();
+    return p && anIndex >= 0 && anIndex < SYP_UnitContainer::MAX_UNITS ? p->GetUnits().GetUnit(anIndex) : nullptr;
+  }
+
+  SYP_DirectControlCamera* locCurrentDirectCamera()
+  {
+    SYP_UIHandler* h = ZAVP_Root::ourUIHandler;
+    SYP_CameraManager* m = h ? h->GetCameraManager() : nullptr;
+    SYP_ZavCamera* c = m && m->HasCurrentCamera() ? m->GetCurrentCamera() : nullptr;
+    return dynamic_cast<SYP_DirectControlCamera*>(c);
+  }
+
+  class PlayerDirectFire : public SYP_TangibleUI::DirectFireHooks
+  {
+  public:
+    // The fades are drawn in the layer above the world, as the scripts' are.
+    void FadeIn(float aDuration, uint32_t aColour, int aFadeEntry) override
+    {
+      if (SY3D_Render* r = SY3D_Render::GetInstance())
+        r->FadeIn(aColour, aDuration, 1, aFadeEntry);
+    }
+    void FadeOut(float aDuration, int aFadeEntry) override
+    {
+      if (SY3D_Render* r = SY3D_Render::GetInstance())
+        r->FadeOut(aDuration, aFadeEntry);
+    }
+
+    // One squad of one armed unit on the local team, for a player who is not
+    // an observer, and the unit held by the mission's neutral script record.
+    bool CanTakeDirectFire() override
+    {
+      SYP_Player* p = locPlayer();
+      const SYP_UnitSelection* s = p ? p->GetUnitSelection() : nullptr;
+      if (!s || s->GetSelection().Count() != 1)
+        return false;
+      const SYP_PredefinedSquad* q = s->GetSelection().GetSquad(0);
+      const SYP_Unit* u = q && q->Count() == 1 ? q->GetUnit(0) : nullptr;
+      if (!u || !u->GetShooter())
+        return false;
+      const SYCO_PlayerInfo* locOwner = u->GetOwnerRecord();
+      const SYCO_PlayerInfo* locOwn = p->GetPlayerInfo();
+      const SYCO_MissionInfo* locMission = ZAVP_Root::ourMission;
+      if (!locOwner || locOwner->myPlayerType != SYCO_PlayerInfo::PLAYER_SCRIPT || !locOwn ||
+          u->GetTeam() != locOwn->GetTeam() || locOwn->myObserverFlag || !locMission)
+        return false;
+      return locOwner == locMission->GetPlayerInfo(SYCO_MissionInfo::OBSERVER_SLOT);
+    }
+
+    void SetGameDirectFire(bool anOnFlag) override
+    {
+      const SYP_TangibleUI* t = UI();
+      if (ZAVP_Root::ourGame && t && t->GetDirectFireUnit() != SYP_TangibleUI::NO_UNIT)
+        ZAVP_Root::ourGame->SetDirectFireMode(ZAVP_Root::ourPlayer, (uint16_t)t->GetDirectFireUnit(), anOnFlag);
+    }
+
+    void RestoreLastCamera() override
+    {
+      if (ZAVP_Root::ourUIHandler)
+        ZAVP_Root::ourUIHandler->RestoreLastCamera();
+    }
+    bool IsDirectControlCameraCurrent() override { return locCurrentDirectCamera() != nullptr; }
+
+    bool UnitExists(int aUnit) override { return locDirectFireUnit(aUnit) != nullptr; }
+    bool IsLocalPlayerSlot(int aSlot) override
+    {
+      return ZAVP_Root::ourPlayer && aSlot == (int)ZAVP_Root::ourPlayer->GetSlot();
+    }
+    int GetFirstSelectedUnit() override
+    {
+      const SYP_UnitSelection* s = locAnySelection();
+      const SYP_PredefinedSquad* q = s && s->GetSelection().Count() > 0 ? s->GetSelection().GetSquad(0) : nullptr;
+      const SYP_Unit* u = q && q->Count() > 0 ? q->GetUnit(0) : nullptr;
+      return u ? (int)u->GetUnitId() : SYP_TangibleUI::NO_UNIT;
+    }
+    void DeactivatePage(const char* aName) override
+    {
+      if (ZAVP_Root::ourUIHandler)
+        ZAVP_Root::ourUIHandler->DeactivateGuiByName(aName);
+    }
+    void ClearCurrentGroup() override
+    {
+      if (ZAVP_Root::ourUIHandler)
+        ZAVP_Root::ourUIHandler->ClearCurrentGroup();
+    }
+    void SetDirectControlCamera(int aUnit) override
+    {
+      if (ZAVP_Root::ourUIHandler)
+        ZAVP_Root::ourUIHandler->SetDirectControlCamera(aUnit);
+    }
+    void MarkDirectFireUnit(int aUnit, bool anOnFlag) override
+    {
+      if (SYP_Unit* u = locDirectFireUnit(aUnit))
+        u->SetDirectControl(anOnFlag);
+    }
+    void ResetUnitAim(int aUnit) override
+    {
+      SYP_Unit* u = locDirectFireUnit(aUnit);
+      if (u && u->GetShooter())
+        u->GetShooter()->OnTargetLost();
+    }
+    void SelectSquadOfUnit(int aUnit) override
+    {
+      SYP_Player* p = locPlayer();
+      SYP_UnitSelection* s = locAnySelection();
+      const SYP_Unit* u = locDirectFireUnit(aUnit);
+      if (!s || !u)
+        return;
+      s->GetSelection().Clear();
+      if (SYP_PredefinedSquad* q = u->GetSquadId() > 0 ? p->GetSquads().FindSquad(u->GetSquadId()) : nullptr)
+        s->GetSelection().Add(q, true);
+    }
+    void TellSelectionObservers() override { locTellSelectionObservers(); }
+    bool IsUnitInDirectFire(int aUnit) override
+    {
+      const SYP_Unit* u = locDirectFireUnit(aUnit);
+      return u && u->GetDirectControlFlag();
+    }
+    const void* GetUnitObject(int aUnit) override
+    {
+      const ZAVP_GameObject* locObject = locDirectFireUnit(aUnit);
+      return locObject;
+    }
+    // The camera's ray through the in-world UI's cursor.
+    bool GetCursorRay(KC_Vector3f& anOrigin, KC_Vector3f& aDirection) override
+    {
+      const SYP_TangibleUI* t = UI();
+      if (!t)
+        return false;
+      float x = 0.0f, y = 0.0f;
+      t->GetMousePosition(x, y);
+      return locCameraRay(x, y, anOrigin, aDirection);
+    }
+    bool GetWeaponRay(int aUnit, KC_Vector3f& aPosition, KC_Vector3f& aDirection) override
+    {
+      const SYP_Unit* u = locDirectFireUnit(aUnit);
+      if (!u || !u->GetShooter())
+        return false;
+      aPosition = u->GetFirePosition();
+      aDirection = u->GetShooterVector();
+      return true;
+    }
+    void SetFireTrigger(int aUnit, bool aPressedFlag) override
+    {
+      if (ZAVP_Root::ourGame)
+        ZAVP_Root::ourGame->SetFireTrigger(ZAVP_Root::ourPlayer, (uint16_t)aUnit, aPressedFlag);
+    }
+    void SetAimDirection(int aUnit, const KC_Vector3f& anAimPoint) override
+    {
+      if (ZAVP_Root::ourGame)
+        ZAVP_Root::ourGame->SetAimDirection(ZAVP_Root::ourPlayer, (uint16_t)aUnit, anAimPoint);
+    }
+    // The camera marks where the weapon points, seen from the camera's aim.
+    void ShowAimPoints(const KC_Vector3f& aCameraAim, const KC_Vector3f& aWeaponAim) override
+    {
+      if (SYP_DirectControlCamera* c = locCurrentDirectCamera())
+        c->SetAim(aCameraAim, aWeaponAim, 0.0f);
+    }
+
+    // The in-world UI the hooks serve: the HUD's, the one there is.
+    static const SYP_TangibleUI* UI() { return SYP_TangibleUI::GetInstance(); }
+  };
+
+  PlayerDirectFire ourDirectFire;
+}
+
+SYP_TangibleUI::DirectFireHooks& SYP_PlayerTangibleUI::GetDirectFireHooks() { return ourDirectFire; }
+
+void SYP_PlayerTangibleUI::InstallDirectFireHooks(SYP_TangibleUI* aUI)
+{
+  if (aUI)
+    aUI->SetDirectFireHooks(&ourDirectFire);
 }

@@ -28,4 +28,10 @@ public:
   static bool FindBridgeLayer(SYP_TangibleUI::BridgeLayerTraits& anOut);
   // Gives the HUD's in-world UI that source.
   static void InstallBridgeLayerSource(SYP_TangibleUI* aUI);
+  // Direct fire over the client's own objects: the screen fades of the 3D
+  // world, the camera manager through the HUD controller, the player's units
+  // and selection, and the game's direct-fire calls for the local player.
+  static SYP_TangibleUI::DirectFireHooks& GetDirectFireHooks();
+  // Gives the HUD's in-world UI those hooks.
+  static void InstallDirectFireHooks(SYP_TangibleUI* aUI);
 };

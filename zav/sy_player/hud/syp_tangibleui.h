@@ -654,6 +654,7 @@ public:
 
   void SetOrderWorld(OrderWorld* aWorld) { myOrderWorld = aWorld; }
   void SetDirectFireHooks(DirectFireHooks* someHooks) { myDirectFireHooks = someHooks; }
+  DirectFireHooks* GetDirectFireHooks() const { return myDirectFireHooks; }
 
   // Selection and default orders.
   // A box or click that found no own unit within 0.1 s of holding takes the

@@ -8,6 +8,7 @@
 #include "syco_unittype.h"
 #include "syco_unittypeset.h"
 #include "syp_clientlayer.h"
+#include "syp_tangibleui.h"
 #include "zavo_teams.h"
 #include "zavp_root.h"
 #include "zavp_visualconfig.h"
@@ -16,6 +17,18 @@
 #include <cstdlib>
 
 ZAVP_MatchScreenLink ZAVP_MatchScreenLink::ourDefault;
+
+void ZAVP_MatchScreenLink::SetDirectFireRequest(bool aFlag)
+{
+  if (SYP_TangibleUI* t = SYP_TangibleUI::GetInstance())
+    t->RequestDirectFireMode(aFlag ? 1 : 0);
+}
+
+bool ZAVP_MatchScreenLink::IsDirectFireMode() const
+{
+  const SYP_TangibleUI* t = SYP_TangibleUI::GetInstance();
+  return t && t->GetDirectFireState() != 0;
+}
 
 bool ZAVP_MatchScreenLink::IsMultiplayer() const { return ZAVP_Root::ourGame && !ZAVP_Root::ourGame->IsSinglePlayer(); }
 

@@ -106,8 +106,10 @@ public:
   virtual void ResetDeployState(bool aMayDeployFlag) {}
   virtual bool MayPlaceDropZone() const { return false; }
   virtual bool IsDeployReady() const { return true; }
-  virtual void SetDirectFireRequest(bool aFlag) {}
-  virtual bool IsDirectFireMode() const { return false; }
+  // The in-world UI's direct fire: asked on or off (with its fade), and
+  // whether it is on.
+  virtual void SetDirectFireRequest(bool aFlag);
+  virtual bool IsDirectFireMode() const;
   virtual void ClearPendingDeploy() {}
   // The strategic map opened for placing the drop zone (not the first
   // placing); the base enters the HUD's drop-zone mode.

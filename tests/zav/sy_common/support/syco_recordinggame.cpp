@@ -725,6 +725,27 @@ void SYCO_RecordingGame::SetLandingZone(SYCO_IPlayer* aPlayer, const KC_Vector3f
   Record("SetLandingZone " + locPlayer(aPlayer) + " " + locVector(aPosition));
 }
 
+void SYCO_RecordingGame::SetDirectFireMode(SYCO_IPlayer* aPlayer, uint16_t aUnitId, bool anOnFlag)
+{
+  if (Quiet())
+    return;
+  Record("SetDirectFireMode " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + (anOnFlag ? " 1" : " 0"));
+}
+
+void SYCO_RecordingGame::SetFireTrigger(SYCO_IPlayer* aPlayer, uint16_t aUnitId, bool aPressedFlag)
+{
+  if (Quiet())
+    return;
+  Record("SetFireTrigger " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + (aPressedFlag ? " 1" : " 0"));
+}
+
+void SYCO_RecordingGame::SetAimDirection(SYCO_IPlayer* aPlayer, uint16_t aUnitId, const KC_Vector3f& anAimPoint)
+{
+  if (Quiet())
+    return;
+  Record("SetAimDirection " + locPlayer(aPlayer) + " " + std::to_string(aUnitId) + " " + locVector(anAimPoint));
+}
+
 void SYCO_RecordingGame::ScriptEventEnded(SYCO_IPlayer* aPlayer, uint32_t anId)
 {
   if (Quiet())

@@ -117,6 +117,10 @@ public:
   void SendExplicitPoint(SYCO_IPlayer* aPlayer, const KC_Vector3f& aPoint) override;
   void SetDropZone(SYCO_IPlayer* aPlayer, const KC_Vector3f& aPosition) override;
   void SetLandingZone(SYCO_IPlayer* aPlayer, const KC_Vector3f& aPosition) override;
+  // "SetDirectFireMode 3 unit 1", "SetFireTrigger 3 unit 0", "SetAimDirection 3 unit x y z".
+  void SetDirectFireMode(SYCO_IPlayer* aPlayer, uint16_t aUnitId, bool anOnFlag) override;
+  void SetFireTrigger(SYCO_IPlayer* aPlayer, uint16_t aUnitId, bool aPressedFlag) override;
+  void SetAimDirection(SYCO_IPlayer* aPlayer, uint16_t aUnitId, const KC_Vector3f& anAimPoint) override;
   void SetPlayerActive(SYCO_IPlayer* aPlayer, bool anActiveFlag) override;
   void LeaveGame(SYCO_IPlayer* aPlayer) override;
   // "RestartMission", "LoadGame slot name"; both answer from their scripts.

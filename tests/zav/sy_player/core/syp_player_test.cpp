@@ -526,6 +526,9 @@ TEST_F(PlayerTest, TheHudsTangibleUiAsksThePlayersWorldUntilTeardown)
   EXPECT_EQ(locBridges, &SYP_PlayerTangibleUI::FindBridgeLayer);
   SYP_TangibleUI::BridgeLayerTraits locLayer;
   EXPECT_FALSE(locBridges && locBridges(locLayer));
+  // Direct fire runs over the player's own hooks.
+  EXPECT_EQ(locPlayer->GetUIHandler()->GetTangibleUI()->GetDirectFireHooks(),
+            &SYP_PlayerTangibleUI::GetDirectFireHooks());
   // The frame runs the tangible UI over these services.
   EXPECT_EQ(locPlayer->Update(true), 0);
 

@@ -450,3 +450,254 @@ TEST_F(PlayerZoneServicesTest, TheLayBridgeModeTakesTheFirstBridgeLayerOfTheSele
   locSelection->GetSelection().Clear();
   EXPECT_FALSE(SYP_PlayerTangibleUI::FindBridgeLayer(t));
 }
+
+// ---- Direct fire over the player's units, selection, screen fades and game
+
+#include "sy3d_render.h"
+#include "syp_player_matchscreens.h"
+#include "zavp_matchscreenlink.h"
+#include "zavp_shooterclasses.h"
+
+namespace
+{
+  // "gunner": a vehicle with a ballistic gun and the direct-fire component.
+  ZAVP_ClientUnitFixture::Extras locDirectFireTypes()
+  {
+    ZAVP_ClientUnitFixture::Extras e;
+    e.myClasses = std::string(zavptest::ourBallisticShooterClasses) +
+                  "CLASS DirectFireMode_Parasite\n{\n\tTEXT myDFM_Type\n}\n";
+    e.myParasiteNames = "\tMultipleShooter\n\tDirectFireMode_Parasite\n";
+    e.myTypes = "\tUnitType gunner\n\t{\n\t\tmyType GROUND\n\t\tmyUnitCategory VEHICLES\n\t\tmyHealth 80\n"
+                "\t\tmyExperienceLevels\n\t\t{\n\t\t\tExperienceLevel l0\n\t\t\t{\n"
+                "\t\t\t\tmyExperienceLimit 10\n\t\t\t}\n\t\t}\n\t\tmyParasites\n\t\t{\n"
+                "\t\t\tDirectFireMode_Parasite aim\n\t\t\t{\n\t\t\t\tmyDFM_Type DFM_CAM_TYPE_B\n\t\t\t}\n"
+                "\t\t\tMultipleShooter weapons\n\t\t\t{\n\t\t\t\tmyPrimaryShooter\n\t\t\t\t{\n"
+                "\t\t\t\t\tBallisticShooter gun\n\t\t\t\t\t{\n\t\t\t\t\t\tmyAmmoTypes\n\t\t\t\t\t\t{\n"
+                "\t\t\t\t\t\t\tAmmoType shell\n\t\t\t\t\t\t\t{\n\t\t\t\t\t\t\t\tmyMaxRange 200\n"
+                "\t\t\t\t\t\t\t}\n\t\t\t\t\t\t}\n\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n";
+    return e;
+  }
+
+  // The 3D world's fades without a device.
+  class FadeRender : public SY3D_Render
+  {
+  public:
+    FadeRender() { ourInstance = this; }
+    ~FadeRender() override { ourInstance = nullptr; }
+  };
+
+  class PlayerDirectFireTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      ASSERT_TRUE(myKit.IsReady());
+      std::string locOut;
+      ASSERT_TRUE(myProbe.Run("player start", locOut));
+      ASSERT_NE(std::string::npos, locOut.find("player ready")) << locOut;
+      myPlayer = myProbe.GetPlayer();
+      ASSERT_EQ(ZAVP_Root::ourPlayer, myPlayer);
+      ASSERT_EQ(myPlayer->GetPlayerInfo(), myKit.LocalInfo());
+      myKit.LocalInfo()->myObserverFlag = 0;
+      myOldHud = ZAVP_Root::ourUIHandler;
+      ZAVP_Root::ourUIHandler = &myHud;
+      sycotest::WriteFile(myDir.File("tui.velmtype"), "CLASS TuiSetup\n{\n\tTEXT mySkinFile\n}\n");
+      const std::string locDoc = sycotest::CompileText(
+          myDir.Path(), "tui", "INCLUDE tui.velmtype\nTuiSetup myTangibleUI\n{\n\tmySkinFile gui.zek\n}\n");
+      ASSERT_FALSE(locDoc.empty());
+      myDocument.reset(Zek::Create(locDoc.c_str(), false));
+      ASSERT_NE(myDocument, nullptr);
+      myUI.reset(SYP_TangibleUI::Create(nullptr, nullptr, nullptr, nullptr, myDocument->GetMember("myTangibleUI"),
+                                        &myOrderMode, &myQueueFlag, nullptr, nullptr, SYP_TangibleUI::Settings()));
+      ASSERT_NE(myUI, nullptr);
+      ASSERT_EQ(SYP_TangibleUI::GetInstance(), myUI.get());
+      SYP_PlayerTangibleUI::InstallDirectFireHooks(myUI.get());
+      // The units that may take direct fire belong to the mission's neutral
+      // script record.
+      myNeutral = myKit.myMission.GetPlayerInfo(SYCO_MissionInfo::OBSERVER_SLOT);
+      ASSERT_NE(myNeutral, nullptr);
+      myNeutral->myPlayerType = SYCO_PlayerInfo::PLAYER_SCRIPT;
+      myStartedFlag = true;
+    }
+    void TearDown() override
+    {
+      myUI.reset();
+      if (!myStartedFlag)
+        return;
+      if (myPlayer->GetUnitSelection())
+        myPlayer->GetUnitSelection()->GetSelection().Clear();
+      ZAVP_Root::ourUIHandler = myOldHud;
+      std::string locOut;
+      myProbe.Run("player end", locOut);
+    }
+    SYP_Unit* Make(int anId, const char* aType, int aSquad, SYCO_PlayerInfo* anOwner,
+                   int aTeam = ZAVP_ClientUnitFixture::LOCAL_TEAM)
+    {
+      SYP_Unit* u = myKit.MakeIn(myPlayer->GetUnits(), anId, aType, 100.0f + anId, 300.0f, aSquad, anOwner, aTeam);
+      if (u && myPlayer->GetSquads().AddUnit(*u) < 0)
+        return nullptr;
+      return u;
+    }
+    void Select(std::initializer_list<int> someSquads)
+    {
+      SYP_UnitSelection::Selection& s = myPlayer->GetUnitSelection()->GetSelection();
+      s.Clear();
+      for (int q : someSquads)
+        s.Add(myPlayer->GetSquads().FindSquad(q), false);
+    }
+    std::string Slot() const { return std::to_string(int(myPlayer->GetSlot())); }
+
+    ZavTempDir myDir;
+    ZAVP_ClientUnitFixture myKit{locDirectFireTypes()};
+    ZAVP_PlayerProbe myProbe{myKit};
+    SYP_Player* myPlayer = nullptr;
+    SYP_UIHandler myHud;
+    SYP_UIHandler* myOldHud = nullptr;
+    std::unique_ptr<Zek> myDocument;
+    std::unique_ptr<SYP_TangibleUI> myUI;
+    int myOrderMode = 0;
+    bool myQueueFlag = false;
+    SYCO_PlayerInfo* myNeutral = nullptr;
+    bool myStartedFlag = false;
+  };
+}
+
+TEST_F(PlayerDirectFireTest, OnlyALoneArmedNeutralUnitOfTheLocalTeamMayTakeDirectFire)
+{
+  ASSERT_NE(myPlayer->GetUnitSelection(), nullptr);
+  // Squad 21: the gunner that may; the others break one rule each.
+  ASSERT_NE(Make(40, "gunner", 21, myNeutral), nullptr);
+  ASSERT_NE(Make(41, "gunner", 22, myKit.LocalInfo()), nullptr);
+  ASSERT_NE(Make(42, "gunner", 23, myNeutral, 2), nullptr);
+  ASSERT_NE(Make(43, "rifleman", 24, myNeutral), nullptr);
+  ASSERT_NE(Make(44, "gunner", 25, myNeutral), nullptr);
+  ASSERT_NE(Make(45, "gunner", 25, myNeutral), nullptr);
+  ASSERT_EQ(myPlayer->GetSquads().FindSquad(25)->Count(), 2);
+  struct Case
+  {
+    const char* myWhat;
+    std::vector<int> mySquads;
+    int myOwnerKind;
+    bool myObserverFlag;
+    bool myExpected;
+  };
+  const Case locCases[] = {
+      {"the lone neutral gunner", {21}, SYCO_PlayerInfo::PLAYER_SCRIPT, false, true},
+      {"nothing selected", {}, SYCO_PlayerInfo::PLAYER_SCRIPT, false, false},
+      {"two squads", {21, 23}, SYCO_PlayerInfo::PLAYER_SCRIPT, false, false},
+      {"owned by the local player", {22}, SYCO_PlayerInfo::PLAYER_SCRIPT, false, false},
+      {"of the other team", {23}, SYCO_PlayerInfo::PLAYER_SCRIPT, false, false},
+      {"without a weapon", {24}, SYCO_PlayerInfo::PLAYER_SCRIPT, false, false},
+      {"a squad of two", {25}, SYCO_PlayerInfo::PLAYER_SCRIPT, false, false},
+      {"a neutral record that is no script", {21}, SYCO_PlayerInfo::PLAYER_AI, false, false},
+      {"an observer", {21}, SYCO_PlayerInfo::PLAYER_SCRIPT, true, false},
+  };
+  for (const Case& c : locCases)
+  {
+    Select({});
+    for (int q : c.mySquads)
+      myPlayer->GetUnitSelection()->GetSelection().Add(myPlayer->GetSquads().FindSquad(q), false);
+    myNeutral->myPlayerType = c.myOwnerKind;
+    myKit.LocalInfo()->myObserverFlag = c.myObserverFlag ? 1 : 0;
+    EXPECT_EQ(myUI->CanEnterDirectFireMode(), c.myExpected) << c.myWhat;
+    // Not allowed: no fade, no timer.
+    EXPECT_EQ(myUI->RequestDirectFireMode(1), c.myExpected) << c.myWhat;
+    myUI->AdvanceDirectFireTimer(1.0f);
+  }
+}
+
+TEST_F(PlayerDirectFireTest, ARequestFadesThenAsksTheGameAndTheTriggerAndAimGoToTheGame)
+{
+  FadeRender locRender;
+  SYP_Unit* u = Make(40, "gunner", 21, myNeutral);
+  ASSERT_NE(u, nullptr);
+  Select({21});
+  myKit.myGame.ClearCalls();
+
+  // A black fade (entry 1337) over 0.2 s; the game is not asked yet.
+  ASSERT_TRUE(myUI->RequestDirectFireMode(1));
+  ASSERT_EQ(locRender.GetNumFades(), 1);
+  EXPECT_EQ(locRender.GetFade(0).myId, 1337);
+  EXPECT_EQ(locRender.GetFade(0).myColor, 0u);
+  EXPECT_FLOAT_EQ(locRender.GetFade(0).myFadeInTime, 0.2f);
+  EXPECT_EQ(locRender.GetFade(0).myState, 1);
+  myUI->AdvanceDirectFireTimer(0.1f);
+  EXPECT_TRUE(myKit.myGame.Calls().empty());
+  // At 0.2 s the screen fades back over 0.2 s and the game is asked to put
+  // the first unit of the first selected squad into direct fire.
+  myUI->AdvanceDirectFireTimer(0.1f);
+  EXPECT_EQ(locRender.GetFade(0).myState, 2);
+  EXPECT_FLOAT_EQ(locRender.GetFade(0).myFadeOutTime, 0.2f);
+  EXPECT_EQ(myKit.myGame.Calls(), std::vector<std::string>{"SetDirectFireMode " + Slot() + " 40 1"});
+  EXPECT_EQ(myUI->GetDirectFireState(), 0);
+  EXPECT_FALSE(u->GetDirectControlFlag());
+
+  // Another player's start marks the unit but leaves the local mode off; the
+  // local player's turns it on.
+  myUI->OnDirectFireStarted(myPlayer->GetSlot() + 1);
+  EXPECT_EQ(myUI->GetDirectFireState(), 0);
+  EXPECT_TRUE(u->GetDirectControlFlag());
+  myUI->OnDirectFireStarted(myPlayer->GetSlot());
+  EXPECT_EQ(myUI->GetDirectFireState(), 1);
+  EXPECT_EQ(myUI->GetDirectFireUnit(), 40);
+
+  // A left press pulls the trigger, holding sends nothing more (no camera
+  // aim without a camera), the release lets go.
+  myKit.myGame.ClearCalls();
+  SYP_TangibleUI::DirectControlInput locPress, locHeld, locUp;
+  locPress.myLeftPressFlag = locPress.myLeftHeldFlag = true;
+  locHeld.myLeftHeldFlag = true;
+  myUI->RunDirectControl(locPress);
+  EXPECT_TRUE(myUI->IsBusy());
+  myUI->RunDirectControl(locHeld);
+  myUI->RunDirectControl(locUp);
+  myUI->RunDirectControl(locUp);
+  EXPECT_EQ(myKit.myGame.Calls(),
+            (std::vector<std::string>{"SetFireTrigger " + Slot() + " 40 1", "SetFireTrigger " + Slot() + " 40 0"}));
+  // An aim point goes to the game for the local player and the unit.
+  myKit.myGame.ClearCalls();
+  SYP_PlayerTangibleUI::GetDirectFireHooks().SetAimDirection(40, KC_Vector3f(310.0f, 4.5f, -20.0f));
+  EXPECT_EQ(myKit.myGame.Calls(), std::vector<std::string>{"SetAimDirection " + Slot() + " 40 310 4.5 -20"});
+
+  // Leaving: the fade again, then the game is asked to let the unit go; the
+  // mode stays on until the game answers.
+  myKit.myGame.ClearCalls();
+  ASSERT_TRUE(myUI->RequestDirectFireMode(0));
+  EXPECT_EQ(locRender.GetFade(0).myState, 1);
+  myUI->AdvanceDirectFireTimer(0.2f);
+  EXPECT_EQ(myKit.myGame.Calls(), std::vector<std::string>{"SetDirectFireMode " + Slot() + " 40 0"});
+  EXPECT_FALSE(myUI->IsBusy());
+  EXPECT_EQ(myUI->GetDirectFireState(), 1);
+  // The unit's own flag going off ends the mode in the next frame.
+  u->SetDirectControl(false);
+  myUI->RunDirectControl(locUp);
+  EXPECT_EQ(myUI->GetDirectFireState(), 0);
+}
+
+TEST_F(PlayerDirectFireTest, TheMatchScreensAndTheMatchModeReachTheDirectFire)
+{
+  FadeRender locRender;
+  ASSERT_NE(Make(40, "gunner", 21, myNeutral), nullptr);
+  Select({21});
+  ZAVP_MatchScreenLink& locLink = ZAVP_MatchScreenLink::ourDefault;
+  EXPECT_FALSE(locLink.IsDirectFireMode());
+  // The screens' request starts the fade; off again while off does nothing.
+  locLink.SetDirectFireRequest(false);
+  EXPECT_EQ(locRender.GetNumFades(), 0);
+  locLink.SetDirectFireRequest(true);
+  EXPECT_EQ(locRender.GetNumFades(), 1);
+  EXPECT_TRUE(myUI->GetDirectFireTimer().myRunningFlag);
+  myUI->AdvanceDirectFireTimer(0.2f);
+  myUI->OnDirectFireStarted(myPlayer->GetSlot());
+  EXPECT_TRUE(locLink.IsDirectFireMode());
+  // The match mode's end of direct fire asks the game at once, without a fade.
+  myKit.myGame.ClearCalls();
+  SYP_MatchScreenRequest(SYP_Player::REQUEST_LEAVE_DIRECT_FIRE, 0, 0.0f);
+  EXPECT_EQ(myKit.myGame.Calls(), std::vector<std::string>{"SetDirectFireMode " + Slot() + " 40 0"});
+  EXPECT_FALSE(myUI->GetDirectFireTimer().myRunningFlag);
+  // While off it asks nothing.
+  myUI->ClearDirectFireState();
+  myKit.myGame.ClearCalls();
+  SYP_MatchScreenRequest(SYP_Player::REQUEST_LEAVE_DIRECT_FIRE, 0, 0.0f);
+  EXPECT_TRUE(myKit.myGame.Calls().empty());
+}
