@@ -18,6 +18,9 @@
 #include "zar_unitrelation.h"
 #include "zavg_agentcontainer.h"
 #include "zavg_subgroup.h"
+#include "zavo_edgetriangle.h"
+#include "zavo_navmeshmanager.h"
+#include "zavo_triangle_container.h"
 #include "syco_isfinite.h"
 
 #include <algorithm>
@@ -312,6 +315,75 @@ bool ZAVG_AgentShooterTarget::IsValid(bool aSkipFlag)
   return locHost->IsDirectFireMode() || myShooter->HasLineOfFire(locAgent->GetPosition());
 }
 
+namespace
+{
+  // The point of the triangle nearest to aPoint (x-z).
+  KC_Vector2f ClosestOnTriangle(const KC_Vector2f& aPoint, const KC_Vector2f someCorners[3])
+  {
+    auto locSide = [](const KC_Vector2f& a, const KC_Vector2f& b, const KC_Vector2f& p) {
+      return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+    };
+    const float d0 = locSide(someCorners[0], someCorners[1], aPoint);
+    const float d1 = locSide(someCorners[1], someCorners[2], aPoint);
+    const float d2 = locSide(someCorners[2], someCorners[0], aPoint);
+    if ((d0 >= 0.0f && d1 >= 0.0f && d2 >= 0.0f) || (d0 <= 0.0f && d1 <= 0.0f && d2 <= 0.0f))
+      return aPoint;
+    KC_Vector2f locBest = someCorners[0];
+    float locBestDistance = -1.0f;
+    for (int i = 0; i < 3; ++i)
+    {
+      const KC_Vector2f& a = someCorners[i];
+      const KC_Vector2f& b = someCorners[(i + 1) % 3];
+      const float ex = b.x - a.x, ez = b.y - a.y;
+      const float locLength = ex * ex + ez * ez;
+      float t = locLength > 0.0f ? ((aPoint.x - a.x) * ex + (aPoint.y - a.y) * ez) / locLength : 0.0f;
+      t = std::min(1.0f, std::max(0.0f, t));
+      const KC_Vector2f q(a.x + t * ex, a.y + t * ez);
+      const float locDistance = (q.x - aPoint.x) * (q.x - aPoint.x) + (q.y - aPoint.y) * (q.y - aPoint.y);
+      if (locBestDistance < 0.0f || locDistance < locBestDistance)
+      {
+        locBest = q;
+        locBestDistance = locDistance;
+      }
+    }
+    return locBest;
+  }
+
+  // An agent's aim point at ground level, moved onto the mover's mesh (the
+  // nearest point of its nearest triangle) when it lies off it.
+  KC_Vector3f GoalOnMesh(const ZAVG_Agent& anAgent, const ZAR_Mover& aMover)
+  {
+    KC_Vector3f locGoal;
+    anAgent.GetAimPoint(locGoal);
+    locGoal.y = 0.0f;
+    if (aMover.IsPassable(locGoal))
+      return locGoal;
+    ZAVO_NavMeshManager* locMeshes = ZAVO_NavMeshManager::GetInstance();
+    const int locPathType = aMover.GetPathType();
+    ZAVO_Triangle_Container* locMesh = locMeshes && locPathType >= 0 && locPathType < locMeshes->GetNumPathTypes()
+                                         ? locMeshes->GetWalkableMesh(locPathType)
+                                         : nullptr;
+    const KC_Vector2f locPlane(locGoal.x, locGoal.z);
+    ZAVO_EdgeTriangle* locTriangle = locMesh ? locMesh->GetClosestTriangle(locPlane) : nullptr;
+    if (!locTriangle)
+      return locGoal;
+    KC_Vector2f locCorners[3];
+    locTriangle->GetTriangleVertices(locCorners);
+    KC_Vector2f locOn = ClosestOnTriangle(locPlane, locCorners);
+    // The nearest point lies on the triangle's rim, which the mesh's own
+    // point test may count as outside: a twentieth of a unit inwards.
+    const KC_Vector2f locCentre((locCorners[0].x + locCorners[1].x + locCorners[2].x) / 3.0f,
+                                (locCorners[0].y + locCorners[1].y + locCorners[2].y) / 3.0f);
+    const float locToCentre = std::hypot(locCentre.x - locOn.x, locCentre.y - locOn.y);
+    if (locToCentre > 0.0f)
+    {
+      const float f = std::min(0.05f, locToCentre) / locToCentre;
+      locOn = KC_Vector2f(locOn.x + (locCentre.x - locOn.x) * f, locOn.y + (locCentre.y - locOn.y) * f);
+    }
+    return KC_Vector3f(locOn.x, 0.0f, locOn.y);
+  }
+}
+
 void ZAVG_AgentShooterTarget::FollowTarget()
 {
   ZAR_Unit* locMover = GetMovingUnit();
@@ -324,8 +396,7 @@ void ZAVG_AgentShooterTarget::FollowTarget()
   const ZAVG_Agent* locAgent = Agent();
   if (locNow < myTimeToNextOutOfRangeCheck || !locMover || !locAgent)
     return;
-  KC_Vector3f locGoal = locAgent->GetPosition();
-  locGoal.y = 0.0f;
+  const KC_Vector3f locGoal = GoalOnMesh(*locAgent, *locMover->GetMover());
   ZAR_Unit* locHost = myShooter->GetHost();
   const float d = DistanceXZ(locHost->GetPosition(), locGoal);
   const float R = myShooter->GetHostMinRange();

@@ -7,6 +7,7 @@
 #include "zar_shooter.h"
 
 #include "kf_file.h"
+#include "navmesh_maps.h"
 #include "ki_time.h"
 #include "syco_persistencemanager.h"
 #include "km_angleutils.h"
@@ -16,6 +17,7 @@
 #include "syco_testsupport.h"
 #include "zar_movementhandler.h"
 #include "zar_mover.h"
+#include "zar_unitmovertarget.h"
 #include "zar_multipleshooter.h"
 #include "zar_projectilecontainer.h"
 #include "zavg_agentcontainer.h"
@@ -2017,4 +2019,38 @@ TEST_F(ZarShooterTest, AShotGivesAStealthyUnitAwayForItsFallOffTime)
   RunUntil(s, 0.6f);
   ASSERT_EQ(Shots(), 2);
   EXPECT_NEAR(locHost->GetStealthComponent()->GetFiringPenaltyEndTime(), 4.55f, 1e-4f);
+}
+
+TEST_F(ZarShooterTest, AnAgentOffTheMoversMeshIsFollowedToTheNearestPointOfTheMesh)
+{
+  // A block of the vehicles' path type over x 980..1020, z 280..320; a
+  // building stands in its middle, out of the weapon's range of 100.
+  const std::vector<ZAVAI_ObstacleBox> locBoxes[3] = {{navtest::MakeBox(1400.0f, 1400.0f, 10.0f, 10.0f, 0.0f)},
+                                                      {navtest::MakeBox(1000.0f, 300.0f, 20.0f, 20.0f, 0.0f)},
+                                                      {navtest::MakeBox(1400.0f, 1400.0f, 10.0f, 10.0f, 0.0f)}};
+  ASSERT_TRUE(myHarness->BuildNavigation(locBoxes));
+  ZAVG_AgentContainer locAgents(myHarness->myUnits.get(), KC_Vector2f(0.0f, 0.0f), KC_Vector2f(1536.0f, 1536.0f),
+                                32);
+  myHarness->myGame->SetAgents(&locAgents);
+  TestBuilding locBuilding(KC_Vector3f(1000.0f, 0.0f, 300.0f));
+  ASSERT_TRUE(locAgents.AddAgent(&locBuilding, 600));
+  ZAR_Unit* locHost = Unit("tank", 0, 1000.0f, 100.0f);
+  ASSERT_TRUE(locHost && locHost->GetMover());
+  ASSERT_FALSE(locHost->GetMover()->IsPassable(locBuilding.GetPosition()));
+  ZAR_Shooter* s = StraightOn(locHost, Straight("\tmyCanMoveAndFireFlag 1\n"));
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(s->SetTarget((uint16_t)600, true, false, false, nullptr));
+  s->ParasiteUpdate();
+  // The mover drives to where the mesh comes nearest the building: one of
+  // the block's sides, 20 from its middle (and the mesh's margin at most 3
+  // more); the building's own point is off the mesh and refused.
+  ASSERT_TRUE(locHost->GetMover()->IsMoving());
+  ASSERT_NE(locHost->GetMover()->GetTarget(), nullptr);
+  const KC_Vector3f g = locHost->GetMover()->GetTarget()->GetPosition();
+  EXPECT_TRUE(locHost->GetMover()->IsPassable(KC_Vector3f(g.x, 0.0f, g.z)));
+  const float locFromMiddle = std::max(std::fabs(g.x - 1000.0f), std::fabs(g.z - 300.0f));
+  EXPECT_GE(locFromMiddle, 19.9f);
+  EXPECT_LE(locFromMiddle, 23.0f);
+  s->StopAttack(true);
+  myHarness->myGame->SetAgents(nullptr);
 }
