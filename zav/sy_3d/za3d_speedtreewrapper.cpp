@@ -450,13 +450,6 @@ float ZA3D_SpeedTreeObject::GetTopShadowValue(bool aRawFlag) const
   return locMin + (1.0f - locMin) * locValue;
 }
 
-void ZA3D_SpeedTreeObject::MarkVisible()
-{
-  myVisibleFlag = 1;
-  if (!myInstanceFlag && myTemplateData)
-    myTemplateData->myLeavesRockedFlag = false;
-}
-
 bool ZA3D_SpeedTreeObject::HasEffectRep(int aKindMask) const
 {
   if (!myEffectReps)

@@ -172,13 +172,16 @@ struct ZA3D_SpeedTreeViewTest
 {
   static bool IsSphereInView(const KC_Vector4f* somePlanes, int aNumPlanes, const KC_Vector3f& aCentre, float aRadius)
   {
+    // Every plane is tested: which of a forest's trees are in view follows
+    // no pattern a branch could learn, and the tests cost less than a
+    // mispredicted early exit.
+    bool locInside = true;
     for (int i = 0; i < aNumPlanes; ++i)
     {
       const KC_Vector4f& p = somePlanes[i];
-      if (p.x * aCentre.x + p.y * aCentre.y + p.z * aCentre.z + p.w < -aRadius)
-        return false;
+      locInside &= !(p.x * aCentre.x + p.y * aCentre.y + p.z * aCentre.z + p.w < -aRadius);
     }
-    return true;
+    return locInside;
   }
 };
 
@@ -714,3 +717,46 @@ private:
   SY3D_Rep* SpawnEffect(const char* aName, const KC_Vector3f& aPosition, const KC_Vector3f& aDirection,
                         float aFadeTime, int aSlot);
 };
+
+// The forest's update calls these for every tree in every frame.
+
+inline void ZA3D_SpeedTreeObject::MarkVisible()
+{
+  myVisibleFlag = 1;
+  if (!myInstanceFlag && myTemplateData)
+    myTemplateData->myLeavesRockedFlag = false;
+}
+
+inline bool ZA3D_SpeedTreeObject::UpdateVisibility(const KC_Vector4f* somePlanes, int aNumPlanes)
+{
+  if (!myVisibleFlag || !myRenderEnabledFlag || !myWorldCell || !myWorldCell->myVisibleFlag)
+    return false;
+  if (myLod == 0.0f)
+    return true;
+  myVisibleFlag = IsInView(somePlanes, aNumPlanes) ? 1 : 0;
+  return myVisibleFlag != 0;
+}
+
+inline bool ZA3D_SpeedTreeObject::IsInView(const KC_Vector4f* somePlanes, int aNumPlanes) const
+{
+  const ZA3D_SpeedTreeShared& locShared = ZA3D_SpeedTreeShared::Get();
+  if (!locShared.myCurrentViewFlag || !myTemplateData)
+    return false;
+  // The bounding sphere's centre in the world: myTransform applied to the
+  // scaled centre, as KC_Matrix44::TransformPoint does it, kept while the
+  // scale and the transform stay.
+  if (!(myViewScale == myScale))
+  {
+    const KC_Vector3f& c = myTemplateData->myCentre;
+    const float x = c.x * myScale, y = c.y * myScale, z = c.z * myScale;
+    const KC_Matrix44& m = myTransform;
+    myViewCentre.Set(x * m(0, 0) + y * m(1, 0) + z * m(2, 0) + m(3, 0), x * m(0, 1) + y * m(1, 1) + z * m(2, 1) + m(3, 1),
+                     x * m(0, 2) + y * m(1, 2) + z * m(2, 2) + m(3, 2));
+    myViewScale = myScale;
+  }
+  const KC_Vector3f& locCentre = myViewCentre;
+  const float r = myTemplateData->myRadius;
+  if (somePlanes)
+    return ZA3D_SpeedTreeViewTest::IsSphereInView(somePlanes, aNumPlanes, locCentre, r);
+  return !locShared.myHost || locShared.myHost->IsSphereInView(locCentre, r);
+}
