@@ -345,8 +345,10 @@ namespace
   constexpr int locPrefetchDistance = 32;
 
   // The cache lines of a tree that its update will read: the first one of
-  // every tree, and for a tree that was in view in the last frame (and so
-  // most likely is again) its placement and transforms.
+  // every tree, for a tree that was in view in the last frame (and so most
+  // likely is again) its placement, and for one that also drew its 3D
+  // geometry the transforms its wind bend reads. A standing tree shown as a
+  // billboard leaves its transforms as they are.
   void locPrefetchTree(const ZA3D_SpeedTreeObject* aTree, uint32_t aLastFlags)
   {
     if (!aTree)
@@ -355,6 +357,8 @@ namespace
     if (!(aLastFlags & ZA3D_TREEFRAME_DRAW_BILLBOARD))
       return;
     __builtin_prefetch(&aTree->mySpeedTree);
+    if (!(aLastFlags & ZA3D_TREEFRAME_DRAW_3D))
+      return;
     __builtin_prefetch(&aTree->myTransform);
     __builtin_prefetch(&aTree->myAnimatedTransform);
   }

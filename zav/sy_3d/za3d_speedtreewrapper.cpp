@@ -371,6 +371,7 @@ void ZA3D_SpeedTreeObject::SetPosition(float anX, float aY, float aZ, const floa
   if (mySpeedTree)
     mySpeedTree->SetTreePosition(anX, aY, aZ);
   myTransformDirtyFlag = true;
+  myAnimatedIsPlainProductFlag = false;
   myViewScale = std::numeric_limits<float>::quiet_NaN();
 }
 

@@ -683,6 +683,10 @@ public:
   bool myInstanceFlag = false;
   bool myRenderEnabledFlag = true;
   bool myTransformDirtyFlag = false;
+  // myAnimatedTransform holds KC_Matrix44::Identity() * myTransform, written
+  // by an animation step that turned nothing, and myTransform has not
+  // changed since: the next such step has nothing to write.
+  bool myAnimatedIsPlainProductFlag = false;
   int myForestIndex = 0;
   TK_Tree* mySpeedTree = nullptr;
   ZA3D_SpeedTreeFallRotation* myFallRotation = nullptr;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace za3dtest;
 
@@ -454,6 +455,78 @@ TEST_F(SpeedTreeLod, AFallenTreeStaysDownAfterTheFall)
     myMaster->UpdateTransform(0);
     EXPECT_NEAR(locLean(*myMaster), 0.0f, 1e-4f);
   }
+}
+
+namespace
+{
+  // The identity times aMatrix, each sum started at +0 and taken in order,
+  // as a row-vector product rounds it (a -0 entry comes out +0).
+  KC_Matrix44 locIdentityProduct(const KC_Matrix44& aMatrix)
+  {
+    KC_Matrix44 locResult;
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c)
+      {
+        float locSum = 0.0f;
+        for (int k = 0; k < 4; ++k)
+          locSum += (r == k ? 1.0f : 0.0f) * aMatrix(k, c);
+        locResult(r, c) = locSum;
+      }
+    return locResult;
+  }
+
+  bool locSameBits(const KC_Matrix44& a, const KC_Matrix44& b)
+  {
+    return std::memcmp(&a, &b, sizeof(KC_Matrix44)) == 0;
+  }
+}
+
+TEST_F(SpeedTreeLod, AStandingPushableTreeShowsItsBaseTransformEveryFrame)
+{
+  // Frame after frame, after a move, after a squash and after a still pose,
+  // the animated transform of a tree that nothing turns is the product of
+  // the identity and its base transform, bit for bit.
+  ZA3D_SpeedTreeShared& locShared = ZA3D_SpeedTreeShared::Get();
+  const float locNoTurn = 0.0f, locTurn = 0.5f;
+  // Heading 0 gives the base transform a -0 entry.
+  myMaster->SetPosition(4.0f, 1.0f, -2.0f, &locNoTurn);
+  ASSERT_TRUE(std::signbit(myMaster->myTransform(0, 2)));
+  myMaster->myFlags = ZA3D_TREEFLAG_PUSHABLE;
+  for (int locFrame = 0; locFrame < 3; ++locFrame)
+  {
+    myMaster->UpdateTransform(0);
+    EXPECT_TRUE(locSameBits(myMaster->myAnimatedTransform, locIdentityProduct(myMaster->myTransform))) << locFrame;
+    EXPECT_FALSE(std::signbit(myMaster->myAnimatedTransform(0, 2))) << locFrame;
+  }
+  myMaster->SetPosition(10.0f, 2.0f, 3.0f, &locTurn);
+  myMaster->UpdateTransform(0);
+  EXPECT_TRUE(locSameBits(myMaster->myAnimatedTransform, locIdentityProduct(myMaster->myTransform)));
+  EXPECT_FLOAT_EQ(myMaster->myAnimatedTransform(3, 0), 10.0f);
+
+  // A squash turns the matrix for its frame; the next plain frame shows the
+  // base transform again.
+  FakeSource locSource;
+  locSource.myPosition.Set(11.0f, 2.0f, 3.0f);
+  locSource.mySquash = 0.3f;
+  locShared.myDefaultCell.myPushSources.Add(&locSource);
+  myMaster->myFlags = ZA3D_TREEFLAG_SQUASHABLE;
+  myMaster->UpdateTransform(ZA3D_TREEFRAME_NEAR);
+  EXPECT_FLOAT_EQ(myMaster->mySquash, 0.3f);
+  EXPECT_FALSE(locSameBits(myMaster->myAnimatedTransform, locIdentityProduct(myMaster->myTransform)));
+  locShared.myDefaultCell.myPushSources.RemoveAll();
+  myMaster->myFlags = ZA3D_TREEFLAG_PUSHABLE;
+  myMaster->UpdateTransform(0);
+  EXPECT_TRUE(locSameBits(myMaster->myAnimatedTransform, locIdentityProduct(myMaster->myTransform)));
+
+  // The still pose copies the base transform; the plain frame after it
+  // shows the product again.
+  myMaster->SetPosition(-1.0f, 0.0f, 5.0f, &locNoTurn);
+  locShared.myEditorRenderMode = ZA3D_TREERENDER_STATIC_POSE;
+  myMaster->UpdateTransform(0);
+  EXPECT_TRUE(locSameBits(myMaster->myAnimatedTransform, myMaster->myTransform));
+  locShared.myEditorRenderMode = 0;
+  myMaster->UpdateTransform(0);
+  EXPECT_TRUE(locSameBits(myMaster->myAnimatedTransform, locIdentityProduct(myMaster->myTransform)));
 }
 
 TEST_F(SpeedTreeLod, BlastsSquashAndPushOver)
