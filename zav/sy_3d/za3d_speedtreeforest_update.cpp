@@ -389,18 +389,32 @@ void ZA3D_SpeedTreeForest::Update()
   const bool locOwnViewTest = locTrees && ZA3D_SpeedTreeShared::Get().myHost == locTrees;
   const KC_Vector4f* locPlanes = locOwnViewTest ? locTrees->myFrameInput.myPlanes : nullptr;
   const int locNumPlanes = locOwnViewTest ? locTrees->myFrameInput.myNumPlanes : 0;
+  // The frame's planes laid out for testing four at a time (more than the
+  // layout holds are tested one by one).
+  ZA3D_SpeedTreeViewPlanes locLanes;
+  const bool locLaneTest = locPlanes && locLanes.Set(locPlanes, locNumPlanes);
   const bool locStaggered = !ZA3D_SpeedTree::ourNoUpdateLimit && locTrees && locTrees->myCameraStill;
   ZA3D_SpeedTreeObject* locMaster = nullptr;
-  for (int i = 0; i < locCount; ++i)
+  // The lists stay index-aligned and are not resized while the trees update
+  // (what a tree sets off is queued until the update is over), so they are
+  // walked as plain arrays.
+  KC_ASSERT(myTreeFlags.Count() == locCount && myTreeAlphas.Count() == locCount);
+  const int locWalked = locCount < myTreeFlags.Count() && locCount < myTreeAlphas.Count()
+                          ? locCount
+                          : (myTreeFlags.Count() < myTreeAlphas.Count() ? myTreeFlags.Count() : myTreeAlphas.Count());
+  ZA3D_SpeedTreeObject* const* locTreeList = myTrees.GetBuffer();
+  uint32_t* locFlagList = myTreeFlags.GetBuffer();
+  uint32_t* locAlphaList = myTreeAlphas.GetBuffer();
+  for (int i = 0; i < locWalked; ++i)
   {
     // The trees lie apart on the heap: the ones a few places ahead are
     // fetched while this one is worked on.
-    if (i + locPrefetchDistance < locCount)
-      locPrefetchTree(myTrees[i + locPrefetchDistance], myTreeFlags[i + locPrefetchDistance]);
-    ZA3D_SpeedTreeObject* locTree = myTrees[i];
+    if (i + locPrefetchDistance < locWalked)
+      locPrefetchTree(locTreeList[i + locPrefetchDistance], locFlagList[i + locPrefetchDistance]);
+    ZA3D_SpeedTreeObject* locTree = locTreeList[i];
     if (!locTree)
       continue;
-    uint32_t& f = myTreeFlags[i];
+    uint32_t& f = locFlagList[i];
     const bool locFull = !locStaggered || !(f & ZA3D_TREEFRAME_INSTANCE) || (f & ZA3D_TREEFRAME_DRAW_3D) ||
                          (n - uint32_t(i)) % 5u == 0;
     if (!(f & ZA3D_TREEFRAME_INSTANCE))
@@ -415,7 +429,8 @@ void ZA3D_SpeedTreeForest::Update()
     if (locTrees)
       locTrees->myUpdatingTree = locTree;
     locTree->MarkVisible();
-    const bool locVisible = locTree->UpdateVisibility(locPlanes, locNumPlanes);
+    const bool locVisible =
+      locLaneTest ? locTree->UpdateVisibility(locLanes) : locTree->UpdateVisibility(locPlanes, locNumPlanes);
     if (locVisible || !locTree->myInstanceFlag)
       locTree->UpdateLod();
     if (locTree->myLod > 0.0f)
@@ -432,7 +447,7 @@ void ZA3D_SpeedTreeForest::Update()
       if (f & ZA3D_TREEFRAME_DRAW_3D)
         locTree->UpdateWind();
       const uint32_t locAlpha = uint32_t(int(locTree->ComputeBillboardFade() * 255.0f)) & 0xFFu;
-      myTreeAlphas[i] = (myTreeAlphas[i] & 0x00FFFFFFu) | (locAlpha << 24);
+      locAlphaList[i] = (locAlphaList[i] & 0x00FFFFFFu) | (locAlpha << 24);
     }
     if (locTree->myFade == 0.0f)
       f |= ZA3D_TREEFRAME_FADED_OUT;
