@@ -362,6 +362,16 @@ namespace
     __builtin_prefetch(&aTree->myTransform);
     __builtin_prefetch(&aTree->myAnimatedTransform);
   }
+
+  // Starts reading the second cache line of the next tree when it was in
+  // view in the last frame: a load, which the processor carries out while
+  // this tree is tested, where the prefetch above often comes too late or
+  // not at all. The value read is not used.
+  inline void locStartReading(const ZA3D_SpeedTreeObject* aTree, uint32_t aLastFlags)
+  {
+    if (aTree && (aLastFlags & ZA3D_TREEFRAME_DRAW_BILLBOARD))
+      (void)*static_cast<TK_Tree* const volatile*>(&aTree->mySpeedTree);
+  }
 }
 
 void ZA3D_SpeedTreeForest::Update()
@@ -411,6 +421,8 @@ void ZA3D_SpeedTreeForest::Update()
     // fetched while this one is worked on.
     if (i + locPrefetchDistance < locWalked)
       locPrefetchTree(locTreeList[i + locPrefetchDistance], locFlagList[i + locPrefetchDistance]);
+    if (i + 1 < locWalked)
+      locStartReading(locTreeList[i + 1], locFlagList[i + 1]);
     ZA3D_SpeedTreeObject* locTree = locTreeList[i];
     if (!locTree)
       continue;
