@@ -13,6 +13,7 @@
 #include "sy3d_render.h"
 #include "tk_tree.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <cmath>
@@ -409,9 +410,7 @@ void ZA3D_SpeedTreeForest::Update()
   // (what a tree sets off is queued until the update is over), so they are
   // walked as plain arrays.
   KC_ASSERT(myTreeFlags.Count() == locCount && myTreeAlphas.Count() == locCount);
-  const int locWalked = locCount < myTreeFlags.Count() && locCount < myTreeAlphas.Count()
-                          ? locCount
-                          : (myTreeFlags.Count() < myTreeAlphas.Count() ? myTreeFlags.Count() : myTreeAlphas.Count());
+  const int locWalked = std::min({locCount, myTreeFlags.Count(), myTreeAlphas.Count()});
   ZA3D_SpeedTreeObject* const* locTreeList = myTrees.GetBuffer();
   uint32_t* locFlagList = myTreeFlags.GetBuffer();
   uint32_t* locAlphaList = myTreeAlphas.GetBuffer();
