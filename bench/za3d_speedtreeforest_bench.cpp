@@ -2,7 +2,10 @@
 // over a 1536-unit square) seen by a camera whose four side planes take in a
 // quarter of the map, beside a plain loop of the same sphere tests over the
 // same trees' centres and radii. The camera moves every frame, so no tree
-// is left to the staggered update.
+// is left to the staggered update. Before the timing, the forest's
+// visible bits are checked against the plain loop's after a frame, tree by
+// tree; the arms run interleaved.
+#include "interleaved_main.h"
 #include "kc_vector3f.h"
 #include "kc_vector4f.h"
 #include "ki_time.h"
@@ -11,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -91,44 +95,99 @@ namespace
     static Scene locInstance;
     return locInstance;
   }
+
+  // Bit 0x02 (in view) of every tree's frame flags, as the forest keeps them.
+  void PlainSphereTests(const Scene& aScene, const ZA3D_SpeedTree::FrameInput& anInput, std::vector<uint32_t>& someFlags)
+  {
+    for (size_t i = 0; i < aScene.mySpheres.size(); ++i)
+    {
+      const KC_Vector4f& c = aScene.mySpheres[i];
+      bool locIn = true;
+      for (int p = 0; p < anInput.myNumPlanes && locIn; ++p)
+        locIn = anInput.myPlanes[p].x * c.x + anInput.myPlanes[p].y * c.y + anInput.myPlanes[p].z * c.z +
+                  anInput.myPlanes[p].w >= -c.w;
+      someFlags[i] = (someFlags[i] & ~2u) | (locIn ? 2u : 0u);
+    }
+  }
+
+  void ForestFrame(float& anX)
+  {
+    ZA3D_SpeedTree& t = *ZA3D_SpeedTree::GetInstance();
+    KI_Time::ourCurrentTime += 0.033f;
+    ++KI_Time::ourFrameCounter;
+    anX = anX > 700.0f ? 0.0f : anX + 30.0f;
+    t.myFrameInput.myCameraPosition = KC_Vector3f(anX, 60.0f, 0.0f);
+    t.UpdateVisibleTrees();
+    t.UpdateForests();
+  }
+
+  // After a frame of the forest, its in-view bits beside the plain loop's.
+  bool SameVisibleTrees()
+  {
+    static const bool ourSame = []
+    {
+      Scene& s = locScene();
+      float locX = 0.0f;
+      ForestFrame(locX);
+      std::vector<uint32_t> locFlags(s.mySpheres.size());
+      PlainSphereTests(s, ZA3D_SpeedTree::GetInstance()->myFrameInput, locFlags);
+      const ZA3D_SpeedTreeForest& f = *ZA3D_SpeedTree::GetInstance()->myForests[0];
+      for (size_t i = 0; i < locFlags.size(); ++i)
+        if ((f.myTreeFlags[int(i)] & 2u) != locFlags[i])
+        {
+          fprintf(stderr, "tree %zu: the forest and the plain loop disagree on its view test\n", i);
+          return false;
+        }
+      return true;
+    }();
+    return ourSame;
+  }
+
+  double Fastest(const std::vector<double>& someTimes)
+  {
+    return someTimes.empty() ? 0.0 : *std::min_element(someTimes.begin(), someTimes.end());
+  }
 }
 
 static void BM_ForestUpdate(benchmark::State& aState)
 {
   Scene& s = locScene();
+  if (!SameVisibleTrees())
+  {
+    aState.SkipWithError("the forest's view tests differ from the plain loop's");
+    return;
+  }
   ZA3D_SpeedTree& t = *ZA3D_SpeedTree::GetInstance();
   float locX = 0.0f;
   for (auto _ : aState)
   {
-    KI_Time::ourCurrentTime += 0.033f;
-    ++KI_Time::ourFrameCounter;
-    locX = locX > 700.0f ? 0.0f : locX + 30.0f;
-    t.myFrameInput.myCameraPosition = KC_Vector3f(locX, 60.0f, 0.0f);
-    t.UpdateVisibleTrees();
-    t.UpdateForests();
+    ForestFrame(locX);
     benchmark::DoNotOptimize(t.myForests[0]->myTreeFlags[0]);
   }
   aState.counters["trees"] = double(s.mySpheres.size());
 }
-BENCHMARK(BM_ForestUpdate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ForestUpdate)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest);
 
 static void BM_PlainSphereTests(benchmark::State& aState)
 {
   Scene& s = locScene();
+  if (!SameVisibleTrees())
+  {
+    aState.SkipWithError("the forest's view tests differ from the plain loop's");
+    return;
+  }
   const ZA3D_SpeedTree::FrameInput& in = ZA3D_SpeedTree::GetInstance()->myFrameInput;
   std::vector<uint32_t> locFlags(s.mySpheres.size());
   for (auto _ : aState)
   {
-    for (size_t i = 0; i < s.mySpheres.size(); ++i)
-    {
-      const KC_Vector4f& c = s.mySpheres[i];
-      bool locIn = true;
-      for (int p = 0; p < in.myNumPlanes && locIn; ++p)
-        locIn = in.myPlanes[p].x * c.x + in.myPlanes[p].y * c.y + in.myPlanes[p].z * c.z + in.myPlanes[p].w >= -c.w;
-      locFlags[i] = (locFlags[i] & ~2u) | (locIn ? 2u : 0u);
-    }
+    PlainSphereTests(s, in, locFlags);
     benchmark::DoNotOptimize(locFlags.data());
   }
   aState.counters["trees"] = double(s.mySpheres.size());
 }
-BENCHMARK(BM_PlainSphereTests)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSphereTests)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest);
+
+int main(int argc, char** argv)
+{
+  return ZavBenchRunInterleaved(argc, argv);
+}

@@ -13,6 +13,7 @@
 #include "sy3d_render.h"
 #include "tk_tree.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <cmath>
@@ -345,8 +346,10 @@ namespace
   constexpr int locPrefetchDistance = 32;
 
   // The cache lines of a tree that its update will read: the first one of
-  // every tree, and for a tree that was in view in the last frame (and so
-  // most likely is again) its placement and transforms.
+  // every tree, for a tree that was in view in the last frame (and so most
+  // likely is again) its placement, and for one that also drew its 3D
+  // geometry the transforms its wind bend reads. A standing tree shown as a
+  // billboard leaves its transforms as they are.
   void locPrefetchTree(const ZA3D_SpeedTreeObject* aTree, uint32_t aLastFlags)
   {
     if (!aTree)
@@ -355,8 +358,20 @@ namespace
     if (!(aLastFlags & ZA3D_TREEFRAME_DRAW_BILLBOARD))
       return;
     __builtin_prefetch(&aTree->mySpeedTree);
+    if (!(aLastFlags & ZA3D_TREEFRAME_DRAW_3D))
+      return;
     __builtin_prefetch(&aTree->myTransform);
     __builtin_prefetch(&aTree->myAnimatedTransform);
+  }
+
+  // Starts reading the second cache line of the next tree when it was in
+  // view in the last frame: a load, which the processor carries out while
+  // this tree is tested, where the prefetch above often comes too late or
+  // not at all. The value read is not used.
+  inline void locStartReading(const ZA3D_SpeedTreeObject* aTree, uint32_t aLastFlags)
+  {
+    if (aTree && (aLastFlags & ZA3D_TREEFRAME_DRAW_BILLBOARD))
+      (void)*static_cast<TK_Tree* const volatile*>(&aTree->mySpeedTree);
   }
 }
 
@@ -385,18 +400,32 @@ void ZA3D_SpeedTreeForest::Update()
   const bool locOwnViewTest = locTrees && ZA3D_SpeedTreeShared::Get().myHost == locTrees;
   const KC_Vector4f* locPlanes = locOwnViewTest ? locTrees->myFrameInput.myPlanes : nullptr;
   const int locNumPlanes = locOwnViewTest ? locTrees->myFrameInput.myNumPlanes : 0;
+  // The frame's planes laid out for testing four at a time (more than the
+  // layout holds are tested one by one).
+  ZA3D_SpeedTreeViewPlanes locLanes;
+  const bool locLaneTest = locPlanes && locLanes.Set(locPlanes, locNumPlanes);
   const bool locStaggered = !ZA3D_SpeedTree::ourNoUpdateLimit && locTrees && locTrees->myCameraStill;
   ZA3D_SpeedTreeObject* locMaster = nullptr;
-  for (int i = 0; i < locCount; ++i)
+  // The lists stay index-aligned and are not resized while the trees update
+  // (what a tree sets off is queued until the update is over), so they are
+  // walked as plain arrays.
+  KC_ASSERT(myTreeFlags.Count() == locCount && myTreeAlphas.Count() == locCount);
+  const int locWalked = std::min({locCount, myTreeFlags.Count(), myTreeAlphas.Count()});
+  ZA3D_SpeedTreeObject* const* locTreeList = myTrees.GetBuffer();
+  uint32_t* locFlagList = myTreeFlags.GetBuffer();
+  uint32_t* locAlphaList = myTreeAlphas.GetBuffer();
+  for (int i = 0; i < locWalked; ++i)
   {
     // The trees lie apart on the heap: the ones a few places ahead are
     // fetched while this one is worked on.
-    if (i + locPrefetchDistance < locCount)
-      locPrefetchTree(myTrees[i + locPrefetchDistance], myTreeFlags[i + locPrefetchDistance]);
-    ZA3D_SpeedTreeObject* locTree = myTrees[i];
+    if (i + locPrefetchDistance < locWalked)
+      locPrefetchTree(locTreeList[i + locPrefetchDistance], locFlagList[i + locPrefetchDistance]);
+    if (i + 1 < locWalked)
+      locStartReading(locTreeList[i + 1], locFlagList[i + 1]);
+    ZA3D_SpeedTreeObject* locTree = locTreeList[i];
     if (!locTree)
       continue;
-    uint32_t& f = myTreeFlags[i];
+    uint32_t& f = locFlagList[i];
     const bool locFull = !locStaggered || !(f & ZA3D_TREEFRAME_INSTANCE) || (f & ZA3D_TREEFRAME_DRAW_3D) ||
                          (n - uint32_t(i)) % 5u == 0;
     if (!(f & ZA3D_TREEFRAME_INSTANCE))
@@ -411,7 +440,8 @@ void ZA3D_SpeedTreeForest::Update()
     if (locTrees)
       locTrees->myUpdatingTree = locTree;
     locTree->MarkVisible();
-    const bool locVisible = locTree->UpdateVisibility(locPlanes, locNumPlanes);
+    const bool locVisible =
+      locLaneTest ? locTree->UpdateVisibility(locLanes) : locTree->UpdateVisibility(locPlanes, locNumPlanes);
     if (locVisible || !locTree->myInstanceFlag)
       locTree->UpdateLod();
     if (locTree->myLod > 0.0f)
@@ -428,7 +458,7 @@ void ZA3D_SpeedTreeForest::Update()
       if (f & ZA3D_TREEFRAME_DRAW_3D)
         locTree->UpdateWind();
       const uint32_t locAlpha = uint32_t(int(locTree->ComputeBillboardFade() * 255.0f)) & 0xFFu;
-      myTreeAlphas[i] = (myTreeAlphas[i] & 0x00FFFFFFu) | (locAlpha << 24);
+      locAlphaList[i] = (locAlphaList[i] & 0x00FFFFFFu) | (locAlpha << 24);
     }
     if (locTree->myFade == 0.0f)
       f |= ZA3D_TREEFRAME_FADED_OUT;

@@ -371,6 +371,7 @@ void ZA3D_SpeedTreeObject::SetPosition(float anX, float aY, float aZ, const floa
   if (mySpeedTree)
     mySpeedTree->SetTreePosition(anX, aY, aZ);
   myTransformDirtyFlag = true;
+  myAnimatedIsPlainProductFlag = false;
   myViewScale = std::numeric_limits<float>::quiet_NaN();
 }
 
@@ -448,13 +449,6 @@ float ZA3D_SpeedTreeObject::GetTopShadowValue(bool aRawFlag) const
                          ? locShared.myOverrideShadowMinTop
                          : 0.5f;
   return locMin + (1.0f - locMin) * locValue;
-}
-
-void ZA3D_SpeedTreeObject::MarkVisible()
-{
-  myVisibleFlag = 1;
-  if (!myInstanceFlag && myTemplateData)
-    myTemplateData->myLeavesRockedFlag = false;
 }
 
 bool ZA3D_SpeedTreeObject::HasEffectRep(int aKindMask) const

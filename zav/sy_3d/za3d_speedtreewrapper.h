@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <limits>
 
+#include <xmmintrin.h>
+
 class KC_Image;
 class KR_IndexBuffer;
 class KR_Render;
@@ -172,14 +174,71 @@ struct ZA3D_SpeedTreeViewTest
 {
   static bool IsSphereInView(const KC_Vector4f* somePlanes, int aNumPlanes, const KC_Vector3f& aCentre, float aRadius)
   {
+    // Every plane is tested: which of a forest's trees are in view follows
+    // no pattern a branch could learn, and the tests cost less than a
+    // mispredicted early exit.
+    bool locInside = true;
     for (int i = 0; i < aNumPlanes; ++i)
     {
       const KC_Vector4f& p = somePlanes[i];
-      if (p.x * aCentre.x + p.y * aCentre.y + p.z * aCentre.z + p.w < -aRadius)
-        return false;
+      locInside &= !(p.x * aCentre.x + p.y * aCentre.y + p.z * aCentre.z + p.w < -aRadius);
+    }
+    return locInside;
+  }
+};
+
+// The same test with up to eight planes laid out four to a register, for
+// the forest's update to test every tree against the frame's planes at once.
+// Every plane's sum is taken in the same order and precision as above, so
+// the answers are the same; the unused lanes pass every sphere.
+struct ZA3D_SpeedTreeViewPlanes
+{
+  enum { MAX_PLANES = 8 };
+
+  // False, with nothing set, for more than MAX_PLANES planes.
+  bool Set(const KC_Vector4f* somePlanes, int aNumPlanes)
+  {
+    if (aNumPlanes < 0 || aNumPlanes > MAX_PLANES)
+      return false;
+    alignas(16) float locLanes[4][MAX_PLANES];
+    for (int i = 0; i < MAX_PLANES; ++i)
+    {
+      const bool locUsed = i < aNumPlanes;
+      locLanes[0][i] = locUsed ? somePlanes[i].x : 0.0f;
+      locLanes[1][i] = locUsed ? somePlanes[i].y : 0.0f;
+      locLanes[2][i] = locUsed ? somePlanes[i].z : 0.0f;
+      locLanes[3][i] = locUsed ? somePlanes[i].w : std::numeric_limits<float>::infinity();
+    }
+    myNumGroups = (aNumPlanes + 3) / 4;
+    for (int g = 0; g < 2; ++g)
+    {
+      myX[g] = _mm_load_ps(&locLanes[0][4 * g]);
+      myY[g] = _mm_load_ps(&locLanes[1][4 * g]);
+      myZ[g] = _mm_load_ps(&locLanes[2][4 * g]);
+      myW[g] = _mm_load_ps(&locLanes[3][4 * g]);
     }
     return true;
   }
+
+  bool IsSphereInView(const KC_Vector3f& aCentre, float aRadius) const
+  {
+    const __m128 locX = _mm_set1_ps(aCentre.x), locY = _mm_set1_ps(aCentre.y), locZ = _mm_set1_ps(aCentre.z);
+    const __m128 locLimit = _mm_set1_ps(-aRadius);
+    __m128 locOutside = _mm_setzero_ps();
+    for (int g = 0; g < myNumGroups; ++g)
+    {
+      __m128 d = _mm_add_ps(_mm_mul_ps(myX[g], locX), _mm_mul_ps(myY[g], locY));
+      d = _mm_add_ps(_mm_add_ps(d, _mm_mul_ps(myZ[g], locZ)), myW[g]);
+      locOutside = _mm_or_ps(locOutside, _mm_cmplt_ps(d, locLimit));
+    }
+    return _mm_movemask_ps(locOutside) == 0;
+  }
+
+  int myNumGroups = 0;
+  __m128 myX[2];
+  __m128 myY[2];
+  __m128 myZ[2];
+  __m128 myW[2];
 };
 
 // The camera of an offline image of a tree type (shadow or billboard).
@@ -633,6 +692,9 @@ public:
   // update when its host is the manager.
   bool UpdateVisibility(const KC_Vector4f* somePlanes, int aNumPlanes);
   bool IsInView(const KC_Vector4f* somePlanes, int aNumPlanes) const;
+  // The same with the planes laid out for the forest's update.
+  bool UpdateVisibility(const ZA3D_SpeedTreeViewPlanes& somePlanes);
+  bool IsInView(const ZA3D_SpeedTreeViewPlanes& somePlanes) const;
 
   // Animation.
   void UpdateTransform(uint32_t aForestFlags);
@@ -680,6 +742,10 @@ public:
   bool myInstanceFlag = false;
   bool myRenderEnabledFlag = true;
   bool myTransformDirtyFlag = false;
+  // myAnimatedTransform holds KC_Matrix44::Identity() * myTransform, written
+  // by an animation step that turned nothing, and myTransform has not
+  // changed since: the next such step has nothing to write.
+  bool myAnimatedIsPlainProductFlag = false;
   int myForestIndex = 0;
   TK_Tree* mySpeedTree = nullptr;
   ZA3D_SpeedTreeFallRotation* myFallRotation = nullptr;
@@ -704,6 +770,8 @@ public:
   KC_Vector3f myBend = KC_Vector3f(0.0f, 0.0f, 0.0f);
 
 private:
+  // The view test's sphere centre (myViewCentre), remade when stale.
+  const KC_Vector3f& GetViewCentre() const;
   void LoadMaterials(const ZA3D_SpeedTreeLoadDesc& aDesc);
   void WriteLightingColour(float aRed, float aGreen, float aBlue);
   void ApplyEvent(int anEvent);
@@ -714,3 +782,68 @@ private:
   SY3D_Rep* SpawnEffect(const char* aName, const KC_Vector3f& aPosition, const KC_Vector3f& aDirection,
                         float aFadeTime, int aSlot);
 };
+
+// The forest's update calls these for every tree in every frame.
+
+inline void ZA3D_SpeedTreeObject::MarkVisible()
+{
+  myVisibleFlag = 1;
+  if (!myInstanceFlag && myTemplateData)
+    myTemplateData->myLeavesRockedFlag = false;
+}
+
+inline bool ZA3D_SpeedTreeObject::UpdateVisibility(const KC_Vector4f* somePlanes, int aNumPlanes)
+{
+  if (!myVisibleFlag || !myRenderEnabledFlag || !myWorldCell || !myWorldCell->myVisibleFlag)
+    return false;
+  if (myLod == 0.0f)
+    return true;
+  myVisibleFlag = IsInView(somePlanes, aNumPlanes) ? 1 : 0;
+  return myVisibleFlag != 0;
+}
+
+inline bool ZA3D_SpeedTreeObject::UpdateVisibility(const ZA3D_SpeedTreeViewPlanes& somePlanes)
+{
+  if (!myVisibleFlag || !myRenderEnabledFlag || !myWorldCell || !myWorldCell->myVisibleFlag)
+    return false;
+  if (myLod == 0.0f)
+    return true;
+  myVisibleFlag = IsInView(somePlanes) ? 1 : 0;
+  return myVisibleFlag != 0;
+}
+
+inline const KC_Vector3f& ZA3D_SpeedTreeObject::GetViewCentre() const
+{
+  // The bounding sphere's centre in the world: myTransform applied to the
+  // scaled centre, as KC_Matrix44::TransformPoint does it, kept while the
+  // scale and the transform stay.
+  if (!(myViewScale == myScale))
+  {
+    const KC_Vector3f& c = myTemplateData->myCentre;
+    const float x = c.x * myScale, y = c.y * myScale, z = c.z * myScale;
+    const KC_Matrix44& m = myTransform;
+    myViewCentre.Set(x * m(0, 0) + y * m(1, 0) + z * m(2, 0) + m(3, 0), x * m(0, 1) + y * m(1, 1) + z * m(2, 1) + m(3, 1),
+                     x * m(0, 2) + y * m(1, 2) + z * m(2, 2) + m(3, 2));
+    myViewScale = myScale;
+  }
+  return myViewCentre;
+}
+
+inline bool ZA3D_SpeedTreeObject::IsInView(const KC_Vector4f* somePlanes, int aNumPlanes) const
+{
+  const ZA3D_SpeedTreeShared& locShared = ZA3D_SpeedTreeShared::Get();
+  if (!locShared.myCurrentViewFlag || !myTemplateData)
+    return false;
+  const KC_Vector3f& locCentre = GetViewCentre();
+  const float r = myTemplateData->myRadius;
+  if (somePlanes)
+    return ZA3D_SpeedTreeViewTest::IsSphereInView(somePlanes, aNumPlanes, locCentre, r);
+  return !locShared.myHost || locShared.myHost->IsSphereInView(locCentre, r);
+}
+
+inline bool ZA3D_SpeedTreeObject::IsInView(const ZA3D_SpeedTreeViewPlanes& somePlanes) const
+{
+  if (!ZA3D_SpeedTreeShared::Get().myCurrentViewFlag || !myTemplateData)
+    return false;
+  return somePlanes.IsSphereInView(GetViewCentre(), myTemplateData->myRadius);
+}

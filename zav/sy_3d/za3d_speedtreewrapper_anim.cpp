@@ -171,6 +171,7 @@ void ZA3D_SpeedTreeObject::UpdateFall(KC_Matrix44& aMatrix)
     // The tree stays down: its fallen orientation becomes part of its own
     // transform once the rotation that played the fall is gone.
     myTransform = locRotation * myTransform;
+    myAnimatedIsPlainProductFlag = false;
     myTransformDirtyFlag = true;
     aMatrix = locUnrotated;
     delete myFallRotation;
@@ -237,6 +238,7 @@ void ZA3D_SpeedTreeObject::UpdateTransform(uint32_t aForestFlags)
   if (ZA3D_SpeedTreeShared::Get().myEditorRenderMode & ZA3D_TREERENDER_STATIC_POSE)
   {
     myAnimatedTransform = myTransform;
+    myAnimatedIsPlainProductFlag = false;
     return;
   }
   const bool locSquash = !myFallRotation && (aForestFlags & ZA3D_TREEFRAME_NEAR) && (myFlags & ZA3D_TREEFLAG_SQUASHABLE);
@@ -248,22 +250,36 @@ void ZA3D_SpeedTreeObject::UpdateTransform(uint32_t aForestFlags)
     if (myTransformDirtyFlag)
     {
       myAnimatedTransform = myTransform;
+      myAnimatedIsPlainProductFlag = false;
       myTransformDirtyFlag = false;
     }
     return;
   }
   KC_Matrix44 locMatrix = KC_Matrix44::Identity();
   myTransformDirtyFlag = true;
+  // Only the squash and a running fall turn the matrix; a push-over or
+  // birds started here show from the next step on.
+  bool locTurned = false;
   if (locSquash)
+  {
     UpdateSquash(locMatrix);
+    locTurned = true;
+  }
   if (myFallRotation)
+  {
     UpdateFall(locMatrix);
+    locTurned = true;
+  }
   else if ((myFlags & ZA3D_TREEFLAG_PUSHABLE) && !(myFlags & ZA3D_TREEFLAG_TOO_TALL_TO_PUSH) &&
            !(aForestFlags & ZA3D_TREEFRAME_FADED_OUT))
     TryStartPushOver();
   if (locBirds)
     TryStartBirds();
+  // A standing tree that nothing turns keeps the product of the last step.
+  if (!locTurned && myAnimatedIsPlainProductFlag)
+    return;
   myAnimatedTransform = locMatrix * myTransform;
+  myAnimatedIsPlainProductFlag = !locTurned;
 }
 
 void ZA3D_SpeedTreeObject::UpdateWind()

@@ -253,41 +253,7 @@ bool ZA3D_SpeedTreeObject::UpdateVisibility()
   return UpdateVisibility(nullptr, 0);
 }
 
-bool ZA3D_SpeedTreeObject::UpdateVisibility(const KC_Vector4f* somePlanes, int aNumPlanes)
-{
-  if (!myVisibleFlag || !myRenderEnabledFlag || !myWorldCell || !myWorldCell->myVisibleFlag)
-    return false;
-  if (myLod == 0.0f)
-    return true;
-  myVisibleFlag = IsInView(somePlanes, aNumPlanes) ? 1 : 0;
-  return myVisibleFlag != 0;
-}
-
 bool ZA3D_SpeedTreeObject::IsInView() const
 {
   return IsInView(nullptr, 0);
-}
-
-bool ZA3D_SpeedTreeObject::IsInView(const KC_Vector4f* somePlanes, int aNumPlanes) const
-{
-  const ZA3D_SpeedTreeShared& locShared = ZA3D_SpeedTreeShared::Get();
-  if (!locShared.myCurrentViewFlag || !myTemplateData)
-    return false;
-  // The bounding sphere's centre in the world: myTransform applied to the
-  // scaled centre, as KC_Matrix44::TransformPoint does it, kept while the
-  // scale and the transform stay.
-  if (!(myViewScale == myScale))
-  {
-    const KC_Vector3f& c = myTemplateData->myCentre;
-    const float x = c.x * myScale, y = c.y * myScale, z = c.z * myScale;
-    const KC_Matrix44& m = myTransform;
-    myViewCentre.Set(x * m(0, 0) + y * m(1, 0) + z * m(2, 0) + m(3, 0), x * m(0, 1) + y * m(1, 1) + z * m(2, 1) + m(3, 1),
-                     x * m(0, 2) + y * m(1, 2) + z * m(2, 2) + m(3, 2));
-    myViewScale = myScale;
-  }
-  const KC_Vector3f& locCentre = myViewCentre;
-  const float r = myTemplateData->myRadius;
-  if (somePlanes)
-    return ZA3D_SpeedTreeViewTest::IsSphereInView(somePlanes, aNumPlanes, locCentre, r);
-  return !locShared.myHost || locShared.myHost->IsSphereInView(locCentre, r);
 }

@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <utility>
+#include <vector>
 
 using namespace za3dtest;
 
@@ -304,6 +308,87 @@ TEST_F(SpeedTreeLod, TheViewTestFollowsMovesAndScales)
   }
 }
 
+TEST_F(SpeedTreeLod, TheViewTestFollowsMovesAndScalesWithLaidOutPlanes)
+{
+  // The tree's own test with the planes laid out four to a lane answers as
+  // the plane-by-plane one, through moves and scales.
+  const ZA3D_SpeedTreeTemplateData& d = *myMaster->GetTemplateData();
+  const KC_Vector4f locPlanes[2] = {KC_Vector4f(1.0f, 0.0f, 0.0f, 0.0f),
+                                    KC_Vector4f(0.0f, 1.0f, 0.0f, -(1.5f * d.myCentre.y + d.myRadius))};
+  ZA3D_SpeedTreeViewPlanes locLanes;
+  ASSERT_TRUE(locLanes.Set(locPlanes, 2));
+  for (float x : {50.0f, -50.0f})
+    for (float locScale : {1.0f, 2.0f})
+    {
+      myMaster->myScale = 1.0f;
+      myMaster->SetPosition(x, 0.0f, 0.0f, nullptr);
+      myMaster->myScale = locScale;
+      EXPECT_EQ(myMaster->IsInView(locPlanes, 2), myMaster->IsInView(locLanes)) << x << " " << locScale;
+      EXPECT_EQ(x > 0.0f && locScale == 2.0f, myMaster->IsInView(locLanes)) << x << " " << locScale;
+    }
+}
+
+TEST(SpeedTreeViewPlanes, AnswerAsThePlaneByPlaneTest)
+{
+  // Spheres from a fixed random sequence and edge cases (touching a plane,
+  // zero and infinite radii, NaN and infinite centres, -0) against zero to
+  // eight random planes: the laid-out test gives the plane-by-plane answer.
+  uint32_t locSeed = 12345u;
+  auto locRandom = [&locSeed](float aLow, float aHigh)
+  {
+    locSeed = locSeed * 1664525u + 1013904223u;
+    return aLow + (aHigh - aLow) * float(locSeed >> 8) / float(1u << 24);
+  };
+  const float locInf = std::numeric_limits<float>::infinity();
+  const float locNan = std::numeric_limits<float>::quiet_NaN();
+  int locInside = 0, locOutside = 0;
+  for (int locRound = 0; locRound < 40; ++locRound)
+    for (int n = 0; n <= ZA3D_SpeedTreeViewPlanes::MAX_PLANES; ++n)
+    {
+      KC_Vector4f locPlanes[ZA3D_SpeedTreeViewPlanes::MAX_PLANES];
+      for (int i = 0; i < n; ++i)
+      {
+        KC_Vector3f locNormal(locRandom(-1.0f, 1.0f), locRandom(-1.0f, 1.0f), locRandom(-1.0f, 1.0f));
+        locNormal.NormalizeSafe();
+        locPlanes[i] = KC_Vector4f(locNormal.x, locNormal.y, locNormal.z, locRandom(-20.0f, 60.0f));
+      }
+      ZA3D_SpeedTreeViewPlanes locLanes;
+      ASSERT_TRUE(locLanes.Set(locPlanes, n));
+      std::vector<std::pair<KC_Vector3f, float>> locSpheres;
+      for (int k = 0; k < 50; ++k)
+        locSpheres.push_back({KC_Vector3f(locRandom(-80.0f, 80.0f), locRandom(-80.0f, 80.0f), locRandom(-80.0f, 80.0f)),
+                              locRandom(0.0f, 15.0f)});
+      if (n > 0)
+      {
+        // Exactly on the first plane's boundary: the sum equals -r.
+        const KC_Vector4f& p = locPlanes[0];
+        locSpheres.push_back({KC_Vector3f(0.0f, 0.0f, 0.0f), -p.w});
+        locSpheres.push_back({KC_Vector3f(-0.0f, -0.0f, -0.0f), -p.w});
+      }
+      locSpheres.push_back({KC_Vector3f(1.0f, 2.0f, 3.0f), 0.0f});
+      locSpheres.push_back({KC_Vector3f(1.0f, 2.0f, 3.0f), locInf});
+      locSpheres.push_back({KC_Vector3f(1.0f, 2.0f, 3.0f), locNan});
+      locSpheres.push_back({KC_Vector3f(locNan, 2.0f, 3.0f), 1.0f});
+      locSpheres.push_back({KC_Vector3f(locInf, 2.0f, -locInf), 1.0f});
+      for (const auto& locSphere : locSpheres)
+      {
+        const bool locExpected =
+          ZA3D_SpeedTreeViewTest::IsSphereInView(locPlanes, n, locSphere.first, locSphere.second);
+        (locExpected ? locInside : locOutside)++;
+        EXPECT_EQ(locExpected, locLanes.IsSphereInView(locSphere.first, locSphere.second))
+          << n << " planes, centre " << locSphere.first.x << " " << locSphere.first.y << " " << locSphere.first.z
+          << ", radius " << locSphere.second;
+      }
+    }
+  // Both answers come up often enough to mean something.
+  EXPECT_GT(locInside, 500);
+  EXPECT_GT(locOutside, 500);
+  // More planes than the lanes hold are refused.
+  KC_Vector4f locMany[ZA3D_SpeedTreeViewPlanes::MAX_PLANES + 1] = {};
+  ZA3D_SpeedTreeViewPlanes locLanes;
+  EXPECT_FALSE(locLanes.Set(locMany, ZA3D_SpeedTreeViewPlanes::MAX_PLANES + 1));
+}
+
 // ---- Animation ---------------------------------------------------------------------------------------
 
 TEST(SpeedTreeFall, CurveValues)
@@ -454,6 +539,78 @@ TEST_F(SpeedTreeLod, AFallenTreeStaysDownAfterTheFall)
     myMaster->UpdateTransform(0);
     EXPECT_NEAR(locLean(*myMaster), 0.0f, 1e-4f);
   }
+}
+
+namespace
+{
+  // The identity times aMatrix, each sum started at +0 and taken in order,
+  // as a row-vector product rounds it (a -0 entry comes out +0).
+  KC_Matrix44 locIdentityProduct(const KC_Matrix44& aMatrix)
+  {
+    KC_Matrix44 locResult;
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c)
+      {
+        float locSum = 0.0f;
+        for (int k = 0; k < 4; ++k)
+          locSum += (r == k ? 1.0f : 0.0f) * aMatrix(k, c);
+        locResult(r, c) = locSum;
+      }
+    return locResult;
+  }
+
+  bool locSameBits(const KC_Matrix44& a, const KC_Matrix44& b)
+  {
+    return std::memcmp(&a, &b, sizeof(KC_Matrix44)) == 0;
+  }
+}
+
+TEST_F(SpeedTreeLod, AStandingPushableTreeShowsItsBaseTransformEveryFrame)
+{
+  // Frame after frame, after a move, after a squash and after a still pose,
+  // the animated transform of a tree that nothing turns is the product of
+  // the identity and its base transform, bit for bit.
+  ZA3D_SpeedTreeShared& locShared = ZA3D_SpeedTreeShared::Get();
+  const float locNoTurn = 0.0f, locTurn = 0.5f;
+  // Heading 0 gives the base transform a -0 entry.
+  myMaster->SetPosition(4.0f, 1.0f, -2.0f, &locNoTurn);
+  ASSERT_TRUE(std::signbit(myMaster->myTransform(0, 2)));
+  myMaster->myFlags = ZA3D_TREEFLAG_PUSHABLE;
+  for (int locFrame = 0; locFrame < 3; ++locFrame)
+  {
+    myMaster->UpdateTransform(0);
+    EXPECT_TRUE(locSameBits(myMaster->myAnimatedTransform, locIdentityProduct(myMaster->myTransform))) << locFrame;
+    EXPECT_FALSE(std::signbit(myMaster->myAnimatedTransform(0, 2))) << locFrame;
+  }
+  myMaster->SetPosition(10.0f, 2.0f, 3.0f, &locTurn);
+  myMaster->UpdateTransform(0);
+  EXPECT_TRUE(locSameBits(myMaster->myAnimatedTransform, locIdentityProduct(myMaster->myTransform)));
+  EXPECT_FLOAT_EQ(myMaster->myAnimatedTransform(3, 0), 10.0f);
+
+  // A squash turns the matrix for its frame; the next plain frame shows the
+  // base transform again.
+  FakeSource locSource;
+  locSource.myPosition.Set(11.0f, 2.0f, 3.0f);
+  locSource.mySquash = 0.3f;
+  locShared.myDefaultCell.myPushSources.Add(&locSource);
+  myMaster->myFlags = ZA3D_TREEFLAG_SQUASHABLE;
+  myMaster->UpdateTransform(ZA3D_TREEFRAME_NEAR);
+  EXPECT_FLOAT_EQ(myMaster->mySquash, 0.3f);
+  EXPECT_FALSE(locSameBits(myMaster->myAnimatedTransform, locIdentityProduct(myMaster->myTransform)));
+  locShared.myDefaultCell.myPushSources.RemoveAll();
+  myMaster->myFlags = ZA3D_TREEFLAG_PUSHABLE;
+  myMaster->UpdateTransform(0);
+  EXPECT_TRUE(locSameBits(myMaster->myAnimatedTransform, locIdentityProduct(myMaster->myTransform)));
+
+  // The still pose copies the base transform; the plain frame after it
+  // shows the product again.
+  myMaster->SetPosition(-1.0f, 0.0f, 5.0f, &locNoTurn);
+  locShared.myEditorRenderMode = ZA3D_TREERENDER_STATIC_POSE;
+  myMaster->UpdateTransform(0);
+  EXPECT_TRUE(locSameBits(myMaster->myAnimatedTransform, myMaster->myTransform));
+  locShared.myEditorRenderMode = 0;
+  myMaster->UpdateTransform(0);
+  EXPECT_TRUE(locSameBits(myMaster->myAnimatedTransform, locIdentityProduct(myMaster->myTransform)));
 }
 
 TEST_F(SpeedTreeLod, BlastsSquashAndPushOver)
