@@ -11,6 +11,10 @@
 #include "instancecontainer.h"
 #include "instancesupport.h"
 #include "kc_imagefactory.h"
+#include "kr_mesh.h"
+#include "road.h"
+#include "roadeditor.h"
+#include "roadtool.h"
 #include "velmref.h"
 #include "velmtype.h"
 #include "za3d_warfilter.h"
@@ -294,4 +298,64 @@ TEST_F(StarterSetMapTest, ANewMapsPostEffectRecordsHoldTheWarFilterLookAtItsDefa
   const float locWant[8] = {0.6f, 1.0f, 1.0f, 1.25f, 1.0f, 30.0f, 255.0f, 0.0f};
   for (int i = 0; i < 8; ++i)
     EXPECT_NEAR(locGot[i], locWant[i], 1e-5f) << "field " << i;
+}
+
+// The set's road preset is listed where the object editor's road category
+// reads it, under the list type its items dispatch on; a road laid with the
+// road tool is not locked (a locked road shows no mesh of its own), takes
+// the preset's settings when it is laid from the preset and when the preset
+// is chosen while it is being laid, keeps its waypoints, and its strip has
+// geometry once it has two waypoints.
+TEST_F(StarterSetMapTest, ARoadLaidFromTheSetsPresetIsUnlockedTakesThePresetAndHasAMesh)
+{
+  StartWithNewMap();
+  ASSERT_FALSE(HasFailure());
+  const KC_GrowingArray<KC_String>& locNames =
+    ZavedConfig::GetInstance()->GetAllNamesForTemplateType(TEMPLATE_ROAD_PRESET, true, true, true);
+  bool locListed = false;
+  for (const KC_String& n : locNames)
+    locListed = locListed || n == "dirt_track";
+  EXPECT_TRUE(locListed) << "the starter road preset is not listed";
+  VelmType* locMetadata = Facade()->GetMetadataVelm();
+  ASSERT_NE(locMetadata, nullptr);
+  EXPECT_STREQ(locMetadata->FindMember("mySplines")->GetTypeName(), "ZavedSplines");
+  EXPECT_STREQ(locMetadata->FindMember("myRoadIntersections")->GetTypeName(), "ZavedRoadIntersections");
+
+  RoadTool* locTool = Facade()->GetRoadTool();
+  RoadEditor* locEditor = RoadEditor::GetInstance();
+  ASSERT_NE(locTool, nullptr);
+  ASSERT_NE(locEditor, nullptr);
+  // Without a preset: the prototype's width (8); the preset chosen while
+  // laying: the preset's (10), its texture, the one waypoint kept.
+  locTool->StartNewRoad();
+  Road* locRoad = locTool->GetCurrentRoad();
+  ASSERT_NE(locRoad, nullptr);
+  EXPECT_FALSE(locRoad->IsLocked()) << locValue(locRoad->GetVelm(), "myLockedRoad");
+  EXPECT_EQ(locValue(locRoad->GetVelm(), "myWidth"), "8");
+  {
+    ZavDebugCapture locLog;
+    locTool->SetPreset("dirt_track");
+    EXPECT_EQ(locLog.Errors().size(), 0u) << locJoined(locLog.Errors());
+  }
+  EXPECT_EQ(locValue(locRoad->GetVelm(), "myWidth"), "10");
+  EXPECT_EQ(locValue(locRoad->GetVelm(), "myTextureFile"), "textures/roads/road_dirt.tga");
+  EXPECT_EQ(locRoad->GetNumWayPoints(), 1u);
+  EXPECT_FALSE(locRoad->IsLocked());
+
+  // A second waypoint: the strip between the two has vertices.
+  locRoad->MoveWayPoint(0, KC_Vector3f(700.0f, 0.0f, 700.0f));
+  locRoad->InsertWayPoint(0, KC_Vector3f(760.0f, 0.0f, 720.0f));
+  ASSERT_EQ(locRoad->GetNumWayPoints(), 2u);
+  ASSERT_NE(locEditor->GetRoadMesh(locRoad), nullptr);
+  EXPECT_GT(locEditor->GetRoadMesh(locRoad)->myNumTotalVerts, 0);
+
+  // The next road starts with the preset's settings.
+  locTool->FinishRoad();
+  locTool->StartNewRoad();
+  Road* locNext = locTool->GetCurrentRoad();
+  ASSERT_NE(locNext, nullptr);
+  EXPECT_NE(locNext, locRoad);
+  EXPECT_EQ(locValue(locNext->GetVelm(), "myWidth"), "10");
+  EXPECT_FALSE(locNext->IsLocked());
+  locTool->FinishRoad();
 }
