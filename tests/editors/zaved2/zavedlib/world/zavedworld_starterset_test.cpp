@@ -21,6 +21,7 @@
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 #include "zavedconfig.h"
+#include "zaveddatabase.h"
 #include "zavedenvironmentfunctioninvoker.h"
 #include "zavedfacade.h"
 #include "zavedproblemhandler.h"
@@ -127,6 +128,18 @@ namespace
 // of levels 1 to 3.
 TEST_F(StarterSetMapTest, TheDefaultLayoutIsWhereTheModePutsItLinkedByReferenceAndKeptBySaving)
 {
+  // Headless, the device-less renderer reads none of the set's models (their
+  // surfaces are of the later syntax), so a fortification that spawns a unit
+  // could not be made: the layout is laid here with a configuration whose
+  // fortification sets have no "default" one, so that no level names a unit.
+  {
+    const std::string locConfig = myDir.Path() + "/editordata/zaved/zaved.velm";
+    std::string locText = ZavReadFile(locConfig);
+    const size_t locAt = locText.find("\t\tFortificationSet default\n");
+    ASSERT_NE(locAt, std::string::npos);
+    locText.replace(locAt, 27, "\t\tFortificationSet unused\n");
+    std::ofstream(locConfig, std::ios::binary) << locText;
+  }
   StartWithNewMap();
   ASSERT_FALSE(HasFailure());
   GameplayTool* locTool = Gameplay();
@@ -358,4 +371,47 @@ TEST_F(StarterSetMapTest, ARoadLaidFromTheSetsPresetIsUnlockedTakesThePresetAndH
   EXPECT_EQ(locValue(locNext->GetVelm(), "myWidth"), "10");
   EXPECT_FALSE(locNext->IsLocked());
   locTool->FinishRoad();
+}
+
+// The fortifications of the default layout take the units of the "default"
+// set, level by level (sandbags, a bunker, a tower); each names a
+// fortification entry whose units, for both teams, are agent types with a
+// model the set itself ships, made by the project's own KRB writer.
+TEST_F(StarterSetMapTest, TheDefaultFortificationSetsUnitsHaveModelsOfTheSet)
+{
+  StartWithNewMap();
+  ASSERT_FALSE(HasFailure());
+  VelmType* locSets = ZavedConfig::GetInstance()->GetFortificationSets();
+  ASSERT_NE(locSets, nullptr);
+  VelmType* locDefault = locSets->FindMember("default");
+  ASSERT_NE(locDefault, nullptr) << "no \"default\" fortification set";
+  VelmType* locLevels = locDefault->FindMember("myFortificationLevelUnitNames");
+  ASSERT_NE(locLevels, nullptr);
+  ASSERT_EQ(locLevels->GetNumMembers(), 3);
+  const std::string locList = ZavReadFile(std::string(getenv("ZAV_STARTER_DATA_DIR")) + "/starterdata.txt");
+  ZavedDatabase* locDatabase = Facade()->GetOpenWorld()->GetDatabase();
+  ASSERT_NE(locDatabase, nullptr);
+  const char* const locWanted[3][2] = {{"sandbags", "units/fortifications/sandbag_nest.krb"},
+                                       {"bunker", "units/fortifications/bunker.krb"},
+                                       {"tower", "units/fortifications/watchtower.krb"}};
+  for (int l = 0; l < 3; ++l)
+  {
+    SCOPED_TRACE(l + 1);
+    const std::string locName = VelmType::StripQuotes(locLevels->GetMember(l)->GetValue()).GetString();
+    EXPECT_EQ(locName, locWanted[l][0]);
+    VelmType* locEntry = locDatabase->FindFortificationType(locName.c_str());
+    ASSERT_NE(locEntry, nullptr) << locName;
+    EXPECT_EQ(locValue(locEntry, "myLevel"), std::to_string(l + 1));
+    for (const char* locTeam : {"mySpawnedAgentTypeTeam0", "mySpawnedAgentTypeTeam1"})
+    {
+      const std::string locAgentName = locValue(locEntry, locTeam);
+      VelmType* locAgent = locDatabase->GetAgentTypes()->FindMember(locAgentName.c_str());
+      ASSERT_NE(locAgent, nullptr) << locTeam << " " << locAgentName;
+      EXPECT_STREQ(locAgent->GetTypeName(), "UnitType") << locAgentName;
+      const std::string locModel = locValue(locAgent, "myRep.myModelName");
+      EXPECT_EQ(locModel, locWanted[l][1]);
+      EXPECT_NE(locList.find(locModel + " "), std::string::npos) << locModel << " is not a file of the set";
+      EXPECT_GT(ZavReadFile(myDir.Path() + "/" + locModel).size(), 64u) << locModel;
+    }
+  }
 }
