@@ -475,7 +475,8 @@ TEST_F(FirstRunWindowTest, ADamagedOrMissingDataFileIsNamedAndTheMapsAreLeftAlon
 // A map maker's first map carried through: New Map on the starter set, Save,
 // Compile Map's "Compile to SDF" with every step of the compile run (the
 // tree step on the set's own trees), the success box and no error report;
-// the packed archive passes the independent archive check; a new run lists
+// the default layout's fortifications stand as their units' models; the
+// packed archive passes the independent archive check; a new run lists
 // the map in Open Map and opens it, and its view agrees with the view of the
 // map as it was saved.
 TEST_F(FirstRunWindowTest, TheFirstMapSavedAndCompiledPacksAnArchiveAndOpensAgainAsItWasSaved)
@@ -582,9 +583,23 @@ TEST_F(FirstRunWindowTest, TheFirstMapSavedAndCompiledPacksAnArchiveAndOpensAgai
   ASSERT_NE(locSaved, "");
   const int locFirstExit = CloseFrameAndWait(locFrame, locEditor, 60);
   EXPECT_EQ(locFirstExit, 0) << Report(0);
-  // The new map's default layout linked every perimeter point and fortification.
-  for (const char* locFailed : {"Could not set the parent", "Could not point \"", "does not take objects of type"})
-    EXPECT_EQ(ZavReadFile(Output(0)).find(locFailed), std::string::npos) << locFailed << "\n" << Report(0);
+  // The new map's default layout linked every perimeter point and
+  // fortification, and each fortification stands as the model of the unit
+  // its level spawns in the "default" set (sandbags, a bunker, a tower).
+  for (const char* locFailed : {"Could not set the parent", "Could not point \"", "does not take objects of type",
+                                "Failed to create rep", "failed to find entry", "failed to find spawned agent type",
+                                "Could not rebuild the fortification", "units/fortifications/"})
+    EXPECT_EQ(Report(0).find(locFailed), std::string::npos) << locFailed << "\n" << Report(0);
+  const std::string locSavedMap = ZavReadFile(locMapFile);
+  for (const char* locUnit : {"sandbags", "bunker", "tower"})
+  {
+    // The map file's lines end in CR LF.
+    const std::string locLine = std::string("mySpawnedAgentType ") + locUnit + "\r\n";
+    size_t locCount = 0;
+    for (size_t locAt = locSavedMap.find(locLine); locAt != std::string::npos; locAt = locSavedMap.find(locLine, locAt + 1))
+      ++locCount;
+    EXPECT_EQ(locCount, 2u) << locUnit << " at each of the two perimeter points";
+  }
 
   // A new run: Open Map lists the map and opens it.
   const int locSecond = StartEditor(1);
