@@ -1,5 +1,7 @@
 """The starter set's models, made from boxes, prisms and spheres: the sky
-dome, two houses with doors, a bridge, rocks, a crate, a fence and a wall.
+dome, two houses with doors, a bridge, rocks, a crate, a fence, a wall and
+the three fortifications a perimeter point raises (sandbags, a bunker and a
+watchtower).
 
 Each model is written as Wavefront-style text in the game's space (y up,
 fronts wound clockwise) and turned into its ".krb" file by zav_objtokrb, the
@@ -217,6 +219,63 @@ def wall():
     return m, h
 
 
+def sandbag_nest():
+    """A ring of sandbags, chest high, open at the back (+z): the first
+    level of a perimeter point's fortifications."""
+    m = Model()
+    m.part("sandbags", "props/textures/plaster")
+    n, r = 10, 2.6
+    for k in range(n):
+        a0, a1 = math.pi * (0.2 + 1.6 * k / n), math.pi * (0.2 + 1.6 * (k + 1) / n)
+        for locIn, locOut, y0, y1 in ((r - 0.45, r + 0.45, 0.0, 0.6), (r - 0.35, r + 0.35, 0.6, 1.15)):
+            p = [(locIn * math.sin(a), locOut * math.sin(a), locIn * math.cos(a), locOut * math.cos(a)) for a in (a0, a1)]
+            (ix0, ox0, iz0, oz0), (ix1, ox1, iz1, oz1) = p
+            am = (a0 + a1) / 2
+            m.face([(ox0, y0, -oz0), (ox1, y0, -oz1), (ox1, y1, -oz1), (ox0, y1, -oz0)],
+                   [(0, 1), (1, 1), (1, 0), (0, 0)], (math.sin(am), 0, -math.cos(am)))
+            m.face([(ix1, y0, -iz1), (ix0, y0, -iz0), (ix0, y1, -iz0), (ix1, y1, -iz1)],
+                   [(0, 1), (1, 1), (1, 0), (0, 0)], (-math.sin(am), 0, math.cos(am)))
+            m.face([(ix0, y1, -iz0), (ox0, y1, -oz0), (ox1, y1, -oz1), (ix1, y1, -iz1)],
+                   [(0, 0), (0, 1), (1, 1), (1, 0)], (0, 1, 0))
+    return m
+
+
+def bunker():
+    """A low concrete bunker with a firing slit in its front (-z) and a flat
+    roof: the second level."""
+    m = Model()
+    m.part("walls", "props/textures/stone")
+    m.box(-3.5, 0, -3.0, 3.5, 1.1, 3.0)
+    m.box(-3.5, 1.1, 2.2, 3.5, 1.6, 3.0)
+    m.box(-3.5, 1.1, -3.0, -2.5, 1.6, 2.2)
+    m.box(2.5, 1.1, -3.0, 3.5, 1.6, 2.2)
+    m.part("roof", "props/textures/stone")
+    m.box(-3.8, 1.6, -3.3, 3.8, 2.2, 3.3, 2.0, False)
+    return m
+
+
+def watchtower():
+    """A timber tower on four legs with a railed platform and a roof: the
+    third level, seen from afar."""
+    m = Model()
+    m.part("legs", "props/textures/timber")
+    for x in (-1.6, 1.6):
+        for z in (-1.6, 1.6):
+            m.box(x - 0.15, 0, z - 0.15, x + 0.15, 6.0, z + 0.15, 1.0)
+    m.part("platform", "props/textures/timber")
+    m.box(-2.0, 6.0, -2.0, 2.0, 6.3, 2.0, 2.0, False)
+    for z in (-2.0, 1.85):
+        m.box(-2.0, 6.3, z, 2.0, 7.3, z + 0.15, 1.0)
+    for x in (-2.0, 1.85):
+        m.box(x, 6.3, -1.85, x + 0.15, 7.3, 1.85, 1.0)
+    m.part("roof", "props/textures/rooftiles")
+    m.gable(-2.0, 2.0, -2.0, 2.0, 8.6, 1.0, 0.3)
+    for x in (-1.9, 1.75):
+        for z in (-1.9, 1.75):
+            m.box(x, 7.3, z, x + 0.15, 8.6, z + 0.15, 1.0)
+    return m
+
+
 def arrow(aTexture="props/textures/marker"):
     """The marker the editor shows over a prop that needs attention: an arrow
     pointing down at it (red for a model outside the allowed folders, yellow
@@ -291,6 +350,10 @@ def make(w, aScratch, anObjToKrb):
                              "props/nature/rock_large": rock(3.5, 2), "props/misc/crate": crate(),
                              "props/misc/fence": fence(), "props/misc/wall_stone": wall()}.items():
         locModels[locName] = (m, hl, None)
+    # The units a perimeter point's fortifications spawn (agents, no props).
+    for locName, m in {"units/fortifications/sandbag_nest": sandbag_nest(), "units/fortifications/bunker": bunker(),
+                       "units/fortifications/watchtower": watchtower()}.items():
+        locModels[locName] = (m, None, None)
     for locName, (m, hl, locDoors) in locModels.items():
         locObj = os.path.join(aScratch, os.path.basename(locName) + ".obj")
         with open(locObj, "w", encoding="ascii") as f:

@@ -4,6 +4,7 @@
 #include "kc_stringutils.h"
 #include "velmtype.h"
 
+#include <cstdio>
 #include <cstring>
 
 const char* const CAvailableObjectsPage::CHANGE_SET_TEXT = "<Change Set>";
@@ -254,6 +255,8 @@ bool CAvailableObjectsPage::ApplyItem(ObjectTree::Item anItem)
   }
   else
     locResult = false;
+  if (locResult)
+    fprintf(stderr, "Object editor: '%s' chosen to place\n", myTree.GetText(anItem).GetString());
   return locResult;
 }
 

@@ -126,6 +126,8 @@ bool RoadTool::OnKeyDown(int aKeyCode)
 void RoadTool::SetPreset(const char* aName)
 {
   myPresetName = aName ? aName : "";
+  if (myCurrentRoad && myPresetName.GetLength() > 0)
+    myCurrentRoad->ApplyPreset(myPresetName);
 }
 
 void RoadTool::FinishRoad()
@@ -187,8 +189,9 @@ Road* RoadTool::CreateRoad()
   while (locWayPoints && locWayPoints->GetNumMembers() > 1)
     locWayPoints->DeleteMember(locWayPoints->GetMember(locWayPoints->GetNumMembers() - 1));
   Road* locRoad = new Road(locRoadVelm, nullptr);
+  // A preset that cannot be applied is reported; the road keeps the prototype's settings.
   if (myPresetName.GetLength() > 0)
-    KC_DEBUG("Road presets are not applied in this build: '%s'", myPresetName.GetString());
+    locRoad->ApplyPreset(myPresetName);
   locEditor->AddRoad(locRoad);
   const KC_Vector3f locOrigin(0.0f, 0.0f, 0.0f);
   if (locRoad->GetNumWayPoints() == 0)

@@ -1,11 +1,12 @@
 // A map maker's first run on the starter data set: the editor started by the
 // run script on a copy of the built set comes up without an error box, a new
-// map from the default templates shows lit ground under its sky, the height
-// brush changes the ground's shading where it strokes; a box raised during a
-// long operation stands above the progress dialog; a damaged or missing data
-// file is named in the error report and the map maker's maps stay as they
-// were. Shots of every step are kept as PNG pictures in the build's
-// "screenshots/firstrun" folder.
+// map from the default templates shows lit ground under its sky, a house
+// placed from the palette and a road laid with the road preset show where
+// they were put, the height brush changes the ground's shading where it
+// strokes; a box raised during a long operation stands above the progress
+// dialog; a damaged or missing data file is named in the error report and
+// the map maker's maps stay as they were. Shots of every step are kept as
+// PNG pictures in the build's "screenshots/firstrun" folder.
 #include "zaved_window_fixture.h"
 
 #include <algorithm>
@@ -140,6 +141,113 @@ namespace
       return locMapFrame;
     }
 
+    // The pointer onto the view's (anX, aY) in small steps from the left, as a hand moves it.
+    void MoveOntoView(int aViewX, int aViewY, int anX, int aY)
+    {
+      for (int i = 5; i >= 0; --i)
+      {
+        Xdo("mousemove --sync " + std::to_string(aViewX + anX - 6 * i) + " " + std::to_string(aViewY + aY));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    }
+
+    // A starter house chosen in the object editor that the palette's place
+    // button brings up (found by its search), put down with a click in the
+    // view's lower left; then the set's road preset chosen in the editor's
+    // road category and a road laid with three clicks and a double click
+    // across the lower middle. Each shows in the view where it was put and
+    // leaves the far side of the view as it was.
+    void PlaceAHouseAndLayARoad(const std::string& aFrame, const std::string& aPalette)
+    {
+      int x = 0, y = 0, w = 0, h = 0;
+      // The place tool: Objects' first row, right column.
+      bool locChosen = false;
+      for (int locTry = 0; locTry < 3 && !locChosen; ++locTry)
+      {
+        ASSERT_TRUE(ClientRect(aPalette, x, y, w, h));
+        Xdo("mousemove --sync " + std::to_string(x + 37 + 18) + " " + std::to_string(y + 18 + 18) + " click 1");
+        locChosen = WaitForOutput(0, "Tool palette shows tool 47", 15);
+      }
+      ASSERT_TRUE(locChosen) << Report(0);
+      const std::string locEditor = WaitForWindow("Object Editor", 20);
+      ASSERT_FALSE(locEditor.empty()) << Report(0);
+      // The search edit below the tree: typing a name chooses the first type holding it.
+      locChosen = false;
+      for (int locTry = 0; locTry < 3 && !locChosen; ++locTry)
+      {
+        ClickAt(locEditor, 190, 367);
+        Xdo("type --delay 50 house_large");
+        locChosen = WaitForOutput(0, "Object editor: 'house_large' chosen to place", 10);
+      }
+      ASSERT_TRUE(locChosen) << Report(0);
+
+      const std::string locView = ViewWindow(aFrame);
+      ASSERT_FALSE(locView.empty());
+      ASSERT_TRUE(ClientRect(locView, x, y, w, h));
+      Xdo("mousemove --sync 1279 1023");
+      const std::string locBeforeHouse = ShootSettled(locView, "2a_before_house", 120);
+      ASSERT_NE(locBeforeHouse, "");
+      const int locHouseX = w * 3 / 10, locHouseY = h * 9 / 10;
+      const auto locBox = [](int x0, int y0, int x1, int y1) {
+        return std::to_string(x0) + " " + std::to_string(y0) + " " + std::to_string(x1) + " " + std::to_string(y1);
+      };
+      const std::string locHouseNear = locBox(locHouseX - 60, locHouseY - 60, locHouseX + 60, std::min(h, locHouseY + 40));
+      const std::string locHouseFar = locBox(w * 4 / 5, h * 3 / 5, w, h);
+      int locStatus = -1;
+      std::string locOut;
+      // A click the loaded X server lost places nothing: click again (a
+      // second house stands where the first does).
+      for (int locTry = 0; locTry < 2 && (locTry == 0 || locStatus != 0); ++locTry)
+      {
+        MoveOntoView(x, y, locHouseX, locHouseY);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        Xdo("click 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        Xdo("mousemove --sync 1279 1023");
+        const std::string locHouse = ShootSettled(locView, "2b_house", 60);
+        locOut = Check("changed '" + locBeforeHouse + "' '" + locHouse + "' " + locHouseNear + " " + locHouseFar, &locStatus);
+      }
+      EXPECT_EQ(locStatus, 0) << "the house: " << locOut << Report(0);
+
+      // The road category (the strip's third button), its preset (the
+      // tree's second row).
+      locChosen = false;
+      for (int locTry = 0; locTry < 3 && !locChosen; ++locTry)
+      {
+        ClickAt(locEditor, 218, 19);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ClickAt(locEditor, 85, 99);
+        locChosen = WaitForOutput(0, "Object editor: 'dirt_track' chosen to place", 10);
+      }
+      ASSERT_TRUE(locChosen) << Report(0);
+      Xdo("mousemove --sync 1279 1023");
+      const std::string locBeforeRoad = ShootSettled(locView, "2c_before_road", 60);
+      ASSERT_NE(locBeforeRoad, "");
+      const std::string locRoadNear = locBox(w / 2 - 40, h * 3 / 4, w * 3 / 4 + 40, h * 19 / 20);
+      const std::string locRoadFar = locBox(0, h / 2, w / 5, h);
+      for (int locTry = 0; locTry < 2 && (locTry == 0 || locStatus != 0); ++locTry)
+      {
+        for (const auto& p : {std::make_pair(w / 2, h * 7 / 8), std::make_pair(w * 3 / 5, h * 5 / 6),
+                              std::make_pair(w * 7 / 10, h * 7 / 8)})
+        {
+          MoveOntoView(x, y, p.first, p.second);
+          std::this_thread::sleep_for(std::chrono::milliseconds(500));
+          Xdo("click 1");
+          std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+        // The double click ends the road where it is.
+        MoveOntoView(x, y, w * 3 / 4, h * 9 / 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Xdo("click --repeat 2 --delay 80 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        Xdo("mousemove --sync 1279 1023");
+        const std::string locRoad = ShootSettled(locView, "2d_road", 60);
+        locOut = Check("changed '" + locBeforeRoad + "' '" + locRoad + "' " + locRoadNear + " " + locRoadFar, &locStatus);
+      }
+      EXPECT_EQ(locStatus, 0) << "the road: " << locOut << Report(0);
+      Xdo("windowactivate --sync " + aFrame);
+    }
+
     // The program's client windows, bottom first, as the window manager stacks them.
     std::vector<long> Stacking()
     {
@@ -165,10 +273,11 @@ namespace
 }
 
 // The run script on the starter set: ready with no error box; New Map with
-// the default templates: no box, lit textured ground and a sky that is not
-// black; a stroke of the raise brush changes the view near it and not on
-// its far side.
-TEST_F(FirstRunWindowTest, TheRunScriptOpensTheStarterSetAndTheFirstMapShowsLitGroundThatTheBrushChanges)
+// the default templates: no box; a house placed from the palette and a road
+// laid with the road preset show where they were put; lit textured ground
+// and a sky that is not black; a stroke of the raise brush changes the view
+// near it and not on its far side.
+TEST_F(FirstRunWindowTest, TheRunScriptOpensTheStarterSetWhereAHouseARoadAndTheBrushChangeTheFirstMap)
 {
   if (access("/usr/bin/xwd", X_OK) != 0)
     GTEST_SKIP() << "/usr/bin/xwd is missing (x11-apps)";
@@ -186,11 +295,15 @@ TEST_F(FirstRunWindowTest, TheRunScriptOpensTheStarterSetAndTheFirstMapShowsLitG
   ASSERT_FALSE(locMapFrame.empty());
   EXPECT_EQ(locBoxes, 0) << Report(0);
 
-  // The raise tool from the palette (Terrain's first row, right column),
-  // then the palette out of the view's way.
   const std::string locPalette = WaitForWindow("Tools", 20);
   ASSERT_FALSE(locPalette.empty()) << Report(0);
   int x = 0, y = 0, w = 0, h = 0;
+  PlaceAHouseAndLayARoad(locMapFrame, locPalette);
+  if (HasFatalFailure())
+    return;
+
+  // The raise tool from the palette (Terrain's first row, right column),
+  // then the palette out of the view's way.
   // A click the loaded X server lost selects nothing: click again, where
   // the palette is then (the window manager may have moved it meanwhile).
   bool locShown = false;
@@ -362,7 +475,8 @@ TEST_F(FirstRunWindowTest, ADamagedOrMissingDataFileIsNamedAndTheMapsAreLeftAlon
 // A map maker's first map carried through: New Map on the starter set, Save,
 // Compile Map's "Compile to SDF" with every step of the compile run (the
 // tree step on the set's own trees), the success box and no error report;
-// the packed archive passes the independent archive check; a new run lists
+// the default layout's fortifications stand as their units' models; the
+// packed archive passes the independent archive check; a new run lists
 // the map in Open Map and opens it, and its view agrees with the view of the
 // map as it was saved.
 TEST_F(FirstRunWindowTest, TheFirstMapSavedAndCompiledPacksAnArchiveAndOpensAgainAsItWasSaved)
@@ -469,9 +583,23 @@ TEST_F(FirstRunWindowTest, TheFirstMapSavedAndCompiledPacksAnArchiveAndOpensAgai
   ASSERT_NE(locSaved, "");
   const int locFirstExit = CloseFrameAndWait(locFrame, locEditor, 60);
   EXPECT_EQ(locFirstExit, 0) << Report(0);
-  // The new map's default layout linked every perimeter point and fortification.
-  for (const char* locFailed : {"Could not set the parent", "Could not point \"", "does not take objects of type"})
-    EXPECT_EQ(ZavReadFile(Output(0)).find(locFailed), std::string::npos) << locFailed << "\n" << Report(0);
+  // The new map's default layout linked every perimeter point and
+  // fortification, and each fortification stands as the model of the unit
+  // its level spawns in the "default" set (sandbags, a bunker, a tower).
+  for (const char* locFailed : {"Could not set the parent", "Could not point \"", "does not take objects of type",
+                                "Failed to create rep", "failed to find entry", "failed to find spawned agent type",
+                                "Could not rebuild the fortification", "units/fortifications/"})
+    EXPECT_EQ(Report(0).find(locFailed), std::string::npos) << locFailed << "\n" << Report(0);
+  const std::string locSavedMap = ZavReadFile(locMapFile);
+  for (const char* locUnit : {"sandbags", "bunker", "tower"})
+  {
+    // The map file's lines end in CR LF.
+    const std::string locLine = std::string("mySpawnedAgentType ") + locUnit + "\r\n";
+    size_t locCount = 0;
+    for (size_t locAt = locSavedMap.find(locLine); locAt != std::string::npos; locAt = locSavedMap.find(locLine, locAt + 1))
+      ++locCount;
+    EXPECT_EQ(locCount, 2u) << locUnit << " at each of the two perimeter points";
+  }
 
   // A new run: Open Map lists the map and opens it.
   const int locSecond = StartEditor(1);

@@ -11,12 +11,17 @@
 #include "instancecontainer.h"
 #include "instancesupport.h"
 #include "kc_imagefactory.h"
+#include "kr_mesh.h"
+#include "road.h"
+#include "roadeditor.h"
+#include "roadtool.h"
 #include "velmref.h"
 #include "velmtype.h"
 #include "za3d_warfilter.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 #include "zavedconfig.h"
+#include "zaveddatabase.h"
 #include "zavedenvironmentfunctioninvoker.h"
 #include "zavedfacade.h"
 #include "zavedproblemhandler.h"
@@ -123,6 +128,18 @@ namespace
 // of levels 1 to 3.
 TEST_F(StarterSetMapTest, TheDefaultLayoutIsWhereTheModePutsItLinkedByReferenceAndKeptBySaving)
 {
+  // Headless, the device-less renderer reads none of the set's models (their
+  // surfaces are of the later syntax), so a fortification that spawns a unit
+  // could not be made: the layout is laid here with a configuration whose
+  // fortification sets have no "default" one, so that no level names a unit.
+  {
+    const std::string locConfig = myDir.Path() + "/editordata/zaved/zaved.velm";
+    std::string locText = ZavReadFile(locConfig);
+    const size_t locAt = locText.find("\t\tFortificationSet default\n");
+    ASSERT_NE(locAt, std::string::npos);
+    locText.replace(locAt, 27, "\t\tFortificationSet unused\n");
+    std::ofstream(locConfig, std::ios::binary) << locText;
+  }
   StartWithNewMap();
   ASSERT_FALSE(HasFailure());
   GameplayTool* locTool = Gameplay();
@@ -294,4 +311,107 @@ TEST_F(StarterSetMapTest, ANewMapsPostEffectRecordsHoldTheWarFilterLookAtItsDefa
   const float locWant[8] = {0.6f, 1.0f, 1.0f, 1.25f, 1.0f, 30.0f, 255.0f, 0.0f};
   for (int i = 0; i < 8; ++i)
     EXPECT_NEAR(locGot[i], locWant[i], 1e-5f) << "field " << i;
+}
+
+// The set's road preset is listed where the object editor's road category
+// reads it, under the list type its items dispatch on; a road laid with the
+// road tool is not locked (a locked road shows no mesh of its own), takes
+// the preset's settings when it is laid from the preset and when the preset
+// is chosen while it is being laid, keeps its waypoints, and its strip has
+// geometry once it has two waypoints.
+TEST_F(StarterSetMapTest, ARoadLaidFromTheSetsPresetIsUnlockedTakesThePresetAndHasAMesh)
+{
+  StartWithNewMap();
+  ASSERT_FALSE(HasFailure());
+  const KC_GrowingArray<KC_String>& locNames =
+    ZavedConfig::GetInstance()->GetAllNamesForTemplateType(TEMPLATE_ROAD_PRESET, true, true, true);
+  bool locListed = false;
+  for (const KC_String& n : locNames)
+    locListed = locListed || n == "dirt_track";
+  EXPECT_TRUE(locListed) << "the starter road preset is not listed";
+  VelmType* locMetadata = Facade()->GetMetadataVelm();
+  ASSERT_NE(locMetadata, nullptr);
+  EXPECT_STREQ(locMetadata->FindMember("mySplines")->GetTypeName(), "ZavedSplines");
+  EXPECT_STREQ(locMetadata->FindMember("myRoadIntersections")->GetTypeName(), "ZavedRoadIntersections");
+
+  RoadTool* locTool = Facade()->GetRoadTool();
+  RoadEditor* locEditor = RoadEditor::GetInstance();
+  ASSERT_NE(locTool, nullptr);
+  ASSERT_NE(locEditor, nullptr);
+  // Without a preset: the prototype's width (8); the preset chosen while
+  // laying: the preset's (10), its texture, the one waypoint kept.
+  locTool->StartNewRoad();
+  Road* locRoad = locTool->GetCurrentRoad();
+  ASSERT_NE(locRoad, nullptr);
+  EXPECT_FALSE(locRoad->IsLocked()) << locValue(locRoad->GetVelm(), "myLockedRoad");
+  EXPECT_EQ(locValue(locRoad->GetVelm(), "myWidth"), "8");
+  {
+    ZavDebugCapture locLog;
+    locTool->SetPreset("dirt_track");
+    EXPECT_EQ(locLog.Errors().size(), 0u) << locJoined(locLog.Errors());
+  }
+  EXPECT_EQ(locValue(locRoad->GetVelm(), "myWidth"), "10");
+  EXPECT_EQ(locValue(locRoad->GetVelm(), "myTextureFile"), "textures/roads/road_dirt.tga");
+  EXPECT_EQ(locRoad->GetNumWayPoints(), 1u);
+  EXPECT_FALSE(locRoad->IsLocked());
+
+  // A second waypoint: the strip between the two has vertices.
+  locRoad->MoveWayPoint(0, KC_Vector3f(700.0f, 0.0f, 700.0f));
+  locRoad->InsertWayPoint(0, KC_Vector3f(760.0f, 0.0f, 720.0f));
+  ASSERT_EQ(locRoad->GetNumWayPoints(), 2u);
+  ASSERT_NE(locEditor->GetRoadMesh(locRoad), nullptr);
+  EXPECT_GT(locEditor->GetRoadMesh(locRoad)->myNumTotalVerts, 0);
+
+  // The next road starts with the preset's settings.
+  locTool->FinishRoad();
+  locTool->StartNewRoad();
+  Road* locNext = locTool->GetCurrentRoad();
+  ASSERT_NE(locNext, nullptr);
+  EXPECT_NE(locNext, locRoad);
+  EXPECT_EQ(locValue(locNext->GetVelm(), "myWidth"), "10");
+  EXPECT_FALSE(locNext->IsLocked());
+  locTool->FinishRoad();
+}
+
+// The fortifications of the default layout take the units of the "default"
+// set, level by level (sandbags, a bunker, a tower); each names a
+// fortification entry whose units, for both teams, are agent types with a
+// model the set itself ships, made by the project's own KRB writer.
+TEST_F(StarterSetMapTest, TheDefaultFortificationSetsUnitsHaveModelsOfTheSet)
+{
+  StartWithNewMap();
+  ASSERT_FALSE(HasFailure());
+  VelmType* locSets = ZavedConfig::GetInstance()->GetFortificationSets();
+  ASSERT_NE(locSets, nullptr);
+  VelmType* locDefault = locSets->FindMember("default");
+  ASSERT_NE(locDefault, nullptr) << "no \"default\" fortification set";
+  VelmType* locLevels = locDefault->FindMember("myFortificationLevelUnitNames");
+  ASSERT_NE(locLevels, nullptr);
+  ASSERT_EQ(locLevels->GetNumMembers(), 3);
+  const std::string locList = ZavReadFile(std::string(getenv("ZAV_STARTER_DATA_DIR")) + "/starterdata.txt");
+  ZavedDatabase* locDatabase = Facade()->GetOpenWorld()->GetDatabase();
+  ASSERT_NE(locDatabase, nullptr);
+  const char* const locWanted[3][2] = {{"sandbags", "units/fortifications/sandbag_nest.krb"},
+                                       {"bunker", "units/fortifications/bunker.krb"},
+                                       {"tower", "units/fortifications/watchtower.krb"}};
+  for (int l = 0; l < 3; ++l)
+  {
+    SCOPED_TRACE(l + 1);
+    const std::string locName = VelmType::StripQuotes(locLevels->GetMember(l)->GetValue()).GetString();
+    EXPECT_EQ(locName, locWanted[l][0]);
+    VelmType* locEntry = locDatabase->FindFortificationType(locName.c_str());
+    ASSERT_NE(locEntry, nullptr) << locName;
+    EXPECT_EQ(locValue(locEntry, "myLevel"), std::to_string(l + 1));
+    for (const char* locTeam : {"mySpawnedAgentTypeTeam0", "mySpawnedAgentTypeTeam1"})
+    {
+      const std::string locAgentName = locValue(locEntry, locTeam);
+      VelmType* locAgent = locDatabase->GetAgentTypes()->FindMember(locAgentName.c_str());
+      ASSERT_NE(locAgent, nullptr) << locTeam << " " << locAgentName;
+      EXPECT_STREQ(locAgent->GetTypeName(), "UnitType") << locAgentName;
+      const std::string locModel = locValue(locAgent, "myRep.myModelName");
+      EXPECT_EQ(locModel, locWanted[l][1]);
+      EXPECT_NE(locList.find(locModel + " "), std::string::npos) << locModel << " is not a file of the set";
+      EXPECT_GT(ZavReadFile(myDir.Path() + "/" + locModel).size(), 64u) << locModel;
+    }
+  }
 }
