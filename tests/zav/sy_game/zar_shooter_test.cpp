@@ -1801,15 +1801,9 @@ TEST(ZarShooterLoad, FiveHundredTwelveArmedVehiclesDriveAndFireTenMinutesTheSame
 {
   int locFirstOff = 0, locSecondOff = 0;
   // Ten simulated minutes at 10 Hz (a stop check drawn from an unseeded
-  // generator once parted two runs after 110 s); under the address sanitizer,
-  // whose run is some twenty times slower, two minutes. ZAR_ARMED_TICKS asks
-  // for another length.
-#if defined(__SANITIZE_ADDRESS__)
-  const int locDefaultTicks = 1200;
-#else
-  const int locDefaultTicks = 6000;
-#endif
-  const int locTicks = std::getenv("ZAR_ARMED_TICKS") ? std::atoi(std::getenv("ZAR_ARMED_TICKS")) : locDefaultTicks;
+  // generator once parted two runs after 110 s); ZAR_ARMED_TICKS asks for
+  // another length.
+  const int locTicks = std::getenv("ZAR_ARMED_TICKS") ? std::atoi(std::getenv("ZAR_ARMED_TICKS")) : 6000;
   const std::string locFirst = RunArmedTanks(78u, locTicks, locFirstOff);
   ASSERT_FALSE(locFirst.empty());
   const std::string locSecond = RunArmedTanks(78u, locTicks, locSecondOff);
