@@ -447,6 +447,25 @@ PyObject* ZAVG_ChangeUnitsOwner(PyObject*, PyObject* anArgs)
   return locList;
 }
 
+namespace
+{
+  // The unit's squad boards the script player's container unit; both must be
+  // the script player's.
+  PyObject* LoadIntoContainer(ZAR_Unit& aUnit, int aContainerId, bool anInstantFlag)
+  {
+    ZAR_Unit* locCarrier = ZAVG_PythonC::FindUnit(aContainerId);
+    if (!locCarrier)
+      return ZAVG_PythonC::Raise("unit", "UnknownUnitException", "No such container ('%d').", aContainerId);
+    if (!IsScriptPlayers(aUnit) || !IsScriptPlayers(*locCarrier))
+    {
+      PyErr_SetString(PyExc_Exception, "Both unit and container myst be owned by the Script player.");
+      return nullptr;
+    }
+    ZAR_Container* locContainer = locCarrier->GetContainer();
+    return PyBool_FromLong(locContainer && locContainer->LoadSquad(aUnit.GetSquadId(), anInstantFlag));
+  }
+}
+
 PyObject* ZAVG_UnitEnterContainer(PyObject*, PyObject* anArgs)
 {
   int locId = 0, locContainerId = 0, locInstant = 0;
@@ -455,16 +474,7 @@ PyObject* ZAVG_UnitEnterContainer(PyObject*, PyObject* anArgs)
   ZAR_Unit* locUnit = UnitOrRaise(locId);
   if (!locUnit)
     return nullptr;
-  ZAR_Unit* locCarrier = ZAVG_PythonC::FindUnit(locContainerId);
-  if (!locCarrier)
-    return ZAVG_PythonC::Raise("unit", "UnknownUnitException", "No such container ('%d').", locContainerId);
-  if (!IsScriptPlayers(*locUnit) || !IsScriptPlayers(*locCarrier))
-  {
-    PyErr_SetString(PyExc_Exception, "Both unit and container myst be owned by the Script player.");
-    return nullptr;
-  }
-  ZAR_Container* locContainer = locCarrier->GetContainer();
-  return PyBool_FromLong(locContainer && locContainer->LoadSquad(locUnit->GetSquadId(), locInstant == 1));
+  return LoadIntoContainer(*locUnit, locContainerId, locInstant == 1);
 }
 
 PyObject* ZAVG_MoveUnitsCover(PyObject*, PyObject* anArgs)
@@ -764,16 +774,7 @@ PyObject* ZAVG_UnitEnter(PyObject*, PyObject* anArgs)
     int locContainerId = 0;
     if (!UnitIdOf(locTarget, locContainerId))
       return nullptr;
-    ZAR_Unit* locCarrier = ZAVG_PythonC::FindUnit(locContainerId);
-    if (!locCarrier)
-      return ZAVG_PythonC::Raise("unit", "UnknownUnitException", "No such container ('%d').", locContainerId);
-    if (!IsScriptPlayers(*locUnit) || !IsScriptPlayers(*locCarrier))
-    {
-      PyErr_SetString(PyExc_Exception, "Both unit and container myst be owned by the Script player.");
-      return nullptr;
-    }
-    ZAR_Container* locContainer = locCarrier->GetContainer();
-    return PyBool_FromLong(locContainer && locContainer->LoadSquad(locUnit->GetSquadId(), locFlag != 0));
+    return LoadIntoContainer(*locUnit, locContainerId, locFlag != 0);
   }
   if (IsInstanceOf(locTarget, "building", "Building"))
   {
