@@ -1692,7 +1692,11 @@ void SYP_PlayerTangibleUI::EmptyAbilityServices()
 bool SYP_PlayerTangibleUI::FindBridgeLayer(SYP_TangibleUI::BridgeLayerTraits& anOut)
 {
   SYP_UnitSelection* s = locSelection();
-  SYP_Unit* u = s ? s->GetSelection().GetFirstBridgeLayer() : nullptr;
+  return BridgeLayerTraitsOf(s ? s->GetSelection().GetFirstBridgeLayer() : nullptr, anOut);
+}
+
+bool SYP_PlayerTangibleUI::BridgeLayerTraitsOf(SYP_Unit* u, SYP_TangibleUI::BridgeLayerTraits& anOut)
+{
   SYP_BridgeLayer* l = u ? u->GetBridgeLayer() : nullptr;
   if (!l)
     return false;

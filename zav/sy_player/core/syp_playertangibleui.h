@@ -3,6 +3,8 @@
 // and the selection. Filled when the player makes its HUD, emptied with it.
 #pragma once
 
+class SYP_Unit;
+
 #include "syp_tangibleui.h"
 
 class SYP_PlayerTangibleUI
@@ -26,6 +28,9 @@ public:
   // selected squads that has a bridge layer, with the layer's length and
   // steepest slope, the unit's position and facing; false without one.
   static bool FindBridgeLayer(SYP_TangibleUI::BridgeLayerTraits& anOut);
+  // The traits of a unit's bridge layer (it drives to the near end itself);
+  // false for a unit without one.
+  static bool BridgeLayerTraitsOf(SYP_Unit* aUnit, SYP_TangibleUI::BridgeLayerTraits& anOut);
   // Gives the HUD's in-world UI that source.
   static void InstallBridgeLayerSource(SYP_TangibleUI* aUI);
   // Direct fire over the client's own objects: the screen fades of the 3D

@@ -783,18 +783,8 @@ namespace
     // The first selected bridge layer drives to the near end itself.
     static bool FindBridgeLayer(SYP_TangibleUI::BridgeLayerTraits& anOut)
     {
-      SYP_Unit* u = ourWorld ? ourWorld->mySelection->GetSelection().GetFirstBridgeLayer() : nullptr;
-      SYP_BridgeLayer* l = u ? u->GetBridgeLayer() : nullptr;
-      if (!l)
-        return false;
-      anOut.myLength = l->GetBridgeLength();
-      anOut.myMaxSlope = l->GetMaxAngle();
-      anOut.myApproachDistance = 0.0f;
-      anOut.myUnitPosition = *u->GetPosition();
-      const float h = u->GetHeading();
-      anOut.myDirection = KC_Vector3f(std::sin(h), 0.0f, std::cos(h));
-      anOut.myLayer = l;
-      return true;
+      return SYP_PlayerTangibleUI::BridgeLayerTraitsOf(
+        ourWorld ? ourWorld->mySelection->GetSelection().GetFirstBridgeLayer() : nullptr, anOut);
     }
 
     static const House* HouseAt(float anX, float aZ)
