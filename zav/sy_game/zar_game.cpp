@@ -47,12 +47,14 @@ ZAR_Game::ZAR_Game(SYCO_MissionInfo* aMissionInfo, const ZAVO_Teams* someTeams, 
     myNextLOSAreaId(0),
     myTaunts(this),
     myPlayers(this),
+    myObstacleGrid(KC_Vector2f(0.0f, 0.0f), KC_Vector2f(3072.0f, 3072.0f), 48),
     myDestroyables(8, 8),
     myNavMeshes(this),
     myUnitTypes(nullptr),
     myWeather(0)
 {
   myProjectiles.SetPlayers(&myPlayers);
+  myBuildings.SetObstacleGrid(&myObstacleGrid);
   ZAVG_PathManager::SetInstance(&myPathManager);
   LoadMembers();
 }

@@ -7,6 +7,7 @@
 #include "syco_losarea.h"
 #include "syco_persistent.h"
 #include "zar_aircells.h"
+#include "zar_objectgrid.h"
 #include "zar_playercontainer.h"
 #include "zar_projectilecontainer.h"
 #include "zar_support.h"
@@ -160,6 +161,9 @@ public:
   void SetUnits(ZAR_UnitContainer* someUnits) { myUnits = someUnits; }
   // The match's buildings, looked up by building id or agent id.
   ZAVG_BuildingContainer& GetBuildings() { return myBuildings; }
+  // The match's static obstacles (its buildings) for the targets' segment
+  // tests: a grid of 64-unit cells over the largest map (3072 a side).
+  ZAR_ObjectGrid& GetObstacleGrid() { return myObstacleGrid; }
   // The match's destructible props (not owned), found by object id: the
   // match set-up lists them and takes each off before it deletes it.
   bool AddDestroyable(ZAVG_GameObject_Destroyable* anObject);
@@ -218,6 +222,7 @@ private:
   int myNextLOSAreaId;
   ZAVG_TauntManager myTaunts;
   ZAR_PlayerContainer myPlayers;
+  ZAR_ObjectGrid myObstacleGrid;
   ZAVG_BuildingContainer myBuildings;
   KC_GrowingArray<ZAVG_GameObject_Destroyable*> myDestroyables;
   ZAR_ProjectileContainer myProjectiles;

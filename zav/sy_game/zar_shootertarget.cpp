@@ -87,7 +87,8 @@ ZAR_Unit* ZAR_ShooterTarget::GetMovingUnit() const
   return locHost->HasMover() ? locHost : nullptr;
 }
 
-KC_Vector3f ZAR_ShooterTarget::FindFiringPosition(const KC_Vector3f& aGoal)
+KC_Vector3f ZAR_ShooterTarget::FindFiringPosition(const KC_Vector3f& aGoal, const KC_Vector3f& aTarget,
+                                                  ObstacleRule aRule)
 {
   ZAR_Unit* locHost = myShooter->GetHost();
   KC_Vector3f& locTarget = myShooter->SavedTargetPoint();
@@ -102,15 +103,20 @@ KC_Vector3f ZAR_ShooterTarget::FindFiringPosition(const KC_Vector3f& aGoal)
   KC_Vector3f locDir = locOwn - locTarget;
   locDir.y = 0.0f;
   locDir = Normalised(locDir);
-  // A candidate the unit can stand on: inside the map and on the mesh of
-  // its mover's path type (the carrier's for a unit that rides). The
-  // segment test against the match's static obstacles waits for an
-  // obstacle grid of the match; until it has one nothing stands between a
-  // candidate and the target.
+  // A candidate the unit can stand on (inside the map and on the mesh of its
+  // mover's path type, the carrier's for a unit that rides) whose line to
+  // the target passes the match's obstacles by the rule.
   const ZAR_Unit* locDriver = locHost->HasMover() ? locHost : GetMovingUnit();
   const ZAR_Mover* locMover = locDriver ? locDriver->GetMover() : nullptr;
-  auto Accepted = [locMover](const KC_Vector3f& aCandidate) {
-    return SYCO_IsFinite(aCandidate) && (!locMover || locMover->IsPassable(aCandidate));
+  ZAR_UnitContainer* locUnits = UnitsOf(locHost);
+  ZAR_Game* locGame = locUnits ? locUnits->GetGame() : nullptr;
+  auto Accepted = [&](const KC_Vector3f& aCandidate) {
+    if (!SYCO_IsFinite(aCandidate) || (locMover && !locMover->IsPassable(aCandidate)))
+      return false;
+    if (!locGame)
+      return true;
+    const bool locMeets = locGame->GetObstacleGrid().TestSegment(aCandidate, aTarget, 1, nullptr);
+    return locMeets == (aRule == LINE_MEETS_OBSTACLE);
   };
   if (!locSkipSides)
   {
@@ -198,7 +204,7 @@ void ZAR_PositionShooterTarget::FollowTarget()
   const float m = myShooter->GetHostMinRange();
   if (m > d)
   {
-    const KC_Vector3f locSpot = FindFiringPosition(myPosition);
+    const KC_Vector3f locSpot = FindFiringPosition(myPosition, myPosition, LINE_CLEAR);
     if (locMover->GetMover()->MoveToPosition(locSpot, locNoHeading, 0.0f, 0.0f, false, -1))
     {
       myShooter->SetMovingToFire(true);
@@ -402,7 +408,7 @@ void ZAVG_AgentShooterTarget::FollowTarget()
   const float R = myShooter->GetHostMinRange();
   if (R > d)
   {
-    const KC_Vector3f locSpot = FindFiringPosition(locGoal);
+    const KC_Vector3f locSpot = FindFiringPosition(locGoal, locAgent->GetPosition(), LINE_MEETS_OBSTACLE);
     if (locMover->GetMover()->MoveToPosition(locSpot, locNoHeading, 0.0f, 0.0f, false, -1))
       myShooter->SetMovingToFire(true);
     else
@@ -570,7 +576,7 @@ void ZAR_UnitShooterTarget::FollowTarget()
   const float R = myShooter->GetHostMinRange();
   if (R > d)
   {
-    const KC_Vector3f locSpot = FindFiringPosition(locGoal);
+    const KC_Vector3f locSpot = FindFiringPosition(locGoal, locGoal, LINE_CLEAR);
     if (!locMover->GetMover()->MoveToPosition(locSpot, locNoHeading, 0.0f, 0.0f, false, -1))
     {
       myShooter->StopAttack(true);

@@ -63,7 +63,15 @@ protected:
   ZAR_Unit* GetMovingUnit() const;
   // The point of the firing-position search: beside the target point
   // remembered at the last planning, in front of it, or one unit from it.
-  KC_Vector3f FindFiringPosition(const KC_Vector3f& aGoal);
+  // A candidate's line to aTarget through the match's obstacles must meet
+  // one (an agent target, which is an obstacle itself) or none (a unit or a
+  // point).
+  enum ObstacleRule
+  {
+    LINE_CLEAR,
+    LINE_MEETS_OBSTACLE,
+  };
+  KC_Vector3f FindFiringPosition(const KC_Vector3f& aGoal, const KC_Vector3f& aTarget, ObstacleRule aRule);
 
   ZAR_Shooter* myShooter;
   ZAR_ProjectileContainer* myContainer;

@@ -1,6 +1,7 @@
 #include "zavg_buildingcontainer.h"
 
 #include "kc_debug.h"
+#include "zar_objectgrid.h"
 
 ZAVG_BuildingContainer::ZAVG_BuildingContainer() : myBuildings(16, 16)
 {
@@ -14,6 +15,8 @@ bool ZAVG_BuildingContainer::AddBuilding(ZAVG_Agent* aBuilding)
     return false;
   }
   myBuildings.Add(aBuilding);
+  if (myObstacleGrid)
+    myObstacleGrid->AddObject(aBuilding);
   return true;
 }
 
@@ -23,6 +26,8 @@ bool ZAVG_BuildingContainer::RemoveBuilding(ZAVG_Agent* aBuilding)
   if (locIndex < 0)
     return false;
   myBuildings.RemoveAtIndex(locIndex);
+  if (myObstacleGrid)
+    myObstacleGrid->Remove(aBuilding);
   return true;
 }
 

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class ZAR_ObjectGrid;
+
 class ZAVG_BuildingContainer
 {
 public:
@@ -15,6 +17,8 @@ public:
   ZAVG_BuildingContainer(const ZAVG_BuildingContainer&) = delete;
   ZAVG_BuildingContainer& operator=(const ZAVG_BuildingContainer&) = delete;
 
+  // The match's obstacle grid, which takes every listed building (not owned).
+  void SetObstacleGrid(ZAR_ObjectGrid* aGrid) { myObstacleGrid = aGrid; }
   // False (logged) for null, an agent that is no building, or one listed already.
   bool AddBuilding(ZAVG_Agent* aBuilding);
   bool RemoveBuilding(ZAVG_Agent* aBuilding);
@@ -32,4 +36,5 @@ public:
 
 private:
   KC_GrowingArray<ZAVG_Agent*> myBuildings;
+  ZAR_ObjectGrid* myObstacleGrid = nullptr;
 };

@@ -2048,3 +2048,122 @@ TEST_F(ZarShooterTest, AnAgentOffTheMoversMeshIsFollowedToTheNearestPointOfTheMe
   s->StopAttack(true);
   myHarness->myGame->SetAgents(nullptr);
 }
+
+namespace
+{
+  // A building whose lines meet it when they pass within its radius (x-z)
+  // of its middle, or every line, or none.
+  struct WallBuilding : ZAVG_Agent
+  {
+    enum Lines
+    {
+      NEAR_ITS_MIDDLE,
+      EVERY_LINE,
+      NO_LINE,
+    };
+    WallBuilding(const KC_Vector3f& aPosition, Lines someLines)
+      : ZAVG_Agent(1), myPosition(aPosition), myLines(someLines)
+    {
+    }
+    int GetObjectKind() const override { return KIND_BUILDING; }
+    float GetRadius() const override { return 6.0f; }
+    KC_Vector3f GetPosition() const override { return myPosition; }
+    int TestLine(const KC_Vector3f& a, const KC_Vector3f& b, int, const ZAVG_GameObject*) const override
+    {
+      if (myLines != NEAR_ITS_MIDDLE)
+        return myLines == EVERY_LINE ? 1 : 0;
+      const float dx = b.x - a.x, dz = b.z - a.z;
+      const float l = dx * dx + dz * dz;
+      float t = l > 0.0f ? ((myPosition.x - a.x) * dx + (myPosition.z - a.z) * dz) / l : 0.0f;
+      t = std::min(1.0f, std::max(0.0f, t));
+      return std::hypot(a.x + t * dx - myPosition.x, a.z + t * dz - myPosition.z) < GetRadius() ? 1 : 0;
+    }
+    KC_Vector3f myPosition;
+    Lines myLines;
+  };
+}
+
+TEST_F(ZarShooterTest, AFiringPositionNeedsAClearLineToAUnitAndALineThatMeetsAnAgent)
+{
+  ASSERT_TRUE(myHarness->BuildOpenNavigation());
+  // A target 5 from the tank, inside the minimum range of 10: the tank
+  // backs off to a side of it, at the preferred range 10 + 0.95 x 90 = 95.5,
+  // along +z or -z (the target lies along +x). A wall between the target
+  // and one side leaves the other.
+  struct Case
+  {
+    float myWallZ;  // 0: no wall
+    float myExpectedZ;
+  };
+  float x = 300.0f;
+  std::vector<float> locFreeSides;
+  for (const Case& c : {Case{0.0f, 0.0f}, Case{548.0f, 404.5f}, Case{452.0f, 595.5f}})
+  {
+    SCOPED_TRACE(c.myWallZ);
+    ZAR_Unit* locHost = Unit("tank", 0, x, 500.0f);
+    ZAR_Unit* locTarget = Unit("crate", 8, x + 5.0f, 500.0f);
+    ASSERT_TRUE(locHost && locTarget && locHost->GetMover());
+    std::unique_ptr<WallBuilding> locWall;
+    if (c.myWallZ != 0.0f)
+    {
+      locWall.reset(new WallBuilding(KC_Vector3f(x + 5.0f, 0.0f, c.myWallZ), WallBuilding::NEAR_ITS_MIDDLE));
+      ASSERT_TRUE(myHarness->myGame->GetBuildings().AddBuilding(locWall.get()));
+    }
+    ZAR_Shooter* s = StraightOn(locHost, Straight("\tmyCanMoveAndFireFlag 1\n"));
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->SetTarget(locTarget->GetId(), true, false, false, nullptr));
+    // As planned before from here (a first planning tries only the front).
+    s->SavedTargetPoint() = locTarget->GetPosition();
+    s->SavedOwnPosition() = locHost->GetPosition();
+    s->ParasiteUpdate();
+    ASSERT_TRUE(locHost->GetMover()->IsMoving());
+    const KC_Vector3f g = locHost->GetMover()->GetTarget()->GetPosition();
+    EXPECT_NEAR(g.x, x + 5.0f, 0.01f);
+    if (c.myWallZ == 0.0f)
+      EXPECT_NEAR(std::fabs(g.z - 500.0f), 95.5f, 0.01f);
+    else
+      EXPECT_NEAR(g.z, c.myExpectedZ, 0.01f);
+    s->StopAttack(true);
+    if (locWall)
+      ASSERT_TRUE(myHarness->myGame->GetBuildings().RemoveBuilding(locWall.get()));
+    x += 300.0f;
+  }
+
+  // A building target is an obstacle itself: a side whose line meets it is
+  // taken; one whose line meets nothing is not, nor is the point in front,
+  // and the tank backs off one unit from the building.
+  ZAVG_AgentContainer locAgents(myHarness->myUnits.get(), KC_Vector2f(0.0f, 0.0f), KC_Vector2f(1536.0f, 1536.0f),
+                                32);
+  myHarness->myGame->SetAgents(&locAgents);
+  x = 300.0f;
+  uint16_t locId = 600;
+  for (WallBuilding::Lines locLines : {WallBuilding::EVERY_LINE, WallBuilding::NO_LINE})
+  {
+    SCOPED_TRACE((int)locLines);
+    ZAR_Unit* locHost = Unit("tank", 0, x, 1200.0f);
+    WallBuilding locBuilding(KC_Vector3f(x + 5.0f, 0.0f, 1200.0f), locLines);
+    ASSERT_TRUE(locAgents.AddAgent(&locBuilding, locId));
+    ASSERT_TRUE(myHarness->myGame->GetBuildings().AddBuilding(&locBuilding));
+    ZAR_Shooter* s = StraightOn(locHost, Straight("\tmyCanMoveAndFireFlag 1\n"));
+    ASSERT_TRUE(locHost && s);
+    ASSERT_TRUE(s->SetTarget(locId, true, false, false, nullptr));
+    s->SavedTargetPoint() = locBuilding.GetPosition();
+    s->SavedOwnPosition() = locHost->GetPosition();
+    s->ParasiteUpdate();
+    ASSERT_TRUE(locHost->GetMover()->IsMoving());
+    const KC_Vector3f g = locHost->GetMover()->GetTarget()->GetPosition();
+    if (locLines == WallBuilding::EVERY_LINE)
+      EXPECT_NEAR(std::fabs(g.z - 1200.0f), 95.5f, 0.01f);
+    else
+    {
+      EXPECT_NEAR(g.x, x + 4.0f, 0.01f);
+      EXPECT_NEAR(g.z, 1200.0f, 0.01f);
+    }
+    s->StopAttack(true);
+    ASSERT_TRUE(myHarness->myGame->GetBuildings().RemoveBuilding(&locBuilding));
+    locAgents.RemoveAgent(locId);
+    x += 300.0f;
+    ++locId;
+  }
+  myHarness->myGame->SetAgents(nullptr);
+}
