@@ -452,7 +452,8 @@ TEST_F(TangibleUIOrdersTest, AimingShowsTheHealthOfASeenUnitOrABuildingOnly)
   myHooks.myDirectCameraFlag = false;
   myHooks.myTargetHealth.clear();
   KC_Vector3f locHit;
-  EXPECT_FALSE(myUI->AimThroughCamera(KC_Vector3f(), KC_Vector3f(0.0f, 0.0f, 1000.0f), locHit, nullptr));
+  EXPECT_FALSE(
+      myUI->AimThroughCamera(KC_Vector3f(0.0f, 0.0f, 0.0f), KC_Vector3f(0.0f, 0.0f, 1000.0f), locHit, nullptr));
   EXPECT_TRUE(myHooks.myTargetHealth.empty());
 }
 
