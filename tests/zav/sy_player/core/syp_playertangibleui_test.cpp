@@ -674,6 +674,35 @@ TEST_F(PlayerDirectFireTest, ARequestFadesThenAsksTheGameAndTheTriggerAndAimGoTo
   EXPECT_EQ(myUI->GetDirectFireState(), 0);
 }
 
+TEST_F(PlayerDirectFireTest, TheAimedUnitsAndBuildingsHealthComeFromTheirOwnAndTheirTypesValues)
+{
+  SYP_Unit* u = myKit.MakeIn(myPlayer->GetUnits(), 40, "gunner", 140.0f, 300.0f, 21, myNeutral,
+                             ZAVP_ClientUnitFixture::LOCAL_TEAM, -1, 60);
+  ASSERT_NE(u, nullptr);
+  SYP_TangibleUI::DirectFireHooks& h = SYP_PlayerTangibleUI::GetDirectFireHooks();
+  float locHealth = -1.0f, locMaximum = -1.0f;
+  bool locVisibleFlag = false;
+  ASSERT_TRUE(h.GetUnitHealth(40, locHealth, locMaximum, locVisibleFlag));
+  EXPECT_FLOAT_EQ(locHealth, 60.0f);
+  EXPECT_FLOAT_EQ(locMaximum, 80.0f);
+  EXPECT_EQ(locVisibleFlag, u->IsVisible());
+  EXPECT_FALSE(h.GetUnitHealth(41, locHealth, locMaximum, locVisibleFlag));
+  EXPECT_FALSE(h.GetUnitHealth(SYP_TangibleUI::NO_UNIT, locHealth, locMaximum, locVisibleFlag));
+
+  // A building: its own health of its type's maximum.
+  struct SizedType : ZAVO_BuildingType
+  {
+    SizedType() : ZAVO_BuildingType(78) { myHealth = 200; }
+  } locType;
+  SYP_Building locBuilding(&locType, nullptr, 5, "barn", KC_Vector3f(0, 0, 0), KC_Vector3f(0, 0, 0));
+  locBuilding.SetHealth(50);
+  const void* locTarget = &locBuilding;
+  ASSERT_TRUE(h.GetBuildingHealth(locTarget, locHealth, locMaximum));
+  EXPECT_FLOAT_EQ(locHealth, 50.0f);
+  EXPECT_FLOAT_EQ(locMaximum, 200.0f);
+  EXPECT_FALSE(h.GetBuildingHealth(nullptr, locHealth, locMaximum));
+}
+
 TEST_F(PlayerDirectFireTest, TheMatchScreensAndTheMatchModeReachTheDirectFire)
 {
   FadeRender locRender;
