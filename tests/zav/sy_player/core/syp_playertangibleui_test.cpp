@@ -20,6 +20,8 @@
 #include "zavp_clientunitfixture.h"
 #include "zavp_playerprobe.h"
 #include "zavo_buildingtype.h"
+#include "syp_tangibleui_world.h"
+#include "zavp_gameobjectcontainer.h"
 #include "zavp_root.h"
 #include "sycotest.h"
 #include "zav_testutil.h"
@@ -688,6 +690,20 @@ TEST_F(PlayerDirectFireTest, TheAimedUnitsAndBuildingsHealthComeFromTheirOwnAndT
   EXPECT_EQ(locVisibleFlag, u->IsVisible());
   EXPECT_FALSE(h.GetUnitHealth(41, locHealth, locMaximum, locVisibleFlag));
   EXPECT_FALSE(h.GetUnitHealth(SYP_TangibleUI::NO_UNIT, locHealth, locMaximum, locVisibleFlag));
+  // The tangible UI's world names the unit a segment strikes by its index.
+  ZAVP_GameObjectContainer locObjects;
+  locObjects.Add(u);
+  SYP_TangibleUIWorld locWorld(locObjects);
+  const KC_Vector3f locAt = *u->GetPosition();
+  KC_Vector3f locHit;
+  SYP_TangibleUI::OrderWorld::HitTarget locStruck;
+  ASSERT_EQ(locWorld.TestSegmentTarget(locAt + KC_Vector3f(0.0f, 0.0f, -50.0f), locAt + KC_Vector3f(0.0f, 0.0f, 50.0f),
+                                       nullptr, 4, locHit, locStruck),
+            SYP_TangibleUI::OrderWorld::HIT_OBJECT);
+  EXPECT_EQ(locStruck.myKind, SYP_TangibleUI::OrderWorld::HitTarget::TARGET_UNIT);
+  EXPECT_EQ(locStruck.myUnit, 40);
+  EXPECT_LT(locHit.z, locAt.z);
+  locObjects.Remove(u);
 
   // A building: its own health of its type's maximum.
   struct SizedType : ZAVO_BuildingType
