@@ -185,6 +185,25 @@ void SYP_DirectControlCamera::SetAim(const KC_Vector3f& anOrigin, const KC_Vecto
     myAimMarkerFlag = true;
 }
 
+void SYP_DirectControlCamera::SetAimPoints(const KC_Vector3f& anOrigin, const KC_Vector3f& aPoint)
+{
+  myAimOrigin = anOrigin;
+  myAimPoint = aPoint;
+}
+
+void SYP_DirectControlCamera::SetTargetHealth(float aFraction)
+{
+  myFillFraction = aFraction;
+  if (aFraction > 0.0f)
+    myAimMarkerFlag = true;
+}
+
+void SYP_DirectControlCamera::ClearTargetHealth()
+{
+  myFillFraction = 0.0f;
+  myAimMarkerFlag = false;
+}
+
 // ---- Input ------------------------------------------------------------------------------------------
 
 void SYP_DirectControlCamera::MouseRotation(bool anAppliesFlag)

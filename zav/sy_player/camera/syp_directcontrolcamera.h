@@ -60,6 +60,14 @@ public:
 
   // Written by the in-world UI each frame.
   void SetAim(const KC_Vector3f& anOrigin, const KC_Vector3f& aPoint, float aFillFraction);
+  // The two aim points alone; the target-health display stays as it is.
+  void SetAimPoints(const KC_Vector3f& anOrigin, const KC_Vector3f& aPoint);
+  // The target-health display: the fraction is kept, the display switched
+  // on when it is above 0; clearing empties and switches it off.
+  void SetTargetHealth(float aFraction);
+  void ClearTargetHealth();
+  float GetTargetHealth() const { return myFillFraction; }
+  bool IsTargetHealthShown() const { return myAimMarkerFlag; }
 
   int GetZoomStep() const { return myZoomStep; }
   int GetZoomSteps() const { return myZoomSteps; }

@@ -1877,7 +1877,36 @@ namespace
     void ShowAimPoints(const KC_Vector3f& aCameraAim, const KC_Vector3f& aWeaponAim) override
     {
       if (SYP_DirectControlCamera* c = locCurrentDirectCamera())
-        c->SetAim(aCameraAim, aWeaponAim, 0.0f);
+        c->SetAimPoints(aCameraAim, aWeaponAim);
+    }
+    bool GetUnitHealth(int aUnit, float& aHealth, float& aMaximum, bool& aVisibleFlag) override
+    {
+      const SYP_Unit* u = locDirectFireUnit(aUnit);
+      if (!u)
+        return false;
+      aHealth = float(u->GetHealth());
+      aMaximum = u->GetUnitType() ? float(u->GetUnitType()->GetHealth()) : 0.0f;
+      aVisibleFlag = u->IsVisible();
+      return true;
+    }
+    bool GetBuildingHealth(const void* aBuilding, float& aHealth, float& aMaximum) override
+    {
+      const SYP_Building* b = static_cast<const SYP_Building*>(aBuilding);
+      if (!b)
+        return false;
+      aHealth = float(b->GetHealth());
+      aMaximum = float(b->GetMaxHealth());
+      return true;
+    }
+    void ClearTargetHealth() override
+    {
+      if (SYP_DirectControlCamera* c = locCurrentDirectCamera())
+        c->ClearTargetHealth();
+    }
+    void SetTargetHealth(float aFraction) override
+    {
+      if (SYP_DirectControlCamera* c = locCurrentDirectCamera())
+        c->SetTargetHealth(aFraction);
     }
 
     // The in-world UI the hooks serve: the HUD's, the one there is.

@@ -581,6 +581,32 @@ public:
     // collision query's mode, handed through.
     virtual HitKind TestSegment(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, const void* anIgnored,
                                 int aMode, KC_Vector3f& anOutHit) = 0;
+    // What an object hit struck: a unit by its client index, a building,
+    // or an object of another kind.
+    struct HitTarget
+    {
+      enum Kind
+      {
+        TARGET_NONE = 0,
+        TARGET_UNIT = 1,
+        TARGET_BUILDING = 2,
+        TARGET_OTHER = 3
+      };
+      Kind myKind = TARGET_NONE;
+      int myUnit = NO_UNIT;
+      const void* myBuilding = nullptr;
+    };
+    // TestSegment that also names what an object hit struck; this one
+    // knows every object as one of another kind.
+    virtual HitKind TestSegmentTarget(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, const void* anIgnored,
+                                      int aMode, KC_Vector3f& anOutHit, HitTarget& anOutTarget)
+    {
+      const HitKind locKind = TestSegment(aStart, anEnd, anIgnored, aMode, anOutHit);
+      anOutTarget = HitTarget();
+      if (locKind == HIT_OBJECT)
+        anOutTarget.myKind = HitTarget::TARGET_OTHER;
+      return locKind;
+    }
     virtual KC_Vector3f GetGroundNormal(float, float) { return KC_Vector3f(0.0f, 1.0f, 0.0f); }
     virtual float GetWaterLevel() { return -1.0e30f; }
     virtual bool IsPassable(const KC_Vector3f&, int) { return true; }
@@ -629,6 +655,14 @@ public:
     virtual void SetAimDirection(int, const KC_Vector3f&) {}
     // The direct-control camera's display of both aim points.
     virtual void ShowAimPoints(const KC_Vector3f&, const KC_Vector3f&) {}
+    // A unit's health, its maximum and whether it is seen; false without
+    // the unit.
+    virtual bool GetUnitHealth(int, float&, float&, bool&) { return false; }
+    // A building's health and its type's maximum; false without it.
+    virtual bool GetBuildingHealth(const void*, float&, float&) { return false; }
+    // The direct-control camera's target-health display.
+    virtual void ClearTargetHealth() {}
+    virtual void SetTargetHealth(float) {}
   };
 
   struct LineOfFirePoint

@@ -163,8 +163,29 @@ bool SYP_TangibleUI::AimThroughCamera(const KC_Vector3f& aStart, const KC_Vector
 {
   if (!myOrderWorld || !myDirectFireHooks || !myDirectFireHooks->IsDirectControlCameraCurrent())
     return false;
-  if (myOrderWorld->TestSegment(aStart, aStart + anOffset, anIgnored, 4, anOutHit) != OrderWorld::HIT_OBJECT)
+  myDirectFireHooks->ClearTargetHealth();
+  OrderWorld::HitTarget locTarget;
+  if (myOrderWorld->TestSegmentTarget(aStart, aStart + anOffset, anIgnored, 4, anOutHit, locTarget) !=
+      OrderWorld::HIT_OBJECT)
     return false;
+  float locHealth = 0.0f;
+  float locMaximum = 0.0f;
+  if (locTarget.myKind == OrderWorld::HitTarget::TARGET_UNIT)
+  {
+    bool locVisibleFlag = false;
+    if (!myDirectFireHooks->GetUnitHealth(locTarget.myUnit, locHealth, locMaximum, locVisibleFlag) ||
+        !locVisibleFlag)
+      return false;
+  }
+  else if (locTarget.myKind == OrderWorld::HitTarget::TARGET_BUILDING)
+  {
+    if (!myDirectFireHooks->GetBuildingHealth(locTarget.myBuilding, locHealth, locMaximum))
+      return false;
+  }
+  else
+    return false;
+  // A type without a maximum shows no health rather than a division by 0.
+  myDirectFireHooks->SetTargetHealth(locMaximum > 0.0f ? locHealth / locMaximum : 0.0f);
   const float locWater = myOrderWorld->GetWaterLevel();
   if (anOutHit.y < locWater)
     anOutHit.y = locWater;

@@ -1,5 +1,7 @@
 #include "syp_tangibleui_world.h"
 
+#include "syp_building.h"
+#include "syp_unit.h"
 #include "zavo_collisionobject.h"
 #include "zavp_gameobject.h"
 #include "zavp_gameobject_ground.h"
@@ -69,22 +71,56 @@ float SYP_TangibleUIWorld::GetWaterLevel()
   return locPoint.y;
 }
 
+SYP_TangibleUI::OrderWorld::HitKind SYP_TangibleUIWorld::FindHit(const KC_Vector3f& aStart, const KC_Vector3f& anEnd,
+                                                                  const void* anIgnored, int aMode,
+                                                                  KC_Vector3f& anOutHit, ZAVP_GameObject*& anOutObject)
+{
+  KC_Vector3f locNormal;
+  anOutObject = nullptr;
+  uint32_t locMaterial = 0;
+  if (!myObjects.FindClosestHit(aStart, anEnd, anOutHit, locNormal, anOutObject, locMaterial, aMode,
+                                static_cast<const ZAVP_GameObject*>(anIgnored)))
+    return HIT_NONE;
+  const ZAVP_GameObject* locGround = myObjects.GetGroundObject();
+  const ZAVP_GameObject* locWater = myObjects.GetWaterObject();
+  if (!anOutObject || anOutObject == locGround || anOutObject == locWater)
+    return HIT_GROUND;
+  return HIT_OBJECT;
+}
+
 SYP_TangibleUI::OrderWorld::HitKind SYP_TangibleUIWorld::TestSegment(const KC_Vector3f& aStart,
                                                                      const KC_Vector3f& anEnd,
                                                                      const void* anIgnored, int aMode,
                                                                      KC_Vector3f& anOutHit)
 {
-  KC_Vector3f locNormal;
   ZAVP_GameObject* locObject = nullptr;
-  uint32_t locMaterial = 0;
-  if (!myObjects.FindClosestHit(aStart, anEnd, anOutHit, locNormal, locObject, locMaterial, aMode,
-                                static_cast<const ZAVP_GameObject*>(anIgnored)))
-    return HIT_NONE;
-  const ZAVP_GameObject* locGround = myObjects.GetGroundObject();
-  const ZAVP_GameObject* locWater = myObjects.GetWaterObject();
-  if (!locObject || locObject == locGround || locObject == locWater)
-    return HIT_GROUND;
-  return HIT_OBJECT;
+  return FindHit(aStart, anEnd, anIgnored, aMode, anOutHit, locObject);
+}
+
+SYP_TangibleUI::OrderWorld::HitKind SYP_TangibleUIWorld::TestSegmentTarget(const KC_Vector3f& aStart,
+                                                                           const KC_Vector3f& anEnd,
+                                                                           const void* anIgnored, int aMode,
+                                                                           KC_Vector3f& anOutHit,
+                                                                           HitTarget& anOutTarget)
+{
+  ZAVP_GameObject* locObject = nullptr;
+  const HitKind locKind = FindHit(aStart, anEnd, anIgnored, aMode, anOutHit, locObject);
+  anOutTarget = HitTarget();
+  if (locKind != HIT_OBJECT)
+    return locKind;
+  if (const SYP_Unit* locUnit = dynamic_cast<const SYP_Unit*>(locObject))
+  {
+    anOutTarget.myKind = HitTarget::TARGET_UNIT;
+    anOutTarget.myUnit = locUnit->GetUnitId();
+  }
+  else if (const SYP_Building* locBuilding = dynamic_cast<const SYP_Building*>(locObject))
+  {
+    anOutTarget.myKind = HitTarget::TARGET_BUILDING;
+    anOutTarget.myBuilding = locBuilding;
+  }
+  else
+    anOutTarget.myKind = HitTarget::TARGET_OTHER;
+  return locKind;
 }
 
 namespace

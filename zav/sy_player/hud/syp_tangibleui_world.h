@@ -7,6 +7,7 @@
 
 #include "syp_tangibleui.h"
 
+class ZAVP_GameObject;
 class ZAVP_GameObjectContainer;
 
 class SYP_TangibleUIWorld : public SYP_TangibleUI::OrderWorld
@@ -24,6 +25,9 @@ public:
   // The ground and the water count as ground; anything else as an object.
   HitKind TestSegment(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, const void* anIgnored, int aMode,
                       KC_Vector3f& anOutHit) override;
+  // The same test naming the unit or building an object hit struck.
+  HitKind TestSegmentTarget(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, const void* anIgnored, int aMode,
+                            KC_Vector3f& anOutHit, HitTarget& anOutTarget) override;
   bool IsPassable(const KC_Vector3f& aPoint, int aPathType) override;
   bool IsSegmentPassable(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, int aPathType) override;
 
@@ -32,6 +36,8 @@ public:
   static SYP_TangibleUIWorld* Attach(SYP_TangibleUI& aTangibleUI, ZAVP_GameObjectContainer& someObjects);
 
 private:
+  HitKind FindHit(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, const void* anIgnored, int aMode,
+                  KC_Vector3f& anOutHit, ZAVP_GameObject*& anOutObject);
   bool CastDown(float anX, float aZ, KC_Vector3f& anOutPoint, KC_Vector3f& anOutNormal) const;
 
   ZAVP_GameObjectContainer& myObjects;

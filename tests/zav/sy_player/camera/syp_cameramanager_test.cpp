@@ -3,6 +3,8 @@
 // the quick click of mouse look that glides the camera toward it.
 #include "syp_cameramanager.h"
 #include "syp_directcontrolcamera.h"
+#include "syp_playertangibleui.h"
+#include "syp_tangibleui.h"
 
 #include "kc_string.h"
 #include "ki_time.h"
@@ -353,6 +355,37 @@ TEST_F(CameraManagerTest, TheHudSwitchesToTheDirectCameraForAUnitAndBack)
   locAlone.SetDirectControlCamera(7);
   locAlone.RestoreLastCamera();
   EXPECT_EQ(m.GetCurrentCamera(), m.GetCamera(SYP_CameraManager::RTS_CAMERA));
+}
+
+// The player's direct-fire hooks show the aimed target's health on the
+// direct-control camera while it is current, and on no other camera.
+TEST_F(CameraManagerTest, ThePlayersAimShowsTheTargetHealthOnTheCurrentDirectCameraOnly)
+{
+  SYP_CameraManager::ourHooks.myCreateDirectControlCamera = nullptr;
+  SYP_CameraManager& m = MakeManager();
+  SYP_UIHandler locHud;
+  locHud.SetCameraManager(&m);
+  SYP_UIHandler* locOldHud = ZAVP_Root::ourUIHandler;
+  ZAVP_Root::ourUIHandler = &locHud;
+  SYP_TangibleUI::DirectFireHooks& h = SYP_PlayerTangibleUI::GetDirectFireHooks();
+  SYP_DirectControlCamera* d =
+    dynamic_cast<SYP_DirectControlCamera*>(m.GetCamera(SYP_CameraManager::DIRECT_CONTROL_CAMERA));
+  ASSERT_NE(d, nullptr);
+  // The RTS camera is current: nothing reaches the direct camera.
+  EXPECT_FALSE(h.IsDirectControlCameraCurrent());
+  h.SetTargetHealth(0.5f);
+  EXPECT_FALSE(d->IsTargetHealthShown());
+  locHud.SetDirectControlCamera(42);
+  ASSERT_TRUE(h.IsDirectControlCameraCurrent());
+  h.ClearTargetHealth();
+  h.SetTargetHealth(0.75f);
+  h.ShowAimPoints(KC_Vector3f(1.0f, 2.0f, 3.0f), KC_Vector3f(4.0f, 5.0f, 6.0f));
+  EXPECT_TRUE(d->IsTargetHealthShown());
+  EXPECT_FLOAT_EQ(d->GetTargetHealth(), 0.75f);
+  h.ClearTargetHealth();
+  EXPECT_FALSE(d->IsTargetHealthShown());
+  EXPECT_FLOAT_EQ(d->GetTargetHealth(), 0.0f);
+  ZAVP_Root::ourUIHandler = locOldHud;
 }
 
 // The HUD's cutscene lifts the current camera's height limit until it ends

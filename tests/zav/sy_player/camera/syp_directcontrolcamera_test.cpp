@@ -229,6 +229,29 @@ TEST_F(DirectControlCameraTest, ModesOutsideTheThreeMakeNoCamera)
   EXPECT_EQ(locCamera->GetMode(), int(SYP_DirectControlCamera::MODE_KEY_MOUSE_LOOK));
 }
 
+TEST_F(DirectControlCameraTest, TheTargetHealthDisplayComesOnAbove0AndOnlyClearingSwitchesItOff)
+{
+  std::unique_ptr<SYP_DirectControlCamera> c = Make(SYP_DirectControlCamera::MODE_KEY_LOOK);
+  ASSERT_NE(c, nullptr);
+  EXPECT_FALSE(c->IsTargetHealthShown());
+  c->SetTargetHealth(0.0f);
+  EXPECT_FALSE(c->IsTargetHealthShown());
+  c->SetTargetHealth(0.75f);
+  EXPECT_TRUE(c->IsTargetHealthShown());
+  EXPECT_FLOAT_EQ(c->GetTargetHealth(), 0.75f);
+  // The aim points of the frame leave the display as it is.
+  c->SetAimPoints(KC_Vector3f(1.0f, 2.0f, 3.0f), KC_Vector3f(4.0f, 5.0f, 6.0f));
+  EXPECT_TRUE(c->IsTargetHealthShown());
+  EXPECT_FLOAT_EQ(c->GetTargetHealth(), 0.75f);
+  // A later 0 is stored but does not switch it off; clearing does.
+  c->SetTargetHealth(0.0f);
+  EXPECT_FLOAT_EQ(c->GetTargetHealth(), 0.0f);
+  EXPECT_TRUE(c->IsTargetHealthShown());
+  c->ClearTargetHealth();
+  EXPECT_FALSE(c->IsTargetHealthShown());
+  EXPECT_FLOAT_EQ(c->GetTargetHealth(), 0.0f);
+}
+
 TEST_F(DirectControlCameraTest, TheRaisingKeyZoomsInOneStepAFrameUpToTheLastStep)
 {
   std::unique_ptr<SYP_DirectControlCamera> locCamera = Make(SYP_DirectControlCamera::MODE_MOUSE_LOOK);

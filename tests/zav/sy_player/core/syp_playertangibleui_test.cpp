@@ -20,6 +20,8 @@
 #include "zavp_clientunitfixture.h"
 #include "zavp_playerprobe.h"
 #include "zavo_buildingtype.h"
+#include "syp_tangibleui_world.h"
+#include "zavp_gameobjectcontainer.h"
 #include "zavp_root.h"
 #include "sycotest.h"
 #include "zav_testutil.h"
@@ -672,6 +674,49 @@ TEST_F(PlayerDirectFireTest, ARequestFadesThenAsksTheGameAndTheTriggerAndAimGoTo
   u->SetDirectControl(false);
   myUI->RunDirectControl(locUp);
   EXPECT_EQ(myUI->GetDirectFireState(), 0);
+}
+
+TEST_F(PlayerDirectFireTest, TheAimedUnitsAndBuildingsHealthComeFromTheirOwnAndTheirTypesValues)
+{
+  SYP_Unit* u = myKit.MakeIn(myPlayer->GetUnits(), 40, "gunner", 140.0f, 300.0f, 21, myNeutral,
+                             ZAVP_ClientUnitFixture::LOCAL_TEAM, -1, 60);
+  ASSERT_NE(u, nullptr);
+  SYP_TangibleUI::DirectFireHooks& h = SYP_PlayerTangibleUI::GetDirectFireHooks();
+  float locHealth = -1.0f, locMaximum = -1.0f;
+  bool locVisibleFlag = false;
+  ASSERT_TRUE(h.GetUnitHealth(40, locHealth, locMaximum, locVisibleFlag));
+  EXPECT_FLOAT_EQ(locHealth, 60.0f);
+  EXPECT_FLOAT_EQ(locMaximum, 80.0f);
+  EXPECT_EQ(locVisibleFlag, u->IsVisible());
+  EXPECT_FALSE(h.GetUnitHealth(41, locHealth, locMaximum, locVisibleFlag));
+  EXPECT_FALSE(h.GetUnitHealth(SYP_TangibleUI::NO_UNIT, locHealth, locMaximum, locVisibleFlag));
+  // The tangible UI's world names the unit a segment strikes by its index.
+  ZAVP_GameObjectContainer locObjects;
+  locObjects.Add(u);
+  SYP_TangibleUIWorld locWorld(locObjects);
+  const KC_Vector3f locAt = *u->GetPosition();
+  KC_Vector3f locHit;
+  SYP_TangibleUI::OrderWorld::HitTarget locStruck;
+  ASSERT_EQ(locWorld.TestSegmentTarget(locAt + KC_Vector3f(0.0f, 0.0f, -50.0f), locAt + KC_Vector3f(0.0f, 0.0f, 50.0f),
+                                       nullptr, 4, locHit, locStruck),
+            SYP_TangibleUI::OrderWorld::HIT_OBJECT);
+  EXPECT_EQ(locStruck.myKind, SYP_TangibleUI::OrderWorld::HitTarget::TARGET_UNIT);
+  EXPECT_EQ(locStruck.myUnit, 40);
+  EXPECT_LT(locHit.z, locAt.z);
+  locObjects.Remove(u);
+
+  // A building: its own health of its type's maximum.
+  struct SizedType : ZAVO_BuildingType
+  {
+    SizedType() : ZAVO_BuildingType(78) { myHealth = 200; }
+  } locType;
+  SYP_Building locBuilding(&locType, nullptr, 5, "barn", KC_Vector3f(0, 0, 0), KC_Vector3f(0, 0, 0));
+  locBuilding.SetHealth(50);
+  const void* locTarget = &locBuilding;
+  ASSERT_TRUE(h.GetBuildingHealth(locTarget, locHealth, locMaximum));
+  EXPECT_FLOAT_EQ(locHealth, 50.0f);
+  EXPECT_FLOAT_EQ(locMaximum, 200.0f);
+  EXPECT_FALSE(h.GetBuildingHealth(nullptr, locHealth, locMaximum));
 }
 
 TEST_F(PlayerDirectFireTest, TheMatchScreensAndTheMatchModeReachTheDirectFire)

@@ -38,6 +38,9 @@ public:
   struct Pillar
   {
     float myX, myZ, myRadius;
+    // What the pillar stands for when a hit on it is asked about.
+    HitTarget::Kind myKind = HitTarget::TARGET_OTHER;
+    int myUnit = SYP_TangibleUI::NO_UNIT;
   };
   float GetGroundHeight(float, float) override { return 0.0f; }
   HitKind TestSegment(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, const void* anIgnored, int aMode,
@@ -49,6 +52,7 @@ public:
     const KC_Vector3f locDelta = anEnd - aStart;
     float locBest = 2.0f;
     HitKind locKind = HIT_NONE;
+    myHitPillar = -1;
     for (const Pillar& locPillar : myPillars)
     {
       // The ground-plane entry of the segment into the pillar's circle.
@@ -65,6 +69,7 @@ public:
       {
         locBest = locT;
         locKind = HIT_OBJECT;
+        myHitPillar = int(&locPillar - myPillars.data());
       }
     }
     if (myGroundWall > 0.0f && anEnd.z > myGroundWall && aStart.z <= myGroundWall && locDelta.z > 0.0f)
@@ -74,10 +79,26 @@ public:
       {
         locBest = locT;
         locKind = HIT_GROUND;
+        myHitPillar = -1;
       }
     }
     if (locKind != HIT_NONE)
       anOutHit = aStart + locDelta * locBest;
+    return locKind;
+  }
+  HitKind TestSegmentTarget(const KC_Vector3f& aStart, const KC_Vector3f& anEnd, const void* anIgnored, int aMode,
+                            KC_Vector3f& anOutHit, HitTarget& anOutTarget) override
+  {
+    const HitKind locKind = TestSegment(aStart, anEnd, anIgnored, aMode, anOutHit);
+    anOutTarget = HitTarget();
+    if (myHitPillar >= 0)
+    {
+      const Pillar& locPillar = myPillars[size_t(myHitPillar)];
+      anOutTarget.myKind = locPillar.myKind;
+      anOutTarget.myUnit = locPillar.myUnit;
+      if (locPillar.myKind == HitTarget::TARGET_BUILDING)
+        anOutTarget.myBuilding = &locPillar;
+    }
     return locKind;
   }
   float GetWaterLevel() override { return myWaterLevel; }
@@ -97,6 +118,7 @@ public:
   std::vector<KC_Vector3f> myPassProbes;
   std::vector<int> myPathTypes;
   const void* myLastIgnored = nullptr;
+  int myHitPillar = -1;
 };
 
 class RecordingHooks : public SYP_TangibleUI::DirectFireHooks
@@ -115,7 +137,30 @@ public:
   void SetGameDirectFire(bool anOnFlag) override { myToggles.push_back(anOnFlag ? 1 : 0); }
   void RestoreLastCamera() override { ++myCameraReturns; }
   bool IsDirectControlCameraCurrent() override { return myDirectCameraFlag; }
+  // Unit 7 has 30 of 40 and is seen unless myHiddenFlag; unit 8 is dead;
+  // every building has 50 of 200.
+  bool GetUnitHealth(int aUnit, float& aHealth, float& aMaximum, bool& aVisibleFlag) override
+  {
+    if (aUnit != 7 && aUnit != 8)
+      return false;
+    aHealth = aUnit == 7 ? 30.0f : 0.0f;
+    aMaximum = 40.0f;
+    aVisibleFlag = !myHiddenFlag;
+    return true;
+  }
+  bool GetBuildingHealth(const void* aBuilding, float& aHealth, float& aMaximum) override
+  {
+    if (!aBuilding)
+      return false;
+    aHealth = 50.0f;
+    aMaximum = 200.0f;
+    return true;
+  }
+  void ClearTargetHealth() override { myTargetHealth.push_back("clear"); }
+  void SetTargetHealth(float aFraction) override { myTargetHealth.push_back("set " + std::to_string(aFraction)); }
 
+  bool myHiddenFlag = false;
+  std::vector<std::string> myTargetHealth;
   bool myCanTakeFlag = true;
   bool myDirectCameraFlag = false;
   std::vector<std::string> myFades;
@@ -336,7 +381,7 @@ TEST_F(TangibleUIOrdersTest, DirectFireToggleRefusesAnUndefinedState)
 
 TEST_F(TangibleUIOrdersTest, CameraAimFallsBackWithoutTheDirectCamera)
 {
-  myWorld.myPillars.push_back({0.0f, 50.0f, 5.0f});
+  myWorld.myPillars.push_back({0.0f, 50.0f, 5.0f, ScriptedWorld::HitTarget::TARGET_UNIT, 7});
   const KC_Vector3f locCamera(0.0f, 10.0f, 0.0f);
   const KC_Vector3f locDirection(0.0f, 0.0f, 1.0f);
   const int locUnit = 0;
@@ -355,6 +400,61 @@ TEST_F(TangibleUIOrdersTest, CameraAimFallsBackWithoutTheDirectCamera)
   myWorld.myWaterLevel = 20.0f;
   locAim = myUI->GetCameraAimPoint(locCamera, locDirection, &locUnit);
   EXPECT_NEAR(locAim.y, 20.0f, 1e-3f);
+}
+
+TEST_F(TangibleUIOrdersTest, AimingShowsTheHealthOfASeenUnitOrABuildingOnly)
+{
+  typedef ScriptedWorld::HitTarget Target;
+  struct Case
+  {
+    const char* myWhat;
+    Target::Kind myKind;
+    int myUnit;
+    bool myHiddenFlag;
+    bool myGroundFlag;
+    bool myExpected;
+    std::vector<std::string> myDisplay;
+  };
+  const Case locCases[] = {
+    {"seen unit", Target::TARGET_UNIT, 7, false, false, true, {"clear", "set 0.750000"}},
+    {"hidden unit", Target::TARGET_UNIT, 7, true, false, false, {"clear"}},
+    {"unknown unit", Target::TARGET_UNIT, 3, false, false, false, {"clear"}},
+    {"dead unit", Target::TARGET_UNIT, 8, false, false, true, {"clear", "set 0.000000"}},
+    {"building", Target::TARGET_BUILDING, SYP_TangibleUI::NO_UNIT, false, false, true, {"clear", "set 0.250000"}},
+    {"other object", Target::TARGET_OTHER, SYP_TangibleUI::NO_UNIT, false, false, false, {"clear"}},
+    {"ground", Target::TARGET_OTHER, SYP_TangibleUI::NO_UNIT, false, true, false, {"clear"}},
+    {"nothing", Target::TARGET_NONE, SYP_TangibleUI::NO_UNIT, false, false, false, {"clear"}},
+  };
+  myHooks.myDirectCameraFlag = true;
+  myWorld.myWaterLevel = 3.0f;
+  for (const Case& c : locCases)
+  {
+    myWorld.myPillars.clear();
+    myWorld.myGroundWall = c.myGroundFlag ? 30.0f : 0.0f;
+    if (c.myKind != Target::TARGET_NONE && !c.myGroundFlag)
+      myWorld.myPillars.push_back({0.0f, 50.0f, 5.0f, c.myKind, c.myUnit});
+    myHooks.myHiddenFlag = c.myHiddenFlag;
+    myHooks.myTargetHealth.clear();
+    KC_Vector3f locHit(0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(myUI->AimThroughCamera(KC_Vector3f(0.0f, 1.0f, 0.0f), KC_Vector3f(0.0f, 0.0f, 1000.0f), locHit,
+                                     nullptr),
+              c.myExpected)
+        << c.myWhat;
+    EXPECT_EQ(myHooks.myTargetHealth, c.myDisplay) << c.myWhat;
+    if (c.myExpected)
+    {
+      // The pillar's face, raised from 1 to the water level.
+      EXPECT_NEAR(locHit.z, 45.0f, 1e-3f) << c.myWhat;
+      EXPECT_NEAR(locHit.y, 3.0f, 1e-3f) << c.myWhat;
+    }
+  }
+  // Without the direct-control camera the display is left alone.
+  myHooks.myDirectCameraFlag = false;
+  myHooks.myTargetHealth.clear();
+  KC_Vector3f locHit;
+  EXPECT_FALSE(
+      myUI->AimThroughCamera(KC_Vector3f(0.0f, 0.0f, 0.0f), KC_Vector3f(0.0f, 0.0f, 1000.0f), locHit, nullptr));
+  EXPECT_TRUE(myHooks.myTargetHealth.empty());
 }
 
 TEST_F(TangibleUIOrdersTest, LineOfFireProbes)

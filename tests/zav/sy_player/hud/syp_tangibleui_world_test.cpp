@@ -3,6 +3,9 @@
 // over object, and a line-of-fire probe through the real container.
 #include "syp_tangibleui_world.h"
 
+#include "syp_building.h"
+#include "zavo_buildingtype.h"
+
 #include "sycotest.h"
 #include "zav_testutil.h"
 #include "zavo_collisionobject.h"
@@ -71,6 +74,63 @@ TEST_F(TangibleUIWorldTest, GroundWaterAndTheSegmentKinds)
   ASSERT_EQ(locWorld.TestSegment(KC_Vector3f(0.0f, 0.0f, 0.0f), KC_Vector3f(0.0f, -10.0f, 0.0f), nullptr, 1, locHit),
             SYP_TangibleUI::OrderWorld::HIT_GROUND);
   EXPECT_NEAR(locHit.y, -2.0f, 1e-3f);
+}
+
+namespace
+{
+// A building type of the given full health.
+class SizedBuildingType : public ZAVO_BuildingType
+{
+public:
+  explicit SizedBuildingType(int aHealth) : ZAVO_BuildingType(78) { myHealth = aHealth; }
+};
+} // namespace
+
+TEST_F(TangibleUIWorldTest, TheSegmentTargetNamesTheBuildingHitAndKnowsOtherObjectsAsOthers)
+{
+  SizedBuildingType locType(200);
+  SYP_Building locBuilding(&locType, nullptr, 5, "barn", KC_Vector3f(-50.0f, 0.0f, 0.0f), KC_Vector3f(0, 0, 0));
+  locBuilding.SetCollisionObject(new ZAVO_CollisionObject_Sphere(KC_Vector3f(0.0f, 0.0f, 0.0f), 5.0f, 1),
+                                 KC_Vector3f(-50.0f, 0.0f, 0.0f));
+  myObjects.Add(&locBuilding);
+  SYP_TangibleUIWorld locWorld(myObjects);
+  typedef SYP_TangibleUI::OrderWorld::HitTarget Target;
+  struct Case
+  {
+    const char* myWhat;
+    KC_Vector3f myEnd;
+    SYP_TangibleUI::OrderWorld::HitKind myHit;
+    Target::Kind myKind;
+    const void* myBuilding;
+    float myHitX;
+  };
+  const Case locCases[] = {
+    {"building", {-100.0f, 0.0f, 0.0f}, SYP_TangibleUI::OrderWorld::HIT_OBJECT, Target::TARGET_BUILDING,
+     &locBuilding, -45.0f},
+    {"other object", {100.0f, 0.0f, 0.0f}, SYP_TangibleUI::OrderWorld::HIT_OBJECT, Target::TARGET_OTHER, nullptr,
+     45.0f},
+    {"ground", {0.0f, -10.0f, 0.0f}, SYP_TangibleUI::OrderWorld::HIT_GROUND, Target::TARGET_NONE, nullptr, 0.0f},
+    {"nothing", {0.0f, 0.0f, 100.0f}, SYP_TangibleUI::OrderWorld::HIT_NONE, Target::TARGET_NONE, nullptr, 0.0f},
+  };
+  for (const Case& c : locCases)
+  {
+    KC_Vector3f locHit;
+    Target locTarget;
+    locTarget.myKind = Target::TARGET_UNIT;
+    ASSERT_EQ(locWorld.TestSegmentTarget(KC_Vector3f(0.0f, 0.0f, 0.0f), c.myEnd, nullptr, 4, locHit, locTarget),
+              c.myHit)
+        << c.myWhat;
+    EXPECT_EQ(locTarget.myKind, c.myKind) << c.myWhat;
+    EXPECT_EQ(locTarget.myBuilding, c.myBuilding) << c.myWhat;
+    EXPECT_EQ(locTarget.myUnit, int(SYP_TangibleUI::NO_UNIT)) << c.myWhat;
+    if (c.myHit == SYP_TangibleUI::OrderWorld::HIT_OBJECT)
+      EXPECT_NEAR(locHit.x, c.myHitX, 1e-3f) << c.myWhat;
+  }
+  // The plain test agrees on the kinds.
+  KC_Vector3f locHit;
+  EXPECT_EQ(
+      locWorld.TestSegment(KC_Vector3f(0.0f, 0.0f, 0.0f), KC_Vector3f(-100.0f, 0.0f, 0.0f), nullptr, 4, locHit),
+            SYP_TangibleUI::OrderWorld::HIT_OBJECT);
 }
 
 TEST_F(TangibleUIWorldTest, TheAttachedWorldStopsALineOfFireProbeAtTheObject)
