@@ -1247,17 +1247,17 @@ bool SY_AIPlayer::SendTATaunt(uint8_t, uint8_t, int, int)
   return true;
 }
 
-bool SY_AIPlayer::SetDirectControlMode()
+bool SY_AIPlayer::SetDirectControlMode(uint8_t, uint16_t, bool)
 {
   return true;
 }
 
-bool SY_AIPlayer::Unnamed88()
+bool SY_AIPlayer::ResetDirectControlMode(int)
 {
   return true;
 }
 
-bool SY_AIPlayer::Unnamed89()
+bool SY_AIPlayer::SwitchDirectControlUnit(uint8_t, uint16_t)
 {
   return true;
 }

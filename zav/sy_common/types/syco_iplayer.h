@@ -274,9 +274,12 @@ public:
   virtual bool BroadcastLongMove(uint16_t aMover, const KC_Vector2f& aPosition) = 0;
   // A tactical aid's taunt: the user's and the hit player's slots, the aid and its level.
   virtual bool SendTATaunt(uint8_t aUserSlot, uint8_t aHitSlot, int aTAIndex, int aLevel) = 0;
-  virtual bool SetDirectControlMode() = 0;
-  virtual bool Unnamed88() = 0;
-  virtual bool Unnamed89() = 0;
+  // A player takes (aFlag) or leaves the gun aUnit of a fortification zone.
+  virtual bool SetDirectControlMode(uint8_t aSlot, uint16_t aUnit, bool aFlag) = 0;
+  // The in-world UI's direct control ends (the value is not used).
+  virtual bool ResetDirectControlMode(int aValue) = 0;
+  // The player aSlot moves to the gun aUnit of the same zone.
+  virtual bool SwitchDirectControlUnit(uint8_t aSlot, uint16_t aUnit) = 0;
   virtual bool Unnamed90() = 0;
   virtual bool Unnamed91() = 0;
   virtual bool Unnamed92() = 0;

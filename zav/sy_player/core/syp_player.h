@@ -618,9 +618,9 @@ public:
   bool SetState_Unit(uint16_t aUnitId, uint32_t aState, float aValue) override;
   bool BroadcastLongMove(uint16_t aMover, const KC_Vector2f& aPosition) override;
   bool SendTATaunt(uint8_t aUserSlot, uint8_t aHitSlot, int aTAIndex, int aLevel) override;
-  bool SetDirectControlMode() override;
-  bool Unnamed88() override;
-  bool Unnamed89() override;
+  bool SetDirectControlMode(uint8_t aSlot, uint16_t aUnit, bool aFlag) override;
+  bool ResetDirectControlMode(int aValue) override;
+  bool SwitchDirectControlUnit(uint8_t aSlot, uint16_t aUnit) override;
   bool Unnamed90() override;
   bool Unnamed91() override;
   bool Unnamed92() override;

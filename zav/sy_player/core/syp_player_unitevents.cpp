@@ -4,6 +4,9 @@
 // Unit ids come from the host: anything outside the unit table names no unit
 // and the event answers false with its message.
 #include "syp_player.h"
+#include "syp_tangibleui.h"
+#include "zavp_cnmh_container.h"
+#include "zavp_directfiremodeparasite.h"
 
 #include "kc_bitvector.h"
 #include "syp_clientlayer.h"
@@ -508,9 +511,11 @@ bool SYP_Player::SetUnitPrisoner(int aUnit, bool aPrisonerFlag)
 
 // ---- Orders, movers, shooters and services ---------------------------------------------------------
 
-bool SYP_Player::Unnamed88()
+bool SYP_Player::ResetDirectControlMode(int)
 {
   // Leaving direct control: the in-world UI clears its flag.
+  if (SYP_TangibleUI* locUI = SYP_TangibleUI::GetInstance())
+    locUI->ClearDirectFireState();
   if (ourUnitStateHooks.myResetDirectControl)
     ourUnitStateHooks.myResetDirectControl();
   return true;
@@ -909,15 +914,96 @@ bool SYP_Player::BroadcastLongMove(uint16_t aMover, const KC_Vector2f& aPosition
   return true;
 }
 
-bool SYP_Player::SetDirectControlMode()
+namespace
 {
-  // Direct control is not recorded.
-  return false;
+  // The fortification zone the gun stands on, or null.
+  ZAVP_CNMH_Zone* locZoneOfGun(ZAVP_CNMH_Container& someZones, int aUnit)
+  {
+    for (int i = 0; i < someZones.GetNumZones(); ++i)
+      if (ZAVP_CNMH_Zone* z = someZones.GetZoneAtIndex(i); z && z->myUnitIndex == aUnit)
+        return z;
+    return nullptr;
+  }
+
+  // Every gun of the zone that aSlot holds is let go.
+  void locReleaseZoneGuns(SYP_UnitContainer& someUnits, const ZAVP_CNMH_Zone& aZone, int aSlot)
+  {
+    SYP_Unit* u = aZone.myUnitIndex >= 0 ? someUnits.GetUnit(aZone.myUnitIndex) : nullptr;
+    ZAVP_DirectFireModeParasite* g = u ? u->GetDirectFireModeParasite() : nullptr;
+    if (g && g->GetControllingPlayerSlot() == aSlot)
+      g->SetControllingPlayerSlot(-1);
+  }
 }
 
-bool SYP_Player::Unnamed89()
+bool SYP_Player::SetDirectControlMode(uint8_t aSlot, uint16_t aUnit, bool aFlag)
+{
+  // Direct control is not recorded.
+  SYP_Unit* locUnit = FindUnit(aUnit);
+  if (!locUnit)
+  {
+    SYP_EVENT_TRACE(TRACE_DEBUG, "SetDirectControlMode")("Unit Not Found");
+    return false;
+  }
+  if (aSlot == 255)
+  {
+    SYP_EVENT_TRACE(TRACE_ERROR, "SetDirectControlMode")("Scriptplayer not allowed");
+    return false;
+  }
+  ZAVP_DirectFireModeParasite* locGun = locUnit->GetDirectFireModeParasite();
+  SYP_TangibleUI* locUI = SYP_TangibleUI::GetInstance();
+  const bool locLocalFlag = aSlot == LocalSlot();
+  if (!aFlag)
+  {
+    // The in-world UI lets the unit go; the gun has no holder.
+    if (locLocalFlag && locUI && locUI->GetDirectFireUnit() == aUnit)
+      locUI->LeaveDirectFireUnit(true);
+    locUnit->SetDirectControl(false);
+    if (locGun)
+      locGun->SetControllingPlayerSlot(-1);
+    return true;
+  }
+  if (!locGun)
+  {
+    SYP_EVENT_TRACE(TRACE_DEBUG, "SetDirectControlMode")("Unit LACKS DFM parasite");
+    return false;
+  }
+  ZAVP_CNMH_Zone* locZone = locZoneOfGun(myFortifications, aUnit);
+  if (!locZone)
+  {
+    SYP_EVENT_TRACE(TRACE_DEBUG, "SetDirectControlMode")("found no zone for unit");
+    return false;
+  }
+  locReleaseZoneGuns(myUnits, *locZone, aSlot);
+  locGun->SetControllingPlayerSlot(aSlot);
+  if (locLocalFlag && locUI)
+  {
+    // The selection shows the gun's squad; the in-world UI takes the gun.
+    if (SYP_TangibleUI::DirectFireHooks* locHooks = locUI->GetDirectFireHooks())
+      locHooks->SelectSquadOfUnit(aUnit);
+    locUI->SetDirectFireUnit(aUnit);
+    locUI->OnDirectFireStarted(aSlot);
+  }
+  return true;
+}
+
+bool SYP_Player::SwitchDirectControlUnit(uint8_t aSlot, uint16_t aUnit)
 {
   // Switching the gun of direct control answers true also without the unit.
+  SYP_Unit* locUnit = FindUnit(aUnit);
+  if (!locUnit)
+    return true;
+  ZAVP_CNMH_Zone* locZone = locZoneOfGun(myFortifications, aUnit);
+  if (!locZone)
+  {
+    SYP_EVENT_TRACE(TRACE_ERROR, "SwitchDirectControlUnit")("zone");
+    return true;
+  }
+  locReleaseZoneGuns(myUnits, *locZone, aSlot);
+  if (ZAVP_DirectFireModeParasite* locGun = locUnit->GetDirectFireModeParasite())
+    locGun->SetControllingPlayerSlot(aSlot);
+  if (aSlot == LocalSlot())
+    if (SYP_TangibleUI* locUI = SYP_TangibleUI::GetInstance())
+      locUI->OnDirectFireUnitChanged(aSlot, aUnit);
   return true;
 }
 

@@ -142,6 +142,10 @@ public:
   ZAVP_CNMH_Zone* GetZone(int anId) const;
   ZAVP_PerimeterPoint* GetZonePerimeterPoint(int anId) const;
   int GetNumZones() const { return myZones.Count(); }
+  ZAVP_CNMH_Zone* GetZoneAtIndex(int anIndex) const
+  {
+    return anIndex >= 0 && anIndex < myZones.Count() ? myZones[anIndex] : nullptr;
+  }
 
   // Per frame: the unfortified time, the position effects' end and the
   // pending effects that are due.

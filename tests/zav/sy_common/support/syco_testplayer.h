@@ -98,9 +98,9 @@ public:
   bool SetState_Unit(uint16_t, uint32_t, float) override { return true; }
   bool BroadcastLongMove(uint16_t, const KC_Vector2f&) override { return true; }
   bool SendTATaunt(uint8_t, uint8_t, int, int) override { return true; }
-  bool SetDirectControlMode() override { return true; }
-  bool Unnamed88() override { return true; }
-  bool Unnamed89() override { return true; }
+  bool SetDirectControlMode(uint8_t, uint16_t, bool) override { return true; }
+  bool ResetDirectControlMode(int) override { return true; }
+  bool SwitchDirectControlUnit(uint8_t, uint16_t) override { return true; }
   bool Unnamed90() override { return true; }
   bool Unnamed91() override { return true; }
   bool Unnamed92() override { return true; }

@@ -2319,9 +2319,9 @@ TEST_F(UnitStateTest, LeavingDirectControlClearsTheInWorldUIsFlag)
   ASSERT_NE(Create(), nullptr);
   static int ourResets;
   ourResets = 0;
-  EXPECT_TRUE(myPlayer->Unnamed88());
+  EXPECT_TRUE(myPlayer->ResetDirectControlMode(0));
   SYP_Player::ourUnitStateHooks.myResetDirectControl = [] { ++ourResets; };
-  EXPECT_TRUE(myPlayer->Unnamed88());
+  EXPECT_TRUE(myPlayer->ResetDirectControlMode(0));
   EXPECT_EQ(ourResets, 1);
   SYP_Player::ourUnitStateHooks = SYP_Player::UnitStateHooks{};
 }

@@ -3,6 +3,8 @@
 // placement kinds from their definitions, firing through the HUD
 // controller, and the entries a test set left alone.
 #include "syp_playertangibleui.h"
+#include "zavp_cnmh_container.h"
+#include "zavp_directfiremodeparasite.h"
 
 #include "syco_missioninfo.h"
 #include "syco_playerinfo.h"
@@ -745,4 +747,65 @@ TEST_F(PlayerDirectFireTest, TheMatchScreensAndTheMatchModeReachTheDirectFire)
   myKit.myGame.ClearCalls();
   SYP_MatchScreenRequest(SYP_Player::REQUEST_LEAVE_DIRECT_FIRE, 0, 0.0f);
   EXPECT_TRUE(myKit.myGame.Calls().empty());
+}
+
+TEST_F(PlayerDirectFireTest, TheGamesDirectControlEventsTakeSwitchAndLeaveAFortificationsGun)
+{
+  SYP_Unit* u = Make(40, "gunner", 21, myNeutral);
+  SYP_Unit* v = Make(41, "gunner", 22, myNeutral);
+  ASSERT_TRUE(u && v && u->GetDirectFireModeParasite() && v->GetDirectFireModeParasite());
+  const uint8_t s = myPlayer->GetSlot();
+  // No zone holds the gun yet; an unknown unit and the script player's slot
+  // are refused.
+  EXPECT_FALSE(myPlayer->SetDirectControlMode(s, 40, true));
+  EXPECT_FALSE(myPlayer->SetDirectControlMode(s, 99, true));
+  EXPECT_FALSE(myPlayer->SetDirectControlMode(255, 40, true));
+  EXPECT_EQ(u->GetDirectFireModeParasite()->GetControllingPlayerSlot(), -1);
+
+  // Two fortification points with a gun each.
+  sycotest::WriteFile(myDir.File("spot.velmtype"), "CLASS Spot\n{\n\tTEXT myName\n}\n");
+  const std::string locSpots = sycotest::CompileText(myDir.Path(), "spots", "INCLUDE spot.velmtype\nSpot s\n{\n}\n");
+  ASSERT_FALSE(locSpots.empty());
+  std::unique_ptr<Zek> locSpotDocument(Zek::Create(locSpots.c_str(), false));
+  ASSERT_NE(locSpotDocument, nullptr);
+  static const Zek* ourSpot;
+  ourSpot = locSpotDocument->GetMember("s", 0);
+  ZAVP_CNMH_Container::ourServices.myFindInstance = [](uint32_t) { return ourSpot; };
+  ZAVP_CNMH_Container& z = myPlayer->GetFortifications();
+  z.AddZone(nullptr, 7, 1);
+  z.AddZone(nullptr, 8, 1);
+  z.SetZoneUnit(7, 40);
+  z.SetZoneUnit(8, 41);
+  ZAVP_CNMH_Container::ourServices.myFindInstance = nullptr;
+
+  // The local player takes gun 40: it holds it, the selection shows its
+  // squad and the in-world UI controls it.
+  Select({22});
+  ASSERT_TRUE(myPlayer->SetDirectControlMode(s, 40, true));
+  EXPECT_EQ(u->GetDirectFireModeParasite()->GetControllingPlayerSlot(), int(s));
+  EXPECT_EQ(myUI->GetDirectFireState(), 1);
+  EXPECT_EQ(myUI->GetDirectFireUnit(), 40);
+  EXPECT_TRUE(u->GetDirectControlFlag());
+  const SYP_UnitSelection::Selection& locSelected = myPlayer->GetUnitSelection()->GetSelection();
+  ASSERT_EQ(locSelected.Count(), 1);
+  EXPECT_EQ(locSelected.GetSquad(0), myPlayer->GetSquads().FindSquad(21));
+  // It moves to gun 41 of the next point: 40 is let go.
+  ASSERT_TRUE(myPlayer->SwitchDirectControlUnit(s, 41));
+  EXPECT_EQ(v->GetDirectFireModeParasite()->GetControllingPlayerSlot(), int(s));
+  EXPECT_EQ(myUI->GetDirectFireUnit(), 41);
+  EXPECT_TRUE(myPlayer->SwitchDirectControlUnit(s, 99));
+  // Another player takes gun 40; the local control stays on 41.
+  ASSERT_TRUE(myPlayer->SetDirectControlMode(uint8_t(s + 1), 40, true));
+  EXPECT_EQ(u->GetDirectFireModeParasite()->GetControllingPlayerSlot(), int(s) + 1);
+  EXPECT_EQ(myUI->GetDirectFireUnit(), 41);
+  // The local player leaves 41: no holder, the in-world UI's mode off.
+  ASSERT_TRUE(myPlayer->SetDirectControlMode(s, 41, false));
+  EXPECT_EQ(v->GetDirectFireModeParasite()->GetControllingPlayerSlot(), -1);
+  EXPECT_EQ(myUI->GetDirectFireState(), 0);
+  EXPECT_FALSE(v->GetDirectControlFlag());
+  // The game's reset clears the mode too.
+  ASSERT_TRUE(myPlayer->SetDirectControlMode(s, 41, true));
+  EXPECT_EQ(myUI->GetDirectFireState(), 1);
+  EXPECT_TRUE(myPlayer->ResetDirectControlMode(0));
+  EXPECT_EQ(myUI->GetDirectFireState(), 0);
 }
