@@ -546,6 +546,12 @@ namespace
   }
 }
 
+namespace
+{
+  ZAVG_Building* BuildingOfHash(uint32_t aNameHash);
+  bool BuildingNameOf(PyObject* anObject, uint32_t& anOutHash);
+}
+
 PyObject* ZAVG_Attack(PyObject*, PyObject* anArgs)
 {
   PyObject *locAttacker = nullptr, *locTarget = nullptr;
@@ -588,8 +594,11 @@ PyObject* ZAVG_Attack(PyObject*, PyObject* anArgs)
   }
   if (IsInstanceOf(locTarget, "building", "Building"))
   {
-    PyErr_SetString(PyExc_NotImplementedError, "Attacks on buildings are not offered by this server.");
-    return nullptr;
+    // The building of the name's sum, by its agent id; none: False.
+    uint32_t locHash = 0;
+    if (!BuildingNameOf(locTarget, locHash))
+      return nullptr;
+    return PyBool_FromLong(locUnit->AttackAgent(BuildingOfHash(locHash)));
   }
   PyErr_SetString(PyExc_ValueError, "Trying to attack unknown/unsupported target type.");
   return nullptr;

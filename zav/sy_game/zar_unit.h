@@ -427,6 +427,10 @@ public:
   // target that is missing, dead or the unit itself; its answer is the
   // result (true without an owner).
   bool AttackUnit(const ZAR_Unit* aTarget);
+  // As AttackUnit, for an agent of the match that is no unit (a building):
+  // the shooter group takes it by its agent id; an agent without one is
+  // refused as a missing target.
+  bool AttackAgent(const ZAVG_Agent* aTarget);
   // As AttackUnit, on the ground at the position, with the orders cleared
   // first; a position that is not finite is refused (logged, false).
   bool AttackPosition(const KC_Vector3f& aPosition);

@@ -372,6 +372,25 @@ bool ZAR_Unit::AttackUnit(const ZAR_Unit* aTarget)
   return !locOwner || locOwner->ShooterIsAttacking_Unit(myId);
 }
 
+bool ZAR_Unit::AttackAgent(const ZAVG_Agent* aTarget)
+{
+  CancelPendingAbilities();
+  if (!myMultipleShooter)
+    return false;
+  SYCO_IPlayer* locOwner = GetOwnerInterface();
+  if (!aTarget || aTarget == this || aTarget->GetAgentId() == 0xFFFF)
+    return !locOwner || locOwner->ShooterCantAttack_Unit(myId);
+  if (myMover)
+    myMoveOrder.myHoldFlag = true;
+  myAttackOrder = AttackOrder();
+  myAttackOrder.myActiveFlag = true;
+  myAttackOrder.myTargetUnit = aTarget->GetAgentId();
+  myAttackOrder.myPosition = aTarget->GetPosition();
+  (void)GetShooterGroup()->SetTarget(aTarget->GetAgentId(), true, true, false, nullptr);
+  ApplyStateInput(this, ZAVO_State::ON_USER_ATTACKORDER);
+  return !locOwner || locOwner->ShooterIsAttacking_Unit(myId);
+}
+
 bool ZAR_Unit::AttackPosition(const KC_Vector3f& aPosition)
 {
   CancelPendingAbilities();

@@ -26,6 +26,7 @@
 #include "syco_missionstats.h"
 #include "kc_image.h"
 #include "zavg_building.h"
+#include "zavg_agentcontainer.h"
 #include "zavg_destroyable.h"
 #include "zavo_deploymentzone.h"
 #include "zavo_deploymentzonemanager.h"
@@ -2605,6 +2606,44 @@ TEST_F(ZavgPythonCTest, UnitsOfTheScriptPlayerEnterBuildingsByNameOrInstance)
   const std::string t = std::to_string(locTruck->GetId());
   EXPECT_EQ(Eval("zavg.UnitEnter(" + std::to_string(locTrooper->GetId()) + ", unit.Unit(" + t + "), 2)"), "True");
   EXPECT_EQ(Eval("zavg.GetContainerId(" + std::to_string(locTrooper->GetId()) + ")"), t);
+  h->myGame->GetBuildings().RemoveBuilding(locBarn.get());
+}
+
+TEST_F(ZavgPythonCTest, AScriptUnitAttacksABuildingByItsName)
+{
+  Start({});
+  if (!Ready())
+    return;
+  ZAR_BuildingRelation locRelations(&h->Players(), &h->myGame->GetBuildings());
+  ZAVG_Building::Layout locLayout;
+  locLayout.myName = "barn";
+  locLayout.mySlots.Add(KC_Vector3f(500.0f, 0.0f, 501.0f));
+  locLayout.mySlotHeadings.Add(0.5f);
+  locLayout.myDoors.Add(KC_Vector3f(500.0f, 0.0f, 510.0f));
+  std::unique_ptr<ZAVG_Building> locBarn(ZAVG_Building::Create(KC_Adler32Hash("barn"), locLayout,
+                                                               KC_Vector3f(500.0f, 0.0f, 500.0f), 100, &h->Players(),
+                                                               h->myUnits.get(), &locRelations));
+  ASSERT_NE(locBarn, nullptr);
+  ASSERT_TRUE(h->myGame->GetBuildings().AddBuilding(locBarn.get()));
+  ZAVG_AgentContainer locAgents(h->myUnits.get(), KC_Vector2f(0.0f, 0.0f), KC_Vector2f(1536.0f, 1536.0f), 32);
+  h->myGame->SetAgents(&locAgents);
+  ASSERT_TRUE(locAgents.AddAgent(locBarn.get(), 600));
+  ZAR_Unit* u = Make("gunner", 255, 500.0f, 560.0f);
+  ASSERT_NE(u, nullptr);
+  const std::string su = std::to_string(u->GetId());
+  EXPECT_EQ(Exec("import building, unit"), "");
+  // The building by its agent id: the unit's attack order and its owner's
+  // notice; a name no building has is refused: the owner hears the unit
+  // cannot attack, and its answer (here a failure) is the result.
+  EXPECT_EQ(Eval("zavg.Attack(unit.Unit(" + su + "), building.Building('barn'))"), "True");
+  EXPECT_TRUE(u->GetAttackOrder().myActiveFlag);
+  EXPECT_EQ(u->GetAttackOrder().myTargetUnit, 600);
+  EXPECT_EQ(myScriptInterface->Count("ShooterIsAttacking_Unit"), 1);
+  myScriptInterface->myFailing.insert("ShooterCantAttack_Unit");
+  EXPECT_EQ(Eval("zavg.Attack(unit.Unit(" + su + "), building.Building('silo'))"), "False");
+  EXPECT_EQ(myScriptInterface->Count("ShooterCantAttack_Unit"), 1);
+  locAgents.RemoveAgent(600);
+  h->myGame->SetAgents(nullptr);
   h->myGame->GetBuildings().RemoveBuilding(locBarn.get());
 }
 
