@@ -330,6 +330,12 @@ private:
   // when free). -1 lumps indexed: no room for the index.
   mutable KC_GrowingArray<uint32_t> myLumpSlots;
   mutable int myIndexedLumps = 0;
+  // Objects mostly restore in the order their lumps were saved. The first
+  // myRisingLumps lumps, as read, have rising keys (so each is the first
+  // lump of its key), and the lump after the last one found is tried
+  // first when it is among them; anything else goes through the index.
+  int myRisingLumps = 0;
+  mutable int myNextLump = 0;
   // The lumps that own dynamic members (the others own no memory).
   KC_GrowingArray<SYCO_PersistenceDatabaseReadLump*> myOwningLumps;
 };
