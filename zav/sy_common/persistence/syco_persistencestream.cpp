@@ -679,6 +679,10 @@ private:
     locLump->myStoredDistinct = locDistinct;
     if (!aDatabase.myLumps.Add(locLump))
       return false;
+    if (aDatabase.myRisingLumps == aDatabase.myLumps.Count() - 1 &&
+        (aDatabase.myRisingLumps == 0 || locKey > myPreviousKey))
+      ++aDatabase.myRisingLumps;
+    myPreviousKey = locKey;
     // A dynamic member takes at least 20 bytes.
     if (!U32(locDynamic) || locDynamic > Remaining() / 20)
       return Damaged("dynamic member count past the end");
@@ -832,6 +836,8 @@ private:
   const uint8_t* myPreviousRecords = nullptr;
   uint32_t myPreviousCount = 0;
   uint8_t myPreviousDistinct = 1;
+  // The key of the lump read last.
+  uint32_t myPreviousKey = 0;
 };
 
 SYCO_ReadText<KC_LocChar> SYCO_PersistenceDatabaseReadLump::CopyLocText(SYCO_PersistenceDirectoryRead& aDirectory,
@@ -1074,6 +1080,14 @@ const SYCO_PersistenceDatabaseReadLump* SYCO_PersistenceDatabaseRead::FindLump(u
 
 const SYCO_PersistenceDatabaseReadLump* SYCO_PersistenceDatabaseRead::FindStoredLump(uint32_t aKey) const
 {
+  // The next lump in saved order, when it is the first of its key: no
+  // index is built or read for a load that restores in saved order.
+  const int locNext = myNextLump;
+  if (locNext < myRisingLumps && locNext < myLumps.Count() && myLumps[locNext]->myInstanceKey == aKey)
+  {
+    myNextLump = locNext + 1;
+    return myLumps[locNext];
+  }
   // Rebuilt when the lumps changed since.
   if (myIndexedLumps != myLumps.Count() || myLumpSlots.Count() == 0)
     IndexLumps();
@@ -1082,7 +1096,10 @@ const SYCO_PersistenceDatabaseReadLump* SYCO_PersistenceDatabaseRead::FindStored
   {
     for (int i = 0; i < myLumps.Count(); ++i)
       if (myLumps[i]->myInstanceKey == aKey)
+      {
+        myNextLump = i + 1;
         return myLumps[i];
+      }
     return nullptr;
   }
   const uint32_t locMask = (uint32_t)myLumpSlots.Count() / 2 - 1;
@@ -1092,7 +1109,10 @@ const SYCO_PersistenceDatabaseReadLump* SYCO_PersistenceDatabaseRead::FindStored
     if (locSlots[2 * s + 1] == 0)
       return nullptr;
     if (locSlots[2 * s] == aKey)
+    {
+      myNextLump = (int)locSlots[2 * s + 1];
       return myLumps[(int)locSlots[2 * s + 1] - 1];
+    }
   }
 }
 

@@ -273,19 +273,13 @@ public:
   uint32_t myInstanceKey;
 
 private:
-  SYCO_ReadRecords<MemoryMember> myMemoryMembers;
-  SYCO_ReadRecords<StringMember> myStringMembers;
-  SYCO_ReadRecords<LocStringMember> myLocStringMembers;
-  SYCO_ReadRecords<PointerMember> myPointerMembers;
-  SYCO_ReadRecords<TimeMember> myTimeMembers;
-
   // Made and destroyed by the directory's reading only.
   friend class SYCO_PersistenceStreamParser;
   friend class SYCO_PersistenceDatabaseRead;
   SYCO_PersistenceDatabaseReadLump(uint32_t aKey, SYCO_PersistenceDirectoryRead& aDirectory, uint8_t* someRecords,
                                    uint32_t aCount)
-    : myDynamicMembers(0, 4, true), myInstanceKey(aKey), myDirectory(aDirectory), myStored(someRecords),
-      myStoredCount(aCount), myStoredNext(someRecords)
+    : myDynamicMembers(0, 4, true), myInstanceKey(aKey), myStoredCount(aCount), myStored(someRecords),
+      myStoredNext(someRecords), myDirectory(aDirectory)
   {
   }
   ~SYCO_PersistenceDatabaseReadLump();
@@ -293,16 +287,26 @@ private:
   static SYCO_ReadText<KC_LocChar> CopyLocText(SYCO_PersistenceDirectoryRead& aDirectory, const uint8_t* someUnits,
                                                uint32_t aCount);
 
-  SYCO_PersistenceDirectoryRead& myDirectory;
-  // The member records in the stream's copy, checked, and how many.
-  uint8_t* myStored;
+  // What an object restoring from the stored records reads comes first,
+  // beside the key and the dynamic members, so that it shares their cache
+  // line; the record lists of the finds by name come last.
+  // How many member records, and where they are in the stream's copy,
+  // checked.
   uint32_t myStoredCount;
+  uint8_t* myStored;
   // FindStoredValue's next record to try and its index; whether the kinds
   // and names are all distinct (1 yes, 2 no).
   mutable const uint8_t* myStoredNext;
   mutable uint32_t myStoredNextIndex = 0;
   uint8_t myStoredDistinct = 2;
   mutable bool myListsFilled = false;
+
+  SYCO_PersistenceDirectoryRead& myDirectory;
+  SYCO_ReadRecords<MemoryMember> myMemoryMembers;
+  SYCO_ReadRecords<StringMember> myStringMembers;
+  SYCO_ReadRecords<LocStringMember> myLocStringMembers;
+  SYCO_ReadRecords<PointerMember> myPointerMembers;
+  SYCO_ReadRecords<TimeMember> myTimeMembers;
 };
 
 class SYCO_PersistenceDatabaseRead
@@ -330,6 +334,12 @@ private:
   // when free). -1 lumps indexed: no room for the index.
   mutable KC_GrowingArray<uint32_t> myLumpSlots;
   mutable int myIndexedLumps = 0;
+  // Objects mostly restore in the order their lumps were saved. The first
+  // myRisingLumps lumps, as read, have rising keys (so each is the first
+  // lump of its key), and the lump after the last one found is tried
+  // first when it is among them; anything else goes through the index.
+  int myRisingLumps = 0;
+  mutable int myNextLump = 0;
   // The lumps that own dynamic members (the others own no memory).
   KC_GrowingArray<SYCO_PersistenceDatabaseReadLump*> myOwningLumps;
 };

@@ -729,6 +729,64 @@ TEST_F(SycoPersistenceTest, NeighbourLumpsAlikeButForOneByteKeepTheFirstRecordOf
 
 // Each damage names the byte where reading stopped and what was wrong there,
 // and the load keeps nothing.
+// A key's lump is the first of that key in saved order, whatever the order
+// of the finds: keys that rise, fall, repeat (at the start or after a rise)
+// or restart lower in the next class. Each lump holds its place in its class
+// as "v"; -1 is no lump.
+TEST_F(SycoPersistenceTest, LumpsAreTheFirstOfTheirKeyInAnyOrderOfFinds)
+{
+  struct Case
+  {
+    const char* myWhat;
+    std::vector<uint32_t> myKeys;
+    std::vector<uint32_t> myFinds;
+    std::vector<int32_t> myExpected;
+  };
+  const std::vector<Case> locCases = {
+    {"rising, in order then back", {1, 2, 3, 4}, {1, 2, 3, 4, 2, 1, 4, 5}, {0, 1, 2, 3, 1, 0, 3, -1}},
+    {"rising, skipping ahead", {1, 2, 3, 4}, {3, 4, 1, 2, 2}, {2, 3, 0, 1, 1}},
+    {"a key again after a rise", {1, 2, 5, 3, 5}, {1, 2, 5, 3, 5, 3, 5}, {0, 1, 2, 3, 2, 3, 2}},
+    {"a key twice at the start", {2, 2, 3}, {2, 2, 3, 2}, {0, 0, 2, 0}},
+    {"falling", {4, 3, 2, 1}, {4, 3, 2, 1, 3}, {0, 1, 2, 3, 1}},
+    {"missing between", {10, 20, 30}, {10, 15, 20, 30, 31}, {0, -1, 1, 2, -1}},
+  };
+  for (const Case& c : locCases)
+  {
+    // The case's class after one whose keys end higher.
+    StreamBytes b;
+    b.U32(2).Sized("Before").U32(2);
+    for (uint32_t locKey : {40u, 50u})
+      b.U32(locKey).U32(1).Memory("v", (int32_t)locKey).U32(0);
+    b.Sized("Keys").U32((uint32_t)c.myKeys.size());
+    for (size_t i = 0; i < c.myKeys.size(); ++i)
+      b.U32(c.myKeys[i]).U32(1).Memory("v", (int32_t)i).U32(0);
+    ASSERT_TRUE(SycoWriteBinaryFile(myDir.File("keys.sav"), b.myBytes));
+    KF_File locFile;
+    ASSERT_TRUE(locFile.Open(myDir.File("keys.sav").c_str(), KF_File::OPEN_READ));
+    std::unique_ptr<SYCO_PersistenceDirectoryRead> locRead(SYCO_PersistenceDirectoryRead::Create(locFile));
+    ASSERT_TRUE(locRead) << c.myWhat;
+    const SYCO_PersistenceDatabaseRead* locBefore = locRead->FindDatabase("Before");
+    const SYCO_PersistenceDatabaseRead* locKeys = locRead->FindDatabase("Keys");
+    ASSERT_TRUE(locBefore && locKeys);
+    ASSERT_TRUE(locBefore->FindStoredLump(40) && locBefore->FindStoredLump(50));
+    for (size_t i = 0; i < c.myFinds.size(); ++i)
+    {
+      // Every other find fills the record lists as well.
+      const SYCO_PersistenceDatabaseReadLump* l =
+        i % 2 ? locKeys->FindLump(c.myFinds[i]) : locKeys->FindStoredLump(c.myFinds[i]);
+      int32_t locPlace = -1;
+      if (l)
+      {
+        const uint8_t* v = l->FindStoredValue(1, "v");
+        ASSERT_TRUE(v) << c.myWhat << " find " << i;
+        memcpy(&locPlace, v + 4, 4);
+      }
+      EXPECT_EQ(locPlace, c.myExpected[i]) << c.myWhat << " find " << i << " of key " << c.myFinds[i];
+    }
+    EXPECT_EQ(locBefore->FindStoredLump(50), locBefore->myLumps[1]) << c.myWhat;
+  }
+}
+
 TEST_F(SycoPersistenceTest, DamagedStreamsNameTheBytePosition)
 {
   struct Case
