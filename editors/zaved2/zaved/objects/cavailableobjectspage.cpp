@@ -352,7 +352,17 @@ void CAvailableObjectsPage::SelectType(VelmType* aPlacementInstance)
     myTree.Select(ObjectTree::NONE);
     return;
   }
-  const char* locName = ::locName(aPlacementInstance);
+  SelectTypeNamed(::locName(aPlacementInstance));
+}
+
+void CAvailableObjectsPage::SelectTypeNamed(const char* aName)
+{
+  if (!aName || !aName[0])
+  {
+    myTree.Select(ObjectTree::NONE);
+    return;
+  }
+  const char* locName = aName;
   myTree.Select(myTree.FindFirst([&](ObjectTree::Item anItem) {
     VelmType* locData = myTree.GetData(anItem);
     return locData && strcmp(::locName(locData), locName) == 0;

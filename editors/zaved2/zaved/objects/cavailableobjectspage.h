@@ -80,8 +80,9 @@ public:
   // 5 areas, 6 add-ons, 7 wires, 8 roads, 11 command points, 12 block
   // boxes, 13 terrain extensions); false for any other number.
   bool ShowCategory(int aCategory);
-  // Event 34: the item of the placement type's instance name, or none.
+  // The item of the type (by its name), or none.
   void SelectType(VelmType* aPlacementInstance);
+  void SelectTypeNamed(const char* aName);
   // Makes the type of an item current; true for a placeable type.
   bool ApplyItem(ObjectTree::Item anItem);
 

@@ -2,7 +2,11 @@
 
 #include "commandmanager.h"
 #include "guidispatcher.h"
+#include "instancecollection.h"
+#include "velmtype.h"
 #include "zavedfacade.h"
+
+#include <cstring>
 
 class ImportedMesh;
 class InstanceCollection;
@@ -114,8 +118,17 @@ void CDlgObjectSettings::OnEditorEvent(int anEvent, intptr_t anArgument)
   }
   if (anEvent == 34)
   {
+    // The argument is the facade's placement collection (or null): its data
+    // names the type the place tool will place in "myType" (a group by its
+    // own name).
+    const InstanceCollection* locCollection = reinterpret_cast<const InstanceCollection*>(anArgument);
+    VelmType* locData = locCollection ? locCollection->GetVelmInstance() : nullptr;
+    VelmType* locType = locData && strcmp(locData->GetTypeName(), "ZavedInstanceGroup") != 0
+                          ? locData->FindMember("myType")
+                          : nullptr;
+    const char* locName = locType ? locType->GetValue() : (locData ? locData->GetName() : nullptr);
     if (myAvailablePage)
-      myAvailablePage->SelectType(reinterpret_cast<VelmType*>(anArgument));
+      myAvailablePage->SelectTypeNamed(locName);
     return;
   }
   if (anEvent == 19 || anEvent == 20 || (anEvent == 42 && anArgument == TOOL_DIALOG))

@@ -465,8 +465,10 @@ TEST(KT_Supervisor, TasksPostedAtOnceRunOnceEachOnTheirOwnData)
   {
     ResetCounters();
     KT_Supervisor locSupervisor("Many", locCase.myWorkers);
-    // 12 bytes a task: the value in the middle, guards either side.
-    std::vector<uint32_t> locData(size_t(locCase.myCount) * 3);
+    // 12 bytes a task: the value in the middle, guards either side (and one
+    // word more: the tasks' slices start 4 bytes in, so the last ends 4 past
+    // the last guard).
+    std::vector<uint32_t> locData(size_t(locCase.myCount) * 3 + 1);
     for (int i = 0; i < locCase.myCount; ++i)
       locData[3 * i] = 0xdeadbeefu, locData[3 * i + 1] = uint32_t(i + 1), locData[3 * i + 2] = 0xfeedfaceu;
     KT_Job locJob(&locSupervisor);
