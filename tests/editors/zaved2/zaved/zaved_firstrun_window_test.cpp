@@ -50,9 +50,18 @@ namespace
     {
       int locStatus = -1;
       const std::string locWhich = aWindow == "root" ? std::string("-root") : "-id " + aWindow;
-      const std::string locShot = ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/xwd -silent " +
-                                                  locWhich + " -out shot.xwd 2>&1",
-                                                &locStatus);
+      // A window that is being mapped or laid out again (a loaded X server)
+      // cannot be read for a moment: a few tries a quarter second apart.
+      std::string locShot;
+      for (int locTry = 0; locTry < 20; ++locTry)
+      {
+        locShot = ZavRunCommand("DISPLAY=" + myServer->Display() + " /usr/bin/xwd -silent " + locWhich +
+                                  " -out shot.xwd 2>&1",
+                                &locStatus);
+        if (locStatus == 0)
+          break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      }
       EXPECT_EQ(locStatus, 0) << locShot;
       const std::string locPicture = ShotFolder() + "/" + aName + ".png";
       const std::string locOut = Check("png shot.xwd '" + locPicture + "'", &locStatus);
