@@ -16,7 +16,10 @@
 #include "zar_unitrelation.h"
 #include "zavai_path.h"
 #include "zavg_pathmanager.h"
+#include "zavo_edgetriangle.h"
 #include "zavo_hull.h"
+#include "zavo_navmeshmanager.h"
+#include "zavo_triangle_container.h"
 #include "zavo_state.h"
 #include "zek.h"
 
@@ -307,6 +310,16 @@ KC_Vector3f ZAR_Mover::GetVelocity() const
 int ZAR_Mover::GetPathType() const
 {
   return GetPathHandler()->GetActivePathType();
+}
+
+ZAVO_EdgeTriangle* ZAR_Mover::GetClosestTriangle(const KC_Vector3f& aPoint) const
+{
+  ZAVO_NavMeshManager* locMeshes = ZAVO_NavMeshManager::GetInstance();
+  const int locPathType = GetPathType();
+  ZAVO_Triangle_Container* locMesh = locMeshes && locPathType >= 0 && locPathType < locMeshes->GetNumPathTypes()
+                                       ? locMeshes->GetWalkableMesh(locPathType)
+                                       : nullptr;
+  return locMesh ? locMesh->GetClosestTriangle(KC_Vector2f(aPoint.x, aPoint.z)) : nullptr;
 }
 
 bool ZAR_Mover::IsPassable(const KC_Vector3f& aPoint) const

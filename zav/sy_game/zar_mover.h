@@ -17,6 +17,7 @@ class ZAR_MovementHandler;
 class ZAR_PathHandler;
 class ZAR_PredictedMovementHandler;
 class ZAR_Unit;
+class ZAVO_EdgeTriangle;
 class ZAR_UnitContainer;
 class ZAR_UnitMoverTarget;
 class ZAVO_Hull;
@@ -79,6 +80,9 @@ public:
   float GetCurrentSpeed() const;
   KC_Vector3f GetVelocity() const;
   int GetPathType() const;
+  // The triangle of the navigation mesh of the mover's path type nearest
+  // to the point (x-z); null without the mesh.
+  ZAVO_EdgeTriangle* GetClosestTriangle(const KC_Vector3f& aPoint) const;
   bool IsPassable(const KC_Vector3f& aPoint) const;
   float GetPathDistance(const KC_Vector3f& aPoint) const;
   bool HasBeenStoppedFor(float someSeconds) const;

@@ -19,8 +19,6 @@
 #include "zavg_agentcontainer.h"
 #include "zavg_subgroup.h"
 #include "zavo_edgetriangle.h"
-#include "zavo_navmeshmanager.h"
-#include "zavo_triangle_container.h"
 #include "syco_isfinite.h"
 
 #include <algorithm>
@@ -364,13 +362,8 @@ namespace
     locGoal.y = 0.0f;
     if (aMover.IsPassable(locGoal))
       return locGoal;
-    ZAVO_NavMeshManager* locMeshes = ZAVO_NavMeshManager::GetInstance();
-    const int locPathType = aMover.GetPathType();
-    ZAVO_Triangle_Container* locMesh = locMeshes && locPathType >= 0 && locPathType < locMeshes->GetNumPathTypes()
-                                         ? locMeshes->GetWalkableMesh(locPathType)
-                                         : nullptr;
     const KC_Vector2f locPlane(locGoal.x, locGoal.z);
-    ZAVO_EdgeTriangle* locTriangle = locMesh ? locMesh->GetClosestTriangle(locPlane) : nullptr;
+    ZAVO_EdgeTriangle* locTriangle = aMover.GetClosestTriangle(locGoal);
     if (!locTriangle)
       return locGoal;
     KC_Vector2f locCorners[3];

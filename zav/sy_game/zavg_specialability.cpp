@@ -21,9 +21,7 @@
 #include "zavg_building.h"
 #include "zavg_destroyable.h"
 #include "zavo_edgetriangle.h"
-#include "zavo_navmeshmanager.h"
 #include "zavo_state.h"
-#include "zavo_triangle_container.h"
 #include "zek.h"
 
 #include <algorithm>
@@ -718,14 +716,7 @@ bool ZAVG_SupportAbility::Activate(ZAVG_GameObject_Destroyable* anObject)
   KC_Vector3f locPoint = anObject->GetPosition();
   if (!locMover->IsPassable(locPoint))
   {
-    ZAVO_NavMeshManager* locMeshes = ZAVO_NavMeshManager::GetInstance();
-    const int locPathType = locMover->GetPathType();
-    ZAVO_Triangle_Container* locMesh =
-      locMeshes && locPathType >= 0 && locPathType < locMeshes->GetNumPathTypes()
-        ? locMeshes->GetWalkableMesh(locPathType)
-        : nullptr;
-    ZAVO_EdgeTriangle* locTriangle =
-      locMesh ? locMesh->GetClosestTriangle(KC_Vector2f(locPoint.x, locPoint.z)) : nullptr;
+    ZAVO_EdgeTriangle* locTriangle = locMover->GetClosestTriangle(locPoint);
     if (!locTriangle)
       KC_ERROR("ZAVG_SupportAbility: no path map found for unit %d; it goes for the object itself",
                (int)myHost->GetId());
