@@ -550,6 +550,9 @@ private:
   // container takes it; a crewed position's own attack goes to every seat.
   // True when a container took it. (aPosition when aTarget is null.)
   bool OfferAttackToContainers(const ZAR_Unit* aTarget, const KC_Vector3f* aPosition);
+  // The attack order on the agent and the shooter group's target; the owner
+  // hears ShooterIsAttacking_Unit, whose answer is the result.
+  bool StartAgentAttack(uint16_t anAgentId, const KC_Vector3f& aPosition, SYCO_IPlayer* anOwner);
   // The mover brakes to a halt; every player hears UnitStopped.
   void HaltMover();
   // Pending special abilities are cancelled before an order.

@@ -361,15 +361,20 @@ bool ZAR_Unit::AttackUnit(const ZAR_Unit* aTarget)
     return !locOwner || locOwner->ShooterCantAttack_Unit(myId);
   if (OfferAttackToContainers(aTarget, nullptr))
     return true;
+  return StartAgentAttack(aTarget->GetId(), aTarget->GetPosition(), locOwner);
+}
+
+bool ZAR_Unit::StartAgentAttack(uint16_t anAgentId, const KC_Vector3f& aPosition, SYCO_IPlayer* anOwner)
+{
   if (myMover)
     myMoveOrder.myHoldFlag = true;
   myAttackOrder = AttackOrder();
   myAttackOrder.myActiveFlag = true;
-  myAttackOrder.myTargetUnit = aTarget->GetId();
-  myAttackOrder.myPosition = aTarget->GetPosition();
-  (void)GetShooterGroup()->SetTarget(aTarget->GetId(), true, true, false, nullptr);
+  myAttackOrder.myTargetUnit = anAgentId;
+  myAttackOrder.myPosition = aPosition;
+  (void)GetShooterGroup()->SetTarget(anAgentId, true, true, false, nullptr);
   ApplyStateInput(this, ZAVO_State::ON_USER_ATTACKORDER);
-  return !locOwner || locOwner->ShooterIsAttacking_Unit(myId);
+  return !anOwner || anOwner->ShooterIsAttacking_Unit(myId);
 }
 
 bool ZAR_Unit::AttackAgent(const ZAVG_Agent* aTarget)
@@ -380,15 +385,7 @@ bool ZAR_Unit::AttackAgent(const ZAVG_Agent* aTarget)
   SYCO_IPlayer* locOwner = GetOwnerInterface();
   if (!aTarget || aTarget == this || aTarget->GetAgentId() == 0xFFFF)
     return !locOwner || locOwner->ShooterCantAttack_Unit(myId);
-  if (myMover)
-    myMoveOrder.myHoldFlag = true;
-  myAttackOrder = AttackOrder();
-  myAttackOrder.myActiveFlag = true;
-  myAttackOrder.myTargetUnit = aTarget->GetAgentId();
-  myAttackOrder.myPosition = aTarget->GetPosition();
-  (void)GetShooterGroup()->SetTarget(aTarget->GetAgentId(), true, true, false, nullptr);
-  ApplyStateInput(this, ZAVO_State::ON_USER_ATTACKORDER);
-  return !locOwner || locOwner->ShooterIsAttacking_Unit(myId);
+  return StartAgentAttack(aTarget->GetAgentId(), aTarget->GetPosition(), locOwner);
 }
 
 bool ZAR_Unit::AttackPosition(const KC_Vector3f& aPosition)
