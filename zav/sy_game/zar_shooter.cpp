@@ -441,25 +441,11 @@ const char* ZAR_Shooter::GetHitEffect() const
 float ZAR_Shooter::GetEffectiveRange() const { return GetAmmo() ? GetAmmo()->myEffectiveRange : 0.0f; }
 float ZAR_Shooter::GetMaxDamage() const { return GetAmmo() ? GetAmmo()->myMaxDamage : 0.0f; }
 
-namespace
-{
-  // The mission's and the unit type's multipliers for the unit's
-  // experience level; a table without the level gives 1.
-  float ExperienceFactor(const ZAR_Unit* aHost, const ZAR_ProjectileContainer* aContainer,
-                         float (SYCO_MissionInfo::*aMission)(int) const, float (SYCO_UnitType::*aType)(int) const)
-  {
-    const int locLevel = aHost->GetExperienceLevel();
-    const SYCO_MissionInfo* locMission = aContainer ? aContainer->GetMissionInfo() : nullptr;
-    const SYCO_UnitType* locType = aHost->GetType();
-    return (locMission ? (locMission->*aMission)(locLevel) : 1.0f) * (locType ? (locType->*aType)(locLevel) : 1.0f);
-  }
-}
-
 float ZAR_Shooter::ToExperiencedReloadTime(float aTime) const
 {
-  return Random() * ourGlobals.myReloadingDelay +
-         aTime * ExperienceFactor(myHost, myContainer, &SYCO_MissionInfo::GetReloadTimeMultiplier,
-                                  &SYCO_UnitType::GetReloadTimeMultiplier);
+  const float locFactor = myHost->GetExperienceMultiplier(&SYCO_MissionInfo::GetReloadTimeMultiplier,
+                                                          &SYCO_UnitType::GetReloadTimeMultiplier);
+  return Random() * ourGlobals.myReloadingDelay + aTime * locFactor;
 }
 
 float ZAR_Shooter::GetRemainingReloadTime() const
@@ -469,20 +455,23 @@ float ZAR_Shooter::GetRemainingReloadTime() const
 
 float ZAR_Shooter::ToExperiencedLead(float aValue) const
 {
-  return aValue * ExperienceFactor(myHost, myContainer, &SYCO_MissionInfo::GetLeadPercentageMultiplier,
-                                   &SYCO_UnitType::GetLeadPercentageMultiplier);
+  const float locFactor = myHost->GetExperienceMultiplier(&SYCO_MissionInfo::GetLeadPercentageMultiplier,
+                                                          &SYCO_UnitType::GetLeadPercentageMultiplier);
+  return aValue * locFactor;
 }
 
 float ZAR_Shooter::ToExperiencedMovementPenalty(float aValue) const
 {
-  return aValue * ExperienceFactor(myHost, myContainer, &SYCO_MissionInfo::GetMovementPenaltyMultiplier,
-                                   &SYCO_UnitType::GetMovementPenaltyMultiplier);
+  const float locFactor = myHost->GetExperienceMultiplier(&SYCO_MissionInfo::GetMovementPenaltyMultiplier,
+                                                          &SYCO_UnitType::GetMovementPenaltyMultiplier);
+  return aValue * locFactor;
 }
 
 float ZAR_Shooter::ToExperiencedDeviance(float aValue) const
 {
-  return aValue * ExperienceFactor(myHost, myContainer, &SYCO_MissionInfo::GetDevianceMultiplier,
-                                   &SYCO_UnitType::GetDevianceMultiplier);
+  const float locFactor = myHost->GetExperienceMultiplier(&SYCO_MissionInfo::GetDevianceMultiplier,
+                                                          &SYCO_UnitType::GetDevianceMultiplier);
+  return aValue * locFactor;
 }
 
 // ---- Positions -----------------------------------------------------------------------------

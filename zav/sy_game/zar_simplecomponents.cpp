@@ -447,11 +447,9 @@ void ZAR_Repair::RepairPartner(ZAR_Unit& aPartner)
     locRelations.CreateRelation(4, myHost, &aPartner);
   if (Now() > myNextRepairTime)
   {
-    const int locLevel = myHost->GetExperienceLevel();
-    const float locType = myHost->GetType() ? myHost->GetType()->GetRepairTimeIntervalMultiplier(locLevel) : 1.0f;
-    const SYCO_MissionInfo* locMission = myHost->GetGame() ? myHost->GetGame()->GetMissionInfo() : nullptr;
-    const float locMissionFactor = locMission ? locMission->GetRepairTimeIntervalMultiplier(locLevel) : 1.0f;
-    myNextRepairTime = Now() + locType * locMissionFactor * (float)myInterval;
+    myNextRepairTime = Now() + myHost->GetExperienceMultiplier(&SYCO_MissionInfo::GetRepairTimeIntervalMultiplier,
+                                                                 &SYCO_UnitType::GetRepairTimeIntervalMultiplier) *
+                                   (float)myInterval;
     if (aPartner.IsDamaged() && (myRepairWhileMovingFlag || !myHost->IsMoving()))
       aPartner.ChangeHealth(myRepairedAmount, myHost->GetOwnerInterface(), 0, myHost);
   }

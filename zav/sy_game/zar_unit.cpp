@@ -17,6 +17,7 @@
 #include "syco_persistencestream.h"
 #include "syco_persistentmember.h"
 #include "syco_iplayer.h"
+#include "syco_missioninfo.h"
 #include "syco_playerinfo.h"
 #include "syco_unittype.h"
 #include "zar_game.h"
@@ -869,6 +870,15 @@ void ZAR_Unit::AddExperience(float somePoints)
   if (!std::isfinite(locNew) || !(locNew > myExperience))
     return;
   ApplyExperience(locNew, true);
+}
+
+float ZAR_Unit::GetExperienceMultiplier(float (SYCO_MissionInfo::*aMission)(int) const,
+                                       float (SYCO_UnitType::*aType)(int) const) const
+{
+  const ZAR_Game* locGame = GetGame();
+  const SYCO_MissionInfo* locMission = locGame ? locGame->GetMissionInfo() : nullptr;
+  return (myType ? (myType->*aType)(myExperienceLevel) : 1.0f) *
+         (locMission ? (locMission->*aMission)(myExperienceLevel) : 1.0f);
 }
 
 void ZAR_Unit::SetExperienceLevel(int aLevel)

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class SYCO_IPlayer;
+class SYCO_MissionInfo;
 class SYCO_UnitType;
 class ZAR_Game;
 class ZAR_Player;
@@ -219,6 +220,11 @@ public:
   void SetExperience(float somePoints, bool aForceFlag);
   void AddExperience(float somePoints);
   void SetExperienceLevel(int aLevel);
+  // The mission's and the unit type's multipliers of one kind for the unit's
+  // experience level, multiplied; a table without the level (or no mission
+  // or type) gives 1.
+  float GetExperienceMultiplier(float (SYCO_MissionInfo::*aMission)(int) const,
+                                float (SYCO_UnitType::*aType)(int) const) const;
 
   // ---- Modifiers and target acquisition ------------------------------------------------
   void AddMaxSpeedModification(float aFactor);

@@ -187,12 +187,8 @@ void ZAVG_AbstractAbility::Update()
 void ZAVG_AbstractAbility::StartRecharge()
 {
   myState = STATE_RECHARGING;
-  const int locLevel = myHost->GetExperienceLevel();
-  const SYCO_UnitType* locType = myHost->GetType();
-  float locFactor = locType ? locType->GetReloadTimeMultiplier(locLevel) : 1.0f;
-  ZAR_Game* locGame = myHost->GetGame();
-  if (const SYCO_MissionInfo* locMission = locGame ? locGame->GetMissionInfo() : nullptr)
-    locFactor *= locMission->GetReloadTimeMultiplier(locLevel);
+  float locFactor = myHost->GetExperienceMultiplier(&SYCO_MissionInfo::GetReloadTimeMultiplier,
+                                                    &SYCO_UnitType::GetReloadTimeMultiplier);
   if (!std::isfinite(locFactor) || locFactor < 0.0f)
     locFactor = 1.0f;
   myRechargeDuration = locFactor * myRechargeTime;
