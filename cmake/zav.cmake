@@ -91,6 +91,7 @@ message(STATUS "Linker: ${ZAV_LINKER_USED}")
 # another path (CI's next run) finds what an earlier clone compiled, with
 # debug information that is right for it.
 get_filename_component(ZAV_SOURCE_TOP ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+set(ZAV_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 find_program(ZAV_CCACHE ccache)
 if(ZAV_CCACHE)
   # The precompiled headers (zav_test_program) are cached too: ccache then
@@ -161,9 +162,9 @@ endfunction()
 # zav_tests(<folder> <libraries>...)
 # The *_test.cpp files below <folder> make one program, named after the folder's
 # path below tests/ ("tests/zav/sy_3d" -> "zav_sy_3d_tests"): one link of the
-# area's libraries instead of one per file, while ctest still lists and runs
-# every test on its own, in a process of its own, under its own name
-# (Suite.Test). Files below <folder>/support are shared by all of them. A file
+# area's libraries instead of one per file; ctest runs its tests one suite to
+# a process, or one test to a process where the test needs it
+# (cmake/zav_discover_tests.cmake). Files below <folder>/support are shared by all of them. A file
 # named *_alone_test.cpp is a program of its own, named after it, for tests
 # that replace something of the whole program (such as its allocator).
 # Each program's sources see ZAV_TEST_PROGRAM, the program's file name.
@@ -219,46 +220,70 @@ function(zav_test_program name libs)
   target_compile_options(${name} PRIVATE ${ZAV_WARNINGS})
   target_compile_definitions(${name} PRIVATE ZAV_TEST_PROGRAM="${name}")
   target_link_libraries(${name} PRIVATE ${libs} zav_test_common GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    )
+  # Its tests are listed when ctest runs (zav_write_test_properties).
   set_property(GLOBAL APPEND PROPERTY ZAV_TEST_PROGRAMS ${name})
 endfunction()
 
+# The test programs whose tests each run in a process of their own, not one
+# suite to a process (cmake/zav_discover_tests.cmake): the editor's window
+# tests, each of which starts the editor and its X server, and the programs
+# whose tests set process-wide state (the floating-point rounding mode, the
+# embedded interpreter, the GUI's OpenGL contexts). A suite whose name
+# matches ZAV_TESTS_ALONE_SUITES runs each test alone in any program.
+set(ZAV_TESTS_EACH_ALONE editors_zaved2_zaved_tests framework_kgui_tests zav_scripting_tests zav_sy_3d_tests)
+set(ZAV_TESTS_ALONE_SUITES "Window")
+
 # zav_test_properties(<regular expression> PROPERTIES <property> <value>...)
 # Gives the ctest properties (TIMEOUT, LABELS, RUN_SERIAL, ENVIRONMENT, ...) to
-# every test whose name as ctest lists it (Suite.Test) matches the expression,
-# in whichever program it is. The tests are found only when ctest runs, so
-# the rules are applied then, after the discovery (zav_write_test_properties).
+# every test whose name (Suite.Test) matches the expression, in whichever
+# program it is; each such test runs in a process of its own. The tests are
+# found only when ctest runs, so the rules are applied then, after the
+# discovery (zav_write_test_properties).
 function(zav_test_properties regex)
   cmake_parse_arguments(ARG "" "" "PROPERTIES" ${ARGN})
   if(NOT ARG_PROPERTIES OR ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "zav_test_properties(${regex}): expected PROPERTIES <property> <value>...")
   endif()
-  set(locRule "if(locTest MATCHES [==[${regex}]==])\n    set_tests_properties(\"\${locTest}\" PROPERTIES")
+  set(locRule "[==[${regex}]==]")
   foreach(locItem ${ARG_PROPERTIES})
     string(APPEND locRule " [==[${locItem}]==]")
   endforeach()
-  string(APPEND locRule ")\n  endif()\n")
-  set_property(GLOBAL APPEND_STRING PROPERTY ZAV_TEST_PROPERTY_RULES "  ${locRule}")
+  set_property(GLOBAL APPEND PROPERTY ZAV_TEST_PROPERTY_RULES "${locRule}")
+  set_property(GLOBAL APPEND PROPERTY ZAV_TEST_PROPERTY_REGEXES "${regex}")
 endfunction()
 
-# Writes the rules of zav_test_properties for ctest; called once, at the end of
-# the tests' folder, so that ctest reads it after every program's discovery.
+# Writes the tests' discovery and the rules of zav_test_properties for ctest;
+# called once, at the end of the tests' folder, so that every program and
+# rule is known.
 function(zav_write_test_properties)
   get_property(locPrograms GLOBAL PROPERTY ZAV_TEST_PROGRAMS)
   get_property(locRules GLOBAL PROPERTY ZAV_TEST_PROPERTY_RULES)
-  set(locText "# Written by zav_write_test_properties: the per-test properties by name.\n")
-  if(locRules)
-    string(APPEND locText "foreach(locTest IN LISTS")
-    foreach(locProgram ${locPrograms})
-      string(APPEND locText " ${locProgram}_TESTS")
+  get_property(locRegexes GLOBAL PROPERTY ZAV_TEST_PROPERTY_REGEXES)
+  set(locText "# Written by zav_write_test_properties: the test programs' tests and their per-test properties.\n")
+  set(locEmulator "")
+  foreach(locItem /usr/bin/env ${ZAV_TEST_ENV})
+    string(APPEND locEmulator " [==[${locItem}]==]")
+  endforeach()
+  string(APPEND locText "set(ZAV_DISCOVER_EMULATOR${locEmulator})\n")
+  string(APPEND locText "set(ZAV_DISCOVER_ALONE_SUITES [==[${ZAV_TESTS_ALONE_SUITES}]==])\n")
+  set(locRegexText "")
+  foreach(locRegex IN LISTS locRegexes)
+    string(APPEND locRegexText " [==[${locRegex}]==]")
+  endforeach()
+  string(APPEND locText "set(ZAV_DISCOVER_RULE_REGEXES${locRegexText})\n")
+  string(APPEND locText "include([==[${ZAV_CMAKE_DIR}/zav_discover_tests.cmake]==])\n")
+  foreach(locProgram ${locPrograms})
+    set(locAlone FALSE)
+    if(locProgram IN_LIST ZAV_TESTS_EACH_ALONE)
+      set(locAlone TRUE)
+    endif()
+    string(APPEND locText "zav_discover([==[${locProgram}]==] [==[$<TARGET_FILE:${locProgram}>]==] ${locAlone} "
+           "[==[${CMAKE_CURRENT_BINARY_DIR}]==])\n")
+    foreach(locRule IN LISTS locRules)
+      string(APPEND locText "zav_apply_rule([==[${locProgram}]==] ${locRule})\n")
     endforeach()
-    string(APPEND locText ")\n${locRules}endforeach()\n")
-  endif()
-  set(locFile ${CMAKE_CURRENT_BINARY_DIR}/zav_test_properties.cmake)
-  file(WRITE ${locFile} "${locText}")
+  endforeach()
+  set(locFile ${CMAKE_CURRENT_BINARY_DIR}/zav_tests.cmake)
+  file(GENERATE OUTPUT ${locFile} CONTENT "${locText}")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${locFile})
 endfunction()
