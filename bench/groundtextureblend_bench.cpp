@@ -77,6 +77,20 @@ namespace
   }
   BENCHMARK(BM_BlendFourLayersOnAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+  // The same blend on a supervisor of a given number of workers, for the
+  // speed-up against the one-thread arm at a known worker count.
+  void BM_BlendFourLayersOnWorkers(benchmark::State& aState)
+  {
+    static std::unique_ptr<KT_Supervisor> ourWorkers[2];
+    const int locCount = (int)aState.range(0);
+    std::unique_ptr<KT_Supervisor>& locWorkers = ourWorkers[locCount <= 4 ? 0 : 1];
+    if (!locWorkers || locWorkers->GetNumWorkers() != locCount)
+      locWorkers.reset(new KT_Supervisor("blend bench", locCount));
+    BlendAll(aState, locWorkers.get());
+    aState.counters["workers"] = locWorkers->GetNumWorkers();
+  }
+  BENCHMARK(BM_BlendFourLayersOnWorkers)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
   // The same blend on the calling thread alone, for the workers' share.
   void BM_BlendFourLayersOneThread(benchmark::State& aState)
   {
