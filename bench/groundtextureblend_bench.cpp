@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -56,15 +57,33 @@ namespace
     memset(s.myCoverage->GetData(), 255, (size_t)s.myCoverage->GetDataSize());
   }
 
+  double Seconds(clockid_t aClock)
+  {
+    timespec t;
+    clock_gettime(aClock, &t);
+    return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+  }
+
+  // With workers, the counter worker_cores is the processor time the
+  // workers got over the wall time: on a loaded machine it says how many
+  // cores they ran on, whatever their number.
   void BlendAll(benchmark::State& aState, KT_Supervisor* aSupervisor)
   {
     Scene& s = TheScene();
+    const double locProcess = Seconds(CLOCK_PROCESS_CPUTIME_ID), locThread = Seconds(CLOCK_THREAD_CPUTIME_ID);
+    const double locWall = Seconds(CLOCK_MONOTONIC);
     for (auto _ : aState)
     {
       ClearScene(s);
       for (int l = locLayers - 1; l >= 0; --l)
         GroundBlend::BlendOnJobs(s.Layer(l), *s.myImage, *s.myCoverage, aSupervisor);
       benchmark::DoNotOptimize(s.myImage->GetData());
+    }
+    if (aSupervisor)
+    {
+      const double locWorkers = (Seconds(CLOCK_PROCESS_CPUTIME_ID) - locProcess) -
+                                (Seconds(CLOCK_THREAD_CPUTIME_ID) - locThread);
+      aState.counters["worker_cores"] = locWorkers / (Seconds(CLOCK_MONOTONIC) - locWall);
     }
   }
 
