@@ -161,22 +161,28 @@ namespace
           const unsigned w = (locTop * (256 - locMaskFraction) + locBottom * locMaskFraction + 32768) >> 16;
           if (w == 0)
             continue;
-          unsigned p[3];
-          if (!Filtered)
-            for (int c = 0; c < 3; ++c)
-              p[c] = locTexRow[(x & 1023) * 3 + c];
-          else
-          {
-            const unsigned tx = (x * 0xC000u) % (1024u << 16), ti = tx >> 16, tf = (tx >> 8) & 255;
-            const unsigned tj = (ti + 1) & 1023;
-            for (int c = 0; c < 3; ++c)
-              p[c] = tf == 0 && g == 0
-                       ? locTexRow[ti * 3 + c]
-                       : ((locTexRow[ti * 3 + c] * (256 - tf) + locTexRow[tj * 3 + c] * tf) * (256 - g) +
-                          (locTexRow1[ti * 3 + c] * (256 - tf) + locTexRow1[tj * 3 + c] * tf) * g + 32768) >>
-                           16;
-          }
           const unsigned wk = w * k;
+          if constexpr (!Filtered)
+          {
+            const unsigned char* p = locTexRow + (x & 1023) * 3;
+            for (int c = 0; c < 3; ++c)
+            {
+              const int v = p[c] + locLayer.myOffset[c];
+              const unsigned r = (unsigned)(v < 0 ? 0 : v > 255 ? 255 : v);
+              locOut[3 * x + c] = (unsigned char)(locOut[3 * x + c] + wk * r / 65025u);
+            }
+            locCover[x] = (unsigned char)((255 - w) * k / 255u);
+            continue;
+          }
+          unsigned p[3];
+          const unsigned tx = (x * 0xC000u) % (1024u << 16), ti = tx >> 16, tf = (tx >> 8) & 255;
+          const unsigned tj = (ti + 1) & 1023;
+          for (int c = 0; c < 3; ++c)
+            p[c] = tf == 0 && g == 0
+                     ? locTexRow[ti * 3 + c]
+                     : ((locTexRow[ti * 3 + c] * (256 - tf) + locTexRow[tj * 3 + c] * tf) * (256 - g) +
+                        (locTexRow1[ti * 3 + c] * (256 - tf) + locTexRow1[tj * 3 + c] * tf) * g + 32768) >>
+                         16;
           for (int c = 0; c < 3; ++c)
           {
             const int v = (int)p[c] + locLayer.myOffset[c];
