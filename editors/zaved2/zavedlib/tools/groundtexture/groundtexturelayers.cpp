@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace GroundTextureLayers
 {
@@ -319,14 +320,21 @@ namespace
     int myTexX, myTexStep, myTexEnd;
     int myChannels, myTexWidth, myMaskRowWeight, myTexRowWeight;
 
-    inline int Mask(int X) const
+    inline int MaskPosition(int X) const
     {
-      int x = myMaskX + X * myMaskStep;
-      x = x < 0 ? 0 : x > myMaskLast ? myMaskLast : x;
-      const int i = x >> 16, f = (x >> 8) & 255, j = x < myMaskLast ? i + 1 : i;
-      const int top = locMix(myRow.myMask0[i], myRow.myMask0[j], f);
-      const int bottom = locMix(myRow.myMask1[i], myRow.myMask1[j], f);
-      return (top * (256 - myMaskRowWeight) + bottom * myMaskRowWeight + 32768) >> 16;
+      const int x = myMaskX + X * myMaskStep;
+      return x < 0 ? 0 : x > myMaskLast ? myMaskLast : x;
+    }
+
+    // The bilinear mask value from the row's column mixes (see
+    // locMaskColumns): (a (256 - f) + b f) (256 - g) + (c (256 - f) + d f) g
+    // regrouped as (256 - f) (a (256 - g) + c g) + f (b (256 - g) + d g).
+    // The last column has no right neighbour, but there f is 0.
+    inline int Mask(int X, const int* aColumns, int aFirstColumn) const
+    {
+      const int x = MaskPosition(X);
+      const int i = (x >> 16) - aFirstColumn, f = (x >> 8) & 255;
+      return ((256 - f) * aColumns[i] + f * aColumns[i + 1] + 32768) >> 16;
     }
 
     // aTex is the running wrapped position.
@@ -338,6 +346,7 @@ namespace
       if (f == 0 && myTexRowWeight == 0)
       {
         // On a texel: the bilinear weights are (1, 0).
+#pragma GCC unroll 4
         for (int k = 0; k < N; ++k)
           t[k] = a[k];
         return;
@@ -345,6 +354,7 @@ namespace
       const unsigned char* b = myRow.myTex0 + j * N;
       const unsigned char* c = myRow.myTex1 + i * N;
       const unsigned char* d = myRow.myTex1 + j * N;
+#pragma GCC unroll 4
       for (int k = 0; k < N; ++k)
         t[k] = (locMix(a[k], b[k], f) * (256 - myTexRowWeight) + locMix(c[k], d[k], f) * myTexRowWeight + 32768) >> 16;
     }
@@ -379,6 +389,37 @@ namespace
     }
     return r;
   }
+
+  // The mask columns a band's rows read, each row's pair of mask rows mixed
+  // once per column: column q holds m0 (256 - g) + m1 g of mask column
+  // myFirst + q, with one more (0 past the mask's last column) for the
+  // right neighbour.
+  struct locMaskColumns
+  {
+    int myFirst, myCount;
+    std::vector<int> myMix;
+
+    locMaskColumns(const locRowWalk& r, int W, int aMaskWidth)
+    {
+      // The clamped position is monotonic in X: the ends bound it.
+      const int a = r.MaskPosition(0) >> 16, b = r.MaskPosition(W > 0 ? W - 1 : 0) >> 16;
+      myFirst = a < b ? a : b;
+      const int locLast = a < b ? b : a;
+      myCount = locLast - myFirst + 1 < aMaskWidth - myFirst ? locLast - myFirst + 2 : aMaskWidth - myFirst;
+      myMix.assign((size_t)(locLast - myFirst + 2), 0);
+    }
+
+    const int* Mix(const locRowWalk& r)
+    {
+      const unsigned char* m0 = r.myRow.myMask0 + myFirst;
+      const unsigned char* m1 = r.myRow.myMask1 + myFirst;
+      const int g = r.myMaskRowWeight, h = 256 - g;
+      int* c = myMix.data();
+      for (int q = 0; q < myCount; ++q)
+        c[q] = m0[q] * h + m1[q] * g;
+      return c;
+    }
+  };
 }
 
 namespace
@@ -386,8 +427,8 @@ namespace
   // One row of the blend for a texture of N channels (3 or 4; with 4 the
   // first is the texture's own weight), tiled or drawn pixel for pixel.
   template <int N, bool Tiled>
-  void locBlendRow(const GroundBlendLayer& aLayer, const locRowWalk& r, unsigned char* aPixel, unsigned char* aCover,
-                   int W, int anImageChannels)
+  void locBlendRow(const GroundBlendLayer& aLayer, const locRowWalk& r, const int* aMaskColumns, int aFirstColumn,
+                   unsigned char* aPixel, unsigned char* aCover, int W, int anImageChannels)
   {
     const int locColorStart = N == 4 ? 1 : 0;
     const int o0 = aLayer.myOffset[0], o1 = aLayer.myOffset[1], o2 = aLayer.myOffset[2];
@@ -404,15 +445,18 @@ namespace
       const int k = *aCover;
       if (k == 0)
         continue;
-      int w = r.Mask(X);
+      int w = r.Mask(X, aMaskColumns, aFirstColumn);
       if (w == 0)
         continue;
       int t[4];
       if (Tiled)
         r.template Texel<N>(locThisTex, t);
       else
+      {
+#pragma GCC unroll 4
         for (int c = 0; c < N; ++c)
           t[c] = r.myRow.myTex0[X * N + c];
+      }
       if (N == 4)
       {
         w = (int)((unsigned)(w * t[0]) / 255u);
@@ -441,22 +485,28 @@ void GroundBlend::BlendRows(const GroundBlendLayer& aLayer, KC_Image& anImage, K
   const int n = aLayer.myTexture->GetChannels();
   KC_ASSERT(locImageChannels >= 3 && (n == 3 || n == 4));
   KC_ASSERT(aCoverage.GetChannels() == 1 && aLayer.myMask->GetChannels() == 1);
+  if (aFirstRow >= anEndRow || W <= 0)
+    return;
+  // The columns the rows read are the same in every row.
+  locMaskColumns locColumns(locStartRow(aLayer, aFirstRow), W, (int)aLayer.myMask->GetWidth());
   for (int Y = aFirstRow; Y < anEndRow; ++Y)
   {
     unsigned char* locPixel = anImage.GetData() + (size_t)Y * W * locImageChannels;
     unsigned char* locCover = aCoverage.GetData() + (size_t)Y * W;
     const locRowWalk r = locStartRow(aLayer, Y);
+    const int* m = locColumns.Mix(r);
+    const int f = locColumns.myFirst;
     if (n == 4)
     {
       if (aLayer.myTiledFlag)
-        locBlendRow<4, true>(aLayer, r, locPixel, locCover, W, locImageChannels);
+        locBlendRow<4, true>(aLayer, r, m, f, locPixel, locCover, W, locImageChannels);
       else
-        locBlendRow<4, false>(aLayer, r, locPixel, locCover, W, locImageChannels);
+        locBlendRow<4, false>(aLayer, r, m, f, locPixel, locCover, W, locImageChannels);
     }
     else if (aLayer.myTiledFlag)
-      locBlendRow<3, true>(aLayer, r, locPixel, locCover, W, locImageChannels);
+      locBlendRow<3, true>(aLayer, r, m, f, locPixel, locCover, W, locImageChannels);
     else
-      locBlendRow<3, false>(aLayer, r, locPixel, locCover, W, locImageChannels);
+      locBlendRow<3, false>(aLayer, r, m, f, locPixel, locCover, W, locImageChannels);
   }
 }
 

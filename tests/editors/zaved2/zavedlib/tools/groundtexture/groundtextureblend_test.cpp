@@ -76,10 +76,15 @@ TEST(GroundTextureBlend, RowLoopMatchesAnIndependentModel)
     int myDepth;
     bool myTiledFlag;
     float myMaskStep, myTexX, myTexStep;
+    float myMaskX = -1.2f;
   };
+  // The last two start inside the mask: the rows read a middle run of its
+  // columns (8 blend pixels a mask pixel, as a play-area split does), or
+  // a run up to its last column.
   const Case locCases[] = {
       {24, true, 0.37f, 0.0f, 1.0f}, {24, true, 0.61f, 3.3f, 0.71f}, {32, true, 0.29f, 1.5f, 1.37f},
       {24, false, 0.53f, 0.0f, 1.0f}, {32, false, 0.41f, 0.0f, 1.0f},
+      {24, true, 0.125f, 0.0f, 1.0f, 5.3f}, {32, true, 0.37f, 2.0f, 0.5f, 7.75f},
   };
   const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
   const std::string locModel =
@@ -95,7 +100,8 @@ TEST(GroundTextureBlend, RowLoopMatchesAnIndependentModel)
   for (const Case& c : locCases)
   {
     const std::string locName =
-      std::to_string(c.myDepth) + (c.myTiledFlag ? " tiled " : " ") + std::to_string(c.myMaskStep);
+      std::to_string(c.myDepth) + (c.myTiledFlag ? " tiled " : " ") + std::to_string(c.myMaskStep) + " from " +
+      std::to_string(c.myMaskX);
     const unsigned W = 61, H = 47, n = unsigned(c.myDepth / 8);
     Image locMask(KC_Image::CreateImage(8, 23, 19));
     for (int i = 0; i < locMask->GetDataSize(); ++i)
@@ -109,7 +115,7 @@ TEST(GroundTextureBlend, RowLoopMatchesAnIndependentModel)
     for (int i = 0; i < locCoverage->GetDataSize(); ++i)
       locCoverage->GetData()[i] = (unsigned char)(i % 5 == 0 ? 0 : 255 - i % 7);
     const GroundBlendLayer locLayer{locMask.get(), locTexture.get(), c.myTiledFlag, {-40, 12, 30},
-                                    -1.2f, 0.4f, c.myMaskStep, c.myMaskStep * 0.8f,
+                                    c.myMaskX, 0.4f, c.myMaskStep, c.myMaskStep * 0.8f,
                                     c.myTexX, 0.25f, c.myTexStep, c.myTexStep * 0.9f};
 
     // The model reads the same inputs and the layer's numbers, printed so
