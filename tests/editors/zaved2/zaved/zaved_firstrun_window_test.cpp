@@ -198,6 +198,9 @@ namespace
         locChosen = WaitForOutput(0, "Object editor: 'house_large' chosen to place", 10);
       }
       ASSERT_TRUE(locChosen) << Report(0);
+      // The chosen type stands selected in its unfolded folder.
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      Shoot(locEditor, "2_object_editor_house");
 
       const std::string locView = ViewWindow(aFrame);
       ASSERT_FALSE(locView.empty());
