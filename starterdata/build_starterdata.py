@@ -40,6 +40,8 @@ LIBRARY_DATA = [
 # copied as written above, from a library's data or the text sources).
 SAME_FILES = [
     ("editordata/zaved/defaultdata/defaultbloom.ini", "effects/bloom/defaultbloom.ini"),
+    # The single-player game's unit table is the multiplayer one.
+    ("database/agentssp.velm", "database/agents.velm"),
 ]
 
 

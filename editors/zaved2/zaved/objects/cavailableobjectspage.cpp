@@ -313,9 +313,17 @@ bool CAvailableObjectsPage::Search(int aSkipCount)
   const ObjectTree::Item locFound = myTree.FindLeaf(locText, aSkipCount);
   if (locFound == ObjectTree::NONE)
     return false;
-  myTree.Select(locFound);
+  SelectShown(locFound);
   ApplyItem(locFound);
   return true;
+}
+
+void CAvailableObjectsPage::SelectShown(ObjectTree::Item anItem)
+{
+  for (ObjectTree::Item p = myTree.IsValid(anItem) ? myTree.GetParent(anItem) : ObjectTree::NONE;
+       p != ObjectTree::NONE; p = myTree.GetParent(p))
+    myTree.Expand(p);
+  myTree.Select(anItem);
 }
 
 void CAvailableObjectsPage::OnSearchChanged(const char* aText, bool aReturnDownFlag)
@@ -363,7 +371,7 @@ void CAvailableObjectsPage::SelectTypeNamed(const char* aName)
     return;
   }
   const char* locName = aName;
-  myTree.Select(myTree.FindFirst([&](ObjectTree::Item anItem) {
+  SelectShown(myTree.FindFirst([&](ObjectTree::Item anItem) {
     VelmType* locData = myTree.GetData(anItem);
     return locData && strcmp(::locName(locData), locName) == 0;
   }));

@@ -113,6 +113,9 @@ private:
   bool FillTypes(ObjectTree::Item aParent, VelmType* aList, bool aForestFlag, bool aBlockBoxFlag);
   void FillSortedNames(ObjectTree::Item aParent, VelmType* aList, const char* aNameMember);
   bool Search(int aSkipCount);
+  // Selects anItem with every folder above it unfolded, so that the
+  // selection is shown (NONE clears it).
+  void SelectShown(ObjectTree::Item anItem);
   // The search found nothing: after typing, or after "Next".
   void Message(bool aNextFlag) const;
 

@@ -6,6 +6,8 @@
 #include "ui_listcontrols.h"
 #include "zavedfacade.h"
 
+#include <vector>
+
 namespace
 {
   using D = CDlgObjectSettings;
@@ -205,7 +207,18 @@ void CDlgObjectSettingsWindow::ShowPlacedTree()
 void CDlgObjectSettingsWindow::ShowSelection()
 {
   myShowingFlag = true;
-  UI_TreeSelect(myWindow, A::IDC_TREE, GetControlItem(myAvailablePage.GetTree().GetSelected()));
+  // The folders the page unfolded above its selection, outermost first,
+  // unfolded in the control before the item is selected there.
+  const ObjectTree& locTree = myAvailablePage.GetTree();
+  const ObjectTree::Item locSelected = locTree.GetSelected();
+  std::vector<ObjectTree::Item> locFolders;
+  for (ObjectTree::Item p = locTree.IsValid(locSelected) ? locTree.GetParent(locSelected) : ObjectTree::NONE;
+       p != ObjectTree::NONE; p = locTree.GetParent(p))
+    locFolders.push_back(p);
+  for (auto p = locFolders.rbegin(); p != locFolders.rend(); ++p)
+    if (locTree.IsExpanded(*p))
+      UI_TreeExpand(myWindow, A::IDC_TREE, GetControlItem(*p));
+  UI_TreeSelect(myWindow, A::IDC_TREE, GetControlItem(locSelected));
   myShowingFlag = false;
 }
 

@@ -197,6 +197,7 @@ bool ZavedDatabase::ReadHubPaths(VelmNameSpace& aHub, const char* aHubPath)
     {"myDatabase.myGameCharactersFile", &myGameCharactersFile},
     {"myDatabase.myGameSoundFile", &myGameSoundFile},
     {"myDatabase.myAgentSoundsFile", &myAgentSoundsFile},
+    {"myDatabase.myAgentTypes", &myAgentTypesFile},
     {"myDatabase.myAgentTypesSinglePlayer", &myAgentTypesSinglePlayer},
     {"myDatabase.myAmbientSoundsZek", &myAmbientSoundsZek},
   };

@@ -89,6 +89,8 @@ public:
   const KC_String& GetGameCharactersFile() const { return myGameCharactersFile; }
   const KC_String& GetGameSoundFile() const { return myGameSoundFile; }
   const KC_String& GetAgentSoundsFile() const { return myAgentSoundsFile; }
+  // The agent database's own file (the multiplayer game's unit table, compiled).
+  const KC_String& GetAgentTypesFile() const { return myAgentTypesFile; }
   const KC_String& GetAgentTypesSinglePlayer() const { return myAgentTypesSinglePlayer; }
   // The ambient sound list ("myDatabase.myAmbientSoundsZek").
   const KC_String& GetAmbientSoundsZek() const { return myAmbientSoundsZek; }
@@ -145,6 +147,7 @@ private:
   KC_String myGameCharactersFile;
   KC_String myGameSoundFile;
   KC_String myAgentSoundsFile;
+  KC_String myAgentTypesFile;
   KC_String myAgentTypesSinglePlayer;
   KC_String myAmbientSoundsZek;
 

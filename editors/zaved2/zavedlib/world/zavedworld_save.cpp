@@ -50,6 +50,21 @@ namespace
   {
     return aText && aPrefix && aPrefix[0] && strncmp(aText, aPrefix, strlen(aPrefix)) == 0;
   }
+
+  // A database document's compiled form: its path with forward slashes,
+  // without its extension, with ".zek"; empty for no document.
+  KC_String locCompiledName(const KC_String& aPath)
+  {
+    if (aPath.IsEmpty())
+      return KC_String();
+    KC_String locPath(aPath);
+    locPath.Replace('\\', '/');
+    const int locDot = locPath.ReverseFind('.');
+    const int locSlash = locPath.ReverseFind('/');
+    if (locDot > locSlash)
+      locPath = locPath.Left(locDot);
+    return locPath + ".zek";
+  }
 }
 
 // ---- One copy -------------------------------------------------------------------------------
@@ -710,6 +725,13 @@ void ZavedWorld::UpdateMapDataForSave()
   Set(myMapData, "mySlotRepFile", "velm/nodes_slots.zek");
   Set(myMapData, "myScriptModelFile", "velm/scriptmodels.zek");
   Set(myMapData, "mySpeedTreeForest", GetMapDir() + "/speedtreeforest.zek");
+  // The game's unit tables: the agent databases the hub names, in their
+  // compiled form.
+  if (myDatabase)
+  {
+    Set(myMapData, "myAgentTypesFile", locCompiledName(myDatabase->GetAgentTypesFile()));
+    Set(myMapData, "myAgentTypesSinglePlayerFile", locCompiledName(myDatabase->GetAgentTypesSinglePlayer()));
+  }
   if (myDatabase && myDatabase->GetLoadedSpeedTreeSets().Count() > 0)
     Set(myMapData, "mySpeedTreeSet", myDatabase->GetLoadedSpeedTreeSets()[0]);
 }

@@ -9,6 +9,9 @@ Pillow from xwd shots (the XWD file read by its header).
         the top rows (the sky above the horizon) not black, the lower half
         varied; the left half of the top rows is left out (the docked tool
         windows stand there)
+    view_shot.py rawpng RAW W H OUT.png
+        W x H pixels of 32-bit little-endian words 0xAARRGGBB, rows top first
+        (a renderer's screen dump), as a PNG picture
     view_shot.py changed BEFORE.png AFTER.png X0 Y0 X1 Y1 FX0 FY0 FX1 FY1
         the box X0..X1, Y0..Y1 differs between the shots, the box FX0..FX1,
         FY0..FY1 (far from the change) does not
@@ -58,6 +61,11 @@ def load(aPath):
 def main(a):
     if a[0] == "png":
         Image.fromarray(read_xwd(a[1])).save(a[2])
+        return
+    if a[0] == "rawpng":
+        w, h = int(a[2]), int(a[3])
+        o = np.fromfile(a[1], "<u4").reshape(h, w)
+        Image.fromarray(np.dstack([(o >> s) & 255 for s in (16, 8, 0)]).astype(np.uint8)).save(a[4])
         return
     if a[0] == "lit":
         p = load(a[1])

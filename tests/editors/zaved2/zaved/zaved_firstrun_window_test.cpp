@@ -8,6 +8,15 @@
 // the map maker's maps stay as they were. Shots of every step are kept as
 // PNG pictures in the build's "screenshots/firstrun" folder.
 #include "zaved_window_fixture.h"
+#include "edc_settingsmanager.h"
+#include "gpu_device.h"
+#include "kr_renderd3d10.h"
+#include "ui_dialogs.h"
+#include "zav_gl33render.h"
+#include "zavedconfig.h"
+#include "zavedfacade.h"
+#include "zavedhardwarecheck.h"
+#include "zavedrender.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -189,6 +198,9 @@ namespace
         locChosen = WaitForOutput(0, "Object editor: 'house_large' chosen to place", 10);
       }
       ASSERT_TRUE(locChosen) << Report(0);
+      // The chosen type stands selected in its unfolded folder.
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      Shoot(locEditor, "2_object_editor_house");
 
       const std::string locView = ViewWindow(aFrame);
       ASSERT_FALSE(locView.empty());
@@ -255,6 +267,71 @@ namespace
       }
       EXPECT_EQ(locStatus, 0) << "the road: " << locOut << Report(0);
       Xdo("windowactivate --sync " + aFrame);
+    }
+
+    // aMap as the editor's view draws it once opened, drawn aFrames times
+    // off-screen by the OpenGL 3.3 device (EGL without a surface) at
+    // aWidth x aHeight in this process, on the test's copy of the set: the
+    // last frame kept as aName.png in the shots' folder; its path, "" (reported) when none came.
+    std::string RenderOffScreen(const char* aMap, int aWidth, int aHeight, int aFrames, const std::string& aName)
+    {
+      std::string locReason;
+      if (!ZavHasGl33Device(&locReason))
+      {
+        ADD_FAILURE() << locReason;
+        return "";
+      }
+      // The machine measured as the editor measures it at start-up: the
+      // render options the view renderer keeps follow the hardware profile
+      // the tests leave (a process without one clamps the texture quality).
+      std::string locBoxes;
+      EXPECT_TRUE(ZavedHardwareCheck::Run([&locBoxes](const char* aText, const char* aCaption, int) {
+        locBoxes += std::string(aCaption) + ": " + aText + "\n";
+        return int(UI_ANSWER_OK);
+      }));
+      EXPECT_EQ(locBoxes, "") << "the editor's start-up shows no hardware box here either";
+      KR_RenderD3D10::SetDeviceKind("gl33");
+      KR_RenderD3D10::SetDeviceSurface(GPU_SURFACE_OFFSCREEN);
+      std::vector<uint32_t> locPixels;
+      ZavGl33Render* locRender = ZavGl33Render::Make();
+      if (locRender->CreateD3D(nullptr) && myWorld.StartEditor())
+      {
+        ZavedFacade* locFacade = ZavedFacade::GetInstance();
+        // The options as the main frame loads them before a map opens: the
+        // configuration's defaults (the terrain renderer's high-end mode
+        // among them) under what the settings store keeps.
+        ZavedConfig* locConfig = ZavedConfig::GetInstance();
+        EXPECT_TRUE(EDC_SettingsManager::Create("SOFTWARE\\Korvane\\ZAVEd", locConfig->GetToolsAndCommands(),
+                                                locConfig->GetDefaultOptions(), nullptr));
+        const bool locLoaded = locFacade->CreateCommandManager() && (locFacade->LoadOptions(), true) &&
+                               locFacade->LoadMission(aMap, false);
+        EXPECT_TRUE(locLoaded) << ZavedWorldFixture::Problems();
+        EXPECT_TRUE(locFacade->GetRenderer()->SetRenderSize(aWidth, aHeight));
+        for (int i = 0; locLoaded && i < aFrames; ++i)
+          locFacade->TryFrame();
+        locPixels.resize(size_t(aWidth) * size_t(aHeight));
+        if (!locLoaded || !KR_Render::GetInstance()->DumpScreenTemp(locPixels.data(), true))
+          locPixels.clear();
+      }
+      EXPECT_FALSE(locPixels.empty()) << ZavedWorldFixture::Problems();
+      if (ZavedFacade::HasInstance())
+        ZavedFacade::GetInstance()->SetCurrentTool(nullptr);
+      myWorld.StopEditor();
+      EDC_SettingsManager::Destroy();
+      if (KR_Render::GetInstance())
+        KR_Render::Destroy();
+      KR_RenderD3D10::SetDeviceKind(nullptr);
+      if (locPixels.empty())
+        return "";
+      ZavedFacadeFixture::Write("offscreen.raw",
+                                std::string(reinterpret_cast<const char*>(locPixels.data()), locPixels.size() * 4));
+      const std::string locPicture = ShotFolder() + "/" + aName + ".png";
+      int locStatus = -1;
+      const std::string locOut = Check("rawpng offscreen.raw " + std::to_string(aWidth) + " " +
+                                         std::to_string(aHeight) + " '" + locPicture + "'",
+                                       &locStatus);
+      EXPECT_EQ(locStatus, 0) << locOut;
+      return locStatus == 0 ? locPicture : "";
     }
 
     // The program's client windows, bottom first, as the window manager stacks them.
@@ -487,7 +564,9 @@ TEST_F(FirstRunWindowTest, ADamagedOrMissingDataFileIsNamedAndTheMapsAreLeftAlon
 // the default layout's fortifications stand as their units' models; the
 // packed archive passes the independent archive check; a new run lists
 // the map in Open Map and opens it, and its view agrees with the view of the
-// map as it was saved.
+// map as it was saved and with the view renderer's frame of the map drawn
+// off-screen in this process with the editor's options and hardware profile
+// (99% of the pixels within 3 levels per channel, as the milestone check).
 TEST_F(FirstRunWindowTest, TheFirstMapSavedAndCompiledPacksAnArchiveAndOpensAgainAsItWasSaved)
 {
   if (access("/usr/bin/xwd", X_OK) != 0)
@@ -646,4 +725,11 @@ TEST_F(FirstRunWindowTest, TheFirstMapSavedAndCompiledPacksAnArchiveAndOpensAgai
   const std::string locAgrees =
     Check("agrees '" + locShot + "' '" + locSaved + "' " + std::to_string(w / 8), &locStatus);
   EXPECT_EQ(locStatus, 0) << locAgrees;
+
+  // The view renderer's frame of the same map and size drawn off-screen agrees with the reopened view.
+  const std::string locOffScreen = RenderOffScreen("maps/Starter/Starter.velm", w, h, 150, "15_offscreen");
+  ASSERT_NE(locOffScreen, "");
+  const std::string locAgreesOff =
+    Check("agrees '" + locShot + "' '" + locOffScreen + "' " + std::to_string(w / 8), &locStatus);
+  EXPECT_EQ(locStatus, 0) << locAgreesOff;
 }

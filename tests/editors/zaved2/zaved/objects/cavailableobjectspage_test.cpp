@@ -99,13 +99,18 @@ TEST_F(AvailableObjectsPageTest, CategoriesListWhatTheirFiltersLetThrough)
 }
 
 // Typing takes the first leaf whose name holds the text (folders never
-// match); each "Next" the following one; past the last the message says so
+// match), unfolding the folder it stands in; each "Next" the following one; past the last the message says so
 // and the selection stays. "Next" steps without switching the tool.
 TEST_F(AvailableObjectsPageTest, SearchStepsThroughMatchingLeaves)
 {
   ASSERT_TRUE(myPage.ShowCategory(0));
+  const ObjectTree& locTree = myPage.GetTree();
+  ASSERT_FALSE(locTree.IsExpanded(Find("rocks"))) << "the folder starts folded";
   myPage.OnSearchChanged("ROCK\n", false);
   EXPECT_EQ(SelectedText(), "Rock_Big");
+  // The match inside the folded folder is shown: its folder is unfolded.
+  EXPECT_EQ(locTree.GetParent(locTree.GetSelected()), Find("rocks"));
+  EXPECT_TRUE(locTree.IsExpanded(Find("rocks")));
   EXPECT_EQ(mySource.myCalls, (std::vector<std::string>{"prop Rock_Big", "mode 0"}));
   mySource.myCalls.clear();
   myPage.OnNext();
@@ -189,13 +194,18 @@ TEST_F(AvailableObjectsPageTest, ItemsSetTheirPlaceModes)
   EXPECT_EQ(mySource.myCalls, std::vector<std::string>{"dialog 19"});
 }
 
-// The placement type's item is selected by its instance name; a type not
-// shown selects nothing, none clears the selection.
+// The placement type's item is selected by its instance name, its folder
+// unfolded; a type not shown selects nothing, none clears the selection.
 TEST_F(AvailableObjectsPageTest, PlacementTypeSelectsItsItem)
 {
   ASSERT_TRUE(myPage.ShowCategory(0));
   myPage.SelectType(myFixture.Find("myPropTypes")->FindMember("rockwall"));
   EXPECT_EQ(SelectedText(), "rockwall");
+  // A type inside a folded folder: the folder is unfolded to show it.
+  ASSERT_FALSE(myPage.GetTree().IsExpanded(Find("rocks")));
+  myPage.SelectType(myFixture.Find("myPropTypes")->FindMember("rocks")->FindMember("smallrock"));
+  EXPECT_EQ(SelectedText(), "smallrock");
+  EXPECT_TRUE(myPage.GetTree().IsExpanded(Find("rocks")));
   myPage.SelectType(myFixture.Find("myAgentTypes")->FindMember("soldier"));
   EXPECT_EQ(myPage.GetTree().GetSelected(), ObjectTree::NONE);
   myPage.SelectType(myFixture.Find("myPropTypes")->FindMember("House"));

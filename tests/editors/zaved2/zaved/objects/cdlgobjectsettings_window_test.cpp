@@ -1,7 +1,7 @@
 // The "Object Editor" window on an X server of the test's own, over the
 // small type database: the "Forest" button shows its three folders;
 // "rock" typed into the search selects the first match in the tree
-// control and "Next" twice the third, as Return does in the search edit;
+// control, unfolding the folded folder it stands in, and "Next" twice the third, as Return does in the search edit;
 // the last xwd shot of the screen is kept as a PNG that Pillow checks.
 #include "cdlgobjectsettingswindow.h"
 
@@ -54,7 +54,18 @@ namespace
       const int locSelected = UI_TreeGetSelection(w, A::IDC_TREE);
       fprintf(stderr, "state roots %s children %s selected %s; focus %d\n", locRoots.c_str(), locChildren.c_str(),
               locSelected >= 0 ? UI_TreeGetItemText(w, A::IDC_TREE, locSelected).c_str() : "-", UI_GetFocusedControl(w));
-      int x = 0, y = 0;
+      // Whether the selected item stands in the control's rows (its folders unfolded).
+      int x = 0, y = 0, locWidth = 0, locHeight = 0;
+      const bool locShown = locSelected >= 0 && UI_TreeGetItemScreenRect(w, A::IDC_TREE, locSelected, &x, &y,
+                                                                         &locWidth, &locHeight);
+      std::string locOpen;
+      for (int r : UI_TreeGetChildren(w, A::IDC_TREE, -1))
+        for (int c : UI_TreeGetChildren(w, A::IDC_TREE, r))
+          if (UI_TreeIsExpanded(w, A::IDC_TREE, c))
+            locOpen += UI_TreeGetItemText(w, A::IDC_TREE, c) + "|";
+      fprintf(stderr, "visible %s %d open %s\n",
+              locSelected >= 0 ? UI_TreeGetItemText(w, A::IDC_TREE, locSelected).c_str() : "-", locShown ? 1 : 0,
+              locOpen.c_str());
       for (int i = 0; i < D::BUTTON_COUNT; ++i)
       {
         UI_GetControlScreenPos(w, D::BUTTON_IDS[i], &x, &y);
@@ -109,6 +120,9 @@ TEST_F(ObjectSettingsWindowTest, ForestShowsItsFoldersAndRockIsFound)
   ASSERT_TRUE(ClickUntil("search", locFocus)) << Output();
   Xdo("type --delay 80 rock");
   ASSERT_TRUE(WaitForOutput("selected Rock_Big;", 20)) << Output();
+  // The first match stands in the folded folder "rocks": the search unfolds
+  // it, and the selected type is shown in the control's rows.
+  EXPECT_TRUE(WaitForLastLine("visible ", "visible Rock_Big 1 open rocks|", 10)) << Output();
   ASSERT_TRUE(ClickUntil("next", "selected smallrock;")) << Output();
   ASSERT_TRUE(ClickUntil("next", "selected rockwall;")) << Output();
   ASSERT_TRUE(ClickUntil("next", "message No more names containing substring 'rock' found among available types."))

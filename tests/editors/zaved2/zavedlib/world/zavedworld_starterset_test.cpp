@@ -11,13 +11,16 @@
 #include "instancecontainer.h"
 #include "instancesupport.h"
 #include "kc_imagefactory.h"
+#include "kc_stringutils.h"
 #include "kr_mesh.h"
 #include "road.h"
+#include "syco_unittypeset.h"
 #include "roadeditor.h"
 #include "roadtool.h"
 #include "velmref.h"
 #include "velmtype.h"
 #include "za3d_warfilter.h"
+#include "zavo_fortificationtypes.h"
 #include "zav_debugcapture.h"
 #include "zav_testutil.h"
 #include "zavedconfig.h"
@@ -28,6 +31,7 @@
 #include "zavedrender.h"
 #include "zavedworld.h"
 #include "zavedworld_starterdata.h"
+#include "zek.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +40,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -412,6 +417,70 @@ TEST_F(StarterSetMapTest, TheDefaultFortificationSetsUnitsHaveModelsOfTheSet)
       EXPECT_EQ(locModel, locWanted[l][1]);
       EXPECT_NE(locList.find(locModel + " "), std::string::npos) << locModel << " is not a file of the set";
       EXPECT_GT(ZavReadFile(myDir.Path() + "/" + locModel).size(), 64u) << locModel;
+    }
+  }
+}
+
+// A map saved on the set names the game's unit tables, the compiled agent
+// databases of the hub (multiplayer and single player); the game's loads of
+// them and of the game data's fortification types find, for each level of
+// the "default" fortification set the default layout uses and for either
+// team, the unit the fortification spawns (a perimeter point's
+// fortification point looks it up by its name's hash and refuses a missing
+// one, so that the game would raise no fortification at all).
+TEST_F(StarterSetMapTest, TheGamesUnitTablesOfASavedMapHoldEveryUnitTheDefaultFortificationsSpawn)
+{
+  StartWithNewMap();
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(Facade()->SaveMission("maps/Starter/Starter.velm"));
+  std::unique_ptr<Zek> locMap(Zek::Create("maps/Starter/Starter.zek", false));
+  ASSERT_NE(locMap, nullptr);
+  const Zek* locRoot = locMap->GetMember("myZavedMap");
+  ASSERT_NE(locRoot, nullptr);
+
+  std::unique_ptr<Zek> locGameData(Zek::Create("game/data/gamedata.zek", false));
+  ASSERT_NE(locGameData, nullptr);
+  const char* locFortFile = locGameData->GetMemberValue("ZavData.myDefensiveFortificationTypeFile", 2);
+  ASSERT_NE(locFortFile, nullptr);
+  ZAVO_FortificationTypes& locForts = ZAVO_FortificationTypes::GetInstance();
+  ASSERT_TRUE(locForts.InitFromFile(locFortFile)) << locFortFile;
+
+  VelmType* locLevels = ZavedConfig::GetInstance()->GetFortificationSets()->FindMember("default");
+  locLevels = locLevels ? locLevels->FindMember("myFortificationLevelUnitNames") : nullptr;
+  ASSERT_NE(locLevels, nullptr);
+  ASSERT_EQ(locLevels->GetNumMembers(), 3);
+  const struct
+  {
+    const char* myMember;
+    const char* myFile;
+  } locTables[] = {{"myAgentTypesFile", "database/agents.zek"},
+                   {"myAgentTypesSinglePlayerFile", "database/agentssp.zek"}};
+  for (const auto& t : locTables)
+  {
+    SCOPED_TRACE(t.myMember);
+    const char* locFile = locRoot->GetMemberValue(t.myMember, 2);
+    ASSERT_NE(locFile, nullptr);
+    EXPECT_STREQ(locFile, t.myFile);
+    SYCO_UnitTypeSet locUnits(nullptr, 0, nullptr);
+    ASSERT_TRUE(locUnits.InitFromFile(locFile));
+    for (int l = 0; l < locLevels->GetNumMembers(); ++l)
+    {
+      const std::string locName = VelmType::StripQuotes(locLevels->GetMember(l)->GetValue()).GetString();
+      SCOPED_TRACE(locName);
+      const ZAVO_FortificationTypes::FortificationType* locType =
+        locForts.GetFortificationType(KC_Adler32Hash(locName.c_str()));
+      ASSERT_NE(locType, nullptr);
+      EXPECT_EQ(locType->myLevel, l + 1);
+      VelmType* locEntry = Facade()->GetOpenWorld()->GetDatabase()->FindFortificationType(locName.c_str());
+      ASSERT_NE(locEntry, nullptr);
+      for (int locTeam = 0; locTeam < 2; ++locTeam)
+      {
+        const std::string locUnit = locValue(locEntry, locTeam == 0 ? "mySpawnedAgentTypeTeam0" : "mySpawnedAgentTypeTeam1");
+        EXPECT_EQ(locUnit.rfind("fort_", 0), 0u) << locUnit;
+        EXPECT_EQ(locType->mySpawnedAgentType[locTeam], KC_Adler32Hash(locUnit.c_str()));
+        EXPECT_NE(locUnits.GetUnitTypeByHash(locType->mySpawnedAgentType[locTeam]), nullptr)
+          << locUnit << " is not in " << locFile;
+      }
     }
   }
 }
