@@ -54,7 +54,9 @@ bool SYP_Player::GetMusicGameMode(int& aTypeOut, int& aStateOut, int& aTeamIndex
   aStateOut = locMode->GetAssaultState();
   const SYCO_PlayerInfo* locInfo = GetPlayerInfo();
   const ZAVO_Teams* locTeams = SYP_ClientLayer::GetTeams();
-  aTeamIndexOut = locInfo && locTeams ? locTeams->GetTeamIndex(locInfo->GetTeam()) : 2;
+  // Without the teams list the sides are the list's defaults, 1 and 2.
+  const int locTeam = locInfo ? locInfo->GetTeam() : 0;
+  aTeamIndexOut = locTeams ? locTeams->GetTeamIndex(locTeam) : locTeam == 1 ? 0 : locTeam == 2 ? 1 : 2;
   return true;
 }
 
