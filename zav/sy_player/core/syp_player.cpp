@@ -711,8 +711,10 @@ int SYP_Player::Update(bool aHandleInputFlag)
   }
   // 3.
   ConnectionWatchdog();
-  // 4.
-  RefreshSaveList();
+  // 4: the save page (also the one writing a save below).
+  ZAVP_SaveGameHandler* locSavePage = dynamic_cast<ZAVP_SaveGameHandler*>(GetGuiHandler("Ingame_SavePopup"));
+  if (locSavePage)
+    locSavePage->RefreshList();
   // 5.
   if (ourHooks.myGameModeUpdate && !ourHooks.myGameModeUpdate())
   {
@@ -741,8 +743,8 @@ int SYP_Player::Update(bool aHandleInputFlag)
   // 9.
   UpdateDebugTools();
   // ---- A save under way takes its screenshot and is written ----
-  if (ZAVP_SaveGameHandler* locSave = dynamic_cast<ZAVP_SaveGameHandler*>(GetGuiHandler("Ingame_SavePopup")))
-    locSave->UpdateSave();
+  if (locSavePage)
+    locSavePage->UpdateSave();
   // 10.
   const bool locEnded = ourHooks.myGameModeEnded && ourHooks.myGameModeEnded();
   if (locEnded && !myGameEndHandledFlag)
@@ -854,12 +856,6 @@ int SYP_Player::Update(bool aHandleInputFlag)
   // 26.
   UpdateOverlaySpeeds();
   return 0;
-}
-
-void SYP_Player::RefreshSaveList()
-{
-  if (ZAVP_SaveGameHandler* locSave = dynamic_cast<ZAVP_SaveGameHandler*>(GetGuiHandler("Ingame_SavePopup")))
-    locSave->RefreshList();
 }
 
 void SYP_Player::FireQueuedConsoleAction()

@@ -1545,8 +1545,6 @@ private:
   void UpdateTimedReps();
   void DeleteTimedReps();
   void UpdateExplosionMarks();
-  // Per frame: the save page's list read again, the typed name kept.
-  void RefreshSaveList();
   // Per frame: the console's queued input action fired as a key press.
   void FireQueuedConsoleAction();
   // Per frame: with "lowperf", the O key switches the main camera's
