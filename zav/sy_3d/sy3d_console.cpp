@@ -97,6 +97,12 @@ bool SY3D_Console::ExecCommand(const char* aLine, bool aLogFlag)
   return true;
 }
 
+bool SY3D_Console::PopQueuedInputAction(KC_String& anActionOut)
+{
+  KR_Console* locConsole = GetConsole();
+  return locConsole && locConsole->PopUnhandledCommand(anActionOut);
+}
+
 bool SY3D_Console::RunCommand(const char* aName, const char* anArguments, KC_String* aReplyOut)
 {
   if (!ourInstance)

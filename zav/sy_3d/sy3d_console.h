@@ -38,6 +38,10 @@ public:
   // Runs a command's handler on the argument text and gives back its reply;
   // false when no such command exists or the handler fails.
   static bool RunCommand(const char* aName, const char* anArguments, KC_String* aReplyOut);
+  // The oldest word typed that named no command nor variable (an input
+  // action for the game to fire), taken from the queue; false when none
+  // waits or there is no console.
+  static bool PopQueuedInputAction(KC_String& anActionOut);
   static void Printf(const char* aFormat, ...) __attribute__((format(printf, 1, 2)));
   static void Remove(const char* aName);
   static void SetDisplayMode(int aMode);

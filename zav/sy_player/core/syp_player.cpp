@@ -9,6 +9,8 @@
 #include "kc_stringutils.h"
 #include "kg_manager.h"
 #include "sy3d_pausemode.h"
+#include "sy3d_render.h"
+#include "sy3d_rep.h"
 #include "za3d_moodmanager.h"
 #include "zavp_request.h"
 #include "ks2_engine.h"
@@ -17,6 +19,7 @@
 #include "syco_igame.h"
 #include "syco_missioninfo.h"
 #include "syco_persistencemanager.h"
+#include "syp_building.h"
 #include "syp_cameramanager.h"
 #include "syco_directory.h"
 #include "syp_clientlayer.h"
@@ -201,6 +204,7 @@ SYP_Player::~SYP_Player()
   SYP_PlayerHud::Release(*this);
   SYP_PlayerEffects::Release(*this);
   DestroyGeigerSounds();
+  DeleteTimedReps();
   DestroyFeedback();
   ReleaseGuis();
   // The client game mode goes with the player.
@@ -639,6 +643,7 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
   if (!myIsReplayFlag)
     if (SYP_DemoRecorder* locRecorder = GetDemoRecorder())
       locRecorder->Start("quib");
+  MarkBuildingsInDestructionMap();
 
   // 36.
   CreateGeigerSounds();
@@ -654,8 +659,11 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
   if (!CreateDebugTools())
     return Fail("Failed to create debug view!");
 
-  // 42.
-  myGlobalDestructionMultiplier = 1.0f;
+  // 42: the mission's weight of the destruction in the mood blend.
+  const Zek* locMapRoot = GetMissionInfo() ? GetMissionInfo()->GetMapRoot() : nullptr;
+  const float locMultiplier =
+      locMapRoot ? locMapRoot->GetMemberValueFloat("myGlobalDestructionMultiplier", 0) : 0.0f;
+  myGlobalDestructionMultiplier = std::isfinite(locMultiplier) && locMultiplier > 0.0f ? locMultiplier : 1.0f;
   return true;
 }
 
@@ -703,12 +711,18 @@ int SYP_Player::Update(bool aHandleInputFlag)
   }
   // 3.
   ConnectionWatchdog();
+  // 4: the save page (also the one writing a save below).
+  ZAVP_SaveGameHandler* locSavePage = dynamic_cast<ZAVP_SaveGameHandler*>(GetGuiHandler("Ingame_SavePopup"));
+  if (locSavePage)
+    locSavePage->RefreshList();
   // 5.
   if (ourHooks.myGameModeUpdate && !ourHooks.myGameModeUpdate())
   {
     KC_DEBUG("GameMode update failed");
     return myExitFlag;
   }
+  // 7.
+  FireQueuedConsoleAction();
   // 8.
   if (aHandleInputFlag && myInputEnabledFlag)
   {
@@ -729,8 +743,8 @@ int SYP_Player::Update(bool aHandleInputFlag)
   // 9.
   UpdateDebugTools();
   // ---- A save under way takes its screenshot and is written ----
-  if (ZAVP_SaveGameHandler* locSave = dynamic_cast<ZAVP_SaveGameHandler*>(GetGuiHandler("Ingame_SavePopup")))
-    locSave->UpdateSave();
+  if (locSavePage)
+    locSavePage->UpdateSave();
   // 10.
   const bool locEnded = ourHooks.myGameModeEnded && ourHooks.myGameModeEnded();
   if (locEnded && !myGameEndHandledFlag)
@@ -753,6 +767,8 @@ int SYP_Player::Update(bool aHandleInputFlag)
     StartAmbientAndMusic();
     myFirstUpdateFlag = false;
   }
+  // 12.
+  UpdateTimedReps();
   // 13.
   if (myCamera)
   {
@@ -788,6 +804,7 @@ int SYP_Player::Update(bool aHandleInputFlag)
   // 18.
   if (!myPausedFlag)
   {
+    UpdateExplosionMarks();
     myUnits.Update();
     if (myRequests)
       myRequests->Update();
@@ -816,6 +833,7 @@ int SYP_Player::Update(bool aHandleInputFlag)
   // 21: the physics world steps with the 3D front end's frame.
   if (myPhysics)
     myPhysics->Update();
+  StepFrontEnd();
   // 22: with the marker smoke whose time is up.
   if (!myPausedFlag)
   {
@@ -838,6 +856,78 @@ int SYP_Player::Update(bool aHandleInputFlag)
   // 26.
   UpdateOverlaySpeeds();
   return 0;
+}
+
+void SYP_Player::FireQueuedConsoleAction()
+{
+  KC_String locAction;
+  if (!SY3D_Console::PopQueuedInputAction(locAction) || locAction.GetLength() == 0)
+    return;
+  std::string locName = locAction.GetString();
+  for (char& c : locName)
+    c = (char)toupper((unsigned char)c);
+  FakeActionPress(locName.c_str());
+}
+
+void SYP_Player::StepFrontEnd()
+{
+  // The main view's viewport and the world's camera step of this frame,
+  // the extra view marked for drawing.
+  if (SY3D_Render* locFrontEnd = SY3D_Render::GetInstance())
+    locFrontEnd->UpdateViewport(1.0f, true);
+}
+
+bool SYP_Player::AddTimedRep(SY3D_Rep* aRep, float anEndTime)
+{
+  if (!aRep)
+    return false;
+  if (!myTimedReps.Add(TimedRep{aRep, anEndTime}))
+  {
+    delete aRep;
+    return false;
+  }
+  return true;
+}
+
+void SYP_Player::UpdateTimedReps()
+{
+  const float locNow = KI_Time::ourCurrentTime;
+  for (int i = myTimedReps.Count() - 1; i >= 0; --i)
+  {
+    const TimedRep& r = myTimedReps[i];
+    if (r.myRep && r.myEndTime > 0.0f && r.myEndTime < locNow)
+    {
+      delete r.myRep;
+      myTimedReps.RemoveAtIndex(i);
+    }
+  }
+}
+
+void SYP_Player::DeleteTimedReps()
+{
+  for (int i = 0; i < myTimedReps.Count(); ++i)
+    delete myTimedReps[i].myRep;
+  myTimedReps.RemoveAll();
+}
+
+void SYP_Player::UpdateExplosionMarks()
+{
+  const float locNow = KI_Time::ourCurrentTime;
+  for (int i = myExplosionMarks.Count() - 1; i >= 0; --i)
+    if (myExplosionMarks[i].myEndTime <= locNow)
+      myExplosionMarks.RemoveAtIndex(i);
+}
+
+void SYP_Player::MarkBuildingsInDestructionMap()
+{
+  // A mark adds no damage: the level of a cell comes from explosions and
+  // the server's cell values only.
+  for (int i = 0; i < myBuildingContainer.GetNumBuildings(); ++i)
+    if (SYP_Building* locBuilding = myBuildingContainer.GetBuilding(i))
+    {
+      if (const KC_Vector3f* p = locBuilding->GetPosition())
+        myDestructionMap.AddDamage(p->x, p->y, p->z, 0.0f);
+    }
 }
 
 bool SYP_Player::IsCameraInputHeld() const

@@ -1513,8 +1513,45 @@ public:
   int GetNumSupportMarkers() const { return myWorldEvents.mySupportMarkers.Count(); }
   // Ends the marker smoke whose time is up.
   void UpdateSupportMarkers();
+  // A marker model shown until its end time (a positive game time); the
+  // player owns and deletes it then, or at teardown. False (and the model
+  // deleted) without a model.
+  bool AddTimedRep(SY3D_Rep* aRep, float anEndTime);
+  int GetNumTimedReps() const { return myTimedReps.Count(); }
+  // The explosions of the last 10 s of game time: where, how wide, until when.
+  struct ExplosionMark
+  {
+    KC_Vector3f myPosition;
+    float myRadius;
+    float myEndTime;
+  };
+  const KC_GrowingArray<ExplosionMark>& GetExplosionMarks() const { return myExplosionMarks; }
+  // Every building's position in the destruction map (a mark of no damage:
+  // its cell tells its observers again at the next update).
+  void MarkBuildingsInDestructionMap();
+  float GetGlobalDestructionMultiplier() const { return myGlobalDestructionMultiplier; }
+  // The game mode's seconds left on the match clock (the hook's when set;
+  // 0 without a running clock) and the game mode as the music sees it
+  // (false without a client game mode).
+  float GetMatchSecondsLeft() const;
+  bool GetMusicGameMode(int& aTypeOut, int& aStateOut, int& aTeamIndexOut) const;
 
 private:
+  struct TimedRep
+  {
+    SY3D_Rep* myRep;
+    float myEndTime;
+  };
+  void UpdateTimedReps();
+  void DeleteTimedReps();
+  void UpdateExplosionMarks();
+  // Per frame: the console's queued input action fired as a key press.
+  void FireQueuedConsoleAction();
+  // Per frame: with "lowperf", the O key switches the main camera's
+  // low-performance look; then the front end's viewport step.
+  void StepFrontEnd();
+  KC_GrowingArray<TimedRep> myTimedReps{4, 4};
+  KC_GrowingArray<ExplosionMark> myExplosionMarks{50, 50};
   // A support weapon's marker smoke, by the event that placed it.
   struct SupportMarker
   {

@@ -23,6 +23,7 @@
 #include "syp_unitselection.h"
 #include "syp_unitservices.h"
 #include "zavo_teams.h"
+#include "zavp_gamemode.h"
 #include "zavp_scriptcamera.h"
 #include "zavp_unitfeedbackmanager.h"
 #include "zek.h"
@@ -32,6 +33,32 @@
 const Zek* SYP_Player::ourUnitFeedbackData = nullptr;
 const Zek* SYP_Player::ourMatchMusicData = nullptr;
 float (*SYP_Player::ourMatchSecondsLeftHook)() = nullptr;
+
+float SYP_Player::GetMatchSecondsLeft() const
+{
+  if (ourMatchSecondsLeftHook)
+    return ourMatchSecondsLeftHook();
+  const ZAVP_GameMode* locMode = ZAVP_GameMode::IsOwnedBy(this) ? ZAVP_GameMode::GetLocal() : nullptr;
+  if (!locMode || !locMode->IsTimerStarted())
+    return 0.0f;
+  const float locLeft = locMode->GetGameLength() - locMode->GetMatchTime();
+  return locLeft > 0.0f ? locLeft : 0.0f;
+}
+
+bool SYP_Player::GetMusicGameMode(int& aTypeOut, int& aStateOut, int& aTeamIndexOut) const
+{
+  const ZAVP_GameMode* locMode = ZAVP_GameMode::IsOwnedBy(this) ? ZAVP_GameMode::GetLocal() : nullptr;
+  if (!locMode)
+    return false;
+  aTypeOut = locMode->GetMode();
+  aStateOut = locMode->GetAssaultState();
+  const SYCO_PlayerInfo* locInfo = GetPlayerInfo();
+  const ZAVO_Teams* locTeams = SYP_ClientLayer::GetTeams();
+  // Without the teams list the sides are the list's defaults, 1 and 2.
+  const int locTeam = locInfo ? locInfo->GetTeam() : 0;
+  aTeamIndexOut = locTeams ? locTeams->GetTeamIndex(locTeam) : locTeam == 1 ? 0 : locTeam == 2 ? 1 : 2;
+  return true;
+}
 
 // The player's world as the unit voices see it.
 class SYP_Player::FeedbackWorld : public ZAVP_UnitFeedbackManager::World
@@ -85,6 +112,22 @@ public:
     if (GetGeneralFeedbackData())
       return true;
     return IsMultiplayer() && GetTeamFeedbackData(0) && GetTeamFeedbackData(1);
+  }
+  // The client game mode's kind and assault round (none: neither).
+  int GetGameMode() override
+  {
+    const ZAVP_GameMode* m = ZAVP_GameMode::IsOwnedBy(&myPlayer) ? ZAVP_GameMode::GetLocal() : nullptr;
+    return m ? m->GetMode() : -1;
+  }
+  int GetAssaultState() override
+  {
+    const ZAVP_GameMode* m = ZAVP_GameMode::IsOwnedBy(&myPlayer) ? ZAVP_GameMode::GetLocal() : nullptr;
+    return m ? m->GetAssaultState() : 0;
+  }
+  bool IsLocalSpectator() override
+  {
+    const SYCO_PlayerInfo* locInfo = myPlayer.GetPlayerInfo();
+    return locInfo && locInfo->IsSpectator();
   }
   int GetLocalTeamIndex() override
   {
@@ -292,16 +335,20 @@ void SYP_Player::UpdateFeedback()
 {
   if (!myVoiceChannel)
     return;
-  const float locSecondsLeft = ourMatchSecondsLeftHook ? ourMatchSecondsLeftHook() : 0.0f;
+  const float locSecondsLeft = GetMatchSecondsLeft();
   const bool locEnded = ourHooks.myGameModeEnded && ourHooks.myGameModeEnded();
   if (myGeneralFeedback && (!locEnded || myGameEndHandledFlag))
     myGeneralFeedback->Update(locSecondsLeft, myBalanceFactor);
   if (myUnitFeedback && !myPausedFlag)
     myUnitFeedback->Update();
-  // No game mode of the client gives the music its standing yet; the
-  // match music plays in multiplayer only.
+  // The match music plays in multiplayer only, by the client game mode's
+  // standing (none: the music keeps its track).
   if (mySoundTracks && myIsMultiplayerFlag)
-    mySoundTracks->Update(int(locSecondsLeft), myBalanceFactor, nullptr);
+  {
+    SYP_SoundTrackManager::GameMode locMode{};
+    const bool locHasMode = GetMusicGameMode(locMode.myType, locMode.myState, locMode.myTeamIndex);
+    mySoundTracks->Update(int(locSecondsLeft), myBalanceFactor, locHasMode ? &locMode : nullptr);
+  }
   if (myMusicTrack)
     myMusicTrack->Update();
   if (myAmbienceTrack)

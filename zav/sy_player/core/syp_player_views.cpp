@@ -262,12 +262,14 @@ void SYP_Player::JumpToNextUnitGroup()
 
 bool SYP_Player::ApplyExplosion(const Explosion& anExplosion)
 {
-  // The destruction map takes the blast; the explosion marks and the 3D
-  // world's marks are not part of this client yet; the trees and fences take
-  // it through the props, the physics world as one of its explosion areas.
+  // The destruction map takes the blast; the 3D world's marks are not part
+  // of this client yet; the trees and fences take it through the props, the
+  // physics world as one of its explosion areas.
   if (std::isfinite(anExplosion.myBlast))
     myDestructionMap.AddDamage(anExplosion.myPosition.x, anExplosion.myPosition.y, anExplosion.myPosition.z,
                                anExplosion.myBlast);
+  // The explosion is remembered for 10 s of game time.
+  myExplosionMarks.Add(ExplosionMark{anExplosion.myPosition, anExplosion.myRadius, KI_Time::ourCurrentTime + 10.0f});
   if (myProps)
   {
     // The trees take the forest destroy radius, the fences the radius.

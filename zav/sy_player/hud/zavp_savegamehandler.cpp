@@ -57,6 +57,7 @@ bool ZAVP_SaveGameHandler::Activate()
   }
   Reset();
   FillList();
+  myOpenFlag = true;
   myInput->SetFocus(true);
   if (ZAVP_Root::ourUIHandler)
     ZAVP_Root::ourUIHandler->SetPopupOpen(true);
@@ -65,6 +66,7 @@ bool ZAVP_SaveGameHandler::Activate()
 
 bool ZAVP_SaveGameHandler::Deactivate()
 {
+  myOpenFlag = false;
   Reset();
   if (ZAVP_Root::ourUIHandler)
     ZAVP_Root::ourUIHandler->SetPopupOpen(false);
@@ -103,6 +105,28 @@ void ZAVP_SaveGameHandler::FillList()
   const ZAVO_SaveGameManager::SaveGame* locSave = myList.GetSave(locSelected);
   const KC_LocChar* locNew = locGlobalText("myNewSavedGame");
   myInput->SetText(locSave ? locSave->mySaveName.GetString() : (locNew ? locNew : u""));
+}
+
+void ZAVP_SaveGameHandler::RefreshList()
+{
+  if (!mySetUp || !myOpenFlag)
+    return;
+  // Refilling sets the input to the chosen row's name: keep what is typed,
+  // and the row chosen by its save's name.
+  KC_Str<KC_LocChar> locTyped;
+  locTyped = InputText();
+  KC_Str<KC_LocChar> locChosen;
+  const ZAVO_SaveGameManager::SaveGame* locSave = myList.GetSave(mySaves->GetSelectedIndex());
+  const bool locHadChoice = locSave != nullptr;
+  if (locSave)
+    locChosen = locSave->mySaveName;
+  myList.Fill(mySaves, locGlobalText("myAutoSaveName"));
+  int locRow = -1;
+  for (int i = 0; locHadChoice && locRow < 0 && myList.GetSave(i); ++i)
+    if (myList.GetSave(i)->mySaveName == locChosen.GetString())
+      locRow = i;
+  mySaves->SetSelected(locRow);
+  myInput->SetText(locTyped.GetString());
 }
 
 void ZAVP_SaveGameHandler::BeginSave()

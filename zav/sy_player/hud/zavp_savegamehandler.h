@@ -41,6 +41,11 @@ public:
   // Once a frame from the client player: the pending screenshot and write.
   void UpdateSave();
   void FillList();
+  // Once a frame from the client player while the page is open: the list
+  // is read again (saves that came or went), the row chosen before stays
+  // chosen when it is still there, and the name being typed stays.
+  void RefreshList();
+  bool IsOpen() const { return myOpenFlag; }
   // Starts a save under the typed name: the HUD goes off, the cursor shows
   // that it is busy, and the next UpdateSave writes.
   void BeginSave();
@@ -58,6 +63,7 @@ private:
   const KC_LocChar* InputText() const;
 
   bool mySetUp = false;
+  bool myOpenFlag = false;
   KC_Str<KC_LocChar> mySaveName;
   KC_Image* myScreenshot = nullptr;
   bool myCapturePending = false;

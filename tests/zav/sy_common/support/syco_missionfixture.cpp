@@ -399,7 +399,8 @@ bool SycoMissionFixture::Build(const std::string& aFolder, const Options& someOp
                 "TeamList myTeams\n{\n\tTeam us\n\t{\n\t\tmyTeamName \"United\"\n\t}\n\tTeam ussr\n\t{\n"
                 "\t\tmyIconPrefab red.tga\n\t}\n}\n");
   if (someOptions.myWithGameModes)
-    r = r && Make(d, "gamemodes", locTypesFile, "NamedList GameModes\n{\n\tEmpty Domination\n\t{\n\t\tmyUnused 3\n\t}\n}\n");
+    r = r && Make(d, "gamemodes", locTypesFile, "NamedList GameModes\n{\n\tEmpty Domination\n\t{\n\t\tmyUnused 3\n\t}\n"
+                                                        "\tEmpty Assault\n\t{\n\t\tmyUnused 3\n\t}\n}\n");
   r = r && Make(d, "scriptevents", locTypesFile, "Empty myGlobalScriptEvents\n{\n}\n");
   r = r && Make(d, "unitfeedback", locTypesFile, "Empty GenericUnitFeedback\n{\n}\n");
   r = r && Make(d, "feedback", locTypesFile, "Empty FeedbackData\n{\n\tmyUnused 7\n}\n");

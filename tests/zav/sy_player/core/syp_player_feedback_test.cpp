@@ -34,6 +34,7 @@
 #include "syp_unitservices.h"
 #include "syco_testsupport.h"
 #include "zavp_coverpositiongrid.h"
+#include "zavp_gamemode.h"
 #include "za3d_springmanager.h"
 #include "zavp_clientunitfixture.h"
 #include "zavp_recordinggame.h"
@@ -636,6 +637,81 @@ TEST_F(PlayerFeedbackTest, InAMatchEachSidesHeadquartersSpeakFromTheMapsHQFiles)
     }
     myPlayer.reset();
   }
+  ZAVP_Root::ourMission = &myMission;
+  ZAVO_RoleManager::Destroy();
+  SYCO_Directory::Destroy();
+}
+
+TEST_F(PlayerFeedbackTest, InAnAssaultMatchTheMusicFollowsTheRoundAndTheSideAndTheHQHearsTheClock)
+{
+  SycoMissionFixture::Options o;
+  o.myMissionStatsMembers = "\t\tmyGameMode Assault\n";
+  SycoMissionFixture locFixture;
+  ASSERT_TRUE(locFixture.Build(myDir.File("assault"), o));
+  SYCO_Directory::Destroy();
+  ASSERT_TRUE(SYCO_Directory::Create(locFixture.myGameData.c_str()));
+  ASSERT_TRUE(ZAVO_RoleManager::Create());
+  SYCO_MissionStats locStats;
+  SYCO_MissionInfo locMission(&locStats);
+  ASSERT_TRUE(locMission.Init(locFixture.myMission.c_str()));
+  ASSERT_STREQ(locMission.GetGameMode(), "Assault");
+  ZAVP_Root::ourMission = &locMission;
+  // The match music: "Calm" up to 0.2, "Battle" at 1.0, 30 s between swaps.
+  SYP_Player::ourMatchMusicData = myData->GetMember("Match");
+
+  struct Case
+  {
+    const char* myName;
+    int myRound;  // the assault state the game sends
+    int myTeam;   // 1: the first side (index 0), 2: the second (index 1)
+    int myTrack;  // after the frame 31 s into the match
+  };
+  // The music value is the balance (1.0) for the second side in round one,
+  // 1 - balance in round two, and the other way round for the first side;
+  // a domination value would be |1.0 - 0.5| x 2 = 1 in every case.
+  const Case locCases[] = {
+      {"second side, round one", 1, 2, 1},
+      {"second side, round two", 3, 2, 0},
+      {"first side, round one", 1, 1, 0},
+      {"first side, round two", 3, 1, 1},
+  };
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myName);
+    ks2test::SetTimes(100.0, 100.0f, 0.0f);
+    ASSERT_NE(Create(true), nullptr);
+    ZAVP_GameMode* m = ZAVP_GameMode::Connect(*myPlayer);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->GetMode(), int(ZAVO_GameMode::MODE_ASSAULT));
+    myPlayer->GetPlayerInfo()->SetTeam(c.myTeam);
+    ASSERT_NE(SYP_Player::ourPresentationHooks.myStartFirstTrack, nullptr);
+    SYP_Player::ourPresentationHooks.myStartFirstTrack();
+    ASSERT_EQ(myPlayer->GetSoundTracks()->GetSoundTrackIndex(), 0);
+    EXPECT_TRUE(myPlayer->UpdateBalanceFactor(1.0f));
+    EXPECT_TRUE(myPlayer->StartGameTime());
+    EXPECT_TRUE(myPlayer->SetGameModeData_Int(10, c.myRound));
+    ASSERT_EQ(m->GetAssaultState(), c.myRound);
+    // The game mode's 60 s clock started at 100: 29 s are left at 131.
+    ks2test::SetTimes(131.0, 131.0f, 0.1f);
+    EXPECT_FLOAT_EQ(myPlayer->GetMatchSecondsLeft(), 29.0f);
+    EXPECT_EQ(myPlayer->Update(true), 0);
+    EXPECT_EQ(myPlayer->GetSoundTracks()->GetSoundTrackIndex(), c.myTrack);
+    EXPECT_EQ(myPlayer->GetGeneralFeedback()->GetLastSecondsRemaining(), 29);
+    myPlayer.reset();
+    EXPECT_EQ(ZAVP_GameMode::GetLocal(), nullptr);
+  }
+  // Without a client game mode the music keeps its track and the HQ hears
+  // no clock.
+  ks2test::SetTimes(100.0, 100.0f, 0.0f);
+  ASSERT_NE(Create(true), nullptr);
+  SYP_Player::ourPresentationHooks.myStartFirstTrack();
+  EXPECT_TRUE(myPlayer->UpdateBalanceFactor(1.0f));
+  ks2test::SetTimes(131.0, 131.0f, 0.1f);
+  EXPECT_EQ(myPlayer->GetMatchSecondsLeft(), 0.0f);
+  EXPECT_EQ(myPlayer->Update(true), 0);
+  EXPECT_EQ(myPlayer->GetSoundTracks()->GetSoundTrackIndex(), 0);
+  myPlayer.reset();
+  SYP_Player::ourMatchMusicData = nullptr;
   ZAVP_Root::ourMission = &myMission;
   ZAVO_RoleManager::Destroy();
   SYCO_Directory::Destroy();

@@ -66,6 +66,10 @@
 #include "sycotest.h"
 #include "zav_testutil.h"
 #include "kg_button.h"
+#include "kg_multicolumntextlist.h"
+#include "kg_textinput.h"
+#include "zavo_savegamemanager.h"
+#include "zavp_savegamehandler.h"
 #include "kg_checkbox.h"
 #include "kg_progressbar.h"
 #include "kg_textlabel.h"
@@ -1687,6 +1691,40 @@ TEST_F(PlayerGuiTest, TheChatAndRequestPagesHaveTheirHandlersAndTheVoteEventsRea
   EXPECT_EQ(SYP_UIHandler::ourServices.myShowRequestTextInput, nullptr);
 }
 // ---- end of chat, votes and team requests ------------------------------------------------------
+TEST_F(PlayerGuiTest, EachFrameTheOpenSavePageListsTheSavesThatCameAndKeepsTheTypedName)
+{
+  AddPages(locStartPages);
+  KG_Gui* g = KG_Gui::CreateForManager("Ingame_SavePopup", myManager.get(), 5);
+  ASSERT_NE(g, nullptr);
+  for (const char* b : {"myButton_Save", "myButton_Delete", "myButton_Cancel"})
+    g->AddWidget(new KG_Button(g, int(KC_Adler32Hash(b))));
+  auto* locList = new KG_MultiColumnTextList(g, int(KC_Adler32Hash("myMultiColumn_SavedGames")));
+  auto* locInput = new KG_TextInput(g, int(KC_Adler32Hash("myTextInput_SaveGame")));
+  g->AddWidget(locList);
+  g->AddWidget(locInput);
+  myManager->AddGui(g);
+  ZAVO_SaveGameManager locSaves;
+  ASSERT_TRUE(locSaves.Init(myDir.File("saves").c_str()));
+  locSaves.SetCurrentCampaign(u"East");
+  SYCO_Profile locProfile(&locSaves);
+  ASSERT_NE(Create(false), nullptr);
+  myPlayer->SetProfile(&locProfile);
+  ASSERT_TRUE(myPlayer->SetUpGuis());
+  ASSERT_NE(dynamic_cast<ZAVP_SaveGameHandler*>(myPlayer->GetGuiHandler("Ingame_SavePopup")), nullptr);
+  ASSERT_TRUE(locSaves.Save(u"Alpha", nullptr, 1, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(myManager->ActivateGui(int(KC_Adler32Hash("Ingame_SavePopup")), KG_NOTAGUI));
+  EXPECT_EQ(locList->GetNumRows(), 1);
+  locInput->SetText(u"Typed");
+  // A save written while the page is open is listed by the next frame.
+  ASSERT_TRUE(locSaves.Save(u"Bravo", nullptr, 1, nullptr, nullptr, nullptr));
+  EXPECT_EQ(myPlayer->Update(true), 0);
+  EXPECT_EQ(locList->GetNumRows(), 2);
+  std::string locTyped;
+  for (const KC_LocChar* c = locInput->GetText(); c && *c; ++c)
+    locTyped += char(*c);
+  EXPECT_EQ(locTyped, "Typed");
+  myPlayer.reset();
+}
 // ---- Game end, replays and assault rounds -----------------------------------------------------
 TEST_F(PlayerGuiTest, TheEndOfMatchPagesHaveTheirHandlersAndTheEndScoresReachTheGameEndPage)
 {

@@ -16,6 +16,7 @@
 #include "kr_testrender.h"
 #include "sy3d_gfxoptions.h"
 #include "sy3d_render.h"
+#include "sy3d_rep.h"
 #include "syp_cachedsmokecontainer.h"
 #include "syp_dropanimationlist.h"
 #include "syp_unitstatedriver.h"
@@ -383,6 +384,16 @@ TEST_F(PlayerTest, InitMakesTheMissionsBuildings)
   ASSERT_NE(locBuilding, nullptr);
   EXPECT_FLOAT_EQ(locBuilding->GetPosition()->x, 300.0f);
   EXPECT_FLOAT_EQ(locBuilding->GetPosition()->z, 300.0f);
+  // Its cell of the destruction map ((300, 300) in the 519-wide cells from
+  // -270: cell 1 + 4 x 1) is marked without damage, to tell its observers
+  // again at the next update; no other cell is touched.
+  const ZAVO_DestructionGrid& locGrid = myPlayer->GetDestructionMap();
+  ASSERT_EQ(locGrid.GetNumCells(), 16);
+  for (int i = 0; i < locGrid.GetNumCells(); ++i)
+  {
+    EXPECT_EQ(locGrid.GetCell(i).myDirtyFlag, i == 5) << i;
+    EXPECT_EQ(locGrid.GetCell(i).myDamage, 0.0f) << i;
+  }
   // The buildings answer for the running player's team and stop the units'
   // lines while the player runs.
   ASSERT_NE(myPlayer->GetPlayerInfo(), nullptr);
@@ -1271,6 +1282,153 @@ TEST_F(PlayerTest, TheEndOfTheMatchIsHandledOnceAndStopsTheClock)
     EXPECT_EQ(myPlayer->Update(true), 0);
   EXPECT_TRUE(myPlayer->IsGameEndHandled());
   EXPECT_FLOAT_EQ(myPlayer->GetElapsedTimeOnMap(), 0.5f);
+}
+
+TEST_F(PlayerTest, AWordTypedOnTheConsoleThatNamesNoCommandIsFiredAsItsActionOneAFrame)
+{
+  ASSERT_NE(Create(), nullptr);
+  myControls.myTriggeredActions.RemoveAll();
+  // The console queues the first word of a line that names nothing it
+  // knows; each frame fires one of them, upper-cased, as its bound action.
+  SY3D_Console::ExecCommand("chat", false);
+  SY3D_Console::ExecCommand("Attack now", false);
+  SY3D_Console::ExecCommand("no_such_action 3", false);
+  const int locExpected[] = {1, 2, 2, 2};
+  for (int f = 0; f < 4; ++f)
+  {
+    EXPECT_EQ(myPlayer->Update(true), 0);
+    ASSERT_EQ(myControls.myTriggeredActions.Count(), locExpected[f]) << f;
+  }
+  const char* const locNames[] = {"CHAT", "ATTACK"};
+  for (int i = 0; i < 2; ++i)
+  {
+    const SYCO_ControllerOptions::NameMapping* locFired = myControls.FindNameMapping(myControls.myTriggeredActions[i]);
+    ASSERT_NE(locFired, nullptr);
+    EXPECT_STREQ(locFired->myActionName.GetString(), locNames[i]);
+  }
+  // A frame that the game mode ends early leaves a queued word for later.
+  myControls.myTriggeredActions.RemoveAll();
+  SY3D_Console::ExecCommand("chat", false);
+  SYP_Player::ourHooks.myGameModeUpdate = [] { return false; };
+  EXPECT_EQ(myPlayer->Update(true), 0);
+  EXPECT_EQ(myControls.myTriggeredActions.Count(), 0);
+  SYP_Player::ourHooks.myGameModeUpdate = nullptr;
+  EXPECT_EQ(myPlayer->Update(true), 0);
+  EXPECT_EQ(myControls.myTriggeredActions.Count(), 1);
+}
+
+namespace
+{
+  int ourDeletedMarkers = 0;
+  struct CountedMarker : SY3D_Rep
+  {
+    ~CountedMarker() override { ++ourDeletedMarkers; }
+  };
+}
+
+TEST_F(PlayerTest, TimedMarkersAndExplosionMarksGoOnceTheirTimeIsPast)
+{
+  ASSERT_NE(Create(), nullptr);
+  ourDeletedMarkers = 0;
+  SetFrame(0.5f);
+  const float t0 = KI_Time::ourCurrentTime;
+  EXPECT_FALSE(myPlayer->AddTimedRep(nullptr, t0 + 1.0f));
+  ASSERT_TRUE(myPlayer->AddTimedRep(new CountedMarker, t0 + 1.0f));
+  ASSERT_TRUE(myPlayer->AddTimedRep(new CountedMarker, t0 + 3.0f));
+  // An end time of 0 (or less) is no end: only teardown takes it.
+  ASSERT_TRUE(myPlayer->AddTimedRep(new CountedMarker, 0.0f));
+  // An explosion is remembered for 10 s of game time.
+  EXPECT_TRUE(myPlayer->SpawnExplosion(KC_Vector3f(100.0f, 0.0f, 200.0f), 6.0f, 1.0f, 1.0f, 0.0f));
+  ASSERT_EQ(myPlayer->GetExplosionMarks().Count(), 1);
+  EXPECT_FLOAT_EQ(myPlayer->GetExplosionMarks()[0].myEndTime, t0 + 10.0f);
+  EXPECT_FLOAT_EQ(myPlayer->GetExplosionMarks()[0].myRadius, 6.0f);
+  EXPECT_FLOAT_EQ(myPlayer->GetExplosionMarks()[0].myPosition.z, 200.0f);
+  struct Case
+  {
+    float myTime;  // after t0
+    bool myPausedFlag;
+    int myReps;
+    int myDeleted;
+    int myMarks;
+  };
+  const Case locCases[] = {
+      {1.0f, false, 3, 0, 1},   // at its end time a marker still shows
+      {1.5f, false, 2, 1, 1},   // past it: gone and deleted
+      {9.5f, false, 1, 2, 1},
+      {10.5f, true, 1, 2, 1},   // paused: the explosion marks wait
+      {10.5f, false, 1, 2, 0},
+  };
+  for (const Case& c : locCases)
+  {
+    KI_Time::ourCurrentTime = t0 + c.myTime;
+    myPlayer->SetPaused(c.myPausedFlag);
+    EXPECT_EQ(myPlayer->Update(true), 0);
+    EXPECT_EQ(myPlayer->GetNumTimedReps(), c.myReps) << c.myTime;
+    EXPECT_EQ(ourDeletedMarkers, c.myDeleted) << c.myTime;
+    EXPECT_EQ(myPlayer->GetExplosionMarks().Count(), c.myMarks) << c.myTime << " " << c.myPausedFlag;
+  }
+  myPlayer.reset();
+  EXPECT_EQ(ourDeletedMarkers, 3);
+}
+
+TEST_F(PlayerTest, EachFrameStepsTheFrontEndsViewportAtFullHeightAndMarksTheExtraView)
+{
+  struct FrontEnd : SY3D_Render
+  {
+    FrontEnd()
+    {
+      ourInstance = this;
+      myScreenWidth = 640;
+      myScreenHeight = 480;
+      myViewportChangedFlag = false;
+    }
+    ~FrontEnd() override { ourInstance = nullptr; }
+    bool IsMarked() const { return myViewportChangedFlag; }
+  };
+  ASSERT_NE(Create(), nullptr);
+  FrontEnd locFrontEnd;
+  ASSERT_FALSE(locFrontEnd.IsMarked());
+  EXPECT_EQ(myPlayer->Update(true), 0);
+  EXPECT_TRUE(locFrontEnd.IsMarked());
+  const KR_Camera& c = locFrontEnd.GetMainCamera();
+  EXPECT_EQ(c.myViewportWidth, 640);
+  EXPECT_EQ(c.myViewportHeight, 480);
+  myPlayer.reset();
+}
+
+TEST_F(PlayerTest, TheMissionsDestructionMultiplierWeighsTheMoodAndNoneOrLessThanZeroIsOne)
+{
+  struct Case
+  {
+    const char* myMember;  // "" for none
+    float myExpected;
+  };
+  const Case locCases[] = {{"", 1.0f}, {"2.5", 2.5f}, {"0", 1.0f}, {"-3", 1.0f}, {"0.25", 0.25f}};
+  int n = 0;
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myMember);
+    SycoMissionFixture locFixture;
+    SycoMissionFixture::Options o;
+    o.myMapTypeMembers = "DECIMAL myGlobalDestructionMultiplier\n";
+    if (*c.myMember)
+      o.myMapMembers = std::string("\tmyGlobalDestructionMultiplier ") + c.myMember + "\n";
+    ASSERT_TRUE(locFixture.Build(myDir.File("multiplier" + std::to_string(n++)), o));
+    ASSERT_TRUE(SYCO_Directory::Create(locFixture.myGameData.c_str()));
+    ASSERT_TRUE(ZAVO_RoleManager::Create());
+    {
+      SYCO_MissionStats locStats;
+      SYCO_MissionInfo locMission(&locStats);
+      ASSERT_TRUE(locMission.Init(locFixture.myMission.c_str()));
+      ZAVP_Root::ourMission = &locMission;
+      ASSERT_NE(Create(), nullptr);
+      EXPECT_FLOAT_EQ(myPlayer->GetGlobalDestructionMultiplier(), c.myExpected);
+      myPlayer.reset();
+      ZAVP_Root::ourMission = &myMission;
+    }
+    ZAVO_RoleManager::Destroy();
+    SYCO_Directory::Destroy();
+  }
 }
 
 // ---- Unit events -------------------------------------------------------------------------------

@@ -318,6 +318,39 @@ TEST_F(SaveMenuTest, DeletingAsksAndAnAnswerWithoutAQuestionIsLogged)
   EXPECT_EQ(Files(), 0);
 }
 
+TEST_F(SaveMenuTest, TheFramesRefreshListsSavesThatCameOrWentAndKeepsTheTypedNameAndTheChosenRow)
+{
+  const std::string p = "Ingame_SavePopup";
+  ASSERT_TRUE(WriteSave(u"Alpha"));
+  ASSERT_TRUE(WriteSave(u"Bravo"));
+  ASSERT_TRUE(Open(p));
+  ASSERT_EQ(List(p)->GetNumRows(), 2);
+  const int b = Row(p, 0).rfind("Bravo\b", 0) == 0 ? 0 : 1;
+  ASSERT_TRUE(Pick(mySave, p, b, 100.0f));
+  EXPECT_EQ(Input(), "Bravo");
+  W<KG_TextInput>(p, "myTextInput_SaveGame")->SetText(u"Bravo two");
+  // A save written meanwhile shows on the next frame; what is typed and the
+  // row chosen stay.
+  ASSERT_TRUE(WriteSave(u"Charlie"));
+  mySave->RefreshList();
+  ASSERT_EQ(List(p)->GetNumRows(), 3);
+  EXPECT_EQ(Input(), "Bravo two");
+  const int s = List(p)->GetSelectedIndex();
+  ASSERT_GE(s, 0);
+  EXPECT_EQ(Row(p, s).substr(0, 6), "Bravo\b");
+  // The chosen save gone: no row is chosen, the typed name stays.
+  ASSERT_TRUE(ZAVP_SaveGameList::Delete(mySaves.FindSave(u"Bravo")));
+  mySave->RefreshList();
+  ASSERT_EQ(List(p)->GetNumRows(), 2);
+  EXPECT_EQ(List(p)->GetSelectedIndex(), -1);
+  EXPECT_EQ(Input(), "Bravo two");
+  // Closed, the page reads nothing.
+  myManager->DeactivateGui(Id(p));
+  ASSERT_TRUE(WriteSave(u"Delta"));
+  mySave->RefreshList();
+  EXPECT_EQ(List(p)->GetNumRows(), 2);
+}
+
 TEST_F(PagesTest, TheSaveAndLoadPagesNeedAllTheirWidgets)
 {
   AddPage("Ingame_SavePopup", {"myButton_Save", "myButton_Delete", "myButton_Cancel", "myMultiColumn_SavedGames"});
