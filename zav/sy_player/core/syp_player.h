@@ -540,7 +540,7 @@ public:
   bool SetCameraSweep(bool anOnFlag);
   bool IsCameraSweepRunning() const { return myCameraSweepFlag; }
   // A deployment zone's marker on the mini map (named by the zone's image
-  // name) and its removal; false without the mini map or such a marker.
+  // name) and its removal; false without the mini map.
   bool AddZoneMiniMapMarker(const ZAVO_DeploymentZone& aZone, bool aFlag);
   bool RemoveZoneMiniMapMarker(const ZAVO_DeploymentZone& aZone);
   // The header of the side and role choice pages (both must be made).

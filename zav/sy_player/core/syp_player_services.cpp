@@ -319,6 +319,7 @@ namespace
 {
   // The deployment zones' markers cover the whole play area.
   constexpr float locZoneMarkerCentre = 769.5f;
+  constexpr int locZoneMarkerFlashes = 10;
 }
 
 bool SYP_Player::AddZoneMiniMapMarker(const ZAVO_DeploymentZone& aZone, bool aFlag)
@@ -327,8 +328,8 @@ bool SYP_Player::AddZoneMiniMapMarker(const ZAVO_DeploymentZone& aZone, bool aFl
   const char* locName = aZone.GetImageName();
   if (!locMap || !locName || !*locName)
     return false;
-  // No flashes and no end: the marker stays until the zone goes.
-  return locMap->AddMarker(SYP_MapMarker::LocString(), 0, locName,
+  // Ten flashes, then the marker stays until the zone goes.
+  return locMap->AddMarker(SYP_MapMarker::LocString(), locZoneMarkerFlashes, locName,
                            KC_Vector3f(locZoneMarkerCentre, 0.0f, locZoneMarkerCentre), locZoneMarkerCentre,
                            int(KC_Adler32Hash(locName)), 0xFFFFFFFFu, aFlag ? 1 : 0) != nullptr;
 }
