@@ -1622,9 +1622,11 @@ public:
   bool SetShooterNumRounds(int aUnitId, int aShooterIndex, int aNumRounds) override;
   bool SetShooterAmmoType(int aUnitId, int aShooterIndex, int anAmmoName) override;
   int GetNumSavedUnitStates() const { return mySavedUnitStates.Count(); }
-  // Init's precache pass (syp_player_precache.cpp): every unit type of the
-  // match's sides into the 3D world, then the water splash; false at the
-  // first type that fails. Without a 3D world nothing is loaded.
+  // Init's precache pass (syp_player_precache.cpp): the weathers' models,
+  // every unit type of the match's sides into the 3D world, the support
+  // weapons, the script models, then the water splash and the cinematic;
+  // false at the first part that fails. Without a 3D world no model is
+  // loaded.
   bool PrecacheObjects();
   bool PrecacheUnitTypes();
   static bool PrecacheUnitType(const SYCO_UnitType& aType);
@@ -1635,6 +1637,16 @@ public:
   // camera effect, world spawn; each only when named): false at the first
   // that does not load. Nothing to do without a 3D world or a list.
   static bool PrecacheCloudTypes(const Zek* someWeathers);
+  // The support weapons of the match's sides (and the neutral ones): the
+  // models of their support animation, smoke marker and ground marker and
+  // their projectile's model. A model that does not load is only logged:
+  // true.
+  static bool PrecacheSupportWeapons();
+  static void PrecacheSupportWeapon(const class SYCO_SupportThing& aWeapon);
+  // In single player: the mission's cinematic movie is loaded ahead by the
+  // cinematics' movie player (made for this player when there is none
+  // yet). False when nothing was handed on.
+  bool PreloadCinematic(const char* aMovieFile);
   // The faction is one of the match's two sides.
   static bool IsTeamInGame(int aTeam);
   // The model's state whose tag (as it stands or in lower case) has the

@@ -2594,3 +2594,24 @@ TEST_F(PlayerGuiTest, TheCameraManagerComesWithItsCameraAndEveryPropOfBothListsF
   EXPECT_EQ(ourStates, std::vector<std::string>(3, "HUR3 effect"));
   ZAVP_PropServices::Reset();
 }
+
+#include "syp_cinematics.h"
+#include "za3d_kmovieplayer.h"
+
+TEST_F(PlayerGuiTest, OnlyASinglePlayerGameLoadsTheMissionsCinematicAheadOnTheCinematicsPlayer)
+{
+  ASSERT_NE(Create(false), nullptr);
+  ASSERT_NE(SYP_Cinematics::GetInstance(), nullptr);
+  ZA3D_KMoviePlayer& locMovies = SYP_Cinematics::GetInstance()->GetMoviePlayer();
+  const std::string locFile = myDir.File("intro.mmb");
+  myRecordingGame.SetSinglePlayer(false);
+  EXPECT_FALSE(myPlayer->PreloadCinematic(locFile.c_str()));
+  EXPECT_EQ(locMovies.GetPreload(), nullptr);
+  myRecordingGame.SetSinglePlayer(true);
+  EXPECT_FALSE(myPlayer->PreloadCinematic(""));
+  EXPECT_FALSE(myPlayer->PreloadCinematic(nullptr));
+  EXPECT_EQ(locMovies.GetPreload(), nullptr);
+  EXPECT_TRUE(myPlayer->PreloadCinematic(locFile.c_str()));
+  ASSERT_NE(locMovies.GetPreload(), nullptr);
+  EXPECT_STREQ(locMovies.GetPreload()->myMovieFile.GetString(), locFile.c_str());
+}

@@ -202,3 +202,49 @@ TEST_F(PlayerPrecacheTest, EveryWeathersNamedModelsLoadAndTheFirstThatDoesNotFai
   EXPECT_FALSE(SYP_Player::PrecacheCloudTypes(locBad));
   EXPECT_EQ(locLog.CountErrors("Failed to precache myCameraEffectKRB"), 1);
 }
+
+#include "kr_templateobject.h"
+#include "syco_supportthing.h"
+
+TEST_F(PlayerPrecacheTest, ASupportWeaponsAnimationMarkerAndProjectileModelsLoadAndAMissingOneOnlyLogs)
+{
+  const std::string locDir = myEnv->myDir.Path();
+  const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
+  int locStatus = -1;
+  const std::string locOut = ZavRunCommand("/usr/bin/python3 '" + std::string(locSource ? locSource : "tests") +
+                                             "/zav/sy_3d/rep_fixtures.py' '" + locDir + "' 2>&1",
+                                           &locStatus);
+  ASSERT_EQ(locStatus, 0) << locOut;
+  const std::string locTypes = locDir + "/projectile.velmtype";
+  ASSERT_TRUE(SycoWriteTextFile(locTypes, "CLASS Projectile\n{\nTEXT myModelFile <empty>\n}\n"));
+  const std::string locUnit = locDir + "/unit.krb", locProp = locDir + "/prop.krb";
+  const std::string locZek = SycoMakeZek(locDir, "projectile",
+                                         "INCLUDE " + locTypes + "\nProjectile myShell\n{\n\tmyModelFile \"" + locProp +
+                                           "\"\n}\n");
+  ASSERT_FALSE(locZek.empty());
+  std::unique_ptr<Zek> locDocument(Zek::Create(locZek.c_str(), false));
+  ASSERT_TRUE(locDocument);
+  SYCO_SupportThing locWeapon(7);
+  locWeapon.mySupportAnimation = locUnit.c_str();
+  locWeapon.myMarkerModel = (locDir + "/none.krb").c_str();
+  locWeapon.myProjectile = locDocument->GetMember("myShell");
+  ASSERT_NE(locWeapon.myProjectile, nullptr);
+  // Without a world nothing loads.
+  SYP_Player::PrecacheSupportWeapon(locWeapon);
+  EXPECT_TRUE(SYP_Player::PrecacheSupportWeapons());
+  MakeWorld();
+  const auto locLoaded = [this](const std::string& aFile) {
+    KR_TemplateObject* t = KR_TemplateObject::GetTemplate(aFile.c_str());
+    const bool locFlag = t && myWorld->IsPrecached(t);
+    if (t)
+      t->Release();
+    return locFlag;
+  };
+  ASSERT_FALSE(locLoaded(locUnit));
+  ASSERT_FALSE(locLoaded(locProp));
+  SYP_Player::PrecacheSupportWeapon(locWeapon);
+  EXPECT_TRUE(locLoaded(locUnit));
+  EXPECT_TRUE(locLoaded(locProp));
+  // Without the support weapons' manager there is nothing to load.
+  EXPECT_TRUE(SYP_Player::PrecacheSupportWeapons());
+}
