@@ -650,11 +650,12 @@ bool SYP_Player::ActivateStartGuis(bool anAsSpectatorFlag)
     for (const char* locName : locStartPages)
       if (locOk && !myGuiManager->DeactivateGui(locId(locName)))
         locOk = false;
+  KG_Manager::Unlock();
   // A player who starts watching sees the client script's camera sweep
-  // behind the menus (a replay's viewer keeps the replay's camera).
+  // behind the menus (a replay's viewer keeps the replay's camera). The
+  // script runs outside the pages' lock: it may reach the pages itself.
   if (locOk && anAsSpectatorFlag && !myIsReplayFlag)
     SetCameraSweep(true);
-  KG_Manager::Unlock();
   return locOk;
 }
 
