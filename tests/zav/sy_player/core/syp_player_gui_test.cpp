@@ -2539,6 +2539,15 @@ TEST_F(PlayerGuiTest, ThePauseModeIsReleasedOnlyWhenItIsOnAndTheFogRefreshesUnle
     ASSERT_TRUE(locPause.Activate(1.0f, 1.0f, 4.0f, 1.0f, 1.0f, 1.0f));
     EXPECT_TRUE(myPlayer->ReleasePauseMode());
     EXPECT_TRUE(locPause.IsActivationPending());
+    // On: it is asked to end at once, at its next frame.
+    const float locScale = KI_Time::GetTimeScale();
+    locPause.PostRender();
+    ASSERT_TRUE(locPause.IsActive());
+    EXPECT_TRUE(myPlayer->ReleasePauseMode());
+    EXPECT_TRUE(locPause.IsDeactivationPending());
+    locPause.PostRender();
+    EXPECT_FALSE(locPause.IsActive());
+    EXPECT_FLOAT_EQ(KI_Time::GetTimeScale(), locScale);
   }
   // Without the fog of war nothing happens.
   myPlayer->ForceFogOfWarRefresh(false);
