@@ -284,6 +284,15 @@ namespace
 }
 // -- end objective browser
 
+namespace
+{
+  bool locCameraSweepScript(bool anOnFlag)
+  {
+    ZAVP_Python* locClient = ZAVP_Python::GetClient();
+    return locClient && locClient->OnStartCameraSweepScript(anOnFlag);
+  }
+}
+
 ZAVP_Python* ZAVP_Python::StartClient()
 {
   if (!ZAVO_PythonC::IsRunning())
@@ -302,6 +311,9 @@ ZAVP_Python* ZAVP_Python::StartClient()
     ZAVP_PythonMover::RegisterKind();
   if (ourClient)
     SYP_Player::ourHooks.myScriptUpdate = &ZAVP_Python::OnPlayerUpdate;
+  // The client player's camera sweep behind its menus is the script's.
+  if (ourClient && !SYP_Player::ourHooks.myCameraSweepScript)
+    SYP_Player::ourHooks.myCameraSweepScript = &locCameraSweepScript;
   // The game-events notices call their client functions here.
   ZAVP_BindGameEventsClientFunctions(ourClient != nullptr);
   // -- Objective browser: its hooks call the client script's functions.
@@ -323,6 +335,8 @@ void ZAVP_Python::StopClient()
   ZAVP_CinematicScriptClient::Uninstall();  // cinematics
   if (SYP_Player::ourHooks.myScriptUpdate == &ZAVP_Python::OnPlayerUpdate)
     SYP_Player::ourHooks.myScriptUpdate = nullptr;
+  if (SYP_Player::ourHooks.myCameraSweepScript == &locCameraSweepScript)
+    SYP_Player::ourHooks.myCameraSweepScript = nullptr;
   ZAVP_BindGameEventsClientFunctions(false);
   // -- Objective browser
   if (SYP_ObjectiveBrowserHandler::ourServices.myCallClientFunction == &locCallBrowserFunction)

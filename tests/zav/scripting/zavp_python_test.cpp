@@ -18,6 +18,7 @@
 #include "zavp_pythongui.h"
 #include "zavp_pythonmover.h"
 #include "zavp_scriptcamera.h"
+#include "syp_player.h"
 #include "syp_uihandler.h"
 #include "zavp_root.h"
 
@@ -545,4 +546,32 @@ if c.GetRotation().v != (0.25, 0.75, 0.0): raise ValueError(repr(c.GetRotation()
   EXPECT_EQ(locCamera.myPositionImpulses.Count(), 0);
   EXPECT_EQ(locCamera.myBankImpulses.Count(), 0);
   delete locBinding;
+}
+
+// The client player's camera sweep behind its menus is the running client
+// script's: a refusal (False) keeps the player's flag; the hook goes with
+// the script.
+TEST_F(ZavScriptTest, TheClientPlayersCameraSweepRunsTheClientScriptsHookWhileTheScriptRuns)
+{
+  WriteFile("scripts/client.py", R"(
+calls = []
+answer = True
+def OnStartCameraSweepScript(flag):
+    calls.append(flag)
+    return answer
+)");
+  Start();
+  SYP_Player::ourHooks.myCameraSweepScript = nullptr;
+  ASSERT_NE(ZAVP_Python::StartClient(), nullptr) << ZAVO_PythonC::GetLastErrorReport();
+  bool (*locHook)(bool) = SYP_Player::ourHooks.myCameraSweepScript;
+  ASSERT_NE(locHook, nullptr);
+  EXPECT_TRUE(locHook(true));
+  ASSERT_TRUE(Run("import client\nclient.answer = False\n")) << ZAVO_PythonC::GetLastErrorReport();
+  EXPECT_FALSE(locHook(false));
+  EXPECT_TRUE(Run("import client\n"
+                  "if client.calls != [True, False]:\n"
+                  "    raise ValueError(repr(client.calls))\n"))
+    << ZAVO_PythonC::GetLastErrorReport();
+  ZAVP_Python::StopClient();
+  EXPECT_EQ(SYP_Player::ourHooks.myCameraSweepScript, nullptr);
 }

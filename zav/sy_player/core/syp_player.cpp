@@ -584,8 +584,8 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
     locMax[0] = locField.myMaxX;
     locMax[1] = locField.myMaxZ;
   }
-  myCamera = new SYP_CameraManager(*myControllerOptions, *myGameOptions, locMin, locMax, myCursor);
-  if (!myCamera->Init(locCameraData))
+  myCamera = CreateCameraManager(*myControllerOptions, *myGameOptions, locMin, locMax, myCursor, locCameraData);
+  if (!myCamera)
     return Fail("Failed to create camera!");
 
   // 25: the cover grids; the units mark their fights in the combat grid.

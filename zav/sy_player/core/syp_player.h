@@ -46,7 +46,9 @@ class SYP_CameraManager;
 class SYP_DemoRecorder;
 class SYP_Cursor;
 class SYP_Physics;
+class ZAVO_DeploymentZone;
 class ZAVO_PropTypeSet;
+class ZAVP_CustomColorHandler;
 class ZAVP_FenceContainer;
 class ZAVP_PropContainer;
 class ZAVP_SpecMeshContainer;
@@ -169,6 +171,9 @@ public:
     bool (*myCreateUIHandler)(SYP_Player& aPlayer, const Zek* aTangibleUI);
     // The client script's "OnUpdate" (false: the frame fails).
     bool (*myScriptUpdate)();
+    // The client script's camera sweep behind the menus started (true) or
+    // stopped; false when the script refused. Unset: no script binding.
+    bool (*myCameraSweepScript)(bool anOnFlag);
     // The game mode's frame step (false ends the frame) and whether it
     // reports the end of the match.
     bool (*myGameModeUpdate)();
@@ -516,6 +521,34 @@ public:
 
   SYP_Physics* GetPhysics() const { return myPhysics; }
   SYP_CameraManager* GetCamera() const { return myCamera; }
+  // ---- Services (syp_player_services.cpp) ----
+  // The "CustomColorPicker" page's handler (null: not made).
+  ZAVP_CustomColorHandler* GetCustomColorGui() const;
+  // The first slot 0..15 whose drop-zone marker holds the point, -1: none.
+  int GetDropZoneSlotAt(const KC_Vector3f& aPosition);
+  // A camera manager set up from the player data's camera record; null
+  // (nothing left over) when its Init fails.
+  static SYP_CameraManager* CreateCameraManager(SYCO_ControllerOptions& someControllerOptions,
+                                                SYCO_GameOptions& someGameOptions, const float aMin[2],
+                                                const float aMax[2], SYP_Cursor* aCursor, const Zek* aCameraData);
+  // The 3D layer's pause mode asked to end: false without one, true when it
+  // is not on, else its answer.
+  bool ReleasePauseMode();
+  // The client script's camera sweep behind the menus: a change goes to the
+  // script, which may refuse it (the flag then stays). False without a
+  // script binding or when it refused.
+  bool SetCameraSweep(bool anOnFlag);
+  bool IsCameraSweepRunning() const { return myCameraSweepFlag; }
+  // A deployment zone's marker on the mini map (named by the zone's image
+  // name) and its removal; false without the mini map.
+  bool AddZoneMiniMapMarker(const ZAVO_DeploymentZone& aZone, bool aFlag);
+  bool RemoveZoneMiniMapMarker(const ZAVO_DeploymentZone& aZone);
+  // The header of the side and role choice pages (both must be made).
+  bool SetTeamScreenTexts(const KC_LocChar* aText);
+  // The fog of war draws itself afresh (unless aFlag is set).
+  void ForceFogOfWarRefresh(bool aFlag);
+  // Every prop of both prop lists destroyed (state 3) with its death effect.
+  void SetAllPropsState();
   SYP_Cursor* GetCursor() const { return myCursor; }
   // The HUD controller made in Init (null before, or when a hook made it).
   SYP_UIHandler* GetUIHandler() const { return myUIHandler; }
@@ -847,7 +880,25 @@ public:
     bool myIdleFlag = true;
     bool myCameraFlag = false;
     bool myLookAtFlag = false;
+
+    // Every value -1, no flight.
+    void Reset();
+    // A flight from one view (position, heading, pitch) to another in
+    // aTime seconds; a flight of no time lands on its end at the next step.
+    void SetFlight(const KC_Vector3f& aStartPosition, float aStartHeading, float aStartPitch,
+                   const KC_Vector3f& anEndPosition, float anEndHeading, float anEndPitch, float aTime,
+                   bool aCameraFlag);
+    // A flight to anEndPosition that keeps looking at aLookAt.
+    void SetLookAtFlight(const KC_Vector3f& aStartPosition, const KC_Vector3f& anEndPosition,
+                         const KC_Vector3f& aLookAt, float aTime, bool aCameraFlag);
+    // Stretches (above 1) or shortens the flight; where it stands keeps.
+    void ScaleTimes(float aFactor);
   };
+  // The flight's times scaled (CameraGlide::ScaleTimes); a running flight
+  // with more than aSeconds to go ends in aSeconds (the HUD's skip keys).
+  void ScaleCameraGlideTimes(float aFactor);
+  bool IsCameraGlideRunning() const { return !myCameraGlide.myIdleFlag; }
+  void EndCameraGlide(float aSeconds);
 
   // GUI set-up: the handlers of the pages, in their fixed order, then the
   // start pages. Needs a GUI manager and the HUD controller.
@@ -1370,6 +1421,8 @@ private:
   float myTimeBetweenUnitFrames = 0.0f;
   bool myIsReplayFlag;
   bool myMoodBlendFlag = false;
+  // The client script's camera sweep runs.
+  bool myCameraSweepFlag = false;
   float myElapsedTimeOnMap = 0.0f;
   float myGlobalDestructionMultiplier = 1.0f;
   float myPendingLeaveTime = 0.0f;
@@ -1606,9 +1659,11 @@ public:
   bool SetShooterNumRounds(int aUnitId, int aShooterIndex, int aNumRounds) override;
   bool SetShooterAmmoType(int aUnitId, int aShooterIndex, int anAmmoName) override;
   int GetNumSavedUnitStates() const { return mySavedUnitStates.Count(); }
-  // Init's precache pass (syp_player_precache.cpp): every unit type of the
-  // match's sides into the 3D world, then the water splash; false at the
-  // first type that fails. Without a 3D world nothing is loaded.
+  // Init's precache pass (syp_player_precache.cpp): the weathers' models,
+  // every unit type of the match's sides into the 3D world, the support
+  // weapons, the script models, then the water splash and the cinematic;
+  // false at the first part that fails. Without a 3D world no model is
+  // loaded.
   bool PrecacheObjects();
   bool PrecacheUnitTypes();
   static bool PrecacheUnitType(const SYCO_UnitType& aType);
@@ -1619,6 +1674,16 @@ public:
   // camera effect, world spawn; each only when named): false at the first
   // that does not load. Nothing to do without a 3D world or a list.
   static bool PrecacheCloudTypes(const Zek* someWeathers);
+  // The support weapons of the match's sides (and the neutral ones): the
+  // models of their support animation, smoke marker and ground marker and
+  // their projectile's model. A model that does not load is only logged:
+  // true.
+  static bool PrecacheSupportWeapons();
+  static void PrecacheSupportWeapon(const class SYCO_SupportThing& aWeapon);
+  // In single player: the mission's cinematic movie is loaded ahead by the
+  // cinematics' movie player (made for this player when there is none
+  // yet). False when nothing was handed on.
+  bool PreloadCinematic(const char* aMovieFile);
   // The faction is one of the match's two sides.
   static bool IsTeamInGame(int aTeam);
   // The model's state whose tag (as it stands or in lower case) has the

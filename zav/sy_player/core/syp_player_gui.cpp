@@ -57,6 +57,7 @@
 #include "syp_playertacticalaid.h"
 #include "syp_unitselection.h"
 #include "syp_unit.h"
+#include "syp_zavcamera.h"
 #include "syp_predefinedsquad.h"
 #include "zek.h"
 
@@ -237,8 +238,20 @@ bool SYP_Player::ShowTipText(uint32_t aNameHash)
   return true;
 }
 
+namespace
+{
+  // The cameras' map-edge warning keeps quiet while the sweep runs.
+  bool locCameraSweepRunning()
+  {
+    const SYP_Player* locPlayer = dynamic_cast<const SYP_Player*>(ZAVP_Root::ourPlayer);
+    return locPlayer && locPlayer->IsCameraSweepRunning();
+  }
+}
+
 void SYP_Player::ReleaseGuis()
 {
+  if (SYP_ZavCamera::ourHooks.myIsCameraSweepRunning == &locCameraSweepRunning)
+    SYP_ZavCamera::ourHooks.myIsCameraSweepRunning = nullptr;
   // The game-events page goes with the handlers: the HUD's messages stay
   // with the HUD again.
   if (SYP_UIHandler::ourServices.myPostGameEvent == &ZAVP_GameEventsHandler::PostToLocalPlayer)
@@ -603,6 +616,9 @@ bool SYP_Player::SetUpGuis()
   }
   // The votes and the team requests beside their pages.
   CreateTalk();
+  // The camera sweep the start pages and the side and role pages run.
+  if (!SYP_ZavCamera::ourHooks.myIsCameraSweepRunning)
+    SYP_ZavCamera::ourHooks.myIsCameraSweepRunning = &locCameraSweepRunning;
   // The match screens take the match events' requests.
   SYP_InstallMatchScreenRequests(myGuiManager);
   // The client game mode of the mission (kept when the pages are made again).
@@ -635,6 +651,11 @@ bool SYP_Player::ActivateStartGuis(bool anAsSpectatorFlag)
       if (locOk && !myGuiManager->DeactivateGui(locId(locName)))
         locOk = false;
   KG_Manager::Unlock();
+  // A player who starts watching sees the client script's camera sweep
+  // behind the menus (a replay's viewer keeps the replay's camera). The
+  // script runs outside the pages' lock: it may reach the pages itself.
+  if (locOk && anAsSpectatorFlag && !myIsReplayFlag)
+    SetCameraSweep(true);
   return locOk;
 }
 

@@ -16,6 +16,20 @@
 #include "syp_clientlayer.h"
 #include "zavo_teams.h"
 #include "zavp_worldreload.h"  // z95b
+#include "sy3d_pausemode.h"
+#include "syp_cameramanager.h"
+#include "syp_mapmarker.h"
+#include "syp_effectcontainer.h"
+#include "za3d_fowmanager.h"
+#include "zavo_deploymentzone.h"
+#include "zavp_chosteamhandler.h"
+#include "zavp_customcolorhandler.h"
+#include "zavp_minimaphandler.h"
+#include "zavp_prop.h"
+#include "zavp_propcontainer.h"
+#include "zavp_selectrolehandler.h"
+
+#include <new>
 
 bool (*SYP_Player::ourLoadMoodsHook)(bool aSetupFilesFlag) = nullptr;
 
@@ -236,4 +250,117 @@ bool SYP_Player::ReloadPropsAndBuildings()
   }
   return ZAVP_WorldReload::ReloadPropsAndBuildings(*locMission, *myProps, myFences, myBuildingContainer,
                                                    myBuildingRelations);
+}
+
+// ---- Pages, the camera and the 3D layer ------------------------------------------------------------
+
+ZAVP_CustomColorHandler* SYP_Player::GetCustomColorGui() const
+{
+  return dynamic_cast<ZAVP_CustomColorHandler*>(GetGuiHandler("CustomColorPicker"));
+}
+
+int SYP_Player::GetDropZoneSlotAt(const KC_Vector3f& aPosition)
+{
+  return myEffects.FindDropZoneAt(aPosition);
+}
+
+SYP_CameraManager* SYP_Player::CreateCameraManager(SYCO_ControllerOptions& someControllerOptions,
+                                                   SYCO_GameOptions& someGameOptions, const float aMin[2],
+                                                   const float aMax[2], SYP_Cursor* aCursor, const Zek* aCameraData)
+{
+  SYP_CameraManager* locCamera =
+      new (std::nothrow) SYP_CameraManager(someControllerOptions, someGameOptions, aMin, aMax, aCursor);
+  if (!locCamera)
+    return nullptr;
+  if (!locCamera->Init(aCameraData))
+  {
+    locCamera->Destroy();
+    delete locCamera;
+    return nullptr;
+  }
+  return locCamera;
+}
+
+bool SYP_Player::ReleasePauseMode()
+{
+  SY3D_PauseMode* locPause = SY3D_PauseMode::GetInstance();
+  if (!locPause)
+    return false;
+  if (!locPause->IsActive())
+    return true;
+  return locPause->Deactivate(SY3D_PauseMode::DEACTIVATE_NOW);
+}
+
+bool SYP_Player::SetCameraSweep(bool anOnFlag)
+{
+  if (!ourHooks.myCameraSweepScript)
+    return false;
+  if (anOnFlag == myCameraSweepFlag)
+    return true;
+  const bool locOld = myCameraSweepFlag;
+  myCameraSweepFlag = anOnFlag;
+  if (ourHooks.myCameraSweepScript(anOnFlag))
+    return true;
+  myCameraSweepFlag = locOld;
+  return false;
+}
+
+void SYP_Player::ForceFogOfWarRefresh(bool aFlag)
+{
+  if (aFlag)
+    return;
+  if (ZA3D_FOWManager* locFog = ZA3D_FOWManager::GetInstance())
+    locFog->RequestClear();
+}
+
+// ---- Mini-map markers of the deployment zones and the team screens --------------------------------
+
+namespace
+{
+  // The deployment zones' markers cover the whole play area.
+  constexpr float locZoneMarkerCentre = 769.5f;
+  constexpr int locZoneMarkerFlashes = 10;
+}
+
+bool SYP_Player::AddZoneMiniMapMarker(const ZAVO_DeploymentZone& aZone, bool aFlag)
+{
+  ZAVP_MiniMapHandler* locMap = dynamic_cast<ZAVP_MiniMapHandler*>(GetGuiHandler("MiniMap"));
+  const char* locName = aZone.GetImageName();
+  if (!locMap || !locName || !*locName)
+    return false;
+  // Ten flashes, then the marker stays until the zone goes.
+  return locMap->AddMarker(SYP_MapMarker::LocString(), locZoneMarkerFlashes, locName,
+                           KC_Vector3f(locZoneMarkerCentre, 0.0f, locZoneMarkerCentre), locZoneMarkerCentre,
+                           int(KC_Adler32Hash(locName)), 0xFFFFFFFFu, aFlag ? 1 : 0) != nullptr;
+}
+
+bool SYP_Player::RemoveZoneMiniMapMarker(const ZAVO_DeploymentZone& aZone)
+{
+  ZAVP_MiniMapHandler* locMap = dynamic_cast<ZAVP_MiniMapHandler*>(GetGuiHandler("MiniMap"));
+  const char* locName = aZone.GetImageName();
+  return locMap && locMap->RemoveMarker(int(KC_Adler32Hash(locName ? locName : "")));
+}
+
+bool SYP_Player::SetTeamScreenTexts(const KC_LocChar* aText)
+{
+  ZAVP_ChoseTeamHandler* locTeam = dynamic_cast<ZAVP_ChoseTeamHandler*>(GetGuiHandler("SelectTeam"));
+  ZAVP_SelectRoleHandler* locRole = dynamic_cast<ZAVP_SelectRoleHandler*>(GetGuiHandler("SelectRole"));
+  if (locTeam && locRole)
+  {
+    locTeam->SetHeaderText(aText);
+    locRole->SetHeaderText(aText);
+  }
+  return true;
+}
+
+// ---- Props ------------------------------------------------------------------------------------------
+
+void SYP_Player::SetAllPropsState()
+{
+  if (!myProps)
+    return;
+  for (int i = 0; i < myProps->GetNumFixedProps(); ++i)
+    myProps->GetFixedProp(i)->SetDamageState(ZAVP_Prop::STATE_DESTROYED, true);
+  for (int i = 0; i < myProps->GetNumDestroyableProps(); ++i)
+    myProps->GetDestroyableProp(i)->SetDamageState(ZAVP_Prop::STATE_DESTROYED, true);
 }

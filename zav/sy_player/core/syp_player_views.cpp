@@ -84,6 +84,79 @@ void SYP_Player::RecordCamera()
   locRecorder->CameraOrientation(KC_Vector2f(locOrientation[1], locOrientation[0]));
 }
 
+// ---- The flight record ----------------------------------------------------------------------------
+
+namespace
+{
+  // A flight of no time lasts this long: it lands on its end at the next step.
+  constexpr float locInstantFlight = 0.001f;
+}
+
+void SYP_Player::CameraGlide::Reset()
+{
+  *this = CameraGlide();
+}
+
+void SYP_Player::CameraGlide::SetFlight(const KC_Vector3f& aStartPosition, float aStartHeading, float aStartPitch,
+                                        const KC_Vector3f& anEndPosition, float anEndHeading, float anEndPitch,
+                                        float aTime, bool aCameraFlag)
+{
+  myIdleFlag = false;
+  myLookAtFlag = false;
+  myLookAt = KC_Vector3f(-1.0f, -1.0f, -1.0f);
+  // The start stays also for a flight of no time: the step sees the way to
+  // go and lands on the end.
+  myStartPosition = aStartPosition;
+  myStartHeading = aStartHeading;
+  myStartPitch = aStartPitch;
+  myEndPosition = anEndPosition;
+  myEndHeading = anEndHeading;
+  myEndPitch = anEndPitch;
+  const bool locTimedFlag = aTime > 0.0f;
+  myDuration = locTimedFlag ? aTime : locInstantFlight;
+  myElapsed = locTimedFlag ? 0.0f : locInstantFlight;
+  myCameraFlag = aCameraFlag;
+}
+
+void SYP_Player::CameraGlide::SetLookAtFlight(const KC_Vector3f& aStartPosition, const KC_Vector3f& anEndPosition,
+                                              const KC_Vector3f& aLookAt, float aTime, bool aCameraFlag)
+{
+  myIdleFlag = false;
+  myLookAtFlag = true;
+  myStartHeading = myStartPitch = myEndHeading = myEndPitch = -1.0f;
+  myStartPosition = aStartPosition;
+  myEndPosition = anEndPosition;
+  const bool locTimedFlag = aTime > 0.0f;
+  myDuration = locTimedFlag ? aTime : locInstantFlight;
+  myElapsed = locTimedFlag ? 0.0f : locInstantFlight;
+  myLookAt = aLookAt;
+  myCameraFlag = aCameraFlag;
+}
+
+void SYP_Player::CameraGlide::ScaleTimes(float aFactor)
+{
+  myDuration *= aFactor;
+  myElapsed *= aFactor;
+}
+
+void SYP_Player::ScaleCameraGlideTimes(float aFactor)
+{
+  // A factor that is not a positive number would leave the flight without
+  // an end.
+  if (!(aFactor > 0.0f) || !std::isfinite(aFactor))
+    return;
+  myCameraGlide.ScaleTimes(aFactor);
+}
+
+void SYP_Player::EndCameraGlide(float aSeconds)
+{
+  const CameraGlide& g = myCameraGlide;
+  const float locLeft = g.myDuration - g.myElapsed;
+  if (g.myIdleFlag || !(locLeft > aSeconds) || !(aSeconds > 0.0f))
+    return;
+  ScaleCameraGlideTimes(aSeconds / locLeft);
+}
+
 int SYP_Player::UpdateCameraGlide()
 {
   CameraGlide& g = myCameraGlide;
@@ -153,18 +226,7 @@ void SYP_Player::FlyCameraTo(const KC_Vector3f& aTarget, float aTime, bool aScal
     locTime = aTime * std::max(locMinFlightTimeFactor, (dx * dx + dz * dz) * locFlightTimePerSquaredUnit);
   }
 
-  CameraGlide& g = myCameraGlide;
-  g.myStartPosition = locFrom;
-  g.myStartHeading = locOrientation[0];
-  g.myStartPitch = locOrientation[1];
-  g.myEndPosition = locTo;
-  g.myEndHeading = h;
-  g.myEndPitch = locPitch;
-  g.myDuration = locTime;
-  g.myElapsed = 0.0f;
-  g.myCameraFlag = false;
-  g.myLookAtFlag = false;
-  g.myIdleFlag = false;
+  myCameraGlide.SetFlight(locFrom, locOrientation[0], locOrientation[1], locTo, h, locPitch, locTime, false);
 }
 
 void SYP_Player::FocusOnStartView(float aTime, bool aFlyFlag)
@@ -188,21 +250,9 @@ void SYP_Player::FocusOnStartView(float aTime, bool aFlyFlag)
   const float dx = locTarget.x - locStart.x, dz = locTarget.z - locStart.z;
   const float locDistance = std::sqrt(dx * dx + dz * dz);
 
-  float locOrientation[2];
-  GetCameraOrientation(locOrientation);
-  CameraGlide& g = myCameraGlide;
-  g.myStartPosition = *locCamera->GetPosition();
-  g.myStartHeading = locOrientation[0];
-  g.myStartPitch = locOrientation[1];
-  g.myEndPosition = locTo;
-  g.myEndHeading = locOrientation[0];
-  g.myEndPitch = locOrientation[1];
-  g.myLookAt = KC_Vector3f(locStart.x + v.x * locDistance, 0.0f, locStart.z + v.z * locDistance);
-  g.myDuration = aTime;
-  g.myElapsed = 0.0f;
-  g.myCameraFlag = true;
-  g.myLookAtFlag = true;
-  g.myIdleFlag = false;
+  myCameraGlide.SetLookAtFlight(*locCamera->GetPosition(), locTo,
+                                KC_Vector3f(locStart.x + v.x * locDistance, 0.0f, locStart.z + v.z * locDistance),
+                                aTime, true);
 }
 
 void SYP_Player::SetStartCameraView()

@@ -55,9 +55,13 @@ namespace
         Map::ourInstance->SetTileColor(anIndex, aColor);
     }
     // The player draws the zones from the common manager's zone maps, which
-    // its change flag renews: there is no display of its own to take a zone
-    // from.
-    void HideZone(ZAVO_DeploymentZone*) override {}
+    // its change flag renews; what it shows of a zone itself is the zone's
+    // marker on the mini map.
+    void HideZone(ZAVO_DeploymentZone* aZone) override
+    {
+      if (aZone)
+        myPlayer.RemoveZoneMiniMapMarker(*aZone);
+    }
     const char* FindCommandPointZoneName(const char* aCommandPoint) const override
     {
       char* locEnd = nullptr;

@@ -441,8 +441,7 @@ namespace
     void PickPlayerColour(int aSlot) override
     {
       SYP_Player* p = locPlayer();
-      ZAVP_CustomColorHandler* h =
-          p ? dynamic_cast<ZAVP_CustomColorHandler*>(p->GetGuiHandler("CustomColorPicker")) : nullptr;
+      ZAVP_CustomColorHandler* h = p ? p->GetCustomColorGui() : nullptr;
       if (!h)
         return;
       h->SetPlayerSlot(aSlot);

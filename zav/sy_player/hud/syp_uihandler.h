@@ -587,9 +587,10 @@ public:
     // second input record's flag beside the held key).
     virtual bool IsShowAllHealthMarkersOption() const;
     virtual KC_Vector3f GetStartingPosition() const { return KC_Vector3f(0.0f, 0.0f, 0.0f); }
-    // The camera's scripted flight, ended with a blend of aSeconds.
-    virtual bool IsCameraFlightRunning() const { return false; }
-    virtual void EndCameraFlight(float /*aSeconds*/) {}
+    // The camera's flight, ended with a blend of aSeconds (the base: the
+    // client player's flight; none without a client player).
+    virtual bool IsCameraFlightRunning() const;
+    virtual void EndCameraFlight(float aSeconds);
     // The local player's landing zone; false while it has none.
     virtual bool GetLandingZone(KC_Vector3f& /*aPositionOut*/) const { return false; }
     virtual void SwapUnitGroupCamera() {}

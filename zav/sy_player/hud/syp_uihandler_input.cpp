@@ -142,6 +142,18 @@ ZAVP_Request* SYP_UIHandler::Link::GetRequests() const
   return locPlayer ? locPlayer->GetRequests() : nullptr;
 }
 
+bool SYP_UIHandler::Link::IsCameraFlightRunning() const
+{
+  const SYP_Player* locPlayer = dynamic_cast<const SYP_Player*>(ZAVP_Root::ourPlayer);
+  return locPlayer && locPlayer->IsCameraGlideRunning();
+}
+
+void SYP_UIHandler::Link::EndCameraFlight(float aSeconds)
+{
+  if (SYP_Player* locPlayer = dynamic_cast<SYP_Player*>(ZAVP_Root::ourPlayer))
+    locPlayer->EndCameraGlide(aSeconds);
+}
+
 bool SYP_UIHandler::Link::WasCursorClicked(bool) const
 {
   return false;

@@ -143,7 +143,8 @@ void ZAVP_ChoseTeamHandler::ShowServerInformation()
 {
   ZAVP_MatchScreenLink::Settings s;
   myLink->GetSettings(s);
-  SetText(myServerHeader, GetText(myTexts, "myTUIText.myMOTDHeaderText"));
+  SetText(myServerHeader, myHeaderText.GetLength() > 0 ? myHeaderText.GetString()
+                                                       : GetText(myTexts, "myTUIText.myMOTDHeaderText"));
   const bool locShow = s.myMessageOfTheDay.GetLength() > 0;
   for (KG_Widget* w : myServerFrame)
     w->SetStatus(locShow ? 0 : 2);
@@ -441,4 +442,12 @@ bool ZAVP_SpectateHandler::HandleEvent(KG_Event* anEvent)
   myManager->DeactivateGui(GetId());
   myManager->DeactivateGui(int(KC_Adler32Hash("SelectTeam")));
   return true;
+}
+
+void ZAVP_ChoseTeamHandler::SetHeaderText(const KC_LocChar* aText)
+{
+  myHeaderText = aText ? aText : u"";
+  if (myServerHeader)
+    SetText(myServerHeader, myHeaderText.GetLength() > 0 ? myHeaderText.GetString()
+                                                         : GetText(myTexts, "myTUIText.myMOTDHeaderText"));
 }

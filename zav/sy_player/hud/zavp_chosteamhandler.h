@@ -28,6 +28,10 @@ public:
 
   void SetLink(ZAVP_MatchScreenLink* aLink);
   void SetBanner(const char* aPath);
+  // The server-information header in place of the message-of-the-day
+  // header (null or empty: that one again); shown at once on an open page.
+  void SetHeaderText(const KC_LocChar* aText);
+  const KC_LocChar* GetHeaderText() const { return myHeaderText.GetString(); }
   // The screen may be shown at all (multiplayer, no replay, no clan match or
   // tournament, the player may choose).
   bool IsAvailable() const;
@@ -78,6 +82,7 @@ private:
   KG_Widget* myTextBackground = nullptr;
   KG_Widget* myServerText = nullptr;
   KC_String myBannerPath;
+  KC_Str<KC_LocChar, 0> myHeaderText;
   bool myBannerChanged = false;
   int myOwnTeamIndex = 2;
 };

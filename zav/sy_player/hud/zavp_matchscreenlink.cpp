@@ -8,6 +8,7 @@
 #include "syco_unittype.h"
 #include "syco_unittypeset.h"
 #include "syp_clientlayer.h"
+#include "syp_player.h"
 #include "syp_tangibleui.h"
 #include "zavo_teams.h"
 #include "zavp_root.h"
@@ -39,6 +40,33 @@ bool ZAVP_MatchScreenLink::HasOption(const char* aName) const { return KC_Comman
 void ZAVP_MatchScreenLink::GetSettings(Settings& anOut) const { anOut = Settings(); }
 
 int ZAVP_MatchScreenLink::Random(int aCount) const { return aCount > 0 ? rand() % aCount : 0; }
+
+namespace
+{
+  SYP_Player* locSweepPlayer() { return dynamic_cast<SYP_Player*>(ZAVP_Root::ourPlayer); }
+}
+
+bool ZAVP_MatchScreenLink::IsCameraSweepRunning() const
+{
+  const SYP_Player* p = locSweepPlayer();
+  return p ? p->IsCameraSweepRunning() : mySweepFlag;
+}
+
+void ZAVP_MatchScreenLink::StartCameraSweep()
+{
+  if (SYP_Player* p = locSweepPlayer())
+    p->SetCameraSweep(true);
+  else
+    mySweepFlag = true;
+}
+
+void ZAVP_MatchScreenLink::StopCameraSweep()
+{
+  if (SYP_Player* p = locSweepPlayer())
+    p->SetCameraSweep(false);
+  else
+    mySweepFlag = false;
+}
 
 int ZAVP_MatchScreenLink::GetLocalSlot() const { return ZAVP_Root::ourPlayer ? ZAVP_Root::ourPlayer->GetSlot() : -1; }
 

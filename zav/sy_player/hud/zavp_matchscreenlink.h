@@ -145,10 +145,11 @@ public:
   // when nothing is selected.
   virtual bool HasSelectedSquads() const { return false; }
   virtual void GiveSelectedSquads(int aSlot) {}
-  // The camera sweep behind the menus (the client script's).
-  virtual bool IsCameraSweepRunning() const { return mySweepFlag; }
-  virtual void StartCameraSweep() { mySweepFlag = true; }
-  virtual void StopCameraSweep() { mySweepFlag = false; }
+  // The camera sweep behind the menus (the client script's): the client
+  // player's when there is one, else a flag of the link's own.
+  virtual bool IsCameraSweepRunning() const;
+  virtual void StartCameraSweep();
+  virtual void StopCameraSweep();
   // The custom colour number (1..8, 0 none) of a slot and its setting.
   virtual int GetCustomColor(int aSlot) const;
   virtual void SetCustomColor(int aSlot, int aNumber);

@@ -173,7 +173,8 @@ void ZAVP_SelectRoleHandler::ShowServerInformation()
       w->SetStatus(locShow ? 0 : 2);
   if (myServerHeader)
   {
-    SetText(myServerHeader, GetText(myTexts, "myTUIText.myMOTDHeaderText"));
+    SetText(myServerHeader, myHeaderText.GetLength() > 0 ? myHeaderText.GetString()
+                                                       : GetText(myTexts, "myTUIText.myMOTDHeaderText"));
     myServerHeader->SetStatus(locShow ? 0 : 2);
   }
   if (myServerText)
@@ -299,4 +300,12 @@ bool ZAVP_SelectRoleHandler::Deactivate()
   if (locUI)
     locUI->SetMenuClosedThisFrame(true);
   return true;
+}
+
+void ZAVP_SelectRoleHandler::SetHeaderText(const KC_LocChar* aText)
+{
+  myHeaderText = aText ? aText : u"";
+  if (myServerHeader)
+    SetText(myServerHeader, myHeaderText.GetLength() > 0 ? myHeaderText.GetString()
+                                                         : GetText(myTexts, "myTUIText.myMOTDHeaderText"));
 }

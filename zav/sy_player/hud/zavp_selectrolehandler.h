@@ -29,6 +29,10 @@ public:
   bool Update() override;
   void SetLink(ZAVP_MatchScreenLink* aLink);
   void SetBanner(const char* aPath);
+  // The server-information header in place of the message-of-the-day
+  // header (null or empty: that one again); shown at once on an open page.
+  void SetHeaderText(const KC_LocChar* aText);
+  const KC_LocChar* GetHeaderText() const { return myHeaderText.GetString(); }
   void SetFreeRoleState(bool anEnabledFlag, bool aCheckedFlag);
   // Leaves the order modes, readies the deployment and asks for the role.
   void SelectRole(uint32_t aRole);
@@ -66,6 +70,7 @@ private:
   KG_Widget* myServerHeader = nullptr;
   KG_Widget* myServerText = nullptr;
   KC_String myBannerPath;
+  KC_Str<KC_LocChar, 0> myHeaderText;
   bool myBannerChanged = false;
   bool myFreeRoleEnabled = true;
   bool myFreeRoleChecked = false;

@@ -2343,3 +2343,322 @@ TEST_F(PlayerGuiTest, AnOpenOnlineServicePageKeepsTheKeysFromTheCamera)
   SYP_CameraManager::ourHooks.myIsPaused = locOld;
   myPlayer.reset();
 }
+
+// ---- Services -------------------------------------------------------------------------------------
+
+#include "syp_cameramanager.h"
+#include "sy3d_rep.h"
+#include "syp_mapmarker.h"
+#include "zavp_deploymentzonemanager.h"
+#include "syp_zavcamera.h"
+#include "za3d_fowmanager.h"
+#include "zavo_proptype.h"
+#include "zavp_customcolorhandler.h"
+#include "zavp_matchscreenlink.h"
+#include "zavp_prop.h"
+#include "zavp_propcontainer.h"
+#include "zavp_selectrolehandler.h"
+
+
+TEST_F(PlayerGuiTest, FlightRecordsStartScaleAndEndInTheBlendOfTheHudsSkipKeys)
+{
+  // The record's own set-ups.
+  SYP_Player::CameraGlide g;
+  g.SetFlight(KC_Vector3f(1.0f, 2.0f, 3.0f), 0.1f, 0.2f, KC_Vector3f(4.0f, 5.0f, 6.0f), 0.3f, 0.4f, 2.0f, true);
+  EXPECT_FALSE(g.myIdleFlag);
+  EXPECT_FALSE(g.myLookAtFlag);
+  EXPECT_TRUE(g.myCameraFlag);
+  EXPECT_FLOAT_EQ(g.myDuration, 2.0f);
+  EXPECT_FLOAT_EQ(g.myElapsed, 0.0f);
+  EXPECT_FLOAT_EQ(g.myEndPitch, 0.4f);
+  EXPECT_FLOAT_EQ(g.myLookAt.y, -1.0f);
+  g.myElapsed = 0.5f;
+  g.ScaleTimes(3.0f);
+  EXPECT_FLOAT_EQ(g.myDuration, 6.0f);
+  EXPECT_FLOAT_EQ(g.myElapsed, 1.5f);
+  // A look-at flight of no time lands on its end at the next step.
+  g.SetLookAtFlight(KC_Vector3f(1.0f, 2.0f, 3.0f), KC_Vector3f(7.0f, 8.0f, 9.0f), KC_Vector3f(10.0f, 0.0f, 12.0f), 0.0f,
+                    false);
+  EXPECT_TRUE(g.myLookAtFlag);
+  EXPECT_FALSE(g.myCameraFlag);
+  EXPECT_FLOAT_EQ(g.myStartHeading, -1.0f);
+  EXPECT_FLOAT_EQ(g.myEndPitch, -1.0f);
+  EXPECT_FLOAT_EQ(g.myDuration, 0.001f);
+  EXPECT_FLOAT_EQ(g.myElapsed, 0.001f);
+  EXPECT_FLOAT_EQ(g.myLookAt.z, 12.0f);
+  EXPECT_FLOAT_EQ(g.myEndPosition.x, 7.0f);
+  g.Reset();
+  EXPECT_TRUE(g.myIdleFlag);
+  EXPECT_FLOAT_EQ(g.myStartPosition.x, -1.0f);
+  EXPECT_FLOAT_EQ(g.myDuration, -1.0f);
+
+  // The HUD's skip keys end the player's flight through the HUD's link.
+  ASSERT_NE(Create(), nullptr);
+  SYP_UIHandler::Link locHud;
+  EXPECT_FALSE(locHud.IsCameraFlightRunning());
+  myPlayer->GetCamera()->GetCurrentCamera()->SetPosition(KC_Vector3f(300.0f, 40.0f, 200.0f), false, false, false);
+  myPlayer->FlyCameraTo(KC_Vector3f(700.0f, 0.0f, 500.0f), 4.0f, false);
+  SetFrame(1.0f);
+  myPlayer->UpdateCameraGlide();
+  ASSERT_TRUE(locHud.IsCameraFlightRunning());
+  const KC_Vector3f a = myPlayer->GetCameraGlide().myStartPosition, b = myPlayer->GetCameraGlide().myEndPosition;
+  locHud.EndCameraFlight(0.2f);
+  const SYP_Player::CameraGlide& f = myPlayer->GetCameraGlide();
+  // A quarter of the way flown; the other three quarters take 0.2 s.
+  EXPECT_NEAR(f.myDuration - f.myElapsed, 0.2f, 1e-5f);
+  EXPECT_NEAR(f.myElapsed / f.myDuration, 0.25f, 1e-5f);
+  SetFrame(0.1f);
+  myPlayer->UpdateCameraGlide();
+  KC_Vector3f p = myPlayer->GetCameraPosition();
+  EXPECT_NEAR(p.x, a.x + (b.x - a.x) * 0.625f, 1e-2f);
+  EXPECT_NEAR(p.z, a.z + (b.z - a.z) * 0.625f, 1e-2f);
+  myPlayer->UpdateCameraGlide();
+  EXPECT_FALSE(locHud.IsCameraFlightRunning());
+  p = myPlayer->GetCameraPosition();
+  EXPECT_NEAR(p.x, b.x, 1e-2f);
+  EXPECT_NEAR(p.z, b.z, 1e-2f);
+  // A flight with less than the blend to go keeps its pace; factors that
+  // are not positive numbers change nothing.
+  myPlayer->FlyCameraTo(KC_Vector3f(300.0f, 0.0f, 200.0f), 1.0f, false);
+  SetFrame(0.9f);
+  myPlayer->UpdateCameraGlide();
+  locHud.EndCameraFlight(0.2f);
+  EXPECT_NEAR(f.myDuration, 1.0f, 1e-6f);
+  for (float locFactor : {0.0f, -2.0f, std::nanf(""), INFINITY})
+    myPlayer->ScaleCameraGlideTimes(locFactor);
+  EXPECT_NEAR(f.myDuration, 1.0f, 1e-6f);
+  EXPECT_NEAR(f.myElapsed, 0.9f, 1e-6f);
+}
+
+namespace
+{
+  struct SweepScript
+  {
+    static inline std::vector<int> ourCalls;
+    static inline bool ourAnswer = true;
+    static bool Run(bool anOnFlag)
+    {
+      ourCalls.push_back(anOnFlag ? 1 : 0);
+      return ourAnswer;
+    }
+  };
+}
+
+TEST_F(PlayerGuiTest, TheCameraSweepIsTheScriptsAndTheScreensAndTheCameraReadThePlayersFlag)
+{
+  SweepScript::ourCalls.clear();
+  SweepScript::ourAnswer = true;
+  AddPages(locStartPages);
+  ASSERT_NE(Create(true), nullptr);
+  // Without a script binding there is no sweep.
+  EXPECT_FALSE(myPlayer->SetCameraSweep(true));
+  EXPECT_FALSE(myPlayer->IsCameraSweepRunning());
+  SYP_Player::ourHooks.myCameraSweepScript = &SweepScript::Run;
+  // A multiplayer client starts watching: the sweep runs behind the pages.
+  ASSERT_TRUE(myPlayer->SetUpGuis());
+  EXPECT_EQ(SweepScript::ourCalls, std::vector<int>({1}));
+  EXPECT_TRUE(myPlayer->IsCameraSweepRunning());
+  ASSERT_NE(SYP_ZavCamera::ourHooks.myIsCameraSweepRunning, nullptr);
+  EXPECT_TRUE(SYP_ZavCamera::ourHooks.myIsCameraSweepRunning());
+  // The side and role screens start and stop it through their link; the
+  // script hears changes only, and a refusal keeps the sweep.
+  ZAVP_MatchScreenLink& l = ZAVP_MatchScreenLink::ourDefault;
+  EXPECT_TRUE(l.IsCameraSweepRunning());
+  l.StartCameraSweep();
+  EXPECT_EQ(SweepScript::ourCalls.size(), 1u);
+  SweepScript::ourAnswer = false;
+  l.StopCameraSweep();
+  EXPECT_EQ(SweepScript::ourCalls, std::vector<int>({1, 0}));
+  EXPECT_TRUE(l.IsCameraSweepRunning());
+  SweepScript::ourAnswer = true;
+  l.StopCameraSweep();
+  EXPECT_EQ(SweepScript::ourCalls, std::vector<int>({1, 0, 0}));
+  EXPECT_FALSE(l.IsCameraSweepRunning());
+  EXPECT_FALSE(SYP_ZavCamera::ourHooks.myIsCameraSweepRunning());
+  // A replay's viewer keeps the replay's camera.
+  SweepScript::ourCalls.clear();
+  myPlayer.reset();
+  EXPECT_EQ(SYP_ZavCamera::ourHooks.myIsCameraSweepRunning, nullptr);
+  myManager = std::make_unique<KG_Manager>(myFactory.get());
+  AddPages(locStartPages);
+  ASSERT_NE(Create(true, nullptr, true), nullptr);
+  myPlayer->SetUpGuis();
+  EXPECT_TRUE(SweepScript::ourCalls.empty());
+  EXPECT_FALSE(myPlayer->IsCameraSweepRunning());
+}
+
+TEST_F(PlayerGuiTest, TheCustomColourAndTeamScreenServicesReachTheirPages)
+{
+  AddPages(locStartPages);
+  AddPages({"CustomColorPicker", "SelectTeam", "SelectRole"});
+  AddWidget("CustomColorPicker", "myButton_ColorPickerOK");
+  AddWidget("SelectTeam", "myButton_AutoTeam");
+  ASSERT_NE(Create(false), nullptr);
+  EXPECT_EQ(myPlayer->GetCustomColorGui(), nullptr);
+  ASSERT_TRUE(myPlayer->SetUpGuis());
+  ASSERT_NE(myPlayer->GetCustomColorGui(), nullptr);
+  EXPECT_EQ(static_cast<KG_Handler*>(myPlayer->GetCustomColorGui()), myPlayer->GetGuiHandler("CustomColorPicker"));
+  // The role page without its widgets has the plain handler: the header
+  // goes to neither page.
+  auto* locTeam = dynamic_cast<ZAVP_ChoseTeamHandler*>(myPlayer->GetGuiHandler("SelectTeam"));
+  ASSERT_NE(locTeam, nullptr);
+  ASSERT_EQ(dynamic_cast<ZAVP_SelectRoleHandler*>(myPlayer->GetGuiHandler("SelectRole")), nullptr);
+  EXPECT_TRUE(myPlayer->SetTeamScreenTexts(u"Choose your side"));
+  EXPECT_EQ(std::u16string(locTeam->GetHeaderText()), u"");
+  AddWidget("SelectRole", "myButton_SelectTeam");
+  ASSERT_TRUE(myPlayer->SetUpGuis());
+  locTeam = dynamic_cast<ZAVP_ChoseTeamHandler*>(myPlayer->GetGuiHandler("SelectTeam"));
+  auto* locRole = dynamic_cast<ZAVP_SelectRoleHandler*>(myPlayer->GetGuiHandler("SelectRole"));
+  ASSERT_TRUE(locTeam && locRole);
+  EXPECT_TRUE(myPlayer->SetTeamScreenTexts(u"Choose your side"));
+  EXPECT_EQ(std::u16string(locTeam->GetHeaderText()), u"Choose your side");
+  EXPECT_EQ(std::u16string(locRole->GetHeaderText()), u"Choose your side");
+}
+
+TEST_F(PlayerGuiTest, AZoneHasOneFixedMarkerOverTheMapAndLosesItWhenTheZonesHideIt)
+{
+  AddPages(locStartPages);
+  AddWidget("MiniMap", "myMiniMap");
+  ASSERT_NE(Create(false), nullptr);
+  // The start pages cannot open the mini map without its map image; the
+  // handlers made before stay.
+  EXPECT_FALSE(myPlayer->SetUpGuis());
+  auto* locMap = dynamic_cast<ZAVP_MiniMapHandler*>(myPlayer->GetGuiHandler("MiniMap"));
+  ASSERT_NE(locMap, nullptr);
+  std::unique_ptr<ZAVO_DeploymentZone> locZone(
+      ZAVO_DeploymentZone::CreateFromImage("zones/north.tga", KC_Image::CreateImage(32, 4, 4)));
+  ASSERT_NE(locZone, nullptr);
+  const int locId = int(ks2test::PythonAdler32("zones/north.tga"));
+  ASSERT_TRUE(myPlayer->AddZoneMiniMapMarker(*locZone, true));
+  ASSERT_TRUE(myPlayer->AddZoneMiniMapMarker(*locZone, true));
+  EXPECT_EQ(locMap->GetNumMarkers(), 1);
+  const SYP_MapMarker* m = locMap->FindMarker(locId);
+  ASSERT_NE(m, nullptr);
+  EXPECT_FLOAT_EQ(m->GetPosition().x, 769.5f);
+  EXPECT_FLOAT_EQ(m->GetPosition().y, 0.0f);
+  EXPECT_FLOAT_EQ(m->GetPosition().z, 769.5f);
+  EXPECT_FLOAT_EQ(m->GetRadius(), 769.5f);
+  EXPECT_STREQ(m->GetIconName(), "zones/north.tga");
+  EXPECT_EQ(m->GetNumFlashes(), 10);
+  EXPECT_EQ(m->GetCreatorFlag(), 1);
+  EXPECT_TRUE(m->GetToolTip().GetLength() == 0);
+  // It flashes ten times and stays.
+  const float locNow = KI_Time::ourCurrentTime;
+  for (int i = 0; i < 30; ++i)
+  {
+    KI_Time::ourCurrentTime += 1.0f;
+    EXPECT_TRUE(locMap->FindMarker(locId)->Update()) << i;
+  }
+  KI_Time::ourCurrentTime = locNow;
+  EXPECT_EQ(locMap->FindMarker(locId)->GetNumFlashes(), 0);
+  // The player's deployment zones hide the zone: its marker goes.
+  ZAVP_DeploymentZoneManager* locZones = SYP_PlayerDeploymentZones::Connect(*myPlayer);
+  ASSERT_NE(locZones, nullptr);
+  EXPECT_TRUE(locZones->RemoveZone(locZone.get()));
+  EXPECT_EQ(locMap->FindMarker(locId), nullptr);
+  // Removing it again removes nothing else.
+  EXPECT_TRUE(myPlayer->AddZoneMiniMapMarker(*locZone, false));
+  std::unique_ptr<ZAVO_DeploymentZone> locOther(
+      ZAVO_DeploymentZone::CreateFromImage("zones/south.tga", KC_Image::CreateImage(32, 4, 4)));
+  myPlayer->RemoveZoneMiniMapMarker(*locOther);
+  EXPECT_NE(locMap->FindMarker(locId), nullptr);
+  SYP_PlayerDeploymentZones::Disconnect(myPlayer.get());
+}
+
+TEST_F(PlayerGuiTest, ThePauseModeIsReleasedOnlyWhenItIsOnAndTheFogRefreshesUnlessTold)
+{
+  ASSERT_NE(Create(false), nullptr);
+  ASSERT_EQ(SY3D_PauseMode::GetInstance(), nullptr);
+  EXPECT_FALSE(myPlayer->ReleasePauseMode());
+  {
+    SY3D_PauseMode locPause;
+    // Not on (a start asked for is not on yet): nothing to end.
+    EXPECT_TRUE(myPlayer->ReleasePauseMode());
+    ASSERT_TRUE(locPause.Activate(1.0f, 1.0f, 4.0f, 1.0f, 1.0f, 1.0f));
+    EXPECT_TRUE(myPlayer->ReleasePauseMode());
+    EXPECT_TRUE(locPause.IsActivationPending());
+    // On: it is asked to end at once, at its next frame.
+    const float locScale = KI_Time::GetTimeScale();
+    locPause.PostRender();
+    ASSERT_TRUE(locPause.IsActive());
+    EXPECT_TRUE(myPlayer->ReleasePauseMode());
+    EXPECT_TRUE(locPause.IsDeactivationPending());
+    locPause.PostRender();
+    EXPECT_FALSE(locPause.IsActive());
+    EXPECT_FLOAT_EQ(KI_Time::GetTimeScale(), locScale);
+  }
+  // Without the fog of war nothing happens.
+  myPlayer->ForceFogOfWarRefresh(false);
+  ASSERT_TRUE(ZA3D_FOWManager::Create(nullptr));
+  ZA3D_FOWManager* locFog = ZA3D_FOWManager::GetInstance();
+  ASSERT_NE(locFog, nullptr);
+  ASSERT_FALSE(locFog->IsClearRequested());
+  myPlayer->ForceFogOfWarRefresh(true);
+  EXPECT_FALSE(locFog->IsClearRequested());
+  myPlayer->ForceFogOfWarRefresh(false);
+  EXPECT_TRUE(locFog->IsClearRequested());
+  ZA3D_FOWManager::Destroy();
+}
+
+TEST_F(PlayerGuiTest, TheCameraManagerComesWithItsCameraAndEveryPropOfBothListsFalls)
+{
+  const float locMin[2] = {0.0f, 0.0f}, locMax[2] = {1536.0f, 1536.0f};
+  const Zek* locData = PlayerData()->GetMember("myCameraManager", 0);
+  ASSERT_NE(locData, nullptr);
+  std::unique_ptr<SYP_CameraManager> locCamera(
+      SYP_Player::CreateCameraManager(myControls, myGame, locMin, locMax, nullptr, locData));
+  ASSERT_NE(locCamera, nullptr);
+  EXPECT_NE(locCamera->GetCamera(SYP_CameraManager::RTS_CAMERA), nullptr);
+  locCamera.reset();
+
+  // Every prop of both lists, also a second one of an id, is destroyed
+  // with its death effect.
+  ASSERT_NE(Create(false), nullptr);
+  ZAVP_PropContainer* locProps = myPlayer->GetProps();
+  ASSERT_NE(locProps, nullptr);
+  static std::vector<std::string> ourStates;
+  ourStates.clear();
+  ZAVP_PropServices::ourCreateVisual = [](const SY3D_ModelParamList&, const KC_Vector3f& aPosition, const KC_Matrix33&,
+                                          const Zek*) {
+    SY3D_Rep* r = new SY3D_Rep();
+    r->myPosition = aPosition;
+    r->myRadius = 4.0f;
+    return r;
+  };
+  ZAVP_PropServices::ourSetState = [](SY3D_Rep&, const char* aName, float, bool anEffectFlag) {
+    ourStates.push_back(std::string(aName) + (anEffectFlag ? " effect" : ""));
+  };
+  ZAVO_PropType locType(KC_Adler32Hash("crate"));
+  for (bool locDestroyableFlag : {false, false, true})
+    ASSERT_TRUE(locProps->AddProp(&locType, nullptr, KC_Vector3f(100.0f, 0.0f, 100.0f), KC_Vector3f(0.0f, 0.0f, 0.0f),
+                                  7, "crate", locDestroyableFlag, KC_Vector3f(0.0f, 0.0f, 0.0f), 0));
+  ASSERT_EQ(locProps->GetNumFixedProps(), 2);
+  ASSERT_EQ(locProps->GetNumDestroyableProps(), 1);
+  myPlayer->SetAllPropsState();
+  EXPECT_EQ(locProps->GetFixedProp(0)->GetDamageState(), ZAVP_Prop::STATE_DESTROYED);
+  EXPECT_EQ(locProps->GetFixedProp(1)->GetDamageState(), ZAVP_Prop::STATE_DESTROYED);
+  EXPECT_EQ(locProps->GetDestroyableProp(0)->GetDamageState(), ZAVP_Prop::STATE_DESTROYED);
+  EXPECT_EQ(ourStates, std::vector<std::string>(3, "HUR3 effect"));
+  ZAVP_PropServices::Reset();
+}
+
+#include "syp_cinematics.h"
+#include "za3d_kmovieplayer.h"
+
+TEST_F(PlayerGuiTest, OnlyASinglePlayerGameLoadsTheMissionsCinematicAheadOnTheCinematicsPlayer)
+{
+  ASSERT_NE(Create(false), nullptr);
+  ASSERT_NE(SYP_Cinematics::GetInstance(), nullptr);
+  ZA3D_KMoviePlayer& locMovies = SYP_Cinematics::GetInstance()->GetMoviePlayer();
+  const std::string locFile = myDir.File("intro.mmb");
+  myRecordingGame.SetSinglePlayer(false);
+  EXPECT_FALSE(myPlayer->PreloadCinematic(locFile.c_str()));
+  EXPECT_EQ(locMovies.GetPreload(), nullptr);
+  myRecordingGame.SetSinglePlayer(true);
+  EXPECT_FALSE(myPlayer->PreloadCinematic(""));
+  EXPECT_FALSE(myPlayer->PreloadCinematic(nullptr));
+  EXPECT_EQ(locMovies.GetPreload(), nullptr);
+  EXPECT_TRUE(myPlayer->PreloadCinematic(locFile.c_str()));
+  ASSERT_NE(locMovies.GetPreload(), nullptr);
+  EXPECT_STREQ(locMovies.GetPreload()->myMovieFile.GetString(), locFile.c_str());
+}

@@ -34,11 +34,18 @@ namespace
            "\t\t\t}\n\t\t}\n\t\tmyParasites\n\t\t{\n\t\t}\n\t}\n";
   }
 
-  ZAVP_ClientUnitFixture::Extras locExtras()
+  ZAVP_ClientUnitFixture::Extras locExtras(const std::string& aModelFolder)
   {
     ZAVP_ClientUnitFixture::Extras e;
     // Factions 1 and 2 play; 3 does not.
     e.myTypes = locType("ally", "US") + locType("enemy", "NATO") + locType("stranger", "USSR");
+    // A type of a side with a model and a physics document beside it.
+    e.myUnitRepMembers = "\tTEXT myModelName\n";
+    std::string locModelled = locType("modelled", "US");
+    const std::string locParasites = "\t\tmyParasites\n";
+    locModelled.insert(locModelled.find(locParasites), "\t\tmyRep\n\t\t{\n\t\t\tmyModelName \"" + aModelFolder +
+                                                         "/unit.krb\"\n\t\t\tmyPhysFile \"modelled.zek\"\n\t\t}\n");
+    e.myTypes += locModelled;
     return e;
   }
 
@@ -49,7 +56,7 @@ namespace
     {
       myEnv = std::make_unique<Sy3dWorldEnvironment>(true);
       ASSERT_TRUE(myEnv->myMapLoaded);
-      myTypes = std::make_unique<ZAVP_ClientUnitFixture>(locExtras());
+      myTypes = std::make_unique<ZAVP_ClientUnitFixture>(locExtras(myEnv->myDir.Path()));
       ASSERT_TRUE(myTypes->IsReady());
       SYP_ClientLayer::StartUp();
       ASSERT_NE(SYP_ClientLayer::GetTeams(), nullptr);
@@ -201,4 +208,86 @@ TEST_F(PlayerPrecacheTest, EveryWeathersNamedModelsLoadAndTheFirstThatDoesNotFai
   EXPECT_EQ(locLog.CountErrors("Failed to precache"), 0);
   EXPECT_FALSE(SYP_Player::PrecacheCloudTypes(locBad));
   EXPECT_EQ(locLog.CountErrors("Failed to precache myCameraEffectKRB"), 1);
+}
+
+#include "kr_templateobject.h"
+#include "syco_supportthing.h"
+
+TEST_F(PlayerPrecacheTest, ASupportWeaponsAnimationMarkerAndProjectileModelsLoadAndAMissingOneOnlyLogs)
+{
+  const std::string locDir = myEnv->myDir.Path();
+  const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
+  int locStatus = -1;
+  const std::string locOut = ZavRunCommand("/usr/bin/python3 '" + std::string(locSource ? locSource : "tests") +
+                                             "/zav/sy_3d/rep_fixtures.py' '" + locDir + "' 2>&1",
+                                           &locStatus);
+  ASSERT_EQ(locStatus, 0) << locOut;
+  const std::string locTypes = locDir + "/projectile.velmtype";
+  ASSERT_TRUE(SycoWriteTextFile(locTypes, "CLASS Projectile\n{\nTEXT myModelFile <empty>\n}\n"));
+  const std::string locUnit = locDir + "/unit.krb", locProp = locDir + "/prop.krb";
+  const std::string locZek = SycoMakeZek(locDir, "projectile",
+                                         "INCLUDE " + locTypes + "\nProjectile myShell\n{\n\tmyModelFile \"" + locProp +
+                                           "\"\n}\n");
+  ASSERT_FALSE(locZek.empty());
+  std::unique_ptr<Zek> locDocument(Zek::Create(locZek.c_str(), false));
+  ASSERT_TRUE(locDocument);
+  SYCO_SupportThing locWeapon(7);
+  locWeapon.mySupportAnimation = locUnit.c_str();
+  locWeapon.myMarkerModel = (locDir + "/none.krb").c_str();
+  locWeapon.myProjectile = locDocument->GetMember("myShell");
+  ASSERT_NE(locWeapon.myProjectile, nullptr);
+  // Without a world nothing loads.
+  SYP_Player::PrecacheSupportWeapon(locWeapon);
+  EXPECT_TRUE(SYP_Player::PrecacheSupportWeapons());
+  MakeWorld();
+  const auto locLoaded = [this](const std::string& aFile) {
+    KR_TemplateObject* t = KR_TemplateObject::GetTemplate(aFile.c_str());
+    const bool locFlag = t && myWorld->IsPrecached(t);
+    if (t)
+      t->Release();
+    return locFlag;
+  };
+  ASSERT_FALSE(locLoaded(locUnit));
+  ASSERT_FALSE(locLoaded(locProp));
+  SYP_Player::PrecacheSupportWeapon(locWeapon);
+  EXPECT_TRUE(locLoaded(locUnit));
+  EXPECT_TRUE(locLoaded(locProp));
+  // Without the support weapons' manager there is nothing to load.
+  EXPECT_TRUE(SYP_Player::PrecacheSupportWeapons());
+}
+
+#include "syp_physrep.h"
+
+#include <filesystem>
+
+TEST_F(PlayerPrecacheTest, AModelledTypesPhysicsGoesIntoTheRepresentationsCacheUnlessNothingIsPrecached)
+{
+  const std::string locDir = myEnv->myDir.Path();
+  const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
+  int locStatus = -1;
+  const std::string locOut = ZavRunCommand("/usr/bin/python3 '" + std::string(locSource ? locSource : "tests") +
+                                             "/zav/sy_3d/rep_fixtures.py' '" + locDir + "' 2>&1",
+                                           &locStatus);
+  ASSERT_EQ(locStatus, 0) << locOut;
+  // The physics document the type names, in the working folder (no bodies:
+  // an entry that builds no parts, still one read ahead).
+  const std::string locHere = std::filesystem::current_path().string();
+  const std::string locTypes = locHere + "/physics_doc.velmtype";
+  ASSERT_TRUE(SycoWriteTextFile(locTypes, "CLASS PhysicsDoc\n{\n\tDECIMAL myVersion 0\n}\n"));
+  ASSERT_EQ(SycoMakeZek(locHere, "modelled", "INCLUDE " + locTypes + "\nPhysicsDoc myPhysics\n{\n}\n"),
+            locHere + "/modelled.zek");
+  const SYCO_UnitType* locType = myTypes->Type("modelled");
+  ASSERT_NE(locType, nullptr);
+  SYP_PhysRep::ClearCache();
+  MakeWorld();
+  const int locSavedNoPrecache = SY3D_World::ourNoPrecache;
+  // With "noprecache" the world makes no model: no physics either.
+  SY3D_World::ourNoPrecache = 1;
+  EXPECT_TRUE(SYP_Player::PrecacheUnitType(*locType));
+  EXPECT_EQ(SYP_PhysRep::GetNumCacheEntries(), 0);
+  SY3D_World::ourNoPrecache = 0;
+  EXPECT_TRUE(SYP_Player::PrecacheUnitType(*locType));
+  EXPECT_EQ(SYP_PhysRep::GetNumCacheEntries(), 1);
+  SY3D_World::ourNoPrecache = locSavedNoPrecache;
+  SYP_PhysRep::ClearCache();
 }

@@ -153,6 +153,18 @@ bool ZAVP_ClientUnitFixture::Load()
     sycotest::WriteFile(locUnitPath, locUnitText);
   }
 
+  if (!myExtras.myUnitRepMembers.empty())
+  {
+    const std::string locUnitPath = myDir.File("types/unittypes.velmtype");
+    std::string locUnitText = sycotest::ReadFile(locUnitPath);
+    const std::string locRepClass = "CLASS UnitRep\n{\n";
+    const size_t locClassAt = locUnitText.find(locRepClass);
+    if (locClassAt == std::string::npos)
+      return false;
+    locUnitText.insert(locClassAt + locRepClass.size(), myExtras.myUnitRepMembers);
+    sycotest::WriteFile(locUnitPath, locUnitText);
+  }
+
   myFolder.reset(new sycotest::WorkingFolder(myDir.Path()));
   std::string locIconMembers = "\t\tmyCombinedTypes\n\t\t{\n";
   for (const auto& locIcon : locIcons)

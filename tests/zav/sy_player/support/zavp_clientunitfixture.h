@@ -53,6 +53,8 @@ public:
     std::string myTypes;
     // Members added to the unit type's class (they may use myClasses).
     std::string myUnitTypeMembers;
+    // Members added to the unit type's model record class.
+    std::string myUnitRepMembers;
   };
   explicit ZAVP_ClientUnitFixture(const Extras& someExtras);
   ~ZAVP_ClientUnitFixture();
