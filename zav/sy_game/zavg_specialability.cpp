@@ -6,6 +6,7 @@
 #include "syco_iplayer.h"
 #include "syco_map.h"
 #include "syco_missioninfo.h"
+#include "syco_persistencemanager.h"
 #include "syco_unittype.h"
 #include "zar_cloud.h"
 #include "zar_game.h"
@@ -599,9 +600,47 @@ void ZAVG_CloadAbility::Update()
 
 // ---- Support ----------------------------------------------------------------------------
 
+SYCO_DEFINE_PERSISTENT(ZAVG_SupportAbility)
+
+ZAVG_SupportAbility::ZAVG_SupportAbility(ZAR_Unit* aHost, uint32_t aKey)
+  : ZAVG_AbstractAbility(aHost), SYCO_Persistent<ZAVG_SupportAbility>(aKey)
+{
+  AddMemoryMember("myState", &myState, sizeof(myState));
+  AddTimeMember("myReadyTime", myReadyTime);
+  AddMemoryMember("myRechargeDuration", &myRechargeDuration, sizeof(myRechargeDuration));
+  AddMemoryMember("myTargetPosition", &myTargetPosition, sizeof(myTargetPosition));
+  AddMemoryMember("myTargetDirection", &myTargetDirection, sizeof(myTargetDirection));
+  AddMemoryMember("myDeployableIndex", &myDeployableIndex, sizeof(myDeployableIndex));
+  AddMemoryMember("myTargetBuildingId", &myTargetBuildingId, sizeof(myTargetBuildingId));
+  AddMemoryMember("myTargetObjectKey", &myTargetObjectKey, sizeof(myTargetObjectKey));
+  // The members load once the record is read (Init).
+}
+
 ZAVG_SupportAbility::~ZAVG_SupportAbility()
 {
   RemoveDeployable();
+}
+
+uint32_t ZAVG_SupportAbility::KeyFor(uint32_t aUnitKey, int anIndex)
+{
+  enum
+  {
+    PER_UNIT = 16,
+  };
+  if (anIndex < 0 || anIndex >= PER_UNIT - 1 || aUnitKey == 0 || aUnitKey >= 0xFFFFFFFFu / PER_UNIT)
+  {
+    KC_ERROR("ZAVG_SupportAbility::KeyFor(): ability %d of unit key %u takes a fresh key; a load will not find it",
+             anIndex, aUnitKey);
+    return 0;
+  }
+  const uint32_t locKey = aUnitKey * PER_UNIT + (uint32_t)anIndex + 1;
+  if (SYCO_PersistenceManager::FindInstance("ZAVG_SupportAbility", locKey))
+  {
+    KC_ERROR("ZAVG_SupportAbility::KeyFor(): key %u is in use; ability %d of unit key %u takes a fresh key", locKey,
+             anIndex, aUnitKey);
+    return 0;
+  }
+  return locKey;
 }
 
 bool ZAVG_SupportAbility::Init(const Zek* aRecord)
@@ -627,6 +666,15 @@ bool ZAVG_SupportAbility::Init(const Zek* aRecord)
     // Only a soldier walks into a building's door to deploy there.
     KC_ERROR("Only infantry can target buildings if movement is needed");
     myMoveNeededFlag = false;
+  }
+  // A loading game's unit: the saved state replaces the fresh one (a game
+  // saved without support abilities has none to give).
+  if (!SYCO_PersistenceManager::IsLoading() || SYCO_PersistenceManager::GetDatabaseRead("ZAVG_SupportAbility"))
+    LoadMembers();
+  if (myState < STATE_READY || myState > STATE_PROCESSING)
+  {
+    KC_ERROR("ZAVG_SupportAbility::Init(): ability %u loaded in state %d; it recharges", myAbilityId, myState);
+    myState = STATE_RECHARGING;
   }
   return true;
 }
@@ -891,7 +939,7 @@ ZAVG_SpecialAbility* ZAVG_SpecialAbility::Create(ZAR_Unit* aHost, const Zek* aRe
       else if (locKind == KC_Adler32Hash("CloudAbility"))
         locAbility = new ZAVG_CloadAbility(aHost);
       else if (locKind == KC_Adler32Hash("SupportAbility"))
-        locAbility = new ZAVG_SupportAbility(aHost);
+        locAbility = new ZAVG_SupportAbility(aHost, ZAVG_SupportAbility::KeyFor(aHost->GetKey(), i));
       else
       {
         KC_DEBUG("ZAVG_SpecialAbility::Create(): ability %u of a kind this server does not build is skipped",

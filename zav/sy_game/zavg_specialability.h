@@ -14,6 +14,7 @@
 #include "kc_string.h"
 #include "kc_vector2f.h"
 #include "kc_vector3f.h"
+#include "syco_persistent.h"
 #include "zar_unitparasite.h"
 #include "zavg_deployable.h"
 
@@ -210,16 +211,31 @@ private:
 // for a deployable support, by first placing a deployable at the target
 // (the unit walking there when it must) and using the support where it
 // stands once the deployable is done or the use is completed.
-class ZAVG_SupportAbility : public ZAVG_AbstractAbility, public ZAVG_IDeployableObservable
+//
+// It goes into save games under a key made from its unit's and its place
+// among the unit's abilities (KeyFor), so the unit made again by a loading
+// game finds its state: the state, ready time and recharge duration, the
+// target position and direction, the deployable's index and the target
+// building and object.
+class ZAVG_SupportAbility : public ZAVG_AbstractAbility,
+                            public ZAVG_IDeployableObservable,
+                            public SYCO_Persistent<ZAVG_SupportAbility>
 {
 public:
-  explicit ZAVG_SupportAbility(ZAR_Unit* aHost) : ZAVG_AbstractAbility(aHost) {}
+  // aKey 0: a fresh key.
+  explicit ZAVG_SupportAbility(ZAR_Unit* aHost, uint32_t aKey = 0);
   ~ZAVG_SupportAbility() override;
+  // The key of the ability at anIndex among the abilities of the unit
+  // saved under aUnitKey; 0 (a fresh key, logged: the ability is then not
+  // found again by a load) past 15 abilities, for keys beyond the key
+  // range or one already in use.
+  static uint32_t KeyFor(uint32_t aUnitKey, int anIndex);
   // Besides the shared members: "mySupportName", "mySupportLevel",
   // "myAgentDirectDamage", "myIsDeployableFlag",
   // "myIsDeployMovementNeededFlag" and "myDeployable". A unit that is no
   // infantry cannot walk to a building to deploy: logged, the move flag
-  // cleared (the record is still read).
+  // cleared (the record is still read). While a game loads, the saved
+  // state then replaces what the record gave.
   bool Init(const Zek* aRecord) override;
   bool Activate(ZAVG_GameObject_Destroyable* anObject) override;
   bool ActivateBuilding(ZAVG_Agent* aBuilding) override;
@@ -237,6 +253,7 @@ public:
   const KC_Vector3f& GetTargetPosition() const { return myTargetPosition; }
   const KC_Vector3f& GetTargetDirection() const { return myTargetDirection; }
   int GetTargetBuildingId() const { return myTargetBuildingId; }
+  int GetTargetObjectKey() const { return myTargetObjectKey; }
 
   // Where to deploy at an object the mover cannot stand on, on the nearest
   // triangle (corners and centre) of its mesh: the first crossing of the
@@ -265,6 +282,7 @@ private:
   int myTargetObjectKey = -1;
   const Zek* myDeployableRecord = nullptr;
 };
+SYCO_DECLARE_PERSISTENT(ZAVG_SupportAbility)
 
 // The unit component that holds the abilities of the "SpecialAbility"
 // record, in record order.
