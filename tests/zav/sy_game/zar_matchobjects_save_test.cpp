@@ -107,9 +107,10 @@ namespace
     return false;
   }
 
-  // Every support ability (state, time to ready, recharge, targets, its
-  // deployable) and every deployable (index, type, owner, place, health,
-  // the ability it answers to), times relative to now.
+  // Every ability (state, time to ready while recharging, recharge; a
+  // support's targets and deployable, a cloud ability's clouds and next
+  // one, a healer's target) and every deployable (index, type, owner,
+  // place, health, the ability it answers to), times relative to now.
   std::string DescribeSupports(ZAR_ServerHarness& h)
   {
     std::ostringstream t;
@@ -121,15 +122,22 @@ namespace
       ZAVG_SpecialAbility* c = u ? u->GetSpecialAbilityComponent() : nullptr;
       for (int k = 0; c && k < c->GetNumAbilities(); ++k)
       {
-        auto* a = dynamic_cast<ZAVG_SupportAbility*>(c->GetAbility(k));
-        if (!a)
-          continue;
+        ZAVG_AbstractAbility* b = c->GetAbility(k);
         const std::string locName = "unit " + std::to_string(i) + " ability " + std::to_string(k);
-        locAbilities.emplace_back(a, locName);
         // The ready time counts only while it recharges.
-        t << locName << " state " << a->GetState();
-        if (a->GetState() == ZAVG_AbstractAbility::STATE_RECHARGING)
-          t << " ready in " << Rounded(a->GetReadyTime() - locNow);
+        t << locName << " state " << b->GetState();
+        if (b->GetState() == ZAVG_AbstractAbility::STATE_RECHARGING)
+          t << " ready in " << Rounded(b->GetReadyTime() - locNow);
+        if (auto* l = dynamic_cast<ZAVG_CloadAbility*>(b))
+          t << " clouds " << l->GetSpawnCount() << " next in "
+            << (l->GetNextSpawnTime() < 0.0f ? -1.0f : Rounded(l->GetNextSpawnTime() - locNow));
+        auto* a = dynamic_cast<ZAVG_SupportAbility*>(b);
+        if (!a)
+        {
+          t << " recharge " << Rounded(b->GetRechargeDuration()) << "\n";
+          continue;
+        }
+        locAbilities.emplace_back(a, locName);
         t << " recharge " << Rounded(a->GetRechargeDuration()) << " target " << Vec(a->GetTargetPosition())
           << " towards " << Vec(a->GetTargetDirection()) << " deployable " << a->GetDeployableIndex()
           << " building " << a->GetTargetBuildingId() << " object " << a->GetTargetObjectKey() << "\n";
@@ -273,7 +281,8 @@ TEST(ZarMatchObjectsSave, SupportAbilitiesAndTheirBeaconsComeBackInAFreshProcess
     ASSERT_TRUE(h->BuildOpenNavigation());
     ZAR_Unit* a = h->myUnits->CreateUnit(h->Creation("caller", 2, 300.0f, 300.0f));
     ZAR_Unit* b = h->myUnits->CreateUnit(h->Creation("caller", 9, 350.0f, 320.0f));
-    ASSERT_TRUE(a && b);
+    ZAR_Unit* s = h->myUnits->CreateUnit(h->Creation("smokelayer", 4, 250.0f, 250.0f));
+    ASSERT_TRUE(a && b && s);
     KI_Time::ourCurrentTime = 10.5f;
     h->myUnits->UpdateTick(KI_Time::ourCurrentTime, 0.1f);
     ZAVG_SupportAbility* p = Beacon(a);
@@ -291,25 +300,37 @@ TEST(ZarMatchObjectsSave, SupportAbilitiesAndTheirBeaconsComeBackInAFreshProcess
     l.FindByIndex(q->GetDeployableIndex())->TakeDeployableDamage(40.0f);
     l.FindByIndex(p->GetDeployableIndex())->TakeDeployableDamage(15.0f);
     ASSERT_EQ(l.GetCount(), 1);
-    KI_Time::ourCurrentTime = 12.25f;
+    // The cloud ability (ready 5 s after the unit came) lays its first of
+    // three clouds, the next due 2 s later, and recharges for 20 s.
+    KI_Time::ourCurrentTime = 16.0f;
+    h->myUnits->UpdateTick(KI_Time::ourCurrentTime, 0.1f);
+    ZAVG_AbstractAbility* locScreen = s->GetSpecialAbilityComponent()->FindAbility(KC_Adler32Hash("screen"));
+    ASSERT_TRUE(locScreen && locScreen->IsReady());
+    ASSERT_TRUE(locScreen->Activate());
+    KI_Time::ourCurrentTime = 16.25f;
     locBefore = DescribeSupports(*h);
     ASSERT_TRUE(SycoSavePersistentTo(locDir.File("first.sav")));
   }
   // Expected from the scene itself: the beacon of 40 health hit by 15,
-  // the other ability 30 s of recharge begun at 11 s.
+  // the other ability 30 s of recharge begun at 11 s, the clouds' 20 s
+  // begun at 16 s.
   // (The units stand 0.01 above the ground.)
   EXPECT_NE(locBefore.find("unit 0 ability 1 state 3 recharge 0 target (300 0.01 300) towards (0 0 1) deployable 0"),
             std::string::npos)
     << locBefore;
-  EXPECT_NE(locBefore.find("state 2 ready in 28.75 recharge 30 target (350 0.01 320) towards (1 0 0) deployable -1"),
+  EXPECT_NE(locBefore.find("state 2 ready in 24.75 recharge 30 target (350 0.01 320) towards (1 0 0) deployable -1"),
             std::string::npos)
     << locBefore;
   EXPECT_NE(locBefore.find("deployables 1 next 2"), std::string::npos) << locBefore;
   EXPECT_NE(locBefore.find("deployable 0 of type health 40 of 2 at (300 0.01 300) health 25 done 0 for unit 0 ability 1 in grid 1"),
             std::string::npos)
     << locBefore;
+  EXPECT_NE(locBefore.find("unit 2 ability 0 state 2 ready in 19.75 clouds 1 next in 1.75 recharge 20\n"),
+            std::string::npos)
+    << locBefore;
+  EXPECT_NE(locBefore.find("unit 2 ability 1 state 0 recharge 0\n"), std::string::npos) << locBefore;
   KI_Time::ourCurrentTime = 0.0f;
-  for (const char* locNow : {"40", "12.25"})
+  for (const char* locNow : {"40", "16.25"})
   {
     int locStatus = -1;
     const std::string locOutput = ZavRunCommand(
