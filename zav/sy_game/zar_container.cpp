@@ -558,7 +558,27 @@ bool ZAR_Container::ParasiteUpdate()
   UpdateClaimedOwner();
   TestLoadTargets(myAlliedLoadFlag);
   SyncPassengers();
+  EndFinishedDrops();
   return true;
+}
+
+void ZAR_Container::EndFinishedDrops()
+{
+  ZAR_UnitRelation* locRelations = Relations();
+  const ZAR_Game* locGame = myHost->GetGame();
+  if (!locRelations || !locGame)
+    return;
+  const float locNow = locGame->GetTime();
+  // (A unit that goes takes its relations with it.)
+  KC_GrowingArray<ZAR_Unit*> locLanded(4, 4);
+  for (ZAR_UnitRelationIterator it(*locRelations, KIND_LEAVING, nullptr, myHost); !it.IsDone(); it.Next())
+  {
+    ZAR_Unit* u = it.CurrentUnit();
+    if (u && (u->GetState() == ZAR_Unit::STATE_DEAD || locNow >= u->GetHoverDownEndTime()))
+      locLanded.Add(u);
+  }
+  for (ZAR_Unit* u : locLanded)
+    locRelations->RemoveRelations(KIND_LEAVING, u, myHost);
 }
 
 void ZAR_Container::CancelLoading()

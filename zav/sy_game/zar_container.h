@@ -79,6 +79,11 @@ public:
   // Entering (false) or leaving (true).
   virtual void SetPassengerInside(ZAR_Unit* aUnit, bool anExitingFlag);
   virtual void SyncPassengers();
+  // A unit leaving down the exit spline has left once its drop's clock has
+  // run out (or it is gone): the leaving relation goes, so that the
+  // transport's fall no longer takes it along and, a transport itself, it
+  // may load again.
+  void EndFinishedDrops();
   bool IsFull() const;
   // Boards the unit: false (logged, nothing changes) when full.
   virtual bool CloseEnoughToEnter(ZAR_Unit* aUnit);

@@ -10,6 +10,7 @@
 #include "zar_supportmarkers.h"
 #include "zar_unitcontainer.h"
 #include "zavg_commandpoint.h"
+#include "zavg_deployable.h"
 
 #include <cmath>
 
@@ -29,10 +30,15 @@ SY_AIPlayerContainer* ZAR_ServerFrame::StartMatch(SYCO_IGame* aBotGame, SY_CAI_W
   {
     myStartedFlag = true;
     myStartClock = KI_Time::ourCurrentTime - myGame.GetTime();
-    // A loading match has all its players by now: their extra spawners
-    // come back under their saved keys.
+    // A loading match has all its players and units by now: their extra
+    // spawners come back under their saved keys, and the deployables with
+    // the list that keeps them (the units' abilities they answer to exist).
     if (SYCO_PersistenceManager::IsLoading())
+    {
       (void)myGame.GetPlayers().LoadSavedSpawners();
+      if (SYCO_PersistenceManager::GetDatabaseRead("ZAVG_DeployableList"))
+        (void)myGame.GetPlayers().GetDeployables();
+    }
   }
   return aBotGame ? myGame.SetUpBots(aBotGame, aWorld, aKey) : myGame.GetBots();
 }

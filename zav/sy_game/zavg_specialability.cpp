@@ -6,6 +6,7 @@
 #include "syco_iplayer.h"
 #include "syco_map.h"
 #include "syco_missioninfo.h"
+#include "syco_persistencemanager.h"
 #include "syco_unittype.h"
 #include "zar_cloud.h"
 #include "zar_game.h"
@@ -26,6 +27,54 @@
 
 #include <algorithm>
 #include <cmath>
+
+SYCO_DEFINE_PERSISTENT(ZAVG_SpecialShooter)
+SYCO_DEFINE_PERSISTENT(ZAVG_ModeAbility)
+SYCO_DEFINE_PERSISTENT(ZAVG_HealingAbility)
+SYCO_DEFINE_PERSISTENT(ZAVG_CloadAbility)
+
+namespace
+{
+  // Members load only from a save that holds the class (a game saved
+  // without any has none to give).
+  bool InThisLoad(const char* aTypeName)
+  {
+    return !SYCO_PersistenceManager::IsLoading() || SYCO_PersistenceManager::GetDatabaseRead(aTypeName);
+  }
+}
+
+uint32_t ZAVG_AbstractAbility::KeyFor(const char* aTypeName, uint32_t aUnitKey, int anIndex)
+{
+  enum
+  {
+    PER_UNIT = 16,
+  };
+  if (anIndex < 0 || anIndex >= PER_UNIT - 1 || aUnitKey == 0 || aUnitKey >= 0xFFFFFFFFu / PER_UNIT)
+  {
+    KC_ERROR("ZAVG_AbstractAbility::KeyFor(): ability %d of unit key %u takes a fresh key; a load will not find it",
+             anIndex, aUnitKey);
+    return 0;
+  }
+  const uint32_t locKey = aUnitKey * PER_UNIT + (uint32_t)anIndex + 1;
+  if (SYCO_PersistenceManager::FindInstance(aTypeName, locKey))
+  {
+    KC_ERROR("ZAVG_AbstractAbility::KeyFor(): %s key %u is in use; ability %d of unit key %u takes a fresh key",
+             aTypeName, locKey, anIndex, aUnitKey);
+    return 0;
+  }
+  return locKey;
+}
+
+void ZAVG_AbstractAbility::CheckLoadedState()
+{
+  if (myState >= STATE_READY && myState <= STATE_PROCESSING && std::isfinite(myReadyTime) &&
+      std::isfinite(myRechargeDuration))
+    return;
+  KC_ERROR("ZAVG_AbstractAbility: ability %u loaded in state %d; it recharges", myAbilityId, myState);
+  myState = STATE_RECHARGING;
+  myReadyTime = KI_Time::ourCurrentTime;
+  myRechargeDuration = 0.0f;
+}
 
 namespace
 {
@@ -255,11 +304,20 @@ void ZAVG_AbstractAbility::ReleaseSquad()
 
 // ---- Special shooter ---------------------------------------------------------------------
 
-ZAVG_SpecialShooter* ZAVG_SpecialShooter::Create(ZAR_Unit* aHost, const Zek* aRecord)
+ZAVG_SpecialShooter::ZAVG_SpecialShooter(ZAR_Unit* aHost, uint32_t aKey)
+  : ZAVG_AbstractAbility(aHost), SYCO_Persistent<ZAVG_SpecialShooter>(aKey)
+{
+  AddMemoryMember("myState", &myState, sizeof(myState));
+  AddTimeMember("myReadyTime", myReadyTime);
+  AddMemoryMember("myRechargeDuration", &myRechargeDuration, sizeof(myRechargeDuration));
+  AddMemoryMember("myFinishedFlag", &myFinishedFlag, 1);
+}
+
+ZAVG_SpecialShooter* ZAVG_SpecialShooter::Create(ZAR_Unit* aHost, const Zek* aRecord, uint32_t aKey)
 {
   if (!aHost)
     return nullptr;
-  ZAVG_SpecialShooter* locAbility = new ZAVG_SpecialShooter(aHost);
+  ZAVG_SpecialShooter* locAbility = new ZAVG_SpecialShooter(aHost, aKey);
   if (!locAbility->Init(aRecord))
   {
     delete locAbility;
@@ -276,6 +334,9 @@ bool ZAVG_SpecialShooter::Init(const Zek* aRecord)
   myShooterName = locName ? locName : "";
   myShooterHash = KC_Adler32Hash(myShooterName.c_str());
   myForceShooterReload = aRecord->GetMemberValueInt("myForceShooterReload", 0) != 0;
+  if (InThisLoad("ZAVG_SpecialShooter"))
+    LoadMembers();
+  CheckLoadedState();
   return true;
 }
 
@@ -397,7 +458,18 @@ bool ZAVG_ModeAbility::Init(const Zek* aRecord)
   const char* locName = aRecord->GetMember("myStateName", 0) ? aRecord->GetMemberValue("myStateName", 0) : nullptr;
   myStateName = locName ? locName : "";
   myStateId = KC_Adler32Hash(myStateName.c_str());
+  if (InThisLoad("ZAVG_ModeAbility"))
+    LoadMembers();
+  CheckLoadedState();
   return true;
+}
+
+ZAVG_ModeAbility::ZAVG_ModeAbility(ZAR_Unit* aHost, uint32_t aKey)
+  : ZAVG_AbstractAbility(aHost), SYCO_Persistent<ZAVG_ModeAbility>(aKey)
+{
+  AddMemoryMember("myState", &myState, sizeof(myState));
+  AddTimeMember("myReadyTime", myReadyTime);
+  AddMemoryMember("myRechargeDuration", &myRechargeDuration, sizeof(myRechargeDuration));
 }
 
 bool ZAVG_ModeAbility::Activate()
@@ -442,8 +514,13 @@ bool ZAVG_ModeAbility::Complete()
 
 // ---- Healing ------------------------------------------------------------------------------
 
-ZAVG_HealingAbility::ZAVG_HealingAbility(ZAR_Unit* aHost) : ZAVG_AbstractAbility(aHost), myTargetUnit(ZAR_Unit::NO_UNIT)
+ZAVG_HealingAbility::ZAVG_HealingAbility(ZAR_Unit* aHost, uint32_t aKey)
+  : ZAVG_AbstractAbility(aHost), SYCO_Persistent<ZAVG_HealingAbility>(aKey), myTargetUnit(ZAR_Unit::NO_UNIT)
 {
+  AddMemoryMember("myState", &myState, sizeof(myState));
+  AddTimeMember("myReadyTime", myReadyTime);
+  AddMemoryMember("myRechargeDuration", &myRechargeDuration, sizeof(myRechargeDuration));
+  AddMemoryMember("myTargetUnit", &myTargetUnit, sizeof(myTargetUnit));
 }
 
 bool ZAVG_HealingAbility::Init(const Zek* aRecord)
@@ -453,6 +530,9 @@ bool ZAVG_HealingAbility::Init(const Zek* aRecord)
   myMoveIntoRangeFlag = ReadFlag(aRecord, "myMoveIntoRangeFlag");
   myHealingRange = ReadFloat(aRecord, "myHealingRange");
   myHealingValue = aRecord->GetMember("myHealingValue", 0) ? aRecord->GetMemberValueInt("myHealingValue", 0) : 0;
+  if (InThisLoad("ZAVG_HealingAbility"))
+    LoadMembers();
+  CheckLoadedState();
   return true;
 }
 
@@ -523,6 +603,16 @@ void ZAVG_HealingAbility::Update()
 
 // ---- Clouds -------------------------------------------------------------------------------
 
+ZAVG_CloadAbility::ZAVG_CloadAbility(ZAR_Unit* aHost, uint32_t aKey)
+  : ZAVG_AbstractAbility(aHost), SYCO_Persistent<ZAVG_CloadAbility>(aKey)
+{
+  AddMemoryMember("myState", &myState, sizeof(myState));
+  AddTimeMember("myReadyTime", myReadyTime);
+  AddMemoryMember("myRechargeDuration", &myRechargeDuration, sizeof(myRechargeDuration));
+  AddMemoryMember("mySpawnCount", &mySpawnCount, sizeof(mySpawnCount));
+  AddTimeMember("myNextSpawnTime", myNextSpawnTime);
+}
+
 bool ZAVG_CloadAbility::Init(const Zek* aRecord)
 {
   if (!ZAVG_AbstractAbility::Init(aRecord))
@@ -540,6 +630,15 @@ bool ZAVG_CloadAbility::Init(const Zek* aRecord)
   myCloudOffset = ReadVector(aRecord, "myCloudOffset");
   myNumberSpawns = aRecord->GetMember("myNumberSpawns", 0) ? aRecord->GetMemberValueInt("myNumberSpawns", 0) : 0;
   myTimeBetweenSpawns = ReadFloat(aRecord, "myTimeBetweenSpawns");
+  if (InThisLoad("ZAVG_CloadAbility"))
+  {
+    LoadMembers();
+    // No further cloud is due once all are laid or none was (the time
+    // then means nothing).
+    if (mySpawnCount <= 0 || mySpawnCount >= myNumberSpawns || myState != STATE_RECHARGING)
+      myNextSpawnTime = -1.0f;
+  }
+  CheckLoadedState();
   return true;
 }
 
@@ -599,6 +698,22 @@ void ZAVG_CloadAbility::Update()
 
 // ---- Support ----------------------------------------------------------------------------
 
+SYCO_DEFINE_PERSISTENT(ZAVG_SupportAbility)
+
+ZAVG_SupportAbility::ZAVG_SupportAbility(ZAR_Unit* aHost, uint32_t aKey)
+  : ZAVG_AbstractAbility(aHost), SYCO_Persistent<ZAVG_SupportAbility>(aKey)
+{
+  AddMemoryMember("myState", &myState, sizeof(myState));
+  AddTimeMember("myReadyTime", myReadyTime);
+  AddMemoryMember("myRechargeDuration", &myRechargeDuration, sizeof(myRechargeDuration));
+  AddMemoryMember("myTargetPosition", &myTargetPosition, sizeof(myTargetPosition));
+  AddMemoryMember("myTargetDirection", &myTargetDirection, sizeof(myTargetDirection));
+  AddMemoryMember("myDeployableIndex", &myDeployableIndex, sizeof(myDeployableIndex));
+  AddMemoryMember("myTargetBuildingId", &myTargetBuildingId, sizeof(myTargetBuildingId));
+  AddMemoryMember("myTargetObjectKey", &myTargetObjectKey, sizeof(myTargetObjectKey));
+  // The members load once the record is read (Init).
+}
+
 ZAVG_SupportAbility::~ZAVG_SupportAbility()
 {
   RemoveDeployable();
@@ -628,6 +743,10 @@ bool ZAVG_SupportAbility::Init(const Zek* aRecord)
     KC_ERROR("Only infantry can target buildings if movement is needed");
     myMoveNeededFlag = false;
   }
+  // A loading game's unit: the saved state replaces the fresh one.
+  if (InThisLoad("ZAVG_SupportAbility"))
+    LoadMembers();
+  CheckLoadedState();
   return true;
 }
 
@@ -879,19 +998,21 @@ ZAVG_SpecialAbility* ZAVG_SpecialAbility::Create(ZAR_Unit* aHost, const Zek* aRe
     if (!locRecord)
       continue;
     ZAVG_AbstractAbility* locAbility = nullptr;
+    // Saved under a key from the unit's and the ability's place.
+    auto locKey = [&](const char* aTypeName) { return ZAVG_AbstractAbility::KeyFor(aTypeName, aHost->GetKey(), i); };
     const uint32_t locKind = locRecord->GetTypeHash();
     if (locKind == KC_Adler32Hash("ShooterAbility"))
-      locAbility = ZAVG_SpecialShooter::Create(aHost, locRecord);
+      locAbility = ZAVG_SpecialShooter::Create(aHost, locRecord, locKey("ZAVG_SpecialShooter"));
     else
     {
       if (locKind == KC_Adler32Hash("ModeAbility"))
-        locAbility = new ZAVG_ModeAbility(aHost);
+        locAbility = new ZAVG_ModeAbility(aHost, locKey("ZAVG_ModeAbility"));
       else if (locKind == KC_Adler32Hash("HealingAbility"))
-        locAbility = new ZAVG_HealingAbility(aHost);
+        locAbility = new ZAVG_HealingAbility(aHost, locKey("ZAVG_HealingAbility"));
       else if (locKind == KC_Adler32Hash("CloudAbility"))
-        locAbility = new ZAVG_CloadAbility(aHost);
+        locAbility = new ZAVG_CloadAbility(aHost, locKey("ZAVG_CloadAbility"));
       else if (locKind == KC_Adler32Hash("SupportAbility"))
-        locAbility = new ZAVG_SupportAbility(aHost);
+        locAbility = new ZAVG_SupportAbility(aHost, locKey("ZAVG_SupportAbility"));
       else
       {
         KC_DEBUG("ZAVG_SpecialAbility::Create(): ability %u of a kind this server does not build is skipped",

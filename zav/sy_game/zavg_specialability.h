@@ -14,6 +14,7 @@
 #include "kc_string.h"
 #include "kc_vector2f.h"
 #include "kc_vector3f.h"
+#include "syco_persistent.h"
 #include "zar_unitparasite.h"
 #include "zavg_deployable.h"
 
@@ -74,6 +75,13 @@ public:
   float GetRechargeDuration() const { return myRechargeDuration; }
   bool IsDefensive() const { return myDefensiveFlag; }
 
+  // The save-game key of the ability of persistent type aTypeName at
+  // anIndex among the abilities of the unit saved under aUnitKey, so that
+  // the unit made again by a loading game finds its abilities' state; 0
+  // (a fresh key, logged: a load will not find that ability) past 15
+  // abilities, beyond the key range, or for a key already in use.
+  static uint32_t KeyFor(const char* aTypeName, uint32_t aUnitKey, int anIndex);
+
   // The squad escorts the unit while an ability waits for it: every other
   // member of the unit's squad that does not carry this ability and has a
   // mover follows it, the first at 4 radii, each next 8 radii farther.
@@ -82,6 +90,8 @@ public:
   void ReleaseSquad();
 
 protected:
+  // After a load: a state that is none of the four recharges (logged).
+  void CheckLoadedState();
   void EnterReady();
   // The owner hears of a use that waits for the unit, or of a state entered.
   void TellPending();
@@ -106,11 +116,14 @@ protected:
 };
 
 // Fires the weapon "myShooterName" of the unit's shooter group.
-class ZAVG_SpecialShooter : public ZAVG_AbstractAbility
+// Saved: the state, ready time and recharge duration, and whether the
+// magazine was used up.
+class ZAVG_SpecialShooter : public ZAVG_AbstractAbility, public SYCO_Persistent<ZAVG_SpecialShooter>
 {
 public:
-  // Null (the ability destroyed, logged) when the record is refused.
-  static ZAVG_SpecialShooter* Create(ZAR_Unit* aHost, const Zek* aRecord);
+  // Null (the ability destroyed, logged) when the record is refused. aKey
+  // 0: a fresh key.
+  static ZAVG_SpecialShooter* Create(ZAR_Unit* aHost, const Zek* aRecord, uint32_t aKey = 0);
 
   bool Init(const Zek* aRecord) override;
   bool Activate() override { return true; }
@@ -129,7 +142,7 @@ public:
   bool IsFinished() const { return myFinishedFlag; }
 
 private:
-  using ZAVG_AbstractAbility::ZAVG_AbstractAbility;
+  ZAVG_SpecialShooter(ZAR_Unit* aHost, uint32_t aKey);
   ZAR_Shooter* FindWeapon() const;
   // Steps 2 to 5 of a use once the kind of target was accepted.
   enum TargetKind
@@ -144,13 +157,15 @@ private:
   bool myForceShooterReload = false;
   bool myFinishedFlag = false;
 };
+SYCO_DECLARE_PERSISTENT(ZAVG_SpecialShooter)
 
 // Puts the unit into a named state; when the unit leaves it the ability
-// recharges and the unit returns to its default state.
-class ZAVG_ModeAbility : public ZAVG_AbstractAbility
+// recharges and the unit returns to its default state. Saved: the state,
+// ready time and recharge duration.
+class ZAVG_ModeAbility : public ZAVG_AbstractAbility, public SYCO_Persistent<ZAVG_ModeAbility>
 {
 public:
-  explicit ZAVG_ModeAbility(ZAR_Unit* aHost) : ZAVG_AbstractAbility(aHost) {}
+  explicit ZAVG_ModeAbility(ZAR_Unit* aHost, uint32_t aKey = 0);
   bool Init(const Zek* aRecord) override;
   bool Activate() override;
   bool Complete() override;
@@ -161,13 +176,15 @@ private:
   std::string myStateName;
   uint32_t myStateId = 0xFFFFFFFFu;
 };
+SYCO_DECLARE_PERSISTENT(ZAVG_ModeAbility)
 
 // Heals the unit itself or a unit it may target, moving into reach first
-// when the record says so.
-class ZAVG_HealingAbility : public ZAVG_AbstractAbility
+// when the record says so. Saved: the state, ready time and recharge
+// duration, and the unit it walks up to.
+class ZAVG_HealingAbility : public ZAVG_AbstractAbility, public SYCO_Persistent<ZAVG_HealingAbility>
 {
 public:
-  explicit ZAVG_HealingAbility(ZAR_Unit* aHost);
+  explicit ZAVG_HealingAbility(ZAR_Unit* aHost, uint32_t aKey = 0);
   bool Init(const Zek* aRecord) override;
   bool Activate() override;
   bool Activate(ZAR_Unit* aUnit) override;
@@ -180,12 +197,15 @@ private:
   float myHealingRange = 0.0f;
   int myHealingValue = 0;
 };
+SYCO_DECLARE_PERSISTENT(ZAVG_HealingAbility)
 
 // Lays a number of clouds, one every so many seconds, while it recharges.
-class ZAVG_CloadAbility : public ZAVG_AbstractAbility
+// Saved: the state, ready time and recharge duration, the clouds laid and
+// the time of the next one.
+class ZAVG_CloadAbility : public ZAVG_AbstractAbility, public SYCO_Persistent<ZAVG_CloadAbility>
 {
 public:
-  explicit ZAVG_CloadAbility(ZAR_Unit* aHost) : ZAVG_AbstractAbility(aHost) {}
+  explicit ZAVG_CloadAbility(ZAR_Unit* aHost, uint32_t aKey = 0);
   bool Init(const Zek* aRecord) override;
   bool Activate() override;
   void Update() override;
@@ -205,21 +225,30 @@ private:
   int mySpawnCount = 0;
   float myNextSpawnTime = -1.0f;
 };
+SYCO_DECLARE_PERSISTENT(ZAVG_CloadAbility)
 
 // Uses a support weapon of the owner's player: at once at the target, or,
 // for a deployable support, by first placing a deployable at the target
 // (the unit walking there when it must) and using the support where it
 // stands once the deployable is done or the use is completed.
-class ZAVG_SupportAbility : public ZAVG_AbstractAbility, public ZAVG_IDeployableObservable
+//
+// Saved (under KeyFor's key): the state, ready time and recharge duration,
+// the target position and direction, the deployable's index and the target
+// building and object.
+class ZAVG_SupportAbility : public ZAVG_AbstractAbility,
+                            public ZAVG_IDeployableObservable,
+                            public SYCO_Persistent<ZAVG_SupportAbility>
 {
 public:
-  explicit ZAVG_SupportAbility(ZAR_Unit* aHost) : ZAVG_AbstractAbility(aHost) {}
+  // aKey 0: a fresh key.
+  explicit ZAVG_SupportAbility(ZAR_Unit* aHost, uint32_t aKey = 0);
   ~ZAVG_SupportAbility() override;
   // Besides the shared members: "mySupportName", "mySupportLevel",
   // "myAgentDirectDamage", "myIsDeployableFlag",
   // "myIsDeployMovementNeededFlag" and "myDeployable". A unit that is no
   // infantry cannot walk to a building to deploy: logged, the move flag
-  // cleared (the record is still read).
+  // cleared (the record is still read). While a game loads, the saved
+  // state then replaces what the record gave.
   bool Init(const Zek* aRecord) override;
   bool Activate(ZAVG_GameObject_Destroyable* anObject) override;
   bool ActivateBuilding(ZAVG_Agent* aBuilding) override;
@@ -237,6 +266,7 @@ public:
   const KC_Vector3f& GetTargetPosition() const { return myTargetPosition; }
   const KC_Vector3f& GetTargetDirection() const { return myTargetDirection; }
   int GetTargetBuildingId() const { return myTargetBuildingId; }
+  int GetTargetObjectKey() const { return myTargetObjectKey; }
 
   // Where to deploy at an object the mover cannot stand on, on the nearest
   // triangle (corners and centre) of its mesh: the first crossing of the
@@ -265,6 +295,7 @@ private:
   int myTargetObjectKey = -1;
   const Zek* myDeployableRecord = nullptr;
 };
+SYCO_DECLARE_PERSISTENT(ZAVG_SupportAbility)
 
 // The unit component that holds the abilities of the "SpecialAbility"
 // record, in record order.

@@ -297,6 +297,36 @@ TEST_F(ZarContainer, DownTheSplineTheBotsSpreadTheSquadAroundTheLastExit)
   }
 }
 
+// The drop's clock (the spline's 4 s) ends the leaving relation: the
+// transport shot down afterwards no longer takes the landed squad along.
+TEST_F(ZarContainer, TheLeavingRelationEndsWithTheDropsClock)
+{
+  ZAR_Unit* locCopter = Make("dropcopter", 0, 500.0f, 500.0f);
+  std::vector<ZAR_Unit*> locSquad = Squad(0, 300.0f, 300.0f);
+  ASSERT_TRUE(locCopter && locSquad.size() == 4u);
+  ZAR_Container* c = locCopter->GetContainer();
+  ASSERT_TRUE(c->LoadSquad(locSquad[0]->GetSquadId(), true));
+  h->myGame->SetTime(100.0f);
+  ASSERT_TRUE(c->Unload(locSquad[1], false));
+  h->myGame->SetTime(101.0f);
+  ASSERT_TRUE(c->UnloadAll(false));
+  h->myGame->SetTime(103.95f);
+  c->ParasiteUpdate();
+  for (ZAR_Unit* u : locSquad)
+    EXPECT_TRUE(Relations().HasRelation(ZAR_Container::KIND_LEAVING, u, locCopter));
+  // 4 s after its own exit the first one has landed; the others a second later.
+  h->myGame->SetTime(104.0f);
+  c->ParasiteUpdate();
+  EXPECT_FALSE(Relations().HasRelation(ZAR_Container::KIND_LEAVING, locSquad[1], locCopter));
+  EXPECT_EQ(Relations().CountRelations(ZAR_Container::KIND_LEAVING, nullptr, locCopter), 3);
+  h->myGame->SetTime(105.0f);
+  c->ParasiteUpdate();
+  EXPECT_EQ(Relations().CountRelations(ZAR_Container::KIND_LEAVING, nullptr, locCopter), 0);
+  locCopter->KillBy(ZAR_Unit::NO_UNIT, &h->At(9));
+  for (ZAR_Unit* u : locSquad)
+    EXPECT_NE(u->GetState(), ZAR_Unit::STATE_DEAD);
+}
+
 TEST_F(ZarContainer, OneDropDownTheSplineAndASplineThatCannotBeLoaded)
 {
   ZAR_Unit* locCopter = Make("dropcopter", 0, 500.0f, 500.0f);

@@ -4,6 +4,7 @@
 #include "zar_simplecomponents.h"
 
 #include "ki_time.h"
+#include "zar_clientorders.h"
 #include "zar_cloud.h"
 #include "zar_game.h"
 #include "zar_player.h"
@@ -12,6 +13,7 @@
 #include "zar_unitrelation.h"
 #include "zav_debugcapture.h"
 #include "zavg_navmeshmanager.h"
+#include "zavp_root.h"
 #include "zavo_collisionobject_hierarchy.h"
 #include "zavo_hull.h"
 
@@ -500,6 +502,40 @@ TEST_F(ZarSimpleComponents, TheLayOrderAtTheSiteLaysTheBridgeAlongItsHeadingAndA
   }
   EXPECT_EQ(u->GetCollisionInstance().GetObject(), locOwnShape);
   EXPECT_TRUE(u->IsTargetable());
+}
+
+// The client's selection sends its lay-bridge order through the game the
+// client is connected to, as SYP_UnitSelection::LayBridge does: the local
+// player, the unit, the site, the HUD's heading in whole degrees and 0.
+TEST_F(ZarSimpleComponents, TheClientsLayBridgeOrderReachesTheServerThroughTheGameItIsConnectedTo)
+{
+  ZAR_Unit* u = Make("spanner", 0, 300.0f, 300.0f);
+  ASSERT_NE(u, nullptr);
+  ZAR_BridgeLayer* b = u->GetBridgeLayer();
+  ASSERT_NE(b, nullptr);
+  RunUntil(*h, 1.0f);
+  h->myLog.clear();
+  ZAR_ClientOrders locOrders(*h->myGame);
+  ZAVP_Root::ourGame = &locOrders;
+  // Sent by another player's client: refused, nothing laid.
+  ZAVP_Root::ourPlayer = &h->At(1);
+  ZAVP_Root::ourGame->LayBridge(ZAVP_Root::ourPlayer, u->GetId(), 301.0f, 0.0f, 300.5f, 45, 0);
+  EXPECT_EQ(locOrders.GetNumRefusedLayBridges(), 1);
+  EXPECT_EQ(b->GetState(), ZAR_BridgeLayer::STATE_NONE);
+  EXPECT_EQ(h->At(5).Count("BridgeLayerWillLayBridge"), 0);
+  // Sent by its owner's client at its site: it lays along 45 degrees and
+  // every player hears it.
+  ZAVP_Root::ourPlayer = &h->At(0);
+  ZAVP_Root::ourGame->LayBridge(ZAVP_Root::ourPlayer, u->GetId(), 301.0f, 0.0f, 300.5f, 45, 0);
+  ZAVP_Root::ourGame = nullptr;
+  ZAVP_Root::ourPlayer = nullptr;
+  EXPECT_EQ(locOrders.GetNumRefusedLayBridges(), 1);
+  EXPECT_EQ(b->GetState(), ZAR_BridgeLayer::STATE_LAYING);
+  EXPECT_NEAR(b->GetBridgeHeading(), 0.7853982f, 1e-5f);
+  EXPECT_EQ(h->At(0).Count("BridgeLayerWillLayBridge"), 1);
+  EXPECT_EQ(h->At(5).Count("BridgeLayerWillLayBridge"), 1);
+  // The bots' orders do not come this way.
+  EXPECT_FALSE(locOrders.ClearUnitOrders(&h->At(0), u->GetId()));
 }
 
 TEST_F(ZarSimpleComponents, ALayOrderAwayFromTheSiteDrivesThereAndARemovalAskedWhileLayingWaitsForIt)
