@@ -13,6 +13,7 @@
 #include "kr_renderd3d10.h"
 #include "ui_dialogs.h"
 #include "zav_gl33render.h"
+#include "zav_gltest.h"
 #include "zavedconfig.h"
 #include "zavedfacade.h"
 #include "zavedhardwarecheck.h"
