@@ -21,6 +21,7 @@
 #include "syco_map.h"
 #include "syco_testsupport.h"
 #include "zar_movementhandler.h"
+#include "zar_multipleshooter.h"
 #include "zar_pathhandler.h"
 #include "zar_serverharness.h"
 #include "zar_unitmovertarget.h"
@@ -1063,6 +1064,59 @@ TEST_F(ZarMoverTest, CoptersFlyAHundredAndHoverOverOneCellFiveApart)
                                   &locPaths, KC_Vector3f(), myHarness->myUnits.get()),
             nullptr);
   EXPECT_EQ(locLog.CountErrors("refused"), 2);
+}
+
+TEST_F(ZarMoverTest, ACopterWhoseWeaponsEngageKeepsItsNoseOnTheTarget)
+{
+  std::vector<std::unique_ptr<Zek>> locDocuments;
+  const Zek* locRecord = CopterRecord(*myHarness, locDocuments, "");
+  ASSERT_NE(locRecord, nullptr);
+  ASSERT_TRUE(myHarness->myGame->GetAirCells().Init(16, 0.0f, 0.0f, 96.0f, 96.0f));
+  KI_Time::ourElapsedTime = 0.1f;
+  // An armed unit with an enemy ground unit 60 to the east (heading pi/2),
+  // in its weapons' range of 10 to 100, which its team sees.
+  ZAR_Unit* locGunship = myHarness->myUnits->CreateUnit(myHarness->Creation("raider", 0, 300.0f, 300.0f));
+  ZAR_Unit* locTank = myHarness->myUnits->CreateUnit(myHarness->Creation("raider", 8, 360.0f, 300.0f));
+  ASSERT_TRUE(locGunship && locTank && locGunship->GetShooterGroup() && locGunship->GetMover());
+  for (int i = 0; i < 16; ++i)
+    myHarness->myGame->SetUnitSeen(i, locTank->GetId(), true);
+  ZAR_PathHandler locPaths(0, nullptr, 1);
+  std::unique_ptr<ZAR_CopterMover> c(static_cast<ZAR_CopterMover*>(ZAR_CopterMover::Make(
+    0, locGunship, locRecord, &locPaths, KC_Vector3f(300.0f, 12.0f, 300.0f), myHarness->myUnits.get())));
+  ASSERT_NE(c, nullptr);
+  ZAR_MovementHandler* locHandler = locGunship->GetMover()->GetHandler();
+  ASSERT_NE(locHandler, nullptr);
+  const KC_Vector3f locGoal(300.0f, 0.0f, 400.0f);
+
+  // Not attacking: a flight of a hundred turns the nose along the path.
+  c->NewMoveOrder(locGoal, locGoal, 15.0f, false);
+  EXPECT_TRUE(c->GetTurnFlag());
+
+  // Attacking: the order keeps the nose free, and while it flies north the
+  // copter turns its nose east to the target and holds the unit's static
+  // heading there.
+  ASSERT_TRUE(locGunship->AttackUnit(locTank));
+  myHarness->myUnits->UpdateTick(KI_Time::ourCurrentTime, 0.1f);
+  ASSERT_TRUE(locGunship->GetShooterGroup()->IsAttacking());
+  c->NewMoveOrder(locGoal, locGoal, 15.0f, false);
+  EXPECT_FALSE(c->GetTurnFlag());
+  for (int i = 0; i < 400; ++i)
+    c->Update(0.016f, locHandler);
+  // It flew on north (the target now lies to the south-east) with its nose
+  // following the target, not its course (heading 0).
+  EXPECT_GT(c->GetPosition().z, 330.0f);
+  const KC_Vector3f locAim = locGunship->GetShooterGroup()->GetTargetPosition() - c->GetPosition();
+  const float locToTarget = std::atan2(locAim.x, locAim.z);
+  EXPECT_GT(locToTarget, KM_AngleUtils::PIf / 2.0f);
+  EXPECT_NEAR(c->GetHeading(), locToTarget, 0.05f);
+  EXPECT_TRUE(locHandler->IsTurnToTargetSet());
+  EXPECT_NEAR(locHandler->GetStaticHeading(), locToTarget, 0.01f);
+
+  // The attack over, a new order turns the nose along the path again.
+  locGunship->GetShooterGroup()->StopAttack();
+  ASSERT_FALSE(locGunship->GetShooterGroup()->IsAttacking());
+  c->NewMoveOrder(KC_Vector3f(300.0f, 0.0f, 200.0f), KC_Vector3f(300.0f, 0.0f, 200.0f), 15.0f, false);
+  EXPECT_TRUE(c->GetTurnFlag());
 }
 
 TEST(ZarAirCells, CellsAreFoundByCuttingTowardsZero)
