@@ -813,9 +813,9 @@ TEST_F(ZarShooterTest, AGroundPointIsAttackedAndScriptPlayersMayAttackTheGround)
 namespace
 {
   // A building of the match: an agent that is no unit.
-  struct TestBuilding : ZAVG_Agent
+  struct TestBuilding : ZarOwnedAgent
   {
-    explicit TestBuilding(const KC_Vector3f& aPosition) : ZAVG_Agent(1), myPosition(aPosition) {}
+    explicit TestBuilding(const KC_Vector3f& aPosition) : myPosition(aPosition) {}
     int GetObjectKind() const override { return KIND_BUILDING; }
     float GetRadius() const override { return 3.0f; }
     KC_Vector3f GetPosition() const override { return myPosition; }
@@ -951,6 +951,7 @@ TEST_F(ZarShooterTest, TargetSelectionTakesBuildingsButNothingOutOfReach)
   ZAR_Unit* locAlly = Unit("crate", 1, 250.0f, 300.0f);
   ASSERT_TRUE(locHost && locFar && locNear && locTank && locAlly);
   TestBuilding locBuilding(KC_Vector3f(300.0f, 0.0f, 240.0f));
+  locBuilding.myOwner = Enemy();
   ASSERT_TRUE(locAgents.AddAgent(&locBuilding, 600));
   const Zek* locRecord = Record(GroupText(
     Gun("gun", "") + Gun("rocket", "\t\t\tmyCanTargetGroundFlag 0\n\t\t\tmyCanTargetHeavyArmorFlag 1\n", "100",
@@ -2027,6 +2028,7 @@ TEST_F(ZarShooterTest, AnAgentOffTheMoversMeshIsFollowedToTheNearestPointOfTheMe
                                 32);
   myHarness->myGame->SetAgents(&locAgents);
   TestBuilding locBuilding(KC_Vector3f(1000.0f, 0.0f, 300.0f));
+  locBuilding.myOwner = Enemy();
   ASSERT_TRUE(locAgents.AddAgent(&locBuilding, 600));
   ZAR_Unit* locHost = Unit("tank", 0, 1000.0f, 100.0f);
   ASSERT_TRUE(locHost && locHost->GetMover());
@@ -2053,7 +2055,7 @@ namespace
 {
   // A building whose lines meet it when they pass within its radius (x-z)
   // of its middle, or every line, or none.
-  struct WallBuilding : ZAVG_Agent
+  struct WallBuilding : ZarOwnedAgent
   {
     enum Lines
     {
@@ -2062,7 +2064,7 @@ namespace
       NO_LINE,
     };
     WallBuilding(const KC_Vector3f& aPosition, Lines someLines)
-      : ZAVG_Agent(1), myPosition(aPosition), myLines(someLines)
+      : myPosition(aPosition), myLines(someLines)
     {
     }
     int GetObjectKind() const override { return KIND_BUILDING; }
@@ -2142,6 +2144,7 @@ TEST_F(ZarShooterTest, AFiringPositionNeedsAClearLineToAUnitAndALineThatMeetsAnA
     SCOPED_TRACE((int)locLines);
     ZAR_Unit* locHost = Unit("tank", 0, x, 1200.0f);
     WallBuilding locBuilding(KC_Vector3f(x + 5.0f, 0.0f, 1200.0f), locLines);
+    locBuilding.myOwner = Enemy();
     ASSERT_TRUE(locAgents.AddAgent(&locBuilding, locId));
     ASSERT_TRUE(myHarness->myGame->GetBuildings().AddBuilding(&locBuilding));
     ZAR_Shooter* s = StraightOn(locHost, Straight("\tmyCanMoveAndFireFlag 1\n"));
