@@ -5,6 +5,7 @@
 #include "syco_persistencestream.h"
 #include "syco_persistentmember.h"
 #include "syco_iplayer.h"
+#include "syco_playerinfo.h"
 #include "syco_map.h"
 #include "syco_unittype.h"
 #include "syco_unittypeset.h"
@@ -533,6 +534,63 @@ void ZAR_UnitContainer::UpdateTick(float aNow, float aDeltaTime)
       RemoveUnit(i, true);
   }
   ApplyBlasts();
+}
+
+void ZAR_UnitContainer::UpdateVisibility()
+{
+  if (!myGame)
+    return;
+  // The team of each slot's player (0: no player or no team).
+  int locTeams[ZAR_Game::NUM_VISIBILITY_RECORDS];
+  for (int r = 0; r < ZAR_Game::NUM_VISIBILITY_RECORDS; ++r)
+  {
+    const SYCO_IPlayer* locPlayer = myGame->GetPlayers().GetPlayer(unsigned(r));
+    const SYCO_PlayerInfo* locInfo = locPlayer ? locPlayer->GetPlayerInfo() : nullptr;
+    locTeams[r] = locInfo ? locInfo->GetTeam() : 0;
+    myGame->ClearVisibilityRecord(r);
+  }
+  struct Eye
+  {
+    float myX, myZ, mySquaredRange;
+  };
+  Eye locEyes[MAX_UNITS];
+  for (int r = 0; r < ZAR_Game::NUM_VISIBILITY_RECORDS; ++r)
+  {
+    const int locTeam = locTeams[r];
+    bool locDoneFlag = locTeam == 0;
+    for (int q = 0; q < r && !locDoneFlag; ++q)
+      locDoneFlag = locTeams[q] == locTeam;
+    if (locDoneFlag)
+      continue;
+    // The team's seers, then what they see; every slot of the team gets it.
+    int locNumEyes = 0;
+    for (unsigned i = 0; i < MAX_UNITS; ++i)
+    {
+      const ZAR_Unit* u = myUnits[i];
+      const ZAR_Seer* locSeer = u && u->GetTeam() == locTeam ? u->GetSeer() : nullptr;
+      if (!locSeer || u->IsLosDisabled() || !(locSeer->GetViewRange() > 0.0f))
+        continue;
+      const KC_Vector3f p = u->GetPosition();
+      locEyes[locNumEyes++] = Eye{p.x, p.z, locSeer->GetViewRange() * locSeer->GetViewRange()};
+    }
+    for (unsigned i = 0; i < MAX_UNITS; ++i)
+    {
+      const ZAR_Unit* u = myUnits[i];
+      if (!u)
+        continue;
+      bool locSeen = u->GetTeam() == locTeam;
+      const KC_Vector3f p = u->GetPosition();
+      for (int e = 0; e < locNumEyes && !locSeen; ++e)
+      {
+        const float dx = locEyes[e].myX - p.x, dz = locEyes[e].myZ - p.z;
+        locSeen = locEyes[e].mySquaredRange > dx * dx + dz * dz;
+      }
+      if (locSeen)
+        for (int q = r; q < ZAR_Game::NUM_VISIBILITY_RECORDS; ++q)
+          if (locTeams[q] == locTeam)
+            (void)myGame->SetUnitSeen(q, int(i), true);
+    }
+  }
 }
 
 void ZAR_UnitContainer::AddToSquadTable(ZAR_Unit* aUnit)

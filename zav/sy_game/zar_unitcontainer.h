@@ -141,6 +141,12 @@ public:
   // units whose blink has ended are removed as destroyed; then the pending
   // blasts go off.
   void UpdateTick(float aNow, float aDeltaTime);
+  // The match's line-of-sight pass: the visibility record of every player
+  // slot is rebuilt for the slot's team, which sees its own units and
+  // every unit that one of its units' seers has within its view range
+  // (x-z, strictly inside); a unit with line of sight disabled sees
+  // nothing. A slot without a player or a team sees nothing.
+  void UpdateVisibility();
 
   // The match's agent table, which lists the units too; set by the table.
   void SetAgents(ZAVG_AgentContainer* someAgents) { myAgents = someAgents; }

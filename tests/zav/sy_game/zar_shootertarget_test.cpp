@@ -10,6 +10,7 @@
 #include "zar_movementhandler.h"
 #include "zar_mover.h"
 #include "zar_multipleshooter.h"
+#include "zar_serverframe.h"
 #include "zar_serverharness.h"
 #include "zar_shooter.h"
 #include "zar_shootertarget.h"
@@ -239,6 +240,62 @@ TEST_F(ZarShooterTargetTest, ATargetLostAfterAnOrderIsChasedAndTakenBackWhenSeen
   s->ParasiteUpdate();
   EXPECT_FALSE(s->IsPursuing());
   EXPECT_EQ(s->GetLastTarget(), 0xFFFF);
+}
+
+TEST_F(ZarShooterTargetTest, TheMatchTickShowsATeamWhatItsAlliesSeeAndTheChaseFollowsIt)
+{
+  ZAR_ServerFrame locFrame(*myHarness->myGame, *myHarness->myUnits, myHarness->myMarkers.get());
+  (void)locFrame.StartMatch(nullptr, nullptr, 0);
+  // The weapon's unit has no eyes of its own; an allied spotter (slot 1,
+  // the same side as slot 0; sight 100) stands 60 beyond the enemy.
+  ZAR_Unit* locHost = Unit("tank", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("crate", 8, 300.0f, 360.0f);
+  ZAR_Unit* locSpotter = Unit("spotter", 1, 300.0f, 420.0f);
+  ASSERT_TRUE(locHost && locEnemy && locSpotter);
+  ASSERT_NE(locSpotter->GetSeer(), nullptr);
+  const KC_Vector3f locNear = locSpotter->GetPosition();
+  const KC_Vector3f locFar(300.0f, 0.0f, 800.0f);
+  ZAR_Shooter* s = StraightOn(locHost, Straight());
+  ASSERT_NE(s, nullptr);
+  auto Tick = [&]() {
+    ASSERT_TRUE(locFrame.Tick(0.1f));
+    KI_Time::ourCurrentTime += 0.1f;
+  };
+  Tick();
+  for (int r = 0; r < 16; ++r)
+  {
+    // Each side sees its own; the first side sees the enemy through the
+    // spotter; the second side has no eyes.
+    EXPECT_EQ(myHarness->myGame->IsUnitSeen(r, locEnemy->GetId()), true) << r;
+    EXPECT_EQ(myHarness->myGame->IsUnitSeen(r, locHost->GetId()), r < 8) << r;
+    EXPECT_EQ(myHarness->myGame->IsUnitSeen(r, locSpotter->GetId()), r < 8) << r;
+  }
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), true, false, false, nullptr));
+  s->ParasiteUpdate();
+  ASSERT_NE(s->GetCurrentTarget(), nullptr);
+  // The spotter walks off: the next tick hides the enemy from the first
+  // side, the weapon loses it and its unit drives to where it stood.
+  locSpotter->SetPosition(locFar);
+  Tick();
+  EXPECT_FALSE(myHarness->myGame->IsUnitSeen(0, locEnemy->GetId()));
+  EXPECT_TRUE(myHarness->myGame->IsUnitSeen(8, locEnemy->GetId()));
+  s->ParasiteUpdate();
+  EXPECT_EQ(s->GetCurrentTarget(), nullptr);
+  EXPECT_TRUE(s->IsFollowIssued());
+  ASSERT_TRUE(Driving(locHost));
+  // Back in sight of the ally: the chase takes the enemy again.
+  locSpotter->SetPosition(locNear);
+  Tick();
+  EXPECT_TRUE(myHarness->myGame->IsUnitSeen(0, locEnemy->GetId()));
+  s->ParasiteUpdate();
+  ASSERT_NE(s->GetCurrentTarget(), nullptr);
+  EXPECT_EQ(s->GetCurrentTarget()->GetTargetId(), locEnemy->GetId());
+  EXPECT_TRUE(s->IsPursuing());
+  // A spotter whose line of sight is off shows nothing.
+  locSpotter->SetLosDisabled(true);
+  Tick();
+  EXPECT_FALSE(myHarness->myGame->IsUnitSeen(0, locEnemy->GetId()));
+  locSpotter->SetLosDisabled(false);
 }
 
 TEST_F(ZarShooterTargetTest, AUnitTooCloseIsAttackedFromBesideItWhereNothingIsInTheWay)
