@@ -13,6 +13,7 @@
 #include "zar_game.h"
 #include "zar_playercontainer.h"
 #include "zar_simplecomponents.h"
+#include "zar_abstractunitmover.h"
 #include "zar_container.h"
 #include "zavg_agentcontainer.h"
 #include "zavg_python.h"
@@ -45,6 +46,8 @@ ZAR_UnitContainer::ZAR_UnitContainer(ZAR_Game* aGame, const KC_Vector2f& aMinimu
     mySubGroups(this),
     myCoverGrid(this),
     myUnitGrid(aMinimum, aMaximum, aNrOfSubdivisions),
+    myHullGrid(aMinimum, aMaximum, aNrOfSubdivisions),
+    myHeavyHullGrid(aMinimum, aMaximum, aNrOfSubdivisions),
     myNextSquadId(1),
     myCount(0),
     myNextSearchId(0),
@@ -121,6 +124,7 @@ bool ZAR_UnitContainer::CreateDynamicMember(const SYCO_PersistentDynamicMember& 
   ++myCount;
   mySquads.SetUnitSquad(locUnit, locUnit->GetSquadId());
   myUnitGrid.Add(locUnit);
+  ListPathHull(locUnit);
   myExtentGrid.Add(locUnit);
   if (myAgents)
     myAgents->AddAgent(locUnit, (unsigned)locId);
@@ -340,7 +344,58 @@ bool ZAR_UnitContainer::IsOnGrid(const KC_Vector3f& aPoint) const
 void ZAR_UnitContainer::Unlist(ZAR_Unit* aUnit)
 {
   myUnitGrid.Remove(aUnit);
+  UnlistPathHull(aUnit);
   myExtentGrid.Remove(aUnit);
+}
+
+namespace
+{
+  bool IsHeavy(const ZAR_Unit* aUnit)
+  {
+    const SYCO_UnitType* locType = aUnit->GetType();
+    return !locType || locType->GetUnitCategory() != SYCO_UnitType::CATEGORY_INFANTRY;
+  }
+}
+
+void ZAR_UnitContainer::ListPathHull(ZAR_Unit* aUnit)
+{
+  ZAR_Mover* locMover = aUnit->GetMover();
+  if (!locMover)
+    return;
+  ZAR_Mover::PathHull* locHull = &locMover->GetPathHull();
+  if (locHull->myGridValues[0] < 0)
+    (void)myHullGrid.Add(locHull);
+  if (locHull->myGridValues[2] < 0 && IsHeavy(aUnit))
+    (void)myHeavyHullGrid.Add(locHull);
+}
+
+void ZAR_UnitContainer::MovePathHull(ZAR_Unit* aUnit)
+{
+  ZAR_Mover* locMover = aUnit->GetMover();
+  if (!locMover)
+    return;
+  ZAR_Mover::PathHull* locHull = &locMover->GetPathHull();
+  if (locHull->myGridValues[0] >= 0)
+    myHullGrid.Move(locHull);
+  if (locHull->myGridValues[2] >= 0)
+    myHeavyHullGrid.Move(locHull);
+}
+
+void ZAR_UnitContainer::UnlistPathHull(ZAR_Unit* aUnit)
+{
+  ZAR_Mover* locMover = aUnit->GetMover();
+  if (!locMover)
+    return;
+  // The hull leaves from where the mover stands now.
+  ZAR_Mover::PathHull* locHull = &locMover->GetPathHull();
+  if (const ZAR_AbstractUnitMover* m = locMover->GetUnitMover())
+    locHull->myCurrentDrivePosition = m->GetPosition();
+  if (locHull->myGridValues[0] >= 0)
+    (void)myHullGrid.Remove(locHull);
+  if (locHull->myGridValues[2] >= 0)
+    (void)myHeavyHullGrid.Remove(locHull);
+  for (int i = 0; i < 4; ++i)
+    locHull->myGridValues[i] = -1;
 }
 
 ZAR_Unit* ZAR_UnitContainer::CreateUnit(const ZAR_Unit::Creation& someValues)
@@ -424,6 +479,7 @@ ZAR_Unit* ZAR_UnitContainer::CreateUnit(const ZAR_Unit::Creation& someValues)
   AddToSquadTable(locUnit);
   myGame->GetPlayers().ReportCreation(locUnit);
   myUnitGrid.Add(locUnit);
+  ListPathHull(locUnit);
   myExtentGrid.Add(locUnit);
   locUnit->SetState(locState, 0.0f);
   if (locSquad)
@@ -527,6 +583,7 @@ void ZAR_UnitContainer::UpdateTick(float aNow, float aDeltaTime)
       continue;
     locUnit->UpdateTimers(aDeltaTime);
     locUnit->UpdateComponents();
+    MovePathHull(locUnit);
     locUnit->UpdateAttack();
     locUnit->ApplyDueDamage(aNow);
     // The due damage may have removed nothing: the unit is still ours here.

@@ -8,6 +8,7 @@
 #include "km_grid.h"
 #include "syco_persistent.h"
 #include "zar_covergrid.h"
+#include "zar_mover.h"
 #include "zar_objectgrid.h"
 #include "zar_unit.h"
 #include "zar_unitrelation.h"
@@ -32,6 +33,28 @@ class ZAVG_AgentContainer;
 class ZAR_UnitContainer : public SYCO_Persistent<ZAR_UnitContainer>
 {
 public:
+  // The path hulls of the units' movers, listed at their current drive
+  // positions in two grids: each hull keeps its cell in the first two of
+  // its grid values for the grid of every mover, in the next two for the
+  // grid of the movers of units that are not infantry (-1: not listed).
+  template <int FIRST>
+  struct PathHullAccess
+  {
+    static KC_Vector3f GetPosition(const ZAR_Mover::PathHull* aHull) { return aHull->myCurrentDrivePosition; }
+    static bool IsSkipped(const ZAR_Mover::PathHull*) { return false; }
+    static KM_GridCell GetCell(const ZAR_Mover::PathHull* aHull)
+    {
+      return KM_GridCell{aHull->myGridValues[FIRST], aHull->myGridValues[FIRST + 1]};
+    }
+    static void SetCell(ZAR_Mover::PathHull* aHull, const KM_GridCell& aCell)
+    {
+      aHull->myGridValues[FIRST] = aCell.x;
+      aHull->myGridValues[FIRST + 1] = aCell.z;
+    }
+  };
+  typedef KM_Grid<ZAR_Mover::PathHull*, KC_AssertPolicy, PathHullAccess<0>> HullGrid;
+  typedef KM_Grid<ZAR_Mover::PathHull*, KC_AssertPolicy, PathHullAccess<2>> HeavyHullGrid;
+
   enum
   {
     MAX_UNITS = 512,
@@ -158,6 +181,8 @@ public:
   ZAVG_SubGroupManager& GetSubGroups() { return mySubGroups; }
   ZAR_Game* GetGame() const { return myGame; }
   ZAR_ObjectGrid& GetExtentGrid() { return myExtentGrid; }
+  const HullGrid& GetHullGrid() const { return myHullGrid; }
+  const HeavyHullGrid& GetHeavyHullGrid() const { return myHeavyHullGrid; }
   ZAR_UnitRelation& GetRelations() { return myRelations; }
 
   // The used slots in id order, skipping those whose bit is set in
@@ -195,6 +220,11 @@ private:
   bool IsOnGrid(const KC_Vector3f& aPoint) const;
   float GroundHeight(float anX, float aZ, float aFallback) const;
   void Unlist(ZAR_Unit* aUnit);
+  // A unit's mover's path hull enters, follows its drive position in, and
+  // leaves the hull grids (the heavy one unless the unit is infantry).
+  void ListPathHull(ZAR_Unit* aUnit);
+  void MovePathHull(ZAR_Unit* aUnit);
+  void UnlistPathHull(ZAR_Unit* aUnit);
   // The collision sphere all units of the type share (of the type's
   // radius round the unit's position), made on first use; the table holds
   // one reference to each until it goes.
@@ -213,6 +243,8 @@ private:
   ZAVG_SubGroupManager mySubGroups;
   ZAR_CoverGrid myCoverGrid;
   KM_Grid<ZAR_Unit*> myUnitGrid;
+  HullGrid myHullGrid;
+  HeavyHullGrid myHeavyHullGrid;
   int myNextSquadId;
   ZAR_Unit* myUnits[MAX_UNITS];
   float myReuseTimes[MAX_UNITS];
