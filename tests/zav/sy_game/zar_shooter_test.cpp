@@ -1893,6 +1893,43 @@ TEST_F(ZarShooterTest, TheMissionsExperienceTableScalesReloadDevianceLeadAndMove
   EXPECT_FLOAT_EQ(s->ToExperiencedLead(2.0f), 2.0f);
 }
 
+// A barrel 10 to the right of a body-aimed weapon whose target stands 50
+// straight ahead: the barrel's aim is atan2(-10, 50) from the body. The
+// turret step holds the body on body + aim (the barrel faces the target);
+// a weapon that may move and fire skips that step and keeps the heading
+// from the unit to the target (0).
+TEST_F(ZarShooterTest, ABodyAimedWeaponHoldsTheBodyOnTheBarrelsAimUnlessItMayMoveAndFire)
+{
+  ASSERT_TRUE(myHarness->BuildOpenNavigation());
+  const struct
+  {
+    const char* myMembers;
+    float myStaticHeading;
+  } locCases[] = {
+    {"\tmyIsAimingWithBodyFlag 1\n\tmyBarrelOffsetX 10\n", 6.085789747f},
+    {"\tmyIsAimingWithBodyFlag 1\n\tmyBarrelOffsetX 10\n\tmyCanMoveAndFireFlag 1\n", 0.0f},
+  };
+  float x = 300.0f;
+  for (const auto& c : locCases)
+  {
+    SCOPED_TRACE(c.myMembers);
+    ZAR_Unit* locHost = Unit("tank", 0, x, 300.0f);
+    ZAR_Unit* locEnemy = Unit("crate", 8, x, 350.0f);
+    x += 100.0f;
+    ASSERT_TRUE(locHost && locEnemy && locHost->GetMover());
+    const ZAR_MovementHandler* locHandler = locHost->GetMover()->GetHandler();
+    locHost->SetBodyHeading(0.0f);
+    ZAR_Shooter* s = StraightOn(locHost, Straight(c.myMembers));
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+    s->ParasiteUpdate();
+    EXPECT_NEAR(s->GetDesiredHeading(), 6.085789747f, 1e-4f);
+    ASSERT_TRUE(locHandler->IsTurnToTargetSet());
+    const float locGap = std::remainder(locHandler->GetStaticHeading() - c.myStaticHeading, 6.2831853f);
+    EXPECT_NEAR(locGap, 0.0f, 1e-4f) << locHandler->GetStaticHeading();
+  }
+}
+
 TEST_F(ZarShooterTest, AWeaponAimedWithTheBodyHasTheMoverHoldTheAimAndAStoppedPursuitTheBody)
 {
   ASSERT_TRUE(myHarness->BuildOpenNavigation());

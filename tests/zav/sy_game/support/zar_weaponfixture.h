@@ -101,6 +101,7 @@ CLASS StraightShooter
 	DECIMAL myAttackMoveLOFOffset 0
 	TEXT myHeadingAimingChild
 	TEXT myPitchAimingChild
+	DECIMAL myBarrelOffsetX 0
 	DECIMAL myBarrelOffsetY 0
 	AmmoList myAmmoTypes
 }
