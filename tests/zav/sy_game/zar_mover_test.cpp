@@ -1119,6 +1119,58 @@ TEST_F(ZarMoverTest, ACopterWhoseWeaponsEngageKeepsItsNoseOnTheTarget)
   EXPECT_TRUE(c->GetTurnFlag());
 }
 
+// The steering vehicle and the copter as the mover components of harness
+// units, on open meshes of their own path types, drive a hundred, stop
+// within 2 and tell every player of the move and the stop.
+TEST_F(ZarMoverTest, ASteeringVehicleAndACopterOnTheMapDriveAHundredAndAnnounceIt)
+{
+  const std::vector<ZAVAI_ObstacleBox> locOpen[3];
+  ASSERT_TRUE(myHarness->BuildNavigation(locOpen, 5));
+  const std::string locTypes = myHarness->myDir.File("steeringmover2.velmtype");
+  FILE* locFile = fopen(locTypes.c_str(), "w");
+  ASSERT_NE(locFile, nullptr);
+  fputs("CLASS SteeringMover\n{\n\tNUMBER mySpeed 10\n\tNUMBER myTurningSpeedAcceleration 1\n"
+        "\tNUMBER myMaxTurningSpeed 1\n\tNUMBER mySpeedAcceleration 4\n\tNUMBER mySpeedDeceleration 6\n"
+        "\tNUMBER myDistanceToFrontWheelPair 2\n\tNUMBER myDistanceToBackWheelPair 1.5\n}\n",
+        locFile);
+  fclose(locFile);
+  const std::string locZek =
+    SycoMakeZek(myHarness->myDir.Path(), "steer3", "INCLUDE " + locTypes + "\nSteeringMover w\n{\n}\n");
+  ASSERT_FALSE(locZek.empty());
+  std::unique_ptr<Zek> locSteeringDocument(Zek::Create(locZek.c_str(), false));
+  std::vector<std::unique_ptr<Zek>> locDocuments;
+  const Zek* locRecords[2] = {locSteeringDocument ? locSteeringDocument->GetMember("w", 0) : nullptr,
+                              CopterRecord(*myHarness, locDocuments, "")};
+  ASSERT_TRUE(locRecords[0] && locRecords[1]);
+  ASSERT_TRUE(myHarness->myGame->GetAirCells().Init(16, 0.0f, 0.0f, 96.0f, 96.0f));
+  float z = 300.0f;
+  for (const Zek* locRecord : locRecords)
+  {
+    SCOPED_TRACE(ZAR_MovementHandler::GetPathTypeForRecord(locRecord));
+    myHarness->ClearRecords();
+    ZAR_Unit* locUnit = myHarness->myUnits->CreateUnit(myHarness->Creation("crate", 0, 300.0f, z));
+    ASSERT_NE(locUnit, nullptr);
+    std::unique_ptr<ZAR_Mover> m(ZAR_Mover::Create(locUnit, 700u + locUnit->GetId(), locRecord,
+                                                   myHarness->myUnits.get()));
+    ASSERT_NE(m, nullptr);
+    const KC_Vector3f locGoal(400.0f, 0.0f, z);
+    ASSERT_TRUE(m->MoveToPosition(locGoal, 100.0f, 0.0f, 0.0f, false, -1));
+    EXPECT_TRUE(m->IsMoving());
+    RunUntilStopped(m.get(), 0.1f, 120.0f);
+    EXPECT_FALSE(m->IsMoving());
+    const KC_Vector3f p = locUnit->GetPosition();
+    EXPECT_LT(std::hypot(p.x - locGoal.x, p.z - locGoal.z), 2.0f);
+    for (int s = 0; s < 2; ++s)
+    {
+      const std::vector<std::string> e = MoveEvents(s);
+      ASSERT_FALSE(e.empty()) << s;
+      EXPECT_EQ(e.front(), "MoverIsMoving") << s;
+      EXPECT_EQ(e.back(), "UnitStopped") << s;
+    }
+    z += 200.0f;
+  }
+}
+
 TEST(ZarAirCells, CellsAreFoundByCuttingTowardsZero)
 {
   ZAR_AirCells locCells;
