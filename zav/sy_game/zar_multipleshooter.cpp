@@ -1,5 +1,7 @@
 #include "zar_multipleshooter.h"
 
+#include "syco_sectionprofiler.h"
+
 #include "kc_commandline.h"
 #include "kc_debug.h"
 #include "kc_stringutils.h"
@@ -542,6 +544,7 @@ void ZAR_MultipleShooter::ScanSecondaryTargets()
 
 bool ZAR_MultipleShooter::ParasiteUpdate()
 {
+  SYCO_SectionProfiler::BeginSection(ZAR_Shooter::WEAPONS_PROFILER_SECTION);
   // Special-ability weapons first; while one is busy the rest only turn.
   bool locSpecialBusy = false;
   for (int i = myNumPrimaries + myNumSecondaries; i < myShooters.Count(); ++i)
@@ -616,6 +619,7 @@ bool ZAR_MultipleShooter::ParasiteUpdate()
       else
         StopAttack();
     }
+  SYCO_SectionProfiler::EndSection(ZAR_Shooter::WEAPONS_PROFILER_SECTION);
   return true;
 }
 

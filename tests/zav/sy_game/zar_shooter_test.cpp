@@ -14,6 +14,7 @@
 #include "syco_map.h"
 #include "syco_missioninfo.h"
 #include "syco_playerinfo.h"
+#include "syco_sectionprofiler.h"
 #include "syco_testsupport.h"
 #include "zar_movementhandler.h"
 #include "zar_mover.h"
@@ -1065,6 +1066,37 @@ TEST_F(ZarShooterTest, TheGroupFindsTargetsItselfUnlessItHoldsFire)
   locEnemy->SetPosition(KC_Vector3f(300.0f, 0.0f, 700.0f));
   g->ParasiteUpdate();
   EXPECT_EQ(g->GetPrimaryShooter()->GetCurrentTarget(), nullptr);
+}
+
+namespace
+{
+  uint64_t ourProfilerTicks = 0;
+  uint64_t CountingTicks() { return ++ourProfilerTicks; }
+}
+
+// Every reading of the clock is one tick: the weapons' section runs from
+// the last weapon's step to the end of the group's step.
+TEST_F(ZarShooterTest, TheWeaponsProfilerSectionRunsFromTheLastWeaponsStepToTheGroupsEnd)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ASSERT_NE(locHost, nullptr);
+  const Zek* locRecord = Record(GroupText(Gun("a", "") + Gun("b", "")));
+  ASSERT_NE(locRecord, nullptr);
+  std::unique_ptr<ZAR_MultipleShooter> g(
+    ZAR_MultipleShooter::Create(locHost, 0, &myHarness->myGame->GetProjectiles(), locRecord));
+  ASSERT_TRUE(g && g->GetNumPrimaries() == 2);
+  SYCO_SectionProfiler::Reset();
+  SYCO_SectionProfiler::SetTickSource(&CountingTicks);
+  ourProfilerTicks = 0;
+  // Frame from tick 1 to 6; the group begins at 2, the weapons restart the
+  // section at 3 and 4, the group ends it at 5: 1 tick of 5, 20 %.
+  SYCO_SectionProfiler::BeginFrame();
+  EXPECT_TRUE(g->ParasiteUpdate());
+  SYCO_SectionProfiler::EndFrame();
+  EXPECT_EQ(ourProfilerTicks, 6u);
+  EXPECT_EQ(SYCO_SectionProfiler::GetShare(ZAR_Shooter::WEAPONS_PROFILER_SECTION), 20u);
+  SYCO_SectionProfiler::SetTickSource(nullptr);
+  SYCO_SectionProfiler::Reset();
 }
 
 namespace
