@@ -493,6 +493,9 @@ void ZAR_MultipleShooter::ScanPrimaryTargets()
       const bool locEnemy = u->GetTeam() != myHost->GetTeam() && u->GetTeam() != 0 && myHost->GetTeam() != 0;
       if (!locEnemy && !myAttackAlliesFlag)
         continue;
+      // Only what the host's team sees.
+      if (GetPrimaryShooter() && !GetPrimaryShooter()->CanSee(u))
+        continue;
       myCandidates.Add(u->GetId());
     }
   }

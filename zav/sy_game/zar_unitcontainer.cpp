@@ -583,6 +583,9 @@ void ZAR_UnitContainer::UpdateTick(float aNow, float aDeltaTime)
       continue;
     locUnit->UpdateTimers(aDeltaTime);
     locUnit->UpdateComponents();
+    // The grids follow where the unit now stands.
+    myUnitGrid.Move(locUnit);
+    myExtentGrid.Move(locUnit);
     MovePathHull(locUnit);
     locUnit->UpdateAttack();
     locUnit->ApplyDueDamage(aNow);

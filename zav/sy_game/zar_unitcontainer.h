@@ -159,7 +159,8 @@ public:
   void SetDamageModel(SYCO_DamageModel* aModel) { myDamageModel = aModel; }
   SYCO_DamageModel* GetDamageModel() const { return myDamageModel; }
   // The per-tick unit update: invulnerability runs out, the components
-  // step, attacks on units follow their targets (and tell the attackers'
+  // step (the unit, extent and hull grids then list the unit where it
+  // stands), attacks on units follow their targets (and tell the attackers'
   // sub-groups), delayed damage that has fallen due is applied, and dying
   // units whose blink has ended are removed as destroyed; then the pending
   // blasts go off.

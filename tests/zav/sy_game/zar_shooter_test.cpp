@@ -1066,6 +1066,32 @@ TEST_F(ZarShooterTest, TheGroupFindsTargetsItselfUnlessItHoldsFire)
   locEnemy->SetPosition(KC_Vector3f(300.0f, 0.0f, 700.0f));
   g->ParasiteUpdate();
   EXPECT_EQ(g->GetPrimaryShooter()->GetCurrentTarget(), nullptr);
+  // Of two enemies in range the scan takes only the one the host's team
+  // sees, whichever it meets first.
+  for (const bool locHideFirstFlag : {true, false})
+  {
+    SCOPED_TRACE(locHideFirstFlag);
+    locEnemy->SetPosition(KC_Vector3f(350.0f, 0.0f, 300.0f));
+    locEnemy2->SetPosition(KC_Vector3f(300.0f, 0.0f, 350.0f));
+    // The table's tick lists them where they now stand.
+    myHarness->myUnits->UpdateTick(KI_Time::ourCurrentTime, 0.1f);
+    ZAR_Unit* locHidden = locHideFirstFlag ? locEnemy : locEnemy2;
+    ZAR_Unit* locSeen = locHideFirstFlag ? locEnemy2 : locEnemy;
+    for (int i = 0; i < 16; ++i)
+    {
+      myHarness->myGame->SetUnitSeen(i, locHidden->GetId(), false);
+      myHarness->myGame->SetUnitSeen(i, locSeen->GetId(), true);
+    }
+    g->StopAttack();
+    const float locEnd = KI_Time::ourCurrentTime + 2.5f;
+    while (KI_Time::ourCurrentTime < locEnd && !g->GetPrimaryShooter()->GetCurrentTarget())
+    {
+      g->ParasiteUpdate();
+      KI_Time::ourCurrentTime += 0.1f;
+    }
+    ASSERT_NE(g->GetPrimaryShooter()->GetCurrentTarget(), nullptr);
+    EXPECT_EQ(g->GetPrimaryShooter()->GetCurrentTarget()->GetTargetId(), locSeen->GetId());
+  }
 }
 
 namespace

@@ -467,6 +467,13 @@ TEST(ZarUnitContainer, PathHullsAreListedWhereTheirUnitsDrive)
   EXPECT_EQ(Near(locThere, false), Hulls{locTankHull});
   EXPECT_EQ(Near(locThere, true), Hulls{locTankHull});
   EXPECT_EQ(Near(KC_Vector3f(300.0f, 0.0f, 300.0f), true), Hulls{});
+  // The unit itself is found where it drove, no longer at the start.
+  ZAR_UnitContainer::UnitList locUnits(4, 4);
+  h->myUnits->FindUnitsInRing(locThere, 0.0f, 5.0f, locUnits);
+  EXPECT_EQ(std::vector<ZAR_Unit*>(locUnits.begin(), locUnits.end()), std::vector<ZAR_Unit*>{locTank});
+  locUnits.RemoveAll();
+  h->myUnits->FindUnitsInRing(KC_Vector3f(300.0f, 0.0f, 300.0f), 0.0f, 5.0f, locUnits);
+  EXPECT_EQ(locUnits.Find(locTank), -1);
   // Gone with the unit.
   ASSERT_TRUE(h->myUnits->RemoveUnit(locTank->GetId(), false));
   EXPECT_EQ(Near(locThere, false), Hulls{});
