@@ -112,6 +112,7 @@ public:
   float GetMaxDamage() const;
   float GetPreferredRange() const { return GetEffectiveRange() * myRangeFactor; }
   void SetRangeFactor(float aFactor) { myRangeFactor = aFactor; }
+  float GetRangeFactor() const { return myRangeFactor; }
 
   // ---- Experience ---------------------------------------------------------------------
   float ToExperiencedReloadTime(float aTime) const;

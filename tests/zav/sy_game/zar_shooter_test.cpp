@@ -1094,6 +1094,45 @@ TEST_F(ZarShooterTest, TheGroupFindsTargetsItselfUnlessItHoldsFire)
   }
 }
 
+// With no enemy unit about, the scan finds an enemy's building in its ring
+// and the weapon takes it; one beyond the range is left alone.
+TEST_F(ZarShooterTest, TheGroupsScanFindsAnEnemysBuildingInItsRing)
+{
+  ZAVG_AgentContainer locAgents(myHarness->myUnits.get(), KC_Vector2f(0.0f, 0.0f), KC_Vector2f(1536.0f, 1536.0f),
+                                32);
+  myHarness->myGame->SetAgents(&locAgents);
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ASSERT_NE(locHost, nullptr);
+  TestBuilding locFar(KC_Vector3f(300.0f, 0.0f, 450.0f));
+  locFar.myOwner = Enemy();
+  ASSERT_TRUE(locAgents.AddAgent(&locFar, 601));
+  const Zek* locRecord = Record(GroupText(Gun("gun", "\t\t\tmyAutoAcquireFlag 1\n")));
+  ASSERT_NE(locRecord, nullptr);
+  std::unique_ptr<ZAR_MultipleShooter> g(
+    ZAR_MultipleShooter::Create(locHost, 0, &myHarness->myGame->GetProjectiles(), locRecord));
+  ASSERT_NE(g, nullptr);
+  auto Run = [&]() {
+    const float locEnd = KI_Time::ourCurrentTime + 2.5f;
+    while (KI_Time::ourCurrentTime < locEnd && !g->GetPrimaryShooter()->GetCurrentTarget())
+    {
+      g->ParasiteUpdate();
+      KI_Time::ourCurrentTime += 0.1f;
+    }
+  };
+  Run();
+  EXPECT_EQ(g->GetPrimaryShooter()->GetCurrentTarget(), nullptr);
+  TestBuilding locNear(KC_Vector3f(350.0f, 0.0f, 300.0f));
+  locNear.myOwner = Enemy();
+  ASSERT_TRUE(locAgents.AddAgent(&locNear, 600));
+  Run();
+  ASSERT_NE(g->GetPrimaryShooter()->GetCurrentTarget(), nullptr);
+  EXPECT_EQ(g->GetPrimaryShooter()->GetCurrentTarget()->GetTargetId(), 600);
+  g->StopAttack();
+  locAgents.RemoveAgent(600);
+  locAgents.RemoveAgent(601);
+  myHarness->myGame->SetAgents(nullptr);
+}
+
 namespace
 {
   uint64_t ourProfilerTicks = 0;
