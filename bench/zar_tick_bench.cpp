@@ -77,6 +77,32 @@ static void BM_ServerTickOf512Units(benchmark::State& state)
 }
 BENCHMARK(BM_ServerTickOf512Units)->Unit(benchmark::kMicrosecond);
 
+// The match tick's line-of-sight pass over a full table: 512 spotters
+// (sight 100) of 16 players on both sides, about 8 within sight of each.
+static void BM_VisibilityOf512Seers(benchmark::State& state)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness);
+  if (!h->IsReady())
+  {
+    state.SkipWithError("the fixture match did not load");
+    return;
+  }
+  for (int i = 0; i < 512; ++i)
+    h->myUnits->CreateUnit(h->Creation("spotter", i % 16, 40.0f + 62.0f * (float)(i % 23), 40.0f + 62.0f * (float)(i / 23)));
+  if (h->myUnits->GetCount() != 512)
+  {
+    state.SkipWithError("the table is not full");
+    return;
+  }
+  for (auto _ : state)
+    h->myUnits->UpdateVisibility();
+  int locSeen = 0;
+  for (int u = 0; u < 512; ++u)
+    locSeen += h->myGame->IsUnitSeen(0, u) ? 1 : 0;
+  state.counters["seen"] = locSeen;
+}
+BENCHMARK(BM_VisibilityOf512Seers)->Unit(benchmark::kMicrosecond);
+
 static void BM_ServerTickOf512ArmedUnits(benchmark::State& state)
 {
   std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness);

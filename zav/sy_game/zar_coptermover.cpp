@@ -10,6 +10,7 @@
 #include "zar_aircells.h"
 #include "zar_game.h"
 #include "zar_movementhandler.h"
+#include "zar_multipleshooter.h"
 #include "zar_objectgrid.h"
 #include "zar_unit.h"
 #include "zar_unitcontainer.h"
@@ -135,6 +136,12 @@ ZAR_AbstractUnitMover* ZAR_CopterMover::Make(uint32_t aKey, ZAR_Unit* aUnit, con
   return new ZAR_CopterMover(aKey, aUnit, RecordMaxSpeed(aRecord), locValues, aPaths, aStart, someUnits);
 }
 
+const ZAR_MultipleShooter* ZAR_CopterMover::EngagingWeapons() const
+{
+  const ZAR_MultipleShooter* locGroup = myUnit ? myUnit->GetShooterGroup() : nullptr;
+  return locGroup && locGroup->IsAttacking() ? locGroup : nullptr;
+}
+
 float ZAR_CopterMover::UnitMaxSpeed() const
 {
   if (!myUnit)
@@ -171,6 +178,9 @@ void ZAR_CopterMover::NewMoveOrder(const KC_Vector3f& aDestination, const KC_Vec
   }
   myIsStopped = false;
   myStoppingFlag = false;
+  // A copter whose weapons are engaged keeps its nose on the target.
+  if (EngagingWeapons())
+    myTurnFlag = false;
   myDestination = ClearanceHeight(aDestination.x, aDestination.z, myValues.myMinIdleHeight);
   SetCurrentWaypoint(aFirstWaypoint.x, aFirstWaypoint.z);
 }
@@ -290,6 +300,10 @@ void ZAR_CopterMover::RebuildSpline()
   float r = myValues.myMinTurnRadius;
   if (locMax > 0.0f && myCurrentSpeed > 0.2f * locMax)
     r += std::fmax(0.0f, myValues.myMaxTurnRadius - myValues.myMinTurnRadius) * myCurrentSpeed / locMax;
+  // Attacking a target in range, it flies its tightest turns.
+  if (const ZAR_MultipleShooter* locWeapons = EngagingWeapons())
+    if (locWeapons->IsTargetInRange())
+      r = myValues.myMinTurnRadius;
   const float locPlaneSpeed = std::sqrt(myVelocity.x * myVelocity.x + myVelocity.z * myVelocity.z);
   const float locToWaypoint =
     KM_AngleUtils::VectorToAngle(myCurrentWaypoint.x - myPosition.x, myCurrentWaypoint.y - myPosition.z);
@@ -375,7 +389,14 @@ void ZAR_CopterMover::UpdatePositionState(float aFrameTime)
   const float T = v != 0.0f ? locDistance / v : locDistance;
   // 3.
   float hb = h;
-  if (locValid && (!myTurnFlag || locDistance < myValues.myTurnToTargetDistance))
+  if (const ZAR_MultipleShooter* locWeapons = EngagingWeapons())
+  {
+    const KC_Vector3f locAim = locWeapons->GetTargetPosition() - myPosition;
+    hb = Wrapped(KM_AngleUtils::VectorToAngle(locAim.x, locAim.z));
+    if (myMovementHandler)
+      myMovementHandler->SetStaticHeading(hb, true);
+  }
+  else if (locValid && (!myTurnFlag || locDistance < myValues.myTurnToTargetDistance))
     hb = hd;
   else if (myTurnFlag && mySpline.GetCurrentIndex() < ZAR_MovementSpline::NUM_WAYPOINTS)
     hb = locDirHeading + (myMoveBackwardsFlag ? KM_AngleUtils::PIf : 0.0f);

@@ -12,6 +12,7 @@
 #include "zar_movementspline.h"
 
 class ZAR_AirCells;
+class ZAR_MultipleShooter;
 class ZAR_ObjectGrid;
 class ZAR_Unit;
 class ZAR_UnitContainer;
@@ -73,6 +74,9 @@ public:
   KC_Vector3f ClearanceHeight(float anX, float aZ, float aBase) const;
 
 private:
+  // The unit's shooter group while it attacks (its target position is the
+  // aim point), else null.
+  const ZAR_MultipleShooter* EngagingWeapons() const;
   float UnitMaxSpeed() const;
   void RebuildSpline();
   void PlanDirect();

@@ -87,6 +87,7 @@ public:
   float GetPathDistance(const KC_Vector3f& aPoint) const;
   bool HasBeenStoppedFor(float someSeconds) const;
   const PathHull& GetPathHull() const { return myPathHull; }
+  PathHull& GetPathHull() { return myPathHull; }
   bool GetOrderBackwards() const { return myOrderBackwardsFlag != 0; }
   int16_t GetOrderPathType() const { return myOrderPathType; }
   // The unit's maximum now: state speed factor, unit mover maximum and the

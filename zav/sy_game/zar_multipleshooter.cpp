@@ -1,5 +1,7 @@
 #include "zar_multipleshooter.h"
 
+#include "syco_sectionprofiler.h"
+
 #include "kc_commandline.h"
 #include "kc_debug.h"
 #include "kc_stringutils.h"
@@ -479,8 +481,12 @@ void ZAR_MultipleShooter::ScanPrimaryTargets()
     return;
   if (myCandidates.Count() == 0)
   {
+    // The ring reaches the primaries' longest range times the match's
+    // range factor.
+    const ZAR_Shooter* locPrimary = GetPrimaryShooter();
+    const float locOuter = myPrimaryMaxRange * (locPrimary ? locPrimary->GetRangeFactor() : 1.0f);
     ZAR_UnitContainer::UnitList locFound(16, 16);
-    locUnits->FindUnitsInRing(myHost->GetPosition(), myPrimaryMinRange, myPrimaryMaxRange, locFound);
+    locUnits->FindUnitsInRing(myHost->GetPosition(), myPrimaryMinRange, locOuter, locFound);
     while (locFound.Count() > 0)
     {
       ZAR_Unit* u = locFound[0];
@@ -491,7 +497,30 @@ void ZAR_MultipleShooter::ScanPrimaryTargets()
       const bool locEnemy = u->GetTeam() != myHost->GetTeam() && u->GetTeam() != 0 && myHost->GetTeam() != 0;
       if (!locEnemy && !myAttackAlliesFlag)
         continue;
+      // Only what the host's team sees.
+      if (locPrimary && !locPrimary->CanSee(u))
+        continue;
       myCandidates.Add(u->GetId());
+    }
+    // The match's other agents in the ring (buildings), without the unit
+    // checks.
+    const ZAR_Game* locGame = locUnits->GetGame();
+    if (const ZAVG_AgentContainer* locAgents = locGame ? locGame->GetAgents() : nullptr)
+    {
+      ZAVG_AgentContainer::AgentList locOthers(8, 8);
+      locAgents->FindAgentsInRing(myHost->GetPosition(), myPrimaryMinRange, locOuter, locOthers);
+      while (locOthers.Count() > 0)
+      {
+        const ZAVG_Agent* a = locOthers[0];
+        locOthers.RemoveCyclicAtIndex(0);
+        if (!a || a->GetAgentId() < ZAR_UnitContainer::MAX_UNITS || a->GetAgentId() == ZAVG_Agent::NO_AGENT ||
+            !a->IsTargetable() || a->IsGloballyDisabled())
+          continue;
+        if (!a->IsEnemyTeam(myHost->GetTeam()) && !myAttackAlliesFlag)
+          continue;
+        if (myCandidates.Find(a->GetAgentId()) < 0)
+          myCandidates.Add(a->GetAgentId());
+      }
     }
   }
   if (myCandidates.Count() > 0)
@@ -542,6 +571,7 @@ void ZAR_MultipleShooter::ScanSecondaryTargets()
 
 bool ZAR_MultipleShooter::ParasiteUpdate()
 {
+  SYCO_SectionProfiler::BeginSection(ZAR_Shooter::WEAPONS_PROFILER_SECTION);
   // Special-ability weapons first; while one is busy the rest only turn.
   bool locSpecialBusy = false;
   for (int i = myNumPrimaries + myNumSecondaries; i < myShooters.Count(); ++i)
@@ -616,6 +646,7 @@ bool ZAR_MultipleShooter::ParasiteUpdate()
       else
         StopAttack();
     }
+  SYCO_SectionProfiler::EndSection(ZAR_Shooter::WEAPONS_PROFILER_SECTION);
   return true;
 }
 

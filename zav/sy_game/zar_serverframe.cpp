@@ -62,6 +62,8 @@ bool ZAR_ServerFrame::Tick(float aStep)
   if (myGame.myShuttingDownFlag || myGame.IsMatchOver())
     return true;
 
+  // What each side sees is settled before the weapons look for targets.
+  myUnits.UpdateVisibility();
   myUnits.UpdateTick(locNow, aStep);
 
   ZAR_PlayerContainer& locPlayers = myGame.GetPlayers();

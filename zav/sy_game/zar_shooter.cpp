@@ -1,4 +1,6 @@
 #include "zar_shooter.h"
+
+#include "syco_sectionprofiler.h"
 #include "zar_simplecomponents.h"
 #include "zavo_state.h"
 
@@ -1062,6 +1064,9 @@ void ZAR_Shooter::TurnTurret(bool anUpdateSharedFlag)
 
 bool ZAR_Shooter::ParasiteUpdate()
 {
+  // The weapons' frame-profiler section restarts with every weapon; the
+  // group ends it.
+  SYCO_SectionProfiler::BeginSection(WEAPONS_PROFILER_SECTION);
   if (!GetAmmo())
     return true;
   // A blocking state holds the weapon for as long as it runs.

@@ -28,6 +28,8 @@ class Zek;
 class ZAR_Shooter : public ZAR_UnitParasite, public SYCO_Persistent<ZAR_Shooter>
 {
 public:
+  // The frame-profiler section of the weapons' step.
+  static constexpr int WEAPONS_PROFILER_SECTION = 11;
   // One element of the weapon record's ammunition list.
   struct AmmoType
   {
@@ -110,6 +112,7 @@ public:
   float GetMaxDamage() const;
   float GetPreferredRange() const { return GetEffectiveRange() * myRangeFactor; }
   void SetRangeFactor(float aFactor) { myRangeFactor = aFactor; }
+  float GetRangeFactor() const { return myRangeFactor; }
 
   // ---- Experience ---------------------------------------------------------------------
   float ToExperiencedReloadTime(float aTime) const;

@@ -308,11 +308,19 @@ bool ZAVG_AgentShooterTarget::IsValid(bool aSkipFlag)
 {
   const ZAVG_Agent* locAgent = Agent();
   ZAR_Unit* locHost = myShooter->GetHost();
-  if (!locAgent || locAgent->IsGloballyDisabled() || locAgent == locHost)
+  if (!locAgent || locAgent == locHost || locAgent->IsGloballyDisabled() || locAgent->IsInvulnerable())
     return false;
-  if (locAgent->IsExcluded() || !myShooter->CanTargetAgent(locAgent, true))
+  // Only a forced attack goes on at an object that no player owns.
+  if (!myWasForceFireFlag && !locAgent->GetOwner())
     return false;
-  if (locAgent->IsAlly(*locHost) && !locAgent->IsNeutral() && !locHost->IsDirectFireMode())
+  if (locAgent->IsLosDisabled() || locAgent->IsExcluded() || !locAgent->IsTargetable() ||
+      !myShooter->CanTargetAgent(locAgent, true))
+    return false;
+  // Allies (a neutral object is every team's) are attacked only by hand:
+  // no agent of this match asks to be attackable by its allies.
+  if (locAgent->IsAlly(*locHost) && !locHost->IsDirectFireMode())
+    return false;
+  if (myTargetId < ZAR_Unit::NO_UNIT && !myShooter->CanSee(dynamic_cast<const ZAR_Unit*>(locAgent)))
     return false;
   if (aSkipFlag || !myLOFRequiredFlag || myFollowOutOfRangeTargetFlag)
     return true;

@@ -179,7 +179,7 @@ public:
   // ---- Identity and ownership ---------------------------------------------------
   uint16_t GetId() const { return myId; }
   const SYCO_UnitType* GetType() const { return myType; }
-  ZAR_Player* GetOwner() const { return myOwner; }
+  ZAR_Player* GetOwner() const override { return myOwner; }
   SYCO_IPlayer* GetOwnerInterface() const;
   bool IsOwnedBy(const SYCO_IPlayer* aPlayer) const { return aPlayer && GetOwnerInterface() == aPlayer; }
   int GetTeam() const override { return myTeam; }
@@ -209,7 +209,7 @@ public:
   void SetState(ZAVO_State* aState, float aTime);
   // True while the current state has a duration and it has not run out.
   bool IsTimedStateRunning() const;
-  bool IsInvulnerable() const { return myInvulnerableFlag; }
+  bool IsInvulnerable() const override { return myInvulnerableFlag; }
   void SetInvulnerable(bool aFlag);
   float GetInvulnerableTimer() const { return myInvulnerableTimer; }
   void SetGloballyDisabled(bool aFlag, float aNow);
@@ -340,7 +340,7 @@ public:
   bool IsInForestCover() const;
   uint32_t GetPythonTrackingFlags() const { return myPythonTrackingFlags; }
   void SetPythonTrackingFlags(uint32_t someFlags) { myPythonTrackingFlags = someFlags; }
-  bool IsLosDisabled() const { return myLosDisabledFlag; }
+  bool IsLosDisabled() const override { return myLosDisabledFlag; }
   // The unit's resident component has it inside a building.
   bool IsInsideBuilding() const;
   // The building-resident component, or null.
@@ -349,7 +349,7 @@ public:
   // Weapons may take the unit as their target: not while it is inside a
   // building or its crewed position is closed. (Bridge layers are carried
   // inert: no bridge is laid.)
-  bool IsTargetable() const;
+  bool IsTargetable() const override;
   // Gives the unit to another player record (null: no owner, team 0) and
   // tells the players.
   void SetOwner(ZAR_Player* anOwner);

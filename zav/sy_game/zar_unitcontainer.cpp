@@ -5,6 +5,7 @@
 #include "syco_persistencestream.h"
 #include "syco_persistentmember.h"
 #include "syco_iplayer.h"
+#include "syco_playerinfo.h"
 #include "syco_map.h"
 #include "syco_unittype.h"
 #include "syco_unittypeset.h"
@@ -12,6 +13,7 @@
 #include "zar_game.h"
 #include "zar_playercontainer.h"
 #include "zar_simplecomponents.h"
+#include "zar_abstractunitmover.h"
 #include "zar_container.h"
 #include "zavg_agentcontainer.h"
 #include "zavg_python.h"
@@ -44,6 +46,8 @@ ZAR_UnitContainer::ZAR_UnitContainer(ZAR_Game* aGame, const KC_Vector2f& aMinimu
     mySubGroups(this),
     myCoverGrid(this),
     myUnitGrid(aMinimum, aMaximum, aNrOfSubdivisions),
+    myHullGrid(aMinimum, aMaximum, aNrOfSubdivisions),
+    myHeavyHullGrid(aMinimum, aMaximum, aNrOfSubdivisions),
     myNextSquadId(1),
     myCount(0),
     myNextSearchId(0),
@@ -120,6 +124,7 @@ bool ZAR_UnitContainer::CreateDynamicMember(const SYCO_PersistentDynamicMember& 
   ++myCount;
   mySquads.SetUnitSquad(locUnit, locUnit->GetSquadId());
   myUnitGrid.Add(locUnit);
+  ListPathHull(locUnit);
   myExtentGrid.Add(locUnit);
   if (myAgents)
     myAgents->AddAgent(locUnit, (unsigned)locId);
@@ -339,7 +344,58 @@ bool ZAR_UnitContainer::IsOnGrid(const KC_Vector3f& aPoint) const
 void ZAR_UnitContainer::Unlist(ZAR_Unit* aUnit)
 {
   myUnitGrid.Remove(aUnit);
+  UnlistPathHull(aUnit);
   myExtentGrid.Remove(aUnit);
+}
+
+namespace
+{
+  bool IsHeavy(const ZAR_Unit* aUnit)
+  {
+    const SYCO_UnitType* locType = aUnit->GetType();
+    return !locType || locType->GetUnitCategory() != SYCO_UnitType::CATEGORY_INFANTRY;
+  }
+}
+
+void ZAR_UnitContainer::ListPathHull(ZAR_Unit* aUnit)
+{
+  ZAR_Mover* locMover = aUnit->GetMover();
+  if (!locMover)
+    return;
+  ZAR_Mover::PathHull* locHull = &locMover->GetPathHull();
+  if (locHull->myGridValues[0] < 0)
+    (void)myHullGrid.Add(locHull);
+  if (locHull->myGridValues[2] < 0 && IsHeavy(aUnit))
+    (void)myHeavyHullGrid.Add(locHull);
+}
+
+void ZAR_UnitContainer::MovePathHull(ZAR_Unit* aUnit)
+{
+  ZAR_Mover* locMover = aUnit->GetMover();
+  if (!locMover)
+    return;
+  ZAR_Mover::PathHull* locHull = &locMover->GetPathHull();
+  if (locHull->myGridValues[0] >= 0)
+    myHullGrid.Move(locHull);
+  if (locHull->myGridValues[2] >= 0)
+    myHeavyHullGrid.Move(locHull);
+}
+
+void ZAR_UnitContainer::UnlistPathHull(ZAR_Unit* aUnit)
+{
+  ZAR_Mover* locMover = aUnit->GetMover();
+  if (!locMover)
+    return;
+  // The hull leaves from where the mover stands now.
+  ZAR_Mover::PathHull* locHull = &locMover->GetPathHull();
+  if (const ZAR_AbstractUnitMover* m = locMover->GetUnitMover())
+    locHull->myCurrentDrivePosition = m->GetPosition();
+  if (locHull->myGridValues[0] >= 0)
+    (void)myHullGrid.Remove(locHull);
+  if (locHull->myGridValues[2] >= 0)
+    (void)myHeavyHullGrid.Remove(locHull);
+  for (int i = 0; i < 4; ++i)
+    locHull->myGridValues[i] = -1;
 }
 
 ZAR_Unit* ZAR_UnitContainer::CreateUnit(const ZAR_Unit::Creation& someValues)
@@ -423,6 +479,7 @@ ZAR_Unit* ZAR_UnitContainer::CreateUnit(const ZAR_Unit::Creation& someValues)
   AddToSquadTable(locUnit);
   myGame->GetPlayers().ReportCreation(locUnit);
   myUnitGrid.Add(locUnit);
+  ListPathHull(locUnit);
   myExtentGrid.Add(locUnit);
   locUnit->SetState(locState, 0.0f);
   if (locSquad)
@@ -526,6 +583,10 @@ void ZAR_UnitContainer::UpdateTick(float aNow, float aDeltaTime)
       continue;
     locUnit->UpdateTimers(aDeltaTime);
     locUnit->UpdateComponents();
+    // The grids follow where the unit now stands.
+    myUnitGrid.Move(locUnit);
+    myExtentGrid.Move(locUnit);
+    MovePathHull(locUnit);
     locUnit->UpdateAttack();
     locUnit->ApplyDueDamage(aNow);
     // The due damage may have removed nothing: the unit is still ours here.
@@ -533,6 +594,63 @@ void ZAR_UnitContainer::UpdateTick(float aNow, float aDeltaTime)
       RemoveUnit(i, true);
   }
   ApplyBlasts();
+}
+
+void ZAR_UnitContainer::UpdateVisibility()
+{
+  if (!myGame)
+    return;
+  // The team of each slot's player (0: no player or no team).
+  int locTeams[ZAR_Game::NUM_VISIBILITY_RECORDS];
+  for (int r = 0; r < ZAR_Game::NUM_VISIBILITY_RECORDS; ++r)
+  {
+    const SYCO_IPlayer* locPlayer = myGame->GetPlayers().GetPlayer(unsigned(r));
+    const SYCO_PlayerInfo* locInfo = locPlayer ? locPlayer->GetPlayerInfo() : nullptr;
+    locTeams[r] = locInfo ? locInfo->GetTeam() : 0;
+    myGame->ClearVisibilityRecord(r);
+  }
+  struct Eye
+  {
+    float myX, myZ, mySquaredRange;
+  };
+  Eye locEyes[MAX_UNITS];
+  for (int r = 0; r < ZAR_Game::NUM_VISIBILITY_RECORDS; ++r)
+  {
+    const int locTeam = locTeams[r];
+    bool locDoneFlag = locTeam == 0;
+    for (int q = 0; q < r && !locDoneFlag; ++q)
+      locDoneFlag = locTeams[q] == locTeam;
+    if (locDoneFlag)
+      continue;
+    // The team's seers, then what they see; every slot of the team gets it.
+    int locNumEyes = 0;
+    for (unsigned i = 0; i < MAX_UNITS; ++i)
+    {
+      const ZAR_Unit* u = myUnits[i];
+      const ZAR_Seer* locSeer = u && u->GetTeam() == locTeam ? u->GetSeer() : nullptr;
+      if (!locSeer || u->IsLosDisabled() || !(locSeer->GetViewRange() > 0.0f))
+        continue;
+      const KC_Vector3f p = u->GetPosition();
+      locEyes[locNumEyes++] = Eye{p.x, p.z, locSeer->GetViewRange() * locSeer->GetViewRange()};
+    }
+    for (unsigned i = 0; i < MAX_UNITS; ++i)
+    {
+      const ZAR_Unit* u = myUnits[i];
+      if (!u)
+        continue;
+      bool locSeen = u->GetTeam() == locTeam;
+      const KC_Vector3f p = u->GetPosition();
+      for (int e = 0; e < locNumEyes && !locSeen; ++e)
+      {
+        const float dx = locEyes[e].myX - p.x, dz = locEyes[e].myZ - p.z;
+        locSeen = locEyes[e].mySquaredRange > dx * dx + dz * dz;
+      }
+      if (locSeen)
+        for (int q = r; q < ZAR_Game::NUM_VISIBILITY_RECORDS; ++q)
+          if (locTeams[q] == locTeam)
+            (void)myGame->SetUnitSeen(q, int(i), true);
+    }
+  }
 }
 
 void ZAR_UnitContainer::AddToSquadTable(ZAR_Unit* aUnit)

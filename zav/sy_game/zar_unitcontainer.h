@@ -8,6 +8,7 @@
 #include "km_grid.h"
 #include "syco_persistent.h"
 #include "zar_covergrid.h"
+#include "zar_mover.h"
 #include "zar_objectgrid.h"
 #include "zar_unit.h"
 #include "zar_unitrelation.h"
@@ -32,6 +33,28 @@ class ZAVG_AgentContainer;
 class ZAR_UnitContainer : public SYCO_Persistent<ZAR_UnitContainer>
 {
 public:
+  // The path hulls of the units' movers, listed at their current drive
+  // positions in two grids: each hull keeps its cell in the first two of
+  // its grid values for the grid of every mover, in the next two for the
+  // grid of the movers of units that are not infantry (-1: not listed).
+  template <int FIRST>
+  struct PathHullAccess
+  {
+    static KC_Vector3f GetPosition(const ZAR_Mover::PathHull* aHull) { return aHull->myCurrentDrivePosition; }
+    static bool IsSkipped(const ZAR_Mover::PathHull*) { return false; }
+    static KM_GridCell GetCell(const ZAR_Mover::PathHull* aHull)
+    {
+      return KM_GridCell{aHull->myGridValues[FIRST], aHull->myGridValues[FIRST + 1]};
+    }
+    static void SetCell(ZAR_Mover::PathHull* aHull, const KM_GridCell& aCell)
+    {
+      aHull->myGridValues[FIRST] = aCell.x;
+      aHull->myGridValues[FIRST + 1] = aCell.z;
+    }
+  };
+  typedef KM_Grid<ZAR_Mover::PathHull*, KC_AssertPolicy, PathHullAccess<0>> HullGrid;
+  typedef KM_Grid<ZAR_Mover::PathHull*, KC_AssertPolicy, PathHullAccess<2>> HeavyHullGrid;
+
   enum
   {
     MAX_UNITS = 512,
@@ -136,11 +159,18 @@ public:
   void SetDamageModel(SYCO_DamageModel* aModel) { myDamageModel = aModel; }
   SYCO_DamageModel* GetDamageModel() const { return myDamageModel; }
   // The per-tick unit update: invulnerability runs out, the components
-  // step, attacks on units follow their targets (and tell the attackers'
+  // step (the unit, extent and hull grids then list the unit where it
+  // stands), attacks on units follow their targets (and tell the attackers'
   // sub-groups), delayed damage that has fallen due is applied, and dying
   // units whose blink has ended are removed as destroyed; then the pending
   // blasts go off.
   void UpdateTick(float aNow, float aDeltaTime);
+  // The match's line-of-sight pass: the visibility record of every player
+  // slot is rebuilt for the slot's team, which sees its own units and
+  // every unit that one of its units' seers has within its view range
+  // (x-z, strictly inside); a unit with line of sight disabled sees
+  // nothing. A slot without a player or a team sees nothing.
+  void UpdateVisibility();
 
   // The match's agent table, which lists the units too; set by the table.
   void SetAgents(ZAVG_AgentContainer* someAgents) { myAgents = someAgents; }
@@ -152,6 +182,8 @@ public:
   ZAVG_SubGroupManager& GetSubGroups() { return mySubGroups; }
   ZAR_Game* GetGame() const { return myGame; }
   ZAR_ObjectGrid& GetExtentGrid() { return myExtentGrid; }
+  const HullGrid& GetHullGrid() const { return myHullGrid; }
+  const HeavyHullGrid& GetHeavyHullGrid() const { return myHeavyHullGrid; }
   ZAR_UnitRelation& GetRelations() { return myRelations; }
 
   // The used slots in id order, skipping those whose bit is set in
@@ -189,6 +221,11 @@ private:
   bool IsOnGrid(const KC_Vector3f& aPoint) const;
   float GroundHeight(float anX, float aZ, float aFallback) const;
   void Unlist(ZAR_Unit* aUnit);
+  // A unit's mover's path hull enters, follows its drive position in, and
+  // leaves the hull grids (the heavy one unless the unit is infantry).
+  void ListPathHull(ZAR_Unit* aUnit);
+  void MovePathHull(ZAR_Unit* aUnit);
+  void UnlistPathHull(ZAR_Unit* aUnit);
   // The collision sphere all units of the type share (of the type's
   // radius round the unit's position), made on first use; the table holds
   // one reference to each until it goes.
@@ -207,6 +244,8 @@ private:
   ZAVG_SubGroupManager mySubGroups;
   ZAR_CoverGrid myCoverGrid;
   KM_Grid<ZAR_Unit*> myUnitGrid;
+  HullGrid myHullGrid;
+  HeavyHullGrid myHeavyHullGrid;
   int myNextSquadId;
   ZAR_Unit* myUnits[MAX_UNITS];
   float myReuseTimes[MAX_UNITS];

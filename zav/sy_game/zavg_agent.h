@@ -9,6 +9,7 @@
 
 class SYCO_IPlayer;
 class SYCO_PlayerInfo;
+class ZAR_Player;
 class ZAVO_CollisionObject;
 
 class ZAVG_Agent : public ZAVG_GameObject_Static
@@ -42,6 +43,13 @@ public:
   // Whether the players of visibility record anIndex see the agent; a plain
   // agent is seen by all.
   virtual bool IsSeenBy(int anIndex) const;
+  // The owning player; a plain agent has none.
+  virtual ZAR_Player* GetOwner() const { return nullptr; }
+  // A plain agent can be hurt, takes part in line of sight and can be
+  // targeted.
+  virtual bool IsInvulnerable() const { return false; }
+  virtual bool IsLosDisabled() const { return false; }
+  virtual bool IsTargetable() const { return true; }
   uint16_t GetAgentId() const { return myAgentId; }
 
   // The agent grid's cell of the agent.

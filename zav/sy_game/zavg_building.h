@@ -213,7 +213,7 @@ public:
   int GetHealth() const { return myHealth; }
   int GetMaxHealth() const { return myMaxHealth; }
   int GetDamageState() const { return myDamageState; }
-  ZAR_Player* GetOwner() const { return myOwner; }
+  ZAR_Player* GetOwner() const override { return myOwner; }
   void SetOwner(ZAR_Player* anOwner) { myOwner = anOwner; }
   int GetMaxNumSquads() const { return myMaxNumSquads; }
   ZAVG_BuildingResidentManager& GetResidentManager() { return myResidentManager; }

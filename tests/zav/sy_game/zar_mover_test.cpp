@@ -21,6 +21,7 @@
 #include "syco_map.h"
 #include "syco_testsupport.h"
 #include "zar_movementhandler.h"
+#include "zar_multipleshooter.h"
 #include "zar_pathhandler.h"
 #include "zar_serverharness.h"
 #include "zar_unitmovertarget.h"
@@ -1063,6 +1064,111 @@ TEST_F(ZarMoverTest, CoptersFlyAHundredAndHoverOverOneCellFiveApart)
                                   &locPaths, KC_Vector3f(), myHarness->myUnits.get()),
             nullptr);
   EXPECT_EQ(locLog.CountErrors("refused"), 2);
+}
+
+TEST_F(ZarMoverTest, ACopterWhoseWeaponsEngageKeepsItsNoseOnTheTarget)
+{
+  std::vector<std::unique_ptr<Zek>> locDocuments;
+  const Zek* locRecord = CopterRecord(*myHarness, locDocuments, "");
+  ASSERT_NE(locRecord, nullptr);
+  ASSERT_TRUE(myHarness->myGame->GetAirCells().Init(16, 0.0f, 0.0f, 96.0f, 96.0f));
+  KI_Time::ourElapsedTime = 0.1f;
+  // An armed unit with an enemy ground unit 60 to the east (heading pi/2),
+  // in its weapons' range of 10 to 100, which its team sees.
+  ZAR_Unit* locGunship = myHarness->myUnits->CreateUnit(myHarness->Creation("raider", 0, 300.0f, 300.0f));
+  ZAR_Unit* locTank = myHarness->myUnits->CreateUnit(myHarness->Creation("raider", 8, 360.0f, 300.0f));
+  ASSERT_TRUE(locGunship && locTank && locGunship->GetShooterGroup() && locGunship->GetMover());
+  for (int i = 0; i < 16; ++i)
+    myHarness->myGame->SetUnitSeen(i, locTank->GetId(), true);
+  ZAR_PathHandler locPaths(0, nullptr, 1);
+  std::unique_ptr<ZAR_CopterMover> c(static_cast<ZAR_CopterMover*>(ZAR_CopterMover::Make(
+    0, locGunship, locRecord, &locPaths, KC_Vector3f(300.0f, 12.0f, 300.0f), myHarness->myUnits.get())));
+  ASSERT_NE(c, nullptr);
+  ZAR_MovementHandler* locHandler = locGunship->GetMover()->GetHandler();
+  ASSERT_NE(locHandler, nullptr);
+  const KC_Vector3f locGoal(300.0f, 0.0f, 400.0f);
+
+  // Not attacking: a flight of a hundred turns the nose along the path.
+  c->NewMoveOrder(locGoal, locGoal, 15.0f, false);
+  EXPECT_TRUE(c->GetTurnFlag());
+
+  // Attacking: the order keeps the nose free, and while it flies north the
+  // copter turns its nose east to the target and holds the unit's static
+  // heading there.
+  ASSERT_TRUE(locGunship->AttackUnit(locTank));
+  myHarness->myUnits->UpdateTick(KI_Time::ourCurrentTime, 0.1f);
+  ASSERT_TRUE(locGunship->GetShooterGroup()->IsAttacking());
+  c->NewMoveOrder(locGoal, locGoal, 15.0f, false);
+  EXPECT_FALSE(c->GetTurnFlag());
+  for (int i = 0; i < 400; ++i)
+    c->Update(0.016f, locHandler);
+  // It flew on north (the target now lies to the south-east) with its nose
+  // following the target, not its course (heading 0).
+  EXPECT_GT(c->GetPosition().z, 330.0f);
+  const KC_Vector3f locAim = locGunship->GetShooterGroup()->GetTargetPosition() - c->GetPosition();
+  const float locToTarget = std::atan2(locAim.x, locAim.z);
+  EXPECT_GT(locToTarget, KM_AngleUtils::PIf / 2.0f);
+  EXPECT_NEAR(c->GetHeading(), locToTarget, 0.05f);
+  EXPECT_TRUE(locHandler->IsTurnToTargetSet());
+  EXPECT_NEAR(locHandler->GetStaticHeading(), locToTarget, 0.01f);
+
+  // The attack over, a new order turns the nose along the path again.
+  locGunship->GetShooterGroup()->StopAttack();
+  ASSERT_FALSE(locGunship->GetShooterGroup()->IsAttacking());
+  c->NewMoveOrder(KC_Vector3f(300.0f, 0.0f, 200.0f), KC_Vector3f(300.0f, 0.0f, 200.0f), 15.0f, false);
+  EXPECT_TRUE(c->GetTurnFlag());
+}
+
+// The steering vehicle and the copter as the mover components of harness
+// units, on open meshes of their own path types, drive a hundred, stop
+// within 2 and tell every player of the move and the stop.
+TEST_F(ZarMoverTest, ASteeringVehicleAndACopterOnTheMapDriveAHundredAndAnnounceIt)
+{
+  const std::vector<ZAVAI_ObstacleBox> locOpen[3];
+  ASSERT_TRUE(myHarness->BuildNavigation(locOpen, 5));
+  const std::string locTypes = myHarness->myDir.File("steeringmover2.velmtype");
+  FILE* locFile = fopen(locTypes.c_str(), "w");
+  ASSERT_NE(locFile, nullptr);
+  fputs("CLASS SteeringMover\n{\n\tNUMBER mySpeed 10\n\tNUMBER myTurningSpeedAcceleration 1\n"
+        "\tNUMBER myMaxTurningSpeed 1\n\tNUMBER mySpeedAcceleration 4\n\tNUMBER mySpeedDeceleration 6\n"
+        "\tNUMBER myDistanceToFrontWheelPair 2\n\tNUMBER myDistanceToBackWheelPair 1.5\n}\n",
+        locFile);
+  fclose(locFile);
+  const std::string locZek =
+    SycoMakeZek(myHarness->myDir.Path(), "steer3", "INCLUDE " + locTypes + "\nSteeringMover w\n{\n}\n");
+  ASSERT_FALSE(locZek.empty());
+  std::unique_ptr<Zek> locSteeringDocument(Zek::Create(locZek.c_str(), false));
+  std::vector<std::unique_ptr<Zek>> locDocuments;
+  const Zek* locRecords[2] = {locSteeringDocument ? locSteeringDocument->GetMember("w", 0) : nullptr,
+                              CopterRecord(*myHarness, locDocuments, "")};
+  ASSERT_TRUE(locRecords[0] && locRecords[1]);
+  ASSERT_TRUE(myHarness->myGame->GetAirCells().Init(16, 0.0f, 0.0f, 96.0f, 96.0f));
+  float z = 300.0f;
+  for (const Zek* locRecord : locRecords)
+  {
+    SCOPED_TRACE(ZAR_MovementHandler::GetPathTypeForRecord(locRecord));
+    myHarness->ClearRecords();
+    ZAR_Unit* locUnit = myHarness->myUnits->CreateUnit(myHarness->Creation("crate", 0, 300.0f, z));
+    ASSERT_NE(locUnit, nullptr);
+    std::unique_ptr<ZAR_Mover> m(ZAR_Mover::Create(locUnit, 700u + locUnit->GetId(), locRecord,
+                                                   myHarness->myUnits.get()));
+    ASSERT_NE(m, nullptr);
+    const KC_Vector3f locGoal(400.0f, 0.0f, z);
+    ASSERT_TRUE(m->MoveToPosition(locGoal, 100.0f, 0.0f, 0.0f, false, -1));
+    EXPECT_TRUE(m->IsMoving());
+    RunUntilStopped(m.get(), 0.1f, 120.0f);
+    EXPECT_FALSE(m->IsMoving());
+    const KC_Vector3f p = locUnit->GetPosition();
+    EXPECT_LT(std::hypot(p.x - locGoal.x, p.z - locGoal.z), 2.0f);
+    for (int s = 0; s < 2; ++s)
+    {
+      const std::vector<std::string> e = MoveEvents(s);
+      ASSERT_FALSE(e.empty()) << s;
+      EXPECT_EQ(e.front(), "MoverIsMoving") << s;
+      EXPECT_EQ(e.back(), "UnitStopped") << s;
+    }
+    z += 200.0f;
+  }
 }
 
 TEST(ZarAirCells, CellsAreFoundByCuttingTowardsZero)

@@ -14,6 +14,7 @@
 #include "syco_map.h"
 #include "syco_missioninfo.h"
 #include "syco_playerinfo.h"
+#include "syco_sectionprofiler.h"
 #include "syco_testsupport.h"
 #include "zar_movementhandler.h"
 #include "zar_mover.h"
@@ -813,9 +814,9 @@ TEST_F(ZarShooterTest, AGroundPointIsAttackedAndScriptPlayersMayAttackTheGround)
 namespace
 {
   // A building of the match: an agent that is no unit.
-  struct TestBuilding : ZAVG_Agent
+  struct TestBuilding : ZarOwnedAgent
   {
-    explicit TestBuilding(const KC_Vector3f& aPosition) : ZAVG_Agent(1), myPosition(aPosition) {}
+    explicit TestBuilding(const KC_Vector3f& aPosition) : myPosition(aPosition) {}
     int GetObjectKind() const override { return KIND_BUILDING; }
     float GetRadius() const override { return 3.0f; }
     KC_Vector3f GetPosition() const override { return myPosition; }
@@ -951,6 +952,7 @@ TEST_F(ZarShooterTest, TargetSelectionTakesBuildingsButNothingOutOfReach)
   ZAR_Unit* locAlly = Unit("crate", 1, 250.0f, 300.0f);
   ASSERT_TRUE(locHost && locFar && locNear && locTank && locAlly);
   TestBuilding locBuilding(KC_Vector3f(300.0f, 0.0f, 240.0f));
+  locBuilding.myOwner = Enemy();
   ASSERT_TRUE(locAgents.AddAgent(&locBuilding, 600));
   const Zek* locRecord = Record(GroupText(
     Gun("gun", "") + Gun("rocket", "\t\t\tmyCanTargetGroundFlag 0\n\t\t\tmyCanTargetHeavyArmorFlag 1\n", "100",
@@ -1064,6 +1066,102 @@ TEST_F(ZarShooterTest, TheGroupFindsTargetsItselfUnlessItHoldsFire)
   locEnemy->SetPosition(KC_Vector3f(300.0f, 0.0f, 700.0f));
   g->ParasiteUpdate();
   EXPECT_EQ(g->GetPrimaryShooter()->GetCurrentTarget(), nullptr);
+  // Of two enemies in range the scan takes only the one the host's team
+  // sees, whichever it meets first.
+  for (const bool locHideFirstFlag : {true, false})
+  {
+    SCOPED_TRACE(locHideFirstFlag);
+    locEnemy->SetPosition(KC_Vector3f(350.0f, 0.0f, 300.0f));
+    locEnemy2->SetPosition(KC_Vector3f(300.0f, 0.0f, 350.0f));
+    // The table's tick lists them where they now stand.
+    myHarness->myUnits->UpdateTick(KI_Time::ourCurrentTime, 0.1f);
+    ZAR_Unit* locHidden = locHideFirstFlag ? locEnemy : locEnemy2;
+    ZAR_Unit* locSeen = locHideFirstFlag ? locEnemy2 : locEnemy;
+    for (int i = 0; i < 16; ++i)
+    {
+      myHarness->myGame->SetUnitSeen(i, locHidden->GetId(), false);
+      myHarness->myGame->SetUnitSeen(i, locSeen->GetId(), true);
+    }
+    g->StopAttack();
+    const float locEnd = KI_Time::ourCurrentTime + 2.5f;
+    while (KI_Time::ourCurrentTime < locEnd && !g->GetPrimaryShooter()->GetCurrentTarget())
+    {
+      g->ParasiteUpdate();
+      KI_Time::ourCurrentTime += 0.1f;
+    }
+    ASSERT_NE(g->GetPrimaryShooter()->GetCurrentTarget(), nullptr);
+    EXPECT_EQ(g->GetPrimaryShooter()->GetCurrentTarget()->GetTargetId(), locSeen->GetId());
+  }
+}
+
+// With no enemy unit about, the scan finds an enemy's building in its ring
+// and the weapon takes it; one beyond the range is left alone.
+TEST_F(ZarShooterTest, TheGroupsScanFindsAnEnemysBuildingInItsRing)
+{
+  ZAVG_AgentContainer locAgents(myHarness->myUnits.get(), KC_Vector2f(0.0f, 0.0f), KC_Vector2f(1536.0f, 1536.0f),
+                                32);
+  myHarness->myGame->SetAgents(&locAgents);
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ASSERT_NE(locHost, nullptr);
+  TestBuilding locFar(KC_Vector3f(300.0f, 0.0f, 450.0f));
+  locFar.myOwner = Enemy();
+  ASSERT_TRUE(locAgents.AddAgent(&locFar, 601));
+  const Zek* locRecord = Record(GroupText(Gun("gun", "\t\t\tmyAutoAcquireFlag 1\n")));
+  ASSERT_NE(locRecord, nullptr);
+  std::unique_ptr<ZAR_MultipleShooter> g(
+    ZAR_MultipleShooter::Create(locHost, 0, &myHarness->myGame->GetProjectiles(), locRecord));
+  ASSERT_NE(g, nullptr);
+  auto Run = [&]() {
+    const float locEnd = KI_Time::ourCurrentTime + 2.5f;
+    while (KI_Time::ourCurrentTime < locEnd && !g->GetPrimaryShooter()->GetCurrentTarget())
+    {
+      g->ParasiteUpdate();
+      KI_Time::ourCurrentTime += 0.1f;
+    }
+  };
+  Run();
+  EXPECT_EQ(g->GetPrimaryShooter()->GetCurrentTarget(), nullptr);
+  TestBuilding locNear(KC_Vector3f(350.0f, 0.0f, 300.0f));
+  locNear.myOwner = Enemy();
+  ASSERT_TRUE(locAgents.AddAgent(&locNear, 600));
+  Run();
+  ASSERT_NE(g->GetPrimaryShooter()->GetCurrentTarget(), nullptr);
+  EXPECT_EQ(g->GetPrimaryShooter()->GetCurrentTarget()->GetTargetId(), 600);
+  g->StopAttack();
+  locAgents.RemoveAgent(600);
+  locAgents.RemoveAgent(601);
+  myHarness->myGame->SetAgents(nullptr);
+}
+
+namespace
+{
+  uint64_t ourProfilerTicks = 0;
+  uint64_t CountingTicks() { return ++ourProfilerTicks; }
+}
+
+// Every reading of the clock is one tick: the weapons' section runs from
+// the last weapon's step to the end of the group's step.
+TEST_F(ZarShooterTest, TheWeaponsProfilerSectionRunsFromTheLastWeaponsStepToTheGroupsEnd)
+{
+  ZAR_Unit* locHost = Unit("crate", 0, 300.0f, 300.0f);
+  ASSERT_NE(locHost, nullptr);
+  const Zek* locRecord = Record(GroupText(Gun("a", "") + Gun("b", "")));
+  ASSERT_NE(locRecord, nullptr);
+  std::unique_ptr<ZAR_MultipleShooter> g(
+    ZAR_MultipleShooter::Create(locHost, 0, &myHarness->myGame->GetProjectiles(), locRecord));
+  ASSERT_TRUE(g && g->GetNumPrimaries() == 2);
+  SYCO_SectionProfiler::Reset();
+  SYCO_SectionProfiler::SetTickSource(&CountingTicks);
+  ourProfilerTicks = 0;
+  // Frame from tick 1 to 6; the group begins at 2, the weapons restart the
+  // section at 3 and 4, the group ends it at 5: 1 tick of 5, 20 %.
+  SYCO_SectionProfiler::BeginFrame();
+  EXPECT_TRUE(g->ParasiteUpdate());
+  SYCO_SectionProfiler::EndFrame();
+  EXPECT_EQ(ourProfilerTicks, 6u);
+  EXPECT_EQ(SYCO_SectionProfiler::GetShare(ZAR_Shooter::WEAPONS_PROFILER_SECTION), 20u);
+  SYCO_SectionProfiler::SetTickSource(nullptr);
+  SYCO_SectionProfiler::Reset();
 }
 
 namespace
@@ -1892,6 +1990,43 @@ TEST_F(ZarShooterTest, TheMissionsExperienceTableScalesReloadDevianceLeadAndMove
   EXPECT_FLOAT_EQ(s->ToExperiencedLead(2.0f), 2.0f);
 }
 
+// A barrel 10 to the right of a body-aimed weapon whose target stands 50
+// straight ahead: the barrel's aim is atan2(-10, 50) from the body. The
+// turret step holds the body on body + aim (the barrel faces the target);
+// a weapon that may move and fire skips that step and keeps the heading
+// from the unit to the target (0).
+TEST_F(ZarShooterTest, ABodyAimedWeaponHoldsTheBodyOnTheBarrelsAimUnlessItMayMoveAndFire)
+{
+  ASSERT_TRUE(myHarness->BuildOpenNavigation());
+  const struct
+  {
+    const char* myMembers;
+    float myStaticHeading;
+  } locCases[] = {
+    {"\tmyIsAimingWithBodyFlag 1\n\tmyBarrelOffsetX 10\n", 6.085789747f},
+    {"\tmyIsAimingWithBodyFlag 1\n\tmyBarrelOffsetX 10\n\tmyCanMoveAndFireFlag 1\n", 0.0f},
+  };
+  float x = 300.0f;
+  for (const auto& c : locCases)
+  {
+    SCOPED_TRACE(c.myMembers);
+    ZAR_Unit* locHost = Unit("tank", 0, x, 300.0f);
+    ZAR_Unit* locEnemy = Unit("crate", 8, x, 350.0f);
+    x += 100.0f;
+    ASSERT_TRUE(locHost && locEnemy && locHost->GetMover());
+    const ZAR_MovementHandler* locHandler = locHost->GetMover()->GetHandler();
+    locHost->SetBodyHeading(0.0f);
+    ZAR_Shooter* s = StraightOn(locHost, Straight(c.myMembers));
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), false, false, false, nullptr));
+    s->ParasiteUpdate();
+    EXPECT_NEAR(s->GetDesiredHeading(), 6.085789747f, 1e-4f);
+    ASSERT_TRUE(locHandler->IsTurnToTargetSet());
+    const float locGap = std::remainder(locHandler->GetStaticHeading() - c.myStaticHeading, 6.2831853f);
+    EXPECT_NEAR(locGap, 0.0f, 1e-4f) << locHandler->GetStaticHeading();
+  }
+}
+
 TEST_F(ZarShooterTest, AWeaponAimedWithTheBodyHasTheMoverHoldTheAimAndAStoppedPursuitTheBody)
 {
   ASSERT_TRUE(myHarness->BuildOpenNavigation());
@@ -2027,6 +2162,7 @@ TEST_F(ZarShooterTest, AnAgentOffTheMoversMeshIsFollowedToTheNearestPointOfTheMe
                                 32);
   myHarness->myGame->SetAgents(&locAgents);
   TestBuilding locBuilding(KC_Vector3f(1000.0f, 0.0f, 300.0f));
+  locBuilding.myOwner = Enemy();
   ASSERT_TRUE(locAgents.AddAgent(&locBuilding, 600));
   ZAR_Unit* locHost = Unit("tank", 0, 1000.0f, 100.0f);
   ASSERT_TRUE(locHost && locHost->GetMover());
@@ -2053,7 +2189,7 @@ namespace
 {
   // A building whose lines meet it when they pass within its radius (x-z)
   // of its middle, or every line, or none.
-  struct WallBuilding : ZAVG_Agent
+  struct WallBuilding : ZarOwnedAgent
   {
     enum Lines
     {
@@ -2062,7 +2198,7 @@ namespace
       NO_LINE,
     };
     WallBuilding(const KC_Vector3f& aPosition, Lines someLines)
-      : ZAVG_Agent(1), myPosition(aPosition), myLines(someLines)
+      : myPosition(aPosition), myLines(someLines)
     {
     }
     int GetObjectKind() const override { return KIND_BUILDING; }
@@ -2142,6 +2278,7 @@ TEST_F(ZarShooterTest, AFiringPositionNeedsAClearLineToAUnitAndALineThatMeetsAnA
     SCOPED_TRACE((int)locLines);
     ZAR_Unit* locHost = Unit("tank", 0, x, 1200.0f);
     WallBuilding locBuilding(KC_Vector3f(x + 5.0f, 0.0f, 1200.0f), locLines);
+    locBuilding.myOwner = Enemy();
     ASSERT_TRUE(locAgents.AddAgent(&locBuilding, locId));
     ASSERT_TRUE(myHarness->myGame->GetBuildings().AddBuilding(&locBuilding));
     ZAR_Shooter* s = StraightOn(locHost, Straight("\tmyCanMoveAndFireFlag 1\n"));

@@ -10,6 +10,7 @@
 #include "zar_movementhandler.h"
 #include "zar_mover.h"
 #include "zar_multipleshooter.h"
+#include "zar_serverframe.h"
 #include "zar_serverharness.h"
 #include "zar_shooter.h"
 #include "zar_shootertarget.h"
@@ -241,6 +242,62 @@ TEST_F(ZarShooterTargetTest, ATargetLostAfterAnOrderIsChasedAndTakenBackWhenSeen
   EXPECT_EQ(s->GetLastTarget(), 0xFFFF);
 }
 
+TEST_F(ZarShooterTargetTest, TheMatchTickShowsATeamWhatItsAlliesSeeAndTheChaseFollowsIt)
+{
+  ZAR_ServerFrame locFrame(*myHarness->myGame, *myHarness->myUnits, myHarness->myMarkers.get());
+  (void)locFrame.StartMatch(nullptr, nullptr, 0);
+  // The weapon's unit has no eyes of its own; an allied spotter (slot 1,
+  // the same side as slot 0; sight 100) stands 60 beyond the enemy.
+  ZAR_Unit* locHost = Unit("tank", 0, 300.0f, 300.0f);
+  ZAR_Unit* locEnemy = Unit("crate", 8, 300.0f, 360.0f);
+  ZAR_Unit* locSpotter = Unit("spotter", 1, 300.0f, 420.0f);
+  ASSERT_TRUE(locHost && locEnemy && locSpotter);
+  ASSERT_NE(locSpotter->GetSeer(), nullptr);
+  const KC_Vector3f locNear = locSpotter->GetPosition();
+  const KC_Vector3f locFar(300.0f, 0.0f, 800.0f);
+  ZAR_Shooter* s = StraightOn(locHost, Straight());
+  ASSERT_NE(s, nullptr);
+  auto Tick = [&]() {
+    ASSERT_TRUE(locFrame.Tick(0.1f));
+    KI_Time::ourCurrentTime += 0.1f;
+  };
+  Tick();
+  for (int r = 0; r < 16; ++r)
+  {
+    // Each side sees its own; the first side sees the enemy through the
+    // spotter; the second side has no eyes.
+    EXPECT_EQ(myHarness->myGame->IsUnitSeen(r, locEnemy->GetId()), true) << r;
+    EXPECT_EQ(myHarness->myGame->IsUnitSeen(r, locHost->GetId()), r < 8) << r;
+    EXPECT_EQ(myHarness->myGame->IsUnitSeen(r, locSpotter->GetId()), r < 8) << r;
+  }
+  ASSERT_TRUE(s->SetTarget(locEnemy->GetId(), true, false, false, nullptr));
+  s->ParasiteUpdate();
+  ASSERT_NE(s->GetCurrentTarget(), nullptr);
+  // The spotter walks off: the next tick hides the enemy from the first
+  // side, the weapon loses it and its unit drives to where it stood.
+  locSpotter->SetPosition(locFar);
+  Tick();
+  EXPECT_FALSE(myHarness->myGame->IsUnitSeen(0, locEnemy->GetId()));
+  EXPECT_TRUE(myHarness->myGame->IsUnitSeen(8, locEnemy->GetId()));
+  s->ParasiteUpdate();
+  EXPECT_EQ(s->GetCurrentTarget(), nullptr);
+  EXPECT_TRUE(s->IsFollowIssued());
+  ASSERT_TRUE(Driving(locHost));
+  // Back in sight of the ally: the chase takes the enemy again.
+  locSpotter->SetPosition(locNear);
+  Tick();
+  EXPECT_TRUE(myHarness->myGame->IsUnitSeen(0, locEnemy->GetId()));
+  s->ParasiteUpdate();
+  ASSERT_NE(s->GetCurrentTarget(), nullptr);
+  EXPECT_EQ(s->GetCurrentTarget()->GetTargetId(), locEnemy->GetId());
+  EXPECT_TRUE(s->IsPursuing());
+  // A spotter whose line of sight is off shows nothing.
+  locSpotter->SetLosDisabled(true);
+  Tick();
+  EXPECT_FALSE(myHarness->myGame->IsUnitSeen(0, locEnemy->GetId()));
+  locSpotter->SetLosDisabled(false);
+}
+
 TEST_F(ZarShooterTargetTest, AUnitTooCloseIsAttackedFromBesideItWhereNothingIsInTheWay)
 {
   ZAR_Unit* locHost = Unit("tank", 0, 300.0f, 300.0f);
@@ -276,9 +333,9 @@ TEST_F(ZarShooterTargetTest, AUnitTooCloseIsAttackedFromBesideItWhereNothingIsIn
 namespace
 {
   // A building of the match: an agent that is no unit.
-  struct TestBuilding : ZAVG_Agent
+  struct TestBuilding : ZarOwnedAgent
   {
-    explicit TestBuilding(const KC_Vector3f& aPosition) : ZAVG_Agent(1), myPosition(aPosition) {}
+    explicit TestBuilding(const KC_Vector3f& aPosition) : myPosition(aPosition) {}
     int GetObjectKind() const override { return KIND_BUILDING; }
     float GetRadius() const override { return 3.0f; }
     KC_Vector3f GetPosition() const override { return myPosition; }
@@ -294,6 +351,7 @@ TEST_F(ZarShooterTargetTest, ABuildingIsHeldByIdAndApproachedOnTheGround)
   ZAR_Unit* locHost = Unit("tank", 0, 300.0f, 300.0f);
   ASSERT_NE(locHost, nullptr);
   TestBuilding locBuilding(KC_Vector3f(300.0f, 4.0f, 500.0f));
+  locBuilding.myOwner = Enemy();
   ASSERT_TRUE(locAgents.AddAgent(&locBuilding, 600));
   ZAR_Shooter* s = StraightOn(locHost, Straight("\tmyCanMoveAndFireFlag 1\n"));
   ASSERT_NE(s, nullptr);
@@ -317,6 +375,97 @@ TEST_F(ZarShooterTargetTest, ABuildingIsHeldByIdAndApproachedOnTheGround)
   EXPECT_FALSE(l.Resolve());
   EXPECT_FALSE(l.IsValid(false));
   EXPECT_EQ(l.GetNumTargets(), 0);
+  myHarness->myGame->SetAgents(nullptr);
+}
+
+namespace
+{
+  // An object whose own answers can be switched: hurt, in line of sight,
+  // targetable.
+  struct SwitchedBuilding : ZarOwnedAgent
+  {
+    explicit SwitchedBuilding(const KC_Vector3f& aPosition) : myPosition(aPosition) {}
+    int GetObjectKind() const override { return KIND_BUILDING; }
+    float GetRadius() const override { return 3.0f; }
+    KC_Vector3f GetPosition() const override { return myPosition; }
+    bool IsInvulnerable() const override { return myInvulnerableFlag; }
+    bool IsLosDisabled() const override { return myLosDisabledFlag; }
+    bool IsTargetable() const override { return myTargetableFlag; }
+    KC_Vector3f myPosition;
+    bool myInvulnerableFlag = false;
+    bool myLosDisabledFlag = false;
+    bool myTargetableFlag = true;
+  };
+}
+
+TEST_F(ZarShooterTargetTest, AnObjectIsAttackedOnlyWhenItsOwnerAndItsOwnAnswersAllowIt)
+{
+  ZAVG_AgentContainer locAgents(myHarness->myUnits.get(), KC_Vector2f(0.0f, 0.0f), KC_Vector2f(1536.0f, 1536.0f),
+                                32);
+  myHarness->myGame->SetAgents(&locAgents);
+  ZAR_Unit* locHost = Unit("tank", 0, 300.0f, 300.0f);
+  ASSERT_NE(locHost, nullptr);
+  SwitchedBuilding locBuilding(KC_Vector3f(300.0f, 0.0f, 350.0f));
+  ASSERT_TRUE(locAgents.AddAgent(&locBuilding, 600));
+  ZAR_Shooter* s = StraightOn(locHost, Straight());
+  ASSERT_NE(s, nullptr);
+  ZAR_Player* const locEnemy = Enemy();
+  ZAR_Player* const locAlly = myHarness->Players().GetServerPlayer(1);
+  ASSERT_TRUE(locEnemy && locAlly);
+  enum Answer
+  {
+    PLAIN,
+    INVULNERABLE,
+    NO_LINE_OF_SIGHT,
+    NOT_TARGETABLE,
+  };
+  struct Case
+  {
+    const char* myName;
+    ZAR_Player* myOwner;
+    bool myForcedFlag;
+    bool myDirectFireFlag;
+    Answer myAnswer;
+    bool myValidFlag;
+  };
+  const Case locCases[] = {
+    {"an enemy's", locEnemy, false, false, PLAIN, true},
+    {"an enemy's, forced", locEnemy, true, false, PLAIN, true},
+    {"nobody's", nullptr, false, false, PLAIN, false},
+    {"nobody's, by hand but not forced", nullptr, false, true, PLAIN, false},
+    // Forced: the owner check passes, but an object of no team is every
+    // team's ally, attacked only by hand.
+    {"nobody's, forced", nullptr, true, false, PLAIN, false},
+    {"nobody's, forced, by hand", nullptr, true, true, PLAIN, true},
+    {"an ally's", locAlly, false, false, PLAIN, false},
+    {"an ally's, by hand", locAlly, false, true, PLAIN, true},
+    {"an enemy's, invulnerable", locEnemy, false, false, INVULNERABLE, false},
+    {"an enemy's, out of line of sight", locEnemy, false, false, NO_LINE_OF_SIGHT, false},
+    {"an enemy's, not targetable", locEnemy, false, true, NOT_TARGETABLE, false},
+  };
+  uint32_t locKey = 900;
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.myName);
+    locBuilding.myOwner = c.myOwner;
+    locBuilding.myInvulnerableFlag = c.myAnswer == INVULNERABLE;
+    locBuilding.myLosDisabledFlag = c.myAnswer == NO_LINE_OF_SIGHT;
+    locBuilding.myTargetableFlag = c.myAnswer != NOT_TARGETABLE;
+    locHost->SetDirectFireMode(c.myDirectFireFlag);
+    ZAVG_AgentShooterTarget t(s, &myHarness->myGame->GetProjectiles(), locKey++, false, c.myForcedFlag);
+    EXPECT_EQ(t.SetBuildingTarget(600, false), c.myValidFlag);
+    EXPECT_EQ(t.IsValid(false), c.myValidFlag);
+  }
+  // The weapon's own order takes an enemy's object and drops it when it
+  // changes hands to nobody.
+  locHost->SetDirectFireMode(false);
+  locBuilding.myOwner = locEnemy;
+  locBuilding.myTargetableFlag = true;
+  ASSERT_TRUE(s->SetTarget((uint16_t)600, false, false, false, nullptr));
+  locBuilding.myOwner = nullptr;
+  s->ParasiteUpdate();
+  EXPECT_FALSE(s->HaveTarget());
+  locAgents.RemoveAgent(600);
   myHarness->myGame->SetAgents(nullptr);
 }
 

@@ -3,6 +3,7 @@
 // experience, the line-of-fire filter and the iterator.
 #include "zar_unitcontainer.h"
 
+#include "ki_time.h"
 #include "syco_unittype.h"
 #include "sycotest.h"
 #include "zar_player.h"
@@ -422,6 +423,62 @@ TEST(ZarUnitContainer, AUnitIsSeenByTheVisibilityRecordsThatHoldItsBit)
   h->myGame->ClearVisibilityRecord(3);
   EXPECT_FALSE(u->IsSeenBy(3));
   EXPECT_TRUE(h->myGame->IsUnitSeen(15, 511));
+}
+
+// Every mover's path hull is listed in the hull grid at its drive position,
+// a non-infantry one in the heavy hull grid too; it follows the unit's
+// drive and leaves both with the unit.
+TEST(ZarUnitContainer, PathHullsAreListedWhereTheirUnitsDrive)
+{
+  std::unique_ptr<ZAR_ServerHarness> h(new ZAR_ServerHarness(2));
+  ASSERT_TRUE(h->IsReady());
+  ASSERT_TRUE(h->BuildOpenNavigation());
+  ZAR_Unit* locTank = h->myUnits->CreateUnit(h->Creation("tank", 0, 300.0f, 300.0f));
+  ZAR_Unit* locSoldier = h->myUnits->CreateUnit(h->Creation("dweller", 0, 310.0f, 300.0f));
+  ZAR_Unit* locCrate = h->myUnits->CreateUnit(h->Creation("crate", 0, 320.0f, 300.0f));
+  ASSERT_TRUE(locTank && locSoldier && locCrate && locTank->GetMover() && locSoldier->GetMover());
+  ASSERT_EQ(locSoldier->GetType()->GetUnitCategory(), SYCO_UnitType::CATEGORY_INFANTRY);
+  const ZAR_Mover::PathHull* locTankHull = &locTank->GetMover()->GetPathHull();
+  const ZAR_Mover::PathHull* locSoldierHull = &locSoldier->GetMover()->GetPathHull();
+  auto Near = [&](const KC_Vector3f& aPoint, bool aHeavyFlag) {
+    ZAR_UnitContainer::HullGrid::CellArray locFound(4, 4);
+    if (aHeavyFlag)
+      h->myUnits->GetHeavyHullGrid().GetObjectsInRadius(5.0f, aPoint, locFound);
+    else
+      h->myUnits->GetHullGrid().GetObjectsInRadius(5.0f, aPoint, locFound);
+    return std::vector<const ZAR_Mover::PathHull*>(locFound.begin(), locFound.end());
+  };
+  using Hulls = std::vector<const ZAR_Mover::PathHull*>;
+  EXPECT_EQ(Near(KC_Vector3f(300.0f, 0.0f, 300.0f), false), Hulls{locTankHull});
+  EXPECT_EQ(Near(KC_Vector3f(300.0f, 0.0f, 300.0f), true), Hulls{locTankHull});
+  EXPECT_EQ(Near(KC_Vector3f(310.0f, 0.0f, 300.0f), false), Hulls{locSoldierHull});
+  EXPECT_EQ(Near(KC_Vector3f(310.0f, 0.0f, 300.0f), true), Hulls{});
+  EXPECT_EQ(Near(KC_Vector3f(320.0f, 0.0f, 300.0f), false), Hulls{});
+  // The tank drives 200 on: its hull is found there, no longer at the start.
+  ASSERT_TRUE(locTank->GetMover()->MoveToPosition(KC_Vector3f(300.0f, 0.0f, 500.0f), 100.0f, 0.0f, 0.0f, false, -1));
+  for (int i = 0; i < 600 && locTank->IsMoving(); ++i)
+  {
+    KI_Time::ourCurrentTime += 0.1f;
+    h->myUnits->UpdateTick(KI_Time::ourCurrentTime, 0.1f);
+  }
+  ASSERT_FALSE(locTank->IsMoving());
+  const KC_Vector3f locThere = locTank->GetPosition();
+  EXPECT_GT(locThere.z, 490.0f);
+  EXPECT_EQ(Near(locThere, false), Hulls{locTankHull});
+  EXPECT_EQ(Near(locThere, true), Hulls{locTankHull});
+  EXPECT_EQ(Near(KC_Vector3f(300.0f, 0.0f, 300.0f), true), Hulls{});
+  // The unit itself is found where it drove, no longer at the start.
+  ZAR_UnitContainer::UnitList locUnits(4, 4);
+  h->myUnits->FindUnitsInRing(locThere, 0.0f, 5.0f, locUnits);
+  EXPECT_EQ(std::vector<ZAR_Unit*>(locUnits.begin(), locUnits.end()), std::vector<ZAR_Unit*>{locTank});
+  locUnits.RemoveAll();
+  h->myUnits->FindUnitsInRing(KC_Vector3f(300.0f, 0.0f, 300.0f), 0.0f, 5.0f, locUnits);
+  EXPECT_EQ(locUnits.Find(locTank), -1);
+  // Gone with the unit.
+  ASSERT_TRUE(h->myUnits->RemoveUnit(locTank->GetId(), false));
+  EXPECT_EQ(Near(locThere, false), Hulls{});
+  EXPECT_EQ(Near(locThere, true), Hulls{});
+  KI_Time::ourCurrentTime = 0.0f;
 }
 
 TEST(ZarUnitContainer, PrisonersLineOfSightImmovableUnitsAndFrames)

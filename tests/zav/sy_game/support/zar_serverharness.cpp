@@ -570,6 +570,9 @@ void ZAR_ServerHarness::ClearRecords()
   myLog.clear();
   for (const std::unique_ptr<ZAR_RecordingPlayer>& locPlayer : myInterfaces)
   {
+    // A match of fewer than 16 players has empty slots.
+    if (!locPlayer)
+      continue;
     locPlayer->myEvents.clear();
     locPlayer->myValues.clear();
   }
@@ -616,7 +619,7 @@ bool ZAR_ServerHarness::BuildOpenNavigation()
   return BuildNavigation(locNone);
 }
 
-bool ZAR_ServerHarness::BuildNavigation(const std::vector<ZAVAI_ObstacleBox> someBoxes[3])
+bool ZAR_ServerHarness::BuildNavigation(const std::vector<ZAVAI_ObstacleBox> someBoxes[3], int aNumPathTypes)
 {
   // The map folder lies in the working folder, as the game has it.
   std::error_code locError;
@@ -624,18 +627,19 @@ bool ZAR_ServerHarness::BuildNavigation(const std::vector<ZAVAI_ObstacleBox> som
   if (locError)
     return false;
   navtest::TestMap locMap(513, 0.0f);
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < aNumPathTypes; ++i)
   {
     ZAVAI_TriangleNavMeshBuilder::BoxList locBoxes(16, 16, false);
-    for (const ZAVAI_ObstacleBox& b : someBoxes[i])
-      locBoxes.Add(b);
+    if (i < 3)
+      for (const ZAVAI_ObstacleBox& b : someBoxes[i])
+        locBoxes.Add(b);
     ZAVAI_TriangleNavMeshBuilder locBuilder(locMap.Terrain(), "maps/harness/", "harness");
     if (!locBuilder.Build(1, &locBoxes, nullptr, 0.0f, nullptr, i + 1))
       return false;
   }
   ZAVO_NavMeshManager::Destroy();
   ZAVO_NavMeshManager* locNavigation = ZAVO_NavMeshManager::Create("maps/harness/");
-  if (!locNavigation || locNavigation->GetNumPathTypes() != 3)
+  if (!locNavigation || locNavigation->GetNumPathTypes() != aNumPathTypes)
     return false;
   locNavigation->SetPlayfield(0, 0, 512, 512);
   return true;

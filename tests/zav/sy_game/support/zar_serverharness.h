@@ -93,7 +93,9 @@ public:
   // Builds the navigation meshes of path types 0, 1 and 2 of the flat
   // ground, each blocked by its own boxes, and loads them for the match;
   // false when they cannot be made. They go with the harness.
-  bool BuildNavigation(const std::vector<ZAVAI_ObstacleBox> someBoxes[3]);
+  // With aNumPathTypes of 4 or 5 the helicopters' and steering vehicles'
+  // meshes are made too, open.
+  bool BuildNavigation(const std::vector<ZAVAI_ObstacleBox> someBoxes[3], int aNumPathTypes = 3);
   // The same with nothing in the way: movers plan their ways over open
   // ground.
   bool BuildOpenNavigation();

@@ -4,10 +4,14 @@
 #pragma once
 
 #include "ki_time.h"
+#include "syco_iplayer.h"
 #include "syco_map.h"
+#include "syco_playerinfo.h"
 #include "syco_testsupport.h"
+#include "zar_player.h"
 #include "zar_serverharness.h"
 #include "zar_shooter.h"
+#include "zavg_agent.h"
 #include "zek.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +101,7 @@ CLASS StraightShooter
 	DECIMAL myAttackMoveLOFOffset 0
 	TEXT myHeadingAimingChild
 	TEXT myPitchAimingChild
+	DECIMAL myBarrelOffsetX 0
 	DECIMAL myBarrelOffsetY 0
 	AmmoList myAmmoTypes
 }
@@ -175,6 +180,21 @@ CLASS BareAbility
 	DECIMAL myRechargeTime 10
 }
 )";
+
+  // An object of the match that a player may own: its team is its owner's
+  // (none without one).
+  struct ZarOwnedAgent : ZAVG_Agent
+  {
+    ZarOwnedAgent() : ZAVG_Agent(1) {}
+    ZAR_Player* GetOwner() const override { return myOwner; }
+    int GetTeam() const override
+    {
+      const SYCO_IPlayer* locPlayer = myOwner ? myOwner->GetInterface() : nullptr;
+      const SYCO_PlayerInfo* locInfo = locPlayer ? locPlayer->GetPlayerInfo() : nullptr;
+      return locInfo ? locInfo->GetTeam() : 0;
+    }
+    ZAR_Player* myOwner = nullptr;
+  };
 
   // The harness with a document of weapon records and the clock at a
   // 0.1 s step.
@@ -280,6 +300,9 @@ CLASS BareAbility
       ASSERT_TRUE(myMap->LoadHeightMap(locPath.c_str()));
       ZAR_Shooter::SetTerrain(myMap.get());
     }
+
+    // The server player of slot 8, on the side opposite slot 0.
+    ZAR_Player* Enemy() const { return myHarness->Players().GetServerPlayer(8); }
 
     int Shots(int aSlot = 0) const { return myHarness->At(aSlot).Count("ProjectileStraightCreate"); }
 
