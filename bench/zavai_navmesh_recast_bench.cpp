@@ -592,22 +592,36 @@ void BM_DetourLines(benchmark::State& aState)
   aState.counters["on_mesh"] = locOnMesh;
 }
 
+// The fastest of the repetitions, reported beside their median.
+double Fastest(const std::vector<double>& someTimes)
+{
+  return someTimes.empty() ? 0.0 : *std::min_element(someTimes.begin(), someTimes.end());
+}
+
 // Each of ours beside its counterpart, map by map; five repetitions each, of
-// which the median is the figure to read.
+// which the median and the fastest are the figures to read.
 void RegisterAll()
 {
+  auto locAdd = [](const char* aName, void (*aFunction)(benchmark::State&), const std::vector<int64_t>& someArgs) {
+    benchmark::RegisterBenchmark(aName, aFunction)
+      ->Args(someArgs)
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(1.0)
+      ->Repetitions(5)
+      ->ComputeStatistics("min", Fastest);
+  };
   for (int n : {257, 513, 1025})
   {
-    benchmark::RegisterBenchmark("BM_OurBuild", BM_OurBuild)->Arg(n)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
-    benchmark::RegisterBenchmark("BM_RecastBuild", BM_RecastBuild)->Args({n, 30})->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+    locAdd("BM_OurBuild", BM_OurBuild, {n});
+    locAdd("BM_RecastBuild", BM_RecastBuild, {n, 30});
     if (n < 1025)
-      benchmark::RegisterBenchmark("BM_RecastBuild", BM_RecastBuild)->Args({n, 10})->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
-    benchmark::RegisterBenchmark("BM_OurSearch", BM_OurSearch)->Arg(n)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
-    benchmark::RegisterBenchmark("BM_DetourSearch", BM_DetourSearch)->Arg(n)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
-    benchmark::RegisterBenchmark("BM_OurQuery", BM_OurQuery)->Arg(n)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
-    benchmark::RegisterBenchmark("BM_DetourQuery", BM_DetourQuery)->Arg(n)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
-    benchmark::RegisterBenchmark("BM_PathHandlerLines", BM_PathHandlerLines)->Arg(n)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
-    benchmark::RegisterBenchmark("BM_DetourLines", BM_DetourLines)->Arg(n)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+      locAdd("BM_RecastBuild", BM_RecastBuild, {n, 10});
+    locAdd("BM_OurSearch", BM_OurSearch, {n});
+    locAdd("BM_DetourSearch", BM_DetourSearch, {n});
+    locAdd("BM_OurQuery", BM_OurQuery, {n});
+    locAdd("BM_DetourQuery", BM_DetourQuery, {n});
+    locAdd("BM_PathHandlerLines", BM_PathHandlerLines, {n});
+    locAdd("BM_DetourLines", BM_DetourLines, {n});
   }
 }
 const int ourRegistered = (RegisterAll(), 0);
