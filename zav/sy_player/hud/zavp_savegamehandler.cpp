@@ -115,11 +115,14 @@ void ZAVP_SaveGameHandler::RefreshList()
   // and the row chosen by its save's name.
   KC_Str<KC_LocChar> locTyped;
   locTyped = InputText();
+  // The chosen row's name is read from the row's text, not from its save's
+  // record: the manager may have dropped that record since the list was
+  // filled (a save deleted meanwhile).
   KC_Str<KC_LocChar> locChosen;
-  const ZAVO_SaveGameManager::SaveGame* locSave = myList.GetSave(mySaves->GetSelectedIndex());
-  const bool locHadChoice = locSave != nullptr;
-  if (locSave)
-    locChosen = locSave->mySaveName;
+  const int locChosenRow = mySaves->GetSelectedIndex();
+  KC_Str<KC_LocChar> locRowText;
+  const bool locHadChoice = locChosenRow >= 0 && mySaves->GetRowText(locChosenRow, locRowText) &&
+                            mySaves->GetCellText(0, locRowText.GetString(), locChosen);
   myList.Fill(mySaves, locGlobalText("myAutoSaveName"));
   int locRow = -1;
   for (int i = 0; locHadChoice && locRow < 0 && myList.GetSave(i); ++i)
