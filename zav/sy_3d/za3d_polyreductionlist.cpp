@@ -47,7 +47,7 @@ void ZA3D_PolyReducer::Triangle::ComputeNormal()
 }
 
 ZA3D_PolyReducer::ZA3D_PolyReducer()
-  : myEdgeLengthScale(10000.0f), myFirstInOrder(0), myQueuedFlag(false), myUnorderedFlag(false)
+  : myEdgeLengthScale(10000.0f), myMark(0), myFirstInOrder(0), myQueuedFlag(false), myUnorderedFlag(false)
 {
 }
 
@@ -78,6 +78,9 @@ bool ZA3D_PolyReducer::AddVertex(float anX, float aY, float aZ, int anId)
   locVertex->mySlot = myVertices.Count() - 1;
   locVertex->myOrder = -1;
   locVertex->myStamp = 0;
+  locVertex->myBorderState = -1;
+  locVertex->myMark = 0;
+  locVertex->myNeighborSlot = 0;
   return true;
 }
 
@@ -224,16 +227,175 @@ float ZA3D_PolyReducer::EdgeCollapseCost(Vertex* aFrom, Vertex* aTo, int& aBorde
   return 0.5f * locLength / myEdgeLengthScale + locCurvature * locLength + float(locFlips);
 }
 
+namespace
+{
+  // What one cost update holds on the stack; a vertex with more faces or
+  // neighbours, or an edge with more sides, takes the plain steps.
+  enum
+  {
+    GATHER_MAX_FACES = 32,
+    GATHER_MAX_NEIGHBORS = 32,
+    GATHER_MAX_SIDES = 8,
+  };
+}
+
+// The edge costs of every neighbour from one pass over the vertex's faces:
+// their normals and corners, each neighbour's sides (the faces holding it,
+// in face order) and whether the vertex is on a border. An edge is left as
+// soon as what its cost has reached is no longer below the least so far:
+// the curvature only grows over the faces and every flip adds 1, and
+// rounding keeps that order, so such an edge could not have been taken.
+// False, with nothing changed, for a vertex too large for the stack.
+bool ZA3D_PolyReducer::VertexCostGathered(Vertex* aVertex) const
+{
+  const int locNumFaces = aVertex->myFaces.Count();
+  const int locNumNeighbors = aVertex->myNeighbors.Count();
+  if (locNumFaces > GATHER_MAX_FACES || locNumNeighbors > GATHER_MAX_NEIGHBORS)
+    return false;
+  if (++myMark == 0)
+  {
+    for (int i = 0; i < myVertices.Count(); ++i)
+      myVertices[i]->myMark = 0;
+    myMark = 1;
+  }
+  const unsigned locMark = myMark;
+  for (int i = 0; i < locNumNeighbors; ++i)
+  {
+    Vertex* locNeighbor = aVertex->myNeighbors[i];
+    locNeighbor->myMark = locMark;
+    locNeighbor->myNeighborSlot = i;
+  }
+  const Vertex* locCorners[GATHER_MAX_FACES][3];
+  const float* locNormals[GATHER_MAX_FACES];
+  int locNumSides[GATHER_MAX_NEIGHBORS];
+  int locSides[GATHER_MAX_NEIGHBORS][GATHER_MAX_SIDES];
+  for (int i = 0; i < locNumNeighbors; ++i)
+    locNumSides[i] = 0;
+  for (int f = 0; f < locNumFaces; ++f)
+  {
+    const Triangle* locFace = aVertex->myFaces[f];
+    locNormals[f] = locFace->myNormal;
+    for (int c = 0; c < 3; ++c)
+    {
+      const Vertex* locCorner = locFace->myVertices[c];
+      locCorners[f][c] = locCorner;
+      if (locCorner == aVertex || locCorner->myMark != locMark)
+        continue;
+      const int locSlot = locCorner->myNeighborSlot;
+      const int locHas = locNumSides[locSlot]++;
+      if (locHas < GATHER_MAX_SIDES)
+        locSides[locSlot][locHas] = f;
+    }
+  }
+  bool locBorder = false;
+  for (int i = 0; i < locNumNeighbors && !locBorder; ++i)
+    locBorder = locNumSides[i] == 1;
+  aVertex->myBorderState = locBorder ? 1 : 0;
+
+  const float* p = aVertex->myPosition;
+  for (int i = 0; i < locNumNeighbors; ++i)
+  {
+    Vertex* locNeighbor = aVertex->myNeighbors[i];
+    const float* q = locNeighbor->myPosition;
+    const float locDX = p[0] - q[0];
+    const float locDY = p[1] - q[1];
+    const float locDZ = p[2] - q[2];
+    const float locLength = sqrtf(locDX * locDX + locDY * locDY + locDZ * locDZ);
+    if (locLength > aVertex->myLongestEdge)
+      aVertex->myLongestEdge = locLength;
+    const float locBest = aVertex->myCost;
+    const int locEdgeSides = locNumSides[i];
+    if (!locEdgeSides)
+    {
+      if (1.0f < locBest)
+      {
+        aVertex->myCost = 1.0f;
+        aVertex->myCollapseTarget = locNeighbor;
+      }
+      continue;
+    }
+    const float locLengthCost = 0.5f * locLength / myEdgeLengthScale;
+    float locCurvature = 1.0f;
+    if (locEdgeSides != 1 && !locBorder)
+    {
+      if (locEdgeSides > GATHER_MAX_SIDES)
+        locCurvature = SideCurvature(aVertex, locNeighbor, locEdgeSides);
+      else
+      {
+        locCurvature = 0.0f;
+        const int* locEdge = locSides[i];
+        for (int f = 0; f < locNumFaces; ++f)
+        {
+          const float* n = locNormals[f];
+          float locMinCurvature = 1.0f;
+          for (int j = 0; j < locEdgeSides; ++j)
+          {
+            const float* s = locNormals[locEdge[j]];
+            const float locDot = n[0] * s[0] + n[1] * s[1] + n[2] * s[2];
+            const float locValue = (1.0f - locDot) / 2.0f;
+            if (locValue < locMinCurvature)
+              locMinCurvature = locValue;
+          }
+          if (locMinCurvature > locCurvature)
+          {
+            locCurvature = locMinCurvature;
+            if (locLengthCost + locCurvature * locLength >= locBest)
+              break;
+          }
+        }
+      }
+    }
+    const float locSoFar = locLengthCost + locCurvature * locLength;
+    if (locSoFar >= locBest)
+      continue;
+    int locFlips = 0;
+    bool locLeft = false;
+    for (int f = 0; f < locNumFaces; ++f)
+    {
+      const Vertex* const* c = locCorners[f];
+      const Vertex* locA = c[0] == aVertex ? locNeighbor : c[0];
+      const Vertex* locB = c[1] == aVertex ? locNeighbor : c[1];
+      const Vertex* locC = c[2] == aVertex ? locNeighbor : c[2];
+      if (locA == locB || locB == locC || locA == locC)
+        continue; // only degenerates
+      const float* a = locA->myPosition;
+      const float* b = locB->myPosition;
+      const float* d = locC->myPosition;
+      const float locWinding = (d[0] - a[0]) * (b[2] - a[2]) - (b[0] - a[0]) * (d[2] - a[2]);
+      if (locWinding > -0.5f)
+        continue;
+      ++locFlips;
+      if (locSoFar + float(locFlips) >= locBest)
+      {
+        locLeft = true;
+        break;
+      }
+    }
+    if (locLeft)
+      continue;
+    const float locCost = locSoFar + float(locFlips);
+    if (locCost < locBest)
+    {
+      aVertex->myCost = locCost;
+      aVertex->myCollapseTarget = locNeighbor;
+    }
+  }
+  return true;
+}
+
 void ZA3D_PolyReducer::ComputeEdgeCostAtVertex(Vertex* aVertex) const
 {
   aVertex->myCollapseTarget = nullptr;
   if (!aVertex->myNeighbors.Count())
   {
     aVertex->myCost = -0.01f;
+    aVertex->myBorderState = 0;
     return;
   }
   aVertex->myCost = 1000000.0f;
   aVertex->myLongestEdge = 0.0f;
+  if (VertexCostGathered(aVertex))
+    return;
   int locBorderState = -1;
   for (int i = 0; i < aVertex->myNeighbors.Count(); ++i)
   {
@@ -245,6 +407,12 @@ void ZA3D_PolyReducer::ComputeEdgeCostAtVertex(Vertex* aVertex) const
       aVertex->myCollapseTarget = locNeighbor;
     }
   }
+  aVertex->myBorderState = locBorderState;
+}
+
+bool ZA3D_PolyReducer::IsBorderNow(const Vertex* aVertex) const
+{
+  return aVertex->myBorderState >= 0 ? aVertex->myBorderState != 0 : IsBorder(aVertex);
 }
 
 ZA3D_PolyReducer::Vertex* ZA3D_PolyReducer::MinimumCostEdge() const
@@ -399,7 +567,7 @@ ZA3D_PolyReducer::Vertex* ZA3D_PolyReducer::NextToCollapse()
   Vertex* locShortEdged = Top(myShortEdgedQueue);
   if (locShortEdged && locShortEdged->myCost < locCandidate->myCost)
     locCandidate = locShortEdged;
-  if (!IsBorder(locCandidate))
+  if (!IsBorderNow(locCandidate))
     return locCandidate;
   return Top(myAllQueue);
 }
@@ -483,6 +651,10 @@ void ZA3D_PolyReducer::Collapse(Vertex* aFrom, Vertex* aTo)
 {
   if (!aTo)
   {
+    // Its neighbours lose faces and get no new cost: what was known of
+    // their borders no longer holds.
+    for (int i = 0; i < aFrom->myNeighbors.Count(); ++i)
+      aFrom->myNeighbors[i]->myBorderState = -1;
     DeleteVertex(aFrom);
     return;
   }

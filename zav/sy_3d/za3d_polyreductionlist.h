@@ -126,6 +126,14 @@ public:
     int mySlot;          // position in the reducer's vertex list
     int myOrder;         // list position when the collapse order began
     int myStamp;         // cost updates since then (queue entries before it are stale)
+    // IsBorder as of the last cost update (-1: not known); every change of
+    // the vertex's lists during the collapses is followed by a cost update.
+    int myBorderState;
+    // Scratch of the cost update of a neighbouring vertex: this vertex's
+    // place in that vertex's neighbour list, valid while myMark is the
+    // reducer's current mark.
+    unsigned myMark;
+    int myNeighborSlot;
 
     bool HasFaceWith(const Vertex* aVertex) const;
     // Drops aVertex from the neighbours when no face still joins the two.
@@ -196,6 +204,8 @@ private:
   typedef ZA3D_PolyReductionList<QueueEntry> Queue;
 
   float EdgeCollapseCost(Vertex* aFrom, Vertex* aTo, int& aBorderState) const;
+  bool VertexCostGathered(Vertex* aVertex) const;
+  bool IsBorderNow(const Vertex* aVertex) const;
   static float SideCurvature(const Vertex* aFrom, const Vertex* aTo, int aNumSides);
   void UpdateCost(Vertex* aVertex);
   bool StartQueues();
@@ -215,6 +225,7 @@ private:
   ZA3D_PolyReductionList<Triangle*> myTriangles;
   ZA3D_PolyReductionList<Vertex*> myTouched; // scratch of Collapse
   float myEdgeLengthScale;
+  mutable unsigned myMark; // of the cost update under way
   // While the collapse order is computed: the vertices by their order (null
   // once collapsed), the first one left, every vertex's and the short-edged
   // vertices' queued costs, and whether a cost could not be ordered (then
