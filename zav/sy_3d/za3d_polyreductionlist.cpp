@@ -584,7 +584,7 @@ void ZA3D_PolyReducer::RemoveVertexFromList(Vertex* aVertex)
     myByOrder[aVertex->myOrder] = nullptr;
 }
 
-void ZA3D_PolyReducer::DeleteTriangle(Triangle* aTriangle)
+void ZA3D_PolyReducer::DeleteTriangle(Triangle* aTriangle, const Vertex* aGoing)
 {
   // Swapped with the last: the order of the whole list is never used.
   const int locLast = myTriangles.Count() - 1;
@@ -599,6 +599,8 @@ void ZA3D_PolyReducer::DeleteTriangle(Triangle* aTriangle)
   {
     Vertex* locA = aTriangle->myVertices[i];
     Vertex* locB = aTriangle->myVertices[(i + 1) % 3];
+    if (locA == aGoing || locB == aGoing)
+      continue;
     locA->RemoveIfNonNeighbor(locB);
     locB->RemoveIfNonNeighbor(locA);
   }
@@ -621,7 +623,7 @@ void ZA3D_PolyReducer::DeleteVertex(Vertex* aVertex)
   delete aVertex;
 }
 
-void ZA3D_PolyReducer::ReplaceVertex(Triangle* aTriangle, Vertex* anOld, Vertex* aNew)
+void ZA3D_PolyReducer::ReplaceVertex(Triangle* aTriangle, Vertex* anOld, Vertex* aNew, bool anOldGoingFlag)
 {
   if (!anOld || !aNew || !aTriangle->HasVertex(anOld) || aTriangle->HasVertex(aNew))
     return;
@@ -635,7 +637,7 @@ void ZA3D_PolyReducer::ReplaceVertex(Triangle* aTriangle, Vertex* anOld, Vertex*
   }
   anOld->myFaces.Remove(aTriangle);
   aNew->myFaces.Add(aTriangle);
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < 3 && !anOldGoingFlag; ++i)
   {
     anOld->RemoveIfNonNeighbor(aTriangle->myVertices[i]);
     aTriangle->myVertices[i]->RemoveIfNonNeighbor(anOld);
@@ -664,12 +666,16 @@ void ZA3D_PolyReducer::Collapse(Vertex* aFrom, Vertex* aTo)
   locTouched.Clear();
   for (int i = 0; i < aFrom->myNeighbors.Count(); ++i)
     locTouched.Add(aFrom->myNeighbors[i]);
+  // The pairs of aFrom and its neighbours are dropped by DeleteVertex at the
+  // end rather than face by face: nothing in between reads them (no vertex
+  // adds aFrom again), and removals keep the order of what else a list
+  // holds, so every list comes out as with the face-by-face removals.
   for (int i = aFrom->myFaces.Count() - 1; i >= 0; --i)
     if (i < aFrom->myFaces.Count() && aFrom->myFaces[i]->HasVertex(aTo))
-      DeleteTriangle(aFrom->myFaces[i]);
+      DeleteTriangle(aFrom->myFaces[i], aFrom);
   for (int i = aFrom->myFaces.Count() - 1; i >= 0; --i)
     if (i < aFrom->myFaces.Count())
-      ReplaceVertex(aFrom->myFaces[i], aFrom, aTo);
+      ReplaceVertex(aFrom->myFaces[i], aFrom, aTo, true);
   DeleteVertex(aFrom);
   for (int i = 0; i < locTouched.Count(); ++i)
     UpdateCost(locTouched[i]);

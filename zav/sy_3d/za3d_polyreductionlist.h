@@ -216,9 +216,11 @@ private:
   Vertex* NextToCollapse();
   Vertex* MinimumCostEdgeInOrder();
   void RemoveVertexFromList(Vertex* aVertex);
-  void DeleteTriangle(Triangle* aTriangle);
+  // With aGoing, the pairs with that vertex stay in the neighbour lists for
+  // DeleteVertex to take out (see Collapse).
+  void DeleteTriangle(Triangle* aTriangle, const Vertex* aGoing = nullptr);
   void DeleteVertex(Vertex* aVertex);
-  static void ReplaceVertex(Triangle* aTriangle, Vertex* anOld, Vertex* aNew);
+  static void ReplaceVertex(Triangle* aTriangle, Vertex* anOld, Vertex* aNew, bool anOldGoingFlag = false);
   void Collapse(Vertex* aFrom, Vertex* aTo);
 
   ZA3D_PolyReductionList<Vertex*> myVertices;
