@@ -77,7 +77,6 @@ bool ZA3D_PolyReducer::AddVertex(float anX, float aY, float aZ, int anId)
   locVertex->myLongestEdge = 0.0f;
   locVertex->mySlot = myVertices.Count() - 1;
   locVertex->myOrder = -1;
-  locVertex->myStamp = 0;
   locVertex->myBorderState = -1;
   locVertex->myMark = 0;
   locVertex->myNeighborSlot = 0;
@@ -433,43 +432,87 @@ ZA3D_PolyReducer::Vertex* ZA3D_PolyReducer::MinimumCostEdge() const
   return locCandidate;
 }
 
-namespace
+bool ZA3D_PolyReducer::HeapLess(int anA, int aB) const
 {
-  // The heap's order: a lower cost first, then the earlier in list order.
-  struct LaterEntry
-  {
-    template <class E>
-    bool operator()(const E& a, const E& b) const
-    {
-      return a.myCost > b.myCost || (a.myCost == b.myCost && a.myOrder > b.myOrder);
-    }
-  };
+  const float locA = myQueuedCosts[anA], locB = myQueuedCosts[aB];
+  return locA < locB || (locA == locB && anA < aB);
 }
 
-// A queue that could not grow sends the run to the list scan.
-void ZA3D_PolyReducer::Push(Queue& aQueue, const Vertex* aVertex)
+void ZA3D_PolyReducer::HeapPlace(OrderHeap& aHeap, int aSlot, int anOrder)
 {
-  if (!aQueue.Add(QueueEntry{aVertex->myCost, aVertex->myOrder, aVertex->myStamp}))
+  aHeap.myOrders[aSlot] = anOrder;
+  aHeap.mySlots[anOrder] = aSlot;
+}
+
+void ZA3D_PolyReducer::HeapSiftUp(OrderHeap& aHeap, int aSlot)
+{
+  const int locOrder = aHeap.myOrders[aSlot];
+  while (aSlot > 0)
   {
-    myUnorderedFlag = true;
+    const int locParent = (aSlot - 1) / 2;
+    if (!HeapLess(locOrder, aHeap.myOrders[locParent]))
+      break;
+    HeapPlace(aHeap, aSlot, aHeap.myOrders[locParent]);
+    aSlot = locParent;
+  }
+  HeapPlace(aHeap, aSlot, locOrder);
+}
+
+void ZA3D_PolyReducer::HeapSiftDown(OrderHeap& aHeap, int aSlot)
+{
+  const int locCount = aHeap.myOrders.Count();
+  const int locOrder = aHeap.myOrders[aSlot];
+  for (;;)
+  {
+    int locChild = 2 * aSlot + 1;
+    if (locChild >= locCount)
+      break;
+    if (locChild + 1 < locCount && HeapLess(aHeap.myOrders[locChild + 1], aHeap.myOrders[locChild]))
+      ++locChild;
+    if (!HeapLess(aHeap.myOrders[locChild], locOrder))
+      break;
+    HeapPlace(aHeap, aSlot, aHeap.myOrders[locChild]);
+    aSlot = locChild;
+  }
+  HeapPlace(aHeap, aSlot, locOrder);
+}
+
+// The heaps have room for every vertex from the start.
+void ZA3D_PolyReducer::HeapInsert(OrderHeap& aHeap, int anOrder)
+{
+  aHeap.myOrders.Add(anOrder);
+  aHeap.mySlots[anOrder] = aHeap.myOrders.Count() - 1;
+  HeapSiftUp(aHeap, aHeap.myOrders.Count() - 1);
+}
+
+void ZA3D_PolyReducer::HeapRemove(OrderHeap& aHeap, int anOrder)
+{
+  const int locSlot = aHeap.mySlots[anOrder];
+  if (locSlot < 0)
     return;
-  }
-  std::push_heap(&aQueue[0], &aQueue[0] + aQueue.Count(), LaterEntry());
+  aHeap.mySlots[anOrder] = -1;
+  const int locLast = aHeap.myOrders.Count() - 1;
+  const int locMoved = aHeap.myOrders[locLast];
+  aHeap.myOrders.DelIndex(locLast);
+  if (locSlot == locLast)
+    return;
+  HeapPlace(aHeap, locSlot, locMoved);
+  HeapSiftUp(aHeap, locSlot);
+  HeapSiftDown(aHeap, aHeap.mySlots[locMoved]);
 }
 
-// The queue's first live entry, stale ones dropped on the way.
-ZA3D_PolyReducer::Vertex* ZA3D_PolyReducer::Top(Queue& aQueue)
+void ZA3D_PolyReducer::HeapMove(OrderHeap& aHeap, int anOrder)
 {
-  while (aQueue.Count())
-  {
-    const QueueEntry& e = aQueue[0];
-    Vertex* locVertex = myByOrder[e.myOrder];
-    if (locVertex && locVertex->myStamp == e.myStamp)
-      return locVertex;
-    std::pop_heap(&aQueue[0], &aQueue[0] + aQueue.Count(), LaterEntry());
-    aQueue.DelIndex(aQueue.Count() - 1);
-  }
-  return nullptr;
+  const int locSlot = aHeap.mySlots[anOrder];
+  if (locSlot < 0)
+    return;
+  HeapSiftUp(aHeap, locSlot);
+  HeapSiftDown(aHeap, aHeap.mySlots[anOrder]);
+}
+
+ZA3D_PolyReducer::Vertex* ZA3D_PolyReducer::Top(const OrderHeap& aHeap) const
+{
+  return aHeap.myOrders.Count() ? myByOrder[aHeap.myOrders[0]] : nullptr;
 }
 
 ZA3D_PolyReducer::Vertex* ZA3D_PolyReducer::FirstInOrder()
@@ -479,9 +522,10 @@ ZA3D_PolyReducer::Vertex* ZA3D_PolyReducer::FirstInOrder()
   return myFirstInOrder < myByOrder.Count() ? myByOrder[myFirstInOrder] : nullptr;
 }
 
-// A cost recomputed during the collapses is queued again unless its entries
-// still hold; a cost that does not order (not a number) sends the rest of the
-// run to the list scan.
+// A cost recomputed during the collapses moves its entries; a vertex whose
+// longest edge crosses the scale joins or leaves the short-edged queue. A
+// cost that does not order (not a number) sends the rest of the run to the
+// list scan.
 void ZA3D_PolyReducer::UpdateCost(Vertex* aVertex)
 {
   const float locOldCost = aVertex->myCost;
@@ -489,28 +533,39 @@ void ZA3D_PolyReducer::UpdateCost(Vertex* aVertex)
   ComputeEdgeCostAtVertex(aVertex);
   if (!myQueuedFlag)
     return;
-  if (aVertex->myCost == locOldCost && (aVertex->myLongestEdge < myEdgeLengthScale) == locOldShortFlag)
+  const bool locShortFlag = aVertex->myLongestEdge < myEdgeLengthScale;
+  if (aVertex->myCost == locOldCost && locShortFlag == locOldShortFlag)
     return;
-  ++aVertex->myStamp;
   if (aVertex->myCost != aVertex->myCost)
     myUnorderedFlag = true;
   if (myUnorderedFlag)
     return;
-  Push(myAllQueue, aVertex);
-  if (aVertex->myLongestEdge < myEdgeLengthScale)
-    Push(myShortEdgedQueue, aVertex);
+  const int locOrder = aVertex->myOrder;
+  myQueuedCosts[locOrder] = aVertex->myCost;
+  HeapMove(myAllQueue, locOrder);
+  if (!locShortFlag)
+    HeapRemove(myShortEdgedQueue, locOrder);
+  else if (myShortEdgedQueue.mySlots[locOrder] < 0)
+    HeapInsert(myShortEdgedQueue, locOrder);
+  else
+    HeapMove(myShortEdgedQueue, locOrder);
 }
 
 bool ZA3D_PolyReducer::StartQueues()
 {
   const int n = myVertices.Count();
   myByOrder.SetSize(n);
-  myAllQueue.Reserve(4 * n + 16);
-  myShortEdgedQueue.Reserve(4 * n + 16);
-  if (myByOrder.Count() != n || myAllQueue.Capacity() != 4 * n + 16 || myShortEdgedQueue.Capacity() != 4 * n + 16)
+  myQueuedCosts.SetSize(n);
+  bool locOk = myByOrder.Count() == n && myQueuedCosts.Count() == n;
+  for (OrderHeap* locHeap : {&myAllQueue, &myShortEdgedQueue})
+  {
+    locHeap->myOrders.Reserve(n);
+    locHeap->myOrders.Clear();
+    locHeap->mySlots.SetSize(n);
+    locOk = locOk && locHeap->myOrders.Capacity() == n && locHeap->mySlots.Count() == n;
+  }
+  if (!locOk)
     return false;
-  myAllQueue.Clear();
-  myShortEdgedQueue.Clear();
   myFirstInOrder = 0;
   myQueuedFlag = true;
   myUnorderedFlag = false;
@@ -519,11 +574,18 @@ bool ZA3D_PolyReducer::StartQueues()
     Vertex* locVertex = myVertices[i];
     myByOrder[i] = locVertex;
     locVertex->myOrder = i;
-    locVertex->myStamp = 0;
+    myQueuedCosts[i] = locVertex->myCost;
+    myAllQueue.mySlots[i] = -1;
+    myShortEdgedQueue.mySlots[i] = -1;
     myUnorderedFlag = myUnorderedFlag || locVertex->myCost != locVertex->myCost;
-    Push(myAllQueue, locVertex);
-    if (locVertex->myLongestEdge < myEdgeLengthScale)
-      Push(myShortEdgedQueue, locVertex);
+  }
+  if (myUnorderedFlag)
+    return true;
+  for (int i = 0; i < n; ++i)
+  {
+    HeapInsert(myAllQueue, i);
+    if (myByOrder[i]->myLongestEdge < myEdgeLengthScale)
+      HeapInsert(myShortEdgedQueue, i);
   }
   return true;
 }
@@ -532,8 +594,12 @@ void ZA3D_PolyReducer::StopQueues()
 {
   myQueuedFlag = false;
   myByOrder.SetSize(0);
-  myAllQueue.SetSize(0);
-  myShortEdgedQueue.SetSize(0);
+  myQueuedCosts.SetSize(0);
+  for (OrderHeap* locHeap : {&myAllQueue, &myShortEdgedQueue})
+  {
+    locHeap->myOrders.SetSize(0);
+    locHeap->mySlots.SetSize(0);
+  }
 }
 
 // MinimumCostEdge over the vertices left, in their list order.
@@ -581,7 +647,14 @@ void ZA3D_PolyReducer::RemoveVertexFromList(Vertex* aVertex)
   myVertices[aVertex->mySlot]->mySlot = aVertex->mySlot;
   myVertices.DelIndex(locLast);
   if (myQueuedFlag)
+  {
     myByOrder[aVertex->myOrder] = nullptr;
+    if (!myUnorderedFlag)
+    {
+      HeapRemove(myAllQueue, aVertex->myOrder);
+      HeapRemove(myShortEdgedQueue, aVertex->myOrder);
+    }
+  }
 }
 
 void ZA3D_PolyReducer::DeleteTriangle(Triangle* aTriangle, const Vertex* aGoing)

@@ -125,7 +125,6 @@ public:
     float myLongestEdge; // of the edges examined by the last cost update
     int mySlot;          // position in the reducer's vertex list
     int myOrder;         // list position when the collapse order began
-    int myStamp;         // cost updates since then (queue entries before it are stale)
     // IsBorder as of the last cost update (-1: not known); every change of
     // the vertex's lists during the collapses is followed by a cost update.
     int myBorderState;
@@ -194,14 +193,14 @@ public:
   Vertex* GetVertex(int anIndex) { return myVertices[anIndex]; }
 
 private:
-  // A vertex's cost when it was queued; the first in list order wins a tie.
-  struct QueueEntry
+  // Vertex orders by (queued cost, order): the first in list order wins a
+  // tie. Each order's place in the heap is kept (-1 when it is not in it),
+  // so that a changed cost moves its one entry.
+  struct OrderHeap
   {
-    float myCost;
-    int myOrder;
-    int myStamp;
+    ZA3D_PolyReductionList<int> myOrders;
+    ZA3D_PolyReductionList<int> mySlots;
   };
-  typedef ZA3D_PolyReductionList<QueueEntry> Queue;
 
   float EdgeCollapseCost(Vertex* aFrom, Vertex* aTo, int& aBorderState) const;
   bool VertexCostGathered(Vertex* aVertex) const;
@@ -210,8 +209,14 @@ private:
   void UpdateCost(Vertex* aVertex);
   bool StartQueues();
   void StopQueues();
-  void Push(Queue& aQueue, const Vertex* aVertex);
-  Vertex* Top(Queue& aQueue);
+  bool HeapLess(int anA, int aB) const;
+  void HeapPlace(OrderHeap& aHeap, int aSlot, int anOrder);
+  void HeapSiftUp(OrderHeap& aHeap, int aSlot);
+  void HeapSiftDown(OrderHeap& aHeap, int aSlot);
+  void HeapInsert(OrderHeap& aHeap, int anOrder);
+  void HeapRemove(OrderHeap& aHeap, int anOrder);
+  void HeapMove(OrderHeap& aHeap, int anOrder);
+  Vertex* Top(const OrderHeap& aHeap) const;
   Vertex* FirstInOrder();
   Vertex* NextToCollapse();
   Vertex* MinimumCostEdgeInOrder();
@@ -234,8 +239,9 @@ private:
   // the lists are scanned as they stood).
   ZA3D_PolyReductionList<Vertex*> myByOrder;
   int myFirstInOrder;
-  Queue myAllQueue;
-  Queue myShortEdgedQueue;
+  ZA3D_PolyReductionList<float> myQueuedCosts; // per order
+  OrderHeap myAllQueue;
+  OrderHeap myShortEdgedQueue;
   bool myQueuedFlag;
   bool myUnorderedFlag;
 };
