@@ -686,12 +686,11 @@ void ZA3D_PolyReducer::DeleteVertex(Vertex* aVertex)
   // them pointing at freed memory.
   while (aVertex->myFaces.Count())
     DeleteTriangle(aVertex->myFaces[aVertex->myFaces.Count() - 1]);
-  while (aVertex->myNeighbors.Count())
-  {
-    Vertex* locNeighbor = aVertex->myNeighbors[0];
-    locNeighbor->myNeighbors.Remove(aVertex);
-    aVertex->myNeighbors.Remove(locNeighbor);
-  }
+  // Each neighbour loses it (the order of what else its list holds stays);
+  // its own list goes with it.
+  for (int i = 0; i < aVertex->myNeighbors.Count(); ++i)
+    aVertex->myNeighbors[i]->myNeighbors.Remove(aVertex);
+  aVertex->myNeighbors.Clear();
   RemoveVertexFromList(aVertex);
   delete aVertex;
 }
