@@ -323,23 +323,52 @@ bool ZA3D_PolyReducer::VertexCostGathered(Vertex* aVertex) const
       {
         locCurvature = 0.0f;
         const int* locEdge = locSides[i];
-        for (int f = 0; f < locNumFaces; ++f)
+        if (locEdgeSides == 2)
         {
-          const float* n = locNormals[f];
-          float locMinCurvature = 1.0f;
-          for (int j = 0; j < locEdgeSides; ++j)
+          // The common edge between two faces: the same steps with both
+          // sides' normals at hand.
+          const float* s = locNormals[locEdge[0]];
+          const float* t = locNormals[locEdge[1]];
+          const float s0 = s[0], s1 = s[1], s2 = s[2], t0 = t[0], t1 = t[1], t2 = t[2];
+          for (int f = 0; f < locNumFaces; ++f)
           {
-            const float* s = locNormals[locEdge[j]];
-            const float locDot = n[0] * s[0] + n[1] * s[1] + n[2] * s[2];
-            const float locValue = (1.0f - locDot) / 2.0f;
-            if (locValue < locMinCurvature)
-              locMinCurvature = locValue;
+            const float* n = locNormals[f];
+            const float n0 = n[0], n1 = n[1], n2 = n[2];
+            const float locFirst = (1.0f - (n0 * s0 + n1 * s1 + n2 * s2)) / 2.0f;
+            const float locSecond = (1.0f - (n0 * t0 + n1 * t1 + n2 * t2)) / 2.0f;
+            float locMinCurvature = 1.0f;
+            if (locFirst < locMinCurvature)
+              locMinCurvature = locFirst;
+            if (locSecond < locMinCurvature)
+              locMinCurvature = locSecond;
+            if (locMinCurvature > locCurvature)
+            {
+              locCurvature = locMinCurvature;
+              if (locLengthCost + locCurvature * locLength >= locBest)
+                break;
+            }
           }
-          if (locMinCurvature > locCurvature)
+        }
+        else
+        {
+          for (int f = 0; f < locNumFaces; ++f)
           {
-            locCurvature = locMinCurvature;
-            if (locLengthCost + locCurvature * locLength >= locBest)
-              break;
+            const float* n = locNormals[f];
+            float locMinCurvature = 1.0f;
+            for (int j = 0; j < locEdgeSides; ++j)
+            {
+              const float* s = locNormals[locEdge[j]];
+              const float locDot = n[0] * s[0] + n[1] * s[1] + n[2] * s[2];
+              const float locValue = (1.0f - locDot) / 2.0f;
+              if (locValue < locMinCurvature)
+                locMinCurvature = locValue;
+            }
+            if (locMinCurvature > locCurvature)
+            {
+              locCurvature = locMinCurvature;
+              if (locLengthCost + locCurvature * locLength >= locBest)
+                break;
+            }
           }
         }
       }
