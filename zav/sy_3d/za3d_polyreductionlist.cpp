@@ -743,9 +743,11 @@ void ZA3D_PolyReducer::ReplaceVertex(Triangle* aTriangle, Vertex* anOld, Vertex*
     anOld->RemoveIfNonNeighbor(aTriangle->myVertices[i]);
     aTriangle->myVertices[i]->RemoveIfNonNeighbor(anOld);
   }
+  // The two corners that stay are neighbours already (the face joins them),
+  // so only the pairs with the new corner can be missing.
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j)
-      if (i != j)
+      if (i != j && (aTriangle->myVertices[i] == aNew || aTriangle->myVertices[j] == aNew))
         aTriangle->myVertices[i]->myNeighbors.AddUnique(aTriangle->myVertices[j]);
   aTriangle->ComputeNormal();
 }

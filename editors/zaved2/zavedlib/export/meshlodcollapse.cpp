@@ -568,9 +568,11 @@ namespace
     myVertexData[anOld].myFaces.Remove(aTriangle);
     myVertexData[aNew].myFaces.Add(aTriangle);
     // The old vertex's pairs are dropped by RemoveVertex (see DeleteTriangle).
+    // The two corners that stay are neighbours already (the face joins
+    // them), so only the pairs with the new corner can be missing.
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j)
-        if (i != j)
+        if (i != j && (locTriangle.myVerts[i] == aNew || locTriangle.myVerts[j] == aNew))
           myVertexData[locTriangle.myVerts[i]].myNeighbours.AddUnique(locTriangle.myVerts[j]);
     float locCross3[3];
     locCross(&myPositions[3 * locTriangle.myVerts[0]], &myPositions[3 * locTriangle.myVerts[1]],
