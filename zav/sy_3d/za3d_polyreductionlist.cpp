@@ -47,7 +47,8 @@ void ZA3D_PolyReducer::Triangle::ComputeNormal()
 }
 
 ZA3D_PolyReducer::ZA3D_PolyReducer()
-  : myEdgeLengthScale(10000.0f), myMark(0), myFirstInOrder(0), myQueuedFlag(false), myUnorderedFlag(false)
+  : myVertexBlockFree(0), myTriangleBlockFree(0), myEdgeLengthScale(10000.0f), myMark(0), myFirstInOrder(0),
+    myQueuedFlag(false), myUnorderedFlag(false)
 {
 }
 
@@ -57,15 +58,38 @@ ZA3D_PolyReducer::~ZA3D_PolyReducer()
     DeleteTriangle(myTriangles[myTriangles.Count() - 1]);
   while (myVertices.Count())
     DeleteVertex(myVertices[myVertices.Count() - 1]);
+  for (ZA3D_PolyReductionList<char*>* locBlocks : {&myVertexBlocks, &myTriangleBlocks})
+    for (int i = 0; i < locBlocks->Count(); ++i)
+      ::operator delete((*locBlocks)[i]);
+}
+
+// Room for one item, or null when no block could be had.
+void* ZA3D_PolyReducer::TakeItem(ZA3D_PolyReductionList<char*>& someBlocks, int& aFree, size_t anItemSize)
+{
+  if (!aFree)
+  {
+    char* locBlock = static_cast<char*>(::operator new(anItemSize * BLOCK_ITEMS, std::nothrow));
+    if (!locBlock)
+      return nullptr;
+    if (!someBlocks.Add(locBlock))
+    {
+      ::operator delete(locBlock);
+      return nullptr;
+    }
+    aFree = BLOCK_ITEMS;
+  }
+  return someBlocks[someBlocks.Count() - 1] + anItemSize * size_t(BLOCK_ITEMS - aFree--);
 }
 
 bool ZA3D_PolyReducer::AddVertex(float anX, float aY, float aZ, int anId)
 {
-  Vertex* locVertex = new (std::nothrow) Vertex;
+  void* locRoom = TakeItem(myVertexBlocks, myVertexBlockFree, sizeof(Vertex));
+  Vertex* locVertex = locRoom ? new (locRoom) Vertex : nullptr;
   if (!locVertex || !myVertices.Add(locVertex))
   {
     KC_ERROR("Vertex %d could not be added to the reducer: out of memory", anId);
-    delete locVertex;
+    if (locVertex)
+      locVertex->~Vertex();
     return false;
   }
   locVertex->myPosition[0] = anX;
@@ -99,11 +123,13 @@ bool ZA3D_PolyReducer::AddTriangle(int anI0, int anI1, int anI2, float aNX, floa
              anI2);
     return false;
   }
-  Triangle* locTriangle = new (std::nothrow) Triangle;
+  void* locRoom = TakeItem(myTriangleBlocks, myTriangleBlockFree, sizeof(Triangle));
+  Triangle* locTriangle = locRoom ? new (locRoom) Triangle : nullptr;
   if (!locTriangle || !myTriangles.Add(locTriangle))
   {
     KC_ERROR("Triangle %d could not be added to the reducer: out of memory", anId);
-    delete locTriangle;
+    if (locTriangle)
+      locTriangle->~Triangle();
     return false;
   }
   locTriangle->myNormal[0] = aNX;
@@ -706,7 +732,7 @@ void ZA3D_PolyReducer::DeleteTriangle(Triangle* aTriangle, const Vertex* aGoing)
     locA->RemoveIfNonNeighbor(locB);
     locB->RemoveIfNonNeighbor(locA);
   }
-  delete aTriangle;
+  aTriangle->~Triangle();
 }
 
 void ZA3D_PolyReducer::DeleteVertex(Vertex* aVertex)
@@ -721,7 +747,7 @@ void ZA3D_PolyReducer::DeleteVertex(Vertex* aVertex)
     aVertex->myNeighbors[i]->myNeighbors.Remove(aVertex);
   aVertex->myNeighbors.Clear();
   RemoveVertexFromList(aVertex);
-  delete aVertex;
+  aVertex->~Vertex();
 }
 
 void ZA3D_PolyReducer::ReplaceVertex(Triangle* aTriangle, Vertex* anOld, Vertex* aNew, bool anOldGoingFlag)

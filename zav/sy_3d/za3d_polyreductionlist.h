@@ -7,6 +7,7 @@
 
 #include "kc_assert.h"
 
+#include <cstddef>
 #include <new>
 
 // A small growable list of plain values (vertex and triangle pointers, ints):
@@ -230,6 +231,17 @@ private:
 
   ZA3D_PolyReductionList<Vertex*> myVertices;
   ZA3D_PolyReductionList<Triangle*> myTriangles;
+  // The vertices' and triangles' storage, in blocks of BLOCK_ITEMS that are
+  // freed with the reducer; aFree counts the items left in the last block.
+  enum
+  {
+    BLOCK_ITEMS = 1024,
+  };
+  void* TakeItem(ZA3D_PolyReductionList<char*>& someBlocks, int& aFree, std::size_t anItemSize);
+  ZA3D_PolyReductionList<char*> myVertexBlocks;
+  ZA3D_PolyReductionList<char*> myTriangleBlocks;
+  int myVertexBlockFree;
+  int myTriangleBlockFree;
   ZA3D_PolyReductionList<Vertex*> myTouched; // scratch of Collapse
   float myEdgeLengthScale;
   mutable unsigned myMark; // of the cost update under way
