@@ -487,57 +487,62 @@ ZA3D_PolyReducer::Vertex* ZA3D_PolyReducer::MinimumCostEdge() const
   return locCandidate;
 }
 
-bool ZA3D_PolyReducer::HeapLess(int anA, int aB) const
+namespace
 {
-  const float locA = myQueuedCosts[anA], locB = myQueuedCosts[aB];
-  return locA < locB || (locA == locB && anA < aB);
-}
-
-void ZA3D_PolyReducer::HeapPlace(OrderHeap& aHeap, int aSlot, int anOrder)
-{
-  aHeap.myOrders[aSlot] = anOrder;
-  aHeap.mySlots[anOrder] = aSlot;
+  template <class E>
+  bool locEarlier(const E& a, const E& b)
+  {
+    return a.myCost < b.myCost || (a.myCost == b.myCost && a.myOrder < b.myOrder);
+  }
 }
 
 void ZA3D_PolyReducer::HeapSiftUp(OrderHeap& aHeap, int aSlot)
 {
-  const int locOrder = aHeap.myOrders[aSlot];
+  HeapEntry* locEntries = &aHeap.myEntries[0];
+  int* locSlots = &aHeap.mySlots[0];
+  const HeapEntry locEntry = locEntries[aSlot];
   while (aSlot > 0)
   {
     const int locParent = (aSlot - 1) / 2;
-    if (!HeapLess(locOrder, aHeap.myOrders[locParent]))
+    if (!locEarlier(locEntry, locEntries[locParent]))
       break;
-    HeapPlace(aHeap, aSlot, aHeap.myOrders[locParent]);
+    locEntries[aSlot] = locEntries[locParent];
+    locSlots[locEntries[aSlot].myOrder] = aSlot;
     aSlot = locParent;
   }
-  HeapPlace(aHeap, aSlot, locOrder);
+  locEntries[aSlot] = locEntry;
+  locSlots[locEntry.myOrder] = aSlot;
 }
 
 void ZA3D_PolyReducer::HeapSiftDown(OrderHeap& aHeap, int aSlot)
 {
-  const int locCount = aHeap.myOrders.Count();
-  const int locOrder = aHeap.myOrders[aSlot];
+  const int locCount = aHeap.myEntries.Count();
+  HeapEntry* locEntries = &aHeap.myEntries[0];
+  int* locSlots = &aHeap.mySlots[0];
+  const HeapEntry locEntry = locEntries[aSlot];
   for (;;)
   {
     int locChild = 2 * aSlot + 1;
     if (locChild >= locCount)
       break;
-    if (locChild + 1 < locCount && HeapLess(aHeap.myOrders[locChild + 1], aHeap.myOrders[locChild]))
+    if (locChild + 1 < locCount && locEarlier(locEntries[locChild + 1], locEntries[locChild]))
       ++locChild;
-    if (!HeapLess(aHeap.myOrders[locChild], locOrder))
+    if (!locEarlier(locEntries[locChild], locEntry))
       break;
-    HeapPlace(aHeap, aSlot, aHeap.myOrders[locChild]);
+    locEntries[aSlot] = locEntries[locChild];
+    locSlots[locEntries[aSlot].myOrder] = aSlot;
     aSlot = locChild;
   }
-  HeapPlace(aHeap, aSlot, locOrder);
+  locEntries[aSlot] = locEntry;
+  locSlots[locEntry.myOrder] = aSlot;
 }
 
 // The heaps have room for every vertex from the start.
-void ZA3D_PolyReducer::HeapInsert(OrderHeap& aHeap, int anOrder)
+void ZA3D_PolyReducer::HeapInsert(OrderHeap& aHeap, int anOrder, float aCost)
 {
-  aHeap.myOrders.Add(anOrder);
-  aHeap.mySlots[anOrder] = aHeap.myOrders.Count() - 1;
-  HeapSiftUp(aHeap, aHeap.myOrders.Count() - 1);
+  aHeap.myEntries.Add(HeapEntry{aCost, anOrder});
+  aHeap.mySlots[anOrder] = aHeap.myEntries.Count() - 1;
+  HeapSiftUp(aHeap, aHeap.myEntries.Count() - 1);
 }
 
 void ZA3D_PolyReducer::HeapRemove(OrderHeap& aHeap, int anOrder)
@@ -546,28 +551,30 @@ void ZA3D_PolyReducer::HeapRemove(OrderHeap& aHeap, int anOrder)
   if (locSlot < 0)
     return;
   aHeap.mySlots[anOrder] = -1;
-  const int locLast = aHeap.myOrders.Count() - 1;
-  const int locMoved = aHeap.myOrders[locLast];
-  aHeap.myOrders.DelIndex(locLast);
+  const int locLast = aHeap.myEntries.Count() - 1;
+  const HeapEntry locMoved = aHeap.myEntries[locLast];
+  aHeap.myEntries.DelIndex(locLast);
   if (locSlot == locLast)
     return;
-  HeapPlace(aHeap, locSlot, locMoved);
+  aHeap.myEntries[locSlot] = locMoved;
+  aHeap.mySlots[locMoved.myOrder] = locSlot;
   HeapSiftUp(aHeap, locSlot);
-  HeapSiftDown(aHeap, aHeap.mySlots[locMoved]);
+  HeapSiftDown(aHeap, aHeap.mySlots[locMoved.myOrder]);
 }
 
-void ZA3D_PolyReducer::HeapMove(OrderHeap& aHeap, int anOrder)
+void ZA3D_PolyReducer::HeapMove(OrderHeap& aHeap, int anOrder, float aCost)
 {
   const int locSlot = aHeap.mySlots[anOrder];
   if (locSlot < 0)
     return;
+  aHeap.myEntries[locSlot].myCost = aCost;
   HeapSiftUp(aHeap, locSlot);
   HeapSiftDown(aHeap, aHeap.mySlots[anOrder]);
 }
 
 ZA3D_PolyReducer::Vertex* ZA3D_PolyReducer::Top(const OrderHeap& aHeap) const
 {
-  return aHeap.myOrders.Count() ? myByOrder[aHeap.myOrders[0]] : nullptr;
+  return aHeap.myEntries.Count() ? myByOrder[aHeap.myEntries[0].myOrder] : nullptr;
 }
 
 ZA3D_PolyReducer::Vertex* ZA3D_PolyReducer::FirstInOrder()
@@ -596,28 +603,27 @@ void ZA3D_PolyReducer::UpdateCost(Vertex* aVertex)
   if (myUnorderedFlag)
     return;
   const int locOrder = aVertex->myOrder;
-  myQueuedCosts[locOrder] = aVertex->myCost;
-  HeapMove(myAllQueue, locOrder);
+  const float locCost = aVertex->myCost;
+  HeapMove(myAllQueue, locOrder, locCost);
   if (!locShortFlag)
     HeapRemove(myShortEdgedQueue, locOrder);
   else if (myShortEdgedQueue.mySlots[locOrder] < 0)
-    HeapInsert(myShortEdgedQueue, locOrder);
+    HeapInsert(myShortEdgedQueue, locOrder, locCost);
   else
-    HeapMove(myShortEdgedQueue, locOrder);
+    HeapMove(myShortEdgedQueue, locOrder, locCost);
 }
 
 bool ZA3D_PolyReducer::StartQueues()
 {
   const int n = myVertices.Count();
   myByOrder.SetSize(n);
-  myQueuedCosts.SetSize(n);
-  bool locOk = myByOrder.Count() == n && myQueuedCosts.Count() == n;
+  bool locOk = myByOrder.Count() == n;
   for (OrderHeap* locHeap : {&myAllQueue, &myShortEdgedQueue})
   {
-    locHeap->myOrders.Reserve(n);
-    locHeap->myOrders.Clear();
+    locHeap->myEntries.Reserve(n);
+    locHeap->myEntries.Clear();
     locHeap->mySlots.SetSize(n);
-    locOk = locOk && locHeap->myOrders.Capacity() == n && locHeap->mySlots.Count() == n;
+    locOk = locOk && locHeap->myEntries.Capacity() == n && locHeap->mySlots.Count() == n;
   }
   if (!locOk)
     return false;
@@ -629,7 +635,6 @@ bool ZA3D_PolyReducer::StartQueues()
     Vertex* locVertex = myVertices[i];
     myByOrder[i] = locVertex;
     locVertex->myOrder = i;
-    myQueuedCosts[i] = locVertex->myCost;
     myAllQueue.mySlots[i] = -1;
     myShortEdgedQueue.mySlots[i] = -1;
     myUnorderedFlag = myUnorderedFlag || locVertex->myCost != locVertex->myCost;
@@ -638,9 +643,9 @@ bool ZA3D_PolyReducer::StartQueues()
     return true;
   for (int i = 0; i < n; ++i)
   {
-    HeapInsert(myAllQueue, i);
+    HeapInsert(myAllQueue, i, myByOrder[i]->myCost);
     if (myByOrder[i]->myLongestEdge < myEdgeLengthScale)
-      HeapInsert(myShortEdgedQueue, i);
+      HeapInsert(myShortEdgedQueue, i, myByOrder[i]->myCost);
   }
   return true;
 }
@@ -649,10 +654,9 @@ void ZA3D_PolyReducer::StopQueues()
 {
   myQueuedFlag = false;
   myByOrder.SetSize(0);
-  myQueuedCosts.SetSize(0);
   for (OrderHeap* locHeap : {&myAllQueue, &myShortEdgedQueue})
   {
-    locHeap->myOrders.SetSize(0);
+    locHeap->myEntries.SetSize(0);
     locHeap->mySlots.SetSize(0);
   }
 }

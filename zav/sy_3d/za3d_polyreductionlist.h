@@ -197,9 +197,14 @@ private:
   // Vertex orders by (queued cost, order): the first in list order wins a
   // tie. Each order's place in the heap is kept (-1 when it is not in it),
   // so that a changed cost moves its one entry.
+  struct HeapEntry
+  {
+    float myCost;
+    int myOrder;
+  };
   struct OrderHeap
   {
-    ZA3D_PolyReductionList<int> myOrders;
+    ZA3D_PolyReductionList<HeapEntry> myEntries;
     ZA3D_PolyReductionList<int> mySlots;
   };
 
@@ -210,13 +215,11 @@ private:
   void UpdateCost(Vertex* aVertex);
   bool StartQueues();
   void StopQueues();
-  bool HeapLess(int anA, int aB) const;
-  void HeapPlace(OrderHeap& aHeap, int aSlot, int anOrder);
   void HeapSiftUp(OrderHeap& aHeap, int aSlot);
   void HeapSiftDown(OrderHeap& aHeap, int aSlot);
-  void HeapInsert(OrderHeap& aHeap, int anOrder);
+  void HeapInsert(OrderHeap& aHeap, int anOrder, float aCost);
   void HeapRemove(OrderHeap& aHeap, int anOrder);
-  void HeapMove(OrderHeap& aHeap, int anOrder);
+  void HeapMove(OrderHeap& aHeap, int anOrder, float aCost);
   Vertex* Top(const OrderHeap& aHeap) const;
   Vertex* FirstInOrder();
   Vertex* NextToCollapse();
@@ -251,7 +254,6 @@ private:
   // the lists are scanned as they stood).
   ZA3D_PolyReductionList<Vertex*> myByOrder;
   int myFirstInOrder;
-  ZA3D_PolyReductionList<float> myQueuedCosts; // per order
   OrderHeap myAllQueue;
   OrderHeap myShortEdgedQueue;
   bool myQueuedFlag;
