@@ -362,17 +362,14 @@ bool ZA3D_PolyReducer::VertexCostGathered(Vertex* aVertex) const
             const float n0 = n[0], n1 = n[1], n2 = n[2];
             const float locFirst = (1.0f - (n0 * s0 + n1 * s1 + n2 * s2)) / 2.0f;
             const float locSecond = (1.0f - (n0 * t0 + n1 * t1 + n2 * t2)) / 2.0f;
+            // The same choices without branches; the test of the cost is
+            // false again while the curvature stays.
             float locMinCurvature = 1.0f;
-            if (locFirst < locMinCurvature)
-              locMinCurvature = locFirst;
-            if (locSecond < locMinCurvature)
-              locMinCurvature = locSecond;
-            if (locMinCurvature > locCurvature)
-            {
-              locCurvature = locMinCurvature;
-              if (locLengthCost + locCurvature * locLength >= locBest)
-                break;
-            }
+            locMinCurvature = locFirst < locMinCurvature ? locFirst : locMinCurvature;
+            locMinCurvature = locSecond < locMinCurvature ? locSecond : locMinCurvature;
+            locCurvature = locMinCurvature > locCurvature ? locMinCurvature : locCurvature;
+            if (locLengthCost + locCurvature * locLength >= locBest)
+              break;
           }
         }
         else
