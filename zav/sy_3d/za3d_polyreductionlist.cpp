@@ -383,15 +383,11 @@ bool ZA3D_PolyReducer::VertexCostGathered(Vertex* aVertex) const
               const float* s = locNormals[locEdge[j]];
               const float locDot = n[0] * s[0] + n[1] * s[1] + n[2] * s[2];
               const float locValue = (1.0f - locDot) / 2.0f;
-              if (locValue < locMinCurvature)
-                locMinCurvature = locValue;
+              locMinCurvature = locValue < locMinCurvature ? locValue : locMinCurvature;
             }
-            if (locMinCurvature > locCurvature)
-            {
-              locCurvature = locMinCurvature;
-              if (locLengthCost + locCurvature * locLength >= locBest)
-                break;
-            }
+            locCurvature = locMinCurvature > locCurvature ? locMinCurvature : locCurvature;
+            if (locLengthCost + locCurvature * locLength >= locBest)
+              break;
           }
         }
       }
