@@ -292,10 +292,14 @@ bool ZA3D_PolyReducer::VertexCostGathered(Vertex* aVertex) const
   }
   const Vertex* locCorners[GATHER_MAX_FACES][3];
   const float* locNormals[GATHER_MAX_FACES];
-  int locNumSides[GATHER_MAX_NEIGHBORS];
-  int locSides[GATHER_MAX_NEIGHBORS][GATHER_MAX_SIDES];
-  for (int i = 0; i < locNumNeighbors; ++i)
+  // One count and one row more than the neighbours need: the corners that
+  // are not neighbours, and the sides beyond the row's room, go there, so
+  // that the pass takes no branch per corner.
+  int locNumSides[GATHER_MAX_NEIGHBORS + 1];
+  int locSides[GATHER_MAX_NEIGHBORS + 1][GATHER_MAX_SIDES + 1];
+  for (int i = 0; i <= locNumNeighbors; ++i)
     locNumSides[i] = 0;
+  locNumSides[GATHER_MAX_NEIGHBORS] = 0;
   for (int f = 0; f < locNumFaces; ++f)
   {
     const Triangle* locFace = aVertex->myFaces[f];
@@ -304,12 +308,10 @@ bool ZA3D_PolyReducer::VertexCostGathered(Vertex* aVertex) const
     {
       const Vertex* locCorner = locFace->myVertices[c];
       locCorners[f][c] = locCorner;
-      if (locCorner == aVertex || locCorner->myMark != locMark)
-        continue;
-      const int locSlot = locCorner->myNeighborSlot;
+      const bool locNeighborFlag = (locCorner != aVertex) & (locCorner->myMark == locMark);
+      const int locSlot = locNeighborFlag ? locCorner->myNeighborSlot : int(GATHER_MAX_NEIGHBORS);
       const int locHas = locNumSides[locSlot]++;
-      if (locHas < GATHER_MAX_SIDES)
-        locSides[locSlot][locHas] = f;
+      locSides[locSlot][locHas < GATHER_MAX_SIDES ? locHas : int(GATHER_MAX_SIDES)] = f;
     }
   }
   bool locBorder = false;
@@ -317,6 +319,11 @@ bool ZA3D_PolyReducer::VertexCostGathered(Vertex* aVertex) const
     locBorder = locNumSides[i] == 1;
   aVertex->myBorderState = locBorder ? 1 : 0;
 
+  // The least cost, its target and the longest edge are kept at hand and
+  // stored at the end.
+  float locBest = aVertex->myCost;
+  Vertex* locTarget = aVertex->myCollapseTarget;
+  float locLongest = aVertex->myLongestEdge;
   const float* p = aVertex->myPosition;
   for (int i = 0; i < locNumNeighbors; ++i)
   {
@@ -326,16 +333,14 @@ bool ZA3D_PolyReducer::VertexCostGathered(Vertex* aVertex) const
     const float locDY = p[1] - q[1];
     const float locDZ = p[2] - q[2];
     const float locLength = sqrtf(locDX * locDX + locDY * locDY + locDZ * locDZ);
-    if (locLength > aVertex->myLongestEdge)
-      aVertex->myLongestEdge = locLength;
-    const float locBest = aVertex->myCost;
+    locLongest = locLength > locLongest ? locLength : locLongest;
     const int locEdgeSides = locNumSides[i];
     if (!locEdgeSides)
     {
       if (1.0f < locBest)
       {
-        aVertex->myCost = 1.0f;
-        aVertex->myCollapseTarget = locNeighbor;
+        locBest = 1.0f;
+        locTarget = locNeighbor;
       }
       continue;
     }
@@ -403,30 +408,33 @@ bool ZA3D_PolyReducer::VertexCostGathered(Vertex* aVertex) const
       const Vertex* locA = c[0] == aVertex ? locNeighbor : c[0];
       const Vertex* locB = c[1] == aVertex ? locNeighbor : c[1];
       const Vertex* locC = c[2] == aVertex ? locNeighbor : c[2];
-      if (locA == locB || locB == locC || locA == locC)
-        continue; // only degenerates
+      // A face that only degenerates keeps its side; the winding of every
+      // face is taken, and counted only for the others.
+      const bool locDegenerateFlag = (locA == locB) | (locB == locC) | (locA == locC);
       const float* a = locA->myPosition;
       const float* b = locB->myPosition;
       const float* d = locC->myPosition;
       const float locWinding = (d[0] - a[0]) * (b[2] - a[2]) - (b[0] - a[0]) * (d[2] - a[2]);
-      if (locWinding > -0.5f)
-        continue;
-      ++locFlips;
-      if (locSoFar + float(locFlips) >= locBest)
+      if (!(locWinding > -0.5f) & !locDegenerateFlag)
       {
-        locLeft = true;
-        break;
+        ++locFlips;
+        if (locSoFar + float(locFlips) >= locBest)
+        {
+          locLeft = true;
+          break;
+        }
       }
     }
     if (locLeft)
       continue;
     const float locCost = locSoFar + float(locFlips);
-    if (locCost < locBest)
-    {
-      aVertex->myCost = locCost;
-      aVertex->myCollapseTarget = locNeighbor;
-    }
+    const bool locCheaperFlag = locCost < locBest;
+    locBest = locCheaperFlag ? locCost : locBest;
+    locTarget = locCheaperFlag ? locNeighbor : locTarget;
   }
+  aVertex->myCost = locBest;
+  aVertex->myCollapseTarget = locTarget;
+  aVertex->myLongestEdge = locLongest;
   return true;
 }
 
