@@ -490,10 +490,11 @@ ZA3D_PolyReducer::Vertex* ZA3D_PolyReducer::MinimumCostEdge() const
 
 namespace
 {
+  // Written without branches: the heap's choices are as good as random.
   template <class E>
   bool locEarlier(const E& a, const E& b)
   {
-    return a.myCost < b.myCost || (a.myCost == b.myCost && a.myOrder < b.myOrder);
+    return (a.myCost < b.myCost) | ((a.myCost == b.myCost) & (a.myOrder < b.myOrder));
   }
 }
 
@@ -526,8 +527,8 @@ void ZA3D_PolyReducer::HeapSiftDown(OrderHeap& aHeap, int aSlot)
     int locChild = 2 * aSlot + 1;
     if (locChild >= locCount)
       break;
-    if (locChild + 1 < locCount && locEarlier(locEntries[locChild + 1], locEntries[locChild]))
-      ++locChild;
+    const int locRight = locChild + 1 < locCount ? locChild + 1 : locChild;
+    locChild += int(locEarlier(locEntries[locRight], locEntries[locChild]));
     if (!locEarlier(locEntries[locChild], locEntry))
       break;
     locEntries[aSlot] = locEntries[locChild];
