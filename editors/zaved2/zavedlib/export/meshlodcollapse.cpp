@@ -197,7 +197,8 @@ namespace
     {
       const float* locCosts = myCosts.GetBuffer();
       const float locA = locCosts[anA], locB = locCosts[aB];
-      return locA < locB || (locA == locB && anA < aB);
+      // Without branches: the heap's choices are as good as random.
+      return (locA < locB) | ((locA == locB) & (anA < aB));
     }
     void HeapPlace(int aSlot, int aVertex)
     {
@@ -655,8 +656,8 @@ namespace
       int locChild = 2 * aSlot + 1;
       if (locChild >= locCount)
         break;
-      if (locChild + 1 < locCount && HeapLess(locHeap[locChild + 1], locHeap[locChild]))
-        ++locChild;
+      const int locRight = locChild + 1 < locCount ? locChild + 1 : locChild;
+      locChild += int(HeapLess(locHeap[locRight], locHeap[locChild]));
       if (!HeapLess(locHeap[locChild], locVertex))
         break;
       locHeap[aSlot] = locHeap[locChild];
