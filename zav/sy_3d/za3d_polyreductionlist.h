@@ -94,13 +94,23 @@ public:
     --myNum;
   }
 
-  // Deletes the first occurrence; there must be one and only one.
+  // Deletes the first occurrence; there must be one and only one. The items
+  // before it differ from it already; those after are checked as they move
+  // down, in one pass.
   void Remove(const T& anItem)
   {
-    int i = IndexOf(anItem);
-    DelIndex(i < 0 ? myNum : i);
-    for (i = 0; i < myNum; ++i)
-      KC_ASSERT_TEXT(myElements[i] != anItem, "element[i] != t");
+    const int i = IndexOf(anItem);
+    if (i < 0)
+    {
+      DelIndex(myNum);
+      return;
+    }
+    for (int j = i + 1; j < myNum; ++j)
+    {
+      myElements[j - 1] = myElements[j];
+      KC_ASSERT_TEXT(myElements[j - 1] != anItem, "element[i] != t");
+    }
+    --myNum;
   }
 
 private:
