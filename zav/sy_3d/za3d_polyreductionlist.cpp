@@ -271,7 +271,7 @@ namespace
 // the curvature only grows over the faces and every flip adds 1, and
 // rounding keeps that order, so such an edge could not have been taken.
 // False, with nothing changed, for a vertex too large for the stack.
-bool ZA3D_PolyReducer::VertexCostGathered(Vertex* aVertex) const
+bool ZA3D_PolyReducer::VertexCostGathered(Vertex* aVertex, const Vertex* aLastTarget) const
 {
   const int locNumFaces = aVertex->myFaces.Count();
   const int locNumNeighbors = aVertex->myNeighbors.Count();
@@ -320,13 +320,21 @@ bool ZA3D_PolyReducer::VertexCostGathered(Vertex* aVertex) const
   aVertex->myBorderState = locBorder ? 1 : 0;
 
   // The least cost, its target and the longest edge are kept at hand and
-  // stored at the end.
+  // stored at the end. The edge to the last target, if it is still there,
+  // is taken first: it is likely the cheapest again, and the edges after it
+  // are then left sooner. The choice is still the first strict least cost
+  // in list order: (cost, place in the list) is compared as a pair.
   float locBest = aVertex->myCost;
   Vertex* locTarget = aVertex->myCollapseTarget;
+  int locBestSlot = -1;
   float locLongest = aVertex->myLongestEdge;
-  const float* p = aVertex->myPosition;
+  int locLastSlot = -1;
   for (int i = 0; i < locNumNeighbors; ++i)
+    locLastSlot = aVertex->myNeighbors[i] == aLastTarget ? i : locLastSlot;
+  const float* p = aVertex->myPosition;
+  for (int k = 0; k < locNumNeighbors; ++k)
   {
+    const int i = locLastSlot < 0 ? k : (k == 0 ? locLastSlot : (k <= locLastSlot ? k - 1 : k));
     Vertex* locNeighbor = aVertex->myNeighbors[i];
     const float* q = locNeighbor->myPosition;
     const float locDX = p[0] - q[0];
@@ -337,13 +345,20 @@ bool ZA3D_PolyReducer::VertexCostGathered(Vertex* aVertex) const
     const int locEdgeSides = locNumSides[i];
     if (!locEdgeSides)
     {
-      if (1.0f < locBest)
+      if ((1.0f < locBest) | ((1.0f == locBest) & (i < locBestSlot)))
       {
         locBest = 1.0f;
         locTarget = locNeighbor;
+        locBestSlot = i;
       }
       continue;
     }
+    // Whether a cost reached so far can no longer make this edge the choice.
+    const bool locLater = i > locBestSlot;
+    const float locBestNow = locBest;
+    auto locNoBetter = [locBestNow, locLater](float aCost) {
+      return (aCost > locBestNow) | ((aCost == locBestNow) & locLater);
+    };
     const float locLengthCost = 0.5f * locLength / myEdgeLengthScale;
     float locCurvature = 1.0f;
     if (locEdgeSides != 1 && !locBorder)
@@ -373,7 +388,7 @@ bool ZA3D_PolyReducer::VertexCostGathered(Vertex* aVertex) const
             locMinCurvature = locFirst < locMinCurvature ? locFirst : locMinCurvature;
             locMinCurvature = locSecond < locMinCurvature ? locSecond : locMinCurvature;
             locCurvature = locMinCurvature > locCurvature ? locMinCurvature : locCurvature;
-            if (locLengthCost + locCurvature * locLength >= locBest)
+            if (locNoBetter(locLengthCost + locCurvature * locLength))
               break;
           }
         }
@@ -391,14 +406,14 @@ bool ZA3D_PolyReducer::VertexCostGathered(Vertex* aVertex) const
               locMinCurvature = locValue < locMinCurvature ? locValue : locMinCurvature;
             }
             locCurvature = locMinCurvature > locCurvature ? locMinCurvature : locCurvature;
-            if (locLengthCost + locCurvature * locLength >= locBest)
+            if (locNoBetter(locLengthCost + locCurvature * locLength))
               break;
           }
         }
       }
     }
     const float locSoFar = locLengthCost + locCurvature * locLength;
-    if (locSoFar >= locBest)
+    if (locNoBetter(locSoFar))
       continue;
     int locFlips = 0;
     bool locLeft = false;
@@ -418,7 +433,7 @@ bool ZA3D_PolyReducer::VertexCostGathered(Vertex* aVertex) const
       if (!(locWinding > -0.5f) & !locDegenerateFlag)
       {
         ++locFlips;
-        if (locSoFar + float(locFlips) >= locBest)
+        if (locNoBetter(locSoFar + float(locFlips)))
         {
           locLeft = true;
           break;
@@ -428,9 +443,10 @@ bool ZA3D_PolyReducer::VertexCostGathered(Vertex* aVertex) const
     if (locLeft)
       continue;
     const float locCost = locSoFar + float(locFlips);
-    const bool locCheaperFlag = locCost < locBest;
+    const bool locCheaperFlag = (locCost < locBest) | ((locCost == locBest) & (i < locBestSlot));
     locBest = locCheaperFlag ? locCost : locBest;
     locTarget = locCheaperFlag ? locNeighbor : locTarget;
+    locBestSlot = locCheaperFlag ? i : locBestSlot;
   }
   aVertex->myCost = locBest;
   aVertex->myCollapseTarget = locTarget;
@@ -440,6 +456,7 @@ bool ZA3D_PolyReducer::VertexCostGathered(Vertex* aVertex) const
 
 void ZA3D_PolyReducer::ComputeEdgeCostAtVertex(Vertex* aVertex) const
 {
+  const Vertex* locLastTarget = aVertex->myCollapseTarget;
   aVertex->myCollapseTarget = nullptr;
   if (!aVertex->myNeighbors.Count())
   {
@@ -449,7 +466,7 @@ void ZA3D_PolyReducer::ComputeEdgeCostAtVertex(Vertex* aVertex) const
   }
   aVertex->myCost = 1000000.0f;
   aVertex->myLongestEdge = 0.0f;
-  if (VertexCostGathered(aVertex))
+  if (VertexCostGathered(aVertex, locLastTarget))
     return;
   int locBorderState = -1;
   for (int i = 0; i < aVertex->myNeighbors.Count(); ++i)

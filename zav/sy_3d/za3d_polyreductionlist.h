@@ -219,7 +219,7 @@ private:
   };
 
   float EdgeCollapseCost(Vertex* aFrom, Vertex* aTo, int& aBorderState) const;
-  bool VertexCostGathered(Vertex* aVertex) const;
+  bool VertexCostGathered(Vertex* aVertex, const Vertex* aLastTarget) const;
   bool IsBorderNow(const Vertex* aVertex) const;
   static float SideCurvature(const Vertex* aFrom, const Vertex* aTo, int aNumSides);
   void UpdateCost(Vertex* aVertex);
