@@ -623,7 +623,11 @@ void ZA3D_PolyReducer::UpdateCost(Vertex* aVertex)
     return;
   const int locOrder = aVertex->myOrder;
   const float locCost = aVertex->myCost;
-  HeapMove(myAllQueue, locOrder, locCost);
+  if (!myAllStaleFlags[locOrder])
+  {
+    myAllStaleFlags[locOrder] = 1;
+    myAllStale.Add(locOrder);
+  }
   if (!locShortFlag)
     HeapRemove(myShortEdgedQueue, locOrder);
   else if (myShortEdgedQueue.mySlots[locOrder] < 0)
@@ -644,6 +648,10 @@ bool ZA3D_PolyReducer::StartQueues()
     locHeap->mySlots.SetSize(n);
     locOk = locOk && locHeap->myEntries.Capacity() == n && locHeap->mySlots.Count() == n;
   }
+  myAllStale.Reserve(n);
+  myAllStale.Clear();
+  myAllStaleFlags.SetSize(n);
+  locOk = locOk && myAllStale.Capacity() == n && myAllStaleFlags.Count() == n;
   if (!locOk)
     return false;
   myFirstInOrder = 0;
@@ -656,6 +664,7 @@ bool ZA3D_PolyReducer::StartQueues()
     locVertex->myOrder = i;
     myAllQueue.mySlots[i] = -1;
     myShortEdgedQueue.mySlots[i] = -1;
+    myAllStaleFlags[i] = 0;
     myUnorderedFlag = myUnorderedFlag || locVertex->myCost != locVertex->myCost;
   }
   if (myUnorderedFlag)
@@ -678,6 +687,20 @@ void ZA3D_PolyReducer::StopQueues()
     locHeap->myEntries.SetSize(0);
     locHeap->mySlots.SetSize(0);
   }
+  myAllStale.SetSize(0);
+  myAllStaleFlags.SetSize(0);
+}
+
+void ZA3D_PolyReducer::RefreshAllQueue()
+{
+  for (int k = 0; k < myAllStale.Count(); ++k)
+  {
+    const int locOrder = myAllStale[k];
+    myAllStaleFlags[locOrder] = 0;
+    if (const Vertex* locVertex = myByOrder[locOrder])
+      HeapMove(myAllQueue, locOrder, locVertex->myCost);
+  }
+  myAllStale.Clear();
 }
 
 // MinimumCostEdge over the vertices left, in their list order.
@@ -713,6 +736,7 @@ ZA3D_PolyReducer::Vertex* ZA3D_PolyReducer::NextToCollapse()
     locCandidate = locShortEdged;
   if (!IsBorderNow(locCandidate))
     return locCandidate;
+  RefreshAllQueue();
   return Top(myAllQueue);
 }
 

@@ -231,6 +231,7 @@ private:
   void HeapRemove(OrderHeap& aHeap, int anOrder);
   void HeapMove(OrderHeap& aHeap, int anOrder, float aCost);
   Vertex* Top(const OrderHeap& aHeap) const;
+  void RefreshAllQueue();
   Vertex* FirstInOrder();
   Vertex* NextToCollapse();
   Vertex* MinimumCostEdgeInOrder();
@@ -266,6 +267,11 @@ private:
   int myFirstInOrder;
   OrderHeap myAllQueue;
   OrderHeap myShortEdgedQueue;
+  // The all-vertex queue is read only when a border vertex is next: the
+  // orders whose costs changed since it was last read (once each, with a
+  // flag per order) are moved when it is.
+  ZA3D_PolyReductionList<int> myAllStale;
+  ZA3D_PolyReductionList<int> myAllStaleFlags;
   bool myQueuedFlag;
   bool myUnorderedFlag;
 };
