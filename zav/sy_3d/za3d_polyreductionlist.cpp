@@ -797,10 +797,10 @@ void ZA3D_PolyReducer::DeleteVertex(Vertex* aVertex)
   aVertex->~Vertex();
 }
 
-void ZA3D_PolyReducer::ReplaceVertex(Triangle* aTriangle, Vertex* anOld, Vertex* aNew, bool anOldGoingFlag)
+bool ZA3D_PolyReducer::ReplaceVertex(Triangle* aTriangle, Vertex* anOld, Vertex* aNew, bool anOldGoingFlag)
 {
   if (!anOld || !aNew || !aTriangle->HasVertex(anOld) || aTriangle->HasVertex(aNew))
-    return;
+    return false;
   for (int i = 0; i < 3; ++i)
   {
     if (aTriangle->myVertices[i] == anOld)
@@ -809,7 +809,8 @@ void ZA3D_PolyReducer::ReplaceVertex(Triangle* aTriangle, Vertex* anOld, Vertex*
       break;
     }
   }
-  anOld->myFaces.Remove(aTriangle);
+  if (!anOldGoingFlag)
+    anOld->myFaces.Remove(aTriangle);
   aNew->myFaces.Add(aTriangle);
   for (int i = 0; i < 3 && !anOldGoingFlag; ++i)
   {
@@ -823,6 +824,7 @@ void ZA3D_PolyReducer::ReplaceVertex(Triangle* aTriangle, Vertex* anOld, Vertex*
       if (i != j && (aTriangle->myVertices[i] == aNew || aTriangle->myVertices[j] == aNew))
         aTriangle->myVertices[i]->myNeighbors.AddUnique(aTriangle->myVertices[j]);
   aTriangle->ComputeNormal();
+  return true;
 }
 
 void ZA3D_PolyReducer::Collapse(Vertex* aFrom, Vertex* aTo)
@@ -849,9 +851,19 @@ void ZA3D_PolyReducer::Collapse(Vertex* aFrom, Vertex* aTo)
   for (int i = aFrom->myFaces.Count() - 1; i >= 0; --i)
     if (i < aFrom->myFaces.Count() && aFrom->myFaces[i]->HasVertex(aTo))
       DeleteTriangle(aFrom->myFaces[i], aFrom);
-  for (int i = aFrom->myFaces.Count() - 1; i >= 0; --i)
-    if (i < aFrom->myFaces.Count())
-      ReplaceVertex(aFrom->myFaces[i], aFrom, aTo, true);
+  // The replaced faces leave aFrom's list together afterwards; what is
+  // left (faces that could not take aTo) keeps its order, as with one
+  // removal a face.
+  ZA3D_PolyReductionList<Triangle*>& locFaces = aFrom->myFaces;
+  for (int i = locFaces.Count() - 1; i >= 0; --i)
+    if (ReplaceVertex(locFaces[i], aFrom, aTo, true))
+      locFaces[i] = nullptr;
+  int locLeft = 0;
+  for (int i = 0; i < locFaces.Count(); ++i)
+    if (locFaces[i])
+      locFaces[locLeft++] = locFaces[i];
+  while (locFaces.Count() > locLeft)
+    locFaces.DelIndex(locFaces.Count() - 1);
   DeleteVertex(aFrom);
   for (int i = 0; i < locTouched.Count(); ++i)
     UpdateCost(locTouched[i]);

@@ -240,7 +240,9 @@ private:
   // DeleteVertex to take out (see Collapse).
   void DeleteTriangle(Triangle* aTriangle, const Vertex* aGoing = nullptr);
   void DeleteVertex(Vertex* aVertex);
-  static void ReplaceVertex(Triangle* aTriangle, Vertex* anOld, Vertex* aNew, bool anOldGoingFlag = false);
+  // True when aNew took anOld's corner. With anOldGoingFlag the face stays in
+  // anOld's face list for the caller to take out (see Collapse).
+  static bool ReplaceVertex(Triangle* aTriangle, Vertex* anOld, Vertex* aNew, bool anOldGoingFlag = false);
   void Collapse(Vertex* aFrom, Vertex* aTo);
 
   ZA3D_PolyReductionList<Vertex*> myVertices;
