@@ -179,10 +179,19 @@ static void BM_LodExport(benchmark::State& aState)
 BENCHMARK(BM_LodExport)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(2);
 
 #ifdef ZAV_HAVE_MESHOPTIMIZER
+// The full list of a grid of aSide x aSide vertices: two triangles a cell.
+size_t locGridIndexCount(int aSide)
+{
+  return size_t(aSide - 1) * size_t(aSide - 1) * 6;
+}
+
 // meshoptimizer on the same 70 grids and the same work as the export: each
 // grid simplified to the two budgets of its levels, each level put in
 // vertex-cache order, the nodes shared out over the same number of threads,
-// and the index lists of every level written to a file in tile order.
+// and the same outputs written to a file in tile order: per node a vertex
+// order in which level 2's vertices come first and level 1's next (so that
+// each level's vertices are a prefix, as in the LOD file), and both levels'
+// lists in that numbering with their index and vertex counts.
 static void BM_MeshoptimizerPerTile(benchmark::State& aState)
 {
   MapRenderer* r = locTerrain().myRenderer;
@@ -203,6 +212,8 @@ static void BM_MeshoptimizerPerTile(benchmark::State& aState)
   const std::string locPath = (locTerrain().myFolder / "meshoptimizer_lods.dat").string();
   const int locThreadCount = locThreads(int(aState.range(0)));
   std::vector<std::vector<unsigned int>> locLevels(locNodes.size() * 2);
+  std::vector<std::vector<uint16_t>> locOrders(locNodes.size());
+  std::vector<unsigned int> locLevelVerts(locNodes.size() * 2);
   auto locReduce = [&](size_t aNode) {
     const MapRendererTile* n = locNodes[aNode];
     const int d = n->myLodDimension[0], locVerts = d * d;
@@ -224,6 +235,24 @@ static void BM_MeshoptimizerPerTile(benchmark::State& aState)
                                      size_t(locVerts), sizeof(MapRendererVertex), locTarget, 0.05f, 0, nullptr));
       meshopt_optimizeVertexCache(locOut.data(), locOut.data(), locOut.size(), size_t(locVerts));
     }
+    // The vertex order: level 2's vertices in first use, then level 1's,
+    // then the rest; both lists renumbered into it.
+    std::vector<uint16_t>& locOrder = locOrders[aNode];
+    locOrder.assign(size_t(locVerts), uint16_t(0xFFFF));
+    unsigned locNext = 0;
+    for (int k = 1; k >= 0; --k)
+    {
+      for (unsigned int i : locLevels[aNode * 2 + size_t(k)])
+        if (locOrder[i] == 0xFFFF)
+          locOrder[i] = uint16_t(locNext++);
+      locLevelVerts[aNode * 2 + size_t(k)] = locNext;
+    }
+    for (uint16_t& o : locOrder)
+      if (o == 0xFFFF)
+        o = uint16_t(locNext++);
+    for (int k = 0; k < 2; ++k)
+      for (unsigned int& i : locLevels[aNode * 2 + size_t(k)])
+        i = locOrder[i];
   };
   size_t locKept = 0;
   for (auto _ : aState)
@@ -239,13 +268,26 @@ static void BM_MeshoptimizerPerTile(benchmark::State& aState)
     locWork();
     for (std::thread& w : locWorkers)
       w.join();
+    // The LOD file's sub-record layout: counts as two u16 halves of a u32.
     std::vector<uint16_t> locBytes;
+    auto locPut32 = [&locBytes](size_t aValue) {
+      locBytes.push_back(uint16_t(aValue & 0xFFFF));
+      locBytes.push_back(uint16_t(aValue >> 16));
+    };
     locKept = 0;
-    for (const std::vector<unsigned int>& l : locLevels)
+    for (size_t n = 0; n < locNodes.size(); ++n)
     {
-      locBytes.push_back(uint16_t(l.size() / 3));
-      locBytes.insert(locBytes.end(), l.begin(), l.end());
-      locKept += l.size();
+      locPut32(locOrders[n].size());
+      locPut32(locGridIndexCount(locNodes[n]->myLodDimension[0]));
+      locBytes.insert(locBytes.end(), locOrders[n].begin(), locOrders[n].end());
+      for (size_t k = 0; k < 2; ++k)
+      {
+        const std::vector<unsigned int>& l = locLevels[n * 2 + k];
+        locPut32(l.size());
+        locPut32(locLevelVerts[n * 2 + k]);
+        locBytes.insert(locBytes.end(), l.begin(), l.end());
+        locKept += l.size();
+      }
     }
     std::ofstream(locPath, std::ios::binary).write(reinterpret_cast<const char*>(locBytes.data()),
                                                     std::streamsize(locBytes.size() * sizeof(uint16_t)));

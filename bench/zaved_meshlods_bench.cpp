@@ -1,13 +1,17 @@
 // The mesh LOD generator on a 129 x 129 height field (16,641 vertices, 32,768
 // triangles, rolling hills) at the surround meshes' fractions 0.75 and 0.25,
 // beside meshoptimizer's simplifier asked for the same two levels (the index
-// counts the generator's levels came to, no error limit). The generator
-// orders the vertices once, down to the smaller level, and cuts both levels
-// from that order; the simplifier runs once per level. A third case times the
-// whole collapse order alone (every vertex).
+// counts the generator's levels came to, no error limit), on one thread both.
+// The generator orders the vertices once, down to the smaller level, and cuts
+// both levels from that order; the simplifier runs once per level. Both write
+// the same outputs: each level's 16-byte vertices in order of first use, one
+// level after another, and its indices into them (meshoptimizer's vertex
+// fetch order). A third case times the whole collapse order alone (every
+// vertex). The arms run interleaved.
 #include "kr_mesh.h"
 #include "kr_vertex.h"
 #include "meshlodgenerator.h"
+#include "interleaved_main.h"
 
 #include <benchmark/benchmark.h>
 #include <meshoptimizer.h>
@@ -95,6 +99,8 @@ namespace
       aState.PauseTiming();
       aState.counters["verts0"] = double(locMesh->myLods[0].myNumVerts);
       aState.counters["verts1"] = double(locMesh->myLods[1].myNumVerts);
+      aState.counters["verts"] = double(locMesh->myNumTotalVerts);
+      aState.counters["indices"] = double(locMesh->myNumTotalIndices);
       delete locMesh;
       aState.ResumeTiming();
     }
@@ -119,18 +125,43 @@ namespace
     const Field& locTheField = locField();
     const std::vector<size_t> locTargets = locLevelIndexCounts();
     const std::vector<unsigned int> locIndices(locTheField.myIndices.begin(), locTheField.myIndices.end());
-    std::vector<unsigned int> locOut(locIndices.size());
+    const size_t locNumVerts = size_t(locTheField.NumVerts());
+    // The generator's input vertices: position and a colour, 16 bytes.
+    std::vector<uint8_t> locVerts(locNumVerts * 16, 0);
+    for (size_t i = 0; i < locNumVerts; ++i)
+      memcpy(&locVerts[i * 16], &locTheField.myPositions[3 * i], 12);
+    std::vector<unsigned int> locOut(locIndices.size() * locTargets.size());
+    std::vector<uint8_t> locOutVerts(locNumVerts * 16 * locTargets.size());
+    size_t locTotal = 0, locTotalVerts = 0;
     for (auto _ : aState)
     {
-      size_t locTotal = 0;
+      locTotal = 0;
+      locTotalVerts = 0;
       for (size_t locTarget : locTargets)
-        locTotal += meshopt_simplify(locOut.data(), locIndices.data(), locIndices.size(),
-                                     locTheField.myPositions.data(), size_t(locTheField.NumVerts()),
-                                     3 * sizeof(float), locTarget, FLT_MAX, 0, nullptr);
-      benchmark::DoNotOptimize(locTotal);
-      aState.counters["indices"] = double(locTotal);
+      {
+        unsigned int* locLevel = locOut.data() + locTotal;
+        const size_t locCount =
+          meshopt_simplify(locLevel, locIndices.data(), locIndices.size(), locTheField.myPositions.data(), locNumVerts,
+                           3 * sizeof(float), locTarget, FLT_MAX, 0, nullptr);
+        const size_t locUsed = meshopt_optimizeVertexFetch(&locOutVerts[locTotalVerts * 16], locLevel, locCount,
+                                                           locVerts.data(), locNumVerts, 16);
+        for (size_t i = 0; i < locCount; ++i)
+          locLevel[i] += unsigned(locTotalVerts);
+        locTotal += locCount;
+        locTotalVerts += locUsed;
+      }
+      benchmark::DoNotOptimize(locOut.data());
+      benchmark::DoNotOptimize(locOutVerts.data());
+      benchmark::ClobberMemory();
     }
+    aState.counters["indices"] = double(locTotal);
+    aState.counters["verts"] = double(locTotalVerts);
     aState.counters["target"] = double(locTargets[0] + locTargets[1]);
   }
   BENCHMARK(BM_MeshoptSimplify)->Unit(benchmark::kMillisecond);
+}
+
+int main(int argc, char** argv)
+{
+  return ZavBenchRunInterleaved(argc, argv);
 }

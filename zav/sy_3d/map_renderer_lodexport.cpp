@@ -49,17 +49,37 @@ namespace
     int myNumIndices = 0;
   };
 
+  // What every vertex becomes with aKept vertices left, as
+  // ZA3D_PolyReducer::MapVertex walks it: a step goes to a lower number, so
+  // one pass upwards resolves every chain.
+  void locMapAll(int aKept, const ZA3D_PolyReductionList<int>& aCollapseMap, int* aMapped)
+  {
+    const int n = aCollapseMap.Count();
+    for (int a = 0; a < n; ++a)
+    {
+      if (aKept <= 0)
+        aMapped[a] = 0;
+      else if (a < aKept)
+        aMapped[a] = a;
+      else if (aCollapseMap[a] >= a)
+        aMapped[a] = a;
+      else
+        aMapped[a] = aCollapseMap[a] < 0 ? aCollapseMap[a] : aMapped[aCollapseMap[a]];
+    }
+  }
+
   Candidate locReduce(const uint16_t* someIndices, int aNumIndices, const KC_Vector3f* somePositions, int aKept,
-                      const ZA3D_PolyReductionList<int>& aCollapseMap, uint16_t* anOut)
+                      const ZA3D_PolyReductionList<int>& aCollapseMap, int* aMapped, uint16_t* anOut)
   {
     Candidate c;
     double locSum = 0.0;
     int locTriangles = 0;
+    locMapAll(aKept, aCollapseMap, aMapped);
     for (int i = 0; i + 2 < aNumIndices; i += 3)
     {
       int v[3];
       for (int k = 0; k < 3; ++k)
-        v[k] = ZA3D_PolyReducer::MapVertex(someIndices[i + k], aKept, aCollapseMap);
+        v[k] = aMapped[someIndices[i + k]];
       if (v[0] == v[1] || v[1] == v[2] || v[0] == v[2])
         continue;
       const float e[3] = {locDistance(somePositions[v[0]], somePositions[v[1]]),
@@ -150,6 +170,7 @@ namespace
       locRenumbered[i] = uint16_t(locPermutation[aList[i]]);
 
     // 3. Per level the first candidate whose edges are short enough (else the second).
+    std::unique_ptr<int[]> locMapped(new int[n]);
     std::unique_ptr<uint16_t[]> locKept[2] = {std::unique_ptr<uint16_t[]>(new uint16_t[aNumIndices]),
                                               std::unique_ptr<uint16_t[]>(new uint16_t[aNumIndices])};
     for (int l = 0; l < 2; ++l)
@@ -161,7 +182,7 @@ namespace
         const int locBudget = int(float(n) * p.myRatios[l][c]);
         const int locKeptCount = locBudget > 3 ? locBudget : 3;
         locCandidates[c] = locReduce(locRenumbered.get(), aNumIndices, locPositions.get(), locKeptCount,
-                                     locCollapseMap, locKept[c].get());
+                                     locCollapseMap, locMapped.get(), locKept[c].get());
         if (locCandidates[c].myLongest < p.myMaxEdge[l] || locCandidates[c].myAverage < p.myAverageEdge[l])
         {
           locChosen = c;

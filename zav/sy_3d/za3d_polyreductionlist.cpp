@@ -47,7 +47,8 @@ void ZA3D_PolyReducer::Triangle::ComputeNormal()
 }
 
 ZA3D_PolyReducer::ZA3D_PolyReducer()
-  : myEdgeLengthScale(10000.0f), myFirstInOrder(0), myQueuedFlag(false), myUnorderedFlag(false)
+  : myVertexBlockFree(0), myTriangleBlockFree(0), myEdgeLengthScale(10000.0f), myMark(0), myFirstInOrder(0),
+    myQueuedFlag(false), myUnorderedFlag(false)
 {
 }
 
@@ -57,15 +58,38 @@ ZA3D_PolyReducer::~ZA3D_PolyReducer()
     DeleteTriangle(myTriangles[myTriangles.Count() - 1]);
   while (myVertices.Count())
     DeleteVertex(myVertices[myVertices.Count() - 1]);
+  for (ZA3D_PolyReductionList<char*>* locBlocks : {&myVertexBlocks, &myTriangleBlocks})
+    for (int i = 0; i < locBlocks->Count(); ++i)
+      ::operator delete((*locBlocks)[i]);
+}
+
+// Room for one item, or null when no block could be had.
+void* ZA3D_PolyReducer::TakeItem(ZA3D_PolyReductionList<char*>& someBlocks, int& aFree, size_t anItemSize)
+{
+  if (!aFree)
+  {
+    char* locBlock = static_cast<char*>(::operator new(anItemSize * BLOCK_ITEMS, std::nothrow));
+    if (!locBlock)
+      return nullptr;
+    if (!someBlocks.Add(locBlock))
+    {
+      ::operator delete(locBlock);
+      return nullptr;
+    }
+    aFree = BLOCK_ITEMS;
+  }
+  return someBlocks[someBlocks.Count() - 1] + anItemSize * size_t(BLOCK_ITEMS - aFree--);
 }
 
 bool ZA3D_PolyReducer::AddVertex(float anX, float aY, float aZ, int anId)
 {
-  Vertex* locVertex = new (std::nothrow) Vertex;
+  void* locRoom = TakeItem(myVertexBlocks, myVertexBlockFree, sizeof(Vertex));
+  Vertex* locVertex = locRoom ? new (locRoom) Vertex : nullptr;
   if (!locVertex || !myVertices.Add(locVertex))
   {
     KC_ERROR("Vertex %d could not be added to the reducer: out of memory", anId);
-    delete locVertex;
+    if (locVertex)
+      locVertex->~Vertex();
     return false;
   }
   locVertex->myPosition[0] = anX;
@@ -77,7 +101,9 @@ bool ZA3D_PolyReducer::AddVertex(float anX, float aY, float aZ, int anId)
   locVertex->myLongestEdge = 0.0f;
   locVertex->mySlot = myVertices.Count() - 1;
   locVertex->myOrder = -1;
-  locVertex->myStamp = 0;
+  locVertex->myBorderState = -1;
+  locVertex->myMark = 0;
+  locVertex->myNeighborSlot = 0;
   return true;
 }
 
@@ -97,11 +123,13 @@ bool ZA3D_PolyReducer::AddTriangle(int anI0, int anI1, int anI2, float aNX, floa
              anI2);
     return false;
   }
-  Triangle* locTriangle = new (std::nothrow) Triangle;
+  void* locRoom = TakeItem(myTriangleBlocks, myTriangleBlockFree, sizeof(Triangle));
+  Triangle* locTriangle = locRoom ? new (locRoom) Triangle : nullptr;
   if (!locTriangle || !myTriangles.Add(locTriangle))
   {
     KC_ERROR("Triangle %d could not be added to the reducer: out of memory", anId);
-    delete locTriangle;
+    if (locTriangle)
+      locTriangle->~Triangle();
     return false;
   }
   locTriangle->myNormal[0] = aNX;
@@ -224,16 +252,222 @@ float ZA3D_PolyReducer::EdgeCollapseCost(Vertex* aFrom, Vertex* aTo, int& aBorde
   return 0.5f * locLength / myEdgeLengthScale + locCurvature * locLength + float(locFlips);
 }
 
+namespace
+{
+  // What one cost update holds on the stack; a vertex with more faces or
+  // neighbours, or an edge with more sides, takes the plain steps.
+  enum
+  {
+    GATHER_MAX_FACES = 32,
+    GATHER_MAX_NEIGHBORS = 32,
+    GATHER_MAX_SIDES = 8,
+  };
+}
+
+// The edge costs of every neighbour from one pass over the vertex's faces:
+// their normals and corners, each neighbour's sides (the faces holding it,
+// in face order) and whether the vertex is on a border. An edge is left as
+// soon as what its cost has reached is no longer below the least so far:
+// the curvature only grows over the faces and every flip adds 1, and
+// rounding keeps that order, so such an edge could not have been taken.
+// False, with nothing changed, for a vertex too large for the stack.
+bool ZA3D_PolyReducer::VertexCostGathered(Vertex* aVertex, const Vertex* aLastTarget) const
+{
+  const int locNumFaces = aVertex->myFaces.Count();
+  const int locNumNeighbors = aVertex->myNeighbors.Count();
+  if (locNumFaces > GATHER_MAX_FACES || locNumNeighbors > GATHER_MAX_NEIGHBORS)
+    return false;
+  if (++myMark == 0)
+  {
+    for (int i = 0; i < myVertices.Count(); ++i)
+      myVertices[i]->myMark = 0;
+    myMark = 1;
+  }
+  const unsigned locMark = myMark;
+  for (int i = 0; i < locNumNeighbors; ++i)
+  {
+    Vertex* locNeighbor = aVertex->myNeighbors[i];
+    locNeighbor->myMark = locMark;
+    locNeighbor->myNeighborSlot = i;
+  }
+  const Vertex* locCorners[GATHER_MAX_FACES][3];
+  const float* locNormals[GATHER_MAX_FACES];
+  // One count and one row more than the neighbours need: the corners that
+  // are not neighbours, and the sides beyond the row's room, go there, so
+  // that the pass takes no branch per corner.
+  int locNumSides[GATHER_MAX_NEIGHBORS + 1];
+  int locSides[GATHER_MAX_NEIGHBORS + 1][GATHER_MAX_SIDES + 1];
+  for (int i = 0; i <= locNumNeighbors; ++i)
+    locNumSides[i] = 0;
+  locNumSides[GATHER_MAX_NEIGHBORS] = 0;
+  for (int f = 0; f < locNumFaces; ++f)
+  {
+    const Triangle* locFace = aVertex->myFaces[f];
+    locNormals[f] = locFace->myNormal;
+    for (int c = 0; c < 3; ++c)
+    {
+      const Vertex* locCorner = locFace->myVertices[c];
+      locCorners[f][c] = locCorner;
+      const bool locNeighborFlag = (locCorner != aVertex) & (locCorner->myMark == locMark);
+      const int locSlot = locNeighborFlag ? locCorner->myNeighborSlot : int(GATHER_MAX_NEIGHBORS);
+      const int locHas = locNumSides[locSlot]++;
+      locSides[locSlot][locHas < GATHER_MAX_SIDES ? locHas : int(GATHER_MAX_SIDES)] = f;
+    }
+  }
+  bool locBorder = false;
+  for (int i = 0; i < locNumNeighbors && !locBorder; ++i)
+    locBorder = locNumSides[i] == 1;
+  aVertex->myBorderState = locBorder ? 1 : 0;
+
+  // The least cost, its target and the longest edge are kept at hand and
+  // stored at the end. The edge to the last target, if it is still there,
+  // is taken first: it is likely the cheapest again, and the edges after it
+  // are then left sooner. The choice is still the first strict least cost
+  // in list order: (cost, place in the list) is compared as a pair.
+  float locBest = aVertex->myCost;
+  Vertex* locTarget = aVertex->myCollapseTarget;
+  int locBestSlot = -1;
+  float locLongest = aVertex->myLongestEdge;
+  int locLastSlot = -1;
+  for (int i = 0; i < locNumNeighbors; ++i)
+    locLastSlot = aVertex->myNeighbors[i] == aLastTarget ? i : locLastSlot;
+  const float* p = aVertex->myPosition;
+  for (int k = 0; k < locNumNeighbors; ++k)
+  {
+    const int i = locLastSlot < 0 ? k : (k == 0 ? locLastSlot : (k <= locLastSlot ? k - 1 : k));
+    Vertex* locNeighbor = aVertex->myNeighbors[i];
+    const float* q = locNeighbor->myPosition;
+    const float locDX = p[0] - q[0];
+    const float locDY = p[1] - q[1];
+    const float locDZ = p[2] - q[2];
+    const float locLength = sqrtf(locDX * locDX + locDY * locDY + locDZ * locDZ);
+    locLongest = locLength > locLongest ? locLength : locLongest;
+    const int locEdgeSides = locNumSides[i];
+    if (!locEdgeSides)
+    {
+      if ((1.0f < locBest) | ((1.0f == locBest) & (i < locBestSlot)))
+      {
+        locBest = 1.0f;
+        locTarget = locNeighbor;
+        locBestSlot = i;
+      }
+      continue;
+    }
+    // Whether a cost reached so far can no longer make this edge the choice.
+    const bool locLater = i > locBestSlot;
+    const float locBestNow = locBest;
+    auto locNoBetter = [locBestNow, locLater](float aCost) {
+      return (aCost > locBestNow) | ((aCost == locBestNow) & locLater);
+    };
+    const float locLengthCost = 0.5f * locLength / myEdgeLengthScale;
+    float locCurvature = 1.0f;
+    if (locEdgeSides != 1 && !locBorder)
+    {
+      if (locEdgeSides > GATHER_MAX_SIDES)
+        locCurvature = SideCurvature(aVertex, locNeighbor, locEdgeSides);
+      else
+      {
+        locCurvature = 0.0f;
+        const int* locEdge = locSides[i];
+        if (locEdgeSides == 2)
+        {
+          // The common edge between two faces: the same steps with both
+          // sides' normals at hand.
+          const float* s = locNormals[locEdge[0]];
+          const float* t = locNormals[locEdge[1]];
+          const float s0 = s[0], s1 = s[1], s2 = s[2], t0 = t[0], t1 = t[1], t2 = t[2];
+          for (int f = 0; f < locNumFaces; ++f)
+          {
+            const float* n = locNormals[f];
+            const float n0 = n[0], n1 = n[1], n2 = n[2];
+            const float locFirst = (1.0f - (n0 * s0 + n1 * s1 + n2 * s2)) / 2.0f;
+            const float locSecond = (1.0f - (n0 * t0 + n1 * t1 + n2 * t2)) / 2.0f;
+            // The same choices without branches; the test of the cost is
+            // false again while the curvature stays.
+            float locMinCurvature = 1.0f;
+            locMinCurvature = locFirst < locMinCurvature ? locFirst : locMinCurvature;
+            locMinCurvature = locSecond < locMinCurvature ? locSecond : locMinCurvature;
+            locCurvature = locMinCurvature > locCurvature ? locMinCurvature : locCurvature;
+            if (locNoBetter(locLengthCost + locCurvature * locLength))
+              break;
+          }
+        }
+        else
+        {
+          for (int f = 0; f < locNumFaces; ++f)
+          {
+            const float* n = locNormals[f];
+            float locMinCurvature = 1.0f;
+            for (int j = 0; j < locEdgeSides; ++j)
+            {
+              const float* s = locNormals[locEdge[j]];
+              const float locDot = n[0] * s[0] + n[1] * s[1] + n[2] * s[2];
+              const float locValue = (1.0f - locDot) / 2.0f;
+              locMinCurvature = locValue < locMinCurvature ? locValue : locMinCurvature;
+            }
+            locCurvature = locMinCurvature > locCurvature ? locMinCurvature : locCurvature;
+            if (locNoBetter(locLengthCost + locCurvature * locLength))
+              break;
+          }
+        }
+      }
+    }
+    const float locSoFar = locLengthCost + locCurvature * locLength;
+    if (locNoBetter(locSoFar))
+      continue;
+    int locFlips = 0;
+    bool locLeft = false;
+    for (int f = 0; f < locNumFaces; ++f)
+    {
+      const Vertex* const* c = locCorners[f];
+      const Vertex* locA = c[0] == aVertex ? locNeighbor : c[0];
+      const Vertex* locB = c[1] == aVertex ? locNeighbor : c[1];
+      const Vertex* locC = c[2] == aVertex ? locNeighbor : c[2];
+      // A face that only degenerates keeps its side; the winding of every
+      // face is taken, and counted only for the others.
+      const bool locDegenerateFlag = (locA == locB) | (locB == locC) | (locA == locC);
+      const float* a = locA->myPosition;
+      const float* b = locB->myPosition;
+      const float* d = locC->myPosition;
+      const float locWinding = (d[0] - a[0]) * (b[2] - a[2]) - (b[0] - a[0]) * (d[2] - a[2]);
+      if (!(locWinding > -0.5f) & !locDegenerateFlag)
+      {
+        ++locFlips;
+        if (locNoBetter(locSoFar + float(locFlips)))
+        {
+          locLeft = true;
+          break;
+        }
+      }
+    }
+    if (locLeft)
+      continue;
+    const float locCost = locSoFar + float(locFlips);
+    const bool locCheaperFlag = (locCost < locBest) | ((locCost == locBest) & (i < locBestSlot));
+    locBest = locCheaperFlag ? locCost : locBest;
+    locTarget = locCheaperFlag ? locNeighbor : locTarget;
+    locBestSlot = locCheaperFlag ? i : locBestSlot;
+  }
+  aVertex->myCost = locBest;
+  aVertex->myCollapseTarget = locTarget;
+  aVertex->myLongestEdge = locLongest;
+  return true;
+}
+
 void ZA3D_PolyReducer::ComputeEdgeCostAtVertex(Vertex* aVertex) const
 {
+  const Vertex* locLastTarget = aVertex->myCollapseTarget;
   aVertex->myCollapseTarget = nullptr;
   if (!aVertex->myNeighbors.Count())
   {
     aVertex->myCost = -0.01f;
+    aVertex->myBorderState = 0;
     return;
   }
   aVertex->myCost = 1000000.0f;
   aVertex->myLongestEdge = 0.0f;
+  if (VertexCostGathered(aVertex, locLastTarget))
+    return;
   int locBorderState = -1;
   for (int i = 0; i < aVertex->myNeighbors.Count(); ++i)
   {
@@ -245,6 +479,12 @@ void ZA3D_PolyReducer::ComputeEdgeCostAtVertex(Vertex* aVertex) const
       aVertex->myCollapseTarget = locNeighbor;
     }
   }
+  aVertex->myBorderState = locBorderState;
+}
+
+bool ZA3D_PolyReducer::IsBorderNow(const Vertex* aVertex) const
+{
+  return aVertex->myBorderState >= 0 ? aVertex->myBorderState != 0 : IsBorder(aVertex);
 }
 
 ZA3D_PolyReducer::Vertex* ZA3D_PolyReducer::MinimumCostEdge() const
@@ -267,41 +507,93 @@ ZA3D_PolyReducer::Vertex* ZA3D_PolyReducer::MinimumCostEdge() const
 
 namespace
 {
-  // The heap's order: a lower cost first, then the earlier in list order.
-  struct LaterEntry
+  // Written without branches: the heap's choices are as good as random.
+  template <class E>
+  bool locEarlier(const E& a, const E& b)
   {
-    template <class E>
-    bool operator()(const E& a, const E& b) const
-    {
-      return a.myCost > b.myCost || (a.myCost == b.myCost && a.myOrder > b.myOrder);
-    }
-  };
+    return (a.myCost < b.myCost) | ((a.myCost == b.myCost) & (a.myOrder < b.myOrder));
+  }
 }
 
-// A queue that could not grow sends the run to the list scan.
-void ZA3D_PolyReducer::Push(Queue& aQueue, const Vertex* aVertex)
+void ZA3D_PolyReducer::HeapSiftUp(OrderHeap& aHeap, int aSlot)
 {
-  if (!aQueue.Add(QueueEntry{aVertex->myCost, aVertex->myOrder, aVertex->myStamp}))
+  HeapEntry* locEntries = &aHeap.myEntries[0];
+  int* locSlots = &aHeap.mySlots[0];
+  const HeapEntry locEntry = locEntries[aSlot];
+  while (aSlot > 0)
   {
-    myUnorderedFlag = true;
+    const int locParent = (aSlot - 1) / 2;
+    if (!locEarlier(locEntry, locEntries[locParent]))
+      break;
+    locEntries[aSlot] = locEntries[locParent];
+    locSlots[locEntries[aSlot].myOrder] = aSlot;
+    aSlot = locParent;
+  }
+  locEntries[aSlot] = locEntry;
+  locSlots[locEntry.myOrder] = aSlot;
+}
+
+void ZA3D_PolyReducer::HeapSiftDown(OrderHeap& aHeap, int aSlot)
+{
+  const int locCount = aHeap.myEntries.Count();
+  HeapEntry* locEntries = &aHeap.myEntries[0];
+  int* locSlots = &aHeap.mySlots[0];
+  const HeapEntry locEntry = locEntries[aSlot];
+  for (;;)
+  {
+    int locChild = 2 * aSlot + 1;
+    if (locChild >= locCount)
+      break;
+    const int locRight = locChild + 1 < locCount ? locChild + 1 : locChild;
+    locChild += int(locEarlier(locEntries[locRight], locEntries[locChild]));
+    if (!locEarlier(locEntries[locChild], locEntry))
+      break;
+    locEntries[aSlot] = locEntries[locChild];
+    locSlots[locEntries[aSlot].myOrder] = aSlot;
+    aSlot = locChild;
+  }
+  locEntries[aSlot] = locEntry;
+  locSlots[locEntry.myOrder] = aSlot;
+}
+
+// The heaps have room for every vertex from the start.
+void ZA3D_PolyReducer::HeapInsert(OrderHeap& aHeap, int anOrder, float aCost)
+{
+  aHeap.myEntries.Add(HeapEntry{aCost, anOrder});
+  aHeap.mySlots[anOrder] = aHeap.myEntries.Count() - 1;
+  HeapSiftUp(aHeap, aHeap.myEntries.Count() - 1);
+}
+
+void ZA3D_PolyReducer::HeapRemove(OrderHeap& aHeap, int anOrder)
+{
+  const int locSlot = aHeap.mySlots[anOrder];
+  if (locSlot < 0)
     return;
-  }
-  std::push_heap(&aQueue[0], &aQueue[0] + aQueue.Count(), LaterEntry());
+  aHeap.mySlots[anOrder] = -1;
+  const int locLast = aHeap.myEntries.Count() - 1;
+  const HeapEntry locMoved = aHeap.myEntries[locLast];
+  aHeap.myEntries.DelIndex(locLast);
+  if (locSlot == locLast)
+    return;
+  aHeap.myEntries[locSlot] = locMoved;
+  aHeap.mySlots[locMoved.myOrder] = locSlot;
+  HeapSiftUp(aHeap, locSlot);
+  HeapSiftDown(aHeap, aHeap.mySlots[locMoved.myOrder]);
 }
 
-// The queue's first live entry, stale ones dropped on the way.
-ZA3D_PolyReducer::Vertex* ZA3D_PolyReducer::Top(Queue& aQueue)
+void ZA3D_PolyReducer::HeapMove(OrderHeap& aHeap, int anOrder, float aCost)
 {
-  while (aQueue.Count())
-  {
-    const QueueEntry& e = aQueue[0];
-    Vertex* locVertex = myByOrder[e.myOrder];
-    if (locVertex && locVertex->myStamp == e.myStamp)
-      return locVertex;
-    std::pop_heap(&aQueue[0], &aQueue[0] + aQueue.Count(), LaterEntry());
-    aQueue.DelIndex(aQueue.Count() - 1);
-  }
-  return nullptr;
+  const int locSlot = aHeap.mySlots[anOrder];
+  if (locSlot < 0)
+    return;
+  aHeap.myEntries[locSlot].myCost = aCost;
+  HeapSiftUp(aHeap, locSlot);
+  HeapSiftDown(aHeap, aHeap.mySlots[anOrder]);
+}
+
+ZA3D_PolyReducer::Vertex* ZA3D_PolyReducer::Top(const OrderHeap& aHeap) const
+{
+  return aHeap.myEntries.Count() ? myByOrder[aHeap.myEntries[0].myOrder] : nullptr;
 }
 
 ZA3D_PolyReducer::Vertex* ZA3D_PolyReducer::FirstInOrder()
@@ -311,9 +603,10 @@ ZA3D_PolyReducer::Vertex* ZA3D_PolyReducer::FirstInOrder()
   return myFirstInOrder < myByOrder.Count() ? myByOrder[myFirstInOrder] : nullptr;
 }
 
-// A cost recomputed during the collapses is queued again unless its entries
-// still hold; a cost that does not order (not a number) sends the rest of the
-// run to the list scan.
+// A cost recomputed during the collapses moves its entries; a vertex whose
+// longest edge crosses the scale joins or leaves the short-edged queue. A
+// cost that does not order (not a number) sends the rest of the run to the
+// list scan.
 void ZA3D_PolyReducer::UpdateCost(Vertex* aVertex)
 {
   const float locOldCost = aVertex->myCost;
@@ -321,28 +614,46 @@ void ZA3D_PolyReducer::UpdateCost(Vertex* aVertex)
   ComputeEdgeCostAtVertex(aVertex);
   if (!myQueuedFlag)
     return;
-  if (aVertex->myCost == locOldCost && (aVertex->myLongestEdge < myEdgeLengthScale) == locOldShortFlag)
+  const bool locShortFlag = aVertex->myLongestEdge < myEdgeLengthScale;
+  if (aVertex->myCost == locOldCost && locShortFlag == locOldShortFlag)
     return;
-  ++aVertex->myStamp;
   if (aVertex->myCost != aVertex->myCost)
     myUnorderedFlag = true;
   if (myUnorderedFlag)
     return;
-  Push(myAllQueue, aVertex);
-  if (aVertex->myLongestEdge < myEdgeLengthScale)
-    Push(myShortEdgedQueue, aVertex);
+  const int locOrder = aVertex->myOrder;
+  const float locCost = aVertex->myCost;
+  if (!myAllStaleFlags[locOrder])
+  {
+    myAllStaleFlags[locOrder] = 1;
+    myAllStale.Add(locOrder);
+  }
+  if (!locShortFlag)
+    HeapRemove(myShortEdgedQueue, locOrder);
+  else if (myShortEdgedQueue.mySlots[locOrder] < 0)
+    HeapInsert(myShortEdgedQueue, locOrder, locCost);
+  else
+    HeapMove(myShortEdgedQueue, locOrder, locCost);
 }
 
 bool ZA3D_PolyReducer::StartQueues()
 {
   const int n = myVertices.Count();
   myByOrder.SetSize(n);
-  myAllQueue.Reserve(4 * n + 16);
-  myShortEdgedQueue.Reserve(4 * n + 16);
-  if (myByOrder.Count() != n || myAllQueue.Capacity() != 4 * n + 16 || myShortEdgedQueue.Capacity() != 4 * n + 16)
+  bool locOk = myByOrder.Count() == n;
+  for (OrderHeap* locHeap : {&myAllQueue, &myShortEdgedQueue})
+  {
+    locHeap->myEntries.Reserve(n);
+    locHeap->myEntries.Clear();
+    locHeap->mySlots.SetSize(n);
+    locOk = locOk && locHeap->myEntries.Capacity() == n && locHeap->mySlots.Count() == n;
+  }
+  myAllStale.Reserve(n);
+  myAllStale.Clear();
+  myAllStaleFlags.SetSize(n);
+  locOk = locOk && myAllStale.Capacity() == n && myAllStaleFlags.Count() == n;
+  if (!locOk)
     return false;
-  myAllQueue.Clear();
-  myShortEdgedQueue.Clear();
   myFirstInOrder = 0;
   myQueuedFlag = true;
   myUnorderedFlag = false;
@@ -351,11 +662,18 @@ bool ZA3D_PolyReducer::StartQueues()
     Vertex* locVertex = myVertices[i];
     myByOrder[i] = locVertex;
     locVertex->myOrder = i;
-    locVertex->myStamp = 0;
+    myAllQueue.mySlots[i] = -1;
+    myShortEdgedQueue.mySlots[i] = -1;
+    myAllStaleFlags[i] = 0;
     myUnorderedFlag = myUnorderedFlag || locVertex->myCost != locVertex->myCost;
-    Push(myAllQueue, locVertex);
-    if (locVertex->myLongestEdge < myEdgeLengthScale)
-      Push(myShortEdgedQueue, locVertex);
+  }
+  if (myUnorderedFlag)
+    return true;
+  for (int i = 0; i < n; ++i)
+  {
+    HeapInsert(myAllQueue, i, myByOrder[i]->myCost);
+    if (myByOrder[i]->myLongestEdge < myEdgeLengthScale)
+      HeapInsert(myShortEdgedQueue, i, myByOrder[i]->myCost);
   }
   return true;
 }
@@ -364,8 +682,25 @@ void ZA3D_PolyReducer::StopQueues()
 {
   myQueuedFlag = false;
   myByOrder.SetSize(0);
-  myAllQueue.SetSize(0);
-  myShortEdgedQueue.SetSize(0);
+  for (OrderHeap* locHeap : {&myAllQueue, &myShortEdgedQueue})
+  {
+    locHeap->myEntries.SetSize(0);
+    locHeap->mySlots.SetSize(0);
+  }
+  myAllStale.SetSize(0);
+  myAllStaleFlags.SetSize(0);
+}
+
+void ZA3D_PolyReducer::RefreshAllQueue()
+{
+  for (int k = 0; k < myAllStale.Count(); ++k)
+  {
+    const int locOrder = myAllStale[k];
+    myAllStaleFlags[locOrder] = 0;
+    if (const Vertex* locVertex = myByOrder[locOrder])
+      HeapMove(myAllQueue, locOrder, locVertex->myCost);
+  }
+  myAllStale.Clear();
 }
 
 // MinimumCostEdge over the vertices left, in their list order.
@@ -399,8 +734,9 @@ ZA3D_PolyReducer::Vertex* ZA3D_PolyReducer::NextToCollapse()
   Vertex* locShortEdged = Top(myShortEdgedQueue);
   if (locShortEdged && locShortEdged->myCost < locCandidate->myCost)
     locCandidate = locShortEdged;
-  if (!IsBorder(locCandidate))
+  if (!IsBorderNow(locCandidate))
     return locCandidate;
+  RefreshAllQueue();
   return Top(myAllQueue);
 }
 
@@ -413,10 +749,17 @@ void ZA3D_PolyReducer::RemoveVertexFromList(Vertex* aVertex)
   myVertices[aVertex->mySlot]->mySlot = aVertex->mySlot;
   myVertices.DelIndex(locLast);
   if (myQueuedFlag)
+  {
     myByOrder[aVertex->myOrder] = nullptr;
+    if (!myUnorderedFlag)
+    {
+      HeapRemove(myAllQueue, aVertex->myOrder);
+      HeapRemove(myShortEdgedQueue, aVertex->myOrder);
+    }
+  }
 }
 
-void ZA3D_PolyReducer::DeleteTriangle(Triangle* aTriangle)
+void ZA3D_PolyReducer::DeleteTriangle(Triangle* aTriangle, const Vertex* aGoing)
 {
   // Swapped with the last: the order of the whole list is never used.
   const int locLast = myTriangles.Count() - 1;
@@ -431,10 +774,12 @@ void ZA3D_PolyReducer::DeleteTriangle(Triangle* aTriangle)
   {
     Vertex* locA = aTriangle->myVertices[i];
     Vertex* locB = aTriangle->myVertices[(i + 1) % 3];
+    if (locA == aGoing || locB == aGoing)
+      continue;
     locA->RemoveIfNonNeighbor(locB);
     locB->RemoveIfNonNeighbor(locA);
   }
-  delete aTriangle;
+  aTriangle->~Triangle();
 }
 
 void ZA3D_PolyReducer::DeleteVertex(Vertex* aVertex)
@@ -443,20 +788,19 @@ void ZA3D_PolyReducer::DeleteVertex(Vertex* aVertex)
   // them pointing at freed memory.
   while (aVertex->myFaces.Count())
     DeleteTriangle(aVertex->myFaces[aVertex->myFaces.Count() - 1]);
-  while (aVertex->myNeighbors.Count())
-  {
-    Vertex* locNeighbor = aVertex->myNeighbors[0];
-    locNeighbor->myNeighbors.Remove(aVertex);
-    aVertex->myNeighbors.Remove(locNeighbor);
-  }
+  // Each neighbour loses it (the order of what else its list holds stays);
+  // its own list goes with it.
+  for (int i = 0; i < aVertex->myNeighbors.Count(); ++i)
+    aVertex->myNeighbors[i]->myNeighbors.Remove(aVertex);
+  aVertex->myNeighbors.Clear();
   RemoveVertexFromList(aVertex);
-  delete aVertex;
+  aVertex->~Vertex();
 }
 
-void ZA3D_PolyReducer::ReplaceVertex(Triangle* aTriangle, Vertex* anOld, Vertex* aNew)
+bool ZA3D_PolyReducer::ReplaceVertex(Triangle* aTriangle, Vertex* anOld, Vertex* aNew, bool anOldGoingFlag)
 {
   if (!anOld || !aNew || !aTriangle->HasVertex(anOld) || aTriangle->HasVertex(aNew))
-    return;
+    return false;
   for (int i = 0; i < 3; ++i)
   {
     if (aTriangle->myVertices[i] == anOld)
@@ -465,24 +809,32 @@ void ZA3D_PolyReducer::ReplaceVertex(Triangle* aTriangle, Vertex* anOld, Vertex*
       break;
     }
   }
-  anOld->myFaces.Remove(aTriangle);
+  if (!anOldGoingFlag)
+    anOld->myFaces.Remove(aTriangle);
   aNew->myFaces.Add(aTriangle);
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < 3 && !anOldGoingFlag; ++i)
   {
     anOld->RemoveIfNonNeighbor(aTriangle->myVertices[i]);
     aTriangle->myVertices[i]->RemoveIfNonNeighbor(anOld);
   }
+  // The two corners that stay are neighbours already (the face joins them),
+  // so only the pairs with the new corner can be missing.
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j)
-      if (i != j)
+      if (i != j && (aTriangle->myVertices[i] == aNew || aTriangle->myVertices[j] == aNew))
         aTriangle->myVertices[i]->myNeighbors.AddUnique(aTriangle->myVertices[j]);
   aTriangle->ComputeNormal();
+  return true;
 }
 
 void ZA3D_PolyReducer::Collapse(Vertex* aFrom, Vertex* aTo)
 {
   if (!aTo)
   {
+    // Its neighbours lose faces and get no new cost: what was known of
+    // their borders no longer holds.
+    for (int i = 0; i < aFrom->myNeighbors.Count(); ++i)
+      aFrom->myNeighbors[i]->myBorderState = -1;
     DeleteVertex(aFrom);
     return;
   }
@@ -492,12 +844,26 @@ void ZA3D_PolyReducer::Collapse(Vertex* aFrom, Vertex* aTo)
   locTouched.Clear();
   for (int i = 0; i < aFrom->myNeighbors.Count(); ++i)
     locTouched.Add(aFrom->myNeighbors[i]);
+  // The pairs of aFrom and its neighbours are dropped by DeleteVertex at the
+  // end rather than face by face: nothing in between reads them (no vertex
+  // adds aFrom again), and removals keep the order of what else a list
+  // holds, so every list comes out as with the face-by-face removals.
   for (int i = aFrom->myFaces.Count() - 1; i >= 0; --i)
     if (i < aFrom->myFaces.Count() && aFrom->myFaces[i]->HasVertex(aTo))
-      DeleteTriangle(aFrom->myFaces[i]);
-  for (int i = aFrom->myFaces.Count() - 1; i >= 0; --i)
-    if (i < aFrom->myFaces.Count())
-      ReplaceVertex(aFrom->myFaces[i], aFrom, aTo);
+      DeleteTriangle(aFrom->myFaces[i], aFrom);
+  // The replaced faces leave aFrom's list together afterwards; what is
+  // left (faces that could not take aTo) keeps its order, as with one
+  // removal a face.
+  ZA3D_PolyReductionList<Triangle*>& locFaces = aFrom->myFaces;
+  for (int i = locFaces.Count() - 1; i >= 0; --i)
+    if (ReplaceVertex(locFaces[i], aFrom, aTo, true))
+      locFaces[i] = nullptr;
+  int locLeft = 0;
+  for (int i = 0; i < locFaces.Count(); ++i)
+    if (locFaces[i])
+      locFaces[locLeft++] = locFaces[i];
+  while (locFaces.Count() > locLeft)
+    locFaces.DelIndex(locFaces.Count() - 1);
   DeleteVertex(aFrom);
   for (int i = 0; i < locTouched.Count(); ++i)
     UpdateCost(locTouched[i]);

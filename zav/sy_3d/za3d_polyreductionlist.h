@@ -7,6 +7,7 @@
 
 #include "kc_assert.h"
 
+#include <cstddef>
 #include <new>
 
 // A small growable list of plain values (vertex and triangle pointers, ints):
@@ -93,13 +94,23 @@ public:
     --myNum;
   }
 
-  // Deletes the first occurrence; there must be one and only one.
+  // Deletes the first occurrence; there must be one and only one. The items
+  // before it differ from it already; those after are checked as they move
+  // down, in one pass.
   void Remove(const T& anItem)
   {
-    int i = IndexOf(anItem);
-    DelIndex(i < 0 ? myNum : i);
-    for (i = 0; i < myNum; ++i)
-      KC_ASSERT_TEXT(myElements[i] != anItem, "element[i] != t");
+    const int i = IndexOf(anItem);
+    if (i < 0)
+    {
+      DelIndex(myNum);
+      return;
+    }
+    for (int j = i + 1; j < myNum; ++j)
+    {
+      myElements[j - 1] = myElements[j];
+      KC_ASSERT_TEXT(myElements[j - 1] != anItem, "element[i] != t");
+    }
+    --myNum;
   }
 
 private:
@@ -125,7 +136,14 @@ public:
     float myLongestEdge; // of the edges examined by the last cost update
     int mySlot;          // position in the reducer's vertex list
     int myOrder;         // list position when the collapse order began
-    int myStamp;         // cost updates since then (queue entries before it are stale)
+    // IsBorder as of the last cost update (-1: not known); every change of
+    // the vertex's lists during the collapses is followed by a cost update.
+    int myBorderState;
+    // Scratch of the cost update of a neighbouring vertex: this vertex's
+    // place in that vertex's neighbour list, valid while myMark is the
+    // reducer's current mark.
+    unsigned myMark;
+    int myNeighborSlot;
 
     bool HasFaceWith(const Vertex* aVertex) const;
     // Drops aVertex from the neighbours when no face still joins the two.
@@ -186,43 +204,76 @@ public:
   Vertex* GetVertex(int anIndex) { return myVertices[anIndex]; }
 
 private:
-  // A vertex's cost when it was queued; the first in list order wins a tie.
-  struct QueueEntry
+  // Vertex orders by (queued cost, order): the first in list order wins a
+  // tie. Each order's place in the heap is kept (-1 when it is not in it),
+  // so that a changed cost moves its one entry.
+  struct HeapEntry
   {
     float myCost;
     int myOrder;
-    int myStamp;
   };
-  typedef ZA3D_PolyReductionList<QueueEntry> Queue;
+  struct OrderHeap
+  {
+    ZA3D_PolyReductionList<HeapEntry> myEntries;
+    ZA3D_PolyReductionList<int> mySlots;
+  };
 
   float EdgeCollapseCost(Vertex* aFrom, Vertex* aTo, int& aBorderState) const;
+  bool VertexCostGathered(Vertex* aVertex, const Vertex* aLastTarget) const;
+  bool IsBorderNow(const Vertex* aVertex) const;
   static float SideCurvature(const Vertex* aFrom, const Vertex* aTo, int aNumSides);
   void UpdateCost(Vertex* aVertex);
   bool StartQueues();
   void StopQueues();
-  void Push(Queue& aQueue, const Vertex* aVertex);
-  Vertex* Top(Queue& aQueue);
+  void HeapSiftUp(OrderHeap& aHeap, int aSlot);
+  void HeapSiftDown(OrderHeap& aHeap, int aSlot);
+  void HeapInsert(OrderHeap& aHeap, int anOrder, float aCost);
+  void HeapRemove(OrderHeap& aHeap, int anOrder);
+  void HeapMove(OrderHeap& aHeap, int anOrder, float aCost);
+  Vertex* Top(const OrderHeap& aHeap) const;
+  void RefreshAllQueue();
   Vertex* FirstInOrder();
   Vertex* NextToCollapse();
   Vertex* MinimumCostEdgeInOrder();
   void RemoveVertexFromList(Vertex* aVertex);
-  void DeleteTriangle(Triangle* aTriangle);
+  // With aGoing, the pairs with that vertex stay in the neighbour lists for
+  // DeleteVertex to take out (see Collapse).
+  void DeleteTriangle(Triangle* aTriangle, const Vertex* aGoing = nullptr);
   void DeleteVertex(Vertex* aVertex);
-  static void ReplaceVertex(Triangle* aTriangle, Vertex* anOld, Vertex* aNew);
+  // True when aNew took anOld's corner. With anOldGoingFlag the face stays in
+  // anOld's face list for the caller to take out (see Collapse).
+  static bool ReplaceVertex(Triangle* aTriangle, Vertex* anOld, Vertex* aNew, bool anOldGoingFlag = false);
   void Collapse(Vertex* aFrom, Vertex* aTo);
 
   ZA3D_PolyReductionList<Vertex*> myVertices;
   ZA3D_PolyReductionList<Triangle*> myTriangles;
+  // The vertices' and triangles' storage, in blocks of BLOCK_ITEMS that are
+  // freed with the reducer; aFree counts the items left in the last block.
+  enum
+  {
+    BLOCK_ITEMS = 1024,
+  };
+  void* TakeItem(ZA3D_PolyReductionList<char*>& someBlocks, int& aFree, std::size_t anItemSize);
+  ZA3D_PolyReductionList<char*> myVertexBlocks;
+  ZA3D_PolyReductionList<char*> myTriangleBlocks;
+  int myVertexBlockFree;
+  int myTriangleBlockFree;
   ZA3D_PolyReductionList<Vertex*> myTouched; // scratch of Collapse
   float myEdgeLengthScale;
+  mutable unsigned myMark; // of the cost update under way
   // While the collapse order is computed: the vertices by their order (null
   // once collapsed), the first one left, every vertex's and the short-edged
   // vertices' queued costs, and whether a cost could not be ordered (then
   // the lists are scanned as they stood).
   ZA3D_PolyReductionList<Vertex*> myByOrder;
   int myFirstInOrder;
-  Queue myAllQueue;
-  Queue myShortEdgedQueue;
+  OrderHeap myAllQueue;
+  OrderHeap myShortEdgedQueue;
+  // The all-vertex queue is read only when a border vertex is next: the
+  // orders whose costs changed since it was last read (once each, with a
+  // flag per order) are moved when it is.
+  ZA3D_PolyReductionList<int> myAllStale;
+  ZA3D_PolyReductionList<int> myAllStaleFlags;
   bool myQueuedFlag;
   bool myUnorderedFlag;
 };

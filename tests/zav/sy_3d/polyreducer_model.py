@@ -5,7 +5,12 @@ float steps (numpy.float32), on an n x n quad hill grid.
 Prints the grid (vertices, triangles with unit normals), the permutation and
 collapse map of the reducer with edge-length scale 10, and for each vertex
 budget the reduced triangle list with its misses in an 18-entry FIFO vertex
-cache. Usage: polyreducer_model.py [quads per side]"""
+cache. Usage: polyreducer_model.py [quads per side]
+
+Two more meshes take the same output: "fan N", a hub vertex on a low cone
+with N triangles around it (a vertex of many faces and neighbours), and
+"book N", two spine vertices shared by N pages whose tips are joined in a
+ring above and below (an edge between N faces, no border at the spine)."""
 import math
 import sys
 
@@ -218,8 +223,30 @@ def fifo_misses(indices, size=18):
     return misses
 
 
-def main():
-    n = int(sys.argv[1]) if len(sys.argv) > 1 else 8
+def fan(n):
+    positions = [[F(0.0), F(5.0), F(0.0)]]
+    for k in range(n):
+        a = 2.0 * math.pi * k / n
+        positions.append([F(10.0 * math.cos(a)), F(0.5 * math.sin(3.0 * a)), F(10.0 * math.sin(a))])
+    tris = [(0, 1 + (k + 1) % n, 1 + k) for k in range(n)]
+    return positions, tris
+
+
+def book(n):
+    positions = [[F(0.0), F(0.0), F(0.0)], [F(0.0), F(0.0), F(1.0)]]
+    for k in range(n):
+        a = 2.0 * math.pi * k / n
+        positions.append([F(4.0 * math.cos(a)), F(4.0 * math.sin(a) + 0.3 * k), F(0.5 + 0.2 * math.sin(2.0 * a))])
+    tris = []
+    for k in range(n):
+        p, q = 2 + k, 2 + (k + 1) % n
+        tris.append((0, 1, p))
+        tris.append((0, p, q))
+        tris.append((1, q, p))
+    return positions, tris
+
+
+def grid(n):
     side = n + 1
     positions = []
     for row in range(side):
@@ -234,6 +261,14 @@ def main():
             v = row * side + col
             tris.append((v, v + n + 2, v + 1))
             tris.append((v, v + n + 1, v + n + 2))
+    return positions, tris
+
+
+def main():
+    if len(sys.argv) > 2 and sys.argv[1] in ("fan", "book"):
+        positions, tris = (fan if sys.argv[1] == "fan" else book)(int(sys.argv[2]))
+    else:
+        positions, tris = grid(int(sys.argv[1]) if len(sys.argv) > 1 else 8)
 
     red = Reducer()
     for i, p in enumerate(positions):

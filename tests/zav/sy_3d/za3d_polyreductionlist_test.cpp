@@ -415,3 +415,59 @@ TEST(ZA3D_PolyReducerTest, CollapseOrdersOfFlatTerracedAndRoughGridsStayPinned)
     EXPECT_EQ(locHashOrder(locPermutation, locMap), c.myHash) << c.myName;
   }
 }
+
+// A hub of many faces and neighbours, and an edge between many faces with no
+// border at its ends, take other steps of the cost computation than a grid's
+// vertices do; their collapse orders must still be the model's.
+TEST(ZA3D_PolyReducerTest, FansAndEdgesOfManyFacesMatchTheIndependentModel)
+{
+  const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
+  const char* locMeshes[] = {"fan 12", "fan 40", "book 3", "book 6", "book 10", "book 40"};
+  for (const char* locMesh : locMeshes)
+  {
+    int locStatus = -1;
+    const std::string locText = ZavRunCommand("/usr/bin/python3 '" + std::string(locSource ? locSource : ".") +
+                                                "/zav/sy_3d/polyreducer_model.py' " + locMesh,
+                                              &locStatus);
+    ASSERT_EQ(locStatus, 0) << locMesh << ": " << locText;
+    ZA3D_PolyReducer locReducer;
+    locReducer.SetEdgeLengthScale(10.0f);
+    std::vector<int> locPermutation, locMap;
+    int locNumVertices = 0, locNumTriangles = 0;
+    std::istringstream locLines(locText);
+    std::string locLine;
+    while (std::getline(locLines, locLine))
+    {
+      std::istringstream w(locLine);
+      std::string locTag;
+      w >> locTag;
+      if (locTag == "v")
+      {
+        float x, y, z;
+        w >> x >> y >> z;
+        ASSERT_TRUE(locReducer.AddVertex(x, y, z, locNumVertices)) << locMesh;
+        ++locNumVertices;
+      }
+      else if (locTag == "t")
+      {
+        int a, b, c;
+        float nx, ny, nz;
+        w >> a >> b >> c >> nx >> ny >> nz;
+        ASSERT_TRUE(locReducer.AddTriangle(a, b, c, nx, ny, nz, locNumTriangles++)) << locMesh;
+      }
+      else if (locTag == "P" || locTag == "C")
+      {
+        std::vector<int>& locOut = locTag == "P" ? locPermutation : locMap;
+        int i;
+        while (w >> i)
+          locOut.push_back(i);
+      }
+    }
+    ASSERT_GT(locNumVertices, 3) << locMesh;
+    ASSERT_EQ(int(locPermutation.size()), locNumVertices) << locMesh;
+    ZA3D_PolyReductionList<int> locOurMap, locOurPermutation;
+    locReducer.ComputeCollapseOrder(locOurMap, locOurPermutation);
+    EXPECT_EQ(locToVector(locOurPermutation), locPermutation) << locMesh;
+    EXPECT_EQ(locToVector(locOurMap), locMap) << locMesh;
+  }
+}

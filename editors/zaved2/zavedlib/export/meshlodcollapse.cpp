@@ -197,7 +197,8 @@ namespace
     {
       const float* locCosts = myCosts.GetBuffer();
       const float locA = locCosts[anA], locB = locCosts[aB];
-      return locA < locB || (locA == locB && anA < aB);
+      // Without branches: the heap's choices are as good as random.
+      return (locA < locB) | ((locA == locB) & (anA < aB));
     }
     void HeapPlace(int aSlot, int aVertex)
     {
@@ -568,9 +569,11 @@ namespace
     myVertexData[anOld].myFaces.Remove(aTriangle);
     myVertexData[aNew].myFaces.Add(aTriangle);
     // The old vertex's pairs are dropped by RemoveVertex (see DeleteTriangle).
+    // The two corners that stay are neighbours already (the face joins
+    // them), so only the pairs with the new corner can be missing.
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j)
-        if (i != j)
+        if (i != j && (locTriangle.myVerts[i] == aNew || locTriangle.myVerts[j] == aNew))
           myVertexData[locTriangle.myVerts[i]].myNeighbours.AddUnique(locTriangle.myVerts[j]);
     float locCross3[3];
     locCross(&myPositions[3 * locTriangle.myVerts[0]], &myPositions[3 * locTriangle.myVerts[1]],
@@ -653,8 +656,8 @@ namespace
       int locChild = 2 * aSlot + 1;
       if (locChild >= locCount)
         break;
-      if (locChild + 1 < locCount && HeapLess(locHeap[locChild + 1], locHeap[locChild]))
-        ++locChild;
+      const int locRight = locChild + 1 < locCount ? locChild + 1 : locChild;
+      locChild += int(HeapLess(locHeap[locRight], locHeap[locChild]));
       if (!HeapLess(locHeap[locChild], locVertex))
         break;
       locHeap[aSlot] = locHeap[locChild];
