@@ -22,7 +22,9 @@ public:
   explicit SYCO_IGame(uint8_t aFlag) : myFlag(aFlag), myState(0) {}
   virtual ~SYCO_IGame() {}
 
-  virtual void Slot2() = 0;
+  // The table's operations without a name do nothing unless an implementer
+  // (the recording game) overrides them.
+  virtual void Slot2() {}
   virtual void Slot3(int, int) {}
   virtual void Slot4(int, int) {}
   virtual void Slot5(int) {}
@@ -31,16 +33,16 @@ public:
   virtual void Slot8(int) {}
   virtual void Slot9() {}
   virtual bool Slot10() { return false; }
-  virtual void Slot11() = 0;
-  virtual void Slot12() = 0;
-  virtual void Slot13() = 0;
-  virtual void Slot14() = 0;
-  virtual void Slot15() = 0;
-  virtual void Slot16() = 0;
-  virtual void Slot17() = 0;
-  virtual void Slot18() = 0;
-  virtual void Slot19() = 0;
-  virtual void Slot20() = 0;
+  virtual void Slot11() {}
+  virtual void Slot12() {}
+  virtual void Slot13() {}
+  virtual void Slot14() {}
+  virtual void Slot15() {}
+  virtual void Slot16() {}
+  virtual void Slot17() {}
+  virtual void Slot18() {}
+  virtual void Slot19() {}
+  virtual void Slot20() {}
   virtual bool Slot21(int) { return true; }
   virtual bool Slot22(int) { return true; }
   virtual bool Slot23(int, int) { return true; }
@@ -72,78 +74,78 @@ public:
   virtual bool AimSupportWeapon(SYCO_IPlayer* aPlayer, uint32_t aWeaponId, const KC_Vector3f& aTarget, float anA,
                                 float aB, float aC) = 0;
   virtual bool FireSupportWeapon(SYCO_IPlayer* aPlayer, uint32_t aWeaponId) = 0;
-  virtual void Slot46() = 0;
-  virtual void Slot47() = 0;
-  virtual void Slot48() = 0;
-  virtual void Slot49() = 0;
-  virtual void Slot50() = 0;
-  virtual void Slot51() = 0;
-  virtual void Slot52() = 0;
-  virtual void Slot53() = 0;
-  virtual void Slot54() = 0;
-  virtual void Slot55() = 0;
-  virtual void Slot56() = 0;
-  virtual void Slot57() = 0;
-  virtual void Slot58() = 0;
-  virtual void Slot59() = 0;
-  virtual void Slot60() = 0;
-  virtual void Slot61() = 0;
-  virtual void Slot62() = 0;
-  virtual void Slot63() = 0;
-  virtual void Slot64() = 0;
-  virtual void Slot65() = 0;
-  virtual void Slot66() = 0;
-  virtual void Slot67() = 0;
-  virtual void Slot68() = 0;
-  virtual void Slot69() = 0;
-  virtual void Slot70() = 0;
-  virtual void Slot71() = 0;
-  virtual void Slot72() = 0;
-  virtual void Slot73() = 0;
-  virtual void Slot74() = 0;
-  virtual void Slot75() = 0;
-  virtual void Slot76() = 0;
-  virtual void Slot77() = 0;
-  virtual void Slot78() = 0;
-  virtual void Slot79() = 0;
-  virtual void Slot80() = 0;
-  virtual void Slot81() = 0;
-  virtual void Slot82() = 0;
+  virtual void Slot46() {}
+  virtual void Slot47() {}
+  virtual void Slot48() {}
+  virtual void Slot49() {}
+  virtual void Slot50() {}
+  virtual void Slot51() {}
+  virtual void Slot52() {}
+  virtual void Slot53() {}
+  virtual void Slot54() {}
+  virtual void Slot55() {}
+  virtual void Slot56() {}
+  virtual void Slot57() {}
+  virtual void Slot58() {}
+  virtual void Slot59() {}
+  virtual void Slot60() {}
+  virtual void Slot61() {}
+  virtual void Slot62() {}
+  virtual void Slot63() {}
+  virtual void Slot64() {}
+  virtual void Slot65() {}
+  virtual void Slot66() {}
+  virtual void Slot67() {}
+  virtual void Slot68() {}
+  virtual void Slot69() {}
+  virtual void Slot70() {}
+  virtual void Slot71() {}
+  virtual void Slot72() {}
+  virtual void Slot73() {}
+  virtual void Slot74() {}
+  virtual void Slot75() {}
+  virtual void Slot76() {}
+  virtual void Slot77() {}
+  virtual void Slot78() {}
+  virtual void Slot79() {}
+  virtual void Slot80() {}
+  virtual void Slot81() {}
+  virtual void Slot82() {}
   // True when the line between the points is clear apart from the two
   // buildings (ids, -1 for none).
   virtual bool HasLineOfSight(const KC_Vector3f&, const KC_Vector3f&, int, int) { return false; }
-  virtual void Slot84() = 0;
-  virtual void Slot85() = 0;
-  virtual void Slot86() = 0;
-  virtual void Slot87() = 0;
-  virtual void Slot88() = 0;
-  virtual void Slot89() = 0;
-  virtual void Slot90() = 0;
-  virtual void Slot91() = 0;
-  virtual void Slot92() = 0;
-  virtual void Slot93() = 0;
-  virtual void Slot94() = 0;
-  virtual void Slot95() = 0;
-  virtual void Slot96() = 0;
-  virtual void Slot97() = 0;
-  virtual void Slot98() = 0;
-  virtual void Slot99() = 0;
-  virtual void Slot100() = 0;
-  virtual void Slot101() = 0;
+  virtual void Slot84() {}
+  virtual void Slot85() {}
+  virtual void Slot86() {}
+  virtual void Slot87() {}
+  virtual void Slot88() {}
+  virtual void Slot89() {}
+  virtual void Slot90() {}
+  virtual void Slot91() {}
+  virtual void Slot92() {}
+  virtual void Slot93() {}
+  virtual void Slot94() {}
+  virtual void Slot95() {}
+  virtual void Slot96() {}
+  virtual void Slot97() {}
+  virtual void Slot98() {}
+  virtual void Slot99() {}
+  virtual void Slot100() {}
+  virtual void Slot101() {}
   // The single-player flag given at construction.
   virtual uint8_t IsSinglePlayer() { return myFlag; }
-  virtual void Slot103() = 0;
+  virtual void Slot103() {}
   virtual bool Slot104(int, int) { return true; }
   virtual bool Slot105(int) { return true; }
-  virtual void Slot106() = 0;
-  virtual void Slot107() = 0;
+  virtual void Slot106() {}
+  virtual void Slot107() {}
   virtual void Slot108() {}
   virtual void Slot109() {}
-  virtual void Slot110() = 0;
-  virtual void Slot111() = 0;
-  virtual void Slot112() = 0;
-  virtual void Slot113() = 0;
-  virtual void Slot114() = 0;
+  virtual void Slot110() {}
+  virtual void Slot111() {}
+  virtual void Slot112() {}
+  virtual void Slot113() {}
+  virtual void Slot114() {}
   virtual int Slot115() { return 0; }
   virtual bool Slot116() { return true; }
   virtual int Slot117() { return 0; }
