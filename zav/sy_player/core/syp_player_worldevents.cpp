@@ -238,6 +238,16 @@ bool SYP_Player::CreateSupportProjectile(const char* anEvent, int aKind, uint32_
     return false;
   if (ourHooks.myPlayPositionedSound)
     ourHooks.myPlayPositionedSound(locWeapon->myFiringSound, aPosition);
+  else if (locWeapon->myFiringSound.mySound != 0)
+  {
+    // The firing sound is a one-shot at the launch position.
+    PositionedSound locSound;
+    locSound.myBaseFrequency = (float)locWeapon->myFiringSound.myBaseFrequency;
+    locSound.mySoundId = (int)locWeapon->myFiringSound.mySound;
+    locSound.mySpeedShiftFlag = locWeapon->myFiringSound.mySpeedShiftFlag ? 1 : 0;
+    locSound.myDopplerShiftFlag = locWeapon->myFiringSound.myDopplerShiftFlag ? 1 : 0;
+    PlayPositionedSound(&locSound, aPosition);
+  }
   return true;
 }
 

@@ -2,6 +2,7 @@
 // silent sound engine, and its camera flights, start views, explosions and
 // drop search over the flat camera-test map.
 #include "syp_player.h"
+#include "syco_supportthing.h"
 #include "syp_soundsourcecontainer.h"
 
 #include "../camera/syp_camerafixture.h"
@@ -1413,6 +1414,28 @@ TEST_F(PlayerGuiTest, PositionedSoundsAreNewInstancesOfTheManagedSound)
   SND_SilentAdvance(1500);
   KS2_Engine::GetInstance()->Update();
   EXPECT_EQ(locManaged->myTemplate->myCurrentNumActiveChannels, locBefore);
+  // A support weapon's projectile fires with the weapon's firing sound at
+  // its launch point, one more instance of the managed sound.
+  {
+    static SYCO_SupportThing locWeapon{31};
+    locWeapon.myFiringSound.mySound = KC_Adler32Hash("Shot");
+    const SYP_Player::Hooks locOldHooks = SYP_Player::ourHooks;
+    SYP_Player::ourHooks.myFindSupportThing = [](uint32_t anId) -> const SYCO_SupportThing* {
+      return anId == 31 ? &locWeapon : nullptr;
+    };
+    SYP_Player::ourHooks.myCreateSupportProjectile = [](int, uint32_t, const SYCO_SupportThing&, const KC_Vector3f&,
+                                                        const KC_Vector3f&, float, const KC_Vector3f&, int, int) {
+      return true;
+    };
+    SYP_Player::ourHooks.myPlayPositionedSound = nullptr;
+    KS2_Engine::GetInstance()->Update();
+    const uint32_t locPlaying = locManaged->myTemplate->myCurrentNumActiveChannels;
+    EXPECT_TRUE(myPlayer->ProjectileStraightSupportCreate(5, 31, KC_Vector3f(1.0f, 0.0f, 1.0f),
+                                                          KC_Vector3f(0.0f, 1.0f, 0.0f), 0));
+    KS2_Engine::GetInstance()->Update();
+    EXPECT_EQ(locManaged->myTemplate->myCurrentNumActiveChannels, locPlaying + 1);
+    SYP_Player::ourHooks = locOldHooks;
+  }
   myPlayer.reset();
 }
 
