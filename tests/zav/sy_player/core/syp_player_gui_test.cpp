@@ -1435,6 +1435,9 @@ TEST_F(PlayerGuiTest, PositionedSoundsAreNewInstancesOfTheManagedSound)
     KS2_Engine::GetInstance()->Update();
     EXPECT_EQ(locManaged->myTemplate->myCurrentNumActiveChannels, locPlaying + 1);
     SYP_Player::ourHooks = locOldHooks;
+    SND_SilentAdvance(1500);
+    KS2_Engine::GetInstance()->Update();
+    EXPECT_EQ(locManaged->myTemplate->myCurrentNumActiveChannels, locBefore);
   }
   myPlayer.reset();
 }
