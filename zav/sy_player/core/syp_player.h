@@ -280,6 +280,8 @@ public:
     void (*myDamageDeployables)(uint32_t aName, int anAmount);
   };
   static Hooks ourHooks;
+  // The id of the black screen a single-player match starts behind.
+  static constexpr uint32_t START_SCREEN_FADE_ID = 0xABBAABBAu;
   // The tactical aid of an id: through the hook when one is set, else the
   // support-weapon database; null for a negative or unknown id or without
   // a database.

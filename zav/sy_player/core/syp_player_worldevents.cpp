@@ -21,10 +21,12 @@
 #include "ks2_engine.h"
 #include "ks2_utility.h"
 #include "sy3d_environment.h"
+#include "sy3d_render.h"
 #include "sy3d_rep.h"
 #include "syco_directory.h"
 #include "syco_gameoptions.h"
 #include "syco_groundeffect.h"
+#include "syco_igame.h"
 #include "syco_losarea.h"
 #include "syco_map.h"
 #include "syco_missioninfo.h"
@@ -840,12 +842,19 @@ bool SYP_Player::Unnamed234(uint32_t aFirst, uint32_t aSecond)
 
 void SYP_Player::FadeInGame(float aTime)
 {
-  if (!ourHooks.myFadeOutStartScreen)
+  SY3D_Render* locRender = SY3D_Render::GetInstance();
+  if (!ourHooks.myFadeOutStartScreen && !locRender)
     return;
-  if (!ourHooks.myIsFadedStart || !ourHooks.myIsFadedStart())
+  // A single-player match starts behind the black screen (SetUpGuis).
+  const bool locFadedFlag = ourHooks.myIsFadedStart ? ourHooks.myIsFadedStart()
+                                                    : ZAVP_Root::ourGame && ZAVP_Root::ourGame->IsSinglePlayer();
+  if (!locFadedFlag)
     return;
   const float locTime = std::isfinite(aTime) && aTime > 0.0f ? aTime : 0.0f;
-  ourHooks.myFadeOutStartScreen(locTime);
+  if (ourHooks.myFadeOutStartScreen)
+    ourHooks.myFadeOutStartScreen(locTime);
+  else
+    locRender->FadeOut(locTime, (int)START_SCREEN_FADE_ID);
   if (KS2_Engine* locSound = KS2_Engine::GetInstance())
     for (int locCategory : locFadedCategories)
       locSound->SetApplicationVolume(locCategory, locOptionsVolume(myGameOptions), locTime, false);
