@@ -291,6 +291,16 @@ namespace
     ZAVP_Python* locClient = ZAVP_Python::GetClient();
     return locClient && locClient->OnStartCameraSweepScript(anOnFlag);
   }
+
+  // The host's script command names a function of the client script, which
+  // is called without arguments; it writes no output.
+  bool locRunScriptCommand(const char* aCommand, char* anOutput, int anOutputSize)
+  {
+    if (anOutput && anOutputSize > 0)
+      anOutput[0] = 0;
+    ZAVP_Python* locClient = ZAVP_Python::GetClient();
+    return !locClient || locClient->RunCommand(aCommand ? aCommand : "", nullptr);
+  }
 }
 
 ZAVP_Python* ZAVP_Python::StartClient()
@@ -314,6 +324,9 @@ ZAVP_Python* ZAVP_Python::StartClient()
   // The client player's camera sweep behind its menus is the script's.
   if (ourClient && !SYP_Player::ourHooks.myCameraSweepScript)
     SYP_Player::ourHooks.myCameraSweepScript = &locCameraSweepScript;
+  // The host's script commands run in the client script.
+  if (ourClient && !SYP_Player::ourMatchHooks.myRunScriptCommand)
+    SYP_Player::ourMatchHooks.myRunScriptCommand = &locRunScriptCommand;
   // The game-events notices call their client functions here.
   ZAVP_BindGameEventsClientFunctions(ourClient != nullptr);
   // -- Objective browser: its hooks call the client script's functions.
@@ -337,6 +350,8 @@ void ZAVP_Python::StopClient()
     SYP_Player::ourHooks.myScriptUpdate = nullptr;
   if (SYP_Player::ourHooks.myCameraSweepScript == &locCameraSweepScript)
     SYP_Player::ourHooks.myCameraSweepScript = nullptr;
+  if (SYP_Player::ourMatchHooks.myRunScriptCommand == &locRunScriptCommand)
+    SYP_Player::ourMatchHooks.myRunScriptCommand = nullptr;
   ZAVP_BindGameEventsClientFunctions(false);
   // -- Objective browser
   if (SYP_ObjectiveBrowserHandler::ourServices.myCallClientFunction == &locCallBrowserFunction)

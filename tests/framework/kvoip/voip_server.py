@@ -12,6 +12,8 @@ when the client closed (or "CUT" when the server cut the link). Scenarios:
   slots       welcome slot 0; then in one send: slots 1 to 15 joined with
               ids 101 to 115, but slot 4 stays free and slot 5 holds id
               0xFFFFFFFF
+  talkers     as slots, then in the same send the server masks: slots 2
+              and 3 talk, slot 3 is silent
   session     welcome slot 3; then in one send: slot 5 joined (id 77),
               server masks, a text "hi" from 77 and a data record
   join16      welcome, then a join naming slot 16
@@ -113,7 +115,7 @@ def report(kind, body):
 
 def serve_one(link, scenario):
     authenticate(link)
-    welcome = {"welcome16": 16, "welcomeneg": 0xFFFFFFFF, "slots": 0}.get(scenario, 3)
+    welcome = {"welcome16": 16, "welcomeneg": 0xFFFFFFFF, "slots": 0, "talkers": 0}.get(scenario, 3)
     if scenario == "segment":
         # The welcome, a join, masks, a text and a data record in one send.
         text = "hi".encode("utf-16-le") + b"\0\0"
@@ -130,11 +132,13 @@ def serve_one(link, scenario):
                   packet(17, struct.pack("<II", len(text), 77) + text) +
                   packet(18, struct.pack("<I", 3) + b"\x01\x02\x03"))
         say("SENT")
-    elif scenario == "slots":
+    elif scenario in ("slots", "talkers"):
         stream = b""
         for slot in range(1, 16):
             if slot != 4:
                 stream += packet(11, struct.pack("<IB", 0xFFFFFFFF if slot == 5 else 100 + slot, slot))
+        if scenario == "talkers":
+            stream += packet(13, struct.pack("<II", (1 << 2) | (1 << 3), 1 << 3))
         link.send(stream)
         say("SENT")
     elif scenario == "join16":

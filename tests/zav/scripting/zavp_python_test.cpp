@@ -575,3 +575,30 @@ def OnStartCameraSweepScript(flag):
   ZAVP_Python::StopClient();
   EXPECT_EQ(SYP_Player::ourHooks.myCameraSweepScript, nullptr);
 }
+
+// The host's script command (in a local single-player game) calls the
+// client script's function of that name; an unknown name fails; the hook
+// goes with the script.
+TEST_F(ZavScriptTest, TheHostsScriptCommandCallsTheClientScriptsFunctionWhileTheScriptRuns)
+{
+  WriteFile("scripts/client.py", R"(
+calls = []
+def OpenGate():
+    calls.append("gate")
+)");
+  Start();
+  SYP_Player::ourMatchHooks.myRunScriptCommand = nullptr;
+  ASSERT_NE(ZAVP_Python::StartClient(), nullptr) << ZAVO_PythonC::GetLastErrorReport();
+  bool (*locHook)(const char*, char*, int) = SYP_Player::ourMatchHooks.myRunScriptCommand;
+  ASSERT_NE(locHook, nullptr);
+  char locOutput[8] = "stale";
+  EXPECT_TRUE(locHook("OpenGate", locOutput, (int)sizeof(locOutput)));
+  EXPECT_STREQ(locOutput, "");
+  EXPECT_FALSE(locHook("NoSuchFunction", nullptr, 0));
+  EXPECT_TRUE(Run("import client\n"
+                  "if client.calls != ['gate']:\n"
+                  "    raise ValueError(repr(client.calls))\n"))
+    << ZAVO_PythonC::GetLastErrorReport();
+  ZAVP_Python::StopClient();
+  EXPECT_EQ(SYP_Player::ourMatchHooks.myRunScriptCommand, nullptr);
+}

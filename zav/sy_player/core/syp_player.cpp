@@ -721,6 +721,8 @@ int SYP_Player::Update(bool aHandleInputFlag)
     KC_DEBUG("GameMode update failed");
     return myExitFlag;
   }
+  // 6.
+  UpdateVoiceChatTalkers();
   // 7.
   FireQueuedConsoleAction();
   // 8.

@@ -280,6 +280,8 @@ public:
     void (*myDamageDeployables)(uint32_t aName, int anAmount);
   };
   static Hooks ourHooks;
+  // The id of the black screen a single-player match starts behind.
+  static constexpr uint32_t START_SCREEN_FADE_ID = 0xABBAABBAu;
   // The tactical aid of an id: through the hook when one is set, else the
   // support-weapon database; null for a negative or unknown id or without
   // a database.
@@ -994,6 +996,13 @@ public:
   const SYP_2DAudio& GetOverlayAudio(int aChannel) const { return myOverlayAudio[aChannel]; }
   void StartAmbientAndMusic();
   void UpdateGeiger();
+  // Step 6 of Update: once the connected voice chat knows the own player's
+  // voice, the names of the players talking now go to the message log and
+  // the screen while the local player watches, or while a vote is open in a
+  // running match.
+  void UpdateVoiceChatTalkers();
+  bool IsVoiceChatOn() const { return myVoiceChatFlag; }
+  const KC_GrowingArray<KC_String>& GetVoiceChatTalkers() const { return myTempChatMessages; }
   void FriendlyFireWarning();
   class KS2_Sound* GetGeigerSound() const { return myGeigerSound; }
   KS2_Sound* GetGeigerLoopSound() const { return myGeigerLoopSound; }
@@ -1421,6 +1430,10 @@ private:
   float myTimeBetweenUnitFrames = 0.0f;
   bool myIsReplayFlag;
   bool myMoodBlendFlag = false;
+  // The voice chat has found the own player's voice (for good), and the
+  // names of this frame's talkers.
+  bool myVoiceChatFlag = false;
+  KC_GrowingArray<KC_String> myTempChatMessages{32, 16};
   // The client script's camera sweep runs.
   bool myCameraSweepFlag = false;
   float myElapsedTimeOnMap = 0.0f;

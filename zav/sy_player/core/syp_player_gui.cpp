@@ -19,6 +19,8 @@
 #include "kg_widget.h"
 #include "ki_time.h"
 #include "sy3d_pausemode.h"
+#include "sy3d_render.h"
+#include "syco_igame.h"
 #include "syco_gameoptions.h"
 #include "syp_combatguihandler.h"
 #include "syp_cursor.h"
@@ -627,6 +629,11 @@ bool SYP_Player::SetUpGuis()
   // mode's rounds reset.
   if (ZAVP_Root::ourMission && ZAVP_Root::ourMission->IsLoaded())
     SYP_PlayerDeploymentZones::Connect(*this);
+  // A single-player match starts behind a black screen that FadeInGame
+  // takes away.
+  if (ZAVP_Root::ourGame && ZAVP_Root::ourGame->IsSinglePlayer())
+    if (SY3D_Render* locRender = SY3D_Render::GetInstance())
+      locRender->FadeIn(0x000A0A10u, 0.0f, 1, (int)START_SCREEN_FADE_ID);
   if (!ActivateStartGuis(myIsMultiplayerFlag))
   {
     locError("SYP_Player::SetUpGuis", "InitGuis failed.");

@@ -19,6 +19,11 @@
 #include "syp_clientlayer.h"
 #include "za3d_warfilter.h"
 #include "zavo_teams.h"
+#include "zavp_gamemode.h"
+#include "zavp_voipclient.h"
+#include "zavp_votehandler.h"
+#include "zavp_gameeventshandler.h"
+#include "syco_playerinfo.h"
 #include "zek.h"
 
 #include <cstdlib>
@@ -298,4 +303,93 @@ void SYP_Player::FriendlyFireWarning()
   if (ourPresentationHooks.myPlayGuiSound)
     ourPresentationHooks.myPlayGuiSound("myPlayState.myPlayer.myGuiSounds.myFriendlyFireWarningSound");
   myLastFriendlyFireWarningTime = locNow;
+}
+
+// ---- Voice-chat talkers ---------------------------------------------------------------------------
+
+namespace
+{
+  // A voice id of 0 or -1 is no voice.
+  bool locIsVoice(int aVoiceId) { return aVoiceId != 0 && aVoiceId != -1; }
+
+  // A player's name as UTF-8 (an unpaired surrogate becomes '?').
+  std::string locTalkerName(const KC_LocChar* aName)
+  {
+    std::string locOut;
+    for (const KC_LocChar* p = aName; p && *p; ++p)
+    {
+      uint32_t c = *p;
+      if (c >= 0xD800 && c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF)
+      {
+        c = 0x10000 + ((c - 0xD800) << 10) + (uint32_t(p[1]) - 0xDC00);
+        ++p;
+      }
+      else if (c >= 0xD800 && c <= 0xDFFF)
+        c = '?';
+      if (c < 0x80)
+        locOut += char(c);
+      else if (c < 0x800)
+      {
+        locOut += char(0xC0 | (c >> 6));
+        locOut += char(0x80 | (c & 0x3F));
+      }
+      else if (c < 0x10000)
+      {
+        locOut += char(0xE0 | (c >> 12));
+        locOut += char(0x80 | ((c >> 6) & 0x3F));
+        locOut += char(0x80 | (c & 0x3F));
+      }
+      else
+      {
+        locOut += char(0xF0 | (c >> 18));
+        locOut += char(0x80 | ((c >> 12) & 0x3F));
+        locOut += char(0x80 | ((c >> 6) & 0x3F));
+        locOut += char(0x80 | (c & 0x3F));
+      }
+    }
+    return locOut;
+  }
+}
+
+void SYP_Player::UpdateVoiceChatTalkers()
+{
+  // Only a voice chat whose server has welcomed this client (it named the
+  // client's own index) counts as connected.
+  ZAVP_VoipClient* locVoice = ZAVP_GameEventsHandler::ourVoipClient;
+  KVoip_Client* locClient = locVoice ? locVoice->GetClient() : nullptr;
+  if (!locClient || locClient->GetServerIndex() < 0)
+    return;
+  // The slots as the voice chat sees them.
+  const ZAVP_VoipClient::SlotSource& locSlots = ZAVP_VoipClient::ourSlotSource;
+  const int locLocalSlot = locSlots.myLocalSlot ? locSlots.myLocalSlot() : -1;
+  if (!myVoiceChatFlag && locSlots.myVoiceId && locLocalSlot >= 0 && locLocalSlot < ZAVP_VoipClient::NUM_SLOTS &&
+      locIsVoice(locSlots.myVoiceId(locLocalSlot)))
+    myVoiceChatFlag = true;
+  if (!myVoiceChatFlag)
+    return;
+  const SYCO_PlayerInfo* locOwn = locSlots.myPlayerInfo ? locSlots.myPlayerInfo(locLocalSlot) : nullptr;
+  const bool locSpectatorFlag = locOwn && locOwn->IsSpectator();
+  const ZAVP_GameMode* locMode = ZAVP_GameMode::GetLocal();
+  const bool locRunningFlag = locMode && locMode->IsMatchRunning();
+  const bool locVoteFlag = myVoteHandler && myVoteHandler->IsVoteActive();
+  // Otherwise the voice chat only takes its own step, which its thread runs.
+  if (!locSpectatorFlag && (!locRunningFlag || !locVoteFlag))
+    return;
+  myTempChatMessages.RemoveAll();
+  for (int s = 0; s < ZAVP_VoipClient::NUM_SLOTS && locSlots.myVoiceId; ++s)
+  {
+    const int locId = locSlots.myVoiceId(s);
+    if (!locIsVoice(locId) || !locVoice->IsTalking(locId))
+      continue;
+    const SYCO_PlayerInfo* locInfo = locSlots.myPlayerInfo ? locSlots.myPlayerInfo(s) : nullptr;
+    myTempChatMessages.Add(KC_String(locTalkerName(locInfo ? locInfo->myName.GetString() : nullptr).c_str()));
+  }
+  for (int i = 0; i < myTempChatMessages.Count(); ++i)
+  {
+    char locText[256];
+    snprintf(locText, sizeof(locText), "%s", myTempChatMessages[i].GetString());
+    if (ourPresentationHooks.myAppendLog)
+      ourPresentationHooks.myAppendLog(locText);
+    PostScreenText(locText, 2, 10.0f);
+  }
 }

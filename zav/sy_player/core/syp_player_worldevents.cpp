@@ -20,10 +20,13 @@
 #include "ki_time.h"
 #include "ks2_engine.h"
 #include "ks2_utility.h"
+#include "sy3d_environment.h"
+#include "sy3d_render.h"
 #include "sy3d_rep.h"
 #include "syco_directory.h"
 #include "syco_gameoptions.h"
 #include "syco_groundeffect.h"
+#include "syco_igame.h"
 #include "syco_losarea.h"
 #include "syco_map.h"
 #include "syco_missioninfo.h"
@@ -37,6 +40,8 @@
 #include "syp_unit.h"
 #include "syp_unitservices.h"
 #include "syp_visualrep.h"
+#include "za3d_fowmanager.h"
+#include "za3d_speedtreeforest.h"
 #include "zavo_navmeshmanager.h"
 #include "zavo_splinepath.h"
 #include "syp_deployablecontainer.h"
@@ -48,6 +53,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #define SYP_EVENT_TRACE(aKind, aName) KC_Debug::InternalPosTracer(aKind, __FILE__, "SYP_Player::" aName, __LINE__)
 
@@ -234,6 +240,16 @@ bool SYP_Player::CreateSupportProjectile(const char* anEvent, int aKind, uint32_
     return false;
   if (ourHooks.myPlayPositionedSound)
     ourHooks.myPlayPositionedSound(locWeapon->myFiringSound, aPosition);
+  else if (locWeapon->myFiringSound.mySound != 0)
+  {
+    // The firing sound is a one-shot at the launch position.
+    PositionedSound locSound;
+    locSound.myBaseFrequency = (float)locWeapon->myFiringSound.myBaseFrequency;
+    locSound.mySoundId = (int)locWeapon->myFiringSound.mySound;
+    locSound.mySpeedShiftFlag = locWeapon->myFiringSound.mySpeedShiftFlag ? 1 : 0;
+    locSound.myDopplerShiftFlag = locWeapon->myFiringSound.myDopplerShiftFlag ? 1 : 0;
+    PlayPositionedSound(&locSound, aPosition);
+  }
   return true;
 }
 
@@ -408,18 +424,32 @@ bool SYP_Player::SpawnExplosionWithCrater(const KC_Vector3f& aPosition, float aR
 
 bool SYP_Player::AddLOSArea(const SYCO_LOSArea& anArea)
 {
-  if (myIsMultiplayerFlag && ourHooks.myAddFogOfWarZone)
+  if (!myIsMultiplayerFlag)
+    return true;
+  if (ourHooks.myAddFogOfWarZone)
   {
     const SYCO_LOSArea locCopy = anArea;
     ourHooks.myAddFogOfWarZone(locCopy);
+  }
+  else if (ZA3D_FOWManager* locFog = ZA3D_FOWManager::GetInstance())
+  {
+    // The fog of war keeps its own copy as a mini zone.
+    if (SYCO_LOSArea* locCopy = new (std::nothrow) SYCO_LOSArea(anArea))
+      locFog->AddMinizone(locCopy);
+    else
+      SYP_EVENT_TRACE(TRACE_ERROR, "AddFogOfWarMiniZone")("zone %d could not be kept: out of memory", anArea.myId);
   }
   return true;
 }
 
 bool SYP_Player::RemoveLOSArea(int anAreaId, float aTimeLeft)
 {
-  if (myIsMultiplayerFlag && ourHooks.mySetFogOfWarZoneEnd)
+  if (!myIsMultiplayerFlag)
+    return true;
+  if (ourHooks.mySetFogOfWarZoneEnd)
     ourHooks.mySetFogOfWarZoneEnd(anAreaId, KI_Time::ourCurrentTime + aTimeLeft);
+  else if (ZA3D_FOWManager* locFog = ZA3D_FOWManager::GetInstance())
+    locFog->SetMinizoneExpiry(anAreaId, KI_Time::ourCurrentTime + aTimeLeft);
   return true;
 }
 
@@ -671,7 +701,8 @@ bool SYP_Player::SetWeatherEffect(const char* aWeatherName)
     locRecorder->SetWeatherEffect(aWeatherName ? aWeatherName : "");
   if (!aWeatherName || !aWeatherName[0])
     return true;
-  if (!ourHooks.mySetWeather)
+  SY3D_Environment* locEnvironment = SY3D_Environment::GetInstance();
+  if (!ourHooks.mySetWeather && !locEnvironment)
   {
     SYP_EVENT_TRACE(TRACE_ERROR, "SetWeatherEffect")("No SY3D_Environment! (%.64s)", aWeatherName);
     return false;
@@ -685,7 +716,7 @@ bool SYP_Player::SetWeatherEffect(const char* aWeatherName)
   // The visibility and the weapon code read them from here.
   SYP_UnitServices::ourViewRangeFactor = myViewRangeFactor;
   SYP_Shooter::ourWeaponRangeFactor = myWeaponRangeFactor;
-  return ourHooks.mySetWeather(aWeatherName);
+  return ourHooks.mySetWeather ? ourHooks.mySetWeather(aWeatherName) : locEnvironment->ChangeWeatherByName(aWeatherName);
 }
 
 bool SYP_Player::CreateCloud(int aType, const KC_Vector3f& aPosition, float aHeading, float aTimeToLive, int aTeam)
@@ -705,12 +736,18 @@ bool SYP_Player::SpeedTreeStateChange(const SYCO_TreeStateChange& aChange)
                aChange.myTunguskaHeading, aChange.myChangeFlags, aChange.myExtraInfo))
     locRecorder->SpeedTreeStateChange(aChange.myForestIndex, aChange.myTreeIndexInForest, aChange.myTunguskaHeading,
                                       aChange.myChangeFlags, aChange.myExtraInfo);
-  if (!ourHooks.myChangeTreeState)
-    return true;
   // The change flags travel in the top byte.
   SYCO_TreeStateChange locChange = aChange;
   locChange.myChangeFlags = (aChange.myChangeFlags & 0xFFu) << 24;
-  return ourHooks.myChangeTreeState(locChange);
+  if (ourHooks.myChangeTreeState)
+    return ourHooks.myChangeTreeState(locChange);
+  ZA3D_SpeedTree* locForests = ZA3D_SpeedTree::GetInstance();
+  if (!locForests)
+    return true;
+  // The forest manager takes whole degrees; a heading that is no number is 0.
+  const float locHeading = std::isfinite(aChange.myTunguskaHeading) ? aChange.myTunguskaHeading : 0.0f;
+  return locForests->ApplyTreeState(aChange.myForestIndex, aChange.myTreeIndexInForest,
+                                    (int)std::fmod(locHeading, 360.0f), locChange.myChangeFlags);
 }
 
 bool SYP_Player::NukeGroundEffectBeforeJoin(const SYCO_GroundEffect& aCrater)
@@ -805,12 +842,19 @@ bool SYP_Player::Unnamed234(uint32_t aFirst, uint32_t aSecond)
 
 void SYP_Player::FadeInGame(float aTime)
 {
-  if (!ourHooks.myFadeOutStartScreen)
+  SY3D_Render* locRender = SY3D_Render::GetInstance();
+  if (!ourHooks.myFadeOutStartScreen && !locRender)
     return;
-  if (!ourHooks.myIsFadedStart || !ourHooks.myIsFadedStart())
+  // A single-player match starts behind the black screen (SetUpGuis).
+  const bool locFadedFlag = ourHooks.myIsFadedStart ? ourHooks.myIsFadedStart()
+                                                    : ZAVP_Root::ourGame && ZAVP_Root::ourGame->IsSinglePlayer();
+  if (!locFadedFlag)
     return;
   const float locTime = std::isfinite(aTime) && aTime > 0.0f ? aTime : 0.0f;
-  ourHooks.myFadeOutStartScreen(locTime);
+  if (ourHooks.myFadeOutStartScreen)
+    ourHooks.myFadeOutStartScreen(locTime);
+  else
+    locRender->FadeOut(locTime, (int)START_SCREEN_FADE_ID);
   if (KS2_Engine* locSound = KS2_Engine::GetInstance())
     for (int locCategory : locFadedCategories)
       locSound->SetApplicationVolume(locCategory, locOptionsVolume(myGameOptions), locTime, false);

@@ -2,6 +2,8 @@
 // silent sound engine, and its camera flights, start views, explosions and
 // drop search over the flat camera-test map.
 #include "syp_player.h"
+#include "sy3d_render.h"
+#include "syco_supportthing.h"
 #include "syp_soundsourcecontainer.h"
 
 #include "../camera/syp_camerafixture.h"
@@ -398,6 +400,44 @@ TEST_F(PlayerGuiTest, EachGameKindMakesItsOwnGameEndPagesAndStartsWithTheSixStar
   myPlayer.reset();
   EXPECT_EQ(myManager->GetHandler(int(KC_Adler32Hash("Combat"))), nullptr);
   EXPECT_EQ(SYP_UIHandler::ourServices.myCombatViewRect, nullptr);
+}
+
+// A single-player match starts behind the front end's black screen, which
+// the game's fade-in takes away over its time; a multiplayer one has none.
+TEST_F(PlayerGuiTest, ASinglePlayerMatchStartsBehindTheBlackScreenThatTheGamesFadeInTakesAway)
+{
+  struct FrontEnd : SY3D_Render
+  {
+    FrontEnd() { ourInstance = this; }
+    ~FrontEnd() override { ourInstance = nullptr; }
+  };
+  FrontEnd locFrontEnd;
+  for (bool locSinglePlayerFlag : {false, true})
+  {
+    SCOPED_TRACE(locSinglePlayerFlag ? "single player" : "multiplayer");
+    myPlayer.reset();
+    locFrontEnd.ClearFades();
+    myManager = std::make_unique<KG_Manager>(myFactory.get());
+    AddPages(locStartPages);
+    myRecordingGame.SetSinglePlayer(locSinglePlayerFlag);
+    ASSERT_NE(Create(!locSinglePlayerFlag), nullptr);
+    ASSERT_TRUE(myPlayer->SetUpGuis());
+    ASSERT_EQ(locFrontEnd.GetNumFades(), locSinglePlayerFlag ? 1 : 0);
+    myPlayer->FadeInGame(2.0f);
+    if (!locSinglePlayerFlag)
+    {
+      EXPECT_EQ(locFrontEnd.GetNumFades(), 0);
+      continue;
+    }
+    const SY3D_Render::Fade& f = locFrontEnd.GetFade(0);
+    EXPECT_EQ((uint32_t)f.myId, 0xABBAABBAu);
+    EXPECT_EQ(f.myColor, 0x0A0A10u);
+    EXPECT_EQ(f.myLayer, 1);
+    EXPECT_EQ(f.myState, 2) << "fading out";
+    EXPECT_EQ(f.myFadeOutTime, 2.0f);
+  }
+  myPlayer.reset();
+  myRecordingGame.SetSinglePlayer(false);
 }
 
 // The "MegaMap" filter page edits the player's strategic map whether the map
@@ -1413,6 +1453,31 @@ TEST_F(PlayerGuiTest, PositionedSoundsAreNewInstancesOfTheManagedSound)
   SND_SilentAdvance(1500);
   KS2_Engine::GetInstance()->Update();
   EXPECT_EQ(locManaged->myTemplate->myCurrentNumActiveChannels, locBefore);
+  // A support weapon's projectile fires with the weapon's firing sound at
+  // its launch point, one more instance of the managed sound.
+  {
+    static SYCO_SupportThing locWeapon{31};
+    locWeapon.myFiringSound.mySound = KC_Adler32Hash("Shot");
+    const SYP_Player::Hooks locOldHooks = SYP_Player::ourHooks;
+    SYP_Player::ourHooks.myFindSupportThing = [](uint32_t anId) -> const SYCO_SupportThing* {
+      return anId == 31 ? &locWeapon : nullptr;
+    };
+    SYP_Player::ourHooks.myCreateSupportProjectile = [](int, uint32_t, const SYCO_SupportThing&, const KC_Vector3f&,
+                                                        const KC_Vector3f&, float, const KC_Vector3f&, int, int) {
+      return true;
+    };
+    SYP_Player::ourHooks.myPlayPositionedSound = nullptr;
+    KS2_Engine::GetInstance()->Update();
+    const uint32_t locPlaying = locManaged->myTemplate->myCurrentNumActiveChannels;
+    EXPECT_TRUE(myPlayer->ProjectileStraightSupportCreate(5, 31, KC_Vector3f(1.0f, 0.0f, 1.0f),
+                                                          KC_Vector3f(0.0f, 1.0f, 0.0f), 0));
+    KS2_Engine::GetInstance()->Update();
+    EXPECT_EQ(locManaged->myTemplate->myCurrentNumActiveChannels, locPlaying + 1);
+    SYP_Player::ourHooks = locOldHooks;
+    SND_SilentAdvance(1500);
+    KS2_Engine::GetInstance()->Update();
+    EXPECT_EQ(locManaged->myTemplate->myCurrentNumActiveChannels, locBefore);
+  }
   myPlayer.reset();
 }
 

@@ -23,6 +23,9 @@
 #include "ks2_engine.h"
 #include "ks2_testsupport.h"
 #include "sy3d_console.h"
+#include "sy3d_environment.h"
+#include "za3d_fowmanager.h"
+#include "za3d_speedtreeforest.h"
 #include "syco_groundeffect.h"
 #include "syco_losarea.h"
 #include "syco_missioninfo.h"
@@ -588,6 +591,57 @@ TEST_F(WorldEventTest, WeatherFactorsThatAreNotAboveZeroBecomeOne)
   EXPECT_EQ(locSwitched, (std::vector<std::string>{"foggy", "clear", "unknown"}));
   SYP_UnitServices::ourViewRangeFactor = 1.0f;
   SYP_Shooter::ourWeaponRangeFactor = 1.0f;
+}
+
+TEST_F(WorldEventTest, WithoutSeamsTheFogOfWarTheEnvironmentAndTheForestsTakeTheirEvents)
+{
+  // Fog of war: a multiplayer client's zones become mini zones that go five
+  // seconds after the end the host gives; a single-player client adds none.
+  ASSERT_TRUE(ZA3D_FOWManager::Create(nullptr));
+  ZA3D_FOWManager& locFog = *ZA3D_FOWManager::GetInstance();
+  ASSERT_NE(Create(false), nullptr);
+  EXPECT_TRUE(myPlayer->AddLOSArea(SYCO_LOSArea(6, 100.0f, 100.0f, 20.0f, 1)));
+  EXPECT_EQ(locFog.GetNumMinizones(), 0);
+  myPlayer.reset();
+  ASSERT_NE(Create(true), nullptr);
+  EXPECT_TRUE(myPlayer->AddLOSArea(SYCO_LOSArea(7, 100.0f, 100.0f, 20.0f, 1)));
+  EXPECT_TRUE(myPlayer->AddLOSArea(SYCO_LOSArea(8, 300.0f, 300.0f, 20.0f, 1)));
+  EXPECT_EQ(locFog.GetNumMinizones(), 2);
+  const float locStart = KI_Time::ourCurrentTime;
+  EXPECT_TRUE(myPlayer->RemoveLOSArea(7, 3.0f));
+  EXPECT_TRUE(myPlayer->RemoveLOSArea(99, 3.0f));
+  KI_Time::ourCurrentTime = locStart + 7.9f;
+  locFog.Update(false);
+  EXPECT_EQ(locFog.GetNumMinizones(), 2);
+  KI_Time::ourCurrentTime = locStart + 8.1f;
+  locFog.Update(false);
+  EXPECT_EQ(locFog.GetNumMinizones(), 1) << "zone 8 has no end";
+  KI_Time::ourCurrentTime = locStart;
+  ZA3D_FOWManager::Destroy();
+
+  // Weather: the environment is asked for the weather; one with no weather
+  // types refuses every name, in its own words, and there is no "No
+  // SY3D_Environment!" while it exists. The factors still follow the mission.
+  ASSERT_TRUE(SY3D_Environment::Create());
+  Calls::Reset();
+  EXPECT_FALSE(myPlayer->SetWeatherEffect("foggy"));
+  EXPECT_EQ(Calls::Count(Calls::ourErrors, "Invalid weathertype requested: " + std::to_string(Id("foggy"))), 1);
+  EXPECT_EQ(Calls::Count(Calls::ourErrors, "No SY3D_Environment!"), 0);
+  EXPECT_EQ(myPlayer->GetWeaponRangeFactor(), 0.5f);
+  SY3D_Environment::Destroy();
+  SYP_UnitServices::ourViewRangeFactor = 1.0f;
+  SYP_Shooter::ourWeaponRangeFactor = 1.0f;
+
+  // Forests: with the forest manager a tree it does not have is refused;
+  // without it the change is no failure.
+  SYCO_TreeStateChange locChange{};
+  locChange.myForestIndex = 3;
+  locChange.myTreeIndexInForest = 4;
+  locChange.myChangeFlags = 1;
+  EXPECT_TRUE(myPlayer->SpeedTreeStateChange(locChange));
+  ASSERT_TRUE(ZA3D_SpeedTree::Create());
+  EXPECT_FALSE(myPlayer->SpeedTreeStateChange(locChange));
+  ZA3D_SpeedTree::Destroy();
 }
 
 TEST_F(WorldEventTest, TheStartFadeOnlyAfterAFadedStart)

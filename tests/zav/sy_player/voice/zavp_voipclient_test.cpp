@@ -18,6 +18,8 @@
 #include "kvoip_testserver.h"
 #include "os_thread.h"
 #include "syco_playerinfo.h"
+#include "syp_player.h"
+#include "zavp_gameeventshandler.h"
 #include "zav_debugcapture.h"
 
 namespace
@@ -374,4 +376,56 @@ TEST(ZAVP_VoipClientNoEngineTest, WithoutSoundVoiceChatIsOffAndLogged)
   EXPECT_FALSE(locVoip.Start("127.0.0.1", 4242, 5000, 1.0f, 1.0f, 0.01f));
   EXPECT_FALSE(locVoip.IsRunning());
   EXPECT_EQ(2, locCapture.CountErrors("no sound engine"));
+}
+
+// The client player's frame step shows the voice chat's talkers by name.
+TEST_F(ZAVP_VoipClientTest, ThePlayersFrameNamesTheTalkersWhileTheLocalPlayerWatches)
+{
+  KVoipTestServer locServer("talkers");
+  StartConnected(locServer);
+  ASSERT_TRUE(WaitUntil([&] { return myVoip.IsTalking(102); }));
+  EXPECT_FALSE(myVoip.IsTalking(103)) << "talks, but silent";
+  ourRecords[2].SetName(u"Anna");
+  ourRecords[3].SetName(u"Bert");
+  static std::vector<std::string> locShown;
+  locShown.clear();
+  const SYP_Player::Hooks locOldHooks = SYP_Player::ourHooks;
+  const SYP_Player::PresentationHooks locOldPresentation = SYP_Player::ourPresentationHooks;
+  SYP_Player::ourHooks.myPostScreenMessage = [](const char* aText, int aType, float aSeconds) {
+    locShown.push_back(std::string("screen ") + aText + " " + std::to_string(aType) + " " +
+                       std::to_string((int)aSeconds));
+  };
+  SYP_Player::ourPresentationHooks.myAppendLog = [](const char* aText) {
+    locShown.push_back(std::string("log ") + aText);
+  };
+  {
+    SYP_Player locPlayer(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, nullptr, nullptr, "",
+                         nullptr, false);
+    // Without the voice chat, or before it knows the own voice (slot 4 has
+    // none), nothing happens.
+    locPlayer.UpdateVoiceChatTalkers();
+    EXPECT_FALSE(locPlayer.IsVoiceChatOn());
+    ZAVP_GameEventsHandler::ourVoipClient = &myVoip;
+    ourLocalSlot = 4;
+    locPlayer.UpdateVoiceChatTalkers();
+    EXPECT_FALSE(locPlayer.IsVoiceChatOn());
+    // A playing local player outside a vote: the voice is on, no one is named.
+    ourLocalSlot = 0;
+    locPlayer.UpdateVoiceChatTalkers();
+    EXPECT_TRUE(locPlayer.IsVoiceChatOn());
+    EXPECT_TRUE(locShown.empty());
+    // A watching one hears of the one talker, each frame anew.
+    ourLocalSlot = 6;
+    locPlayer.UpdateVoiceChatTalkers();
+    locPlayer.UpdateVoiceChatTalkers();
+    EXPECT_EQ(locShown, (std::vector<std::string>{"log Anna", "screen Anna 2 10", "log Anna", "screen Anna 2 10"}));
+    EXPECT_EQ(locPlayer.GetVoiceChatTalkers().Count(), 1);
+    // Once found, the voice stays on for a slot without voice too.
+    ourLocalSlot = 4;
+    locPlayer.UpdateVoiceChatTalkers();
+    EXPECT_TRUE(locPlayer.IsVoiceChatOn());
+    ZAVP_GameEventsHandler::ourVoipClient = nullptr;
+  }
+  SYP_Player::ourHooks = locOldHooks;
+  SYP_Player::ourPresentationHooks = locOldPresentation;
 }
