@@ -12,6 +12,7 @@
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
+#include <cfenv>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -214,7 +215,27 @@ namespace glrecord
     std::shared_ptr<std::vector<unsigned char>> myBytes;
     std::shared_ptr<void*> myPlayedPointer;
   };
-  inline std::unordered_map<GLenum, Mapping> ourMappings;
+  // By buffer name: several buffers may be mapped through one target.
+  inline std::unordered_map<GLint, Mapping> ourMappings;
+  inline GLint BoundBuffer(GLenum aTarget)
+  {
+    GLenum locBinding = 0;
+    switch (aTarget)
+    {
+      case GL_ARRAY_BUFFER: locBinding = GL_ARRAY_BUFFER_BINDING; break;
+      case GL_ELEMENT_ARRAY_BUFFER: locBinding = GL_ELEMENT_ARRAY_BUFFER_BINDING; break;
+      case GL_UNIFORM_BUFFER: locBinding = GL_UNIFORM_BUFFER_BINDING; break;
+      case GL_COPY_READ_BUFFER: locBinding = GL_COPY_READ_BUFFER_BINDING; break;
+      case GL_COPY_WRITE_BUFFER: locBinding = GL_COPY_WRITE_BUFFER_BINDING; break;
+      case GL_PIXEL_PACK_BUFFER: locBinding = GL_PIXEL_PACK_BUFFER_BINDING; break;
+      case GL_PIXEL_UNPACK_BUFFER: locBinding = GL_PIXEL_UNPACK_BUFFER_BINDING; break;
+      case GL_TRANSFORM_FEEDBACK_BUFFER: locBinding = GL_TRANSFORM_FEEDBACK_BUFFER_BINDING; break;
+      default: return -1;
+    }
+    GLint locName = 0;
+    ourGetIntegerv(locBinding, &locName);
+    return locName;
+  }
 
   inline void* MapBufferRange(GLenum aTarget, GLintptr anOffset, GLsizeiptr aLength, GLbitfield anAccess)
   {
@@ -230,7 +251,7 @@ namespace glrecord
       auto locPlayed = locMapping.myPlayedPointer;
       ourRecording->myCalls.push_back(
         [=]() { *locPlayed = ourMapBufferRange(aTarget, anOffset, aLength, anAccess); });
-      ourMappings[aTarget] = locMapping;
+      ourMappings[BoundBuffer(aTarget)] = locMapping;
     }
     return locPointer;
   }
@@ -238,7 +259,7 @@ namespace glrecord
   {
     if (ourRecording)
     {
-      auto locFound = ourMappings.find(aTarget);
+      auto locFound = ourMappings.find(BoundBuffer(aTarget));
       if (locFound == ourMappings.end())
         Problem("glUnmapBuffer of a buffer mapped before the frame");
       else
@@ -462,9 +483,16 @@ namespace glrecord
     return aRecordingOut->myProblem.empty();
   }
 
+  // Under default rounding, as the device makes every call into Mesa (the
+  // thread's own mode, truncation on the renderer's thread, would change
+  // what Mesa's vertex stages compute).
   inline void Play(const Recording& aRecording)
   {
+    fenv_t locSaved;
+    fegetenv(&locSaved);
+    fesetenv(FE_DFL_ENV);
     for (const auto& locCall : aRecording.myCalls)
       locCall();
+    fesetenv(&locSaved);
   }
 }

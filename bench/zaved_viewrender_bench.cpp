@@ -372,16 +372,30 @@ static void BM_M1FramesPlainOpenGl(benchmark::State& aState)
   glrecord::Recording locRecording;
   std::string locProblem;
   ourApp->OnUi([&]() {
-    // The frame before has settled what the recorded one starts from.
-    ZavedFacade::GetInstance()->TryFrame();
-    if (!glrecord::Record([]() { ZavedFacade::GetInstance()->TryFrame(); }, &locRecording))
+    // The frames before have settled what the recorded one starts from
+    // (the first ones still make programs).
+    for (int f = 0; f < 5; ++f)
+      ZavedFacade::GetInstance()->TryFrame();
+    // What each draws is counted by OpenGL itself around the frame.
+    GLuint locQuery = 0;
+    glGenQueries(1, &locQuery);
+    GLuint locPrimitives[2] = {};
+    glBeginQuery(GL_PRIMITIVES_GENERATED, locQuery);
+    const bool locRecorded = glrecord::Record([]() { ZavedFacade::GetInstance()->TryFrame(); }, &locRecording);
+    glEndQuery(GL_PRIMITIVES_GENERATED);
+    glGetQueryObjectuiv(locQuery, GL_QUERY_RESULT, &locPrimitives[0]);
+    if (!locRecorded)
     {
+      glDeleteQueries(1, &locQuery);
       locProblem = "the frame could not be recorded: " + locRecording.myProblem;
       return false;
     }
     const std::vector<unsigned char> locEditors = locReadFrame(ourApp->Width(), ourApp->Height());
-    locSpoilFrame();
+    glBeginQuery(GL_PRIMITIVES_GENERATED, locQuery);
     glrecord::Play(locRecording);
+    glEndQuery(GL_PRIMITIVES_GENERATED);
+    glGetQueryObjectuiv(locQuery, GL_QUERY_RESULT, &locPrimitives[1]);
+    glDeleteQueries(1, &locQuery);
     const std::vector<unsigned char> locPlayed = locReadFrame(ourApp->Width(), ourApp->Height());
     size_t locDiffer = 0;
     for (size_t i = 0; i < locEditors.size(); ++i)
@@ -389,11 +403,23 @@ static void BM_M1FramesPlainOpenGl(benchmark::State& aState)
     bool locDrawn = false;
     for (size_t i = 4; i < locEditors.size() && !locDrawn; i += 4)
       locDrawn = std::memcmp(&locEditors[i], &locEditors[0], 4) != 0;
-    if (locDiffer || !locDrawn || glGetError() != GL_NO_ERROR)
+    // A frame drawn over a spoilt picture shows whether it covers it.
+    locSpoilFrame();
+    glrecord::Play(locRecording);
+    const std::vector<unsigned char> locOverSpoilt = locReadFrame(ourApp->Width(), ourApp->Height());
+    size_t locSpoiltDiffer = 0;
+    for (size_t i = 0; i < locEditors.size(); ++i)
+      locSpoiltDiffer += locEditors[i] != locOverSpoilt[i];
+    glrecord::Play(locRecording);
+    if (locDiffer || locSpoiltDiffer || !locDrawn || locPrimitives[0] != locPrimitives[1] || locPrimitives[0] == 0 ||
+        glGetError() != GL_NO_ERROR)
     {
       locProblem = locDiffer ? "the played frame differs from the editor's in " + std::to_string(locDiffer) + " bytes"
+                   : locSpoiltDiffer ? "the played frame over a spoilt picture differs in " +
+                                         std::to_string(locSpoiltDiffer) + " bytes"
                    : !locDrawn ? "the editor's frame is one colour"
-                               : "OpenGL reported an error";
+                   : locPrimitives[0] != locPrimitives[1] ? "the played frame draws other primitives than the editor's"
+                                                          : "OpenGL reported an error";
       return false;
     }
     return true;
