@@ -5,9 +5,13 @@
 // a swap per frame, the frames drawn by the application loop's idle pass as
 // in the editor, and the same window with the frames in a plain loop (what
 // the application loop adds); (b) headless: the device on EGL without a
-// surface, the 600 frames in a plain loop. The goal: the window at most 10%
-// slower. Each batch reports what its last frame drew. Real time
-// (the CPU column is the whole process's, every thread); the medians count.
+// surface, the 600 frames in a plain loop; (c) the same headless frame's
+// OpenGL calls recorded once and played 600 times by a plain loop, its
+// picture compared with the editor's byte for byte first (what the engine
+// adds over OpenGL alone). The goal: the window at most 10% slower than
+// headless. The arms run interleaved. Each batch reports what its last frame
+// drew. Real time (the CPU column is the whole process's, every thread); the
+// medians count.
 //
 // The program is a UI application of its own: its start makes the window on
 // an X server it starts itself (with openbox, for the focus) unless DISPLAY
