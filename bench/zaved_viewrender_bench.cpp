@@ -5,14 +5,19 @@
 // a swap per frame, the frames drawn by the application loop's idle pass as
 // in the editor, and the same window with the frames in a plain loop (what
 // the application loop adds); (b) headless: the device on EGL without a
-// surface, the 600 frames in a plain loop. The goal: the window at most 10%
-// slower. Each batch reports what its last frame drew. Real time
-// (the CPU column is the whole process's, every thread); the medians count.
+// surface, the 600 frames in a plain loop; (c) the same headless frame's
+// OpenGL calls recorded once and played 600 times by a plain loop, its
+// picture compared with the editor's byte for byte first (what the engine
+// adds over OpenGL alone). The goal: the window at most 10% slower than
+// headless. The arms run interleaved. Each batch reports what its last frame
+// drew. Real time (the CPU column is the whole process's, every thread); the
+// medians count.
 //
 // The program is a UI application of its own: its start makes the window on
 // an X server it starts itself (with openbox, for the focus) unless DISPLAY
 // names one, the benchmarks run on a thread beside the loop and hand every
 // device call to the UI thread, where the OpenGL context is current.
+#include "gl_callrecord.h"
 #include "milestone_fixture.h"
 #include "zav_gl33render.h"
 
@@ -38,6 +43,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -318,9 +324,137 @@ static void BM_M1FramesHeadless(benchmark::State& aState)
 }
 BENCHMARK(BM_M1FramesHeadless)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1)->Repetitions(5);
 
+namespace
+{
+  // The picture of the framebuffer the frame drew last, as RGBA rows; the
+  // context's state as it was.
+  std::vector<unsigned char> locReadFrame(int aWidth, int aHeight)
+  {
+    GLint locDraw = 0, locRead = 0, locPack = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &locDraw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &locRead);
+    glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &locPack);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, (GLuint)locDraw);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    std::vector<unsigned char> locPixels(size_t(aWidth) * size_t(aHeight) * 4);
+    glReadPixels(0, 0, aWidth, aHeight, GL_RGBA, GL_UNSIGNED_BYTE, locPixels.data());
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, (GLuint)locPack);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, (GLuint)locRead);
+    return locPixels;
+  }
+  // That framebuffer filled with a colour the frame does not draw, so that
+  // a replay that draws nothing cannot match.
+  void locSpoilFrame()
+  {
+    GLboolean locMask[4] = {};
+    GLfloat locColour[4] = {};
+    glGetBooleanv(GL_COLOR_WRITEMASK, locMask);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, locColour);
+    const GLboolean locScissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(1.0f, 0.0f, 1.0f, 0.5f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(locColour[0], locColour[1], locColour[2], locColour[3]);
+    glColorMask(locMask[0], locMask[1], locMask[2], locMask[3]);
+    if (locScissor)
+      glEnable(GL_SCISSOR_TEST);
+  }
+}
+
+// The headless arm's OpenGL calls made by a plain loop: one frame of the
+// editor off-screen recorded call by call (with the bytes it uploads), then
+// played 600 times with nothing of the engine between the calls. Before
+// timing, the played frame's picture must equal the editor's byte for byte.
+static void BM_M1FramesPlainOpenGl(benchmark::State& aState)
+{
+  if (!ourApp->Use(false))
+  {
+    aState.SkipWithError("M1 could not be opened off-screen");
+    return;
+  }
+  glrecord::Recording locRecording;
+  std::string locProblem;
+  ourApp->OnUi([&]() {
+    // The frames before have settled what the recorded one starts from
+    // (the first ones still make programs).
+    for (int f = 0; f < 5; ++f)
+      ZavedFacade::GetInstance()->TryFrame();
+    // What each draws is counted by OpenGL itself around the frame.
+    GLuint locQuery = 0;
+    glGenQueries(1, &locQuery);
+    GLuint locPrimitives[2] = {};
+    glBeginQuery(GL_PRIMITIVES_GENERATED, locQuery);
+    const bool locRecorded = glrecord::Record([]() { ZavedFacade::GetInstance()->TryFrame(); }, &locRecording);
+    glEndQuery(GL_PRIMITIVES_GENERATED);
+    glGetQueryObjectuiv(locQuery, GL_QUERY_RESULT, &locPrimitives[0]);
+    if (!locRecorded)
+    {
+      glDeleteQueries(1, &locQuery);
+      locProblem = "the frame could not be recorded: " + locRecording.myProblem;
+      return false;
+    }
+    const std::vector<unsigned char> locEditors = locReadFrame(ourApp->Width(), ourApp->Height());
+    glBeginQuery(GL_PRIMITIVES_GENERATED, locQuery);
+    glrecord::Play(locRecording);
+    glEndQuery(GL_PRIMITIVES_GENERATED);
+    glGetQueryObjectuiv(locQuery, GL_QUERY_RESULT, &locPrimitives[1]);
+    glDeleteQueries(1, &locQuery);
+    const std::vector<unsigned char> locPlayed = locReadFrame(ourApp->Width(), ourApp->Height());
+    size_t locDiffer = 0;
+    for (size_t i = 0; i < locEditors.size(); ++i)
+      locDiffer += locEditors[i] != locPlayed[i];
+    bool locDrawn = false;
+    for (size_t i = 4; i < locEditors.size() && !locDrawn; i += 4)
+      locDrawn = std::memcmp(&locEditors[i], &locEditors[0], 4) != 0;
+    // A frame drawn over a spoilt picture shows whether it covers it.
+    locSpoilFrame();
+    glrecord::Play(locRecording);
+    const std::vector<unsigned char> locOverSpoilt = locReadFrame(ourApp->Width(), ourApp->Height());
+    size_t locSpoiltDiffer = 0;
+    for (size_t i = 0; i < locEditors.size(); ++i)
+      locSpoiltDiffer += locEditors[i] != locOverSpoilt[i];
+    glrecord::Play(locRecording);
+    if (locDiffer || locSpoiltDiffer || !locDrawn || locPrimitives[0] != locPrimitives[1] || locPrimitives[0] == 0 ||
+        glGetError() != GL_NO_ERROR)
+    {
+      locProblem = locDiffer ? "the played frame differs from the editor's in " + std::to_string(locDiffer) + " bytes"
+                   : locSpoiltDiffer ? "the played frame over a spoilt picture differs in " +
+                                         std::to_string(locSpoiltDiffer) + " bytes"
+                   : !locDrawn ? "the editor's frame is one colour"
+                   : locPrimitives[0] != locPrimitives[1] ? "the played frame draws other primitives than the editor's"
+                                                          : "OpenGL reported an error";
+      return false;
+    }
+    return true;
+  });
+  if (!locProblem.empty())
+  {
+    aState.SkipWithError(locProblem.c_str());
+    return;
+  }
+  for (auto _ : aState)
+    ourApp->OnUi([&]() {
+      for (int f = 0; f < FRAMES; ++f)
+        glrecord::Play(locRecording);
+      return true;
+    });
+  locCounters(aState);
+  aState.counters["calls"] = double(locRecording.myCalls.size());
+}
+BENCHMARK(BM_M1FramesPlainOpenGl)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1)->Repetitions(5);
+
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
+  // The arms run interleaved in random order unless the command line says
+  // otherwise, so that a change of load falls on every arm alike.
+  std::vector<char*> locArguments(argv, argv + argc);
+  static char locInterleave[] = "--benchmark_enable_random_interleaving=true";
+  locArguments.insert(locArguments.begin() + (argc > 0 ? 1 : 0), locInterleave);
+  int locCount = int(locArguments.size());
+  benchmark::Initialize(&locCount, locArguments.data());
+  if (benchmark::ReportUnrecognizedArguments(locCount, locArguments.data()))
+    return 1;
   setenv("ZAV_TEST_SOURCE_DIR", ZAV_BENCH_TEST_SOURCE_DIR, 0);
   // An X server and window manager of the program's own unless a display
   // is given.
