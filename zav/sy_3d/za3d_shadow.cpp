@@ -23,6 +23,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
   constexpr int BATCH_SIZE = 8;
@@ -400,7 +404,11 @@ void ZA3D_ShadowManager::UpdateBatchTask(void* someData)
 {
   UpdateBatch* locBatch;
   memcpy(&locBatch, someData, sizeof(locBatch));
+  // A worker streams its volumes (see ourStreamOutput); the drawing thread,
+  // which reads them next, keeps its own in its cache.
+  ZA3D_ShadowStencilRenderer::ourStreamOutput = true;
   locRunBatch(*locBatch, *ourInstance);
+  ZA3D_ShadowStencilRenderer::ourStreamOutput = false;
 }
 
 namespace
@@ -416,6 +424,12 @@ namespace
     locBatchVertices = nullptr;
     if (locRun == 0)
       return;
+#if defined(__SSE2__)
+    // Streamed stores are not ordered by the release below: they reach
+    // memory first.
+    if (ZA3D_ShadowStencilRenderer::ourStreamOutput)
+      _mm_sfence();
+#endif
     aManager.myComputedVertices.fetch_add(locVertices, std::memory_order_relaxed);
     locEntriesDone.fetch_add(locRun, std::memory_order_release);
   }

@@ -12,6 +12,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -97,6 +102,46 @@ namespace
     return s.myPointLightFlag ? s.myLightPosition - locPosition(m) : -s.myLightDirection;
   }
 
+  // Four bytes stored past the caches (streamed) or plainly.
+  template <bool STREAM>
+  inline void locStore32(void* o, uint32_t aBits)
+  {
+#if defined(__SSE2__)
+    if constexpr (STREAM)
+    {
+      _mm_stream_si32(static_cast<int*>(o), int(aBits));
+      return;
+    }
+#endif
+    memcpy(o, &aBits, 4);
+  }
+  template <bool STREAM>
+  inline void locStoreFloat(float* o, float aValue)
+  {
+    if constexpr (STREAM)
+    {
+      uint32_t locBits;
+      memcpy(&locBits, &aValue, 4);
+      locStore32<true>(o, locBits);
+    }
+    else
+      *o = aValue;
+  }
+  // Six indices of a cap or side; o is 4-byte aligned (a multiple of 6 from
+  // the array's start).
+  template <bool STREAM>
+  inline void locStoreSix(uint16_t* o, uint16_t a, uint16_t b, uint16_t c, uint16_t d, uint16_t e, uint16_t f)
+  {
+    if constexpr (STREAM)
+    {
+      locStore32<true>(o, uint32_t(a) | uint32_t(b) << 16);
+      locStore32<true>(o + 2, uint32_t(c) | uint32_t(d) << 16);
+      locStore32<true>(o + 4, uint32_t(e) | uint32_t(f) << 16);
+    }
+    else
+      o[0] = a, o[1] = b, o[2] = c, o[3] = d, o[4] = e, o[5] = f;
+  }
+
   float locSegmentDistance(const KC_Vector3f& aPoint, const KC_Vector3f& aStart, const KC_Vector3f& anEnd)
   {
     const KC_Vector3f locSegment = anEnd - aStart;
@@ -107,6 +152,7 @@ namespace
   }
 }
 
+thread_local bool ZA3D_ShadowStencilRenderer::ourStreamOutput = false;
 bool (*ZA3D_ShadowStencilRenderer::ourTerrainProbe)(const KC_Vector3f&, const KC_Vector3f&, float*) = &locNoTerrainHit;
 
 KC_Vector3f ZA3D_ShadowLightVector(const KC_Vector3f& aVector, bool aPointLightFlag)
@@ -477,14 +523,16 @@ void ZA3D_ShadowStencilRenderer::BuildCappedVolume(ZA3D_ShadowStencilInstance& a
   uint8_t* const locLit = locScratch.myLit;
   for (int tr = 0; tr < locNumTriangles; ++tr)
     locLit[tr] = !(locNormals[tr].Dot(e) < 0.0f);
-  auto locCap = [&](int p0, int p1, int p2) {
-    uint16_t* locOut = locIndexOut + locIndices;
-    locOut[0] = uint16_t(2 * p0), locOut[1] = uint16_t(2 * p2), locOut[2] = uint16_t(2 * p1);
-    locOut[3] = uint16_t(2 * p0 + 1), locOut[4] = uint16_t(2 * p1 + 1), locOut[5] = uint16_t(2 * p2 + 1);
+  // Streamed on the workers (see ourStreamOutput); the choice made once,
+  // the loops below compiled for each.
+  const bool locStream = ourStreamOutput;
+  auto locCap = [&](auto aStream, int p0, int p1, int p2) __attribute__((always_inline)) {
+    locStoreSix<decltype(aStream)::value>(locIndexOut + locIndices, uint16_t(2 * p0), uint16_t(2 * p2), uint16_t(2 * p1),
+                                          uint16_t(2 * p0 + 1), uint16_t(2 * p1 + 1), uint16_t(2 * p2 + 1));
     locIndices += 6;
   };
-  if (!s.myPointLightFlag && !locTerrainFitting)
-  {
+  auto locCommonCase = [&](auto aStream) {
+    constexpr bool STREAM = decltype(aStream)::value;
     // The common case written out: the bone's rotation and the extrusion in
     // locals, the near and far point of a new vertex made in place.
     const float m00 = m(0, 0), m01 = m(0, 1), m02 = m(0, 2), m10 = m(1, 0), m11 = m(1, 1), m12 = m(1, 2);
@@ -504,8 +552,9 @@ void ZA3D_ShadowStencilRenderer::BuildCappedVolume(ZA3D_ShadowStencilInstance& a
         const float y = p.x * m01 + p.y * m11 + p.z * m21;
         const float z = p.x * m02 + p.y * m12 + p.z * m22;
         float* o = locOut + 6 * locSlot;
-        o[0] = x, o[1] = y, o[2] = z;
-        o[3] = (x + 0.0f) + Dx, o[4] = (y + 0.0f) + Dy, o[5] = (z + 0.0f) + Dz;
+        locStoreFloat<STREAM>(o + 0, x), locStoreFloat<STREAM>(o + 1, y), locStoreFloat<STREAM>(o + 2, z);
+        locStoreFloat<STREAM>(o + 3, (x + 0.0f) + Dx), locStoreFloat<STREAM>(o + 4, (y + 0.0f) + Dy);
+        locStoreFloat<STREAM>(o + 5, (z + 0.0f) + Dz);
       }
       return int(locSlot);
     };
@@ -515,8 +564,15 @@ void ZA3D_ShadowStencilRenderer::BuildCappedVolume(ZA3D_ShadowStencilInstance& a
         continue;
       const uint16_t* c = locTriangles + 3 * tr;
       const int p0 = locPair(c[0]), p1 = locPair(c[1]), p2 = locPair(c[2]);
-      locCap(p0, p1, p2);
+      locCap(aStream, p0, p1, p2);
     }
+  };
+  if (!s.myPointLightFlag && !locTerrainFitting)
+  {
+    if (locStream)
+      locCommonCase(std::true_type());
+    else
+      locCommonCase(std::false_type());
   }
   else
   {
@@ -541,30 +597,33 @@ void ZA3D_ShadowStencilRenderer::BuildCappedVolume(ZA3D_ShadowStencilInstance& a
         continue;
       const uint16_t* c = locTriangles + 3 * tr;
       const int p0 = locPair(c[0]), p1 = locPair(c[1]), p2 = locPair(c[2]);
-      locCap(p0, p1, p2);
+      locCap(std::false_type(), p0, p1, p2);
     }
   }
   aRecord.myNumCapIndices = locIndices;
-  for (int ed = 0; ed < locNumEdges; ++ed)
-  {
-    const uint16_t* locEdge = locEdges + 4 * ed;
-    const bool locFirstLit = locLit[locEdge[0]] != 0;
-    if (locFirstLit == (locLit[locEdge[1]] != 0))
-      continue;
-    const int m0 = locMap[locEdge[2]], m1 = locMap[locEdge[3]];
-    uint16_t* o = locIndexOut + locIndices;
-    if (locFirstLit)
+  auto locSides = [&](auto aStream) {
+    constexpr bool STREAM = decltype(aStream)::value;
+    for (int ed = 0; ed < locNumEdges; ++ed)
     {
-      o[0] = uint16_t(2 * m0), o[1] = uint16_t(2 * m1), o[2] = uint16_t(2 * m0 + 1);
-      o[3] = uint16_t(2 * m1), o[4] = uint16_t(2 * m1 + 1), o[5] = uint16_t(2 * m0 + 1);
+      const uint16_t* locEdge = locEdges + 4 * ed;
+      const bool locFirstLit = locLit[locEdge[0]] != 0;
+      if (locFirstLit == (locLit[locEdge[1]] != 0))
+        continue;
+      const int m0 = locMap[locEdge[2]], m1 = locMap[locEdge[3]];
+      uint16_t* o = locIndexOut + locIndices;
+      if (locFirstLit)
+        locStoreSix<STREAM>(o, uint16_t(2 * m0), uint16_t(2 * m1), uint16_t(2 * m0 + 1), uint16_t(2 * m1),
+                            uint16_t(2 * m1 + 1), uint16_t(2 * m0 + 1));
+      else
+        locStoreSix<STREAM>(o, uint16_t(2 * m0), uint16_t(2 * m0 + 1), uint16_t(2 * m1), uint16_t(2 * m1),
+                            uint16_t(2 * m0 + 1), uint16_t(2 * m1 + 1));
+      locIndices += 6;
     }
-    else
-    {
-      o[0] = uint16_t(2 * m0), o[1] = uint16_t(2 * m0 + 1), o[2] = uint16_t(2 * m1);
-      o[3] = uint16_t(2 * m1), o[4] = uint16_t(2 * m0 + 1), o[5] = uint16_t(2 * m1 + 1);
-    }
-    locIndices += 6;
-  }
+  };
+  if (locStream)
+    locSides(std::true_type());
+  else
+    locSides(std::false_type());
   aRecord.myNumIndices = locIndices;
   aRecord.myNumSideIndices = locIndices - aRecord.myNumCapIndices;
   aRecord.myNumVertices = 2 * locPairs;
@@ -587,9 +646,7 @@ void ZA3D_ShadowStencilRenderer::BuildCappedVolume(ZA3D_ShadowStencilInstance& a
       if (locSlot != 0xffff)
         continue;
       locSlot = uint16_t(locSoftPairs++);
-      KC_Vector3f& locNear = aRecord.mySoftVertices[2 * locSlot];
-      KC_Vector3f& locFarVertex = aRecord.mySoftVertices[2 * locSlot + 1];
-      locNear = locRotate(aBone.myVertices[v], m);
+      KC_Vector3f locNear = locRotate(aBone.myVertices[v], m), locFarVertex;
       const KC_Vector3f locNormal = locRotate(aBone.myVertexNormals ? aBone.myVertexNormals[v] : KC_Vector3f(0, 0, 0), m);
       if (!s.myPointLightFlag)
         locFarVertex = locNear + locNormal + D;
@@ -601,6 +658,15 @@ void ZA3D_ShadowStencilRenderer::BuildCappedVolume(ZA3D_ShadowStencilInstance& a
       }
       if (locTerrainFitting && !s.myPointLightFlag)
         locFit(locNear, locFarVertex);
+      float* o = &aRecord.mySoftVertices[2 * locSlot].x;
+      if (locStream)
+      {
+        locStoreFloat<true>(o + 0, locNear.x), locStoreFloat<true>(o + 1, locNear.y), locStoreFloat<true>(o + 2, locNear.z);
+        locStoreFloat<true>(o + 3, locFarVertex.x), locStoreFloat<true>(o + 4, locFarVertex.y);
+        locStoreFloat<true>(o + 5, locFarVertex.z);
+      }
+      else
+        aRecord.mySoftVertices[2 * locSlot] = locNear, aRecord.mySoftVertices[2 * locSlot + 1] = locFarVertex;
     }
   }
   aRecord.myNumSoftVertices = 2 * locSoftPairs;

@@ -267,6 +267,12 @@ public:
   // The world's terrain probe: whether the segment from aFrom to aTo hits
   // the ground, and how far from aFrom. Answers no hit unless set.
   static bool (*ourTerrainProbe)(const KC_Vector3f& aFrom, const KC_Vector3f& aTo, float* aHitDistanceOut);
+  // Set while a job worker runs a batch of updates: the capped builder then
+  // streams the volumes to memory past the caches. The drawing thread reads
+  // each volume once after the updates; plain stores would first take every
+  // line over from its cache (the larger part of a worker's update). Whoever
+  // sets it fences (_mm_sfence) before the batch counts as done.
+  static thread_local bool ourStreamOutput;
 };
 
 // The unit light vector (fast inverse square root), its vertical part
