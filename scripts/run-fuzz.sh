@@ -114,7 +114,9 @@ declare -A locCorpus=(
   [syp_player_events_fuzz]="tests/fuzz/sy_player/corpus"
 )
 
-# Inputs per target.
+# Inputs per target (each about 12 s of work on an idle core; the GUI
+# manager's target runs about 80 inputs a second: at 20000 it met the
+# ceiling in every run, so that its inputs tried depended on the machine).
 declare -A locRuns=(
   [kf_sdf_fuzz]=9000
   [kc_imageloaders_fuzz]=300000
@@ -135,7 +137,7 @@ declare -A locRuns=(
   [za3d_shadowfile_fuzz]=20000
   [kb_readers_fuzz]=400
   [zaved_readers_fuzz]=2000
-  [kg_manager_fuzz]=20000
+  [kg_manager_fuzz]=1000
   [syp_player_events_fuzz]=2000
 )
 
