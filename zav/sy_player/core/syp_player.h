@@ -33,6 +33,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class SYP_SoundSourceContainer;
 
@@ -127,6 +128,8 @@ public:
   SYP_SoundTrackManager* GetSoundTracks() const { return mySoundTracks; }
   // The generic unit-feedback document (null: the game directory's) and
   // the game mode's clock in seconds left (null: no clock, 0).
+  // UTF-8 of a wide text (chat lines, talkers' names); an unpaired surrogate becomes '?'.
+  static std::string Utf8Of(const KC_LocChar* aText);
   static const Zek* ourUnitFeedbackData;
   static float (*ourMatchSecondsLeftHook)();
   // The match music record (null: the mission's

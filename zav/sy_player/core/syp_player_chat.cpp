@@ -17,45 +17,42 @@
 
 #include <string>
 
-namespace
+// UTF-8 of a wide text (unpaired surrogates become '?').
+std::string SYP_Player::Utf8Of(const KC_LocChar* aText)
 {
-  // UTF-8 of a wide text (unpaired surrogates become '?').
-  std::string locUtf8(const KC_LocChar* aText)
+  std::string locOut;
+  for (const KC_LocChar* p = aText; p && *p; ++p)
   {
-    std::string locOut;
-    for (const KC_LocChar* p = aText; p && *p; ++p)
+    uint32_t c = *p;
+    if (c >= 0xD800 && c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF)
     {
-      uint32_t c = *p;
-      if (c >= 0xD800 && c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF)
-      {
-        c = 0x10000 + ((c - 0xD800) << 10) + (uint32_t(p[1]) - 0xDC00);
-        ++p;
-      }
-      else if (c >= 0xD800 && c <= 0xDFFF)
-        c = '?';
-      if (c < 0x80)
-        locOut += char(c);
-      else if (c < 0x800)
-      {
-        locOut += char(0xC0 | (c >> 6));
-        locOut += char(0x80 | (c & 0x3F));
-      }
-      else if (c < 0x10000)
-      {
-        locOut += char(0xE0 | (c >> 12));
-        locOut += char(0x80 | ((c >> 6) & 0x3F));
-        locOut += char(0x80 | (c & 0x3F));
-      }
-      else
-      {
-        locOut += char(0xF0 | (c >> 18));
-        locOut += char(0x80 | ((c >> 12) & 0x3F));
-        locOut += char(0x80 | ((c >> 6) & 0x3F));
-        locOut += char(0x80 | (c & 0x3F));
-      }
+      c = 0x10000 + ((c - 0xD800) << 10) + (uint32_t(p[1]) - 0xDC00);
+      ++p;
     }
-    return locOut;
+    else if (c >= 0xD800 && c <= 0xDFFF)
+      c = '?';
+    if (c < 0x80)
+      locOut += char(c);
+    else if (c < 0x800)
+    {
+      locOut += char(0xC0 | (c >> 6));
+      locOut += char(0x80 | (c & 0x3F));
+    }
+    else if (c < 0x10000)
+    {
+      locOut += char(0xE0 | (c >> 12));
+      locOut += char(0x80 | ((c >> 6) & 0x3F));
+      locOut += char(0x80 | (c & 0x3F));
+    }
+    else
+    {
+      locOut += char(0xF0 | (c >> 18));
+      locOut += char(0x80 | ((c >> 12) & 0x3F));
+      locOut += char(0x80 | ((c >> 6) & 0x3F));
+      locOut += char(0x80 | (c & 0x3F));
+    }
   }
+  return locOut;
 }
 
 class SYP_Player::ChatServices : public SYP_ChatManager::Services
@@ -69,7 +66,7 @@ public:
       return;
     if (SYP_ChatHistory* locHistory = SYP_ChatHistory::GetInstance())
       locHistory->AddLine(aText);
-    myPlayer.PostClientMessage(locUtf8(aText).c_str(), aPrefixFlag);
+    myPlayer.PostClientMessage(Utf8Of(aText).c_str(), aPrefixFlag);
   }
   void SendChat(const KC_LocChar* aText, bool aTeamOnlyFlag) override
   {

@@ -311,44 +311,6 @@ namespace
 {
   // A voice id of 0 or -1 is no voice.
   bool locIsVoice(int aVoiceId) { return aVoiceId != 0 && aVoiceId != -1; }
-
-  // A player's name as UTF-8 (an unpaired surrogate becomes '?').
-  std::string locTalkerName(const KC_LocChar* aName)
-  {
-    std::string locOut;
-    for (const KC_LocChar* p = aName; p && *p; ++p)
-    {
-      uint32_t c = *p;
-      if (c >= 0xD800 && c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF)
-      {
-        c = 0x10000 + ((c - 0xD800) << 10) + (uint32_t(p[1]) - 0xDC00);
-        ++p;
-      }
-      else if (c >= 0xD800 && c <= 0xDFFF)
-        c = '?';
-      if (c < 0x80)
-        locOut += char(c);
-      else if (c < 0x800)
-      {
-        locOut += char(0xC0 | (c >> 6));
-        locOut += char(0x80 | (c & 0x3F));
-      }
-      else if (c < 0x10000)
-      {
-        locOut += char(0xE0 | (c >> 12));
-        locOut += char(0x80 | ((c >> 6) & 0x3F));
-        locOut += char(0x80 | (c & 0x3F));
-      }
-      else
-      {
-        locOut += char(0xF0 | (c >> 18));
-        locOut += char(0x80 | ((c >> 12) & 0x3F));
-        locOut += char(0x80 | ((c >> 6) & 0x3F));
-        locOut += char(0x80 | (c & 0x3F));
-      }
-    }
-    return locOut;
-  }
 }
 
 void SYP_Player::UpdateVoiceChatTalkers()
@@ -382,7 +344,7 @@ void SYP_Player::UpdateVoiceChatTalkers()
     if (!locIsVoice(locId) || !locVoice->IsTalking(locId))
       continue;
     const SYCO_PlayerInfo* locInfo = locSlots.myPlayerInfo ? locSlots.myPlayerInfo(s) : nullptr;
-    myTempChatMessages.Add(KC_String(locTalkerName(locInfo ? locInfo->myName.GetString() : nullptr).c_str()));
+    myTempChatMessages.Add(KC_String(SYP_Player::Utf8Of(locInfo ? locInfo->myName.GetString() : nullptr).c_str()));
   }
   for (int i = 0; i < myTempChatMessages.Count(); ++i)
   {
