@@ -9,15 +9,25 @@
 
 #include <vector>
 
-inline int ZavBenchRunInterleaved(int argc, char** argv)
+// Initialises the benchmark library with the arms interleaved; false (and
+// the arguments reported) when the command line has one it does not know.
+// For a main that has more to set up before the arms run.
+inline bool ZavBenchInitialiseInterleaved(int argc, char** argv)
 {
-  std::vector<char*> locArguments(argv, argv + argc);
+  // Kept for the program's life: the library may keep pointers into it.
+  static std::vector<char*> locArguments;
+  locArguments.assign(argv, argv + argc);
   static char locInterleave[] = "--benchmark_enable_random_interleaving=true";
   // Before the given arguments, so that one of them can turn it off.
   locArguments.insert(locArguments.begin() + (argc > 0 ? 1 : 0), locInterleave);
   int locCount = int(locArguments.size());
   benchmark::Initialize(&locCount, locArguments.data());
-  if (benchmark::ReportUnrecognizedArguments(locCount, locArguments.data()))
+  return !benchmark::ReportUnrecognizedArguments(locCount, locArguments.data());
+}
+
+inline int ZavBenchRunInterleaved(int argc, char** argv)
+{
+  if (!ZavBenchInitialiseInterleaved(argc, argv))
     return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

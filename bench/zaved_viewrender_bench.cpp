@@ -18,6 +18,7 @@
 // names one, the benchmarks run on a thread beside the loop and hand every
 // device call to the UI thread, where the OpenGL context is current.
 #include "gl_callrecord.h"
+#include "interleaved_main.h"
 #include "milestone_fixture.h"
 #include "zav_gl33render.h"
 
@@ -448,12 +449,7 @@ int main(int argc, char** argv)
 {
   // The arms run interleaved in random order unless the command line says
   // otherwise, so that a change of load falls on every arm alike.
-  std::vector<char*> locArguments(argv, argv + argc);
-  static char locInterleave[] = "--benchmark_enable_random_interleaving=true";
-  locArguments.insert(locArguments.begin() + (argc > 0 ? 1 : 0), locInterleave);
-  int locCount = int(locArguments.size());
-  benchmark::Initialize(&locCount, locArguments.data());
-  if (benchmark::ReportUnrecognizedArguments(locCount, locArguments.data()))
+  if (!ZavBenchInitialiseInterleaved(argc, argv))
     return 1;
   setenv("ZAV_TEST_SOURCE_DIR", ZAV_BENCH_TEST_SOURCE_DIR, 0);
   // An X server and window manager of the program's own unless a display
