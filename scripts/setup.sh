@@ -41,6 +41,12 @@ if [ ${#locMissing[@]} -gt 0 ]; then
   $locSudo apt-get install -y -q --no-install-recommends "${locMissing[@]}"
 fi
 
+# The three gcc builds and the fuzz build keep about 8 GB of objects: a smaller cache evicts a warm
+# run's objects before the next run needs them. A larger limit someone set is left alone.
 if command -v ccache >/dev/null 2>&1; then
-  ccache --max-size=8G >/dev/null 2>&1 || true
+  locLimit=$(ccache --get-config max_size 2>/dev/null || echo 0)
+  locBytes=$(numfmt --from=auto "${locLimit%i}" 2>/dev/null || echo 0)
+  if [ "$locBytes" -lt 20000000000 ]; then
+    ccache --max-size=20G >/dev/null 2>&1 || true
+  fi
 fi
