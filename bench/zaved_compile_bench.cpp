@@ -43,8 +43,10 @@ namespace
 
   BenchMap* ourMap = nullptr;
 
-  // At exit, before the program's other objects go: the editor stops and
-  // the map's temporary folder is removed.
+  // After the last benchmark, while the program's static objects (the 3D
+  // world's console table among them) still exist: the editor stops and the
+  // map's temporary folder is removed. Also at exit, for a run that ends
+  // early; by then statics made after the map may already be gone.
   void locDropMap()
   {
     if (!ourMap)
@@ -215,3 +217,14 @@ static void BM_PackArchiveOfM1(benchmark::State& aState)
   std::filesystem::remove(locList, locIgnored);
 }
 BENCHMARK(BM_PackArchiveOfM1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1)->Repetitions(3);
+
+int main(int argc, char** argv)
+{
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  locDropMap();
+  benchmark::Shutdown();
+  return 0;
+}
