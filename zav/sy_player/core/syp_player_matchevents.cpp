@@ -1577,9 +1577,11 @@ bool SYP_Player::DeploymentZone(int anOperation, const char* aZoneName, int aTea
     return false;
   if (ourMatchHooks.myDeploymentZone)
     return ourMatchHooks.myDeploymentZone(anOperation, aZoneName, aTeamIndex);
-  // The common manager reads a zone's image by name; a team outside its
-  // own teams is refused here (team index 2 is no team).
-  ZAVO_DeploymentZoneManager* locZones = ZAVO_DeploymentZoneManager::GetInstance();
+  // The common manager reads a zone's image by name. Team index 2 is no
+  // team: removing from it removes from both, adding to it is refused here
+  // (the manager would assert on the host's value), as is any other index.
+  ZAVO_DeploymentZoneManager* locZones =
+    ZAVO_DeploymentZoneManager::Exists() ? ZAVO_DeploymentZoneManager::GetInstance() : nullptr;
   if (!locZones)
     return false;
   switch (anOperation)
@@ -1594,7 +1596,8 @@ bool SYP_Player::DeploymentZone(int anOperation, const char* aZoneName, int aTea
     const int locZone = locZones->FindZone(aZoneName);
     if (locZone < 0)
       return false;
-    if (aTeamIndex < 0 || aTeamIndex >= (int)ZAVO_DeploymentZoneManager::NUM_TEAMS)
+    const int locLast = anOperation == 2 ? (int)ZAVO_DeploymentZoneManager::NUM_TEAMS - 1 : TEAM_NONE;
+    if (aTeamIndex < 0 || aTeamIndex > locLast)
     {
       KC_ERROR("SYP_Player::DeploymentZone(): refused team index %d for zone %s", aTeamIndex, aZoneName);
       return false;

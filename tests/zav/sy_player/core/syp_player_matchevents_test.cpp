@@ -19,7 +19,11 @@
 #include "syco_missionstats.h"
 #include "syco_playerinfo.h"
 #include "syco_unittype.h"
+#include "kc_image.h"
+#include "syp_chathistory.h"
 #include "syp_clientlayer.h"
+#include "zavo_deploymentzone.h"
+#include "zavo_deploymentzonemanager.h"
 #include "syp_demorecorder.h"
 #include "syp_building.h"
 #include "zavo_buildingtype.h"
@@ -1120,4 +1124,130 @@ TEST_F(MatchEventTest, TheHostsScriptTextAndAConnectedPlayerArriveThroughTheInte
   EXPECT_TRUE(p.PlayerConnected(4));
   EXPECT_EQ(locRecord->myObserverFlag, 1);
   EXPECT_TRUE(p.PlayerConnected(200));
+}
+
+// ---- The layers the events reach without their hooks ------------------------------------------------
+
+TEST_F(MatchEventTest, WithoutHooksChatGoesToTheChatHistoryAndServerTextsAreClientMessages)
+{
+  ASSERT_NE(Create(), nullptr);
+  SYP_Player::ourMatchHooks.myAddChatLine = nullptr;
+  SYP_Player::ourMatchHooks.myPostClientMessage = nullptr;
+  SYP_ChatHistory* locHistory = SYP_ChatHistory::GetInstance();
+  ASSERT_NE(locHistory, nullptr) << "the player makes the history with its chat";
+  const int locBefore = locHistory->GetCount();
+  myPlayer->SetChatPrefixes("TEAM", "ALL");
+  EXPECT_TRUE(myPlayer->PlayerReceiveChat(Record(OTHER), L"hello", false));
+  EXPECT_TRUE(myPlayer->PlayerReceiveChatPrivate(OTHER, L"psst"));
+  ASSERT_EQ(locHistory->GetCount(), locBefore + 2);
+  SYP_ChatHistory::Line locLine;
+  ASSERT_TRUE(locHistory->GetLine(locBefore, locLine));
+  EXPECT_EQ(std::u16string(locLine.GetString()), u"[ALL]<> hello");
+  ASSERT_TRUE(locHistory->GetLine(locBefore + 1, locLine));
+  EXPECT_EQ(std::u16string(locLine.GetString()), u"From <>: psst");
+  EXPECT_TRUE(Seen::ourChat.empty());
+
+  // A server text that is no popup is the player's client message: recorded,
+  // then on the screen as a general message, cut to 64 characters.
+  std::wstring locLong;
+  for (int i = 0; i < 100; ++i)
+    locLong += (wchar_t)(L'a' + i % 26);
+  const std::string locCut = std::string(locLong.begin(), locLong.end()).substr(0, 64);
+  Seen::Reset();
+  EXPECT_TRUE(myPlayer->ShowSystemMessage(0, 0, false, locLong.c_str()));
+  EXPECT_EQ(Seen::Calls("record ClientMessage " + locCut), 1);
+  ASSERT_EQ(Seen::ourScreen.size(), 1u);
+  EXPECT_EQ(Seen::ourScreen[0], std::make_pair(0, locCut));
+}
+
+TEST_F(MatchEventTest, WithoutTheVoiceHookTheSpawnerEventsSpeakThroughTheGeneralFeedback)
+{
+  ASSERT_NE(Create(), nullptr);
+  SYP_Player::ourMatchHooks.myPlayVoice = nullptr;
+  ASSERT_NE(myPlayer->GetGeneralFeedback(), nullptr);
+  EXPECT_TRUE(myPlayer->SpawnerAvailable(true));
+  EXPECT_TRUE(myPlayer->SpawnerAvailable(true));
+  EXPECT_TRUE(myPlayer->SpawnerSpawning());
+  const std::vector<uint32_t> locPayload = Riflemen(1);
+  EXPECT_TRUE(myPlayer->SpawnerDeployed(LOCAL, SIDE_A, KC_Vector3f(100, 0, 100), locPayload.data(),
+                                        (int)locPayload.size(), 5.0f, false));
+  EXPECT_EQ(Seen::Containing(Seen::ourLog, "SYP_GeneralFeedback::PlaySpawnerReady()"), 1);
+  EXPECT_EQ(Seen::Containing(Seen::ourLog, "SYP_GeneralFeedback::PlaySpawnerSpawning()"), 1);
+  EXPECT_EQ(Seen::Containing(Seen::ourLog, "SYP_GeneralFeedback::PlaySpawnerDeploying()"), 1);
+  EXPECT_EQ(Seen::Calls("voice 0"), 0);
+}
+
+TEST_F(MatchEventTest, WithoutTheZoneHookTheZoneEventsChangeTheCommonZoneManager)
+{
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_EQ(SYP_Player::ourMatchHooks.myDeploymentZone, nullptr);
+  // Without the common manager the events change nothing and make none.
+  EXPECT_TRUE(myPlayer->AddDeploymentZoneToTeam("zones/north.tga", SIDE_A));
+  EXPECT_FALSE(ZAVO_DeploymentZoneManager::Exists());
+  EXPECT_EQ(Seen::Requests(SYP_Player::REQUEST_SCREEN_STATE, -1), 0);
+
+  ZAVO_DeploymentZoneManager* locZones = ZAVO_DeploymentZoneManager::GetInstance();
+  ASSERT_GE(locZones->AddZone(ZAVO_DeploymentZone::CreateFromImage("zones/north.tga", KC_Image::CreateImage(32, 4, 4))),
+            0);
+  KC_GrowingArray<ZAVO_DeploymentZone*> locTeam(0, 5);
+  struct Case
+  {
+    int myFaction;
+    unsigned myTeamIndex;
+  };
+  const Case locCases[] = {{SIDE_A, 0}, {SIDE_B, 1}};
+  for (const Case& c : locCases)
+  {
+    Seen::Reset();
+    EXPECT_TRUE(myPlayer->AddDeploymentZoneToTeam("zones/north.tga", c.myFaction));
+    ASSERT_TRUE(locZones->GetTeamZones(c.myTeamIndex, locTeam));
+    EXPECT_EQ(locTeam.Count(), 1) << c.myFaction;
+    EXPECT_EQ(Seen::Requests(SYP_Player::REQUEST_SCREEN_STATE, -1), 1) << "the HUD redraws the zones";
+    EXPECT_TRUE(myPlayer->RemoveDeploymentZoneFromTeam("zones/north.tga", c.myFaction));
+    EXPECT_FALSE(locZones->GetTeamZones(c.myTeamIndex, locTeam)) << c.myFaction;
+    EXPECT_EQ(Seen::Requests(SYP_Player::REQUEST_SCREEN_STATE, -1), 2);
+  }
+  // An unknown zone and a faction of no side add nothing; the side-less
+  // faction is refused with a message.
+  Seen::Reset();
+  EXPECT_TRUE(myPlayer->AddDeploymentZoneToTeam("zones/south.tga", SIDE_A));
+  EXPECT_TRUE(myPlayer->AddDeploymentZoneToTeam("zones/north.tga", 0));
+  EXPECT_TRUE(myPlayer->AddDeploymentZoneToTeam(nullptr, SIDE_A));
+  for (unsigned t = 0; t < 2; ++t)
+    EXPECT_FALSE(locZones->GetTeamZones(t, locTeam)) << t;
+  EXPECT_EQ(Seen::Requests(SYP_Player::REQUEST_SCREEN_STATE, -1), 0);
+  EXPECT_EQ(Seen::Containing(Seen::ourErrors, "refused team index"), 1);
+  // Removing from no side removes from both sides.
+  EXPECT_TRUE(myPlayer->AddDeploymentZoneToTeam("zones/north.tga", SIDE_A));
+  EXPECT_TRUE(myPlayer->AddDeploymentZoneToTeam("zones/north.tga", SIDE_B));
+  EXPECT_TRUE(myPlayer->RemoveDeploymentZoneFromTeam("zones/north.tga", 0));
+  for (unsigned t = 0; t < 2; ++t)
+    EXPECT_FALSE(locZones->GetTeamZones(t, locTeam)) << t;
+  EXPECT_TRUE(myPlayer->RemoveDeploymentZone("zones/north.tga"));
+  EXPECT_EQ(locZones->FindZone("zones/north.tga"), -1);
+  ZAVO_DeploymentZoneManager::Destroy();
+}
+
+TEST_F(MatchEventTest, WithoutTheFadedStartHookARoleInASinglePlayerGameShowsTheCombatPage)
+{
+  // The game's single-player flag is the faded start that the GUI set-up
+  // began behind the black screen.
+  struct Case
+  {
+    bool mySinglePlayerFlag;
+    int myShown;
+    int myMegaMapClosed;
+  };
+  const Case locCases[] = {{true, 1, 0}, {false, 0, 1}};
+  for (const Case& c : locCases)
+  {
+    myRecordingGame.SetSinglePlayer(c.mySinglePlayerFlag);
+    ASSERT_NE(Create(!c.mySinglePlayerFlag), nullptr);
+    ASSERT_EQ(SYP_Player::ourMatchHooks.myFadedStart, nullptr);
+    EXPECT_TRUE(myPlayer->PlayerSetRole(LOCAL, 3));
+    EXPECT_EQ(Seen::Requests(SYP_Player::REQUEST_COMBAT_SHOW, 1), c.myShown) << c.mySinglePlayerFlag;
+    EXPECT_EQ(Seen::Requests(SYP_Player::REQUEST_CLOSE_MEGA_MAP, 0), c.myMegaMapClosed) << c.mySinglePlayerFlag;
+    myPlayer.reset();
+  }
+  myRecordingGame.SetSinglePlayer(false);
 }
