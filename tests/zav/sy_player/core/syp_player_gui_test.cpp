@@ -2727,3 +2727,51 @@ TEST_F(PlayerGuiTest, OnlyASinglePlayerGameLoadsTheMissionsCinematicAheadOnTheCi
   ASSERT_NE(locMovies.GetPreload(), nullptr);
   EXPECT_STREQ(locMovies.GetPreload()->myMovieFile.GetString(), locFile.c_str());
 }
+
+// ---- The combat page's events without their hooks ----------------------------------------------
+
+TEST_F(PlayerGuiTest, WithoutHooksTheCoreSystemAndWidgetEventsReachTheCombatPage)
+{
+  const SYP_Player::MatchHooks locOldHooks = SYP_Player::ourMatchHooks;
+  SYP_Player::ourMatchHooks = SYP_Player::MatchHooks{};
+  AddPages(locStartPages);
+  ASSERT_NE(Create(true), nullptr);
+  ASSERT_TRUE(myPlayer->SetUpGuis());
+  const SYP_CombatGuiHandler* locCombat = SYP_CombatGuiHandler::GetInstance();
+  ASSERT_NE(locCombat, nullptr);
+  SYCO_IPlayer& locEvents = *myPlayer;
+
+  // One core system by its number; the game mode's value 6 sets systems 0 to
+  // 3 (0 is the HUD's domination display, not a stored state).
+  locEvents.SetCoreSystemState(2, 1);
+  EXPECT_EQ(locCombat->GetCoreSystemState(2), 1);
+  EXPECT_EQ(locCombat->GetCoreSystemState(1), 0);
+  locEvents.SetGameModeData_Int(6, 1);
+  for (int s = 1; s <= 3; ++s)
+    EXPECT_EQ(locCombat->GetCoreSystemState(s), 2) << s;
+  EXPECT_TRUE(locCombat->IsReinforcementsPaused());
+  locEvents.SetGameModeData_Int(6, 0);
+  for (int s = 1; s <= 3; ++s)
+    EXPECT_EQ(locCombat->GetCoreSystemState(s), 0) << s;
+
+  // A widget of the combat page takes the status; a missing one is false;
+  // the domination bar is the HUD's (hidden only by status 2).
+  KG_Widget* w = AddWidget("Combat", "myCounter");
+  EXPECT_TRUE(locEvents.SetWidgetStatus("myCounter", 2));
+  EXPECT_EQ(w->GetStatus(), 2);
+  EXPECT_FALSE(locEvents.SetWidgetStatus("myNothing", 1));
+  EXPECT_FALSE(locEvents.SetWidgetStatus(nullptr, 1));
+  const struct
+  {
+    int myStatus;
+    bool myShownFlag;
+  } locBar[] = {{2, false}, {0, true}, {2, false}, {1, true}};
+  for (const auto& c : locBar)
+  {
+    EXPECT_TRUE(locEvents.SetWidgetStatus("DominationBar", c.myStatus));
+    EXPECT_EQ(myPlayer->IsDominationBarShown(), c.myShownFlag) << c.myStatus;
+    EXPECT_EQ(myUIHandler.IsClockShown(), c.myShownFlag) << c.myStatus;
+  }
+  myPlayer.reset();
+  SYP_Player::ourMatchHooks = locOldHooks;
+}
