@@ -83,6 +83,8 @@
 #include "zavp_replayhandlers.h"
 #include "zavp_voipclient.h"
 #include "syco_missionfixture.h"
+#include "zavo_rolemanager.h"
+#include "zavo_supportmanager.h"
 #include "syco_directory.h"
 #include "syco_playerinfo.h"
 #include "zavp_tangibleui.h"
@@ -2774,4 +2776,86 @@ TEST_F(PlayerGuiTest, WithoutHooksTheCoreSystemAndWidgetEventsReachTheCombatPage
   }
   myPlayer.reset();
   SYP_Player::ourMatchHooks = locOldHooks;
+}
+
+TEST_F(PlayerGuiTest, WithoutHooksTimerTextsTauntsAndMarkersComeFromTheMissionAndTheGameData)
+{
+  const SYP_Player::MatchHooks locOldHooks = SYP_Player::ourMatchHooks;
+  SYP_Player::ourMatchHooks = SYP_Player::MatchHooks{};
+  // The mission fixture's game data (its roles and support weapons) and a
+  // map with one localised text.
+  SycoMissionFixture::Options o;
+  o.myMapTypeMembers = "LocTextList myLocStrings\n";
+  o.myMapMembers = "\tmyLocStrings\n\t{\n\t\tLOCTEXT myEscapeTimer \"Time to escape\"\n\t}\n";
+  SycoMissionFixture locFixture;
+  ASSERT_TRUE(locFixture.Build(myDir.File("world"), o));
+  if (SYCO_Directory::Exists())
+    SYCO_Directory::Destroy();
+  ASSERT_TRUE(SYCO_Directory::Create(locFixture.myGameData.c_str()));
+  myOwnDirectoryFlag = true;
+  SYCO_MissionStats locStats;
+  SYCO_MissionInfo locMission(&locStats);
+  ASSERT_TRUE(locMission.Init(locFixture.myMission.c_str()));
+  struct Cleanup
+  {
+    SYP_Player::MatchHooks myHooks;
+    SYCO_MissionInfo* myMission;
+    std::unique_ptr<SYP_Player>& myPlayer;
+    ~Cleanup()
+    {
+      myPlayer.reset();
+      ZAVO_SupportManager::Destroy();
+      ZAVO_RoleManager::Destroy();
+      ZAVP_Root::ourMission = myMission;
+      SYP_Player::ourMatchHooks = myHooks;
+    }
+  } locCleanup{locOldHooks, ZAVP_Root::ourMission, myPlayer};
+  ASSERT_TRUE(ZAVO_RoleManager::Create());
+  ASSERT_TRUE(ZAVO_SupportManager::Create());
+  ZAVP_Root::ourMission = &locMission;
+  AddPages(locStartPages);
+  ASSERT_NE(Create(false), nullptr);
+  ASSERT_TRUE(myPlayer->SetUpGuis());
+  myRecordingGame.SetSinglePlayer(true);
+
+  // The timer's header is the mission's text of the identifier, or the
+  // identifier itself when the mission has none.
+  auto* locTimers = dynamic_cast<SYP_ObjectiveTimerHandler*>(myPlayer->GetGuiHandler("Singleplayer_Timer"));
+  ASSERT_NE(locTimers, nullptr);
+  EXPECT_TRUE(myPlayer->ShowTimer(1, "myEscapeTimer", 45.0f));
+  EXPECT_EQ(std::u16string(locTimers->GetHeader(1)), u"Time to escape");
+  EXPECT_TRUE(myPlayer->ShowTimer(0, "myOtherTimer", 5.0f));
+  EXPECT_EQ(std::u16string(locTimers->GetHeader(0)), u"myOtherTimer");
+
+  // A taunt shows the support weapon's own text for who hit whom.
+  const int locLocal = myPlayer->GetSlot();
+  ASSERT_GE(locLocal, 0);
+  SYCO_SupportThing* locWeapon = ZAVO_SupportManager::GetInstance()->GetSupportWeaponForIndex(0);
+  ASSERT_NE(locWeapon, nullptr);
+  locWeapon->myTauntTextYouHitPlayer = u"You hit them";
+  locWeapon->myTauntText = u"They hit you";
+  locWeapon->myTauntTextPlayerHitPlayer = u"They hit each other";
+  const int locOther = (locLocal + 1) % 16, locThird = (locLocal + 2) % 16;
+  Seen::ourCalls.clear();
+  EXPECT_TRUE(myPlayer->SendTATaunt((uint8_t)locLocal, (uint8_t)locOther, 0, 1));
+  EXPECT_TRUE(myPlayer->SendTATaunt((uint8_t)locOther, (uint8_t)locLocal, 0, 1));
+  EXPECT_TRUE(myPlayer->SendTATaunt((uint8_t)locOther, (uint8_t)locThird, 0, 1));
+  // An index the game data does not hold shows nothing (the manager logs it).
+  EXPECT_TRUE(myPlayer->SendTATaunt((uint8_t)locOther, (uint8_t)locLocal, 999, 1));
+  EXPECT_EQ(Seen::ourCalls, (std::vector<std::string>{"screen 4 10 You hit them", "screen 4 10 They hit you",
+                                                      "screen 4 10 They hit each other"}));
+  EXPECT_EQ(ErrorsContaining("invalid support thing index '999'"), 1);
+
+  // The spawner's marker is the role manager's model of the own role.
+  SYP_Player::ourMatchHooks.myPlaceDropZoneMarker = [](uint8_t aSlot, const char* aModel) {
+    Seen::Add("marker " + std::to_string(aSlot) + " " + aModel);
+  };
+  myPlayer->GetPlayerInfo()->SetRole((int)KC_Adler32Hash("AIR_ROLE"));
+  Seen::ourCalls.clear();
+  myPlayer->EnableSpawner(1);
+  EXPECT_EQ(Seen::ourCalls, (std::vector<std::string>{"marker " + std::to_string(locLocal) + " markers/air.krb"}));
+  myPlayer->GetPlayerInfo()->SetRole(12345);
+  Seen::ourCalls.clear();
+  myPlayer->EnableSpawner(1);
+  EXPECT_TRUE(Seen::ourCalls.empty());
 }
