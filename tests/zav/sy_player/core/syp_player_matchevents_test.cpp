@@ -20,6 +20,10 @@
 #include "syco_playerinfo.h"
 #include "syco_unittype.h"
 #include "kc_image.h"
+#include "kg_factory.h"
+#include "kg_manager.h"
+#include "syco_supportthing.h"
+#include "zavp_tacticalaid.h"
 #include "syp_chathistory.h"
 #include "syp_clientlayer.h"
 #include "zavo_deploymentzone.h"
@@ -1249,5 +1253,36 @@ TEST_F(MatchEventTest, WithoutTheFadedStartHookARoleInASinglePlayerGameShowsTheC
     EXPECT_EQ(Seen::Requests(SYP_Player::REQUEST_CLOSE_MEGA_MAP, 0), c.myMegaMapClosed) << c.mySinglePlayerFlag;
     myPlayer.reset();
   }
+  myRecordingGame.SetSinglePlayer(false);
+}
+
+TEST_F(MatchEventTest, WithoutTheDelayHookThawingMovesTheTacticalAidMenusRecharges)
+{
+  myRecordingGame.SetSinglePlayer(true);
+  ASSERT_NE(Create(false), nullptr);
+  SYP_Player::ourMatchHooks.myDelayTacticalAids = nullptr;
+  KG_Factory locFactory;
+  KG_Manager locManager(&locFactory);
+  std::unique_ptr<ZAVP_TacticalAidHandler> locMenu(
+    ZAVP_TacticalAidHandler::Create(&locManager, "TacticalAids", nullptr, nullptr, nullptr));
+  ASSERT_NE(locMenu, nullptr);
+  SYCO_SupportThing locBarrage(7), locFlare(8);
+  locBarrage.myRechargeTime = 30.0f;
+  locFlare.myRechargeTime = 10.0f;
+  KI_Time::ourCurrentTime = 10.0f;
+  ASSERT_TRUE(locMenu->AddItem(&locBarrage, 0));
+  ASSERT_TRUE(locMenu->AddItem(&locFlare, 0));
+  const float locBarrageEnd = locMenu->FindItem(7)->myRechargeEnd;
+  const float locFlareEnd = locMenu->FindItem(8)->myRechargeEnd;
+  ASSERT_TRUE(myPlayer->SetTimeFrozen(true));
+  KI_Time::ourCurrentTime = 25.0f;
+  ASSERT_TRUE(myPlayer->SetTimeFrozen(false));
+  // The 15 frozen seconds are added to every recharge; a second thaw adds none.
+  EXPECT_FLOAT_EQ(locMenu->FindItem(7)->myRechargeEnd, locBarrageEnd + 15.0f);
+  EXPECT_FLOAT_EQ(locMenu->FindItem(8)->myRechargeEnd, locFlareEnd + 15.0f);
+  ASSERT_TRUE(myPlayer->SetTimeFrozen(false));
+  EXPECT_FLOAT_EQ(locMenu->FindItem(7)->myRechargeEnd, locBarrageEnd + 15.0f);
+  EXPECT_EQ(Seen::Calls("delay 15"), 0);
+  locMenu.reset();
   myRecordingGame.SetSinglePlayer(false);
 }
