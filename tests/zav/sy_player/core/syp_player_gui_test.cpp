@@ -2859,3 +2859,89 @@ TEST_F(PlayerGuiTest, WithoutHooksTimerTextsTauntsAndMarkersComeFromTheMissionAn
   myPlayer->EnableSpawner(1);
   EXPECT_TRUE(Seen::ourCalls.empty());
 }
+
+TEST_F(PlayerGuiTest, WithoutHooksTheObjectivesOwnChangesPostTheirGameEvents)
+{
+  const SYP_Player::MatchHooks locOldHooks = SYP_Player::ourMatchHooks;
+  SYP_Player::ourMatchHooks = SYP_Player::MatchHooks{};
+  // A single-player mission with the primary objective "bridge" and the
+  // secondary "mill".
+  const auto locEntry = [](const std::string& aName, const std::string& aText) {
+    return "\t\t\tObjectiveEntry " + aName + "\n\t\t\t{\n\t\t\t\tmyDescription \"" + aText +
+           "\"\n\t\t\t\tmyLongDescription \"\"\n\t\t\t\tmyVisualisationText \"\"\n\t\t\t\tmyOptionalImage \"\"\n"
+           "\t\t\t\tmyDontShowInPOLFlag 0\n\t\t\t\tmyOnClickPythonClientFunction \"\"\n"
+           "\t\t\t\tmyOnClickPythonServerFunction \"\"\n\t\t\t}\n";
+  };
+  SycoMissionFixture::Options o;
+  o.myMapTypes = "CLASS ObjectiveEntry\n{\n\tLOCTEXT myDescription\n\tLOCTEXT myLongDescription\n"
+                 "\tLOCTEXT myVisualisationText\n\tTEXT myOptionalImage\n\tNUMBER myDontShowInPOLFlag 0\n"
+                 "\tTEXT myOnClickPythonClientFunction\n\tTEXT myOnClickPythonServerFunction\n}\n"
+                 "SCRIPTCLASS ObjectiveEntryList\n{\n\tObjectiveEntry\n}\n";
+  o.mySinglePlayerStatsTypeMembers = "ObjectiveEntryList myPrimaryObjectives\nObjectiveEntryList mySecondaryObjectives\n";
+  o.mySinglePlayerStatsMembers = "\t\tmyPrimaryObjectives\n\t\t{\n" + locEntry("bridge", "Take the bridge") +
+                                 locEntry("bridge2", "Hold the bridge") + "\t\t}\n\t\tmySecondaryObjectives\n\t\t{\n" +
+                                 locEntry("mill", "Burn the mill") + "\t\t}\n";
+  SycoMissionFixture locFixture;
+  ASSERT_TRUE(locFixture.Build(myDir.File("world"), o));
+  if (SYCO_Directory::Exists())
+    SYCO_Directory::Destroy();
+  ASSERT_TRUE(SYCO_Directory::Create(locFixture.myGameData.c_str()));
+  myOwnDirectoryFlag = true;
+  SYCO_MissionStats locStats;
+  SYCO_MissionInfo locMission(&locStats);
+  ASSERT_TRUE(locMission.Init(locFixture.myMission.c_str()));
+  struct Cleanup
+  {
+    SYP_Player::MatchHooks myHooks;
+    SYCO_MissionInfo* myMission;
+    std::unique_ptr<SYP_Player>& myPlayer;
+    ~Cleanup()
+    {
+      myPlayer.reset();
+      ZAVP_Root::ourMission = myMission;
+      SYP_Player::ourMatchHooks = myHooks;
+      SYP_Player::ourGlobalData = nullptr;
+    }
+  } locCleanup{locOldHooks, ZAVP_Root::ourMission, myPlayer};
+  ZAVP_Root::ourMission = &locMission;
+  ASSERT_NE(Create(false), nullptr);
+  const std::string locTypes =
+      "CLASS ObjectiveGuiInfo\n{\nTEXT myNewPrimaryEventStringFormatting\nTEXT myUpdatedPrimaryEventStringFormatting\n"
+      "TEXT myCompletedPrimaryEventStringFormatting\nTEXT myNewSecondaryEventStringFormatting\n"
+      "TEXT myFailedSecondaryEventStringFormatting\n"
+      "TEXT myCounterStringFormatting\n}\nCLASS GlobalData\n{\nObjectiveGuiInfo myObjectiveGuiInfo\n}\n";
+  SYP_Player::ourGlobalData =
+      Data("objectiveglobal", locTypes,
+           "GlobalData myRoot\n{\n\tmyObjectiveGuiInfo\n\t{\n\t\tmyNewPrimaryEventStringFormatting \"New: %s\"\n"
+           "\t\tmyUpdatedPrimaryEventStringFormatting \"Now: %s\"\n"
+           "\t\tmyCompletedPrimaryEventStringFormatting \"Done: %s\"\n"
+           "\t\tmyNewSecondaryEventStringFormatting \"Also: %s\"\n"
+           "\t\tmyFailedSecondaryEventStringFormatting \"Lost: %s\"\n"
+           "\t\tmyCounterStringFormatting \" (%d/%d)\"\n\t}\n}\n")
+          ->GetMember("myRoot", 0);
+  ASSERT_NE(SYP_Player::ourGlobalData, nullptr);
+  const auto locEvent = [](const char* anEvent, const char* anObjective, const std::string& aText) {
+    return "event " + std::to_string(uint32_t(ks2test::PythonAdler32(anEvent))) + " " +
+           std::to_string(int(uint32_t(ks2test::PythonAdler32(anObjective)))) + " 2 " + aText;
+  };
+  const uint32_t locBridge = uint32_t(ks2test::PythonAdler32("bridge"));
+  const uint32_t locBridge2 = uint32_t(ks2test::PythonAdler32("bridge2"));
+  const uint32_t locMill = uint32_t(ks2test::PythonAdler32("mill"));
+  const KC_Vector3f locAt(1, 2, 3);
+  Seen::ourCalls.clear();
+  EXPECT_TRUE(myPlayer->SetObjective(locBridge, 3, false, -1, locAt, 3, false));
+  EXPECT_TRUE(myPlayer->UpdateObjective(locBridge, locBridge2, 2, false, -1, locAt, false));
+  EXPECT_TRUE(myPlayer->SetObjective(locBridge2, 3, false, -1, locAt, 0, false));
+  EXPECT_TRUE(myPlayer->SetObjective(locMill, 0, false, -1, locAt, 3, true));
+  EXPECT_TRUE(myPlayer->SetObjective(locMill, 0, false, -1, locAt, 2, true));
+  // An objective the mission does not have posts nothing.
+  EXPECT_TRUE(myPlayer->SetObjective(12345u, 0, false, -1, locAt, 3, false));
+  const std::vector<std::string> locExpected = {
+      locEvent("myObjectivePrimaryNew", "bridge", "New: Take the bridge (0/3)"),
+      locEvent("myObjectivePrimaryUpdated", "bridge2", "Now: Hold the bridge (2/3)"),
+      locEvent("myObjectivePrimaryCompleted", "bridge2", "Done: Hold the bridge"),
+      locEvent("myObjectiveSecondaryNew", "mill", "Also: Burn the mill"),
+      locEvent("myObjectiveSecondaryFailed", "mill", "Lost: Burn the mill")};
+  EXPECT_EQ(Seen::ourCalls, locExpected);
+  EXPECT_EQ(myPlayer->GetObjectives().GetNumObjectives(), 2);
+}
