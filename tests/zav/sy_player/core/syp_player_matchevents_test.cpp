@@ -1286,3 +1286,32 @@ TEST_F(MatchEventTest, WithoutTheDelayHookThawingMovesTheTacticalAidMenusRecharg
   locMenu.reset();
   myRecordingGame.SetSinglePlayer(false);
 }
+
+TEST_F(MatchEventTest, WithoutHooksTheLocalAdministratorGetsTheConsoleCommandsAndAScoreDropWarns)
+{
+  ASSERT_NE(Create(true), nullptr);
+  SYP_Player::ourMatchHooks.mySetAdminCommands = nullptr;
+  SYP_Player::ourMatchHooks.myFriendlyFireWarning = nullptr;
+  KC_String locReply;
+  ASSERT_FALSE(SY3D_Console::RunCommand("AdminWhatIsThis", "", &locReply));
+  EXPECT_TRUE(myPlayer->SetServerAdmin(OTHER, true));
+  EXPECT_FALSE(SY3D_Console::RunCommand("AdminWhatIsThis", "", &locReply)) << "another slot's flag only";
+  EXPECT_TRUE(myPlayer->SetServerAdmin(LOCAL, true));
+  EXPECT_TRUE(SY3D_Console::RunCommand("AdminWhatIsThis", "", &locReply));
+  EXPECT_TRUE(myPlayer->SetServerAdmin(LOCAL, false));
+  EXPECT_FALSE(SY3D_Console::RunCommand("AdminWhatIsThis", "", &locReply));
+  EXPECT_EQ(Seen::Calls("admin on"), 0);
+
+  // A lower own score is the friendly-fire warning: a client message on the
+  // screen (this data has no warning text), at most once in 5 seconds.
+  KI_Time::ourCurrentTime = 100.0f;
+  EXPECT_TRUE(myPlayer->SetScore(LOCAL, 100));
+  Seen::Reset();
+  EXPECT_TRUE(myPlayer->SetScore(LOCAL, 90));
+  EXPECT_TRUE(myPlayer->SetScore(LOCAL, 80));
+  EXPECT_EQ(Seen::Calls("record ClientMessage "), 1);
+  EXPECT_EQ(Seen::ourScreen.size(), 1u);
+  KI_Time::ourCurrentTime = 106.0f;
+  EXPECT_TRUE(myPlayer->SetScore(LOCAL, 70));
+  EXPECT_EQ(Seen::Calls("record ClientMessage "), 2);
+}
