@@ -1580,14 +1580,22 @@ bool SYP_Player::DeploymentZone(int anOperation, const char* aZoneName, int aTea
   // The common manager reads a zone's image by name. Team index 2 is no
   // team: removing from it removes from both, adding to it is refused here
   // (the manager would assert on the host's value), as is any other index.
+  if (anOperation == 0)
+  {
+    // The zone's image is read from the host's name: a data path only.
+    if (!locIsDataPath(aZoneName))
+    {
+      KC_ERROR("SYP_Player::DeploymentZone(): refused zone image path \"%s\"", aZoneName);
+      return false;
+    }
+    return ZAVO_DeploymentZoneManager::GetInstance()->AddZone(aZoneName) >= 0;
+  }
   ZAVO_DeploymentZoneManager* locZones =
     ZAVO_DeploymentZoneManager::Exists() ? ZAVO_DeploymentZoneManager::GetInstance() : nullptr;
   if (!locZones)
     return false;
   switch (anOperation)
   {
-  case 0:
-    return locZones->AddZone(aZoneName) >= 0;
   case 1:
     return locZones->RemoveZone(aZoneName);
   case 2:

@@ -1229,6 +1229,18 @@ TEST_F(MatchEventTest, WithoutTheZoneHookTheZoneEventsChangeTheCommonZoneManager
     EXPECT_FALSE(locZones->GetTeamZones(t, locTeam)) << t;
   EXPECT_TRUE(myPlayer->RemoveDeploymentZone("zones/north.tga"));
   EXPECT_EQ(locZones->FindZone("zones/north.tga"), -1);
+  // A new zone's image is read from the game data; a host's path outside it
+  // is refused before anything is opened.
+  Seen::Reset();
+  EXPECT_TRUE(myPlayer->AddDeploymentZone("zones/missing.tga"));
+  EXPECT_EQ(Seen::Containing(Seen::ourErrors, "Could not load deployment zone image: 'zones/missing.tga'"), 1);
+  for (const char* locPath : {"/etc/passwd", "../x.tga", "zones/../../x.tga", "C:x.tga"})
+  {
+    EXPECT_TRUE(myPlayer->AddDeploymentZone(locPath));
+    EXPECT_EQ(Seen::Containing(Seen::ourErrors, std::string("refused zone image path \"") + locPath), 1) << locPath;
+    EXPECT_EQ(Seen::Containing(Seen::ourErrors, std::string("'") + locPath + "'"), 0) << locPath;
+  }
+  EXPECT_EQ(locZones->GetNumZones(), 0);
   ZAVO_DeploymentZoneManager::Destroy();
 }
 
