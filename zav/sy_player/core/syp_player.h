@@ -1319,6 +1319,15 @@ private:
   // The slot's record for a slot of a player (below 16); refuses, with a
   // message naming the event, any other slot.
   SYCO_PlayerInfo* SlotRecord(int aSlot, const char* anEvent) const;
+  // The layers these events reach when their match hooks are unset: the role
+  // manager's drop-zone marker of a role; whether the match started faded;
+  // the objectives' event of their last change; a deployment zone added
+  // (0), removed (1), added to (2) or removed from (3) a team index on the
+  // common zone manager (false: no such zone or team).
+  KC_String RoleMarkerModel(int aRole) const;
+  bool IsFadedStart() const;
+  bool TakeObjectiveEvent(ObjectiveEvent& anOut);
+  bool DeploymentZone(int anOperation, const char* aZoneName, int aTeamIndex);
   void PostText(const char* aText, int aType);
   void ChatAndScreen(const char* aText, int aType);
   void Ask(int aRequest, int aValue = 0, float aTime = 0.0f);

@@ -21,14 +21,22 @@
 #include "syco_unittype.h"
 #include "syco_unittypeset.h"
 #include "syp_cameramanager.h"
+#include "syp_chathistory.h"
+#include "syp_combatguihandler.h"
 #include "syp_demorecorder.h"
+#include "syp_generalfeedback.h"
 #include "syp_objectivetimerhandler.h"
 #include "syp_physics.h"
 #include "syp_unit.h"
 #include "syp_unitselection.h"
 #include "syp_zavcamera.h"
+#include "syco_supportthing.h"
+#include "zavo_deploymentzonemanager.h"
+#include "zavo_rolemanager.h"
+#include "zavo_supportmanager.h"
 #include "zavo_teams.h"
 #include "zavp_root.h"
+#include "zavp_tacticalaid.h"
 #include "syp_uihandler.h"
 #include "zek.h"
 
@@ -194,6 +202,32 @@ namespace
       locPart = locEnd + 1;
     }
   }
+  // The general feedback's spawner voices; the hook, when set, in their place.
+  void PlayMatchVoice(SYP_GeneralFeedback* aFeedback, int aVoice)
+  {
+    if (SYP_Player::ourMatchHooks.myPlayVoice)
+    {
+      SYP_Player::ourMatchHooks.myPlayVoice(aVoice);
+      return;
+    }
+    if (!aFeedback)
+      return;
+    switch (aVoice)
+    {
+    case SYP_Player::VOICE_SPAWNER_READY:
+      aFeedback->PlaySpawnerReady();
+      break;
+    case SYP_Player::VOICE_SPAWNER_DEPLOYING:
+      aFeedback->PlaySpawnerDeploying();
+      break;
+    case SYP_Player::VOICE_SPAWNER_SPAWNING:
+      aFeedback->PlaySpawnerSpawning();
+      break;
+    default:
+      break;
+    }
+  }
+
   // Where the unit of a drop with k units still to place lands: its slot in
   // the drop's grid of five columns, moved to a free spot, raised to a
   // copter's idle height; a squad lands at the mean of its members' spots.
@@ -271,6 +305,46 @@ SYCO_PlayerInfo* SYP_Player::SlotRecord(int aSlot, const char* anEvent) const
   return myMissionInfo->GetPlayerInfo((uint8_t)aSlot);
 }
 
+KC_String SYP_Player::RoleMarkerModel(int aRole) const
+{
+  if (ourMatchHooks.myRoleMarkerModel)
+  {
+    const char* locModel = ourMatchHooks.myRoleMarkerModel(aRole);
+    return KC_String(locModel ? locModel : "");
+  }
+  const ZAVO_RoleManager* locRoles = ZAVO_RoleManager::GetInstance();
+  return locRoles ? locRoles->GetMarkerModelFile((uint32_t)aRole) : KC_String("");
+}
+
+bool SYP_Player::IsFadedStart() const
+{
+  if (ourMatchHooks.myFadedStart)
+    return ourMatchHooks.myFadedStart();
+  // The query the GUI set-up started the black screen by.
+  if (ourHooks.myIsFadedStart)
+    return ourHooks.myIsFadedStart();
+  return ZAVP_Root::ourGame && ZAVP_Root::ourGame->IsSinglePlayer();
+}
+
+bool SYP_Player::TakeObjectiveEvent(ObjectiveEvent& anOut)
+{
+  if (ourMatchHooks.myTakeObjectiveEvent)
+    return ourMatchHooks.myTakeObjectiveEvent(anOut);
+  // The objective the last successful change was made to; its state is the
+  // change (completed, canceled, failed, new, updated), its type the kind.
+  const SYP_Objectives::Objective* locObjective = myObjectives.GetLastEventObjective();
+  if (!locObjective || locObjective->myState < SYP_Objectives::STATE_COMPLETED ||
+      locObjective->myState > SYP_Objectives::STATE_UPDATED)
+    return false;
+  anOut.myChange = locObjective->myState;
+  anOut.myObjectiveKind = locObjective->myType;
+  anOut.myName = locNarrow(locObjective->myDescription.GetString());
+  anOut.myField = (int)locObjective->myId;
+  anOut.myCounter = locObjective->myCounter;
+  anOut.myTotal = locObjective->myTotalCount;
+  return true;
+}
+
 void SYP_Player::PostText(const char* aText, int aType)
 {
   PostScreenText(aText, aType, locScreenSeconds);
@@ -280,6 +354,13 @@ void SYP_Player::ChatAndScreen(const char* aText, int aType)
 {
   if (ourMatchHooks.myAddChatLine)
     ourMatchHooks.myAddChatLine(aText);
+  else if (SYP_ChatHistory* locHistory = SYP_ChatHistory::GetInstance())
+  {
+    // The game-chat page shows the history's new lines each frame.
+    KC_Str<KC_LocChar> locLine;
+    locLine = aText ? aText : "";
+    locHistory->AddLine(locLine.GetString());
+  }
   PostText(aText, aType);
 }
 
@@ -656,7 +737,7 @@ bool SYP_Player::PlayerSetRole(int aSlot, int aRole)
       // The player is in the battle: the camera, deploy and order tips count
       // from here (tip 0, the camera step).
       Ask(REQUEST_TIP_TIMERS, 0);
-      if (ourMatchHooks.myFadedStart && ourMatchHooks.myFadedStart())
+      if (IsFadedStart())
       {
         Ask(REQUEST_COMBAT_SHOW, 1);
         Ask(REQUEST_SCREEN, SCREEN_AFTER_ROLE);
@@ -724,16 +805,32 @@ bool SYP_Player::SendTATaunt(uint8_t aUserSlot, uint8_t aHitSlot, int aTAIndex, 
 {
   if (SYP_DemoRecorder* locRecorder = Record("SendTATaunt %u %u %d %d", aUserSlot, aHitSlot, aTAIndex, aLevel))
     locRecorder->SendTATaunt(aUserSlot, aHitSlot, aTAIndex, aLevel);
-  if (aUserSlot >= MAX_PLAYERS || !ourMatchHooks.mySupportWeaponText)
+  if (aUserSlot >= MAX_PLAYERS)
     return true;
   const int locLocal = LocalSlot();
-  const char* locMember = aUserSlot == locLocal  ? "myTauntTextYouHitPlayer"
-                          : aHitSlot == locLocal ? "myTauntText"
-                                                 : "myTauntTextPlayerHitPlayer";
-  const char* locTemplate = ourMatchHooks.mySupportWeaponText(aTAIndex, locMember);
-  if (!locTemplate)
-    return true;
-  PostText(locFill(locTemplate, nullptr, 0).c_str(), MESSAGE_PRIVATE);
+  const int locWhich = aUserSlot == locLocal ? 0 : aHitSlot == locLocal ? 1 : 2;
+  static const char* const locMembers[3] = {"myTauntTextYouHitPlayer", "myTauntText", "myTauntTextPlayerHitPlayer"};
+  KC_String locTemplate;
+  if (ourMatchHooks.mySupportWeaponText)
+  {
+    const char* locText = ourMatchHooks.mySupportWeaponText(aTAIndex, locMembers[locWhich]);
+    if (!locText)
+      return true;
+    locTemplate = locText;
+  }
+  else
+  {
+    // The support manager refuses (and logs) an index it does not hold.
+    const ZAVO_SupportManager* locSupport = ZAVO_SupportManager::GetInstance();
+    const SYCO_SupportThing* locWeapon = locSupport ? locSupport->GetSupportWeaponForIndex(aTAIndex) : nullptr;
+    if (!locWeapon)
+      return true;
+    const KC_LocChar* locText = locWhich == 0   ? locWeapon->myTauntTextYouHitPlayer.GetString()
+                                : locWhich == 1 ? locWeapon->myTauntText.GetString()
+                                                : locWeapon->myTauntTextPlayerHitPlayer.GetString();
+    locTemplate = locNarrow(locText);
+  }
+  PostText(locFill(locTemplate.c_str(), nullptr, 0).c_str(), MESSAGE_PRIVATE);
   return true;
 }
 
@@ -808,6 +905,8 @@ bool SYP_Player::ShowSystemMessage(int anError, int anArgument, bool aPopupFlag,
     const KC_String locShown = locCut(locText.c_str(), MESSAGE_TEXT_LENGTH);
     if (ourMatchHooks.myPostClientMessage)
       ourMatchHooks.myPostClientMessage(locShown.c_str(), false);
+    else
+      PostClientMessage(locShown.c_str(), false);
   }
   return true;
 }
@@ -936,6 +1035,8 @@ void SYP_Player::SetCoreSystemState(int aSystem, int aState)
     locRecorder->SetCoreSystemState(aSystem, aState);
   if (ourMatchHooks.mySetCoreSystemState)
     ourMatchHooks.mySetCoreSystemState(aSystem, aState);
+  else if (SYP_CombatGuiHandler* locCombat = SYP_CombatGuiHandler::GetInstance())
+    locCombat->SetCoreSystemState(aSystem, aState);
 }
 
 bool SYP_Player::RefreshRoleGuis()
@@ -1114,12 +1215,15 @@ bool SYP_Player::SetWidgetStatus(const char* aName, int aStatus)
 {
   if (SYP_DemoRecorder* locRecorder = Record("SetWidgetStatus %s %d", aName ? aName : "", aStatus))
     locRecorder->SetWidgetStatus(aName ? aName : "", aStatus);
-  if (aName && strcmp(aName, "DominationBar") == 0)
+  if (aName && strcmp(aName, "DominationBar") == 0 && ourMatchHooks.myRequest)
   {
     Ask(REQUEST_DOMINATION_BAR, aStatus != 2);
     return true;
   }
-  return aName && ourMatchHooks.mySetWidgetStatus && ourMatchHooks.mySetWidgetStatus(aName, aStatus);
+  if (ourMatchHooks.mySetWidgetStatus)
+    return aName && ourMatchHooks.mySetWidgetStatus(aName, aStatus);
+  // The HUD's domination bar, or a widget of the combat page.
+  return aName && SetWidgetStatus(aName, "Combat", aStatus);
 }
 
 bool SYP_Player::UpdateBalanceFactor(float aFactor)
@@ -1194,8 +1298,7 @@ bool SYP_Player::SpawnerAvailable(bool anAvailableFlag)
   if (!mySpawnerAvailableFlag && anAvailableFlag)
   {
     SYP_MATCH_TRACE(TRACE_DEBUG, "SpawnerAvailable")("Spawner ready.");
-    if (ourMatchHooks.myPlayVoice)
-      ourMatchHooks.myPlayVoice(VOICE_SPAWNER_READY);
+    PlayMatchVoice(myGeneralFeedback, VOICE_SPAWNER_READY);
     Ask(REQUEST_COMBAT_READY, 1);
   }
   mySpawnerAvailableFlag = anAvailableFlag;
@@ -1252,8 +1355,7 @@ bool SYP_Player::SpawnerDeployed(uint8_t aSlot, int aTeam, const KC_Vector3f& aP
   if (locLocalFlag)
   {
     SYP_MATCH_TRACE(TRACE_DEBUG, "SpawnerDeployed")("Drop coming.");
-    if (ourMatchHooks.myPlayVoice)
-      ourMatchHooks.myPlayVoice(VOICE_SPAWNER_DEPLOYING);
+    PlayMatchVoice(myGeneralFeedback, VOICE_SPAWNER_DEPLOYING);
   }
   const SYCO_Map* locMap = SYCO_Map::GetInstance();
   KC_Vector3f locGround = aPosition;
@@ -1365,9 +1467,13 @@ bool SYP_Player::SpawnerSetPosition(uint8_t aSlot, const KC_Vector3f& aPosition)
     return true;
   }
   myMissionInfo->SetStartingPosition(locTeamIndex, aSlot, aPosition);
+  KC_String locRoleModel;
   const char* locModel = myPlayerMarkerModel.c_str();
   if (aSlot != LocalSlot())
-    locModel = ourMatchHooks.myRoleMarkerModel ? ourMatchHooks.myRoleMarkerModel(locRecord->GetRole()) : nullptr;
+  {
+    locRoleModel = RoleMarkerModel(locRecord->GetRole());
+    locModel = locRoleModel.c_str();
+  }
   if (ourMatchHooks.myRemoveDropZoneMarker)
     ourMatchHooks.myRemoveDropZoneMarker(aSlot);
   if (locModel && ourMatchHooks.myPlaceDropZoneMarker)
@@ -1389,8 +1495,7 @@ bool SYP_Player::SpawnerSpawning()
   if (SYP_DemoRecorder* locRecorder = Record("SpawnerSpawning"))
     locRecorder->SpawnerSpawning();
   SYP_MATCH_TRACE(TRACE_DEBUG, "SpawnerSpawning")("Spawner spawning.");
-  if (ourMatchHooks.myPlayVoice)
-    ourMatchHooks.myPlayVoice(VOICE_SPAWNER_SPAWNING);
+  PlayMatchVoice(myGeneralFeedback, VOICE_SPAWNER_SPAWNING);
   Ask(REQUEST_MINIMAP_FLASH, (int)0xFFFF0000u, 3.0f);
   Ask(REQUEST_TIP, 0);
   Ask(REQUEST_TIP, 2);
@@ -1433,9 +1538,14 @@ bool SYP_Player::SetGameModeData_Int(int anIndex, int aValue)
     locRecorder->SetGameModeData_Int(anIndex, aValue);
   if (anIndex == 2 && (aValue == 2 || aValue == 3))
     Ask(REQUEST_LEAVE_DIRECT_FIRE);
-  if (anIndex == 6 && ourMatchHooks.mySetCoreSystemState)
+  if (anIndex == 6)
     for (int s = 0; s < 4; ++s)
-      ourMatchHooks.mySetCoreSystemState(s, aValue ? 2 : 0);
+    {
+      if (ourMatchHooks.mySetCoreSystemState)
+        ourMatchHooks.mySetCoreSystemState(s, aValue ? 2 : 0);
+      else if (SYP_CombatGuiHandler* locCombat = SYP_CombatGuiHandler::GetInstance())
+        locCombat->SetCoreSystemState(s, aValue ? 2 : 0);
+    }
   return ourMatchHooks.myGameModeData && ourMatchHooks.myGameModeData(anIndex, aValue, 0.0f, false);
 }
 
@@ -1461,30 +1571,78 @@ bool SYP_Player::StartGameTime()
   return ourMatchHooks.myGameModeStart && ourMatchHooks.myGameModeStart(true);
 }
 
+bool SYP_Player::DeploymentZone(int anOperation, const char* aZoneName, int aTeamIndex)
+{
+  if (!aZoneName)
+    return false;
+  if (ourMatchHooks.myDeploymentZone)
+    return ourMatchHooks.myDeploymentZone(anOperation, aZoneName, aTeamIndex);
+  // The common manager reads a zone's image by name. Team index 2 is no
+  // team: removing from it removes from both, adding to it is refused here
+  // (the manager would assert on the host's value), as is any other index.
+  if (anOperation == 0)
+  {
+    // The zone's image is read from the host's name: a data path only.
+    if (!locIsDataPath(aZoneName))
+    {
+      KC_ERROR("SYP_Player::DeploymentZone(): refused zone image path \"%s\"", aZoneName);
+      return false;
+    }
+    return ZAVO_DeploymentZoneManager::GetInstance()->AddZone(aZoneName) >= 0;
+  }
+  ZAVO_DeploymentZoneManager* locZones =
+    ZAVO_DeploymentZoneManager::Exists() ? ZAVO_DeploymentZoneManager::GetInstance() : nullptr;
+  if (!locZones)
+    return false;
+  switch (anOperation)
+  {
+  case 1:
+    return locZones->RemoveZone(aZoneName);
+  case 2:
+  case 3:
+  {
+    const int locZone = locZones->FindZone(aZoneName);
+    if (locZone < 0)
+      return false;
+    const int locLast = anOperation == 2 ? (int)ZAVO_DeploymentZoneManager::NUM_TEAMS - 1 : TEAM_NONE;
+    if (aTeamIndex < 0 || aTeamIndex > locLast)
+    {
+      KC_ERROR("SYP_Player::DeploymentZone(): refused team index %d for zone %s", aTeamIndex, aZoneName);
+      return false;
+    }
+    if (anOperation == 2)
+      locZones->AddZoneToTeam(locZone, (unsigned)aTeamIndex);
+    else
+      locZones->RemoveZoneFromTeam(locZone, (unsigned)aTeamIndex);
+    return true;
+  }
+  default:
+    return false;
+  }
+}
+
 bool SYP_Player::AddDeploymentZone(const char* aZoneName)
 {
-  if (ourMatchHooks.myDeploymentZone && aZoneName)
-    ourMatchHooks.myDeploymentZone(0, aZoneName, TEAM_NONE);
+  DeploymentZone(0, aZoneName, TEAM_NONE);
   return true;
 }
 
 bool SYP_Player::RemoveDeploymentZone(const char* aZoneName)
 {
-  if (ourMatchHooks.myDeploymentZone && aZoneName)
-    ourMatchHooks.myDeploymentZone(1, aZoneName, TEAM_NONE);
+  DeploymentZone(1, aZoneName, TEAM_NONE);
   return true;
 }
 
 bool SYP_Player::AddDeploymentZoneToTeam(const char* aZoneName, int aTeam)
 {
-  if (ourMatchHooks.myDeploymentZone && aZoneName && ourMatchHooks.myDeploymentZone(2, aZoneName, TeamIndex(aTeam)))
+  if (DeploymentZone(2, aZoneName, TeamIndex(aTeam)))
     Ask(REQUEST_SCREEN_STATE, -1);
   return true;
 }
 
 bool SYP_Player::RemoveDeploymentZoneFromTeam(const char* aZoneName, int aTeam)
 {
-  if (ourMatchHooks.myDeploymentZone && aZoneName && ourMatchHooks.myDeploymentZone(3, aZoneName, TeamIndex(aTeam)))
+  if (DeploymentZone(3, aZoneName, TeamIndex(aTeam)))
     Ask(REQUEST_SCREEN_STATE, -1);
   return true;
 }
@@ -1620,7 +1778,7 @@ bool SYP_Player::SetObjective(uint32_t anObjectiveHashName, int aTotalObjectiveC
   ObjectiveEvent locEvent;
   if (anObjectiveState == 5)
     OnObjectiveSet(anObjectiveHashName);
-  else if (ourMatchHooks.myTakeObjectiveEvent && ourMatchHooks.myTakeObjectiveEvent(locEvent))
+  else if (TakeObjectiveEvent(locEvent))
     PostObjectiveEvent(locEvent);
   return true;
 }
@@ -1647,7 +1805,7 @@ bool SYP_Player::UpdateObjective(uint32_t anObjectiveHashName, uint32_t aNewObje
     return false;
   }
   ObjectiveEvent locEvent;
-  if (ourMatchHooks.myTakeObjectiveEvent && ourMatchHooks.myTakeObjectiveEvent(locEvent))
+  if (TakeObjectiveEvent(locEvent))
   {
     if (ourMatchHooks.myReplaceGameEvent)
       ourMatchHooks.myReplaceGameEvent(anObjectiveHashName, aNewObjectiveHashName);
@@ -1697,9 +1855,15 @@ bool SYP_Player::ShowTimer(int aTimer, const char* aLocTextIdentifier, float aTi
   const char* locIdentifier = aLocTextIdentifier ? aLocTextIdentifier : "";
   if (SYP_DemoRecorder* locRecorder = Record("ShowTimer %d %s %g", aTimer, locIdentifier, aTime))
     locRecorder->ShowTimer(aTimer, locIdentifier, aTime);
-  const char* locText = ourMatchHooks.myLocalisedText ? ourMatchHooks.myLocalisedText(locIdentifier) : nullptr;
-  if (!locText || !*locText)
-    locText = locIdentifier;
+  KC_String locLocalised;
+  if (ourMatchHooks.myLocalisedText)
+  {
+    const char* locHooked = ourMatchHooks.myLocalisedText(locIdentifier);
+    locLocalised = locHooked ? locHooked : "";
+  }
+  else if (const KC_LocChar* locWide = myMissionInfo ? myMissionInfo->GetLocString(locIdentifier) : nullptr)
+    locLocalised = locNarrow(locWide);
+  const char* locText = locLocalised.GetLength() > 0 ? locLocalised.c_str() : locIdentifier;
   if (ourMatchHooks.myShowTimer)
     return ourMatchHooks.myShowTimer(aTimer, locText, aTime);
   SYP_ObjectiveTimerHandler* locTimers =
@@ -1718,8 +1882,8 @@ void SYP_Player::EnableSpawner(int anOnFlag)
   {
     mySpawnerEnabledFlag = true;
     const SYCO_PlayerInfo* locOwn = GetPlayerInfo();
-    const char* locModel =
-      ourMatchHooks.myRoleMarkerModel && locOwn ? ourMatchHooks.myRoleMarkerModel(locOwn->GetRole()) : nullptr;
+    const KC_String locRoleModel = locOwn ? RoleMarkerModel(locOwn->GetRole()) : KC_String("");
+    const char* locModel = locRoleModel.c_str();
     if (locModel && *locModel)
     {
       if (locLocal >= 0 && ourMatchHooks.myRemoveDropZoneMarker)
@@ -1783,8 +1947,14 @@ bool SYP_Player::SetTimeFrozen(bool aFlag)
   }
   else
   {
-    if (myTimeFrozenSince >= 0.0f && ourMatchHooks.myDelayTacticalAids)
-      ourMatchHooks.myDelayTacticalAids(KI_Time::ourCurrentTime - myTimeFrozenSince);
+    if (myTimeFrozenSince >= 0.0f)
+    {
+      const float locFrozen = KI_Time::ourCurrentTime - myTimeFrozenSince;
+      if (ourMatchHooks.myDelayTacticalAids)
+        ourMatchHooks.myDelayTacticalAids(locFrozen);
+      else if (ZAVP_TacticalAidHandler* locAids = ZAVP_TacticalAidHandler::GetInstance())
+        locAids->DelayRecharges(locFrozen);
+    }
     myTimeFrozenSince = -1.0f;
   }
   for (int i = 0; i < SYP_UnitContainer::MAX_UNITS; ++i)

@@ -14,6 +14,7 @@
 #include "zavp_matchscreenlink.h"
 #include "zavp_minimaphandler.h"
 #include "zavp_reinforcementhandler.h"
+#include "zavp_root.h"
 #include "zavp_selectrolehandler.h"
 #include "zek.h"
 
@@ -156,6 +157,11 @@ void SYP_MatchScreenRequest(int aRequest, int aValue, float aTime)
     case SYP_Player::REQUEST_LEAVE_DIRECT_FIRE:
       if (SYP_TangibleUI* t = SYP_TangibleUI::GetInstance(); t && t->GetDirectFireState() == 1)
         t->ToggleDirectFireMode(0);
+      break;
+    // The HUD's domination bar: hidden only by status 2.
+    case SYP_Player::REQUEST_DOMINATION_BAR:
+      if (SYP_Player* p = dynamic_cast<SYP_Player*>(ZAVP_Root::ourPlayer))
+        p->SetWidgetStatus("DominationBar", "Combat", aValue ? 1 : 2);
       break;
     case SYP_Player::REQUEST_TIP_TIMERS:
       if (auto* h = Handler<ZAVP_FirstTimeTipsHandler>("FirstTimeTips"))

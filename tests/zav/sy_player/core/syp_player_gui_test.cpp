@@ -83,6 +83,8 @@
 #include "zavp_replayhandlers.h"
 #include "zavp_voipclient.h"
 #include "syco_missionfixture.h"
+#include "zavo_rolemanager.h"
+#include "zavo_supportmanager.h"
 #include "syco_directory.h"
 #include "syco_playerinfo.h"
 #include "zavp_tangibleui.h"
@@ -2726,4 +2728,220 @@ TEST_F(PlayerGuiTest, OnlyASinglePlayerGameLoadsTheMissionsCinematicAheadOnTheCi
   EXPECT_TRUE(myPlayer->PreloadCinematic(locFile.c_str()));
   ASSERT_NE(locMovies.GetPreload(), nullptr);
   EXPECT_STREQ(locMovies.GetPreload()->myMovieFile.GetString(), locFile.c_str());
+}
+
+// ---- The combat page's events without their hooks ----------------------------------------------
+
+TEST_F(PlayerGuiTest, WithoutHooksTheCoreSystemAndWidgetEventsReachTheCombatPage)
+{
+  const SYP_Player::MatchHooks locOldHooks = SYP_Player::ourMatchHooks;
+  SYP_Player::ourMatchHooks = SYP_Player::MatchHooks{};
+  AddPages(locStartPages);
+  ASSERT_NE(Create(true), nullptr);
+  ASSERT_TRUE(myPlayer->SetUpGuis());
+  const SYP_CombatGuiHandler* locCombat = SYP_CombatGuiHandler::GetInstance();
+  ASSERT_NE(locCombat, nullptr);
+  SYCO_IPlayer& locEvents = *myPlayer;
+
+  // One core system by its number; the game mode's value 6 sets systems 0 to
+  // 3 (0 is the HUD's domination display, not a stored state).
+  locEvents.SetCoreSystemState(2, 1);
+  EXPECT_EQ(locCombat->GetCoreSystemState(2), 1);
+  EXPECT_EQ(locCombat->GetCoreSystemState(1), 0);
+  locEvents.SetGameModeData_Int(6, 1);
+  for (int s = 1; s <= 3; ++s)
+    EXPECT_EQ(locCombat->GetCoreSystemState(s), 2) << s;
+  EXPECT_TRUE(locCombat->IsReinforcementsPaused());
+  locEvents.SetGameModeData_Int(6, 0);
+  for (int s = 1; s <= 3; ++s)
+    EXPECT_EQ(locCombat->GetCoreSystemState(s), 0) << s;
+
+  // A widget of the combat page takes the status; a missing one is false;
+  // the domination bar is the HUD's (hidden only by status 2).
+  KG_Widget* w = AddWidget("Combat", "myCounter");
+  EXPECT_TRUE(locEvents.SetWidgetStatus("myCounter", 2));
+  EXPECT_EQ(w->GetStatus(), 2);
+  EXPECT_FALSE(locEvents.SetWidgetStatus("myNothing", 1));
+  EXPECT_FALSE(locEvents.SetWidgetStatus(nullptr, 1));
+  const struct
+  {
+    int myStatus;
+    bool myShownFlag;
+  } locBar[] = {{2, false}, {0, true}, {2, false}, {1, true}};
+  for (const auto& c : locBar)
+  {
+    EXPECT_TRUE(locEvents.SetWidgetStatus("DominationBar", c.myStatus));
+    EXPECT_EQ(myPlayer->IsDominationBarShown(), c.myShownFlag) << c.myStatus;
+    EXPECT_EQ(myUIHandler.IsClockShown(), c.myShownFlag) << c.myStatus;
+  }
+  myPlayer.reset();
+  SYP_Player::ourMatchHooks = locOldHooks;
+}
+
+TEST_F(PlayerGuiTest, WithoutHooksTimerTextsTauntsAndMarkersComeFromTheMissionAndTheGameData)
+{
+  const SYP_Player::MatchHooks locOldHooks = SYP_Player::ourMatchHooks;
+  SYP_Player::ourMatchHooks = SYP_Player::MatchHooks{};
+  // The mission fixture's game data (its roles and support weapons) and a
+  // map with one localised text.
+  SycoMissionFixture::Options o;
+  o.myMapTypeMembers = "LocTextList myLocStrings\n";
+  o.myMapMembers = "\tmyLocStrings\n\t{\n\t\tLOCTEXT myEscapeTimer \"Time to escape\"\n\t}\n";
+  SycoMissionFixture locFixture;
+  ASSERT_TRUE(locFixture.Build(myDir.File("world"), o));
+  if (SYCO_Directory::Exists())
+    SYCO_Directory::Destroy();
+  ASSERT_TRUE(SYCO_Directory::Create(locFixture.myGameData.c_str()));
+  myOwnDirectoryFlag = true;
+  SYCO_MissionStats locStats;
+  SYCO_MissionInfo locMission(&locStats);
+  ASSERT_TRUE(locMission.Init(locFixture.myMission.c_str()));
+  struct Cleanup
+  {
+    SYP_Player::MatchHooks myHooks;
+    SYCO_MissionInfo* myMission;
+    std::unique_ptr<SYP_Player>& myPlayer;
+    ~Cleanup()
+    {
+      myPlayer.reset();
+      ZAVO_SupportManager::Destroy();
+      ZAVO_RoleManager::Destroy();
+      ZAVP_Root::ourMission = myMission;
+      SYP_Player::ourMatchHooks = myHooks;
+    }
+  } locCleanup{locOldHooks, ZAVP_Root::ourMission, myPlayer};
+  ASSERT_TRUE(ZAVO_RoleManager::Create());
+  ASSERT_TRUE(ZAVO_SupportManager::Create());
+  ZAVP_Root::ourMission = &locMission;
+  AddPages(locStartPages);
+  ASSERT_NE(Create(false), nullptr);
+  ASSERT_TRUE(myPlayer->SetUpGuis());
+  myRecordingGame.SetSinglePlayer(true);
+
+  // The timer's header is the mission's text of the identifier, or the
+  // identifier itself when the mission has none.
+  auto* locTimers = dynamic_cast<SYP_ObjectiveTimerHandler*>(myPlayer->GetGuiHandler("Singleplayer_Timer"));
+  ASSERT_NE(locTimers, nullptr);
+  EXPECT_TRUE(myPlayer->ShowTimer(1, "myEscapeTimer", 45.0f));
+  EXPECT_EQ(std::u16string(locTimers->GetHeader(1)), u"Time to escape");
+  EXPECT_TRUE(myPlayer->ShowTimer(0, "myOtherTimer", 5.0f));
+  EXPECT_EQ(std::u16string(locTimers->GetHeader(0)), u"myOtherTimer");
+
+  // A taunt shows the support weapon's own text for who hit whom.
+  const int locLocal = myPlayer->GetSlot();
+  ASSERT_GE(locLocal, 0);
+  SYCO_SupportThing* locWeapon = ZAVO_SupportManager::GetInstance()->GetSupportWeaponForIndex(0);
+  ASSERT_NE(locWeapon, nullptr);
+  locWeapon->myTauntTextYouHitPlayer = u"You hit them";
+  locWeapon->myTauntText = u"They hit you";
+  locWeapon->myTauntTextPlayerHitPlayer = u"They hit each other";
+  const int locOther = (locLocal + 1) % 16, locThird = (locLocal + 2) % 16;
+  Seen::ourCalls.clear();
+  EXPECT_TRUE(myPlayer->SendTATaunt((uint8_t)locLocal, (uint8_t)locOther, 0, 1));
+  EXPECT_TRUE(myPlayer->SendTATaunt((uint8_t)locOther, (uint8_t)locLocal, 0, 1));
+  EXPECT_TRUE(myPlayer->SendTATaunt((uint8_t)locOther, (uint8_t)locThird, 0, 1));
+  // An index the game data does not hold shows nothing (the manager logs it).
+  EXPECT_TRUE(myPlayer->SendTATaunt((uint8_t)locOther, (uint8_t)locLocal, 999, 1));
+  EXPECT_EQ(Seen::ourCalls, (std::vector<std::string>{"screen 4 10 You hit them", "screen 4 10 They hit you",
+                                                      "screen 4 10 They hit each other"}));
+  EXPECT_EQ(ErrorsContaining("invalid support thing index '999'"), 1);
+
+  // The spawner's marker is the role manager's model of the own role.
+  SYP_Player::ourMatchHooks.myPlaceDropZoneMarker = [](uint8_t aSlot, const char* aModel) {
+    Seen::Add("marker " + std::to_string(aSlot) + " " + aModel);
+  };
+  myPlayer->GetPlayerInfo()->SetRole((int)KC_Adler32Hash("AIR_ROLE"));
+  Seen::ourCalls.clear();
+  myPlayer->EnableSpawner(1);
+  EXPECT_EQ(Seen::ourCalls, (std::vector<std::string>{"marker " + std::to_string(locLocal) + " markers/air.krb"}));
+  myPlayer->GetPlayerInfo()->SetRole(12345);
+  Seen::ourCalls.clear();
+  myPlayer->EnableSpawner(1);
+  EXPECT_TRUE(Seen::ourCalls.empty());
+}
+
+TEST_F(PlayerGuiTest, WithoutHooksTheObjectivesOwnChangesPostTheirGameEvents)
+{
+  const SYP_Player::MatchHooks locOldHooks = SYP_Player::ourMatchHooks;
+  SYP_Player::ourMatchHooks = SYP_Player::MatchHooks{};
+  // A single-player mission with the primary objective "bridge" and the
+  // secondary "mill".
+  const auto locEntry = [](const std::string& aName, const std::string& aText) {
+    return "\t\t\tObjectiveEntry " + aName + "\n\t\t\t{\n\t\t\t\tmyDescription \"" + aText +
+           "\"\n\t\t\t\tmyLongDescription \"\"\n\t\t\t\tmyVisualisationText \"\"\n\t\t\t\tmyOptionalImage \"\"\n"
+           "\t\t\t\tmyDontShowInPOLFlag 0\n\t\t\t\tmyOnClickPythonClientFunction \"\"\n"
+           "\t\t\t\tmyOnClickPythonServerFunction \"\"\n\t\t\t}\n";
+  };
+  SycoMissionFixture::Options o;
+  o.myMapTypes = "CLASS ObjectiveEntry\n{\n\tLOCTEXT myDescription\n\tLOCTEXT myLongDescription\n"
+                 "\tLOCTEXT myVisualisationText\n\tTEXT myOptionalImage\n\tNUMBER myDontShowInPOLFlag 0\n"
+                 "\tTEXT myOnClickPythonClientFunction\n\tTEXT myOnClickPythonServerFunction\n}\n"
+                 "SCRIPTCLASS ObjectiveEntryList\n{\n\tObjectiveEntry\n}\n";
+  o.mySinglePlayerStatsTypeMembers = "ObjectiveEntryList myPrimaryObjectives\nObjectiveEntryList mySecondaryObjectives\n";
+  o.mySinglePlayerStatsMembers = "\t\tmyPrimaryObjectives\n\t\t{\n" + locEntry("bridge", "Take the bridge") +
+                                 locEntry("bridge2", "Hold the bridge") + "\t\t}\n\t\tmySecondaryObjectives\n\t\t{\n" +
+                                 locEntry("mill", "Burn the mill") + "\t\t}\n";
+  SycoMissionFixture locFixture;
+  ASSERT_TRUE(locFixture.Build(myDir.File("world"), o));
+  if (SYCO_Directory::Exists())
+    SYCO_Directory::Destroy();
+  ASSERT_TRUE(SYCO_Directory::Create(locFixture.myGameData.c_str()));
+  myOwnDirectoryFlag = true;
+  SYCO_MissionStats locStats;
+  SYCO_MissionInfo locMission(&locStats);
+  ASSERT_TRUE(locMission.Init(locFixture.myMission.c_str()));
+  struct Cleanup
+  {
+    SYP_Player::MatchHooks myHooks;
+    SYCO_MissionInfo* myMission;
+    std::unique_ptr<SYP_Player>& myPlayer;
+    ~Cleanup()
+    {
+      myPlayer.reset();
+      ZAVP_Root::ourMission = myMission;
+      SYP_Player::ourMatchHooks = myHooks;
+      SYP_Player::ourGlobalData = nullptr;
+    }
+  } locCleanup{locOldHooks, ZAVP_Root::ourMission, myPlayer};
+  ZAVP_Root::ourMission = &locMission;
+  ASSERT_NE(Create(false), nullptr);
+  const std::string locTypes =
+      "CLASS ObjectiveGuiInfo\n{\nTEXT myNewPrimaryEventStringFormatting\nTEXT myUpdatedPrimaryEventStringFormatting\n"
+      "TEXT myCompletedPrimaryEventStringFormatting\nTEXT myNewSecondaryEventStringFormatting\n"
+      "TEXT myFailedSecondaryEventStringFormatting\n"
+      "TEXT myCounterStringFormatting\n}\nCLASS GlobalData\n{\nObjectiveGuiInfo myObjectiveGuiInfo\n}\n";
+  SYP_Player::ourGlobalData =
+      Data("objectiveglobal", locTypes,
+           "GlobalData myRoot\n{\n\tmyObjectiveGuiInfo\n\t{\n\t\tmyNewPrimaryEventStringFormatting \"New: %s\"\n"
+           "\t\tmyUpdatedPrimaryEventStringFormatting \"Now: %s\"\n"
+           "\t\tmyCompletedPrimaryEventStringFormatting \"Done: %s\"\n"
+           "\t\tmyNewSecondaryEventStringFormatting \"Also: %s\"\n"
+           "\t\tmyFailedSecondaryEventStringFormatting \"Lost: %s\"\n"
+           "\t\tmyCounterStringFormatting \" (%d/%d)\"\n\t}\n}\n")
+          ->GetMember("myRoot", 0);
+  ASSERT_NE(SYP_Player::ourGlobalData, nullptr);
+  const auto locEvent = [](const char* anEvent, const char* anObjective, const std::string& aText) {
+    return "event " + std::to_string(uint32_t(ks2test::PythonAdler32(anEvent))) + " " +
+           std::to_string(int(uint32_t(ks2test::PythonAdler32(anObjective)))) + " 2 " + aText;
+  };
+  const uint32_t locBridge = uint32_t(ks2test::PythonAdler32("bridge"));
+  const uint32_t locBridge2 = uint32_t(ks2test::PythonAdler32("bridge2"));
+  const uint32_t locMill = uint32_t(ks2test::PythonAdler32("mill"));
+  const KC_Vector3f locAt(1, 2, 3);
+  Seen::ourCalls.clear();
+  EXPECT_TRUE(myPlayer->SetObjective(locBridge, 3, false, -1, locAt, 3, false));
+  EXPECT_TRUE(myPlayer->UpdateObjective(locBridge, locBridge2, 2, false, -1, locAt, false));
+  EXPECT_TRUE(myPlayer->SetObjective(locBridge2, 3, false, -1, locAt, 0, false));
+  EXPECT_TRUE(myPlayer->SetObjective(locMill, 0, false, -1, locAt, 3, true));
+  EXPECT_TRUE(myPlayer->SetObjective(locMill, 0, false, -1, locAt, 2, true));
+  // An objective the mission does not have posts nothing.
+  EXPECT_TRUE(myPlayer->SetObjective(12345u, 0, false, -1, locAt, 3, false));
+  const std::vector<std::string> locExpected = {
+      locEvent("myObjectivePrimaryNew", "bridge", "New: Take the bridge (0/3)"),
+      locEvent("myObjectivePrimaryUpdated", "bridge2", "Now: Hold the bridge (2/3)"),
+      locEvent("myObjectivePrimaryCompleted", "bridge2", "Done: Hold the bridge"),
+      locEvent("myObjectiveSecondaryNew", "mill", "Also: Burn the mill"),
+      locEvent("myObjectiveSecondaryFailed", "mill", "Lost: Burn the mill")};
+  EXPECT_EQ(Seen::ourCalls, locExpected);
+  EXPECT_EQ(myPlayer->GetObjectives().GetNumObjectives(), 2);
 }

@@ -19,7 +19,15 @@
 #include "syco_missionstats.h"
 #include "syco_playerinfo.h"
 #include "syco_unittype.h"
+#include "kc_image.h"
+#include "kg_factory.h"
+#include "kg_manager.h"
+#include "syco_supportthing.h"
+#include "zavp_tacticalaid.h"
+#include "syp_chathistory.h"
 #include "syp_clientlayer.h"
+#include "zavo_deploymentzone.h"
+#include "zavo_deploymentzonemanager.h"
 #include "syp_demorecorder.h"
 #include "syp_building.h"
 #include "zavo_buildingtype.h"
@@ -1120,4 +1128,202 @@ TEST_F(MatchEventTest, TheHostsScriptTextAndAConnectedPlayerArriveThroughTheInte
   EXPECT_TRUE(p.PlayerConnected(4));
   EXPECT_EQ(locRecord->myObserverFlag, 1);
   EXPECT_TRUE(p.PlayerConnected(200));
+}
+
+// ---- The layers the events reach without their hooks ------------------------------------------------
+
+TEST_F(MatchEventTest, WithoutHooksChatGoesToTheChatHistoryAndServerTextsAreClientMessages)
+{
+  ASSERT_NE(Create(), nullptr);
+  SYP_Player::ourMatchHooks.myAddChatLine = nullptr;
+  SYP_Player::ourMatchHooks.myPostClientMessage = nullptr;
+  SYP_ChatHistory* locHistory = SYP_ChatHistory::GetInstance();
+  ASSERT_NE(locHistory, nullptr) << "the player makes the history with its chat";
+  const int locBefore = locHistory->GetCount();
+  myPlayer->SetChatPrefixes("TEAM", "ALL");
+  EXPECT_TRUE(myPlayer->PlayerReceiveChat(Record(OTHER), L"hello", false));
+  EXPECT_TRUE(myPlayer->PlayerReceiveChatPrivate(OTHER, L"psst"));
+  ASSERT_EQ(locHistory->GetCount(), locBefore + 2);
+  SYP_ChatHistory::Line locLine;
+  ASSERT_TRUE(locHistory->GetLine(locBefore, locLine));
+  EXPECT_EQ(std::u16string(locLine.GetString()), u"[ALL]<> hello");
+  ASSERT_TRUE(locHistory->GetLine(locBefore + 1, locLine));
+  EXPECT_EQ(std::u16string(locLine.GetString()), u"From <>: psst");
+  EXPECT_TRUE(Seen::ourChat.empty());
+
+  // A server text that is no popup is the player's client message: recorded,
+  // then on the screen as a general message, cut to 64 characters.
+  std::wstring locLong;
+  for (int i = 0; i < 100; ++i)
+    locLong += (wchar_t)(L'a' + i % 26);
+  const std::string locCut = std::string(locLong.begin(), locLong.end()).substr(0, 64);
+  Seen::Reset();
+  EXPECT_TRUE(myPlayer->ShowSystemMessage(0, 0, false, locLong.c_str()));
+  EXPECT_EQ(Seen::Calls("record ClientMessage " + locCut), 1);
+  ASSERT_EQ(Seen::ourScreen.size(), 1u);
+  EXPECT_EQ(Seen::ourScreen[0], std::make_pair(0, locCut));
+}
+
+TEST_F(MatchEventTest, WithoutTheVoiceHookTheSpawnerEventsSpeakThroughTheGeneralFeedback)
+{
+  ASSERT_NE(Create(), nullptr);
+  SYP_Player::ourMatchHooks.myPlayVoice = nullptr;
+  ASSERT_NE(myPlayer->GetGeneralFeedback(), nullptr);
+  EXPECT_TRUE(myPlayer->SpawnerAvailable(true));
+  EXPECT_TRUE(myPlayer->SpawnerAvailable(true));
+  EXPECT_TRUE(myPlayer->SpawnerSpawning());
+  const std::vector<uint32_t> locPayload = Riflemen(1);
+  EXPECT_TRUE(myPlayer->SpawnerDeployed(LOCAL, SIDE_A, KC_Vector3f(100, 0, 100), locPayload.data(),
+                                        (int)locPayload.size(), 5.0f, false));
+  EXPECT_EQ(Seen::Containing(Seen::ourLog, "SYP_GeneralFeedback::PlaySpawnerReady()"), 1);
+  EXPECT_EQ(Seen::Containing(Seen::ourLog, "SYP_GeneralFeedback::PlaySpawnerSpawning()"), 1);
+  EXPECT_EQ(Seen::Containing(Seen::ourLog, "SYP_GeneralFeedback::PlaySpawnerDeploying()"), 1);
+  EXPECT_EQ(Seen::Calls("voice 0"), 0);
+}
+
+TEST_F(MatchEventTest, WithoutTheZoneHookTheZoneEventsChangeTheCommonZoneManager)
+{
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_EQ(SYP_Player::ourMatchHooks.myDeploymentZone, nullptr);
+  // Without the common manager the events change nothing and make none.
+  EXPECT_TRUE(myPlayer->AddDeploymentZoneToTeam("zones/north.tga", SIDE_A));
+  EXPECT_FALSE(ZAVO_DeploymentZoneManager::Exists());
+  EXPECT_EQ(Seen::Requests(SYP_Player::REQUEST_SCREEN_STATE, -1), 0);
+
+  ZAVO_DeploymentZoneManager* locZones = ZAVO_DeploymentZoneManager::GetInstance();
+  ASSERT_GE(locZones->AddZone(ZAVO_DeploymentZone::CreateFromImage("zones/north.tga", KC_Image::CreateImage(32, 4, 4))),
+            0);
+  KC_GrowingArray<ZAVO_DeploymentZone*> locTeam(0, 5);
+  struct Case
+  {
+    int myFaction;
+    unsigned myTeamIndex;
+  };
+  const Case locCases[] = {{SIDE_A, 0}, {SIDE_B, 1}};
+  for (const Case& c : locCases)
+  {
+    Seen::Reset();
+    EXPECT_TRUE(myPlayer->AddDeploymentZoneToTeam("zones/north.tga", c.myFaction));
+    ASSERT_TRUE(locZones->GetTeamZones(c.myTeamIndex, locTeam));
+    EXPECT_EQ(locTeam.Count(), 1) << c.myFaction;
+    EXPECT_EQ(Seen::Requests(SYP_Player::REQUEST_SCREEN_STATE, -1), 1) << "the HUD redraws the zones";
+    EXPECT_TRUE(myPlayer->RemoveDeploymentZoneFromTeam("zones/north.tga", c.myFaction));
+    EXPECT_FALSE(locZones->GetTeamZones(c.myTeamIndex, locTeam)) << c.myFaction;
+    EXPECT_EQ(Seen::Requests(SYP_Player::REQUEST_SCREEN_STATE, -1), 2);
+  }
+  // An unknown zone and a faction of no side add nothing; the side-less
+  // faction is refused with a message.
+  Seen::Reset();
+  EXPECT_TRUE(myPlayer->AddDeploymentZoneToTeam("zones/south.tga", SIDE_A));
+  EXPECT_TRUE(myPlayer->AddDeploymentZoneToTeam("zones/north.tga", 0));
+  EXPECT_TRUE(myPlayer->AddDeploymentZoneToTeam(nullptr, SIDE_A));
+  for (unsigned t = 0; t < 2; ++t)
+    EXPECT_FALSE(locZones->GetTeamZones(t, locTeam)) << t;
+  EXPECT_EQ(Seen::Requests(SYP_Player::REQUEST_SCREEN_STATE, -1), 0);
+  EXPECT_EQ(Seen::Containing(Seen::ourErrors, "refused team index"), 1);
+  // Removing from no side removes from both sides.
+  EXPECT_TRUE(myPlayer->AddDeploymentZoneToTeam("zones/north.tga", SIDE_A));
+  EXPECT_TRUE(myPlayer->AddDeploymentZoneToTeam("zones/north.tga", SIDE_B));
+  EXPECT_TRUE(myPlayer->RemoveDeploymentZoneFromTeam("zones/north.tga", 0));
+  for (unsigned t = 0; t < 2; ++t)
+    EXPECT_FALSE(locZones->GetTeamZones(t, locTeam)) << t;
+  EXPECT_TRUE(myPlayer->RemoveDeploymentZone("zones/north.tga"));
+  EXPECT_EQ(locZones->FindZone("zones/north.tga"), -1);
+  // A new zone's image is read from the game data; a host's path outside it
+  // is refused before anything is opened.
+  Seen::Reset();
+  EXPECT_TRUE(myPlayer->AddDeploymentZone("zones/missing.tga"));
+  EXPECT_EQ(Seen::Containing(Seen::ourErrors, "Could not load deployment zone image: 'zones/missing.tga'"), 1);
+  for (const char* locPath : {"/etc/passwd", "../x.tga", "zones/../../x.tga", "C:x.tga"})
+  {
+    EXPECT_TRUE(myPlayer->AddDeploymentZone(locPath));
+    EXPECT_EQ(Seen::Containing(Seen::ourErrors, std::string("refused zone image path \"") + locPath), 1) << locPath;
+    EXPECT_EQ(Seen::Containing(Seen::ourErrors, std::string("'") + locPath + "'"), 0) << locPath;
+  }
+  EXPECT_EQ(locZones->GetNumZones(), 0);
+  ZAVO_DeploymentZoneManager::Destroy();
+}
+
+TEST_F(MatchEventTest, WithoutTheFadedStartHookARoleInASinglePlayerGameShowsTheCombatPage)
+{
+  // The game's single-player flag is the faded start that the GUI set-up
+  // began behind the black screen.
+  struct Case
+  {
+    bool mySinglePlayerFlag;
+    int myShown;
+    int myMegaMapClosed;
+  };
+  const Case locCases[] = {{true, 1, 0}, {false, 0, 1}};
+  for (const Case& c : locCases)
+  {
+    myRecordingGame.SetSinglePlayer(c.mySinglePlayerFlag);
+    ASSERT_NE(Create(!c.mySinglePlayerFlag), nullptr);
+    ASSERT_EQ(SYP_Player::ourMatchHooks.myFadedStart, nullptr);
+    EXPECT_TRUE(myPlayer->PlayerSetRole(LOCAL, 3));
+    EXPECT_EQ(Seen::Requests(SYP_Player::REQUEST_COMBAT_SHOW, 1), c.myShown) << c.mySinglePlayerFlag;
+    EXPECT_EQ(Seen::Requests(SYP_Player::REQUEST_CLOSE_MEGA_MAP, 0), c.myMegaMapClosed) << c.mySinglePlayerFlag;
+    myPlayer.reset();
+  }
+  myRecordingGame.SetSinglePlayer(false);
+}
+
+TEST_F(MatchEventTest, WithoutTheDelayHookThawingMovesTheTacticalAidMenusRecharges)
+{
+  myRecordingGame.SetSinglePlayer(true);
+  ASSERT_NE(Create(false), nullptr);
+  SYP_Player::ourMatchHooks.myDelayTacticalAids = nullptr;
+  KG_Factory locFactory;
+  KG_Manager locManager(&locFactory);
+  std::unique_ptr<ZAVP_TacticalAidHandler> locMenu(
+    ZAVP_TacticalAidHandler::Create(&locManager, "TacticalAids", nullptr, nullptr, nullptr));
+  ASSERT_NE(locMenu, nullptr);
+  SYCO_SupportThing locBarrage(7), locFlare(8);
+  locBarrage.myRechargeTime = 30.0f;
+  locFlare.myRechargeTime = 10.0f;
+  KI_Time::ourCurrentTime = 10.0f;
+  ASSERT_TRUE(locMenu->AddItem(&locBarrage, 0));
+  ASSERT_TRUE(locMenu->AddItem(&locFlare, 0));
+  const float locBarrageEnd = locMenu->FindItem(7)->myRechargeEnd;
+  const float locFlareEnd = locMenu->FindItem(8)->myRechargeEnd;
+  ASSERT_TRUE(myPlayer->SetTimeFrozen(true));
+  KI_Time::ourCurrentTime = 25.0f;
+  ASSERT_TRUE(myPlayer->SetTimeFrozen(false));
+  // The 15 frozen seconds are added to every recharge; a second thaw adds none.
+  EXPECT_FLOAT_EQ(locMenu->FindItem(7)->myRechargeEnd, locBarrageEnd + 15.0f);
+  EXPECT_FLOAT_EQ(locMenu->FindItem(8)->myRechargeEnd, locFlareEnd + 15.0f);
+  ASSERT_TRUE(myPlayer->SetTimeFrozen(false));
+  EXPECT_FLOAT_EQ(locMenu->FindItem(7)->myRechargeEnd, locBarrageEnd + 15.0f);
+  EXPECT_EQ(Seen::Calls("delay 15"), 0);
+  locMenu.reset();
+  myRecordingGame.SetSinglePlayer(false);
+}
+
+TEST_F(MatchEventTest, WithoutHooksTheLocalAdministratorGetsTheConsoleCommandsAndAScoreDropWarns)
+{
+  ASSERT_NE(Create(true), nullptr);
+  SYP_Player::ourMatchHooks.mySetAdminCommands = nullptr;
+  SYP_Player::ourMatchHooks.myFriendlyFireWarning = nullptr;
+  KC_String locReply;
+  ASSERT_FALSE(SY3D_Console::RunCommand("AdminWhatIsThis", "", &locReply));
+  EXPECT_TRUE(myPlayer->SetServerAdmin(OTHER, true));
+  EXPECT_FALSE(SY3D_Console::RunCommand("AdminWhatIsThis", "", &locReply)) << "another slot's flag only";
+  EXPECT_TRUE(myPlayer->SetServerAdmin(LOCAL, true));
+  EXPECT_TRUE(SY3D_Console::RunCommand("AdminWhatIsThis", "", &locReply));
+  EXPECT_TRUE(myPlayer->SetServerAdmin(LOCAL, false));
+  EXPECT_FALSE(SY3D_Console::RunCommand("AdminWhatIsThis", "", &locReply));
+  EXPECT_EQ(Seen::Calls("admin on"), 0);
+
+  // A lower own score is the friendly-fire warning: a client message on the
+  // screen (this data has no warning text), at most once in 5 seconds.
+  KI_Time::ourCurrentTime = 100.0f;
+  EXPECT_TRUE(myPlayer->SetScore(LOCAL, 100));
+  Seen::Reset();
+  EXPECT_TRUE(myPlayer->SetScore(LOCAL, 90));
+  EXPECT_TRUE(myPlayer->SetScore(LOCAL, 80));
+  EXPECT_EQ(Seen::Calls("record ClientMessage "), 1);
+  EXPECT_EQ(Seen::ourScreen.size(), 1u);
+  KI_Time::ourCurrentTime = 106.0f;
+  EXPECT_TRUE(myPlayer->SetScore(LOCAL, 70));
+  EXPECT_EQ(Seen::Calls("record ClientMessage "), 2);
 }
