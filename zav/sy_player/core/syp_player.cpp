@@ -9,7 +9,10 @@
 #include "kc_stringutils.h"
 #include "kg_manager.h"
 #include "sy3d_pausemode.h"
+#include "sy3d_environment.h"
 #include "sy3d_render.h"
+#include "sy3d_world.h"
+#include "za3d_utilities.h"
 #include "sy3d_rep.h"
 #include "za3d_moodmanager.h"
 #include "zavp_request.h"
@@ -62,9 +65,9 @@
 
 SYCO_DEFINE_PERSISTENT(SYP_Player)
 
-// The replay recorder is the client's own; the other layers are not there
-// until their hooks are set.
-SYP_Player::Hooks SYP_Player::ourHooks = {&SYP_DemoRecorder::CreateForPlayer, &SYP_DemoRecorder::DeleteForPlayer};
+// Every hook starts unset: the player makes its recorder and its 3D world
+// itself; tests and tools set the hooks in their place.
+SYP_Player::Hooks SYP_Player::ourHooks = {};
 void (*SYP_Player::ourProgressHook)(float aPercent) = nullptr;
 
 namespace
@@ -296,11 +299,18 @@ SYP_Player::~SYP_Player()
   if (SYP_UnitFormation::ourSpotGrid == &myCoverGrids)
     SYP_UnitFormation::ourSpotGrid = nullptr;
 
+  // The world this player had the front end make goes with it.
+  if (myOwnWorldFlag)
+    if (SY3D_Render* locFrontEnd = SY3D_Render::GetInstance())
+      locFrontEnd->DropWorld();
+
   delete myPhysics;
   myPhysics = nullptr;
   for (IncomingDrop& d : myIncomingDrops)
     d.myUnitTypes.RemoveAll();
-  if (myDemoRecorderFlag && ourHooks.myDeleteDemoRecorder)
+  if (myOwnDemoRecorderFlag)
+    SYP_DemoRecorder::DeleteForPlayer(*this);
+  else if (myDemoRecorderFlag && ourHooks.myDeleteDemoRecorder)
     ourHooks.myDeleteDemoRecorder(*this);
 }
 
@@ -419,12 +429,11 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
 {
   // 1. The replay recorder, told the multiplayer flag as it stands before
   // this Init sets it.
-  if (ourHooks.myCreateDemoRecorder)
-  {
-    if (!ourHooks.myCreateDemoRecorder(*this, myIsMultiplayerFlag))
-      return Fail("Failed to create demo recorder!");
-    myDemoRecorderFlag = true;
-  }
+  if (ourHooks.myCreateDemoRecorder ? !ourHooks.myCreateDemoRecorder(*this, myIsMultiplayerFlag)
+                                     : !(myOwnDemoRecorderFlag =
+                                           SYP_DemoRecorder::CreateForPlayer(*this, myIsMultiplayerFlag)))
+    return Fail("Failed to create demo recorder!");
+  myDemoRecorderFlag = true;
   myPlayerData = aPlayerData;
 
   // 2. A single-player game starts with the world's sound categories silent;
@@ -461,13 +470,16 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
   // 12 to 15: the 3D world, its environment, trees and grass.
   // The war filter's presets are chosen with the world and loaded at 32.
   const std::string locWarFilterFile = SYP_PlayerEffects::GetWarFilterPresetsFile(GetMissionInfo());
-  if (!ourHooks.myCreateVisualWorld)
-    return Fail("Failed to create SY3D_Render instance!");
-  if (!ourHooks.myCreateVisualWorld(*this))
-    return Fail("Failed to create visual world");
-  Progress(35.0f);
-  Progress(45.0f);
-  KC_DEBUG("Preloading dropships...");
+  if (ourHooks.myCreateVisualWorld)
+  {
+    if (!ourHooks.myCreateVisualWorld(*this))
+      return Fail("Failed to create visual world");
+    Progress(35.0f);
+    Progress(45.0f);
+    KC_DEBUG("Preloading dropships...");
+  }
+  else if (!CreateVisualWorld())
+    return false;
 
   // 16 to 18.
   KC_DEBUG("Creating props...");
@@ -664,6 +676,67 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
   const float locMultiplier =
       locMapRoot ? locMapRoot->GetMemberValueFloat("myGlobalDestructionMultiplier", 0) : 0.0f;
   myGlobalDestructionMultiplier = std::isfinite(locMultiplier) && locMultiplier > 0.0f ? locMultiplier : 1.0f;
+  return true;
+}
+
+bool SYP_Player::CreateVisualWorld()
+{
+  // 12. The 3D front end reads the map set-up record (quality, low-end
+  // surface, terrain files, ground layers and sub-tiles, "INTERNAL_SOLID",
+  // explosion brushes, deployment masks) from the mission's map root, the
+  // graphics options, the command line and the game data as it makes the
+  // world (SY3D_World::FillMapRendererSettings), freed with the world's Init.
+  SY3D_Render* locFrontEnd = SY3D_Render::GetInstance();
+  if (!locFrontEnd)
+    return Fail("Failed to create SY3D_Render instance!");
+  KC_ASSERT_TEXT(myPhysics, "myPhysics != NULL");
+  const SYCO_MissionInfo* locMission = GetMissionInfo();
+  const Zek* locMapRoot = locMission ? locMission->GetMapRoot() : nullptr;
+  auto locValue = [locMapRoot](const char* aPath) -> const char* {
+    const char* locText = locMapRoot ? locMapRoot->GetMemberValue(aPath, 0) : nullptr;
+    return locText && locText[0] ? locText : nullptr;
+  };
+
+  // 13. The world with the mission's bloom file and set-up and its cube map.
+  const Zek* locWater = locMission && locMapRoot ? locMission->GetWaterData() : nullptr;
+  SY3D_World* locWorld =
+    locFrontEnd->CreateWorld(0, nullptr, locWater != nullptr, locValue("myBloomConfigFile"), locValue("myBloomSetup"),
+                             locMapRoot, locValue("myEnvironment.myMapEnvmap"), locWater);
+  if (!locWorld)
+    return Fail("Failed to create visual world");
+  myOwnWorldFlag = true;
+
+  // 14. The environment of this mission in place of any earlier one.
+  SY3D_Environment::Destroy();
+  if (!SY3D_Environment::Create())
+    return Fail("Failed to create environment");
+  SY3D_Environment* locEnvironment = SY3D_Environment::GetInstance();
+  locEnvironment->SetMap(SYCO_Map::GetInstance());
+  if (!locEnvironment->Init(locMapRoot ? locMission->GetEnvironment() : nullptr,
+                            locMission ? locMission->GetWeathers() : nullptr))
+    return Fail("Failed to init environment");
+  Progress(35.0f);
+
+  // 15. Forests, grass, and the front end's first frame step.
+  if (!locWorld->InitAndLoadSpeedTrees(locValue("mySpeedTreeForest")))
+    return Fail("Speedtrees failed!");
+  if (const Zek* locGrass = locMapRoot ? locMission->GetGrassData() : nullptr)
+  {
+    KC_GrowingArray<ZA3D_GrassCreateData> locLayers(2, 4);
+    ZA3D_ReadGrassTypes(locGrass, nullptr, locLayers);
+    if (locLayers.Count() > 0)
+      locWorld->LoadGrassLayers(locLayers);
+  }
+  locFrontEnd->UpdateViewport(1.0f, false);
+  Progress(45.0f);
+  KC_DEBUG("Preloading dropships...");
+
+  // 16.
+  for (const KC_GrowingArray<KC_String>* locModels : {&myTeam1DropShipModels, &myTeam2DropShipModels})
+    for (int i = 0; i < locModels->Count(); ++i)
+      locWorld->PrecacheKRB((*locModels)[i].GetString(), true, true);
+  if (myPlayerMarkerModel.GetLength() > 0)
+    locWorld->PrecacheKRB(myPlayerMarkerModel.GetString(), true, true);
   return true;
 }
 

@@ -162,11 +162,13 @@ public:
   // What the player asks of the layers above and beside it.
   struct Hooks
   {
-    // The replay recorder, made first of all (false: Init fails); and its end.
+    // Test seam in place of the replay recorder, made first of all (false:
+    // Init fails), and its end; unset: the player's own recorder.
     bool (*myCreateDemoRecorder)(SYP_Player& aPlayer, bool aMultiplayerFlag);
     void (*myDeleteDemoRecorder)(SYP_Player& aPlayer);
-    // The 3D world of the mission with its environment, trees and grass, and
-    // the precached drop-ship models; null: there is no 3D front end.
+    // Test seam in place of the 3D world of the mission with its environment,
+    // trees and grass, and the precached drop-ship models; unset: the player
+    // makes them through the 3D front end.
     bool (*myCreateVisualWorld)(SYP_Player& aPlayer);
     // The unit selection from the tangible-UI data (null: the player makes
     // its own from it); the HUD controller.
@@ -1365,6 +1367,9 @@ private:
   void RegisterTimeCommands();
   void RegisterInitCommands();
   void ReadDropShipData();
+  // Steps 12 to 16 of Init on the 3D layer: the map set-up record, the world,
+  // the environment, the forests and grass, the drop-ship models.
+  bool CreateVisualWorld();
   void ConnectionWatchdog();
 
   SYP_UnitRelation myUnitRelations;
@@ -1450,6 +1455,9 @@ private:
   bool myBenchmarkFlag = false;
   bool myBenchmarkShownFlag = false;
   bool myDemoRecorderFlag = false;
+  // The recorder, world and environment this player made itself (no hook).
+  bool myOwnDemoRecorderFlag = false;
+  bool myOwnWorldFlag = false;
   bool myLosCheatFlag = false;
   bool myDebugDrawFlag = false;
   float myLastUnitLostTime = -1.0e9f;
