@@ -4,6 +4,7 @@
 #include "syp_cinematics.h"  // cinematics
 
 #include "kc_commandline.h"
+#include "kr_texture.h"
 #include "kc_debug.h"
 #include "ki_time.h"
 #include "kc_stringutils.h"
@@ -225,6 +226,8 @@ SYP_Player::~SYP_Player()
   }
   RemoveConsoleCommands();
   KI_Time::SetTimeScale(1.0f);
+  // The landscape set's texture suffix ends with the match.
+  KR_Texture::SetSuffix(1, nullptr);
 
   if (ZAVP_Root::ourPlayer == this)
     ZAVP_Root::ourPlayer = nullptr;
@@ -418,10 +421,72 @@ void SYP_Player::RegisterInitCommands()
   myInitCommandsFlag = true;
 }
 
+void SYP_Player::ReadLandscapeSuffix()
+{
+  // Whole words, case kept: the landscape set's textures carry its suffix.
+  const SYCO_MissionInfo* locMission = GetMissionInfo();
+  const Zek* locMapRoot = locMission ? locMission->GetMapRoot() : nullptr;
+  const char* locSet = locMapRoot ? locMapRoot->GetMemberValue("myMissionStats.myLandscapeTextureSet", 0) : nullptr;
+  const char* locSuffix = "";
+  if (locSet && !strcmp(locSet, "Desert"))
+    locSuffix = "_desert";
+  else if (locSet && !strcmp(locSet, "Winter"))
+    locSuffix = "_winter";
+  else if (locSet && !strcmp(locSet, "Easter"))
+    locSuffix = "_easter";
+  myLandscapeSuffix = locSuffix;
+  KR_Texture::SetSuffix(1, locSuffix[0] ? locSuffix : nullptr);
+}
+
 void SYP_Player::ReadDropShipData()
 {
-  // The global drop-ship data comes with the client's data set; without it
-  // the cargo space and delays stay 0 and no drop-ship model is known.
+  // The global drop-ship data and the mission's two factions; without the
+  // data set the cargo space and delays stay 0 and no drop-ship model is
+  // known.
+  myTeam1DropShipModels.RemoveAll();
+  myTeam2DropShipModels.RemoveAll();
+  const Zek* locData = SYCO_Directory::Exists() ? SYCO_Directory::GetZavData() : nullptr;
+  if (locData)
+  {
+    const Zek* locModels = locData->GetMember("Dropship.mySpawnerModels", 0);
+    const char* locMarker = locData->GetMemberValue("PlayerMarker.myModelFile", 0);
+    myPlayerMarkerModel = locMarker ? locMarker : "";
+    const SYCO_MissionInfo* locMission = GetMissionInfo();
+    const Zek* locMapRoot = locMission ? locMission->GetMapRoot() : nullptr;
+    const bool locSingle = !myIsMultiplayerFlag;
+    const char* const locFactionPaths[2] = {
+      locSingle ? "myMissionStats.myAllowedTeam1SinglePlayer" : "myMissionStats.myAllowedTeam1",
+      locSingle ? "myMissionStats.myAllowedTeam2SinglePlayer" : "myMissionStats.myAllowedTeam2"};
+    KC_GrowingArray<KC_String>* const locLists[2] = {&myTeam1DropShipModels, &myTeam2DropShipModels};
+    for (int t = 0; t < 2; ++t)
+    {
+      const char* locFaction = locMapRoot ? locMapRoot->GetMemberValue(locFactionPaths[t], 0) : nullptr;
+      if (!locModels || !locFaction || !locFaction[0])
+        continue;
+      for (int n = 1; n <= 4; ++n)
+      {
+        char locName[96];
+        snprintf(locName, sizeof(locName), "%s_%d", locFaction, n);
+        const char* locModel = locModels->GetMemberValue(locName, 0);
+        if (locModel && locModel[0])
+          locLists[t]->Add(KC_String(locModel));
+      }
+    }
+    static const char* const locCargo[3] = {"Dropship.myCargoSpace1", "Dropship.myCargoSpace2",
+                                            "Dropship.myCargoSpace3"};
+    for (int i = 0; i < 3; ++i)
+      myCargoSpace[i] = locData->GetMemberValueInt(locCargo[i], 0);
+    const char* locSound = locData->GetMemberValue("Dropship.mySpawnerSoundFile", 0);
+    myDropShipSound = locSound ? locSound : "";
+    if (myDropShipSound.GetLength() == 0)
+      KC_ERROR("SOUNDTEAM: Failed to load drop ship sound");
+    const char* locSpline = locData->GetMemberValue("Dropship.mySpawnerSplineObject", 0);
+    myDropShipSpline = locSpline ? locSpline : "";
+    if (myDropShipSpline.GetLength() == 0)
+      KC_ERROR("ARTTEAM: Missing drop ship spline '%s'", myDropShipSpline.GetString());
+    myDropShipDelayAfterSpawn = locData->GetMemberValueFloat("Dropship.myDelayAfterSpawn", 0);
+    myDropShipDelayBeforeSpawn = locData->GetMemberValueFloat("Dropship.myDelayBeforeSpawn", 0);
+  }
   myDropShipTotalDelay = myDropShipDelayAfterSpawn + myDropShipDelayBeforeSpawn;
 }
 
@@ -456,8 +521,8 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
   if (!StartPhysics())
     return Fail("Failed to start physics!");
 
-  // 7, 8. The game mode and the landscape's texture suffix.
-  myLandscapeSuffix = "";
+  // 7 (the game mode connects with the GUIs), 8.
+  ReadLandscapeSuffix();
 
   // 9.
   myHostFlag = aHostFlag;

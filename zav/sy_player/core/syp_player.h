@@ -984,6 +984,14 @@ public:
   bool OnObjectiveSet(uint32_t aKey);
   bool PostClientMessage(const char* aText, bool aUseClientFormatFlag);
   KC_String GetDropShipModel(int aTeam) const;
+  // The drop-ship models of a side (0 or 1) by size, smallest first.
+  const KC_GrowingArray<KC_String>& GetDropShipModels(int aTeam) const
+  {
+    return aTeam == 1 ? myTeam2DropShipModels : myTeam1DropShipModels;
+  }
+  const char* GetDropShipSound() const { return myDropShipSound.GetString(); }
+  const char* GetDropShipSpline() const { return myDropShipSpline.GetString(); }
+  const char* GetPlayerMarkerModel() const { return myPlayerMarkerModel.GetString(); }
   bool CloseTacticalAidMenu();
   void SetAssaultRoundState(int aState);
   int GetAssaultRoundState() const { return myAssaultRoundState; }
@@ -1366,6 +1374,7 @@ private:
   static void Progress(float aPercent);
   void RegisterTimeCommands();
   void RegisterInitCommands();
+  void ReadLandscapeSuffix();
   void ReadDropShipData();
   // Steps 12 to 16 of Init on the 3D layer: the map set-up record, the world,
   // the environment, the forests and grass, the drop-ship models.

@@ -17,6 +17,7 @@
 #include "kr_renderd3d10.h"
 #include "kr_rendersettings.h"
 #include "kr_testrender.h"
+#include "kr_texture.h"
 #include "sy3d_gfxoptions.h"
 #include "sy3d_decalmanager.h"
 #include "sy3d_environment.h"
@@ -367,6 +368,25 @@ TEST_F(PlayerTest, WithoutHooksInitMakesTheRecorderAndTheWorldThroughTheFrontEnd
   SycoMissionFixture::Options locOptions;
   locOptions.myEnvironmentTypeMembers = "TEXT mySkyModel\n";
   locOptions.myEnvironmentMembers = "\t\tmySkyModel \"" + locModels + "/prop.krb\"\n";
+  // A desert map with the two factions' drop ships in the global data
+  // (numbered 1 to 4 by size; the gaps are left out).
+  locOptions.myMissionStatsTypeMembers = "TEXT myLandscapeTextureSet\n";
+  locOptions.myMissionStatsMembers = "\t\tmyLandscapeTextureSet Desert\n";
+  locOptions.myGameDataTypes = "SCRIPTCLASS SpawnerModels\n{\nTEXT\n}\nCLASS DropshipData\n{\n"
+                               "SpawnerModels mySpawnerModels\nNUMBER myCargoSpace1 0\nNUMBER myCargoSpace2 0\n"
+                               "NUMBER myCargoSpace3 0\nTEXT mySpawnerSoundFile\nTEXT mySpawnerSplineObject\n"
+                               "DECIMAL myDelayAfterSpawn 0\nDECIMAL myDelayBeforeSpawn 0\n}\n"
+                               "CLASS PlayerMarkerData\n{\nTEXT myModelFile\n}\n";
+  locOptions.myGameDataTypeMembers = "DropshipData Dropship\nPlayerMarkerData PlayerMarker\n";
+  locOptions.myGameDataMembers = "\tDropship\n\t{\n\t\tmySpawnerModels\n\t\t{\n"
+                                 "\t\t\tTEXT USSR_1 \"" + locModels + "/edge.krb\"\n"
+                                 "\t\t\tTEXT USSR_3 \"" + locModels + "/large.krb\"\n"
+                                 "\t\t\tTEXT NATO_2 \"" + locModels + "/clip.krb\"\n"
+                                 "\t\t\tTEXT US_1 \"" + locModels + "/prop.krb\"\n\t\t}\n"
+                                 "\t\tmyCargoSpace1 4\n\t\tmyCargoSpace2 8\n\t\tmyCargoSpace3 12\n"
+                                 "\t\tmySpawnerSoundFile engine.wav\n\t\tmySpawnerSplineObject flight\n"
+                                 "\t\tmyDelayAfterSpawn 2.5\n\t\tmyDelayBeforeSpawn 4\n\t}\n"
+                                 "\tPlayerMarker\n\t{\n\t\tmyModelFile \"" + locModels + "/addon.krb\"\n\t}\n";
   ASSERT_TRUE(locFixture.Build(myDir.File("world"), locOptions));
   ASSERT_TRUE(SYCO_Directory::Create(locFixture.myGameData.c_str()));
   ASSERT_TRUE(ZAVO_RoleManager::Create());
@@ -414,9 +434,28 @@ TEST_F(PlayerTest, WithoutHooksInitMakesTheRecorderAndTheWorldThroughTheFrontEnd
   ASSERT_NE(SY3D_Environment::GetInstance(), nullptr);
   EXPECT_NE(locPlayer->GetCamera(), nullptr);
   EXPECT_TRUE(SY3D_Console::RunCommand("Time.Scale", "1", nullptr));
+  // The landscape's suffix and the multiplayer factions' drop ships.
+  EXPECT_STREQ(KR_Texture::GetSuffix(1), "_desert");
+  const KC_GrowingArray<KC_String>& locUssr = locPlayer->GetDropShipModels(0);
+  ASSERT_EQ(locUssr.Count(), 2);
+  EXPECT_EQ(std::string(locUssr[0].GetString()), locModels + "/edge.krb");
+  EXPECT_EQ(std::string(locUssr[1].GetString()), locModels + "/large.krb");
+  const KC_GrowingArray<KC_String>& locNato = locPlayer->GetDropShipModels(1);
+  ASSERT_EQ(locNato.Count(), 1);
+  EXPECT_EQ(std::string(locNato[0].GetString()), locModels + "/clip.krb");
+  EXPECT_EQ(std::string(locPlayer->GetPlayerMarkerModel()), locModels + "/addon.krb");
+  EXPECT_EQ(locPlayer->GetCargoSpace(0), 4);
+  EXPECT_EQ(locPlayer->GetCargoSpace(1), 8);
+  EXPECT_EQ(locPlayer->GetCargoSpace(2), 12);
+  EXPECT_STREQ(locPlayer->GetDropShipSound(), "engine.wav");
+  EXPECT_STREQ(locPlayer->GetDropShipSpline(), "flight");
+  EXPECT_FLOAT_EQ(locPlayer->GetDropShipTotalDelay(), 6.5f);
+  EXPECT_EQ(CountContaining(Trace::ourErrors, "drop ship"), 0);
 
   // Teardown drops what the player made: recorder, world, root.
   myPlayer.reset();
+  const char* locSuffix = KR_Texture::GetSuffix(1);
+  EXPECT_STREQ(locSuffix ? locSuffix : "", "");
   EXPECT_EQ(ZAVP_Root::ourPlayer, nullptr);
   EXPECT_EQ(SYP_DemoRecorder::ourPlayerRecorder, nullptr);
   EXPECT_EQ(myFrontEnd->GetWorld(), nullptr);
@@ -445,6 +484,46 @@ TEST_F(PlayerTest, WithoutHooksInitMakesTheRecorderAndTheWorldThroughTheFrontEnd
   EXPECT_EQ(ZAVP_Root::ourPlayer, nullptr);
   ZAVO_RoleManager::Destroy();
   SYCO_Directory::Destroy();
+}
+
+TEST_F(PlayerTest, TheLandscapeSetGivesTextureSuffixOneByItsWholeWordUntilTeardown)
+{
+  struct Case
+  {
+    const char* mySet;  // null: the map names none
+    const char* mySuffix;
+  };
+  const Case locCases[] = {{"Desert", "_desert"}, {"Winter", "_winter"}, {"Easter", "_easter"},
+                           {"desert", ""},        {"Desert2", ""},       {nullptr, ""}};
+  int locIndex = 0;
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.mySet ? c.mySet : "(none)");
+    SycoMissionFixture locFixture;
+    SycoMissionFixture::Options locOptions;
+    locOptions.myMissionStatsTypeMembers = "TEXT myLandscapeTextureSet\n";
+    if (c.mySet)
+      locOptions.myMissionStatsMembers = std::string("\t\tmyLandscapeTextureSet ") + c.mySet + "\n";
+    ASSERT_TRUE(locFixture.Build(myDir.File("world" + std::to_string(locIndex++)), locOptions));
+    ASSERT_TRUE(SYCO_Directory::Create(locFixture.myGameData.c_str()));
+    ASSERT_TRUE(ZAVO_RoleManager::Create());
+    SYCO_MissionStats locStats;
+    SYCO_MissionInfo locMission(&locStats);
+    ASSERT_TRUE(locMission.Init(locFixture.myMission.c_str()));
+    ZAVP_Root::ourMission = &locMission;
+    // A suffix left from before is replaced, or cleared.
+    KR_Texture::SetSuffix(1, "_old");
+    ASSERT_NE(Create(), nullptr);
+    const char* locSuffix = KR_Texture::GetSuffix(1);
+    EXPECT_STREQ(locSuffix ? locSuffix : "", c.mySuffix);
+    EXPECT_STREQ(myPlayer->GetLandscapeSuffix(), c.mySuffix);
+    myPlayer.reset();
+    locSuffix = KR_Texture::GetSuffix(1);
+    EXPECT_STREQ(locSuffix ? locSuffix : "", "");
+    ZAVP_Root::ourMission = &myMission;
+    ZAVO_RoleManager::Destroy();
+    SYCO_Directory::Destroy();
+  }
 }
 
 TEST_F(PlayerTest, InitLoadsTheCoverFileBesideTheMissionTheCombatGridAndTheAnimationTables)
