@@ -18,6 +18,7 @@
 #include "za3d_moodmanager.h"
 #include "zavp_request.h"
 #include "ks2_engine.h"
+#include "ks2_sound.h"
 #include "sy3d_console.h"
 #include "syco_map.h"
 #include "syco_igame.h"
@@ -476,13 +477,25 @@ void SYP_Player::ReadDropShipData()
                                             "Dropship.myCargoSpace3"};
     for (int i = 0; i < 3; ++i)
       myCargoSpace[i] = locData->GetMemberValueInt(locCargo[i], 0);
+    // The sound and the flight path are named by a data set's drop-ship
+    // record; one without them only says so. The sound must load where
+    // sounds play.
+    const bool locHasRecord = locData->GetMember("Dropship", 0) != nullptr;
     const char* locSound = locData->GetMemberValue("Dropship.mySpawnerSoundFile", 0);
     myDropShipSound = locSound ? locSound : "";
-    if (myDropShipSound.GetLength() == 0)
+    bool locSoundOk = myDropShipSound.GetLength() > 0;
+    if (locSoundOk && KS2_Engine::GetInstance())
+    {
+      KS2_Sound* locTry = KS2_Engine::CreateSoundFromFile(myDropShipSound.GetString(), 0, nullptr, 0);
+      locSoundOk = locTry != nullptr;
+      if (locTry)
+        KS2_Sound::Destroy(locTry);
+    }
+    if (locHasRecord && !locSoundOk)
       KC_ERROR("SOUNDTEAM: Failed to load drop ship sound");
     const char* locSpline = locData->GetMemberValue("Dropship.mySpawnerSplineObject", 0);
     myDropShipSpline = locSpline ? locSpline : "";
-    if (myDropShipSpline.GetLength() == 0)
+    if (locHasRecord && myDropShipSpline.GetLength() == 0)
       KC_ERROR("ARTTEAM: Missing drop ship spline '%s'", myDropShipSpline.GetString());
     myDropShipDelayAfterSpawn = locData->GetMemberValueFloat("Dropship.myDelayAfterSpawn", 0);
     myDropShipDelayBeforeSpawn = locData->GetMemberValueFloat("Dropship.myDelayBeforeSpawn", 0);
