@@ -4,16 +4,21 @@
 #include "syp_cinematics.h"  // cinematics
 
 #include "kc_commandline.h"
+#include "kr_texture.h"
 #include "kc_debug.h"
 #include "ki_time.h"
 #include "kc_stringutils.h"
 #include "kg_manager.h"
 #include "sy3d_pausemode.h"
+#include "sy3d_environment.h"
 #include "sy3d_render.h"
+#include "sy3d_world.h"
+#include "za3d_utilities.h"
 #include "sy3d_rep.h"
 #include "za3d_moodmanager.h"
 #include "zavp_request.h"
 #include "ks2_engine.h"
+#include "ks2_sound.h"
 #include "sy3d_console.h"
 #include "syco_map.h"
 #include "syco_igame.h"
@@ -62,9 +67,9 @@
 
 SYCO_DEFINE_PERSISTENT(SYP_Player)
 
-// The replay recorder is the client's own; the other layers are not there
-// until their hooks are set.
-SYP_Player::Hooks SYP_Player::ourHooks = {&SYP_DemoRecorder::CreateForPlayer, &SYP_DemoRecorder::DeleteForPlayer};
+// Every hook starts unset: the player makes its recorder and its 3D world
+// itself; tests and tools set the hooks in their place.
+SYP_Player::Hooks SYP_Player::ourHooks = {};
 void (*SYP_Player::ourProgressHook)(float aPercent) = nullptr;
 
 namespace
@@ -222,6 +227,8 @@ SYP_Player::~SYP_Player()
   }
   RemoveConsoleCommands();
   KI_Time::SetTimeScale(1.0f);
+  // The landscape set's texture suffix ends with the match.
+  KR_Texture::SetSuffix(1, nullptr);
 
   if (ZAVP_Root::ourPlayer == this)
     ZAVP_Root::ourPlayer = nullptr;
@@ -296,11 +303,18 @@ SYP_Player::~SYP_Player()
   if (SYP_UnitFormation::ourSpotGrid == &myCoverGrids)
     SYP_UnitFormation::ourSpotGrid = nullptr;
 
+  // The world this player had the front end make goes with it.
+  if (myOwnWorldFlag)
+    if (SY3D_Render* locFrontEnd = SY3D_Render::GetInstance())
+      locFrontEnd->DropWorld();
+
   delete myPhysics;
   myPhysics = nullptr;
   for (IncomingDrop& d : myIncomingDrops)
     d.myUnitTypes.RemoveAll();
-  if (myDemoRecorderFlag && ourHooks.myDeleteDemoRecorder)
+  if (myOwnDemoRecorderFlag)
+    SYP_DemoRecorder::DeleteForPlayer(*this);
+  else if (myDemoRecorderFlag && ourHooks.myDeleteDemoRecorder)
     ourHooks.myDeleteDemoRecorder(*this);
 }
 
@@ -408,10 +422,84 @@ void SYP_Player::RegisterInitCommands()
   myInitCommandsFlag = true;
 }
 
+void SYP_Player::ReadLandscapeSuffix()
+{
+  // Whole words, case kept: the landscape set's textures carry its suffix.
+  const SYCO_MissionInfo* locMission = GetMissionInfo();
+  const Zek* locMapRoot = locMission ? locMission->GetMapRoot() : nullptr;
+  const char* locSet = locMapRoot ? locMapRoot->GetMemberValue("myMissionStats.myLandscapeTextureSet", 0) : nullptr;
+  const char* locSuffix = "";
+  if (locSet && !strcmp(locSet, "Desert"))
+    locSuffix = "_desert";
+  else if (locSet && !strcmp(locSet, "Winter"))
+    locSuffix = "_winter";
+  else if (locSet && !strcmp(locSet, "Easter"))
+    locSuffix = "_easter";
+  myLandscapeSuffix = locSuffix;
+  KR_Texture::SetSuffix(1, locSuffix[0] ? locSuffix : nullptr);
+}
+
 void SYP_Player::ReadDropShipData()
 {
-  // The global drop-ship data comes with the client's data set; without it
-  // the cargo space and delays stay 0 and no drop-ship model is known.
+  // The global drop-ship data and the mission's two factions; without the
+  // data set the cargo space and delays stay 0 and no drop-ship model is
+  // known.
+  myTeam1DropShipModels.RemoveAll();
+  myTeam2DropShipModels.RemoveAll();
+  const Zek* locData = SYCO_Directory::Exists() ? SYCO_Directory::GetZavData() : nullptr;
+  if (locData)
+  {
+    const Zek* locModels = locData->GetMember("Dropship.mySpawnerModels", 0);
+    const char* locMarker = locData->GetMemberValue("PlayerMarker.myModelFile", 0);
+    myPlayerMarkerModel = locMarker ? locMarker : "";
+    const SYCO_MissionInfo* locMission = GetMissionInfo();
+    const Zek* locMapRoot = locMission ? locMission->GetMapRoot() : nullptr;
+    const bool locSingle = !myIsMultiplayerFlag;
+    const char* const locFactionPaths[2] = {
+      locSingle ? "myMissionStats.myAllowedTeam1SinglePlayer" : "myMissionStats.myAllowedTeam1",
+      locSingle ? "myMissionStats.myAllowedTeam2SinglePlayer" : "myMissionStats.myAllowedTeam2"};
+    KC_GrowingArray<KC_String>* const locLists[2] = {&myTeam1DropShipModels, &myTeam2DropShipModels};
+    for (int t = 0; t < 2; ++t)
+    {
+      const char* locFaction = locMapRoot ? locMapRoot->GetMemberValue(locFactionPaths[t], 0) : nullptr;
+      if (!locModels || !locFaction || !locFaction[0])
+        continue;
+      for (int n = 1; n <= 4; ++n)
+      {
+        char locName[96];
+        snprintf(locName, sizeof(locName), "%s_%d", locFaction, n);
+        const char* locModel = locModels->GetMemberValue(locName, 0);
+        if (locModel && locModel[0])
+          locLists[t]->Add(KC_String(locModel));
+      }
+    }
+    static const char* const locCargo[3] = {"Dropship.myCargoSpace1", "Dropship.myCargoSpace2",
+                                            "Dropship.myCargoSpace3"};
+    for (int i = 0; i < 3; ++i)
+      myCargoSpace[i] = locData->GetMemberValueInt(locCargo[i], 0);
+    // The sound and the flight path are named by a data set's drop-ship
+    // record; one without them only says so. The sound must load where
+    // sounds play.
+    const bool locHasRecord = locData->GetMember("Dropship", 0) != nullptr;
+    const char* locSound = locData->GetMemberValue("Dropship.mySpawnerSoundFile", 0);
+    myDropShipSound = locSound ? locSound : "";
+    bool locSoundOk = myDropShipSound.GetLength() > 0;
+    if (locSoundOk && KS2_Engine::GetInstance())
+    {
+      KS2_Sound* locTry = KS2_Engine::CreateSoundFromFile(myDropShipSound.GetString(), 0, nullptr, 0);
+      locSoundOk = locTry != nullptr;
+      if (locTry)
+        KS2_Sound::Destroy(locTry);
+    }
+    if (locHasRecord && !locSoundOk)
+      KC_ERROR("SOUNDTEAM: Failed to load drop ship sound");
+    const char* locSpline = locData->GetMemberValue("Dropship.mySpawnerSplineObject", 0);
+    myDropShipSpline = locSpline ? locSpline : "";
+    if (locHasRecord && myDropShipSpline.GetLength() == 0)
+      KC_ERROR("ARTTEAM: Missing drop ship spline '%s'", myDropShipSpline.GetString());
+    myDropShipDelayAfterSpawn = locData->GetMemberValueFloat("Dropship.myDelayAfterSpawn", 0);
+    myDropShipDelayBeforeSpawn = locData->GetMemberValueFloat("Dropship.myDelayBeforeSpawn", 0);
+  }
   myDropShipTotalDelay = myDropShipDelayAfterSpawn + myDropShipDelayBeforeSpawn;
 }
 
@@ -419,12 +507,11 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
 {
   // 1. The replay recorder, told the multiplayer flag as it stands before
   // this Init sets it.
-  if (ourHooks.myCreateDemoRecorder)
-  {
-    if (!ourHooks.myCreateDemoRecorder(*this, myIsMultiplayerFlag))
-      return Fail("Failed to create demo recorder!");
-    myDemoRecorderFlag = true;
-  }
+  if (ourHooks.myCreateDemoRecorder ? !ourHooks.myCreateDemoRecorder(*this, myIsMultiplayerFlag)
+                                     : !(myOwnDemoRecorderFlag =
+                                           SYP_DemoRecorder::CreateForPlayer(*this, myIsMultiplayerFlag)))
+    return Fail("Failed to create demo recorder!");
+  myDemoRecorderFlag = true;
   myPlayerData = aPlayerData;
 
   // 2. A single-player game starts with the world's sound categories silent;
@@ -447,8 +534,8 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
   if (!StartPhysics())
     return Fail("Failed to start physics!");
 
-  // 7, 8. The game mode and the landscape's texture suffix.
-  myLandscapeSuffix = "";
+  // 7 (the game mode connects with the GUIs), 8.
+  ReadLandscapeSuffix();
 
   // 9.
   myHostFlag = aHostFlag;
@@ -461,13 +548,16 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
   // 12 to 15: the 3D world, its environment, trees and grass.
   // The war filter's presets are chosen with the world and loaded at 32.
   const std::string locWarFilterFile = SYP_PlayerEffects::GetWarFilterPresetsFile(GetMissionInfo());
-  if (!ourHooks.myCreateVisualWorld)
-    return Fail("Failed to create SY3D_Render instance!");
-  if (!ourHooks.myCreateVisualWorld(*this))
-    return Fail("Failed to create visual world");
-  Progress(35.0f);
-  Progress(45.0f);
-  KC_DEBUG("Preloading dropships...");
+  if (ourHooks.myCreateVisualWorld)
+  {
+    if (!ourHooks.myCreateVisualWorld(*this))
+      return Fail("Failed to create visual world");
+    Progress(35.0f);
+    Progress(45.0f);
+    KC_DEBUG("Preloading dropships...");
+  }
+  else if (!CreateVisualWorld())
+    return false;
 
   // 16 to 18.
   KC_DEBUG("Creating props...");
@@ -664,6 +754,67 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
   const float locMultiplier =
       locMapRoot ? locMapRoot->GetMemberValueFloat("myGlobalDestructionMultiplier", 0) : 0.0f;
   myGlobalDestructionMultiplier = std::isfinite(locMultiplier) && locMultiplier > 0.0f ? locMultiplier : 1.0f;
+  return true;
+}
+
+bool SYP_Player::CreateVisualWorld()
+{
+  // 12. The 3D front end reads the map set-up record (quality, low-end
+  // surface, terrain files, ground layers and sub-tiles, "INTERNAL_SOLID",
+  // explosion brushes, deployment masks) from the mission's map root, the
+  // graphics options, the command line and the game data as it makes the
+  // world (SY3D_World::FillMapRendererSettings), freed with the world's Init.
+  SY3D_Render* locFrontEnd = SY3D_Render::GetInstance();
+  if (!locFrontEnd)
+    return Fail("Failed to create SY3D_Render instance!");
+  KC_ASSERT_TEXT(myPhysics, "myPhysics != NULL");
+  const SYCO_MissionInfo* locMission = GetMissionInfo();
+  const Zek* locMapRoot = locMission ? locMission->GetMapRoot() : nullptr;
+  auto locValue = [locMapRoot](const char* aPath) -> const char* {
+    const char* locText = locMapRoot ? locMapRoot->GetMemberValue(aPath, 0) : nullptr;
+    return locText && locText[0] ? locText : nullptr;
+  };
+
+  // 13. The world with the mission's bloom file and set-up and its cube map.
+  const Zek* locWater = locMission && locMapRoot ? locMission->GetWaterData() : nullptr;
+  SY3D_World* locWorld =
+    locFrontEnd->CreateWorld(0, nullptr, locWater != nullptr, locValue("myBloomConfigFile"), locValue("myBloomSetup"),
+                             locMapRoot, locValue("myEnvironment.myMapEnvmap"), locWater);
+  if (!locWorld)
+    return Fail("Failed to create visual world");
+  myOwnWorldFlag = true;
+
+  // 14. The environment of this mission in place of any earlier one.
+  SY3D_Environment::Destroy();
+  if (!SY3D_Environment::Create())
+    return Fail("Failed to create environment");
+  SY3D_Environment* locEnvironment = SY3D_Environment::GetInstance();
+  locEnvironment->SetMap(SYCO_Map::GetInstance());
+  if (!locEnvironment->Init(locMapRoot ? locMission->GetEnvironment() : nullptr,
+                            locMission ? locMission->GetWeathers() : nullptr))
+    return Fail("Failed to init environment");
+  Progress(35.0f);
+
+  // 15. Forests, grass, and the front end's first frame step.
+  if (!locWorld->InitAndLoadSpeedTrees(locValue("mySpeedTreeForest")))
+    return Fail("Speedtrees failed!");
+  if (const Zek* locGrass = locMapRoot ? locMission->GetGrassData() : nullptr)
+  {
+    KC_GrowingArray<ZA3D_GrassCreateData> locLayers(2, 4);
+    ZA3D_ReadGrassTypes(locGrass, nullptr, locLayers);
+    if (locLayers.Count() > 0)
+      locWorld->LoadGrassLayers(locLayers);
+  }
+  locFrontEnd->UpdateViewport(1.0f, false);
+  Progress(45.0f);
+  KC_DEBUG("Preloading dropships...");
+
+  // 16.
+  for (const KC_GrowingArray<KC_String>* locModels : {&myTeam1DropShipModels, &myTeam2DropShipModels})
+    for (int i = 0; i < locModels->Count(); ++i)
+      locWorld->PrecacheKRB((*locModels)[i].GetString(), true, true);
+  if (myPlayerMarkerModel.GetLength() > 0)
+    locWorld->PrecacheKRB(myPlayerMarkerModel.GetString(), true, true);
   return true;
 }
 

@@ -162,11 +162,13 @@ public:
   // What the player asks of the layers above and beside it.
   struct Hooks
   {
-    // The replay recorder, made first of all (false: Init fails); and its end.
+    // Test seam in place of the replay recorder, made first of all (false:
+    // Init fails), and its end; unset: the player's own recorder.
     bool (*myCreateDemoRecorder)(SYP_Player& aPlayer, bool aMultiplayerFlag);
     void (*myDeleteDemoRecorder)(SYP_Player& aPlayer);
-    // The 3D world of the mission with its environment, trees and grass, and
-    // the precached drop-ship models; null: there is no 3D front end.
+    // Test seam in place of the 3D world of the mission with its environment,
+    // trees and grass, and the precached drop-ship models; unset: the player
+    // makes them through the 3D front end.
     bool (*myCreateVisualWorld)(SYP_Player& aPlayer);
     // The unit selection from the tangible-UI data (null: the player makes
     // its own from it); the HUD controller.
@@ -982,6 +984,14 @@ public:
   bool OnObjectiveSet(uint32_t aKey);
   bool PostClientMessage(const char* aText, bool aUseClientFormatFlag);
   KC_String GetDropShipModel(int aTeam) const;
+  // The drop-ship models of a side (0 or 1) by size, smallest first.
+  const KC_GrowingArray<KC_String>& GetDropShipModels(int aTeam) const
+  {
+    return aTeam == 1 ? myTeam2DropShipModels : myTeam1DropShipModels;
+  }
+  const char* GetDropShipSound() const { return myDropShipSound.GetString(); }
+  const char* GetDropShipSpline() const { return myDropShipSpline.GetString(); }
+  const char* GetPlayerMarkerModel() const { return myPlayerMarkerModel.GetString(); }
   bool CloseTacticalAidMenu();
   void SetAssaultRoundState(int aState);
   int GetAssaultRoundState() const { return myAssaultRoundState; }
@@ -1373,7 +1383,11 @@ private:
   static void Progress(float aPercent);
   void RegisterTimeCommands();
   void RegisterInitCommands();
+  void ReadLandscapeSuffix();
   void ReadDropShipData();
+  // Steps 12 to 16 of Init on the 3D layer: the map set-up record, the world,
+  // the environment, the forests and grass, the drop-ship models.
+  bool CreateVisualWorld();
   void ConnectionWatchdog();
 
   SYP_UnitRelation myUnitRelations;
@@ -1459,6 +1473,9 @@ private:
   bool myBenchmarkFlag = false;
   bool myBenchmarkShownFlag = false;
   bool myDemoRecorderFlag = false;
+  // The recorder, world and environment this player made itself (no hook).
+  bool myOwnDemoRecorderFlag = false;
+  bool myOwnWorldFlag = false;
   bool myLosCheatFlag = false;
   bool myDebugDrawFlag = false;
   float myLastUnitLostTime = -1.0e9f;

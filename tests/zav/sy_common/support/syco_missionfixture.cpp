@@ -358,6 +358,7 @@ namespace
     locInsert("SinglePlayerStats", someOptions.mySinglePlayerStatsTypeMembers);
     locInsert("CinematicsData", someOptions.myCinematicsTypeMembers);
     locInsert("InstanceData", someOptions.myInstanceDataTypeMembers);
+    locInsert("MissionStats", someOptions.myMissionStatsTypeMembers);
     return locText;
   }
 }
@@ -369,7 +370,7 @@ bool SycoMissionFixture::Build(const std::string& aFolder, const Options& someOp
   const std::string m = aFolder + "/maps/testmap";
   std::filesystem::create_directories(d);
   std::filesystem::create_directories(m);
-  const std::string locPlayState = std::string("CLASS StrategicMapColor\n{\nNUMBER myA 255\nNUMBER myR 255\n"
+  const std::string locPlayState = someOptions.myGameDataTypes + std::string("CLASS StrategicMapColor\n{\nNUMBER myA 255\nNUMBER myR 255\n"
                                                "NUMBER myG 255\nNUMBER myB 255\n}\n"
                                                "CLASS StrategicMap\n{\nStrategicMapColor myRequestTextColor\n}\n"
                                                "CLASS PlayState\n{\n") +
@@ -380,7 +381,8 @@ bool SycoMissionFixture::Build(const std::string& aFolder, const Options& someOp
                                    "CLASS GameData\n{\nPlayState myPlayState\nTEXT myPlayerRolesDefinitionFile\n"
                                    "TEXT mySupportWeaponDatabase\nDECIMAL myRoleSelectWaitTime 0\n"
                                    "DECIMAL myFPMSupportRechargeModifier 0\nExperienceList GLOBAL_ExperienceLevelMultipliers\n"
-                                   "UpkeepList myUpkeepLevels\nZoneInfo myZoneInfo\nTEXT myUnitAnimationTablesFile\n}\n";
+                                   "UpkeepList myUpkeepLevels\nZoneInfo myZoneInfo\nTEXT myUnitAnimationTablesFile\n" +
+                                   someOptions.myGameDataTypeMembers + "}\n";
   const std::string locTypesFile = d + "/common.velmtype";
   const std::string locRoleTypesFile = d + "/roles.velmtype";
   const std::string locSupportTypesFile = d + "/support.velmtype";
@@ -437,7 +439,7 @@ bool SycoMissionFixture::Build(const std::string& aFolder, const Options& someOp
     "\tmyUpkeepLevels\n\t{\n\t\tUpkeep low\n\t\t{\n\t\t\tmyMaintenance 100\n\t\t\tmyAPFactor 1.0\n\t\t}\n"
     "\t\tUpkeep high\n\t\t{\n\t\t\tmyMaintenance 200\n\t\t\tmyAPFactor 0.5\n\t\t}\n\t}\n" +
     "\tmyZoneInfo\n\t{\n\t\tmyFortificatingBaseScoreValue 40\n\t\tmyFortificatingBaseTeamPlayBonus 2.5\n"
-    "\t\tmyFortificatingPerPlayerTeamPlayBonus 0.25\n\t}\n}\n";
+    "\t\tmyFortificatingPerPlayerTeamPlayBonus 0.25\n\t}\n" + someOptions.myGameDataMembers + "}\n";
   r = r && Make(d, "gamedata", locTypesFile, locGameData);
   myGameData = d + "/gamedata.zek";
 

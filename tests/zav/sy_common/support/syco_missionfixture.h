@@ -41,6 +41,13 @@ struct SycoMissionFixture
     // Further members of the map's "myMissionStats" record (declared in its
     // class, such as "myGameMode"), as Velm text lines.
     std::string myMissionStatsMembers;
+    // Further member declarations of the mission statistics class.
+    std::string myMissionStatsTypeMembers;
+    // Further Velm classes of the global data, member declarations of its
+    // record and members of "ZavData", as Velm text lines.
+    std::string myGameDataTypes;
+    std::string myGameDataTypeMembers;
+    std::string myGameDataMembers;
     std::string myRankBalance =
       "// balance\r\n[MinimumPenaltyPercent]\r\n0\r\n[MaximumPenaltyPercent]\r\n1.0\r\n[PenaltyStep]\r\n100\r\n"
       "[RankDiffMinThreshold]\r\n0\r\n[RankDiffMaxThreshold]\r\n18\r\n[Rank0]\r\n0\r\n[Rank1]\r\n1.5\r\n"

@@ -13,8 +13,14 @@
 #include "kg_guidrawer.h"
 #include "kg_cachedata.h"
 #include "os_font.h"
+#include "kr_expvariabletable.h"
+#include "kr_renderd3d10.h"
+#include "kr_rendersettings.h"
 #include "kr_testrender.h"
+#include "kr_texture.h"
 #include "sy3d_gfxoptions.h"
+#include "sy3d_decalmanager.h"
+#include "sy3d_environment.h"
 #include "sy3d_render.h"
 #include "sy3d_rep.h"
 #include "syp_cachedsmokecontainer.h"
@@ -153,6 +159,30 @@ namespace
     return ZAVP_LogLines::CountContaining(someLines, aPart);
   }
 
+  // The 3D front end over the fixture's recording renderer, as the client
+  // makes it before the player; it takes the console and the renderer with
+  // it when it goes.
+  class PlayerFrontEnd : public SY3D_Render
+  {
+  public:
+    PlayerFrontEnd() { ourInstance = this; }
+  };
+
+  // The renderer over the recording device.
+  class RecordingDeviceRender : public KR_RenderD3D10
+  {
+  public:
+    static RecordingDeviceRender* Make()
+    {
+      ourExternalWindowFlag = false;
+      ourRenderWindow = nullptr;
+      RecordingDeviceRender* locRender = new RecordingDeviceRender();
+      ourInstance = locRender;
+      KR_ExpVariableTable::Create();
+      return locRender;
+    }
+  };
+
   class PlayerTest : public syptest::CameraTest
   {
   protected:
@@ -196,6 +226,8 @@ namespace
     {
       myPlayer.reset();
       KG_GuiDrawer::Destroy();
+      SY3D_Environment::Destroy();
+      myFrontEnd.reset();
       myRender.reset();
       KC_ImageFactory::Destroy();
       if (myOwnDirectoryFlag)
@@ -258,6 +290,7 @@ namespace
     ZAVP_RecordingGame myRecordingGame;
     std::unique_ptr<Zek> myPlayerData;
     std::unique_ptr<KR_TestEnvironment> myRender;
+    std::unique_ptr<SY3D_Render> myFrontEnd;
     std::unique_ptr<SYP_Player> myPlayer;
     std::unique_ptr<Lines> myDebugLines;
     std::unique_ptr<Lines> myErrorLines;
@@ -296,6 +329,201 @@ TEST_F(PlayerTest, InitLogsItsStepsInOrderWithTheLoadingProgress)
   EXPECT_FALSE(locPlayer->IsSpawnerAvailable());
   EXPECT_EQ(locPlayer->GetElapsedTimeOnMap(), 0.0f);
   EXPECT_EQ(locPlayer->GetNumMembers(), 3);
+}
+
+TEST_F(PlayerTest, WithoutHooksInitMakesTheRecorderAndTheWorldThroughTheFrontEndAndTeardownDropsThem)
+{
+  // No seam at all: the player's own recorder and the 3D front end's world,
+  // with the decal manager its set-up makes.
+  SYP_Player::ourHooks = SYP_Player::Hooks{};
+  // The recording device in place of the fixture's fake renderer, so that
+  // the sky's model loads; the front end takes it down.
+  KG_GuiDrawer::Destroy();
+  myRender.reset();
+  KR_RenderD3D10::SetDeviceKind("record");
+  RecordingDeviceRender* locRender = RecordingDeviceRender::Make();
+  ASSERT_TRUE(locRender->CreateD3D(nullptr));
+  KR_RenderSettings locSettings;
+  locSettings.myWidth = 1024;
+  locSettings.myHeight = 768;
+  locSettings.myColorDepth = 32;
+  ASSERT_TRUE(locRender->Init(locSettings));
+  KR_RenderD3D10::SetDeviceKind(nullptr);
+  ASSERT_NE(KG_GuiDrawer::CreateBare(), nullptr);
+  myFrontEnd = std::make_unique<PlayerFrontEnd>();
+  ASSERT_EQ(SY3D_Render::GetInstance(), myFrontEnd.get());
+  ASSERT_TRUE(SY3D_DecalManager::Create());
+  ASSERT_EQ(myFrontEnd->GetWorld(), nullptr);
+
+  // The fixture's mission with a sky: every step runs.
+  const std::string locModels = myDir.File("models");
+  std::filesystem::create_directories(locModels);
+  const char* locSource = getenv("ZAV_TEST_SOURCE_DIR");
+  int locStatus = -1;
+  const std::string locOut = ZavRunCommand("/usr/bin/python3 '" + std::string(locSource ? locSource : "tests") +
+                                             "/zav/sy_3d/rep_fixtures.py' '" + locModels + "' 2>&1",
+                                           &locStatus);
+  ASSERT_EQ(locStatus, 0) << locOut;
+  SycoMissionFixture locFixture;
+  SycoMissionFixture::Options locOptions;
+  locOptions.myEnvironmentTypeMembers = "TEXT mySkyModel\n";
+  locOptions.myEnvironmentMembers = "\t\tmySkyModel \"" + locModels + "/prop.krb\"\n";
+  // A desert map with the two factions' drop ships in the global data
+  // (numbered 1 to 4 by size; the gaps are left out).
+  locOptions.myMissionStatsTypeMembers = "TEXT myLandscapeTextureSet\n";
+  locOptions.myMissionStatsMembers = "\t\tmyLandscapeTextureSet Desert\n";
+  locOptions.myGameDataTypes = "SCRIPTCLASS SpawnerModels\n{\nTEXT\n}\nCLASS DropshipData\n{\n"
+                               "SpawnerModels mySpawnerModels\nNUMBER myCargoSpace1 0\nNUMBER myCargoSpace2 0\n"
+                               "NUMBER myCargoSpace3 0\nTEXT mySpawnerSoundFile\nTEXT mySpawnerSplineObject\n"
+                               "DECIMAL myDelayAfterSpawn 0\nDECIMAL myDelayBeforeSpawn 0\n}\n"
+                               "CLASS PlayerMarkerData\n{\nTEXT myModelFile\n}\n";
+  locOptions.myGameDataTypeMembers = "DropshipData Dropship\nPlayerMarkerData PlayerMarker\n";
+  locOptions.myGameDataMembers = "\tDropship\n\t{\n\t\tmySpawnerModels\n\t\t{\n"
+                                 "\t\t\tTEXT USSR_1 \"" + locModels + "/edge.krb\"\n"
+                                 "\t\t\tTEXT USSR_3 \"" + locModels + "/large.krb\"\n"
+                                 "\t\t\tTEXT NATO_2 \"" + locModels + "/clip.krb\"\n"
+                                 "\t\t\tTEXT US_1 \"" + locModels + "/prop.krb\"\n\t\t}\n"
+                                 "\t\tmyCargoSpace1 4\n\t\tmyCargoSpace2 8\n\t\tmyCargoSpace3 12\n"
+                                 "\t\tmySpawnerSoundFile engine.wav\n\t\tmySpawnerSplineObject flight\n"
+                                 "\t\tmyDelayAfterSpawn 2.5\n\t\tmyDelayBeforeSpawn 4\n\t}\n"
+                                 "\tPlayerMarker\n\t{\n\t\tmyModelFile \"" + locModels + "/addon.krb\"\n\t}\n";
+  ASSERT_TRUE(locFixture.Build(myDir.File("world"), locOptions));
+  ASSERT_TRUE(SYCO_Directory::Create(locFixture.myGameData.c_str()));
+  ASSERT_TRUE(ZAVO_RoleManager::Create());
+  SYCO_MissionStats locStats;
+  SYCO_MissionInfo locMission(&locStats);
+  ASSERT_TRUE(locMission.Init(locFixture.myMission.c_str()));
+  ZAVP_Root::ourMission = &locMission;
+  // With a world the HUD makes its group and building selection markers.
+  const std::string locMarker = locModels + "/prop.krb";
+  myTangibleTypes = "CLASS WorldTangibleUISetup\n{\nDECIMAL myScale 0\nVisualComponents myVisualComponents\n"
+                    "VisualExperience myVisualExperience\nTEXT myGroupSelectMarkerFile\n"
+                    "TEXT myBuildingSelectionModelFile\n}\n";
+  myTangibleRecord = "WorldTangibleUISetup myTangibleUI\n{\n\tmyScale 1\n\tmyVisualComponents\n\t{\n"
+                     "\t\tmyOrderBuoy buoy\n\t\tmyBuoyFadeoutTime 1.5\n\t}\n\tmyVisualExperience\n\t{\n"
+                     "\t\tmyMaxSize 0.01\n\t}\n\tmyGroupSelectMarkerFile \"" + locMarker +
+                     "\"\n\tmyBuildingSelectionModelFile \"" + locMarker + "\"\n}\n";
+
+  Trace::Reset();
+  SYP_Player* locPlayer = Create();
+  if (!locPlayer)
+    for (const std::string& e : Trace::ourErrors)
+      if (e.find("): ") != std::string::npos)
+        ADD_FAILURE() << e;
+  ASSERT_NE(locPlayer, nullptr);
+  EXPECT_EQ(ZAVP_Root::ourPlayer, locPlayer);
+  const std::vector<std::string> locExpected = {
+      "progress 30.0",           "Creating visual world...", "progress 35.0",   "progress 45.0",
+      "Preloading dropships...", "Creating props...",        "Creating roads and scenery...",
+      "progress 60.0",           "Precaching objects...",    "progress 75.0",   "Initing effects...",
+      "progress 90.0",           "Loading sounds...",        "progress 99.5"};
+  std::vector<std::string> locSeen;
+  for (const std::string& e : Trace::ourEvents)
+    for (const std::string& x : locExpected)
+      if (e.find(x) != std::string::npos)
+        locSeen.push_back(x);
+  EXPECT_EQ(locSeen, locExpected);
+  EXPECT_EQ(CountContaining(Trace::ourErrors, "Failed to"), 0);
+  EXPECT_EQ(CountContaining(Trace::ourErrors, "Speedtrees failed!"), 0);
+
+  // The recorder is the replay layer's, the world and the environment the
+  // 3D layer's; the steps after them ran to the end.
+  ASSERT_NE(locPlayer->GetDemoRecorder(), nullptr);
+  EXPECT_EQ(locPlayer->GetDemoRecorder(), SYP_DemoRecorder::ourPlayerRecorder);
+  ASSERT_NE(myFrontEnd->GetWorld(), nullptr);
+  ASSERT_NE(SY3D_Environment::GetInstance(), nullptr);
+  EXPECT_NE(locPlayer->GetCamera(), nullptr);
+  EXPECT_TRUE(SY3D_Console::RunCommand("Time.Scale", "1", nullptr));
+  // The landscape's suffix and the multiplayer factions' drop ships.
+  EXPECT_STREQ(KR_Texture::GetSuffix(1), "_desert");
+  const KC_GrowingArray<KC_String>& locUssr = locPlayer->GetDropShipModels(0);
+  ASSERT_EQ(locUssr.Count(), 2);
+  EXPECT_EQ(std::string(locUssr[0].GetString()), locModels + "/edge.krb");
+  EXPECT_EQ(std::string(locUssr[1].GetString()), locModels + "/large.krb");
+  const KC_GrowingArray<KC_String>& locNato = locPlayer->GetDropShipModels(1);
+  ASSERT_EQ(locNato.Count(), 1);
+  EXPECT_EQ(std::string(locNato[0].GetString()), locModels + "/clip.krb");
+  EXPECT_EQ(std::string(locPlayer->GetPlayerMarkerModel()), locModels + "/addon.krb");
+  EXPECT_EQ(locPlayer->GetCargoSpace(0), 4);
+  EXPECT_EQ(locPlayer->GetCargoSpace(1), 8);
+  EXPECT_EQ(locPlayer->GetCargoSpace(2), 12);
+  EXPECT_STREQ(locPlayer->GetDropShipSound(), "engine.wav");
+  EXPECT_STREQ(locPlayer->GetDropShipSpline(), "flight");
+  EXPECT_FLOAT_EQ(locPlayer->GetDropShipTotalDelay(), 6.5f);
+  EXPECT_EQ(CountContaining(Trace::ourErrors, "drop ship"), 0);
+
+  // Teardown drops what the player made: recorder, world, root.
+  myPlayer.reset();
+  const char* locSuffix = KR_Texture::GetSuffix(1);
+  EXPECT_STREQ(locSuffix ? locSuffix : "", "");
+  EXPECT_EQ(ZAVP_Root::ourPlayer, nullptr);
+  EXPECT_EQ(SYP_DemoRecorder::ourPlayerRecorder, nullptr);
+  EXPECT_EQ(myFrontEnd->GetWorld(), nullptr);
+
+  // A second player over the same front end makes its world again; a set
+  // hook still wins over the player's own recorder.
+  Trace::Reset();
+  SYP_Player::ourHooks.myCreateDemoRecorder = [](SYP_Player&, bool) { return true; };
+  ASSERT_NE(Create(), nullptr) << ::testing::PrintToString(Trace::ourErrors);
+  EXPECT_NE(myFrontEnd->GetWorld(), nullptr);
+  EXPECT_EQ(SYP_DemoRecorder::ourPlayerRecorder, nullptr);
+  myPlayer.reset();
+  EXPECT_EQ(myFrontEnd->GetWorld(), nullptr);
+
+  // A mission without an environment: the world is made, its environment
+  // cannot be, and Init stops there.
+  SYP_Player::ourHooks.myCreateDemoRecorder = nullptr;
+  ZAVP_Root::ourMission = &myMission;
+  Trace::Reset();
+  EXPECT_EQ(Create(), nullptr);
+  EXPECT_EQ(CountContaining(Trace::ourErrors, "Failed to init environment"), 1);
+  EXPECT_EQ(CountContaining(Trace::ourEvents, "progress 30.0"), 1);
+  EXPECT_EQ(CountContaining(Trace::ourEvents, "progress 35.0"), 0);
+  EXPECT_EQ(myFrontEnd->GetWorld(), nullptr) << "the failed player dropped its world";
+  EXPECT_EQ(SYP_DemoRecorder::ourPlayerRecorder, nullptr);
+  EXPECT_EQ(ZAVP_Root::ourPlayer, nullptr);
+  ZAVO_RoleManager::Destroy();
+  SYCO_Directory::Destroy();
+}
+
+TEST_F(PlayerTest, TheLandscapeSetGivesTextureSuffixOneByItsWholeWordUntilTeardown)
+{
+  struct Case
+  {
+    const char* mySet;  // null: the map names none
+    const char* mySuffix;
+  };
+  const Case locCases[] = {{"Desert", "_desert"}, {"Winter", "_winter"}, {"Easter", "_easter"},
+                           {"desert", ""},        {"Desert2", ""},       {nullptr, ""}};
+  int locIndex = 0;
+  for (const Case& c : locCases)
+  {
+    SCOPED_TRACE(c.mySet ? c.mySet : "(none)");
+    SycoMissionFixture locFixture;
+    SycoMissionFixture::Options locOptions;
+    locOptions.myMissionStatsTypeMembers = "TEXT myLandscapeTextureSet\n";
+    if (c.mySet)
+      locOptions.myMissionStatsMembers = std::string("\t\tmyLandscapeTextureSet ") + c.mySet + "\n";
+    ASSERT_TRUE(locFixture.Build(myDir.File("world" + std::to_string(locIndex++)), locOptions));
+    ASSERT_TRUE(SYCO_Directory::Create(locFixture.myGameData.c_str()));
+    ASSERT_TRUE(ZAVO_RoleManager::Create());
+    SYCO_MissionStats locStats;
+    SYCO_MissionInfo locMission(&locStats);
+    ASSERT_TRUE(locMission.Init(locFixture.myMission.c_str()));
+    ZAVP_Root::ourMission = &locMission;
+    // A suffix left from before is replaced, or cleared.
+    KR_Texture::SetSuffix(1, "_old");
+    ASSERT_NE(Create(), nullptr);
+    const char* locSuffix = KR_Texture::GetSuffix(1);
+    EXPECT_STREQ(locSuffix ? locSuffix : "", c.mySuffix);
+    EXPECT_STREQ(myPlayer->GetLandscapeSuffix(), c.mySuffix);
+    myPlayer.reset();
+    locSuffix = KR_Texture::GetSuffix(1);
+    EXPECT_STREQ(locSuffix ? locSuffix : "", "");
+    ZAVP_Root::ourMission = &myMission;
+    ZAVO_RoleManager::Destroy();
+    SYCO_Directory::Destroy();
+  }
 }
 
 TEST_F(PlayerTest, InitLoadsTheCoverFileBesideTheMissionTheCombatGridAndTheAnimationTables)
