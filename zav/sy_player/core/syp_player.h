@@ -64,6 +64,7 @@ class SYP_GeneralFeedback;
 class SYP_SoundTrack;
 class SYP_SoundTrackManager;
 class ZAVP_UnitFeedbackManager;
+class SYP_MapMarker;
 class ZAVO_BuildingTypeSet;
 class Zek;
 class SY3D_Rep;
@@ -997,6 +998,8 @@ public:
   // SYP_2DAudio) on the channel's own player; false when it cannot play.
   bool PlayOverlaySound(int aChannel, const void* someData, uint32_t aSize);
   const SYP_2DAudio& GetOverlayAudio(int aChannel) const { return myOverlayAudio[aChannel]; }
+  // The player of the HUD's own sounds (the friendly-fire warning).
+  const SYP_2DAudio& GetGuiAudio() const { return myGuiAudio; }
   void StartAmbientAndMusic();
   void UpdateGeiger();
   // Step 6 of Update: once the connected voice chat knows the own player's
@@ -1407,6 +1410,7 @@ private:
   ZAVP_CNMH_Container myFortifications{&myEffects};
   // The command points' capture and loss sounds play on their own player.
   SYP_2DAudio myCommandPointAudio;
+  SYP_2DAudio myGuiAudio;
   ZAVP_CommandPointContainer myCommandPointContainer{&myCommandPointAudio};
   int myExitFlag = EXIT_NONE;
   float myConnectionLostTime = -1.0f;
@@ -1495,6 +1499,11 @@ public:
     // The destruction grid over the world square, cells a side.
     DESTRUCTION_CELLS = 4,
   };
+  // The HUD's quiet mode (ourHooks.myIsHudQuiet, else the HUD's hide flag,
+  // which also keeps the units from blinking): no owner feedback.
+  bool IsHudQuiet() const;
+  // The visual configuration's colour of a mini-map marker (COLOUR_*).
+  static uint32_t GetMarkerColour(int aColour);
   // A capture area of a command point, known by its own name id.
   struct PerimeterPoint
   {
@@ -1555,7 +1564,9 @@ public:
   // The client command points follow the events' records: a new command
   // point with its data, a new perimeter point; the match they see.
   void AddClientCommandPoint(const CommandPoint& aPoint, const Zek& aDefinition, const Zek& anInstance);
-  void AddClientPerimeterPoint(const PerimeterPoint& aPoint);
+  // The point's client side with its five mini-map markers (any may be
+  // null: no mini map).
+  void AddClientPerimeterPoint(const PerimeterPoint& aPoint, SYP_MapMarker* const (&someMarkers)[5]);
   void InitFortifications();
   void UpdateCommandPointMatch();
   // The destruction value the cell was given (0 outside the grid).
