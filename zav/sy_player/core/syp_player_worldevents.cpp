@@ -709,7 +709,10 @@ bool SYP_Player::MapSignal(uint8_t aPlayerSlot, const KC_Vector3f& aPosition)
   // The HUD's signal settings, in the colour the player is drawn in.
   const SYP_UIHandler* locHud = myUIHandler ? myUIHandler : ZAVP_Root::ourUIHandler;
   ZAVP_MiniMapHandler* locMap = dynamic_cast<ZAVP_MiniMapHandler*>(GetGuiHandler("MiniMap"));
-  if (locHud && locMap)
+  // A marker flashes at least once and needs its icon: HUD settings without
+  // them show no signal.
+  const char* locSignalIcon = locHud ? locHud->GetMinimapSignalMarkerFile() : nullptr;
+  if (locMap && locSignalIcon && *locSignalIcon && locHud->GetMinimapSignalFlashes() > 0)
     locMap->AddFlashMarker(locHud->GetMinimapSignalFlashes(), locHud->GetMinimapSignalMarkerFile(), aPosition,
                            locHud->GetMinimapSignalRadius(),
                            SYP_ClientLayer::GetVisualConfig().GetPlayerColorBySlot(aPlayerSlot, ZAVP_STYLE_STANDARD));
@@ -1052,10 +1055,12 @@ bool SYP_Player::AddPerimeterPoint(int aName, int aParent, const KC_Vector3f& aP
       locMadeFlag = ourHooks.myAddMiniMapMarker(locName, locIcon ? locIcon : "", locIconRadius, m.myColour);
     else if (locMap)
     {
+      // A map marker needs its icon; it flashes once when it first shows.
       const int locId = (int)KC_Adler32Hash(locName);
       const bool locNewFlag = locMap->FindMarker(locId) == nullptr;
-      locMade[i] = locMap->AddMarker(SYP_MapMarker::LocString(), 0, locIcon ? locIcon : "", aPosition,
-                                     locIconRadius, locId, GetMarkerColour(m.myColour), 0);
+      if (locIcon && *locIcon)
+        locMade[i] = locMap->AddMarker(SYP_MapMarker::LocString(), 1, locIcon, aPosition, locIconRadius, locId,
+                                       GetMarkerColour(m.myColour), 0);
       locMadeFlag = locMade[i] != nullptr;
       if (locMade[i] && locNewFlag)
       {

@@ -4,6 +4,17 @@
 // (effects, HUD, mini map, tactical-aid menu, 3D world) as recording hooks.
 #include "syp_deployablecontainer.h"
 #include "syp_player.h"
+#include "syp_uihandler.h"
+#include "syco_directory.h"
+#include "sycotest.h"
+#include "kg_factory.h"
+#include "kg_gui.h"
+#include "kg_manager.h"
+#include "kg_widget.h"
+#include "syp_mapmarker.h"
+#include "zavp_minimaphandler.h"
+#include "zavp_perimeterpoint.h"
+#include "zavp_commandpointcontainer.h"
 #include "syp_unitgroupmanager.h"
 #include "zavp_deployable.h"
 
@@ -52,7 +63,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -194,6 +207,13 @@ DECIMAL myRadius 0
     void TearDown() override
     {
       myPlayer.reset();
+      if (myOwnDirectoryFlag)
+        SYCO_Directory::Destroy();
+      myOwnDirectoryFlag = false;
+      ZAVP_Root::ourUIHandler = nullptr;
+      myHud.reset();
+      myGuiManager.reset();
+      myGuiFactory.reset();
       myUnitWorld.reset();
       myDebugLines.reset();
       myErrorLines.reset();
@@ -315,7 +335,7 @@ DECIMAL myRadius 0
       };
     }
 
-    SYP_Player* Create(bool aMultiplayerFlag = true)
+    SYP_Player* Create(bool aMultiplayerFlag = true, KG_Manager* aGuiManager = nullptr)
     {
       const std::string locTypes = myDir.File("tangible.velmtype");
       EXPECT_TRUE(SycoWriteTextFile(locTypes, ZAVP_TANGIBLE_UI_TYPES));
@@ -325,9 +345,9 @@ DECIMAL myRadius 0
       const std::string locZek = SycoMakeZek(myDir.Path(), "playerdata" + std::to_string(myRecords++), locText);
       EXPECT_FALSE(locZek.empty());
       myPlayerData.reset(Zek::Create(locZek.c_str(), false));
-      myPlayer.reset(SYP_Player::Create(0, myUnitWorld->myTypes, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                        false, &myControls, &myGame, myPlayerData.get(), nullptr, nullptr, false,
-                                        aMultiplayerFlag, nullptr, false));
+      myPlayer.reset(SYP_Player::Create(0, myUnitWorld->myTypes, nullptr, aGuiManager, nullptr, nullptr, nullptr,
+                                        nullptr, false, &myControls, &myGame, myPlayerData.get(), nullptr, nullptr,
+                                        false, aMultiplayerFlag, nullptr, false));
       Calls::ourHooks.clear();
       return myPlayer.get();
     }
@@ -357,6 +377,23 @@ DECIMAL myRadius 0
     ZAVP_RecordingGame myRecordingGame;
     std::unique_ptr<Zek> myMissionData;
     std::unique_ptr<Zek> myPlayerData;
+    // A GUI manager with the mini-map page and its map, the HUD beside it.
+    KG_Manager* MiniMapGuis()
+    {
+      myGuiFactory = std::make_unique<KG_Factory>();
+      myGuiManager = std::make_unique<KG_Manager>(myGuiFactory.get());
+      KG_Gui* g = KG_Gui::CreateForManager("MiniMap", myGuiManager.get(), 8);
+      EXPECT_NE(g, nullptr);
+      g->AddWidget(new KG_Widget(g, int(ks2test::PythonAdler32("myMiniMap"))));
+      myGuiManager->AddGui(g);
+      myHud = std::make_unique<SYP_UIHandler>();
+      ZAVP_Root::ourUIHandler = myHud.get();
+      return myGuiManager.get();
+    }
+    bool myOwnDirectoryFlag = false;
+    std::unique_ptr<KG_Factory> myGuiFactory;
+    std::unique_ptr<KG_Manager> myGuiManager;
+    std::unique_ptr<SYP_UIHandler> myHud;
     std::unique_ptr<SYP_Player> myPlayer;
     std::unique_ptr<ZAVP_ClientUnitFixture> myUnitWorld;
     std::unique_ptr<WorldLines> myDebugLines;
@@ -831,6 +868,26 @@ TEST_F(WorldEventTest, ARepeatedCommandPointNameMakesOnePoint)
   EXPECT_EQ(myPlayer->GetCommandPoint(Id("cp_beta"))->myUpdateValue, 0.25f);
 }
 
+// Without the seam the quiet mode is the HUD's hide flag (the one that also
+// keeps units from blinking): while it is set owners change in silence.
+TEST_F(WorldEventTest, WithoutTheSeamTheHudsHideFlagKeepsTheOwnerFeedbackBack)
+{
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_EQ(SYP_Player::ourHooks.myIsHudQuiet, nullptr);
+  ASSERT_TRUE(myPlayer->AddCommandPoint(Id("cp_alpha"), (uint32_t)Id("bunker"), KC_Vector3f(), 1, true));
+  SYP_UIHandler locHud;
+  ZAVP_Root::ourUIHandler = &locHud;
+  locHud.SetHideFlag(true);
+  EXPECT_TRUE(myPlayer->SetCommandPointOwner(Id("cp_alpha"), 2));
+  EXPECT_EQ(Calls::Count(Calls::ourHooks, "owner "), 0);
+  EXPECT_EQ(myPlayer->GetCommandPoint(Id("cp_alpha"))->myOwner, 2);
+  locHud.SetHideFlag(false);
+  EXPECT_TRUE(myPlayer->SetCommandPointOwner(Id("cp_alpha"), 1));
+  EXPECT_EQ(Calls::Count(Calls::ourHooks, "owner "), 1);
+  myPlayer.reset();
+  ZAVP_Root::ourUIHandler = nullptr;
+}
+
 TEST_F(WorldEventTest, PerimeterPointDirectionsAreFlatUnitVectors)
 {
   ASSERT_NE(Create(), nullptr);
@@ -951,6 +1008,79 @@ TEST_F(WorldEventTest, PerimeterPointsThatCannotBeMadeLeaveNoPoint)
   EXPECT_EQ(myPlayer->GetPerimeterPoint(Id("pp_up")), nullptr);
   EXPECT_EQ(myPlayer->GetPerimeterPoint(Id("pp_wrong")), nullptr);
   EXPECT_EQ(myPlayer->GetPerimeterPoint(Id("pp_slant")), nullptr);
+}
+
+// Without the seams a perimeter point's five markers and a player's map
+// signal go on the mini-map handler: the markers hidden at first, named by
+// the point, at its place; what cannot be made takes its markers along.
+TEST_F(WorldEventTest, WithoutSeamsPerimeterPointsAndMapSignalsMarkTheMiniMap)
+{
+  SYP_Player::ourHooks.myAddMiniMapMarker = nullptr;
+  SYP_Player::ourHooks.myShowMapSignal = nullptr;
+  // The game data's command-point markers: their icon and radius.
+  {
+    sycotest::CopyTypes(myDir.Path());
+    sycotest::WorkingFolder locFolder(myDir.Path());
+    const std::string locGameData = sycotest::MakeGameData(
+        myDir.Path(), "", "",
+        "\t\tmyGlobalCommandPointDefinitions\n\t\t{\n\t\t\tmyMinimapIconFile \"icons/pp.tga\"\n"
+        "\t\t\tmyPerimeterPointIconRadius 12\n\t\t}\n");
+    ASSERT_FALSE(locGameData.empty());
+    // No unit is made here: the unit world's game data gives way.
+    SYCO_Directory::Destroy();
+    ASSERT_TRUE(SYCO_Directory::Create(locGameData.c_str()));
+    myOwnDirectoryFlag = true;
+  }
+  ASSERT_NE(Create(false, MiniMapGuis()), nullptr);
+  myHud->SetMinimapSignal("icons/signal.tga", 30.0f, 4);
+  myPlayer->SetUpGuis();
+  auto* locMap = dynamic_cast<ZAVP_MiniMapHandler*>(myPlayer->GetGuiHandler("MiniMap"));
+  ASSERT_NE(locMap, nullptr);
+  const int locBefore = locMap->GetNumMarkers();
+  ASSERT_TRUE(myPlayer->AddCommandPoint(Id("cp_alpha"), (uint32_t)Id("bunker"), KC_Vector3f(), 1, true));
+  const KC_Vector3f locAt(40.0f, 0.0f, 50.0f);
+  ASSERT_TRUE(myPlayer->AddPerimeterPoint(Id("pp_up"), Id("cp_alpha"), locAt, 5.0f, 1));
+  EXPECT_EQ(locMap->GetNumMarkers(), locBefore + 5);
+  const std::string n = std::to_string(Id("pp_up"));
+  SYP_MapMarker* locMarkers[5] = {};
+  const char* const locSuffixes[5] = {"neutral", "ours", "enemy", "contested", "assaultenemynext"};
+  for (int i = 0; i < 5; ++i)
+  {
+    SCOPED_TRACE(locSuffixes[i]);
+    locMarkers[i] = locMap->FindMarker(int(ks2test::PythonAdler32("pp_" + n + "_" + locSuffixes[i])));
+    ASSERT_NE(locMarkers[i], nullptr);
+    EXPECT_EQ(locMarkers[i]->GetPosition().x, 40.0f);
+    EXPECT_EQ(locMarkers[i]->GetPosition().z, 50.0f);
+    EXPECT_STREQ(locMarkers[i]->GetIconName(), "icons/pp.tga");
+    EXPECT_EQ(locMarkers[i]->GetRadius(), 12.0f);
+  }
+  // Hidden until the client's perimeter point shows the one of its owner.
+  for (const SYP_MapMarker* m : locMarkers)
+    EXPECT_FALSE(m->IsEnabled());
+  // An instance of another type: refused, and no marker of it stays.
+  EXPECT_FALSE(myPlayer->AddPerimeterPoint(Id("pp_wrong"), Id("cp_alpha"), locAt, 5.0f, 1));
+  EXPECT_EQ(locMap->GetNumMarkers(), locBefore + 5);
+  EXPECT_EQ(locMap->FindMarker(int(ks2test::PythonAdler32("pp_" + std::to_string(Id("pp_wrong")) + "_neutral"))),
+            nullptr);
+
+  // A map signal: one flashing marker where the player pointed.
+  EXPECT_TRUE(myPlayer->MapSignal(3, KC_Vector3f(7.0f, 0.0f, 9.0f)));
+  ASSERT_EQ(locMap->GetNumMarkers(), locBefore + 6);
+  const SYP_MapMarker* locSignal = locMap->GetMarker(locMap->GetNumMarkers() - 1);
+  EXPECT_EQ(locSignal->GetPosition().x, 7.0f);
+  EXPECT_EQ(locSignal->GetPosition().z, 9.0f);
+  EXPECT_STREQ(locSignal->GetIconName(), "icons/signal.tga");
+  EXPECT_EQ(locSignal->GetRadius(), 30.0f);
+  EXPECT_EQ(locSignal->GetNumFlashes(), 4);
+  EXPECT_TRUE(locSignal->GetDeleteWhenFlashFinished());
+  // HUD settings without flashes show no signal (a marker flashes at least
+  // once).
+  myHud->SetMinimapSignal("icons/signal.tga", 30.0f, 0);
+  EXPECT_TRUE(myPlayer->MapSignal(3, KC_Vector3f(7.0f, 0.0f, 9.0f)));
+  EXPECT_EQ(locMap->GetNumMarkers(), locBefore + 6);
+  // A slot that names no player places nothing.
+  EXPECT_FALSE(myPlayer->MapSignal(40, KC_Vector3f(7.0f, 0.0f, 9.0f)));
+  EXPECT_EQ(locMap->GetNumMarkers(), locBefore + 6);
 }
 
 // ---- Resupply and relations ---------------------------------------------------------------------
