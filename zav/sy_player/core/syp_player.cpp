@@ -15,6 +15,7 @@
 #include "zavp_request.h"
 #include "ks2_engine.h"
 #include "sy3d_console.h"
+#include "syco_cloudtype.h"
 #include "syco_map.h"
 #include "syco_messagequeue.h"
 #include "syco_igame.h"
@@ -206,6 +207,8 @@ SYP_Player::~SYP_Player()
   SYP_PlayerEffects::Release(*this);
   DestroyGeigerSounds();
   DeleteTimedReps();
+  delete myCloudTypes;
+  myCloudTypes = nullptr;
   DestroyFeedback();
   ReleaseGuis();
   // The client game mode goes with the player.

@@ -38,6 +38,8 @@
 class SYP_SoundSourceContainer;
 
 class KG_Manager;
+class SYCO_CloudType;
+class SYCO_CloudTypeSet;
 class SYCO_ControllerOptions;
 class SYCO_GameOptions;
 class SYCO_Profile;
@@ -1411,6 +1413,9 @@ private:
   // The command points' capture and loss sounds play on their own player.
   SYP_2DAudio myCommandPointAudio;
   SYP_2DAudio myGuiAudio;
+  // The match's cloud types in the order the game numbers them (its support
+  // weapons', then its unit types'), made at the first cloud.
+  SYCO_CloudTypeSet* myCloudTypes = nullptr;
   ZAVP_CommandPointContainer myCommandPointContainer{&myCommandPointAudio};
   int myExitFlag = EXIT_NONE;
   float myConnectionLostTime = -1.0f;
@@ -1499,6 +1504,9 @@ public:
     // The destruction grid over the world square, cells a side.
     DESTRUCTION_CELLS = 4,
   };
+  // The cloud type of the game's id, or null (none of that id, or no unit
+  // types to find it in).
+  const SYCO_CloudType* FindCloudType(int aType);
   // The HUD's quiet mode (ourHooks.myIsHudQuiet, else the HUD's hide flag,
   // which also keeps the units from blinking): no owner feedback.
   bool IsHudQuiet() const;

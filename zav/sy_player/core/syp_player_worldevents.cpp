@@ -23,6 +23,7 @@
 #include "sy3d_environment.h"
 #include "sy3d_render.h"
 #include "sy3d_rep.h"
+#include "syco_cloudtype.h"
 #include "syco_directory.h"
 #include "syco_gameoptions.h"
 #include "syco_groundeffect.h"
@@ -748,7 +749,28 @@ bool SYP_Player::CreateCloud(int aType, const KC_Vector3f& aPosition, float aHea
   if (SYP_DemoRecorder* locRecorder = Record("CreateCloud %d %.3f %.3f %.3f %g %g %d", aType, aPosition.x, aPosition.y,
                                              aPosition.z, aHeading, aTimeToLive, aTeam))
     locRecorder->CreateCloud(aType, aPosition, aHeading, aTimeToLive, aTeam);
-  return ourHooks.myCreateCloud ? ourHooks.myCreateCloud(aType, aPosition, aHeading, aTimeToLive) : false;
+  if (ourHooks.myCreateCloud)
+    return ourHooks.myCreateCloud(aType, aPosition, aHeading, aTimeToLive);
+  const SYCO_CloudType* locType = FindCloudType(aType);
+  if (!locType)
+  {
+    SYP_EVENT_TRACE(TRACE_DEBUG, "CreateCloud")("no cloud type %d.", aType);
+    return false;
+  }
+  return myEffects.CreateCloud(*locType, aPosition, aHeading, aTimeToLive);
+}
+
+const SYCO_CloudType* SYP_Player::FindCloudType(int aType)
+{
+  if (aType < 0)
+    return nullptr;
+  if (!myCloudTypes && myUnitTypes)
+  {
+    myCloudTypes = new SYCO_CloudTypeSet();
+    if (!myCloudTypes->Init(*myUnitTypes))
+      SYP_EVENT_TRACE(TRACE_ERROR, "CreateCloud")("the cloud types are not all known (%d).", myCloudTypes->Count());
+  }
+  return myCloudTypes ? myCloudTypes->GetCloudTypeForId((unsigned int)aType) : nullptr;
 }
 
 // ---- Trees, craters, war filters, navigation meshes, destruction, fade ---------------------------

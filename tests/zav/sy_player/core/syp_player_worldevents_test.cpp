@@ -1083,6 +1083,44 @@ TEST_F(WorldEventTest, WithoutSeamsPerimeterPointsAndMapSignalsMarkTheMiniMap)
   EXPECT_EQ(locMap->GetNumMarkers(), locBefore + 6);
 }
 
+// Without the seam a cloud is the effect container's, of the game's cloud
+// type: the player numbers the types as the game does (the support weapons',
+// then the unit types' in their order) and knows no other.
+TEST_F(WorldEventTest, WithoutTheSeamACloudOfTheGamesTypeGoesToTheEffects)
+{
+  ZAVP_ClientUnitFixture::Extras e;
+  e.myClasses = "CLASS PP_Cloud\n{\n\tDECIMAL myTimeToLive 1\n\tDECIMAL myRadius 1\n\tTEXT myModelFile\n}\n"
+                "CLASS Death\n{\n\tPP_Cloud mySmoke\n\tPP_Cloud myGas\n}\n";
+  e.myParasiteNames = "\tDeath\n";
+  e.myTypes = "\tUnitType gasser\n\t{\n\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n"
+              "\t\tmyRadius 1\n\t\tmyExperienceLevels\n\t\t{\n\t\t\tExperienceLevel l0\n\t\t\t{\n"
+              "\t\t\t\tmyExperienceLimit 10\n\t\t\t}\n\t\t}\n\t\tmyParasites\n\t\t{\n"
+              "\t\t\tDeath dying\n\t\t\t{\n\t\t\t\tmySmoke\n\t\t\t\t{\n\t\t\t\t\tmyTimeToLive 30\n"
+              "\t\t\t\t\tmyRadius 6\n\t\t\t\t}\n\t\t\t\tmyGas\n\t\t\t\t{\n\t\t\t\t\tmyTimeToLive 8\n"
+              "\t\t\t\t\tmyRadius 4\n\t\t\t\t\tmyModelFile clouds/nosuch.krb\n\t\t\t\t}\n\t\t\t}\n"
+              "\t\t}\n\t}\n";
+  myUnitWorld.reset();
+  myUnitWorld = std::make_unique<ZAVP_ClientUnitFixture>(e);
+  ASSERT_TRUE(myUnitWorld->IsReady());
+  myUnitWorld->mySquads.reset();
+  myUnitWorld->myUnits.reset();
+  ZAVP_Root::ourGame = &myRecordingGame;
+  InstallHooks();
+  SYP_Player::ourHooks.myCreateCloud = nullptr;
+  ASSERT_NE(Create(), nullptr);
+  const int locEffects = myPlayer->GetEffects().GetNumEffects();
+  // Type 0, the smoke, has no model: nothing to show, and no failure.
+  EXPECT_TRUE(myPlayer->CreateCloud(0, KC_Vector3f(10.0f, 0.0f, 10.0f), 0.0f, 30.0f, 1));
+  EXPECT_EQ(myPlayer->GetEffects().GetNumEffects(), locEffects);
+  // Type 1's model cannot be made: the container's error, false.
+  EXPECT_FALSE(myPlayer->CreateCloud(1, KC_Vector3f(10.0f, 0.0f, 10.0f), 0.0f, 8.0f, 1));
+  EXPECT_EQ(Calls::Count(Calls::ourErrors, "SYP_EffectContainer::CreateCloud() - failed to create effect."), 1);
+  // No type 2, no negative type.
+  EXPECT_FALSE(myPlayer->CreateCloud(2, KC_Vector3f(10.0f, 0.0f, 10.0f), 0.0f, 8.0f, 1));
+  EXPECT_FALSE(myPlayer->CreateCloud(-1, KC_Vector3f(10.0f, 0.0f, 10.0f), 0.0f, 8.0f, 1));
+  EXPECT_EQ(myPlayer->GetEffects().GetNumEffects(), locEffects);
+}
+
 // ---- Resupply and relations ---------------------------------------------------------------------
 
 TEST_F(WorldEventTest, ResupplyMarksTheSquadAndOnlyTheLocalPlayerHearsIt)
