@@ -192,7 +192,7 @@ public:
     // The debug keys (only with "dev"; false: the frame fails).
     bool (*myTempInput)(SYP_Player& aPlayer);
     // A screen message (type, seconds shown) and a message to the common
-    // message queue (kind).
+    // message queue (kind; unset: SYCO_MessageQueue's).
     void (*myPostScreenMessage)(const char* aText, int aType, float aSeconds);
     void (*myPostCommonMessage)(const char* aText, int aKind);
     // The replay recorder's copy of one event: its name and its arguments as
@@ -213,7 +213,7 @@ public:
     // ballistic, 2 homing at aTarget, 3 homing at unit aTargetUnit), all
     // projectiles gone, one intercepted, a cloud, a weapon's spawned effect
     // and its marker smoke (an effect id, -1 when none was made) and the
-    // smoke's end.
+    // smoke's end. Unset, a cloud is the player's effect container's.
     bool (*myCreateSupportProjectile)(int aKind, uint32_t aProjectileId, const SYCO_SupportThing& aWeapon,
                                       const KC_Vector3f& aPosition, const KC_Vector3f& aVector, float aTrackFactor,
                                       const KC_Vector3f& aTarget, int aTargetUnit, int aLevel);
@@ -234,13 +234,14 @@ public:
     // none played); whether the HQ voice warns of an enemy weapon itself.
     bool (*myPlayWeaponLine)(const SYCO_SupportThing& aWeapon, const char* aLine);
     bool (*myPlayEnemyWeaponWarning)(uint32_t aWeaponId);
-    // The resupply line of a squad's first unit.
+    // The resupply line of a squad's first unit (unset: the unit voices').
     void (*myPlayResupplyVoice)(SYP_Unit& aUnit);
     // The tactical-aid menu (TACTICAL_*): its answer is the event's.
     bool (*myTacticalAid)(int anOperation, int aWeaponId, float aValue);
     // The HUD's support-marker container and the mini map: a weapon's
     // marker, a weapon shown on the map, a map signal, a named marker (hidden
-    // at first; colour COLOUR_*), a resupply marker (RESUPPLY_*).
+    // at first; colour COLOUR_*), a resupply marker (RESUPPLY_*). Unset,
+    // the map signal and the named markers go on the mini-map handler.
     void (*myAddSupportMarker)(const SYCO_SupportThing& aWeapon, int aTeam, const KC_Vector3f& aPosition,
                                const KC_Vector3f& aDirection, float aTime, int anOwner);
     void (*myShowWeaponOnMiniMap)(const SYCO_SupportThing& aWeapon, const KC_Vector3f& aPosition,
@@ -267,7 +268,8 @@ public:
     // A record of the mission (MISSION_*) by name or name id; unset: the
     // mission's own instances and weathers (it holds no command-point
     // definitions). The deployment zone of a new command point; a point's
-    // owner feedback (sounds, texts); whether the HUD is in its quiet mode.
+    // owner feedback (sounds, texts); whether the HUD is in its quiet mode
+    // (unset: the HUD's hide flag).
     const Zek* (*myFindMissionRecord)(int aKind, const char* aName, uint32_t aNameHash);
     bool (*myAddCommandPointZone)(int aName);
     void (*myOwnerFeedback)(int aName, int aPerimeterName, int anOldOwner, int aNewOwner);
@@ -831,7 +833,8 @@ public:
     // A game event of the game-events output: its name's hash, the
     // objective's field, the text and the priority.
     void (*myPostGameEvent)(uint32_t anEventId, int aField, const char* aText, int aPriority);
-    // A GUI sound by its data name ("myFriendlyFireWarningSound").
+    // A GUI sound by its data name ("myFriendlyFireWarningSound"; unset: the
+    // game data's file of that name on the player's GUI audio).
     void (*myPlayGuiSound)(const char* aSoundName);
     // A line of the message log (client messages, talkers' names).
     void (*myAppendLog)(const char* aText);
@@ -848,7 +851,7 @@ public:
     // The war filter's random draw in [0, 1) for a geiger tick (null: rand).
     float (*myGeigerRandom)();
     // The order palette's button of an order; the reinforcement menu's
-    // button of a unit type.
+    // button of a unit type (unset: the palette's and the menu's own).
     int (*myOrderButtonIndex)(int anOrder);
     int (*myBuyButtonIndex)(const SYCO_UnitType* aUnitType);
   };
