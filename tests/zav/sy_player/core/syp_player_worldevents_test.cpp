@@ -15,6 +15,7 @@
 #include "zavp_minimaphandler.h"
 #include "zavp_perimeterpoint.h"
 #include "zavp_commandpointcontainer.h"
+#include "zavp_commandpoint.h"
 #include "syp_unitgroupmanager.h"
 #include "zavp_deployable.h"
 
@@ -207,6 +208,7 @@ DECIMAL myRadius 0
     void TearDown() override
     {
       myPlayer.reset();
+      ZAVP_CommandPoint::ourHooks.myCreateModel = nullptr;
       if (myOwnDirectoryFlag)
         SYCO_Directory::Destroy();
       myOwnDirectoryFlag = false;
@@ -1031,6 +1033,16 @@ TEST_F(WorldEventTest, WithoutSeamsPerimeterPointsAndMapSignalsMarkTheMiniMap)
     ASSERT_TRUE(SYCO_Directory::Create(locGameData.c_str()));
     myOwnDirectoryFlag = true;
   }
+  // The command point's flag is a stand-in: no 3D world here.
+  struct Flag : ZAVP_CommandPoint::Model
+  {
+    void SetSurface(const char*) override {}
+    void SetVisible(bool) override {}
+    void SetValue(int) override {}
+  };
+  ZAVP_CommandPoint::ourHooks.myCreateModel = [](const Zek*, const KC_Vector3f&) -> ZAVP_CommandPoint::Model* {
+    return new Flag();
+  };
   ASSERT_NE(Create(false, MiniMapGuis()), nullptr);
   myHud->SetMinimapSignal("icons/signal.tga", 30.0f, 4);
   myPlayer->SetUpGuis();
@@ -1054,9 +1066,21 @@ TEST_F(WorldEventTest, WithoutSeamsPerimeterPointsAndMapSignalsMarkTheMiniMap)
     EXPECT_STREQ(locMarkers[i]->GetIconName(), "icons/pp.tga");
     EXPECT_EQ(locMarkers[i]->GetRadius(), 12.0f);
   }
-  // Hidden until the client's perimeter point shows the one of its owner.
-  for (const SYP_MapMarker* m : locMarkers)
-    EXPECT_FALSE(m->IsEnabled());
+  // The client's perimeter point holds them and shows only its owner's.
+  ZAVP_PerimeterPoint* locClient = myPlayer->GetCommandPointContainer().FindPerimeterPoint(Id("pp_up"));
+  ASSERT_NE(locClient, nullptr);
+  auto locShown = [&] {
+    std::vector<int> locOut;
+    for (int i = 0; i < 5; ++i)
+      if (locMarkers[i]->IsEnabled())
+        locOut.push_back(i);
+    return locOut;
+  };
+  ASSERT_EQ(locShown().size(), 1u);
+  EXPECT_EQ(locClient->GetCurrentMarker(), locMarkers[locShown()[0]]);
+  EXPECT_TRUE(myPlayer->SetPerimeterPointOwner(Id("pp_up"), 0));
+  EXPECT_EQ(locShown(), std::vector<int>{0});
+  EXPECT_EQ(locClient->GetCurrentMarker(), locMarkers[0]);
   // An instance of another type: refused, and no marker of it stays.
   EXPECT_FALSE(myPlayer->AddPerimeterPoint(Id("pp_wrong"), Id("cp_alpha"), locAt, 5.0f, 1));
   EXPECT_EQ(locMap->GetNumMarkers(), locBefore + 5);
