@@ -20,7 +20,9 @@
 #include "ks2_engine.h"
 #include "ks2_sound.h"
 #include "sy3d_console.h"
+#include "syco_cloudtype.h"
 #include "syco_map.h"
+#include "syco_messagequeue.h"
 #include "syco_igame.h"
 #include "syco_missioninfo.h"
 #include "syco_persistencemanager.h"
@@ -210,6 +212,8 @@ SYP_Player::~SYP_Player()
   SYP_PlayerEffects::Release(*this);
   DestroyGeigerSounds();
   DeleteTimedReps();
+  delete myCloudTypes;
+  myCloudTypes = nullptr;
   DestroyFeedback();
   ReleaseGuis();
   // The client game mode goes with the player.
@@ -837,6 +841,13 @@ void SYP_Player::ConnectionWatchdog()
     const char* locLost = ::locText(myClientTexts, "myErrors.myServerConnectionLost");
     if (ourHooks.myPostCommonMessage)
       ourHooks.myPostCommonMessage(locLost ? locLost : "", 3);
+    else if (SYCO_MessageQueue* locQueue = SYCO_MessageQueue::Create())
+    {
+      // The menus show it once the match is left.
+      KC_Str<KC_LocChar> locWide;
+      locWide = locLost ? locLost : "";
+      locQueue->Post(locWide.GetString(), 3, locLost);
+    }
     myExitFlag = EXIT_LEAVE_MATCH;
   }
 }
@@ -1204,19 +1215,22 @@ void SYP_Player::AddClientCommandPoint(const CommandPoint& aPoint, const Zek& aD
   myCommandPointContainer.Add(aPoint.myName, locSetup);
 }
 
-void SYP_Player::AddClientPerimeterPoint(const PerimeterPoint& aPoint)
+void SYP_Player::AddClientPerimeterPoint(const PerimeterPoint& aPoint, SYP_MapMarker* const (&someMarkers)[5])
 {
   ZAVP_CommandPoint* locParent = myCommandPointContainer.FindById(aPoint.myParent);
   if (!locParent || locParent->FindPerimeterPoint(aPoint.myName))
     return;
   // The instance's type members name the props of the 3D view and the mega
-  // map; the minimap's markers are the minimap handler's (none here yet).
+  // map; the mini map's markers stay the mini-map handler's.
   const Zek* locInstance = FindMissionRecord(MISSION_INSTANCE, nullptr, (uint32_t)aPoint.myName);
   const Zek* locType = locInstance ? locInstance->GetMember("myPerimeterPointType", 0) : nullptr;
   const Zek* locMegaMapType = locInstance ? locInstance->GetMember("myPerimeterPointTypeMegaMap", 0) : nullptr;
+  ZAVP_PerimeterPoint::Markers locMarkers;
+  for (int i = 0; i < ZAVP_PerimeterPoint::NUM_MARKERS; ++i)
+    locMarkers.myMarkers[i] = someMarkers[i];
   ZAVP_PerimeterPoint* locPoint =
       new ZAVP_PerimeterPoint(aPoint.myPosition, aPoint.myRadius, aPoint.myName, locType, locMegaMapType,
-                              aPoint.myOwner, ZAVP_PerimeterPoint::Markers(), locParent, &myFortifications);
+                              aPoint.myOwner, locMarkers, locParent, &myFortifications);
   locPoint->SetDirection(aPoint.myDirection);
   if (!locParent->AddPerimeterPoint(locPoint))
     delete locPoint;

@@ -38,6 +38,8 @@
 class SYP_SoundSourceContainer;
 
 class KG_Manager;
+class SYCO_CloudType;
+class SYCO_CloudTypeSet;
 class SYCO_ControllerOptions;
 class SYCO_GameOptions;
 class SYCO_Profile;
@@ -64,6 +66,7 @@ class SYP_GeneralFeedback;
 class SYP_SoundTrack;
 class SYP_SoundTrackManager;
 class ZAVP_UnitFeedbackManager;
+class SYP_MapMarker;
 class ZAVO_BuildingTypeSet;
 class Zek;
 class SY3D_Rep;
@@ -191,7 +194,7 @@ public:
     // The debug keys (only with "dev"; false: the frame fails).
     bool (*myTempInput)(SYP_Player& aPlayer);
     // A screen message (type, seconds shown) and a message to the common
-    // message queue (kind).
+    // message queue (kind; unset: SYCO_MessageQueue's).
     void (*myPostScreenMessage)(const char* aText, int aType, float aSeconds);
     void (*myPostCommonMessage)(const char* aText, int aKind);
     // The replay recorder's copy of one event: its name and its arguments as
@@ -212,7 +215,7 @@ public:
     // ballistic, 2 homing at aTarget, 3 homing at unit aTargetUnit), all
     // projectiles gone, one intercepted, a cloud, a weapon's spawned effect
     // and its marker smoke (an effect id, -1 when none was made) and the
-    // smoke's end.
+    // smoke's end. Unset, a cloud is the player's effect container's.
     bool (*myCreateSupportProjectile)(int aKind, uint32_t aProjectileId, const SYCO_SupportThing& aWeapon,
                                       const KC_Vector3f& aPosition, const KC_Vector3f& aVector, float aTrackFactor,
                                       const KC_Vector3f& aTarget, int aTargetUnit, int aLevel);
@@ -233,13 +236,14 @@ public:
     // none played); whether the HQ voice warns of an enemy weapon itself.
     bool (*myPlayWeaponLine)(const SYCO_SupportThing& aWeapon, const char* aLine);
     bool (*myPlayEnemyWeaponWarning)(uint32_t aWeaponId);
-    // The resupply line of a squad's first unit.
+    // The resupply line of a squad's first unit (unset: the unit voices').
     void (*myPlayResupplyVoice)(SYP_Unit& aUnit);
     // The tactical-aid menu (TACTICAL_*): its answer is the event's.
     bool (*myTacticalAid)(int anOperation, int aWeaponId, float aValue);
     // The HUD's support-marker container and the mini map: a weapon's
     // marker, a weapon shown on the map, a map signal, a named marker (hidden
-    // at first; colour COLOUR_*), a resupply marker (RESUPPLY_*).
+    // at first; colour COLOUR_*), a resupply marker (RESUPPLY_*). Unset,
+    // the map signal and the named markers go on the mini-map handler.
     void (*myAddSupportMarker)(const SYCO_SupportThing& aWeapon, int aTeam, const KC_Vector3f& aPosition,
                                const KC_Vector3f& aDirection, float aTime, int anOwner);
     void (*myShowWeaponOnMiniMap)(const SYCO_SupportThing& aWeapon, const KC_Vector3f& aPosition,
@@ -266,7 +270,8 @@ public:
     // A record of the mission (MISSION_*) by name or name id; unset: the
     // mission's own instances and weathers (it holds no command-point
     // definitions). The deployment zone of a new command point; a point's
-    // owner feedback (sounds, texts); whether the HUD is in its quiet mode.
+    // owner feedback (sounds, texts); whether the HUD is in its quiet mode
+    // (unset: the HUD's hide flag).
     const Zek* (*myFindMissionRecord)(int aKind, const char* aName, uint32_t aNameHash);
     bool (*myAddCommandPointZone)(int aName);
     void (*myOwnerFeedback)(int aName, int aPerimeterName, int anOldOwner, int aNewOwner);
@@ -830,7 +835,8 @@ public:
     // A game event of the game-events output: its name's hash, the
     // objective's field, the text and the priority.
     void (*myPostGameEvent)(uint32_t anEventId, int aField, const char* aText, int aPriority);
-    // A GUI sound by its data name ("myFriendlyFireWarningSound").
+    // A GUI sound by its data name ("myFriendlyFireWarningSound"; unset: the
+    // game data's file of that name on the player's GUI audio).
     void (*myPlayGuiSound)(const char* aSoundName);
     // A line of the message log (client messages, talkers' names).
     void (*myAppendLog)(const char* aText);
@@ -847,7 +853,7 @@ public:
     // The war filter's random draw in [0, 1) for a geiger tick (null: rand).
     float (*myGeigerRandom)();
     // The order palette's button of an order; the reinforcement menu's
-    // button of a unit type.
+    // button of a unit type (unset: the palette's and the menu's own).
     int (*myOrderButtonIndex)(int anOrder);
     int (*myBuyButtonIndex)(const SYCO_UnitType* aUnitType);
   };
@@ -1007,6 +1013,8 @@ public:
   // SYP_2DAudio) on the channel's own player; false when it cannot play.
   bool PlayOverlaySound(int aChannel, const void* someData, uint32_t aSize);
   const SYP_2DAudio& GetOverlayAudio(int aChannel) const { return myOverlayAudio[aChannel]; }
+  // The player of the HUD's own sounds (the friendly-fire warning).
+  const SYP_2DAudio& GetGuiAudio() const { return myGuiAudio; }
   void StartAmbientAndMusic();
   void UpdateGeiger();
   // Step 6 of Update: once the connected voice chat knows the own player's
@@ -1430,6 +1438,10 @@ private:
   ZAVP_CNMH_Container myFortifications{&myEffects};
   // The command points' capture and loss sounds play on their own player.
   SYP_2DAudio myCommandPointAudio;
+  SYP_2DAudio myGuiAudio;
+  // The match's cloud types in the order the game numbers them (its support
+  // weapons', then its unit types'), made at the first cloud.
+  SYCO_CloudTypeSet* myCloudTypes = nullptr;
   ZAVP_CommandPointContainer myCommandPointContainer{&myCommandPointAudio};
   int myExitFlag = EXIT_NONE;
   float myConnectionLostTime = -1.0f;
@@ -1521,6 +1533,14 @@ public:
     // The destruction grid over the world square, cells a side.
     DESTRUCTION_CELLS = 4,
   };
+  // The cloud type of the game's id, or null (none of that id, or no unit
+  // types to find it in).
+  const SYCO_CloudType* FindCloudType(int aType);
+  // The HUD's quiet mode (ourHooks.myIsHudQuiet, else the HUD's hide flag,
+  // which also keeps the units from blinking): no owner feedback.
+  bool IsHudQuiet() const;
+  // The visual configuration's colour of a mini-map marker (COLOUR_*).
+  static uint32_t GetMarkerColour(int aColour);
   // A capture area of a command point, known by its own name id.
   struct PerimeterPoint
   {
@@ -1581,7 +1601,9 @@ public:
   // The client command points follow the events' records: a new command
   // point with its data, a new perimeter point; the match they see.
   void AddClientCommandPoint(const CommandPoint& aPoint, const Zek& aDefinition, const Zek& anInstance);
-  void AddClientPerimeterPoint(const PerimeterPoint& aPoint);
+  // The point's client side with its five mini-map markers (any may be
+  // null: no mini map).
+  void AddClientPerimeterPoint(const PerimeterPoint& aPoint, SYP_MapMarker* const (&someMarkers)[5]);
   void InitFortifications();
   void UpdateCommandPointMatch();
   // The destruction value the cell was given (0 outside the grid).

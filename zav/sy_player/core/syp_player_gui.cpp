@@ -30,6 +30,7 @@
 #include "zavp_tutorialhelperhandler.h"
 #include "syp_objectivetimerhandler.h"
 #include "syp_orderpalettehandler.h"
+#include "zavp_reinforcementhandler.h"
 #include "syp_uihandler.h"
 #include "zavp_camposdebuginfohandler.h"
 // The tip pages and the in-game, load and save menus
@@ -746,9 +747,17 @@ bool SYP_Player::FlashWidgetAny(const char* aWidgetName, const char* aPageName, 
 
 bool SYP_Player::FlashOrderButton(int anOrder, float aDuration, uint32_t aColour)
 {
-  if (!GetGuiHandler("OrderPalette") || !ourPresentationHooks.myOrderButtonIndex)
+  KG_Handler* locPalette = GetGuiHandler("OrderPalette");
+  if (!locPalette)
     return false;
-  const int i = ourPresentationHooks.myOrderButtonIndex(anOrder);
+  int i = -1;
+  if (ourPresentationHooks.myOrderButtonIndex)
+    i = ourPresentationHooks.myOrderButtonIndex(anOrder);
+  else if (const SYP_OrderPaletteHandler* locOrders = dynamic_cast<const SYP_OrderPaletteHandler*>(locPalette))
+    i = locOrders->GetOrderButtonNumber(anOrder);
+  // An order the palette does not offer has no button.
+  if (i < 0)
+    return false;
   char locButton[64], locPlate[64];
   snprintf(locButton, sizeof(locButton), "myButton_Order%d", i);
   snprintf(locPlate, sizeof(locPlate), "myPlate_Order%d", i);
@@ -759,9 +768,19 @@ bool SYP_Player::FlashOrderButton(int anOrder, float aDuration, uint32_t aColour
 
 bool SYP_Player::FlashBuyButton(const SYCO_UnitType* aUnitType, float aDuration, uint32_t aColour)
 {
-  if (!GetGuiHandler("Reinforcements_Menu") || !ourPresentationHooks.myBuyButtonIndex)
+  KG_Handler* locMenu = GetGuiHandler("Reinforcements_Menu");
+  if (!locMenu)
     return false;
-  const int i = ourPresentationHooks.myBuyButtonIndex(aUnitType);
+  int i = -1;
+  if (ourPresentationHooks.myBuyButtonIndex)
+    i = ourPresentationHooks.myBuyButtonIndex(aUnitType);
+  else if (const ZAVP_ReinforcementHandler* locBuy = dynamic_cast<const ZAVP_ReinforcementHandler*>(locMenu))
+    for (int s = 0; aUnitType && s < ZAVP_ReinforcementHandler::NUM_BUY_SLOTS && i < 0; ++s)
+      if (locBuy->GetOffered(s) == aUnitType)
+        i = s;
+  // A unit type the menu does not offer has no button.
+  if (i < 0)
+    return false;
   char locButton[64], locPlate[64];
   snprintf(locButton, sizeof(locButton), "myButton_Buy%d", i);
   snprintf(locPlate, sizeof(locPlate), "myPlate_Buy%d", i);

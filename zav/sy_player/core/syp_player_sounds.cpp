@@ -13,6 +13,7 @@
 #include "ks2_sound.h"
 #include "ks2_utility.h"
 #include "sy3d_console.h"
+#include "syco_directory.h"
 #include "syco_missioninfo.h"
 #include "syco_unittype.h"
 #include "syco_unittypeset.h"
@@ -300,8 +301,16 @@ void SYP_Player::FriendlyFireWarning()
     return;
   const char* locText = myClientTexts ? myClientTexts->GetMemberValue("myPlayer.myFriendlyFireWarning", 0) : nullptr;
   PostClientMessage(locText ? locText : "", false);
+  static const char* const locSoundName = "myPlayState.myPlayer.myGuiSounds.myFriendlyFireWarningSound";
   if (ourPresentationHooks.myPlayGuiSound)
-    ourPresentationHooks.myPlayGuiSound("myPlayState.myPlayer.myGuiSounds.myFriendlyFireWarningSound");
+    ourPresentationHooks.myPlayGuiSound(locSoundName);
+  else
+  {
+    const Zek* locData = SYCO_Directory::Exists() ? SYCO_Directory::GetZavData() : nullptr;
+    const char* locFile = locData ? locData->GetMemberValue(locSoundName, 0) : nullptr;
+    if (locFile && *locFile)
+      myGuiAudio.PlaySound(locFile);
+  }
   myLastFriendlyFireWarningTime = locNow;
 }
 

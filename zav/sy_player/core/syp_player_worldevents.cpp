@@ -23,6 +23,7 @@
 #include "sy3d_environment.h"
 #include "sy3d_render.h"
 #include "sy3d_rep.h"
+#include "syco_cloudtype.h"
 #include "syco_directory.h"
 #include "syco_gameoptions.h"
 #include "syco_groundeffect.h"
@@ -38,6 +39,12 @@
 #include "syp_predefinedsquad.h"
 #include "syp_shooter.h"
 #include "syp_unit.h"
+#include "syp_clientlayer.h"
+#include "syp_mapmarker.h"
+#include "syp_uihandler.h"
+#include "zavp_minimaphandler.h"
+#include "zavp_unitfeedbackmanager.h"
+#include "zavp_visualconfig.h"
 #include "syp_unitservices.h"
 #include "syp_visualrep.h"
 #include "za3d_fowmanager.h"
@@ -646,9 +653,14 @@ bool SYP_Player::ResupplyBegin(uint8_t aPlayerSlot, uint16_t aSquadId, const KC_
   if (!locSquad)
     return true;
   locSquad->SetResupplying(true);
-  if (aPlayerSlot == GetSlot() && ourHooks.myPlayResupplyVoice)
+  if (aPlayerSlot == GetSlot())
     if (SYP_Unit* locFirst = locSquad->GetLeader())
-      ourHooks.myPlayResupplyVoice(*locFirst);
+    {
+      if (ourHooks.myPlayResupplyVoice)
+        ourHooks.myPlayResupplyVoice(*locFirst);
+      else if (myUnitFeedback)
+        myUnitFeedback->PlayResupplyFeedback(locFirst);
+    }
   return true;
 }
 
@@ -691,7 +703,20 @@ bool SYP_Player::MapSignal(uint8_t aPlayerSlot, const KC_Vector3f& aPosition)
     return false;
   }
   if (ourHooks.myShowMapSignal)
+  {
     ourHooks.myShowMapSignal(aPlayerSlot, aPosition);
+    return true;
+  }
+  // The HUD's signal settings, in the colour the player is drawn in.
+  const SYP_UIHandler* locHud = myUIHandler ? myUIHandler : ZAVP_Root::ourUIHandler;
+  ZAVP_MiniMapHandler* locMap = dynamic_cast<ZAVP_MiniMapHandler*>(GetGuiHandler("MiniMap"));
+  // A marker flashes at least once and needs its icon: HUD settings without
+  // them show no signal.
+  const char* locSignalIcon = locHud ? locHud->GetMinimapSignalMarkerFile() : nullptr;
+  if (locMap && locSignalIcon && *locSignalIcon && locHud->GetMinimapSignalFlashes() > 0)
+    locMap->AddFlashMarker(locHud->GetMinimapSignalFlashes(), locHud->GetMinimapSignalMarkerFile(), aPosition,
+                           locHud->GetMinimapSignalRadius(),
+                           SYP_ClientLayer::GetVisualConfig().GetPlayerColorBySlot(aPlayerSlot, ZAVP_STYLE_STANDARD));
   return true;
 }
 
@@ -724,7 +749,28 @@ bool SYP_Player::CreateCloud(int aType, const KC_Vector3f& aPosition, float aHea
   if (SYP_DemoRecorder* locRecorder = Record("CreateCloud %d %.3f %.3f %.3f %g %g %d", aType, aPosition.x, aPosition.y,
                                              aPosition.z, aHeading, aTimeToLive, aTeam))
     locRecorder->CreateCloud(aType, aPosition, aHeading, aTimeToLive, aTeam);
-  return ourHooks.myCreateCloud ? ourHooks.myCreateCloud(aType, aPosition, aHeading, aTimeToLive) : false;
+  if (ourHooks.myCreateCloud)
+    return ourHooks.myCreateCloud(aType, aPosition, aHeading, aTimeToLive);
+  const SYCO_CloudType* locType = FindCloudType(aType);
+  if (!locType)
+  {
+    SYP_EVENT_TRACE(TRACE_DEBUG, "CreateCloud")("no cloud type %d.", aType);
+    return false;
+  }
+  return myEffects.CreateCloud(*locType, aPosition, aHeading, aTimeToLive);
+}
+
+const SYCO_CloudType* SYP_Player::FindCloudType(int aType)
+{
+  if (aType < 0)
+    return nullptr;
+  if (!myCloudTypes && myUnitTypes)
+  {
+    myCloudTypes = new SYCO_CloudTypeSet();
+    if (!myCloudTypes->Init(*myUnitTypes))
+      SYP_EVENT_TRACE(TRACE_ERROR, "CreateCloud")("the cloud types are not all known (%d).", myCloudTypes->Count());
+  }
+  return myCloudTypes ? myCloudTypes->GetCloudTypeForId((unsigned int)aType) : nullptr;
 }
 
 // ---- Trees, craters, war filters, navigation meshes, destruction, fade ---------------------------
@@ -1010,14 +1056,44 @@ bool SYP_Player::AddPerimeterPoint(int aName, int aParent, const KC_Vector3f& aP
       {"enemy", COLOUR_ENEMY, " myMiniMapGui->AddMarker() for Enemy failed"},
       {"contested", COLOUR_NEUTRAL, " myMiniMapGui->AddMarker() for Contested failed"},
       {"assaultenemynext", COLOUR_NEUTRAL, " myMiniMapGui->AddMarker() for Assault Enemy Next failed"}};
-  for (const Marker& m : locMarkers)
+  // Without a mini map the point has no markers.
+  ZAVP_MiniMapHandler* locMap =
+    ourHooks.myAddMiniMapMarker ? nullptr : dynamic_cast<ZAVP_MiniMapHandler*>(GetGuiHandler("MiniMap"));
+  SYP_MapMarker* locMade[5] = {};
+  // A point that is not made takes the markers made for it along.
+  int locNewIds[5];
+  int locNumNew = 0;
+  auto locDropMarkers = [&] {
+    for (int i = 0; i < locNumNew; ++i)
+      locMap->RemoveMarker(locNewIds[i]);
+  };
+  for (int i = 0; i < 5; ++i)
   {
+    const Marker& m = locMarkers[i];
     char locName[64];
     snprintf(locName, sizeof(locName), "pp_%d_%s", aName, m.mySuffix);
-    if (ourHooks.myAddMiniMapMarker && !ourHooks.myAddMiniMapMarker(locName, locIcon ? locIcon : "", locIconRadius,
-                                                                    m.myColour))
+    bool locMadeFlag = true;
+    if (ourHooks.myAddMiniMapMarker)
+      locMadeFlag = ourHooks.myAddMiniMapMarker(locName, locIcon ? locIcon : "", locIconRadius, m.myColour);
+    else if (locMap)
+    {
+      // A map marker needs its icon; it flashes once when it first shows.
+      const int locId = (int)KC_Adler32Hash(locName);
+      const bool locNewFlag = locMap->FindMarker(locId) == nullptr;
+      if (locIcon && *locIcon)
+        locMade[i] = locMap->AddMarker(SYP_MapMarker::LocString(), 1, locIcon, aPosition, locIconRadius, locId,
+                                       GetMarkerColour(m.myColour), 0);
+      locMadeFlag = locMade[i] != nullptr;
+      if (locMade[i] && locNewFlag)
+      {
+        locMade[i]->SetEnabled(false);
+        locNewIds[locNumNew++] = locId;
+      }
+    }
+    if (!locMadeFlag)
     {
       SYP_EVENT_TRACE(TRACE_ERROR, "AddPerimeterPoint")("%s", m.myFailure);
+      locDropMarkers();
       return false;
     }
   }
@@ -1026,6 +1102,7 @@ bool SYP_Player::AddPerimeterPoint(int aName, int aParent, const KC_Vector3f& aP
   {
     // A report, not a stop: the host's name ids can be anything.
     SYP_EVENT_TRACE(TRACE_ERROR, "AddPerimeterPoint")("ARTTEAM: Invalid perimeter point instance %u", (unsigned)aName);
+    locDropMarkers();
     return false;
   }
   PerimeterPoint* locPoint = new PerimeterPoint();
@@ -1056,9 +1133,10 @@ bool SYP_Player::AddPerimeterPoint(int aName, int aParent, const KC_Vector3f& aP
   if (!locParent->myPerimeterPoints.Add(locPoint))
   {
     delete locPoint;
+    locDropMarkers();
     return false;
   }
-  AddClientPerimeterPoint(*locPoint);
+  AddClientPerimeterPoint(*locPoint, locMade);
   return true;
 }
 
@@ -1075,6 +1153,28 @@ bool SYP_Player::SetCommandPointCapturable(int aName, bool aCapturableFlag)
   return true;
 }
 
+bool SYP_Player::IsHudQuiet() const
+{
+  if (ourHooks.myIsHudQuiet)
+    return ourHooks.myIsHudQuiet();
+  const SYP_UIHandler* locHud = myUIHandler ? myUIHandler : ZAVP_Root::ourUIHandler;
+  return locHud && locHud->GetHideFlag();
+}
+
+uint32_t SYP_Player::GetMarkerColour(int aColour)
+{
+  const ZAVP_VisualConfig& locConfig = SYP_ClientLayer::GetVisualConfig();
+  switch (aColour)
+  {
+  case COLOUR_OWN:
+    return locConfig.GetSelfColor(ZAVP_STYLE_STANDARD);
+  case COLOUR_ENEMY:
+    return locConfig.GetEnemyColor(ZAVP_STYLE_STANDARD);
+  default:
+    return locConfig.GetNeutralColor(ZAVP_STYLE_STANDARD);
+  }
+}
+
 bool SYP_Player::SetCommandPointOwner(int aName, int aTeam)
 {
   if (SYP_DemoRecorder* locRecorder = Record("SetCommandPointOwner %d %d", aName, aTeam))
@@ -1084,7 +1184,7 @@ bool SYP_Player::SetCommandPointOwner(int aName, int aTeam)
     return false;
   const int locOld = locPoint->myOwner;
   locPoint->myOwner = aTeam;
-  const bool locQuietFlag = ourHooks.myIsHudQuiet && ourHooks.myIsHudQuiet();
+  const bool locQuietFlag = IsHudQuiet();
   if (!locQuietFlag && ourHooks.myOwnerFeedback)
     ourHooks.myOwnerFeedback(aName, 0, locOld, aTeam);
   // The feedback hook, when set, speaks in place of the command point's own.
@@ -1106,7 +1206,7 @@ bool SYP_Player::SetPerimeterPointOwner(int aName, int aTeam)
   }
   const int locOld = locPoint->myOwner;
   locPoint->myOwner = aTeam;
-  const bool locQuietFlag = ourHooks.myIsHudQuiet && ourHooks.myIsHudQuiet();
+  const bool locQuietFlag = IsHudQuiet();
   if (!locQuietFlag && ourHooks.myOwnerFeedback)
     ourHooks.myOwnerFeedback(locPoint->myParent, aName, locOld, aTeam);
   if (ZAVP_PerimeterPoint* locClient = myCommandPointContainer.FindPerimeterPoint(aName))

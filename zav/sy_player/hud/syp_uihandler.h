@@ -194,6 +194,13 @@ public:
   float GetMinimapSignalRadius() const { return myMinimapSignalRadius; }
   int GetMinimapSignalFlashes() const { return myMinimapSignalFlashes; }
   const char* GetMinimapSignalMarkerFile() const { return myMinimapSignalMarkerFile.GetString(); }
+  // The map signal's settings as the in-world interface data gives them.
+  void SetMinimapSignal(const char* aMarkerFile, float aRadius, int aFlashes)
+  {
+    myMinimapSignalMarkerFile = aMarkerFile ? aMarkerFile : "";
+    myMinimapSignalRadius = aRadius;
+    myMinimapSignalFlashes = aFlashes;
+  }
   int GetReinforcementsCost() const { return myReinforcementsCost; }
   void SetReinforcementsCost(int aCost) { myReinforcementsCost = aCost; }
   int GetChatState() const { return myChatState; }

@@ -107,9 +107,14 @@ CLASS KillLists
 	FileList myInfantrySpecificFeedbackList
 	FileList myAntiAirSpecificFeedbackList
 }
+CLASS MoveLists
+{
+	FileList myResupplyFeedbackList
+}
 CLASS UnitSet
 {
 	KillLists myKillShotCombatFeedback
+	MoveLists myMoveFeedback
 }
 SCRIPTCLASS UnitSets
 {
@@ -210,7 +215,7 @@ CLASS MatchMusic
       SYP_Player::ourPresentationHooks = SYP_Player::PresentationHooks{};
 
       for (const char* locName : {"music", "battle", "killgeneric", "killtank", "killvehicle", "killmisc", "killheli",
-                                  "killinfantry", "killaa", "combatkill"})
+                                  "killinfantry", "killaa", "combatkill", "resupply"})
         ASSERT_TRUE(ks2test::WriteWav(File(locName), 44100, 1, 1.0));
       sycotest::WriteFile(myDir.File("voices.velmtype"), locVoiceTypes);
       const char* const locKillFiles[] = {"killgeneric", "killtank", "killvehicle", "killmisc",
@@ -226,7 +231,9 @@ CLASS MatchMusic
                           File("combatkill") + "\"\n\t\t\t\t}\n";
       const std::string locText =
           "INCLUDE voices.velmtype\nGenericUnitFeedback Voices\n{\n\tmyNormalFeedback\n\t{\n\t\tUnitSet rifleman\n"
-          "\t\t{\n\t\t\tmyKillShotCombatFeedback\n\t\t\t{\n" + locKills + "\t\t\t}\n\t\t}\n\t}\n"
+          "\t\t{\n\t\t\tmyKillShotCombatFeedback\n\t\t\t{\n" + locKills + "\t\t\t}\n"
+          "\t\t\tmyMoveFeedback\n\t\t\t{\n\t\t\t\tmyResupplyFeedbackList\n\t\t\t\t{\n\t\t\t\t\tTEXT f0 \"" +
+          File("resupply") + "\"\n\t\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n"
           "\tmyInCombatFeedback\n\t{\n\t\tUnitSet rifleman\n\t\t{\n\t\t\tmyKillShotCombatFeedback\n\t\t\t{\n" +
           locCombatKills + "\t\t\t}\n\t\t}\n\t}\n}\n"
           "ClientTexts Texts\n{\n\tmyChatCommandTexts\n\t{\n\t\tmyOptionalHelpString \"usage\"\n"
@@ -484,6 +491,33 @@ TEST_F(PlayerFeedbackTest, ALocalKillerSpeaksItsKillShotLine)
     EXPECT_EQ(locLine.rfind("kill", 0) == 0, c.myLineFlag) << locLine;
     locId += 2;
   }
+}
+
+// A resupply the local player started speaks the squad leader's resupply
+// line through the player's own unit voices; another player's is silent.
+TEST_F(PlayerFeedbackTest, TheLocalPlayersResupplySpeaksTheLeadersResupplyLine)
+{
+  ASSERT_NE(Create(true), nullptr);
+  ASSERT_EQ(SYP_Player::ourHooks.myPlayResupplyVoice, nullptr);
+  SYCO_UnitCreation v{};
+  v.myOwner = myPlayer->GetPlayerInfo();
+  v.myTeam = 1;
+  v.myUnitId = 4;
+  v.myUnitType = myUnitWorld->Type("rifleman")->GetNameHash();
+  v.myPosition = KC_Vector3f(20.0f, 0.0f, 0.0f);
+  v.myHealth = 10;
+  v.mySquadId = 6;
+  v.myCreationTagB = -1;
+  v.myCreationTagC = 255;
+  ASSERT_TRUE(myPlayer->UnitCreate(v)) << myErrors->All();
+  SYP_Unit* locLeader = myPlayer->GetUnits().GetUnit(4);
+  ASSERT_NE(locLeader, nullptr);
+  ASSERT_NE(myPlayer->GetSquads().FindSquad(6), nullptr);
+  EXPECT_TRUE(myPlayer->ResupplyBegin(uint8_t(myPlayer->GetSlot() + 1), 6, KC_Vector3f(1.0f, 0.0f, 1.0f)));
+  EXPECT_EQ(Line(locLeader), "");
+  EXPECT_TRUE(myPlayer->ResupplyFinished(6));
+  EXPECT_TRUE(myPlayer->ResupplyBegin(myPlayer->GetSlot(), 6, KC_Vector3f(1.0f, 0.0f, 1.0f)));
+  EXPECT_EQ(Line(locLeader), "resupply");
 }
 
 TEST_F(PlayerFeedbackTest, AKillerWhereTheCombatGridHasFightingSpeaksItsCombatLine)

@@ -2,6 +2,7 @@
 // silent sound engine, and its camera flights, start views, explosions and
 // drop search over the flat camera-test map.
 #include "syp_player.h"
+#include "syp_orderpalettehandler.h"
 #include "sy3d_render.h"
 #include "syco_supportthing.h"
 #include "syp_soundsourcecontainer.h"
@@ -1033,6 +1034,37 @@ TEST_F(PlayerGuiTest, FlashesStepOnlyWhileTheGameRunsAndOrderButtonsFlashInPairs
   EXPECT_EQ(locButton->GetColor(), 0xFFFFFFFFu);
 }
 
+// Without the seam the order palette says which button an order has: the
+// entry the palette offers it on; an order without a button flashes nothing.
+TEST_F(PlayerGuiTest, WithoutTheSeamThePalettesButtonOfTheOrderFlashes)
+{
+  AddPages(locStartPages);
+  KG_Gui* g = myManager->GetGui(int(KC_Adler32Hash("OrderPalette")));
+  ASSERT_NE(g, nullptr);
+  KG_Button* locButton = new KG_Button(g, int(KC_Adler32Hash("myButton_Order4")));
+  g->AddWidget(locButton);
+  KG_Widget* locPlate = AddWidget("OrderPalette", "myPlate_Order4");
+  ASSERT_NE(Create(false), nullptr);
+  ASSERT_TRUE(myPlayer->SetUpGuis());
+  auto* locPalette = dynamic_cast<SYP_OrderPaletteHandler*>(myPlayer->GetGuiHandler("OrderPalette"));
+  ASSERT_NE(locPalette, nullptr);
+  ASSERT_EQ(SYP_Player::ourPresentationHooks.myOrderButtonIndex, nullptr);
+  // A squad that can take order 3: the palette's fourth entry.
+  SYP_OrderPaletteHandler::SquadOrders locSquad;
+  locSquad.myOrders = 1u << 3;
+  locPalette->RefreshOrderButtons(&locSquad, 1, SYP_OrderPaletteHandler::ORDER_NONE);
+  ASSERT_TRUE(myPlayer->FlashOrderButton(3, 1.0f, 0xFFFF0000u));
+  EXPECT_FLOAT_EQ(myPlayer->GetWidgetFlashRemaining(locButton), 1.0f);
+  EXPECT_FLOAT_EQ(myPlayer->GetWidgetFlashRemaining(locPlate), 1.0f);
+  EXPECT_EQ(myPlayer->GetNumWidgetFlashes(), 2);
+  // Order 5 has no button on this page.
+  EXPECT_FALSE(myPlayer->FlashOrderButton(5, 1.0f, 0xFFFF0000u));
+  EXPECT_EQ(myPlayer->GetNumWidgetFlashes(), 2);
+  // Nor has a unit type the reinforcement menu does not offer.
+  EXPECT_FALSE(myPlayer->FlashBuyButton(nullptr, 1.0f, 0xFFFF0000u));
+  EXPECT_EQ(myPlayer->GetNumWidgetFlashes(), 2);
+}
+
 TEST_F(PlayerGuiTest, WidgetStatusAndTheDominationBar)
 {
   AddPages(locStartPages);
@@ -1183,6 +1215,40 @@ TEST_F(PlayerGuiTest, FriendlyFireWarningsComeAtMostOnceInFiveSecondsAndOnlyInMu
   Seen::ourCalls.clear();
   myPlayer->FriendlyFireWarning();
   EXPECT_TRUE(Seen::ourCalls.empty());
+}
+
+// Without the seam the warning's sound is the game data's file, played on
+// the player's own GUI audio.
+TEST_F(PlayerGuiTest, WithoutTheSeamTheFriendlyFireWarningPlaysTheGameDatasSoundOnTheGuiAudio)
+{
+  ks2test::Engine locEngine;
+  ASSERT_TRUE(locEngine.IsUp());
+  const std::string locWav = myDir.File("friendlyfire.wav");
+  ASSERT_TRUE(ks2test::WriteWav(locWav, 22050, 1, 0.5));
+  {
+    sycotest::CopyTypes(myDir.Path());
+    sycotest::WorkingFolder locFolder(myDir.Path());
+    const std::string locGameData = sycotest::MakeGameData(
+        myDir.Path(), "", "",
+        "\t\tmyPlayer\n\t\t{\n\t\t\tmyGuiSounds\n\t\t\t{\n\t\t\t\tmyFriendlyFireWarningSound \"" + locWav +
+            "\"\n\t\t\t}\n\t\t}\n");
+    ASSERT_FALSE(locGameData.empty());
+    ASSERT_FALSE(SYCO_Directory::Exists());
+    ASSERT_TRUE(SYCO_Directory::Create(locGameData.c_str()));
+    myOwnDirectoryFlag = true;
+  }
+  SYP_Player::ourPresentationHooks.myPlayGuiSound = nullptr;
+  ASSERT_NE(Create(true), nullptr);
+  EXPECT_EQ(myPlayer->GetGuiAudio().GetSound(), nullptr);
+  myPlayer->FriendlyFireWarning();
+  KS2_Sound* locSound = myPlayer->GetGuiAudio().GetSound();
+  ASSERT_NE(locSound, nullptr);
+  EXPECT_TRUE(locSound->IsPlaying());
+  // Three seconds on: still the one warning.
+  Step(3.0f);
+  myPlayer->FriendlyFireWarning();
+  EXPECT_EQ(myPlayer->GetGuiAudio().GetSound(), locSound);
+  myPlayer.reset();
 }
 
 TEST_F(PlayerGuiTest, CommentaryInMultiplayerFadesTheMusicFirst)

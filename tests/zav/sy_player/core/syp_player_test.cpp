@@ -1,6 +1,7 @@
 // The client player over the recording game and the recording physics world:
 // the order of its loading steps, its failures, its teardown and its frame.
 #include "syp_player.h"
+#include "syco_messagequeue.h"
 #include "syp_playerhud.h"
 #include "syp_playereffects.h"
 #include "syp_tangibleui.h"
@@ -1388,6 +1389,28 @@ TEST_F(PlayerTest, ConnectionLostTextEveryTwoSecondsAndLeavingAfterThirty)
     EXPECT_FLOAT_EQ(Trace::ourScreenMessages[i].first - locLost, 2.0f * float(i)) << i;
   EXPECT_EQ(Trace::ourCommonMessages.size(), 1u);
   EXPECT_EQ(Trace::ourCommonMessages[0].substr(0, 2), "3 ");
+
+  // Without the seam the notice is the common message queue's, kind 3, for
+  // the menus to show once the match is left.
+  SYCO_MessageQueue::Destroy();
+  SYP_Player::ourHooks.myPostCommonMessage = nullptr;
+  ASSERT_NE(Create(), nullptr);
+  myPlayer->SetConnectionLost(KI_Time::ourCurrentTime);
+  locResult = 0;
+  for (locFrames = 0; locResult == 0 && locFrames < 200; ++locFrames)
+  {
+    locResult = myPlayer->Update(true);
+    if (locResult == 0)
+      Step(0.5f);
+  }
+  EXPECT_EQ(locResult, 1);
+  SYCO_MessageQueue* locQueue = SYCO_MessageQueue::GetInstance();
+  ASSERT_NE(locQueue, nullptr);
+  ASSERT_NE(locQueue->Current(), nullptr);
+  EXPECT_EQ(locQueue->Current()->myCode, 3);
+  EXPECT_EQ(locQueue->Next(), nullptr);
+  EXPECT_EQ(Trace::ourCommonMessages.size(), 1u);
+  SYCO_MessageQueue::Destroy();
 }
 
 TEST_F(PlayerTest, PausedTimeOnTheMapStays)

@@ -4,6 +4,18 @@
 // (effects, HUD, mini map, tactical-aid menu, 3D world) as recording hooks.
 #include "syp_deployablecontainer.h"
 #include "syp_player.h"
+#include "syp_uihandler.h"
+#include "syco_directory.h"
+#include "sycotest.h"
+#include "kg_factory.h"
+#include "kg_gui.h"
+#include "kg_manager.h"
+#include "kg_widget.h"
+#include "syp_mapmarker.h"
+#include "zavp_minimaphandler.h"
+#include "zavp_perimeterpoint.h"
+#include "zavp_commandpointcontainer.h"
+#include "zavp_commandpoint.h"
 #include "syp_unitgroupmanager.h"
 #include "zavp_deployable.h"
 
@@ -52,7 +64,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -194,6 +208,14 @@ DECIMAL myRadius 0
     void TearDown() override
     {
       myPlayer.reset();
+      ZAVP_CommandPoint::ourHooks.myCreateModel = nullptr;
+      if (myOwnDirectoryFlag)
+        SYCO_Directory::Destroy();
+      myOwnDirectoryFlag = false;
+      ZAVP_Root::ourUIHandler = nullptr;
+      myHud.reset();
+      myGuiManager.reset();
+      myGuiFactory.reset();
       myUnitWorld.reset();
       myDebugLines.reset();
       myErrorLines.reset();
@@ -315,7 +337,7 @@ DECIMAL myRadius 0
       };
     }
 
-    SYP_Player* Create(bool aMultiplayerFlag = true)
+    SYP_Player* Create(bool aMultiplayerFlag = true, KG_Manager* aGuiManager = nullptr)
     {
       const std::string locTypes = myDir.File("tangible.velmtype");
       EXPECT_TRUE(SycoWriteTextFile(locTypes, ZAVP_TANGIBLE_UI_TYPES));
@@ -325,9 +347,9 @@ DECIMAL myRadius 0
       const std::string locZek = SycoMakeZek(myDir.Path(), "playerdata" + std::to_string(myRecords++), locText);
       EXPECT_FALSE(locZek.empty());
       myPlayerData.reset(Zek::Create(locZek.c_str(), false));
-      myPlayer.reset(SYP_Player::Create(0, myUnitWorld->myTypes, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                        false, &myControls, &myGame, myPlayerData.get(), nullptr, nullptr, false,
-                                        aMultiplayerFlag, nullptr, false));
+      myPlayer.reset(SYP_Player::Create(0, myUnitWorld->myTypes, nullptr, aGuiManager, nullptr, nullptr, nullptr,
+                                        nullptr, false, &myControls, &myGame, myPlayerData.get(), nullptr, nullptr,
+                                        false, aMultiplayerFlag, nullptr, false));
       Calls::ourHooks.clear();
       return myPlayer.get();
     }
@@ -357,6 +379,23 @@ DECIMAL myRadius 0
     ZAVP_RecordingGame myRecordingGame;
     std::unique_ptr<Zek> myMissionData;
     std::unique_ptr<Zek> myPlayerData;
+    // A GUI manager with the mini-map page and its map, the HUD beside it.
+    KG_Manager* MiniMapGuis()
+    {
+      myGuiFactory = std::make_unique<KG_Factory>();
+      myGuiManager = std::make_unique<KG_Manager>(myGuiFactory.get());
+      KG_Gui* g = KG_Gui::CreateForManager("MiniMap", myGuiManager.get(), 8);
+      EXPECT_NE(g, nullptr);
+      g->AddWidget(new KG_Widget(g, int(ks2test::PythonAdler32("myMiniMap"))));
+      myGuiManager->AddGui(g);
+      myHud = std::make_unique<SYP_UIHandler>();
+      ZAVP_Root::ourUIHandler = myHud.get();
+      return myGuiManager.get();
+    }
+    bool myOwnDirectoryFlag = false;
+    std::unique_ptr<KG_Factory> myGuiFactory;
+    std::unique_ptr<KG_Manager> myGuiManager;
+    std::unique_ptr<SYP_UIHandler> myHud;
     std::unique_ptr<SYP_Player> myPlayer;
     std::unique_ptr<ZAVP_ClientUnitFixture> myUnitWorld;
     std::unique_ptr<WorldLines> myDebugLines;
@@ -831,6 +870,26 @@ TEST_F(WorldEventTest, ARepeatedCommandPointNameMakesOnePoint)
   EXPECT_EQ(myPlayer->GetCommandPoint(Id("cp_beta"))->myUpdateValue, 0.25f);
 }
 
+// Without the seam the quiet mode is the HUD's hide flag (the one that also
+// keeps units from blinking): while it is set owners change in silence.
+TEST_F(WorldEventTest, WithoutTheSeamTheHudsHideFlagKeepsTheOwnerFeedbackBack)
+{
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_EQ(SYP_Player::ourHooks.myIsHudQuiet, nullptr);
+  ASSERT_TRUE(myPlayer->AddCommandPoint(Id("cp_alpha"), (uint32_t)Id("bunker"), KC_Vector3f(), 1, true));
+  SYP_UIHandler locHud;
+  ZAVP_Root::ourUIHandler = &locHud;
+  locHud.SetHideFlag(true);
+  EXPECT_TRUE(myPlayer->SetCommandPointOwner(Id("cp_alpha"), 2));
+  EXPECT_EQ(Calls::Count(Calls::ourHooks, "owner "), 0);
+  EXPECT_EQ(myPlayer->GetCommandPoint(Id("cp_alpha"))->myOwner, 2);
+  locHud.SetHideFlag(false);
+  EXPECT_TRUE(myPlayer->SetCommandPointOwner(Id("cp_alpha"), 1));
+  EXPECT_EQ(Calls::Count(Calls::ourHooks, "owner "), 1);
+  myPlayer.reset();
+  ZAVP_Root::ourUIHandler = nullptr;
+}
+
 TEST_F(WorldEventTest, PerimeterPointDirectionsAreFlatUnitVectors)
 {
   ASSERT_NE(Create(), nullptr);
@@ -951,6 +1010,139 @@ TEST_F(WorldEventTest, PerimeterPointsThatCannotBeMadeLeaveNoPoint)
   EXPECT_EQ(myPlayer->GetPerimeterPoint(Id("pp_up")), nullptr);
   EXPECT_EQ(myPlayer->GetPerimeterPoint(Id("pp_wrong")), nullptr);
   EXPECT_EQ(myPlayer->GetPerimeterPoint(Id("pp_slant")), nullptr);
+}
+
+// Without the seams a perimeter point's five markers and a player's map
+// signal go on the mini-map handler: the markers hidden at first, named by
+// the point, at its place; what cannot be made takes its markers along.
+TEST_F(WorldEventTest, WithoutSeamsPerimeterPointsAndMapSignalsMarkTheMiniMap)
+{
+  SYP_Player::ourHooks.myAddMiniMapMarker = nullptr;
+  SYP_Player::ourHooks.myShowMapSignal = nullptr;
+  // The game data's command-point markers: their icon and radius.
+  {
+    sycotest::CopyTypes(myDir.Path());
+    sycotest::WorkingFolder locFolder(myDir.Path());
+    const std::string locGameData = sycotest::MakeGameData(
+        myDir.Path(), "", "",
+        "\t\tmyGlobalCommandPointDefinitions\n\t\t{\n\t\t\tmyMinimapIconFile \"icons/pp.tga\"\n"
+        "\t\t\tmyPerimeterPointIconRadius 12\n\t\t}\n");
+    ASSERT_FALSE(locGameData.empty());
+    // No unit is made here: the unit world's game data gives way.
+    SYCO_Directory::Destroy();
+    ASSERT_TRUE(SYCO_Directory::Create(locGameData.c_str()));
+    myOwnDirectoryFlag = true;
+  }
+  // The command point's flag is a stand-in: no 3D world here.
+  struct Flag : ZAVP_CommandPoint::Model
+  {
+    void SetSurface(const char*) override {}
+    void SetVisible(bool) override {}
+    void SetValue(int) override {}
+  };
+  ZAVP_CommandPoint::ourHooks.myCreateModel = [](const Zek*, const KC_Vector3f&) -> ZAVP_CommandPoint::Model* {
+    return new Flag();
+  };
+  ASSERT_NE(Create(false, MiniMapGuis()), nullptr);
+  myHud->SetMinimapSignal("icons/signal.tga", 30.0f, 4);
+  myPlayer->SetUpGuis();
+  auto* locMap = dynamic_cast<ZAVP_MiniMapHandler*>(myPlayer->GetGuiHandler("MiniMap"));
+  ASSERT_NE(locMap, nullptr);
+  const int locBefore = locMap->GetNumMarkers();
+  ASSERT_TRUE(myPlayer->AddCommandPoint(Id("cp_alpha"), (uint32_t)Id("bunker"), KC_Vector3f(), 1, true));
+  const KC_Vector3f locAt(40.0f, 0.0f, 50.0f);
+  ASSERT_TRUE(myPlayer->AddPerimeterPoint(Id("pp_up"), Id("cp_alpha"), locAt, 5.0f, 1));
+  EXPECT_EQ(locMap->GetNumMarkers(), locBefore + 5);
+  const std::string n = std::to_string(Id("pp_up"));
+  SYP_MapMarker* locMarkers[5] = {};
+  const char* const locSuffixes[5] = {"neutral", "ours", "enemy", "contested", "assaultenemynext"};
+  for (int i = 0; i < 5; ++i)
+  {
+    SCOPED_TRACE(locSuffixes[i]);
+    locMarkers[i] = locMap->FindMarker(int(ks2test::PythonAdler32("pp_" + n + "_" + locSuffixes[i])));
+    ASSERT_NE(locMarkers[i], nullptr);
+    EXPECT_EQ(locMarkers[i]->GetPosition().x, 40.0f);
+    EXPECT_EQ(locMarkers[i]->GetPosition().z, 50.0f);
+    EXPECT_STREQ(locMarkers[i]->GetIconName(), "icons/pp.tga");
+    EXPECT_EQ(locMarkers[i]->GetRadius(), 12.0f);
+  }
+  // The client's perimeter point holds them and shows only its owner's.
+  ZAVP_PerimeterPoint* locClient = myPlayer->GetCommandPointContainer().FindPerimeterPoint(Id("pp_up"));
+  ASSERT_NE(locClient, nullptr);
+  auto locShown = [&] {
+    std::vector<int> locOut;
+    for (int i = 0; i < 5; ++i)
+      if (locMarkers[i]->IsEnabled())
+        locOut.push_back(i);
+    return locOut;
+  };
+  ASSERT_EQ(locShown().size(), 1u);
+  EXPECT_EQ(locClient->GetCurrentMarker(), locMarkers[locShown()[0]]);
+  EXPECT_TRUE(myPlayer->SetPerimeterPointOwner(Id("pp_up"), 0));
+  EXPECT_EQ(locShown(), std::vector<int>{0});
+  EXPECT_EQ(locClient->GetCurrentMarker(), locMarkers[0]);
+  // An instance of another type: refused, and no marker of it stays.
+  EXPECT_FALSE(myPlayer->AddPerimeterPoint(Id("pp_wrong"), Id("cp_alpha"), locAt, 5.0f, 1));
+  EXPECT_EQ(locMap->GetNumMarkers(), locBefore + 5);
+  EXPECT_EQ(locMap->FindMarker(int(ks2test::PythonAdler32("pp_" + std::to_string(Id("pp_wrong")) + "_neutral"))),
+            nullptr);
+
+  // A map signal: one flashing marker where the player pointed.
+  EXPECT_TRUE(myPlayer->MapSignal(3, KC_Vector3f(7.0f, 0.0f, 9.0f)));
+  ASSERT_EQ(locMap->GetNumMarkers(), locBefore + 6);
+  const SYP_MapMarker* locSignal = locMap->GetMarker(locMap->GetNumMarkers() - 1);
+  EXPECT_EQ(locSignal->GetPosition().x, 7.0f);
+  EXPECT_EQ(locSignal->GetPosition().z, 9.0f);
+  EXPECT_STREQ(locSignal->GetIconName(), "icons/signal.tga");
+  EXPECT_EQ(locSignal->GetRadius(), 30.0f);
+  EXPECT_EQ(locSignal->GetNumFlashes(), 4);
+  EXPECT_TRUE(locSignal->GetDeleteWhenFlashFinished());
+  // HUD settings without flashes show no signal (a marker flashes at least
+  // once).
+  myHud->SetMinimapSignal("icons/signal.tga", 30.0f, 0);
+  EXPECT_TRUE(myPlayer->MapSignal(3, KC_Vector3f(7.0f, 0.0f, 9.0f)));
+  EXPECT_EQ(locMap->GetNumMarkers(), locBefore + 6);
+  // A slot that names no player places nothing.
+  EXPECT_FALSE(myPlayer->MapSignal(40, KC_Vector3f(7.0f, 0.0f, 9.0f)));
+  EXPECT_EQ(locMap->GetNumMarkers(), locBefore + 6);
+}
+
+// Without the seam a cloud is the effect container's, of the game's cloud
+// type: the player numbers the types as the game does (the support weapons',
+// then the unit types' in their order) and knows no other.
+TEST_F(WorldEventTest, WithoutTheSeamACloudOfTheGamesTypeGoesToTheEffects)
+{
+  ZAVP_ClientUnitFixture::Extras e;
+  e.myClasses = "CLASS PP_Cloud\n{\n\tDECIMAL myTimeToLive 1\n\tDECIMAL myRadius 1\n\tTEXT myModelFile\n}\n"
+                "CLASS Death\n{\n\tPP_Cloud mySmoke\n\tPP_Cloud myGas\n}\n";
+  e.myParasiteNames = "\tDeath\n";
+  e.myTypes = "\tUnitType gasser\n\t{\n\t\tmyType INFANTRY\n\t\tmyUnitCategory INFANTRY\n\t\tmyHealth 30\n"
+              "\t\tmyRadius 1\n\t\tmyExperienceLevels\n\t\t{\n\t\t\tExperienceLevel l0\n\t\t\t{\n"
+              "\t\t\t\tmyExperienceLimit 10\n\t\t\t}\n\t\t}\n\t\tmyParasites\n\t\t{\n"
+              "\t\t\tDeath dying\n\t\t\t{\n\t\t\t\tmySmoke\n\t\t\t\t{\n\t\t\t\t\tmyTimeToLive 30\n"
+              "\t\t\t\t\tmyRadius 6\n\t\t\t\t}\n\t\t\t\tmyGas\n\t\t\t\t{\n\t\t\t\t\tmyTimeToLive 8\n"
+              "\t\t\t\t\tmyRadius 4\n\t\t\t\t\tmyModelFile clouds/nosuch.krb\n\t\t\t\t}\n\t\t\t}\n"
+              "\t\t}\n\t}\n";
+  myUnitWorld.reset();
+  myUnitWorld = std::make_unique<ZAVP_ClientUnitFixture>(e);
+  ASSERT_TRUE(myUnitWorld->IsReady());
+  myUnitWorld->mySquads.reset();
+  myUnitWorld->myUnits.reset();
+  ZAVP_Root::ourGame = &myRecordingGame;
+  InstallHooks();
+  SYP_Player::ourHooks.myCreateCloud = nullptr;
+  ASSERT_NE(Create(), nullptr);
+  const int locEffects = myPlayer->GetEffects().GetNumEffects();
+  // Type 0, the smoke, has no model: nothing to show, and no failure.
+  EXPECT_TRUE(myPlayer->CreateCloud(0, KC_Vector3f(10.0f, 0.0f, 10.0f), 0.0f, 30.0f, 1));
+  EXPECT_EQ(myPlayer->GetEffects().GetNumEffects(), locEffects);
+  // Type 1's model cannot be made: the container's error, false.
+  EXPECT_FALSE(myPlayer->CreateCloud(1, KC_Vector3f(10.0f, 0.0f, 10.0f), 0.0f, 8.0f, 1));
+  EXPECT_EQ(Calls::Count(Calls::ourErrors, "SYP_EffectContainer::CreateCloud() - failed to create effect."), 1);
+  // No type 2, no negative type.
+  EXPECT_FALSE(myPlayer->CreateCloud(2, KC_Vector3f(10.0f, 0.0f, 10.0f), 0.0f, 8.0f, 1));
+  EXPECT_FALSE(myPlayer->CreateCloud(-1, KC_Vector3f(10.0f, 0.0f, 10.0f), 0.0f, 8.0f, 1));
+  EXPECT_EQ(myPlayer->GetEffects().GetNumEffects(), locEffects);
 }
 
 // ---- Resupply and relations ---------------------------------------------------------------------
