@@ -102,6 +102,7 @@ bool ZA3D_PolyReducer::AddVertex(float anX, float aY, float aZ, int anId)
   locVertex->mySlot = myVertices.Count() - 1;
   locVertex->myOrder = -1;
   locVertex->myBorderState = -1;
+  locVertex->myCostOwedFlag = false;
   locVertex->myMark = 0;
   locVertex->myNeighborSlot = 0;
   return true;
@@ -636,6 +637,77 @@ void ZA3D_PolyReducer::UpdateCost(Vertex* aVertex)
     HeapMove(myShortEdgedQueue, locOrder, locCost);
 }
 
+// A touched vertex's cost is computed when it is read, not when its lists
+// change: most vertices are touched several times before they are taken,
+// and a vertex's cost depends only on its own lists, faces and positions,
+// which change only when it is touched again (or when a vertex without a
+// target goes, see Collapse), so the late update gives the same cost.
+// Until then the queues order it by a bound of that cost: every edge costs
+// 1 (no side) or at least its length term, the curvature and flips adding
+// nothing negative, and rounding keeps that order; the longest edge, which
+// decides the short-edged queue, is taken now, over the same lengths.
+void ZA3D_PolyReducer::MarkCostOwed(Vertex* aVertex)
+{
+  const int locNumNeighbors = aVertex->myNeighbors.Count();
+  if (!myQueuedFlag || myUnorderedFlag || !locNumNeighbors)
+  {
+    aVertex->myCostOwedFlag = false;
+    UpdateCost(aVertex);
+    return;
+  }
+  const float* p = aVertex->myPosition;
+  float locLongest = 0.0f;
+  float locBound = 1.0f;
+  for (int i = 0; i < locNumNeighbors; ++i)
+  {
+    const float* q = aVertex->myNeighbors[i]->myPosition;
+    const float locDX = p[0] - q[0];
+    const float locDY = p[1] - q[1];
+    const float locDZ = p[2] - q[2];
+    const float locLength = sqrtf(locDX * locDX + locDY * locDY + locDZ * locDZ);
+    locLongest = locLength > locLongest ? locLength : locLongest;
+    const float locLengthCost = 0.5f * locLength / myEdgeLengthScale;
+    locBound = locLengthCost < locBound ? locLengthCost : locBound;
+  }
+  const float locOldCost = aVertex->myCost;
+  const bool locOldShortFlag = aVertex->myLongestEdge < myEdgeLengthScale;
+  aVertex->myCost = locBound;
+  aVertex->myLongestEdge = locLongest;
+  aVertex->myBorderState = -1;
+  aVertex->myCostOwedFlag = true;
+  const bool locShortFlag = locLongest < myEdgeLengthScale;
+  if (locBound == locOldCost && locShortFlag == locOldShortFlag)
+    return;
+  const int locOrder = aVertex->myOrder;
+  if (!myAllStaleFlags[locOrder])
+  {
+    myAllStaleFlags[locOrder] = 1;
+    myAllStale.Add(locOrder);
+  }
+  if (!locShortFlag)
+    HeapRemove(myShortEdgedQueue, locOrder);
+  else if (myShortEdgedQueue.mySlots[locOrder] < 0)
+    HeapInsert(myShortEdgedQueue, locOrder, locBound);
+  else
+    HeapMove(myShortEdgedQueue, locOrder, locBound);
+}
+
+void ZA3D_PolyReducer::PayCost(Vertex* aVertex)
+{
+  if (!aVertex->myCostOwedFlag)
+    return;
+  aVertex->myCostOwedFlag = false;
+  UpdateCost(aVertex);
+}
+
+// Before the list scan, which reads every cost.
+void ZA3D_PolyReducer::PayAllCosts()
+{
+  for (int i = myFirstInOrder; i < myByOrder.Count(); ++i)
+    if (myByOrder[i])
+      PayCost(myByOrder[i]);
+}
+
 bool ZA3D_PolyReducer::StartQueues()
 {
   const int n = myVertices.Count();
@@ -728,16 +800,39 @@ ZA3D_PolyReducer::Vertex* ZA3D_PolyReducer::MinimumCostEdgeInOrder()
 // first one; a border vertex gives way to the cheapest of all.
 ZA3D_PolyReducer::Vertex* ZA3D_PolyReducer::NextToCollapse()
 {
-  if (myUnorderedFlag)
-    return MinimumCostEdgeInOrder();
+  // An owed cost at the head of a queue is paid, which moves it back; a
+  // head whose cost is known is then below every bound behind it, so it is
+  // the head the updated costs would have.
   Vertex* locCandidate = FirstInOrder();
+  PayCost(locCandidate);
   Vertex* locShortEdged = Top(myShortEdgedQueue);
+  while (!myUnorderedFlag && locShortEdged && locShortEdged->myCostOwedFlag)
+  {
+    PayCost(locShortEdged);
+    locShortEdged = Top(myShortEdgedQueue);
+  }
+  if (myUnorderedFlag)
+  {
+    PayAllCosts();
+    return MinimumCostEdgeInOrder();
+  }
   if (locShortEdged && locShortEdged->myCost < locCandidate->myCost)
     locCandidate = locShortEdged;
   if (!IsBorderNow(locCandidate))
     return locCandidate;
-  RefreshAllQueue();
-  return Top(myAllQueue);
+  for (;;)
+  {
+    RefreshAllQueue();
+    Vertex* locCheapest = Top(myAllQueue);
+    if (!locCheapest->myCostOwedFlag)
+      return locCheapest;
+    PayCost(locCheapest);
+    if (myUnorderedFlag)
+    {
+      PayAllCosts();
+      return MinimumCostEdgeInOrder();
+    }
+  }
 }
 
 void ZA3D_PolyReducer::RemoveVertexFromList(Vertex* aVertex)
@@ -832,9 +927,12 @@ void ZA3D_PolyReducer::Collapse(Vertex* aFrom, Vertex* aTo)
   if (!aTo)
   {
     // Its neighbours lose faces and get no new cost: what was known of
-    // their borders no longer holds.
+    // their borders no longer holds. An owed cost is of the lists before.
     for (int i = 0; i < aFrom->myNeighbors.Count(); ++i)
+    {
+      PayCost(aFrom->myNeighbors[i]);
       aFrom->myNeighbors[i]->myBorderState = -1;
+    }
     DeleteVertex(aFrom);
     return;
   }
@@ -866,7 +964,7 @@ void ZA3D_PolyReducer::Collapse(Vertex* aFrom, Vertex* aTo)
     locFaces.DelIndex(locFaces.Count() - 1);
   DeleteVertex(aFrom);
   for (int i = 0; i < locTouched.Count(); ++i)
-    UpdateCost(locTouched[i]);
+    MarkCostOwed(locTouched[i]);
 }
 
 void ZA3D_PolyReducer::ComputeCollapseOrder(ZA3D_PolyReductionList<int>& aCollapseMap,

@@ -139,6 +139,10 @@ public:
     // IsBorder as of the last cost update (-1: not known); every change of
     // the vertex's lists during the collapses is followed by a cost update.
     int myBorderState;
+    // The lists changed since the last cost update, which is owed: myCost
+    // is then only a bound the cost cannot be below, and the queues order
+    // the vertex by it (see MarkCostOwed).
+    bool myCostOwedFlag;
     // Scratch of the cost update of a neighbouring vertex: this vertex's
     // place in that vertex's neighbour list, valid while myMark is the
     // reducer's current mark.
@@ -223,6 +227,9 @@ private:
   bool IsBorderNow(const Vertex* aVertex) const;
   static float SideCurvature(const Vertex* aFrom, const Vertex* aTo, int aNumSides);
   void UpdateCost(Vertex* aVertex);
+  void MarkCostOwed(Vertex* aVertex);
+  void PayCost(Vertex* aVertex);
+  void PayAllCosts();
   bool StartQueues();
   void StopQueues();
   void HeapSiftUp(OrderHeap& aHeap, int aSlot);
