@@ -646,15 +646,11 @@ void ZA3D_PolyReducer::UpdateCost(Vertex* aVertex)
 // 1 (no side) or at least its length term, the curvature and flips adding
 // nothing negative, and rounding keeps that order; the longest edge, which
 // decides the short-edged queue, is taken now, over the same lengths.
-void ZA3D_PolyReducer::MarkCostOwed(Vertex* aVertex)
+bool ZA3D_PolyReducer::OweCost(Vertex* aVertex) const
 {
   const int locNumNeighbors = aVertex->myNeighbors.Count();
-  if (!myQueuedFlag || myUnorderedFlag || !locNumNeighbors)
-  {
-    aVertex->myCostOwedFlag = false;
-    UpdateCost(aVertex);
-    return;
-  }
+  if (!locNumNeighbors)
+    return false;
   const float* p = aVertex->myPosition;
   float locLongest = 0.0f;
   float locBound = 1.0f;
@@ -669,12 +665,25 @@ void ZA3D_PolyReducer::MarkCostOwed(Vertex* aVertex)
     const float locLengthCost = 0.5f * locLength / myEdgeLengthScale;
     locBound = locLengthCost < locBound ? locLengthCost : locBound;
   }
-  const float locOldCost = aVertex->myCost;
-  const bool locOldShortFlag = aVertex->myLongestEdge < myEdgeLengthScale;
   aVertex->myCost = locBound;
   aVertex->myLongestEdge = locLongest;
   aVertex->myBorderState = -1;
   aVertex->myCostOwedFlag = true;
+  return true;
+}
+
+void ZA3D_PolyReducer::MarkCostOwed(Vertex* aVertex)
+{
+  const float locOldCost = aVertex->myCost;
+  const bool locOldShortFlag = aVertex->myLongestEdge < myEdgeLengthScale;
+  if (!myQueuedFlag || myUnorderedFlag || !OweCost(aVertex))
+  {
+    aVertex->myCostOwedFlag = false;
+    UpdateCost(aVertex);
+    return;
+  }
+  const float locBound = aVertex->myCost;
+  const float locLongest = aVertex->myLongestEdge;
   const bool locShortFlag = locLongest < myEdgeLengthScale;
   if (locBound == locOldCost && locShortFlag == locOldShortFlag)
     return;
@@ -970,8 +979,10 @@ void ZA3D_PolyReducer::Collapse(Vertex* aFrom, Vertex* aTo)
 void ZA3D_PolyReducer::ComputeCollapseOrder(ZA3D_PolyReductionList<int>& aCollapseMap,
                                             ZA3D_PolyReductionList<int>& aPermutation)
 {
+  // The first costs are owed as well (see MarkCostOwed).
   for (int i = 0; i < myVertices.Count(); ++i)
-    ComputeEdgeCostAtVertex(myVertices[i]);
+    if (!OweCost(myVertices[i]))
+      ComputeEdgeCostAtVertex(myVertices[i]);
   const int locCount = myVertices.Count();
   aCollapseMap.SetSize(locCount);
   aPermutation.SetSize(locCount);

@@ -227,6 +227,9 @@ private:
   bool IsBorderNow(const Vertex* aVertex) const;
   static float SideCurvature(const Vertex* aFrom, const Vertex* aTo, int aNumSides);
   void UpdateCost(Vertex* aVertex);
+  // The bound and longest edge of an owed cost; false (nothing changed)
+  // for a vertex without neighbours.
+  bool OweCost(Vertex* aVertex) const;
   void MarkCostOwed(Vertex* aVertex);
   void PayCost(Vertex* aVertex);
   void PayAllCosts();
