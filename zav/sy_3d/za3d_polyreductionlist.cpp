@@ -675,7 +675,8 @@ bool ZA3D_PolyReducer::OweCost(Vertex* aVertex) const
 void ZA3D_PolyReducer::MarkCostOwed(Vertex* aVertex)
 {
   const float locOldCost = aVertex->myCost;
-  const bool locOldShortFlag = aVertex->myLongestEdge < myEdgeLengthScale;
+  const float locOldLongest = aVertex->myLongestEdge;
+  const bool locOldShortFlag = locOldLongest < myEdgeLengthScale;
   if (!myQueuedFlag || myUnorderedFlag || !OweCost(aVertex))
   {
     aVertex->myCostOwedFlag = false;
@@ -685,6 +686,21 @@ void ZA3D_PolyReducer::MarkCostOwed(Vertex* aVertex)
   const float locBound = aVertex->myCost;
   const float locLongest = aVertex->myLongestEdge;
   const bool locShortFlag = locLongest < myEdgeLengthScale;
+  // A bound below the short-edged queue's head would be paid at the next
+  // choice all but surely: it is paid now, which spares its entry the way
+  // to the head and back.
+  if (locShortFlag && myShortEdgedQueue.myEntries.Count())
+  {
+    const HeapEntry& locHead = myShortEdgedQueue.myEntries[0];
+    if (locBound < locHead.myCost || (locBound == locHead.myCost && aVertex->myOrder < locHead.myOrder))
+    {
+      aVertex->myCost = locOldCost;
+      aVertex->myLongestEdge = locOldLongest;
+      aVertex->myCostOwedFlag = false;
+      UpdateCost(aVertex);
+      return;
+    }
+  }
   if (locBound == locOldCost && locShortFlag == locOldShortFlag)
     return;
   const int locOrder = aVertex->myOrder;
