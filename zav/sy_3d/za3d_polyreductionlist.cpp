@@ -686,12 +686,14 @@ void ZA3D_PolyReducer::MarkCostOwed(Vertex* aVertex)
   const float locBound = aVertex->myCost;
   const float locLongest = aVertex->myLongestEdge;
   const bool locShortFlag = locLongest < myEdgeLengthScale;
-  // A bound below the short-edged queue's head would be paid at the next
+  // A bound below the head of the queue the vertex is chosen from (the
+  // short-edged one, else the queue of all) would be paid at the next
   // choice all but surely: it is paid now, which spares its entry the way
   // to the head and back.
-  if (locShortFlag && myShortEdgedQueue.myEntries.Count())
+  const OrderHeap& locQueue = locShortFlag ? myShortEdgedQueue : myAllQueue;
+  if (locQueue.myEntries.Count())
   {
-    const HeapEntry& locHead = myShortEdgedQueue.myEntries[0];
+    const HeapEntry& locHead = locQueue.myEntries[0];
     if (locBound < locHead.myCost || (locBound == locHead.myCost && aVertex->myOrder < locHead.myOrder))
     {
       aVertex->myCost = locOldCost;
