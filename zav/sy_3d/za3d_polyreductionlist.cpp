@@ -651,22 +651,26 @@ bool ZA3D_PolyReducer::OweCost(Vertex* aVertex) const
   const int locNumNeighbors = aVertex->myNeighbors.Count();
   if (!locNumNeighbors)
     return false;
+  // The square root and the length term only grow with the squared length
+  // (rounding keeps that order, and a length that is not a number is
+  // passed over either way), so both are taken of the shortest and the
+  // longest square alone.
   const float* p = aVertex->myPosition;
-  float locLongest = 0.0f;
-  float locBound = 1.0f;
+  float locLongestSquare = 0.0f;
+  float locShortestSquare = INFINITY;
   for (int i = 0; i < locNumNeighbors; ++i)
   {
     const float* q = aVertex->myNeighbors[i]->myPosition;
     const float locDX = p[0] - q[0];
     const float locDY = p[1] - q[1];
     const float locDZ = p[2] - q[2];
-    const float locLength = sqrtf(locDX * locDX + locDY * locDY + locDZ * locDZ);
-    locLongest = locLength > locLongest ? locLength : locLongest;
-    const float locLengthCost = 0.5f * locLength / myEdgeLengthScale;
-    locBound = locLengthCost < locBound ? locLengthCost : locBound;
+    const float locSquare = locDX * locDX + locDY * locDY + locDZ * locDZ;
+    locLongestSquare = locSquare > locLongestSquare ? locSquare : locLongestSquare;
+    locShortestSquare = locSquare < locShortestSquare ? locSquare : locShortestSquare;
   }
-  aVertex->myCost = locBound;
-  aVertex->myLongestEdge = locLongest;
+  const float locShortestCost = 0.5f * sqrtf(locShortestSquare) / myEdgeLengthScale;
+  aVertex->myCost = locShortestCost < 1.0f ? locShortestCost : 1.0f;
+  aVertex->myLongestEdge = sqrtf(locLongestSquare);
   aVertex->myBorderState = -1;
   aVertex->myCostOwedFlag = true;
   return true;
