@@ -624,10 +624,10 @@ void ZA3D_PolyReducer::UpdateCost(Vertex* aVertex)
     return;
   const int locOrder = aVertex->myOrder;
   const float locCost = aVertex->myCost;
-  if (!myAllStaleFlags[locOrder])
+  if (!myLongEdgedStaleFlags[locOrder])
   {
-    myAllStaleFlags[locOrder] = 1;
-    myAllStale.Add(locOrder);
+    myLongEdgedStaleFlags[locOrder] = 1;
+    myLongEdgedStale.Add(locOrder);
   }
   if (!locShortFlag)
     HeapRemove(myShortEdgedQueue, locOrder);
@@ -691,10 +691,10 @@ void ZA3D_PolyReducer::MarkCostOwed(Vertex* aVertex)
   const float locLongest = aVertex->myLongestEdge;
   const bool locShortFlag = locLongest < myEdgeLengthScale;
   // A bound below the head of the queue the vertex is chosen from (the
-  // short-edged one, else the queue of all) would be paid at the next
+  // short-edged one, else the long-edged one) would be paid at the next
   // choice all but surely: it is paid now, which spares its entry the way
   // to the head and back.
-  const OrderHeap& locQueue = locShortFlag ? myShortEdgedQueue : myAllQueue;
+  const OrderHeap& locQueue = locShortFlag ? myShortEdgedQueue : myLongEdgedQueue;
   if (locQueue.myEntries.Count())
   {
     const HeapEntry& locHead = locQueue.myEntries[0];
@@ -710,10 +710,10 @@ void ZA3D_PolyReducer::MarkCostOwed(Vertex* aVertex)
   if (locBound == locOldCost && locShortFlag == locOldShortFlag)
     return;
   const int locOrder = aVertex->myOrder;
-  if (!myAllStaleFlags[locOrder])
+  if (!myLongEdgedStaleFlags[locOrder])
   {
-    myAllStaleFlags[locOrder] = 1;
-    myAllStale.Add(locOrder);
+    myLongEdgedStaleFlags[locOrder] = 1;
+    myLongEdgedStale.Add(locOrder);
   }
   if (!locShortFlag)
     HeapRemove(myShortEdgedQueue, locOrder);
@@ -744,17 +744,17 @@ bool ZA3D_PolyReducer::StartQueues()
   const int n = myVertices.Count();
   myByOrder.SetSize(n);
   bool locOk = myByOrder.Count() == n;
-  for (OrderHeap* locHeap : {&myAllQueue, &myShortEdgedQueue})
+  for (OrderHeap* locHeap : {&myLongEdgedQueue, &myShortEdgedQueue})
   {
     locHeap->myEntries.Reserve(n);
     locHeap->myEntries.Clear();
     locHeap->mySlots.SetSize(n);
     locOk = locOk && locHeap->myEntries.Capacity() == n && locHeap->mySlots.Count() == n;
   }
-  myAllStale.Reserve(n);
-  myAllStale.Clear();
-  myAllStaleFlags.SetSize(n);
-  locOk = locOk && myAllStale.Capacity() == n && myAllStaleFlags.Count() == n;
+  myLongEdgedStale.Reserve(n);
+  myLongEdgedStale.Clear();
+  myLongEdgedStaleFlags.SetSize(n);
+  locOk = locOk && myLongEdgedStale.Capacity() == n && myLongEdgedStaleFlags.Count() == n;
   if (!locOk)
     return false;
   myFirstInOrder = 0;
@@ -765,18 +765,19 @@ bool ZA3D_PolyReducer::StartQueues()
     Vertex* locVertex = myVertices[i];
     myByOrder[i] = locVertex;
     locVertex->myOrder = i;
-    myAllQueue.mySlots[i] = -1;
+    myLongEdgedQueue.mySlots[i] = -1;
     myShortEdgedQueue.mySlots[i] = -1;
-    myAllStaleFlags[i] = 0;
+    myLongEdgedStaleFlags[i] = 0;
     myUnorderedFlag = myUnorderedFlag || locVertex->myCost != locVertex->myCost;
   }
   if (myUnorderedFlag)
     return true;
   for (int i = 0; i < n; ++i)
   {
-    HeapInsert(myAllQueue, i, myByOrder[i]->myCost);
     if (myByOrder[i]->myLongestEdge < myEdgeLengthScale)
       HeapInsert(myShortEdgedQueue, i, myByOrder[i]->myCost);
+    else
+      HeapInsert(myLongEdgedQueue, i, myByOrder[i]->myCost);
   }
   return true;
 }
@@ -785,25 +786,32 @@ void ZA3D_PolyReducer::StopQueues()
 {
   myQueuedFlag = false;
   myByOrder.SetSize(0);
-  for (OrderHeap* locHeap : {&myAllQueue, &myShortEdgedQueue})
+  for (OrderHeap* locHeap : {&myLongEdgedQueue, &myShortEdgedQueue})
   {
     locHeap->myEntries.SetSize(0);
     locHeap->mySlots.SetSize(0);
   }
-  myAllStale.SetSize(0);
-  myAllStaleFlags.SetSize(0);
+  myLongEdgedStale.SetSize(0);
+  myLongEdgedStaleFlags.SetSize(0);
 }
 
-void ZA3D_PolyReducer::RefreshAllQueue()
+void ZA3D_PolyReducer::RefreshLongEdgedQueue()
 {
-  for (int k = 0; k < myAllStale.Count(); ++k)
+  for (int k = 0; k < myLongEdgedStale.Count(); ++k)
   {
-    const int locOrder = myAllStale[k];
-    myAllStaleFlags[locOrder] = 0;
-    if (const Vertex* locVertex = myByOrder[locOrder])
-      HeapMove(myAllQueue, locOrder, locVertex->myCost);
+    const int locOrder = myLongEdgedStale[k];
+    myLongEdgedStaleFlags[locOrder] = 0;
+    const Vertex* locVertex = myByOrder[locOrder];
+    if (!locVertex)
+      continue;
+    if (locVertex->myLongestEdge < myEdgeLengthScale)
+      HeapRemove(myLongEdgedQueue, locOrder);
+    else if (myLongEdgedQueue.mySlots[locOrder] < 0)
+      HeapInsert(myLongEdgedQueue, locOrder, locVertex->myCost);
+    else
+      HeapMove(myLongEdgedQueue, locOrder, locVertex->myCost);
   }
-  myAllStale.Clear();
+  myLongEdgedStale.Clear();
 }
 
 // MinimumCostEdge over the vertices left, in their list order.
@@ -851,10 +859,15 @@ ZA3D_PolyReducer::Vertex* ZA3D_PolyReducer::NextToCollapse()
     locCandidate = locShortEdged;
   if (!IsBorderNow(locCandidate))
     return locCandidate;
+  // The cheapest of all is the earlier of the two queues' heads.
   for (;;)
   {
-    RefreshAllQueue();
-    Vertex* locCheapest = Top(myAllQueue);
+    RefreshLongEdgedQueue();
+    const OrderHeap* locFrom = &myShortEdgedQueue;
+    if (!myShortEdgedQueue.myEntries.Count() ||
+        (myLongEdgedQueue.myEntries.Count() && locEarlier(myLongEdgedQueue.myEntries[0], myShortEdgedQueue.myEntries[0])))
+      locFrom = &myLongEdgedQueue;
+    Vertex* locCheapest = Top(*locFrom);
     if (!locCheapest->myCostOwedFlag)
       return locCheapest;
     PayCost(locCheapest);
@@ -879,7 +892,7 @@ void ZA3D_PolyReducer::RemoveVertexFromList(Vertex* aVertex)
     myByOrder[aVertex->myOrder] = nullptr;
     if (!myUnorderedFlag)
     {
-      HeapRemove(myAllQueue, aVertex->myOrder);
+      HeapRemove(myLongEdgedQueue, aVertex->myOrder);
       HeapRemove(myShortEdgedQueue, aVertex->myOrder);
     }
   }

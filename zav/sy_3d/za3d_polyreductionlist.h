@@ -241,7 +241,7 @@ private:
   void HeapRemove(OrderHeap& aHeap, int anOrder);
   void HeapMove(OrderHeap& aHeap, int anOrder, float aCost);
   Vertex* Top(const OrderHeap& aHeap) const;
-  void RefreshAllQueue();
+  void RefreshLongEdgedQueue();
   Vertex* FirstInOrder();
   Vertex* NextToCollapse();
   Vertex* MinimumCostEdgeInOrder();
@@ -272,18 +272,20 @@ private:
   float myEdgeLengthScale;
   mutable unsigned myMark; // of the cost update under way
   // While the collapse order is computed: the vertices by their order (null
-  // once collapsed), the first one left, every vertex's and the short-edged
-  // vertices' queued costs, and whether a cost could not be ordered (then
-  // the lists are scanned as they stood).
+  // once collapsed), the first one left, the queued costs of the vertices
+  // with a longest edge at or over the scale and of the others (between
+  // them every vertex), and whether a cost could not be ordered (then the
+  // lists are scanned as they stood).
   ZA3D_PolyReductionList<Vertex*> myByOrder;
   int myFirstInOrder;
-  OrderHeap myAllQueue;
+  OrderHeap myLongEdgedQueue;
   OrderHeap myShortEdgedQueue;
-  // The all-vertex queue is read only when a border vertex is next: the
-  // orders whose costs changed since it was last read (once each, with a
-  // flag per order) are moved when it is.
-  ZA3D_PolyReductionList<int> myAllStale;
-  ZA3D_PolyReductionList<int> myAllStaleFlags;
+  // The long-edged queue is read only when a border vertex is next: the
+  // orders whose costs or longest edges changed since it was last read
+  // (once each, with a flag per order) are moved, taken in or taken out
+  // when it is.
+  ZA3D_PolyReductionList<int> myLongEdgedStale;
+  ZA3D_PolyReductionList<int> myLongEdgedStaleFlags;
   bool myQueuedFlag;
   bool myUnorderedFlag;
 };
