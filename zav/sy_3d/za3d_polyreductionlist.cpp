@@ -47,7 +47,7 @@ void ZA3D_PolyReducer::Triangle::ComputeNormal()
 }
 
 ZA3D_PolyReducer::ZA3D_PolyReducer()
-  : myVertexBlockFree(0), myTriangleBlockFree(0), myEdgeLengthScale(10000.0f), myMark(0), myFirstInOrder(0),
+  : myVertexBlockFree(0), myTriangleBlockFree(0), myListBlockFree(0), myEdgeLengthScale(10000.0f), myMark(0), myFirstInOrder(0),
     myQueuedFlag(false), myUnorderedFlag(false)
 {
 }
@@ -58,7 +58,7 @@ ZA3D_PolyReducer::~ZA3D_PolyReducer()
     DeleteTriangle(myTriangles[myTriangles.Count() - 1]);
   while (myVertices.Count())
     DeleteVertex(myVertices[myVertices.Count() - 1]);
-  for (ZA3D_PolyReductionList<char*>* locBlocks : {&myVertexBlocks, &myTriangleBlocks})
+  for (ZA3D_PolyReductionList<char*>* locBlocks : {&myVertexBlocks, &myTriangleBlocks, &myListBlocks})
     for (int i = 0; i < locBlocks->Count(); ++i)
       ::operator delete((*locBlocks)[i]);
 }
@@ -91,6 +91,13 @@ bool ZA3D_PolyReducer::AddVertex(float anX, float aY, float aZ, int anId)
     if (locVertex)
       locVertex->~Vertex();
     return false;
+  }
+  // Without room from the blocks the lists take their own when they grow.
+  if (void* locListRoom = TakeItem(myListBlocks, myListBlockFree, LIST_ROOM * (sizeof(Vertex*) + sizeof(Triangle*))))
+  {
+    Vertex** locNeighborRoom = static_cast<Vertex**>(locListRoom);
+    locVertex->myNeighbors.UseRoom(locNeighborRoom, LIST_ROOM);
+    locVertex->myFaces.UseRoom(reinterpret_cast<Triangle**>(locNeighborRoom + LIST_ROOM), LIST_ROOM);
   }
   locVertex->myPosition[0] = anX;
   locVertex->myPosition[1] = aY;

@@ -16,8 +16,12 @@ template <class T>
 class ZA3D_PolyReductionList
 {
 public:
-  ZA3D_PolyReductionList() : myNum(0), myMax(0), myElements(nullptr) {}
-  ~ZA3D_PolyReductionList() { delete[] myElements; }
+  ZA3D_PolyReductionList() : myNum(0), myMax(0), myElements(nullptr), myOwnedFlag(true) {}
+  ~ZA3D_PolyReductionList()
+  {
+    if (myOwnedFlag)
+      delete[] myElements;
+  }
   ZA3D_PolyReductionList(const ZA3D_PolyReductionList&) = delete;
   ZA3D_PolyReductionList& operator=(const ZA3D_PolyReductionList&) = delete;
 
@@ -26,6 +30,19 @@ public:
   T& operator[](int anIndex) { return myElements[anIndex]; }
   const T& operator[](int anIndex) const { return myElements[anIndex]; }
   const T* GetBuffer() const { return myElements; }
+
+  // An empty list without room of its own takes aCapacity items of
+  // someRoom, which stays its owner's: the list never frees it, and moves
+  // to room of its own when it grows beyond it.
+  void UseRoom(T* someRoom, int aCapacity)
+  {
+    KC_ASSERT_TEXT(!myElements && !myNum, "room of its own");
+    if (myElements || myNum)
+      return;
+    myElements = someRoom;
+    myMax = aCapacity;
+    myOwnedFlag = false;
+  }
 
   // Exactly aCount items of room; the first min(aCount, count) items stay.
   // A failed allocation asserts and leaves the list as it was.
@@ -42,8 +59,10 @@ public:
     const int locKept = myNum < aCount ? myNum : aCount;
     for (int i = 0; i < locKept; ++i)
       locNew[i] = myElements[i];
-    delete[] myElements;
+    if (myOwnedFlag)
+      delete[] myElements;
     myElements = locNew;
+    myOwnedFlag = true;
     myMax = aCount;
     myNum = locKept;
   }
@@ -117,6 +136,7 @@ private:
   int myNum;
   int myMax;
   T* myElements;
+  bool myOwnedFlag;
 };
 
 class ZA3D_PolyReducer
@@ -268,6 +288,14 @@ private:
   ZA3D_PolyReductionList<char*> myTriangleBlocks;
   int myVertexBlockFree;
   int myTriangleBlockFree;
+  // Every vertex's first room for its neighbours and faces, LIST_ROOM
+  // items each, in blocks of their own.
+  enum
+  {
+    LIST_ROOM = 16,
+  };
+  ZA3D_PolyReductionList<char*> myListBlocks;
+  int myListBlockFree;
   ZA3D_PolyReductionList<Vertex*> myTouched; // scratch of Collapse
   float myEdgeLengthScale;
   mutable unsigned myMark; // of the cost update under way
