@@ -292,7 +292,7 @@ private:
   // items each, in blocks of their own.
   enum
   {
-    LIST_ROOM = 16,
+    LIST_ROOM = 12,
   };
   ZA3D_PolyReductionList<char*> myListBlocks;
   int myListBlockFree;
