@@ -1021,16 +1021,21 @@ void ZA3D_PolyReducer::Collapse(Vertex* aFrom, Vertex* aTo)
 void ZA3D_PolyReducer::ComputeCollapseOrder(ZA3D_PolyReductionList<int>& aCollapseMap,
                                             ZA3D_PolyReductionList<int>& aPermutation)
 {
-  // The first costs are owed as well (see MarkCostOwed).
-  for (int i = 0; i < myVertices.Count(); ++i)
-    if (!OweCost(myVertices[i]))
+  // A run that cannot start leaves every vertex with its computed cost.
+  auto locComputeAllCosts = [this]() {
+    for (int i = 0; i < myVertices.Count(); ++i)
+    {
+      myVertices[i]->myCostOwedFlag = false;
       ComputeEdgeCostAtVertex(myVertices[i]);
+    }
+  };
   const int locCount = myVertices.Count();
   aCollapseMap.SetSize(locCount);
   aPermutation.SetSize(locCount);
   if (aCollapseMap.Count() != locCount || aPermutation.Count() != locCount)
   {
     KC_ERROR("The collapse order of %d vertices could not be computed: out of memory", locCount);
+    locComputeAllCosts();
     return;
   }
   // Every id names one entry of both lists.
@@ -1045,14 +1050,20 @@ void ZA3D_PolyReducer::ComputeCollapseOrder(ZA3D_PolyReductionList<int>& aCollap
                locId, locCount - 1);
       aCollapseMap.SetSize(0);
       aPermutation.SetSize(0);
+      locComputeAllCosts();
       return;
     }
     aPermutation[locId] = i;
   }
+  // The first costs are owed as well (see MarkCostOwed).
+  for (int i = 0; i < locCount; ++i)
+    if (!OweCost(myVertices[i]))
+      ComputeEdgeCostAtVertex(myVertices[i]);
   if (!StartQueues())
   {
     KC_ERROR("The collapse order of %d vertices could not be computed: out of memory", locCount);
     StopQueues();
+    locComputeAllCosts();
     aCollapseMap.SetSize(0);
     aPermutation.SetSize(0);
     return;

@@ -180,6 +180,10 @@ TEST(ZA3D_PolyReducerTest, TrianglesOutsideTheNumberingOrWithARepeatedCornerAreR
   EXPECT_EQ(locMap.Count(), 0);
   EXPECT_EQ(locPermutation.Count(), 0);
   EXPECT_EQ(locCapture.CountErrors("has the id 7"), 1);
+  // The refused run still leaves each vertex its cost: vertex 0 moves onto
+  // vertex 2 (length 3, the face's only side: full curvature, no flip).
+  EXPECT_FLOAT_EQ(locReducer.GetVertex(0)->myCost, 0.5f * 3.0f / 10000.0f + 3.0f);
+  EXPECT_EQ(locReducer.GetVertex(0)->myCollapseTarget, locReducer.GetVertex(2));
 }
 
 TEST(ZA3D_PolyReducerTest, IsolatedVerticesGoFirstInListOrderAndMapToTheSurvivor)
