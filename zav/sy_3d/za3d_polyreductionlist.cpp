@@ -47,8 +47,8 @@ void ZA3D_PolyReducer::Triangle::ComputeNormal()
 }
 
 ZA3D_PolyReducer::ZA3D_PolyReducer()
-  : myVertexBlockFree(0), myTriangleBlockFree(0), myListBlockFree(0), myEdgeLengthScale(10000.0f), myMark(0), myFirstInOrder(0),
-    myQueuedFlag(false), myUnorderedFlag(false)
+  : myVertexBlockFree(0), myTriangleBlockFree(0), myListBlockFree(0), myEdgeLengthScale(10000.0f), myMark(0),
+    myFirstInOrder(0), myQueuedFlag(false), myUnorderedFlag(false)
 {
 }
 
@@ -871,8 +871,9 @@ ZA3D_PolyReducer::Vertex* ZA3D_PolyReducer::NextToCollapse()
   {
     RefreshLongEdgedQueue();
     const OrderHeap* locFrom = &myShortEdgedQueue;
-    if (!myShortEdgedQueue.myEntries.Count() ||
-        (myLongEdgedQueue.myEntries.Count() && locEarlier(myLongEdgedQueue.myEntries[0], myShortEdgedQueue.myEntries[0])))
+    const ZA3D_PolyReductionList<HeapEntry>& locShort = myShortEdgedQueue.myEntries;
+    const ZA3D_PolyReductionList<HeapEntry>& locLong = myLongEdgedQueue.myEntries;
+    if (!locShort.Count() || (locLong.Count() && locEarlier(locLong[0], locShort[0])))
       locFrom = &myLongEdgedQueue;
     Vertex* locCheapest = Top(*locFrom);
     if (!locCheapest->myCostOwedFlag)
