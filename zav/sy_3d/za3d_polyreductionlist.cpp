@@ -583,10 +583,35 @@ void ZA3D_PolyReducer::HeapRemove(OrderHeap& aHeap, int anOrder)
   aHeap.myEntries.DelIndex(locLast);
   if (locSlot == locLast)
     return;
-  aHeap.myEntries[locSlot] = locMoved;
-  aHeap.mySlots[locMoved.myOrder] = locSlot;
-  HeapSiftUp(aHeap, locSlot);
-  HeapSiftDown(aHeap, aHeap.mySlots[locMoved.myOrder]);
+  // The last entry belongs near the bottom: the hole goes down to a leaf
+  // along the earlier children first, one comparison a level, and the
+  // entry rises from there (only the head is ever read, and it is the one
+  // least pair whatever the layout).
+  HeapEntry* locEntries = &aHeap.myEntries[0];
+  int* locSlots = &aHeap.mySlots[0];
+  const int locCount = aHeap.myEntries.Count();
+  int locHole = locSlot;
+  if (locHole > 0 && locEarlier(locMoved, locEntries[(locHole - 1) / 2]))
+  {
+    locEntries[locHole] = locMoved;
+    locSlots[locMoved.myOrder] = locHole;
+    HeapSiftUp(aHeap, locHole);
+    return;
+  }
+  for (;;)
+  {
+    int locChild = 2 * locHole + 1;
+    if (locChild >= locCount)
+      break;
+    const int locRight = locChild + 1 < locCount ? locChild + 1 : locChild;
+    locChild += int(locEarlier(locEntries[locRight], locEntries[locChild]));
+    locEntries[locHole] = locEntries[locChild];
+    locSlots[locEntries[locHole].myOrder] = locHole;
+    locHole = locChild;
+  }
+  locEntries[locHole] = locMoved;
+  locSlots[locMoved.myOrder] = locHole;
+  HeapSiftUp(aHeap, locHole);
 }
 
 void ZA3D_PolyReducer::HeapMove(OrderHeap& aHeap, int anOrder, float aCost)
