@@ -47,8 +47,8 @@ void ZA3D_PolyReducer::Triangle::ComputeNormal()
 }
 
 ZA3D_PolyReducer::ZA3D_PolyReducer()
-  : myVertexBlockFree(0), myTriangleBlockFree(0), myEdgeLengthScale(10000.0f), myMark(0), myFirstInOrder(0),
-    myQueuedFlag(false), myUnorderedFlag(false)
+  : myVertexBlockFree(0), myTriangleBlockFree(0), myListBlockFree(0), myEdgeLengthScale(10000.0f), myMark(0),
+    myFirstInOrder(0), myQueuedFlag(false), myUnorderedFlag(false)
 {
 }
 
@@ -58,7 +58,7 @@ ZA3D_PolyReducer::~ZA3D_PolyReducer()
     DeleteTriangle(myTriangles[myTriangles.Count() - 1]);
   while (myVertices.Count())
     DeleteVertex(myVertices[myVertices.Count() - 1]);
-  for (ZA3D_PolyReductionList<char*>* locBlocks : {&myVertexBlocks, &myTriangleBlocks})
+  for (ZA3D_PolyReductionList<char*>* locBlocks : {&myVertexBlocks, &myTriangleBlocks, &myListBlocks})
     for (int i = 0; i < locBlocks->Count(); ++i)
       ::operator delete((*locBlocks)[i]);
 }
@@ -92,6 +92,13 @@ bool ZA3D_PolyReducer::AddVertex(float anX, float aY, float aZ, int anId)
       locVertex->~Vertex();
     return false;
   }
+  // Without room from the blocks the lists take their own when they grow.
+  if (void* locListRoom = TakeItem(myListBlocks, myListBlockFree, LIST_ROOM * (sizeof(Vertex*) + sizeof(Triangle*))))
+  {
+    Vertex** locNeighborRoom = static_cast<Vertex**>(locListRoom);
+    locVertex->myNeighbors.UseRoom(locNeighborRoom, LIST_ROOM);
+    locVertex->myFaces.UseRoom(reinterpret_cast<Triangle**>(locNeighborRoom + LIST_ROOM), LIST_ROOM);
+  }
   locVertex->myPosition[0] = anX;
   locVertex->myPosition[1] = aY;
   locVertex->myPosition[2] = aZ;
@@ -102,6 +109,7 @@ bool ZA3D_PolyReducer::AddVertex(float anX, float aY, float aZ, int anId)
   locVertex->mySlot = myVertices.Count() - 1;
   locVertex->myOrder = -1;
   locVertex->myBorderState = -1;
+  locVertex->myCostOwedFlag = false;
   locVertex->myMark = 0;
   locVertex->myNeighborSlot = 0;
   return true;
@@ -575,10 +583,35 @@ void ZA3D_PolyReducer::HeapRemove(OrderHeap& aHeap, int anOrder)
   aHeap.myEntries.DelIndex(locLast);
   if (locSlot == locLast)
     return;
-  aHeap.myEntries[locSlot] = locMoved;
-  aHeap.mySlots[locMoved.myOrder] = locSlot;
-  HeapSiftUp(aHeap, locSlot);
-  HeapSiftDown(aHeap, aHeap.mySlots[locMoved.myOrder]);
+  // The last entry belongs near the bottom: the hole goes down to a leaf
+  // along the earlier children first, one comparison a level, and the
+  // entry rises from there (only the head is ever read, and it is the one
+  // least pair whatever the layout).
+  HeapEntry* locEntries = &aHeap.myEntries[0];
+  int* locSlots = &aHeap.mySlots[0];
+  const int locCount = aHeap.myEntries.Count();
+  int locHole = locSlot;
+  if (locHole > 0 && locEarlier(locMoved, locEntries[(locHole - 1) / 2]))
+  {
+    locEntries[locHole] = locMoved;
+    locSlots[locMoved.myOrder] = locHole;
+    HeapSiftUp(aHeap, locHole);
+    return;
+  }
+  for (;;)
+  {
+    int locChild = 2 * locHole + 1;
+    if (locChild >= locCount)
+      break;
+    const int locRight = locChild + 1 < locCount ? locChild + 1 : locChild;
+    locChild += int(locEarlier(locEntries[locRight], locEntries[locChild]));
+    locEntries[locHole] = locEntries[locChild];
+    locSlots[locEntries[locHole].myOrder] = locHole;
+    locHole = locChild;
+  }
+  locEntries[locHole] = locMoved;
+  locSlots[locMoved.myOrder] = locHole;
+  HeapSiftUp(aHeap, locHole);
 }
 
 void ZA3D_PolyReducer::HeapMove(OrderHeap& aHeap, int anOrder, float aCost)
@@ -623,10 +656,10 @@ void ZA3D_PolyReducer::UpdateCost(Vertex* aVertex)
     return;
   const int locOrder = aVertex->myOrder;
   const float locCost = aVertex->myCost;
-  if (!myAllStaleFlags[locOrder])
+  if (!myLongEdgedStaleFlags[locOrder])
   {
-    myAllStaleFlags[locOrder] = 1;
-    myAllStale.Add(locOrder);
+    myLongEdgedStaleFlags[locOrder] = 1;
+    myLongEdgedStale.Add(locOrder);
   }
   if (!locShortFlag)
     HeapRemove(myShortEdgedQueue, locOrder);
@@ -636,22 +669,124 @@ void ZA3D_PolyReducer::UpdateCost(Vertex* aVertex)
     HeapMove(myShortEdgedQueue, locOrder, locCost);
 }
 
+// A touched vertex's cost is computed when it is read, not when its lists
+// change: most vertices are touched several times before they are taken,
+// and a vertex's cost depends only on its own lists, faces and positions,
+// which change only when it is touched again (or when a vertex without a
+// target goes, see Collapse), so the late update gives the same cost.
+// Until then the queues order it by a bound of that cost: every edge costs
+// 1 (no side) or at least its length term, the curvature and flips adding
+// nothing negative, and rounding keeps that order; the longest edge, which
+// decides the short-edged queue, is taken now, over the same lengths.
+bool ZA3D_PolyReducer::OweCost(Vertex* aVertex) const
+{
+  const int locNumNeighbors = aVertex->myNeighbors.Count();
+  if (!locNumNeighbors)
+    return false;
+  // The square root and the length term only grow with the squared length
+  // (rounding keeps that order, and a length that is not a number is
+  // passed over either way), so both are taken of the shortest and the
+  // longest square alone.
+  const float* p = aVertex->myPosition;
+  float locLongestSquare = 0.0f;
+  float locShortestSquare = INFINITY;
+  for (int i = 0; i < locNumNeighbors; ++i)
+  {
+    const float* q = aVertex->myNeighbors[i]->myPosition;
+    const float locDX = p[0] - q[0];
+    const float locDY = p[1] - q[1];
+    const float locDZ = p[2] - q[2];
+    const float locSquare = locDX * locDX + locDY * locDY + locDZ * locDZ;
+    locLongestSquare = locSquare > locLongestSquare ? locSquare : locLongestSquare;
+    locShortestSquare = locSquare < locShortestSquare ? locSquare : locShortestSquare;
+  }
+  const float locShortestCost = 0.5f * sqrtf(locShortestSquare) / myEdgeLengthScale;
+  aVertex->myCost = locShortestCost < 1.0f ? locShortestCost : 1.0f;
+  aVertex->myLongestEdge = sqrtf(locLongestSquare);
+  aVertex->myBorderState = -1;
+  aVertex->myCostOwedFlag = true;
+  return true;
+}
+
+void ZA3D_PolyReducer::MarkCostOwed(Vertex* aVertex)
+{
+  const float locOldCost = aVertex->myCost;
+  const float locOldLongest = aVertex->myLongestEdge;
+  const bool locOldShortFlag = locOldLongest < myEdgeLengthScale;
+  if (!myQueuedFlag || myUnorderedFlag || !OweCost(aVertex))
+  {
+    aVertex->myCostOwedFlag = false;
+    UpdateCost(aVertex);
+    return;
+  }
+  const float locBound = aVertex->myCost;
+  const float locLongest = aVertex->myLongestEdge;
+  const bool locShortFlag = locLongest < myEdgeLengthScale;
+  // A bound below the head of the queue the vertex is chosen from (the
+  // short-edged one, else the long-edged one) would be paid at the next
+  // choice all but surely: it is paid now, which spares its entry the way
+  // to the head and back.
+  const OrderHeap& locQueue = locShortFlag ? myShortEdgedQueue : myLongEdgedQueue;
+  if (locQueue.myEntries.Count())
+  {
+    const HeapEntry& locHead = locQueue.myEntries[0];
+    if (locBound < locHead.myCost || (locBound == locHead.myCost && aVertex->myOrder < locHead.myOrder))
+    {
+      aVertex->myCost = locOldCost;
+      aVertex->myLongestEdge = locOldLongest;
+      aVertex->myCostOwedFlag = false;
+      UpdateCost(aVertex);
+      return;
+    }
+  }
+  if (locBound == locOldCost && locShortFlag == locOldShortFlag)
+    return;
+  const int locOrder = aVertex->myOrder;
+  if (!myLongEdgedStaleFlags[locOrder])
+  {
+    myLongEdgedStaleFlags[locOrder] = 1;
+    myLongEdgedStale.Add(locOrder);
+  }
+  if (!locShortFlag)
+    HeapRemove(myShortEdgedQueue, locOrder);
+  else if (myShortEdgedQueue.mySlots[locOrder] < 0)
+    HeapInsert(myShortEdgedQueue, locOrder, locBound);
+  else
+    HeapMove(myShortEdgedQueue, locOrder, locBound);
+}
+
+void ZA3D_PolyReducer::PayCost(Vertex* aVertex)
+{
+  if (!aVertex->myCostOwedFlag)
+    return;
+  aVertex->myCostOwedFlag = false;
+  UpdateCost(aVertex);
+}
+
+// Before the list scan, which reads every cost.
+void ZA3D_PolyReducer::PayAllCosts()
+{
+  for (int i = myFirstInOrder; i < myByOrder.Count(); ++i)
+    if (myByOrder[i])
+      PayCost(myByOrder[i]);
+}
+
 bool ZA3D_PolyReducer::StartQueues()
 {
   const int n = myVertices.Count();
   myByOrder.SetSize(n);
   bool locOk = myByOrder.Count() == n;
-  for (OrderHeap* locHeap : {&myAllQueue, &myShortEdgedQueue})
+  for (OrderHeap* locHeap : {&myLongEdgedQueue, &myShortEdgedQueue})
   {
     locHeap->myEntries.Reserve(n);
     locHeap->myEntries.Clear();
     locHeap->mySlots.SetSize(n);
     locOk = locOk && locHeap->myEntries.Capacity() == n && locHeap->mySlots.Count() == n;
   }
-  myAllStale.Reserve(n);
-  myAllStale.Clear();
-  myAllStaleFlags.SetSize(n);
-  locOk = locOk && myAllStale.Capacity() == n && myAllStaleFlags.Count() == n;
+  myLongEdgedStale.Reserve(n);
+  myLongEdgedStale.Clear();
+  myLongEdgedStaleFlags.SetSize(n);
+  locOk = locOk && myLongEdgedStale.Capacity() == n && myLongEdgedStaleFlags.Count() == n;
   if (!locOk)
     return false;
   myFirstInOrder = 0;
@@ -662,18 +797,19 @@ bool ZA3D_PolyReducer::StartQueues()
     Vertex* locVertex = myVertices[i];
     myByOrder[i] = locVertex;
     locVertex->myOrder = i;
-    myAllQueue.mySlots[i] = -1;
+    myLongEdgedQueue.mySlots[i] = -1;
     myShortEdgedQueue.mySlots[i] = -1;
-    myAllStaleFlags[i] = 0;
+    myLongEdgedStaleFlags[i] = 0;
     myUnorderedFlag = myUnorderedFlag || locVertex->myCost != locVertex->myCost;
   }
   if (myUnorderedFlag)
     return true;
   for (int i = 0; i < n; ++i)
   {
-    HeapInsert(myAllQueue, i, myByOrder[i]->myCost);
     if (myByOrder[i]->myLongestEdge < myEdgeLengthScale)
       HeapInsert(myShortEdgedQueue, i, myByOrder[i]->myCost);
+    else
+      HeapInsert(myLongEdgedQueue, i, myByOrder[i]->myCost);
   }
   return true;
 }
@@ -682,25 +818,32 @@ void ZA3D_PolyReducer::StopQueues()
 {
   myQueuedFlag = false;
   myByOrder.SetSize(0);
-  for (OrderHeap* locHeap : {&myAllQueue, &myShortEdgedQueue})
+  for (OrderHeap* locHeap : {&myLongEdgedQueue, &myShortEdgedQueue})
   {
     locHeap->myEntries.SetSize(0);
     locHeap->mySlots.SetSize(0);
   }
-  myAllStale.SetSize(0);
-  myAllStaleFlags.SetSize(0);
+  myLongEdgedStale.SetSize(0);
+  myLongEdgedStaleFlags.SetSize(0);
 }
 
-void ZA3D_PolyReducer::RefreshAllQueue()
+void ZA3D_PolyReducer::RefreshLongEdgedQueue()
 {
-  for (int k = 0; k < myAllStale.Count(); ++k)
+  for (int k = 0; k < myLongEdgedStale.Count(); ++k)
   {
-    const int locOrder = myAllStale[k];
-    myAllStaleFlags[locOrder] = 0;
-    if (const Vertex* locVertex = myByOrder[locOrder])
-      HeapMove(myAllQueue, locOrder, locVertex->myCost);
+    const int locOrder = myLongEdgedStale[k];
+    myLongEdgedStaleFlags[locOrder] = 0;
+    const Vertex* locVertex = myByOrder[locOrder];
+    if (!locVertex)
+      continue;
+    if (locVertex->myLongestEdge < myEdgeLengthScale)
+      HeapRemove(myLongEdgedQueue, locOrder);
+    else if (myLongEdgedQueue.mySlots[locOrder] < 0)
+      HeapInsert(myLongEdgedQueue, locOrder, locVertex->myCost);
+    else
+      HeapMove(myLongEdgedQueue, locOrder, locVertex->myCost);
   }
-  myAllStale.Clear();
+  myLongEdgedStale.Clear();
 }
 
 // MinimumCostEdge over the vertices left, in their list order.
@@ -728,16 +871,45 @@ ZA3D_PolyReducer::Vertex* ZA3D_PolyReducer::MinimumCostEdgeInOrder()
 // first one; a border vertex gives way to the cheapest of all.
 ZA3D_PolyReducer::Vertex* ZA3D_PolyReducer::NextToCollapse()
 {
-  if (myUnorderedFlag)
-    return MinimumCostEdgeInOrder();
+  // An owed cost at the head of a queue is paid, which moves it back; a
+  // head whose cost is known is then below every bound behind it, so it is
+  // the head the updated costs would have.
   Vertex* locCandidate = FirstInOrder();
+  PayCost(locCandidate);
   Vertex* locShortEdged = Top(myShortEdgedQueue);
+  while (!myUnorderedFlag && locShortEdged && locShortEdged->myCostOwedFlag)
+  {
+    PayCost(locShortEdged);
+    locShortEdged = Top(myShortEdgedQueue);
+  }
+  if (myUnorderedFlag)
+  {
+    PayAllCosts();
+    return MinimumCostEdgeInOrder();
+  }
   if (locShortEdged && locShortEdged->myCost < locCandidate->myCost)
     locCandidate = locShortEdged;
   if (!IsBorderNow(locCandidate))
     return locCandidate;
-  RefreshAllQueue();
-  return Top(myAllQueue);
+  // The cheapest of all is the earlier of the two queues' heads.
+  for (;;)
+  {
+    RefreshLongEdgedQueue();
+    const OrderHeap* locFrom = &myShortEdgedQueue;
+    const ZA3D_PolyReductionList<HeapEntry>& locShort = myShortEdgedQueue.myEntries;
+    const ZA3D_PolyReductionList<HeapEntry>& locLong = myLongEdgedQueue.myEntries;
+    if (!locShort.Count() || (locLong.Count() && locEarlier(locLong[0], locShort[0])))
+      locFrom = &myLongEdgedQueue;
+    Vertex* locCheapest = Top(*locFrom);
+    if (!locCheapest->myCostOwedFlag)
+      return locCheapest;
+    PayCost(locCheapest);
+    if (myUnorderedFlag)
+    {
+      PayAllCosts();
+      return MinimumCostEdgeInOrder();
+    }
+  }
 }
 
 void ZA3D_PolyReducer::RemoveVertexFromList(Vertex* aVertex)
@@ -753,7 +925,7 @@ void ZA3D_PolyReducer::RemoveVertexFromList(Vertex* aVertex)
     myByOrder[aVertex->myOrder] = nullptr;
     if (!myUnorderedFlag)
     {
-      HeapRemove(myAllQueue, aVertex->myOrder);
+      HeapRemove(myLongEdgedQueue, aVertex->myOrder);
       HeapRemove(myShortEdgedQueue, aVertex->myOrder);
     }
   }
@@ -832,9 +1004,12 @@ void ZA3D_PolyReducer::Collapse(Vertex* aFrom, Vertex* aTo)
   if (!aTo)
   {
     // Its neighbours lose faces and get no new cost: what was known of
-    // their borders no longer holds.
+    // their borders no longer holds. An owed cost is of the lists before.
     for (int i = 0; i < aFrom->myNeighbors.Count(); ++i)
+    {
+      PayCost(aFrom->myNeighbors[i]);
       aFrom->myNeighbors[i]->myBorderState = -1;
+    }
     DeleteVertex(aFrom);
     return;
   }
@@ -866,20 +1041,27 @@ void ZA3D_PolyReducer::Collapse(Vertex* aFrom, Vertex* aTo)
     locFaces.DelIndex(locFaces.Count() - 1);
   DeleteVertex(aFrom);
   for (int i = 0; i < locTouched.Count(); ++i)
-    UpdateCost(locTouched[i]);
+    MarkCostOwed(locTouched[i]);
 }
 
 void ZA3D_PolyReducer::ComputeCollapseOrder(ZA3D_PolyReductionList<int>& aCollapseMap,
                                             ZA3D_PolyReductionList<int>& aPermutation)
 {
-  for (int i = 0; i < myVertices.Count(); ++i)
-    ComputeEdgeCostAtVertex(myVertices[i]);
+  // A run that cannot start leaves every vertex with its computed cost.
+  auto locComputeAllCosts = [this]() {
+    for (int i = 0; i < myVertices.Count(); ++i)
+    {
+      myVertices[i]->myCostOwedFlag = false;
+      ComputeEdgeCostAtVertex(myVertices[i]);
+    }
+  };
   const int locCount = myVertices.Count();
   aCollapseMap.SetSize(locCount);
   aPermutation.SetSize(locCount);
   if (aCollapseMap.Count() != locCount || aPermutation.Count() != locCount)
   {
     KC_ERROR("The collapse order of %d vertices could not be computed: out of memory", locCount);
+    locComputeAllCosts();
     return;
   }
   // Every id names one entry of both lists.
@@ -894,14 +1076,20 @@ void ZA3D_PolyReducer::ComputeCollapseOrder(ZA3D_PolyReductionList<int>& aCollap
                locId, locCount - 1);
       aCollapseMap.SetSize(0);
       aPermutation.SetSize(0);
+      locComputeAllCosts();
       return;
     }
     aPermutation[locId] = i;
   }
+  // The first costs are owed as well (see MarkCostOwed).
+  for (int i = 0; i < locCount; ++i)
+    if (!OweCost(myVertices[i]))
+      ComputeEdgeCostAtVertex(myVertices[i]);
   if (!StartQueues())
   {
     KC_ERROR("The collapse order of %d vertices could not be computed: out of memory", locCount);
     StopQueues();
+    locComputeAllCosts();
     aCollapseMap.SetSize(0);
     aPermutation.SetSize(0);
     return;

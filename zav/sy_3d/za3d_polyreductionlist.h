@@ -16,8 +16,12 @@ template <class T>
 class ZA3D_PolyReductionList
 {
 public:
-  ZA3D_PolyReductionList() : myNum(0), myMax(0), myElements(nullptr) {}
-  ~ZA3D_PolyReductionList() { delete[] myElements; }
+  ZA3D_PolyReductionList() : myNum(0), myMax(0), myElements(nullptr), myOwnedFlag(true) {}
+  ~ZA3D_PolyReductionList()
+  {
+    if (myOwnedFlag)
+      delete[] myElements;
+  }
   ZA3D_PolyReductionList(const ZA3D_PolyReductionList&) = delete;
   ZA3D_PolyReductionList& operator=(const ZA3D_PolyReductionList&) = delete;
 
@@ -26,6 +30,19 @@ public:
   T& operator[](int anIndex) { return myElements[anIndex]; }
   const T& operator[](int anIndex) const { return myElements[anIndex]; }
   const T* GetBuffer() const { return myElements; }
+
+  // An empty list without room of its own takes aCapacity items of
+  // someRoom, which stays its owner's: the list never frees it, and moves
+  // to room of its own when it grows beyond it.
+  void UseRoom(T* someRoom, int aCapacity)
+  {
+    KC_ASSERT_TEXT(!myElements && !myNum, "room of its own");
+    if (myElements || myNum)
+      return;
+    myElements = someRoom;
+    myMax = aCapacity;
+    myOwnedFlag = false;
+  }
 
   // Exactly aCount items of room; the first min(aCount, count) items stay.
   // A failed allocation asserts and leaves the list as it was.
@@ -42,8 +59,10 @@ public:
     const int locKept = myNum < aCount ? myNum : aCount;
     for (int i = 0; i < locKept; ++i)
       locNew[i] = myElements[i];
-    delete[] myElements;
+    if (myOwnedFlag)
+      delete[] myElements;
     myElements = locNew;
+    myOwnedFlag = true;
     myMax = aCount;
     myNum = locKept;
   }
@@ -117,6 +136,7 @@ private:
   int myNum;
   int myMax;
   T* myElements;
+  bool myOwnedFlag;
 };
 
 class ZA3D_PolyReducer
@@ -139,6 +159,10 @@ public:
     // IsBorder as of the last cost update (-1: not known); every change of
     // the vertex's lists during the collapses is followed by a cost update.
     int myBorderState;
+    // The lists changed since the last cost update, which is owed: myCost
+    // is then only a bound the cost cannot be below, and the queues order
+    // the vertex by it (see MarkCostOwed).
+    bool myCostOwedFlag;
     // Scratch of the cost update of a neighbouring vertex: this vertex's
     // place in that vertex's neighbour list, valid while myMark is the
     // reducer's current mark.
@@ -223,6 +247,12 @@ private:
   bool IsBorderNow(const Vertex* aVertex) const;
   static float SideCurvature(const Vertex* aFrom, const Vertex* aTo, int aNumSides);
   void UpdateCost(Vertex* aVertex);
+  // The bound and longest edge of an owed cost; false (nothing changed)
+  // for a vertex without neighbours.
+  bool OweCost(Vertex* aVertex) const;
+  void MarkCostOwed(Vertex* aVertex);
+  void PayCost(Vertex* aVertex);
+  void PayAllCosts();
   bool StartQueues();
   void StopQueues();
   void HeapSiftUp(OrderHeap& aHeap, int aSlot);
@@ -231,7 +261,7 @@ private:
   void HeapRemove(OrderHeap& aHeap, int anOrder);
   void HeapMove(OrderHeap& aHeap, int anOrder, float aCost);
   Vertex* Top(const OrderHeap& aHeap) const;
-  void RefreshAllQueue();
+  void RefreshLongEdgedQueue();
   Vertex* FirstInOrder();
   Vertex* NextToCollapse();
   Vertex* MinimumCostEdgeInOrder();
@@ -258,22 +288,32 @@ private:
   ZA3D_PolyReductionList<char*> myTriangleBlocks;
   int myVertexBlockFree;
   int myTriangleBlockFree;
+  // Every vertex's first room for its neighbours and faces, LIST_ROOM
+  // items each, in blocks of their own.
+  enum
+  {
+    LIST_ROOM = 12,
+  };
+  ZA3D_PolyReductionList<char*> myListBlocks;
+  int myListBlockFree;
   ZA3D_PolyReductionList<Vertex*> myTouched; // scratch of Collapse
   float myEdgeLengthScale;
   mutable unsigned myMark; // of the cost update under way
   // While the collapse order is computed: the vertices by their order (null
-  // once collapsed), the first one left, every vertex's and the short-edged
-  // vertices' queued costs, and whether a cost could not be ordered (then
-  // the lists are scanned as they stood).
+  // once collapsed), the first one left, the queued costs of the vertices
+  // with a longest edge at or over the scale and of the others (between
+  // them every vertex), and whether a cost could not be ordered (then the
+  // lists are scanned as they stood).
   ZA3D_PolyReductionList<Vertex*> myByOrder;
   int myFirstInOrder;
-  OrderHeap myAllQueue;
+  OrderHeap myLongEdgedQueue;
   OrderHeap myShortEdgedQueue;
-  // The all-vertex queue is read only when a border vertex is next: the
-  // orders whose costs changed since it was last read (once each, with a
-  // flag per order) are moved when it is.
-  ZA3D_PolyReductionList<int> myAllStale;
-  ZA3D_PolyReductionList<int> myAllStaleFlags;
+  // The long-edged queue is read only when a border vertex is next: the
+  // orders whose costs or longest edges changed since it was last read
+  // (once each, with a flag per order) are moved, taken in or taken out
+  // when it is.
+  ZA3D_PolyReductionList<int> myLongEdgedStale;
+  ZA3D_PolyReductionList<int> myLongEdgedStaleFlags;
   bool myQueuedFlag;
   bool myUnorderedFlag;
 };

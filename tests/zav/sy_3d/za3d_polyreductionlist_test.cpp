@@ -78,6 +78,43 @@ TEST(ZA3D_PolyReductionListTest, GrowsByDoublingFromSixteenAndKeepsOrder)
   EXPECT_EQ(locList.GetBuffer(), nullptr);
 }
 
+TEST(ZA3D_PolyReductionListTest, BorrowedRoomIsUsedUntilFullAndNeverFreed)
+{
+  // Room on the stack: freeing it, or writing past it, would be caught here.
+  int locRoom[6] = {-1, -1, -1, -1, -7, -7};
+  {
+    ZA3D_PolyReductionList<int> locList;
+    locList.UseRoom(locRoom, 4);
+    EXPECT_EQ(locList.Capacity(), 4);
+    for (int i = 0; i < 4; ++i)
+      locList.Add(10 + i);
+    EXPECT_EQ(locList.GetBuffer(), locRoom);
+    EXPECT_EQ(locRoom[3], 13);
+    locList.Add(14);
+    EXPECT_NE(locList.GetBuffer(), locRoom);
+    EXPECT_EQ(locList.Capacity(), 8);
+    EXPECT_EQ(locToVector(locList), (std::vector<int>{10, 11, 12, 13, 14}));
+    // A list with room of its own takes no other.
+    ZavAssertCatcher locCatcher;
+    locList.UseRoom(locRoom, 4);
+    ASSERT_EQ(locCatcher.Count(), 1);
+    EXPECT_EQ(locCatcher.Expressions()[0], "room of its own");
+    EXPECT_NE(locList.GetBuffer(), locRoom);
+  }
+  EXPECT_EQ(locRoom[4], -7);
+  {
+    ZA3D_PolyReductionList<int> locList;
+    locList.UseRoom(locRoom, 4);
+    locList.Add(5);
+    locList.SetSize(0);
+    EXPECT_EQ(locList.GetBuffer(), nullptr);
+    locList.Add(6);
+    EXPECT_EQ(locList.Capacity(), 16);
+  }
+  EXPECT_EQ(locRoom[0], 5);
+  EXPECT_EQ(locRoom[4], -7);
+}
+
 TEST(ZA3D_PolyReductionListTest, RemovingWhatIsAbsentOrTwiceThereAsserts)
 {
   struct Case
@@ -143,6 +180,10 @@ TEST(ZA3D_PolyReducerTest, TrianglesOutsideTheNumberingOrWithARepeatedCornerAreR
   EXPECT_EQ(locMap.Count(), 0);
   EXPECT_EQ(locPermutation.Count(), 0);
   EXPECT_EQ(locCapture.CountErrors("has the id 7"), 1);
+  // The refused run still leaves each vertex its cost: vertex 0 moves onto
+  // vertex 2 (length 3, the face's only side: full curvature, no flip).
+  EXPECT_FLOAT_EQ(locReducer.GetVertex(0)->myCost, 0.5f * 3.0f / 10000.0f + 3.0f);
+  EXPECT_EQ(locReducer.GetVertex(0)->myCollapseTarget, locReducer.GetVertex(2));
 }
 
 TEST(ZA3D_PolyReducerTest, IsolatedVerticesGoFirstInListOrderAndMapToTheSurvivor)

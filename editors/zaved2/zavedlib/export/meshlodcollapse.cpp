@@ -192,18 +192,22 @@ namespace
     void Collapse(int aU);
     void Place(int aVertex, int aPlace, KC_GrowingArray<uint32_t>& aPermutation, KC_GrowingArray<int32_t>& aMap);
 
-    // The cost heap: vertex numbers ordered by (cost, number).
-    bool HeapLess(int anA, int aB) const
+    // The cost heap: vertex numbers ordered by (cost, number), each entry
+    // holding its vertex's cost so that a sift reads no other array.
+    struct HeapEntry
     {
-      const float* locCosts = myCosts.GetBuffer();
-      const float locA = locCosts[anA], locB = locCosts[aB];
+      float myCost;
+      int myVertex;
+    };
+    static bool HeapLess(const HeapEntry& anA, const HeapEntry& aB)
+    {
       // Without branches: the heap's choices are as good as random.
-      return (locA < locB) | ((locA == locB) & (anA < aB));
+      return (anA.myCost < aB.myCost) | ((anA.myCost == aB.myCost) & (anA.myVertex < aB.myVertex));
     }
-    void HeapPlace(int aSlot, int aVertex)
+    void HeapPlace(int aSlot, const HeapEntry& anEntry)
     {
-      myHeap[aSlot] = aVertex;
-      myHeapSlot[aVertex] = aSlot;
+      myHeap[aSlot] = anEntry;
+      myHeapSlot[anEntry.myVertex] = aSlot;
     }
     void SiftUp(int aSlot);
     void SiftDown(int aSlot);
@@ -218,7 +222,7 @@ namespace
     KC_GrowingArray<WorkTriangle> myTriangles;
     WorkVertex* myVertexData;
     WorkTriangle* myTriangleData;
-    KC_GrowingArray<int> myHeap;
+    KC_GrowingArray<HeapEntry> myHeap;
     KC_GrowingArray<int> myHeapSlot;
     // The neighbours of the vertex being collapsed, whose costs are
     // computed again; in heap mode each is sifted as soon as its cost is.
@@ -629,28 +633,28 @@ namespace
 
   void CollapseState::SiftUp(int aSlot)
   {
-    int* locHeap = myHeap.GetBuffer();
+    HeapEntry* locHeap = myHeap.GetBuffer();
     int* locSlots = myHeapSlot.GetBuffer();
-    const int locVertex = locHeap[aSlot];
+    const HeapEntry locEntry = locHeap[aSlot];
     while (aSlot > 0)
     {
       const int locParent = (aSlot - 1) / 2;
-      if (!HeapLess(locVertex, locHeap[locParent]))
+      if (!HeapLess(locEntry, locHeap[locParent]))
         break;
       locHeap[aSlot] = locHeap[locParent];
-      locSlots[locHeap[aSlot]] = aSlot;
+      locSlots[locHeap[aSlot].myVertex] = aSlot;
       aSlot = locParent;
     }
-    locHeap[aSlot] = locVertex;
-    locSlots[locVertex] = aSlot;
+    locHeap[aSlot] = locEntry;
+    locSlots[locEntry.myVertex] = aSlot;
   }
 
   void CollapseState::SiftDown(int aSlot)
   {
     const int locCount = myHeap.Count();
-    int* locHeap = myHeap.GetBuffer();
+    HeapEntry* locHeap = myHeap.GetBuffer();
     int* locSlots = myHeapSlot.GetBuffer();
-    const int locVertex = locHeap[aSlot];
+    const HeapEntry locEntry = locHeap[aSlot];
     for (;;)
     {
       int locChild = 2 * aSlot + 1;
@@ -658,14 +662,14 @@ namespace
         break;
       const int locRight = locChild + 1 < locCount ? locChild + 1 : locChild;
       locChild += int(HeapLess(locHeap[locRight], locHeap[locChild]));
-      if (!HeapLess(locHeap[locChild], locVertex))
+      if (!HeapLess(locHeap[locChild], locEntry))
         break;
       locHeap[aSlot] = locHeap[locChild];
-      locSlots[locHeap[aSlot]] = aSlot;
+      locSlots[locHeap[aSlot].myVertex] = aSlot;
       aSlot = locChild;
     }
-    locHeap[aSlot] = locVertex;
-    locSlots[locVertex] = aSlot;
+    locHeap[aSlot] = locEntry;
+    locSlots[locEntry.myVertex] = aSlot;
   }
 
   void CollapseState::HeapBuild()
@@ -674,15 +678,15 @@ namespace
     myHeap.SetCount(locCount);
     myHeapSlot.SetCount(locCount);
     for (int i = 0; i < locCount; ++i)
-      HeapPlace(i, i);
+      HeapPlace(i, HeapEntry{myCosts[i], i});
     for (int i = locCount / 2 - 1; i >= 0; --i)
       SiftDown(i);
   }
 
   int CollapseState::HeapPop()
   {
-    const int locTop = myHeap[0];
-    const int locLast = myHeap.GetLast();
+    const int locTop = myHeap[0].myVertex;
+    const HeapEntry locLast = myHeap.GetLast();
     myHeap.SetCount(myHeap.Count() - 1);
     myHeapSlot[locTop] = -1;
     if (myHeap.Count() > 0)
@@ -693,12 +697,16 @@ namespace
     return locTop;
   }
 
+  // After aVertex's cost was computed again.
   void CollapseState::HeapUpdate(int aVertex)
   {
     const int locSlot = myHeapSlot[aVertex];
     KC_ASSERT(locSlot >= 0 && "a vertex whose cost changes is still in the heap");
     if (locSlot < 0)
       return;
+    if (myHeap[locSlot].myCost == myCosts[aVertex])
+      return;
+    myHeap[locSlot].myCost = myCosts[aVertex];
     SiftUp(locSlot);
     SiftDown(myHeapSlot[aVertex]);
   }
