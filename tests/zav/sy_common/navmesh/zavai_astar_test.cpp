@@ -314,3 +314,42 @@ TEST(ZAVAI_AStar, TheSearchGraphFindsTheSamePathsAsTheWalkOverThePolygons)
   for (int i = 0; i < m.myPolygons.GetTriangleCount(); ++i)
     EXPECT_EQ(m.myPolygons.GetTriangleAt(i)->mySearchFlags, 0);
 }
+
+// The meshes of the navigation benchmarks at two sizes, with seeded random
+// trips as the benchmarks make them: every result and waypoint agrees with
+// the Python A* (the list kept in descending f, the later of equal entries
+// first) and with the walk over the polygons.
+TEST(ZAVAI_AStar, SeededTripsOnTheBenchmarkMeshesAgreeWithAnIndependentSearch)
+{
+  const std::string locHere = ZAV_SOURCE_FILE;
+  const std::string locFolder = locHere.substr(0, locHere.find_last_of('/')) + "/reference/";
+  const struct
+  {
+    const char* myName;
+    float mySize;
+    unsigned mySeed;
+    int myMinimumFound;
+  } locCases[] = {
+    {"bench257.p3f", 768.0f, 12345u, 150},
+    {"bench1025.p3f", 3072.0f, 777u, 150},
+  };
+  for (const auto& c : locCases)
+  {
+    SCOPED_TRACE(c.myName);
+    ZavTempDir locDir;
+    std::vector<std::pair<KC_Vector2f, KC_Vector2f>> locTrips;
+    unsigned r = c.mySeed;
+    auto locNext = [&]() {
+      r = r * 1103515245u + 12345u;
+      return 2.0f + (float)((r >> 8) & 0xFFFF) / 65535.0f * (c.mySize - 4.0f);
+    };
+    while (locTrips.size() < 400)
+      locTrips.push_back({KC_Vector2f(locNext(), locNext()), KC_Vector2f(locNext(), locNext())});
+    EXPECT_GT(CompareSearches(locFolder + c.myName, locTrips, locDir), c.myMinimumFound);
+    navtest::Mesh m;
+    ASSERT_TRUE(m.myPolygons.Read((locFolder + c.myName).c_str()));
+    SearchFixture locFixture;
+    ASSERT_NE(locFixture.mySearch, nullptr);
+    EXPECT_GT(CompareWithWalk(*locFixture.mySearch, m.myPolygons, c.mySize, c.mySeed), 150);
+  }
+}
