@@ -24,15 +24,6 @@ struct TakenAfter
   }
 };
 
-struct GraphTakenAfter
-{
-  template <class Entry>
-  bool operator()(const Entry& a, const Entry& b) const
-  {
-    return a.myKey > b.myKey;
-  }
-};
-
 uint64_t MakeKey(float anF, unsigned aSequence)
 {
   uint32_t locBits;
@@ -87,7 +78,7 @@ void ZAVAI_AStar::ReleaseInstance()
 }
 
 ZAVAI_AStar::ZAVAI_AStar()
-  : mySequence(0), myBestPolygon(nullptr), myBestG(0.0f), myBestH(0.0f), myReferenceCount(0)
+  : mySearchMark(0), mySequence(0), myBestPolygon(nullptr), myBestG(0.0f), myBestH(0.0f), myReferenceCount(0)
 {
 }
 
@@ -107,11 +98,9 @@ int ZAVAI_AStar::FindPath(const ZAVAI_AStarSearchDef& aDefinition, ZAVO_Triangle
   if (locGraph && locStart >= 0 && locStart < locGraph->GetNodeCount() && locGraph->myPolygons[locStart] == aStart)
   {
     const int n = locGraph->GetNodeCount();
-    if ((int)myNodeFlags.size() < n)
+    if ((int)myNodeStates.size() < n)
     {
-      myNodeFlags.resize(n, 0);
-      myNodeCosts.resize(n, 0.0f);
-      myNodeHeuristics.resize(n, 0.0f);
+      myNodeStates.resize(n, NodeState{0, 0.0f});
       myNodeParents.resize(n, -1);
     }
     // The packed heap key needs costs that are numbers (the graph's centres
@@ -151,33 +140,106 @@ int ZAVAI_AStar::FindPathOverPolygons(const ZAVAI_AStarSearchDef& aDefinition, Z
   return locResult;
 }
 
+uint32_t ZAVAI_AStar::NodeFlags(int aNode) const
+{
+  const uint32_t m = myNodeStates[aNode].myMark;
+  return (m & ~7u) == mySearchMark ? (m & 7u) : 0u;
+}
+
 template <class Goal>
 int ZAVAI_AStar::SearchGraph(const ZAVO_SearchGraph& aGraph, const Goal& aGoal, int aStart, ZAVAI_Path& aPath)
 {
-  uint8_t* locFlags = myNodeFlags.data();
-  float* locCosts = myNodeCosts.data();
+  enum : uint32_t
+  {
+    START = ZAVO_EdgeTriangle::SEARCH_START,
+    REACHED = ZAVO_EdgeTriangle::SEARCH_REACHED,
+    CLOSED = ZAVO_EdgeTriangle::SEARCH_CLOSED,
+  };
+  // This search's number above the flag bits; when the numbers run out every
+  // node is cleared once and the count starts again.
+  mySearchMark += 8u;
+  if (mySearchMark == 0u)
+  {
+    std::fill(myNodeStates.begin(), myNodeStates.end(), NodeState{0, 0.0f});
+    mySearchMark = 8u;
+  }
+  const uint32_t locMark = mySearchMark;
+  NodeState* locStates = myNodeStates.data();
   int* locParents = myNodeParents.data();
   const int* locFirst = aGraph.myFirstLinks.GetBuffer();
   const ZAVO_SearchGraph::Link* locLinks = aGraph.myLinks.GetBuffer();
-  std::vector<GraphEntry>& locOpen = myGraphOpenList;
+  // Every link is followed at most once (its node is closed once), so the
+  // open list never holds more than one entry per link and the start's.
+  const size_t locCapacity = (size_t)aGraph.myLinks.Count() + 1;
+  if (myGraphOpenList.size() < locCapacity)
+    myGraphOpenList.resize(locCapacity);
+  GraphEntry* locHeap = myGraphOpenList.data();
+  size_t locSize = 0;
+  auto locFlagsOf = [locMark](uint32_t aMark) { return (aMark & ~7u) == locMark ? (aMark & 7u) : 0u; };
+  // A binary heap of unique keys, smallest on top.
+  auto locPush = [&](const GraphEntry& anEntry) {
+    size_t i = locSize++;
+    while (i > 0)
+    {
+      const size_t locParent = (i - 1) / 2;
+      if (locHeap[locParent].myKey < anEntry.myKey)
+        break;
+      locHeap[i] = locHeap[locParent];
+      i = locParent;
+    }
+    locHeap[i] = anEntry;
+  };
+  // The top taken out: the hole goes down the smaller children to a leaf,
+  // and the last entry rises from there.
+  auto locPop = [&]() {
+    const GraphEntry locTop = locHeap[0];
+    const GraphEntry locLast = locHeap[--locSize];
+    size_t locHole = 0;
+    size_t locChild = 2;
+    while (locChild < locSize)
+    {
+      locChild -= locHeap[locChild - 1].myKey < locHeap[locChild].myKey ? 1 : 0;
+      locHeap[locHole] = locHeap[locChild];
+      locHole = locChild;
+      locChild = 2 * locHole + 2;
+    }
+    if (locChild == locSize)
+    {
+      locHeap[locHole] = locHeap[locChild - 1];
+      locHole = locChild - 1;
+    }
+    while (locHole > 0)
+    {
+      const size_t locParent = (locHole - 1) / 2;
+      if (locHeap[locParent].myKey < locLast.myKey)
+        break;
+      locHeap[locHole] = locHeap[locParent];
+      locHole = locParent;
+    }
+    locHeap[locHole] = locLast;
+    return locTop;
+  };
+
   unsigned locSequence = 0;
-  locFlags[aStart] = ZAVO_EdgeTriangle::SEARCH_START | ZAVO_EdgeTriangle::SEARCH_REACHED;
-  locParents[aStart] = -1;
-  myTouchedNodes.push_back(aStart);
-  float* locHeuristics = myNodeHeuristics.data();
   int locBest = aStart;
   float locBestH = aGoal.Heuristic(aStart);
-  locHeuristics[aStart] = locBestH;
-  locOpen.push_back(GraphEntry{MakeKey(locBestH, ++locSequence), aStart, 0.0f});
+  locStates[aStart] = NodeState{locMark | START | REACHED, locBestH};
+  locParents[aStart] = -1;
+  locPush(GraphEntry{MakeKey(locBestH, ++locSequence), aStart, 0.0f});
   int locResult = RESULT_NONE;
   int locEnd = -1;
-  while (!locOpen.empty())
+  // A node's links are looked at in blocks: first every link of the block
+  // without a branch (costs, heuristic, and whether the link can improve its
+  // node at all), then the links that can, in link order. A node linked
+  // twice is checked again against what its first link left.
+  constexpr int kBlock = 16;
+  Candidate locCandidates[kBlock];
+  while (locSize > 0)
   {
-    std::pop_heap(locOpen.begin(), locOpen.end(), GraphTakenAfter());
-    const GraphEntry locEntry = locOpen.back();
-    locOpen.pop_back();
+    const GraphEntry locEntry = locPop();
     const int p = locEntry.myNode;
-    if (locFlags[p] & ZAVO_EdgeTriangle::SEARCH_CLOSED)
+    const uint32_t locOwn = locFlagsOf(locStates[p].myMark);
+    if (locOwn & CLOSED)
       continue;
     if (aGoal.IsGoal(p))
     {
@@ -185,51 +247,57 @@ int ZAVAI_AStar::SearchGraph(const ZAVO_SearchGraph& aGraph, const Goal& aGoal, 
       locEnd = p;
       break;
     }
-    locFlags[p] |= ZAVO_EdgeTriangle::SEARCH_CLOSED;
-    for (int k = locFirst[p]; k < locFirst[p + 1]; ++k)
+    locStates[p].myMark = locMark | locOwn | CLOSED;
+    const double locG = locEntry.myG;
+    const int locLast = locFirst[p + 1];
+    for (int k0 = locFirst[p]; k0 < locLast; k0 += kBlock)
     {
-      const int n = locLinks[k].myNode;
-      const uint8_t locFlag = locFlags[n];
-      if (locFlag & ZAVO_EdgeTriangle::SEARCH_CLOSED)
-        continue;
-      const float g = (float)((double)locEntry.myG + locLinks[k].myDistance);
-      // The heuristic of a node is asked once per search.
-      const float h = locFlag ? locHeuristics[n] : (locHeuristics[n] = aGoal.Heuristic(n));
-      const float f = h + g;
-      if ((locFlag & ZAVO_EdgeTriangle::SEARCH_REACHED) && f > locCosts[n])
-        continue;
-      if (!locFlag)
-        myTouchedNodes.push_back(n);
-      locFlags[n] = locFlag | ZAVO_EdgeTriangle::SEARCH_REACHED;
-      locCosts[n] = f;
-      locParents[n] = p;
-      if (h < locBestH)
+      const int locBlockEnd = std::min(locLast, k0 + kBlock);
+      int c = 0;
+      for (int k = k0; k < locBlockEnd; ++k)
       {
-        locBest = n;
-        locBestH = h;
+        const int n = locLinks[k].myNode;
+        const NodeState s = locStates[n];
+        const uint32_t locFlag = locFlagsOf(s.myMark);
+        const float g = (float)(locG + locLinks[k].myDistance);
+        const float h = aGoal.Heuristic(n);
+        const float f = h + g;
+        const uint32_t locWorse = (uint32_t)((locFlag >> 1) & (f > s.myCost ? 1u : 0u));
+        const uint32_t locRefused = ((locFlag >> 2) | locWorse) & 1u;
+        locCandidates[c] = Candidate{n, g, h, f};
+        c += (int)(locRefused ^ 1u);
       }
-      locOpen.push_back(GraphEntry{MakeKey(f, ++locSequence), n, g});
-      std::push_heap(locOpen.begin(), locOpen.end(), GraphTakenAfter());
+      for (int i = 0; i < c; ++i)
+      {
+        const Candidate& x = locCandidates[i];
+        NodeState& s = locStates[x.myNode];
+        const uint32_t locFlag = locFlagsOf(s.myMark);
+        if ((locFlag & REACHED) && x.myF > s.myCost)
+          continue;
+        s.myMark = locMark | locFlag | REACHED;
+        s.myCost = x.myF;
+        locParents[x.myNode] = p;
+        const bool locNearer = x.myH < locBestH;
+        locBest = locNearer ? x.myNode : locBest;
+        locBestH = locNearer ? x.myH : locBestH;
+        locPush(GraphEntry{MakeKey(x.myF, ++locSequence), x.myNode, x.myG});
+      }
     }
   }
-  if (locResult != RESULT_FOUND && !(locFlags[locBest] & ZAVO_EdgeTriangle::SEARCH_START))
+  if (locResult != RESULT_FOUND && !(locFlagsOf(locStates[locBest].myMark) & START))
   {
     locResult = RESULT_PARTIAL;
     locEnd = locBest;
   }
   if (locEnd >= 0)
     BuildGraphPath(aGraph, locEnd, aPath);
-  for (size_t i = 0; i < myTouchedNodes.size(); ++i)
-    locFlags[myTouchedNodes[i]] = 0;
-  myTouchedNodes.clear();
-  locOpen.clear();
   return locResult;
 }
 
 void ZAVAI_AStar::BuildGraphPath(const ZAVO_SearchGraph& aGraph, int aNode, ZAVAI_Path& aPath)
 {
   int p = aNode;
-  while (!(myNodeFlags[p] & ZAVO_EdgeTriangle::SEARCH_START))
+  while (!(NodeFlags(p) & ZAVO_EdgeTriangle::SEARCH_START))
   {
     ZAVO_EdgeTriangle* locPolygon = aGraph.myPolygons[p];
     ZAVO_EdgeTriangle* locParent = aGraph.myPolygons[myNodeParents[p]];

@@ -87,19 +87,35 @@ private:
   // all keep their memory between searches.
   // The heap key packs f (never negative, so its bits order as its value)
   // above the inverted insertion number: the smallest key is the entry of
-  // smallest f, of equal f the one inserted last.
+  // smallest f, of equal f the one inserted last. Keys are unique, so the
+  // pop order is the key order whatever the heap's shape.
   struct GraphEntry
   {
     uint64_t myKey;
     int myNode;
     float myG;
   };
+  // A node's flags (start, reached, closed) in the low three bits under the
+  // number of the search that set them: a node marked by an earlier search
+  // reads as clean, so nothing is reset between searches.
+  struct NodeState
+  {
+    uint32_t myMark;
+    float myCost;
+  };
+  // A link that may improve its node, gathered before the node is updated.
+  struct Candidate
+  {
+    int myNode;
+    float myG;
+    float myH;
+    float myF;
+  };
+  uint32_t NodeFlags(int aNode) const;
   std::vector<GraphEntry> myGraphOpenList;
-  std::vector<float> myNodeCosts;
-  std::vector<float> myNodeHeuristics;
+  std::vector<NodeState> myNodeStates;
   std::vector<int> myNodeParents;
-  std::vector<uint8_t> myNodeFlags;
-  std::vector<int> myTouchedNodes;
+  uint32_t mySearchMark;
   unsigned mySequence;
   KC_GrowingArray<ZAVO_EdgeTriangle*> myTouchedList;
   ZAVO_EdgeTriangle* myBestPolygon;
