@@ -100,8 +100,7 @@ int ZAVAI_AStar::FindPath(const ZAVAI_AStarSearchDef& aDefinition, ZAVO_Triangle
     const int n = locGraph->GetNodeCount();
     if ((int)myNodeStates.size() < n)
     {
-      myNodeStates.resize(n, NodeState{0, 0.0f});
-      myNodeParents.resize(n, -1);
+      myNodeStates.resize(n, NodeState{0, 0.0f, 0.0f, -1});
     }
     // The packed heap key needs costs that are numbers (the graph's centres
     // are); a goal point that is not falls back to the walk.
@@ -140,10 +139,20 @@ int ZAVAI_AStar::FindPathOverPolygons(const ZAVAI_AStarSearchDef& aDefinition, Z
   return locResult;
 }
 
+namespace
+{
+// The flags of a node's mark when this search set them, else none (without
+// a branch: whether a node was touched yet is not predictable).
+inline uint32_t FlagsOfMark(uint32_t aMark, uint32_t aSearchMark)
+{
+  const uint32_t locOther = (uint32_t)(((aMark ^ aSearchMark) >> 3) != 0u);
+  return aMark & 7u & (locOther - 1u);
+}
+}  // namespace
+
 uint32_t ZAVAI_AStar::NodeFlags(int aNode) const
 {
-  const uint32_t m = myNodeStates[aNode].myMark;
-  return (m & ~7u) == mySearchMark ? (m & 7u) : 0u;
+  return FlagsOfMark(myNodeStates[aNode].myMark, mySearchMark);
 }
 
 template <class Goal>
@@ -160,12 +169,11 @@ int ZAVAI_AStar::SearchGraph(const ZAVO_SearchGraph& aGraph, const Goal& aGoal, 
   mySearchMark += 8u;
   if (mySearchMark == 0u)
   {
-    std::fill(myNodeStates.begin(), myNodeStates.end(), NodeState{0, 0.0f});
+    std::fill(myNodeStates.begin(), myNodeStates.end(), NodeState{0, 0.0f, 0.0f, -1});
     mySearchMark = 8u;
   }
   const uint32_t locMark = mySearchMark;
   NodeState* locStates = myNodeStates.data();
-  int* locParents = myNodeParents.data();
   const int* locFirst = aGraph.myFirstLinks.GetBuffer();
   const ZAVO_SearchGraph::Link* locLinks = aGraph.myLinks.GetBuffer();
   // Every link is followed at most once (its node is closed once), so the
@@ -175,7 +183,7 @@ int ZAVAI_AStar::SearchGraph(const ZAVO_SearchGraph& aGraph, const Goal& aGoal, 
     myGraphOpenList.resize(locCapacity);
   GraphEntry* locHeap = myGraphOpenList.data();
   size_t locSize = 0;
-  auto locFlagsOf = [locMark](uint32_t aMark) { return (aMark & ~7u) == locMark ? (aMark & 7u) : 0u; };
+  auto locFlagsOf = [locMark](uint32_t aMark) { return FlagsOfMark(aMark, locMark); };
   // A binary heap of unique keys, smallest on top.
   auto locPush = [&](const GraphEntry& anEntry) {
     size_t i = locSize++;
@@ -223,15 +231,17 @@ int ZAVAI_AStar::SearchGraph(const ZAVO_SearchGraph& aGraph, const Goal& aGoal, 
   unsigned locSequence = 0;
   int locBest = aStart;
   float locBestH = aGoal.Heuristic(aStart);
-  locStates[aStart] = NodeState{locMark | START | REACHED, locBestH};
-  locParents[aStart] = -1;
+  locStates[aStart] = NodeState{locMark | START | REACHED, locBestH, locBestH, -1};
   locPush(GraphEntry{MakeKey(locBestH, ++locSequence), aStart, 0.0f});
   int locResult = RESULT_NONE;
   int locEnd = -1;
   // A node's links are looked at in blocks: first every link of the block
-  // without a branch (costs, heuristic, and whether the link can improve its
-  // node at all), then the links that can, in link order. A node linked
-  // twice is checked again against what its first link left.
+  // without a branch (its cost, and whether it can improve its node at all:
+  // not when the node is closed, nor when it was reached at a lower cost,
+  // judged with the heuristic it was given then), then the links that can,
+  // in link order, with the heuristic asked again and the cost checked again
+  // against what the node holds (a node linked twice sees what its first
+  // link left).
   constexpr int kBlock = 16;
   Candidate locCandidates[kBlock];
   while (locSize > 0)
@@ -257,30 +267,33 @@ int ZAVAI_AStar::SearchGraph(const ZAVO_SearchGraph& aGraph, const Goal& aGoal, 
       for (int k = k0; k < locBlockEnd; ++k)
       {
         const int n = locLinks[k].myNode;
-        const NodeState s = locStates[n];
+        const NodeState& s = locStates[n];
         const uint32_t locFlag = locFlagsOf(s.myMark);
         const float g = (float)(locG + locLinks[k].myDistance);
-        const float h = aGoal.Heuristic(n);
-        const float f = h + g;
+        const float f = s.myHeuristic + g;
         const uint32_t locWorse = (uint32_t)((locFlag >> 1) & (f > s.myCost ? 1u : 0u));
         const uint32_t locRefused = ((locFlag >> 2) | locWorse) & 1u;
-        locCandidates[c] = Candidate{n, g, h, f};
+        locCandidates[c] = Candidate{n, g};
         c += (int)(locRefused ^ 1u);
       }
       for (int i = 0; i < c; ++i)
       {
-        const Candidate& x = locCandidates[i];
-        NodeState& s = locStates[x.myNode];
+        const int n = locCandidates[i].myNode;
+        const float g = locCandidates[i].myG;
+        NodeState& s = locStates[n];
         const uint32_t locFlag = locFlagsOf(s.myMark);
-        if ((locFlag & REACHED) && x.myF > s.myCost)
+        const float h = aGoal.Heuristic(n);
+        const float f = h + g;
+        if ((locFlag & REACHED) && f > s.myCost)
           continue;
         s.myMark = locMark | locFlag | REACHED;
-        s.myCost = x.myF;
-        locParents[x.myNode] = p;
-        const bool locNearer = x.myH < locBestH;
-        locBest = locNearer ? x.myNode : locBest;
-        locBestH = locNearer ? x.myH : locBestH;
-        locPush(GraphEntry{MakeKey(x.myF, ++locSequence), x.myNode, x.myG});
+        s.myCost = f;
+        s.myHeuristic = h;
+        s.myParent = p;
+        const bool locNearer = h < locBestH;
+        locBest = locNearer ? n : locBest;
+        locBestH = locNearer ? h : locBestH;
+        locPush(GraphEntry{MakeKey(f, ++locSequence), n, g});
       }
     }
   }
@@ -300,7 +313,7 @@ void ZAVAI_AStar::BuildGraphPath(const ZAVO_SearchGraph& aGraph, int aNode, ZAVA
   while (!(NodeFlags(p) & ZAVO_EdgeTriangle::SEARCH_START))
   {
     ZAVO_EdgeTriangle* locPolygon = aGraph.myPolygons[p];
-    ZAVO_EdgeTriangle* locParent = aGraph.myPolygons[myNodeParents[p]];
+    ZAVO_EdgeTriangle* locParent = aGraph.myPolygons[myNodeStates[p].myParent];
     ZAVO_Edge* edge = nullptr;
     for (int i = 0; i < locPolygon->GetEdgeCount() && !edge; ++i)
     {
@@ -311,7 +324,7 @@ void ZAVAI_AStar::BuildGraphPath(const ZAVO_SearchGraph& aGraph, int aNode, ZAVA
     if (!edge)
       return;
     aPath.AddWaypoint(edge->GetMidPoint());
-    p = myNodeParents[p];
+    p = myNodeStates[p].myParent;
   }
   aPath.AddWaypoint(aGraph.myPolygons[p]->GetCentre());
 }

@@ -98,23 +98,23 @@ private:
   // A node's flags (start, reached, closed) in the low three bits under the
   // number of the search that set them: a node marked by an earlier search
   // reads as clean, so nothing is reset between searches.
+  // Its cost f and heuristic are those of this search once it is reached.
   struct NodeState
   {
     uint32_t myMark;
     float myCost;
+    float myHeuristic;
+    int myParent;
   };
   // A link that may improve its node, gathered before the node is updated.
   struct Candidate
   {
     int myNode;
     float myG;
-    float myH;
-    float myF;
   };
   uint32_t NodeFlags(int aNode) const;
   std::vector<GraphEntry> myGraphOpenList;
   std::vector<NodeState> myNodeStates;
-  std::vector<int> myNodeParents;
   uint32_t mySearchMark;
   unsigned mySequence;
   KC_GrowingArray<ZAVO_EdgeTriangle*> myTouchedList;
