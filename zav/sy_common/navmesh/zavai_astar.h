@@ -111,6 +111,8 @@ private:
   {
     int myNode;
     float myG;
+    float myH;
+    float myF;
   };
   uint32_t NodeFlags(int aNode) const;
   std::vector<GraphEntry> myGraphOpenList;
