@@ -100,7 +100,8 @@ int ZAVAI_AStar::FindPath(const ZAVAI_AStarSearchDef& aDefinition, ZAVO_Triangle
     const int n = locGraph->GetNodeCount();
     if ((int)myNodeStates.size() < n)
     {
-      myNodeStates.resize(n, NodeState{0, 0.0f, 0.0f, -1});
+      myNodeStates.resize(n, NodeState{0, 0.0f, 0.0f, 0.0f});
+      myNodeParents.resize(n, -1);
     }
     // The packed heap key needs costs that are numbers (the graph's centres
     // are); a goal point that is not falls back to the walk.
@@ -169,46 +170,53 @@ int ZAVAI_AStar::SearchGraph(const ZAVO_SearchGraph& aGraph, const Goal& aGoal, 
   mySearchMark += 8u;
   if (mySearchMark == 0u)
   {
-    std::fill(myNodeStates.begin(), myNodeStates.end(), NodeState{0, 0.0f, 0.0f, -1});
+    std::fill(myNodeStates.begin(), myNodeStates.end(), NodeState{0, 0.0f, 0.0f, 0.0f});
     mySearchMark = 8u;
   }
   const uint32_t locMark = mySearchMark;
   NodeState* locStates = myNodeStates.data();
+  int* locParents = myNodeParents.data();
   const int* locFirst = aGraph.myFirstLinks.GetBuffer();
   const ZAVO_SearchGraph::Link* locLinks = aGraph.myLinks.GetBuffer();
   // Every link is followed at most once (its node is closed once), so the
   // open list never holds more than one entry per link and the start's.
-  const size_t locCapacity = (size_t)aGraph.myLinks.Count() + 1;
+  const size_t locCapacity = (size_t)aGraph.myLinks.Count() + 2;
   if (myGraphOpenList.size() < locCapacity)
+  {
     myGraphOpenList.resize(locCapacity);
-  GraphEntry* locHeap = myGraphOpenList.data();
+    myGraphEntryNodes.resize(locCapacity);
+  }
+  uint64_t* locHeap = myGraphOpenList.data();
+  int* locEntryNodes = myGraphEntryNodes.data();
   size_t locSize = 0;
   auto locFlagsOf = [locMark](uint32_t aMark) { return FlagsOfMark(aMark, locMark); };
   // A binary heap of unique keys, smallest on top.
-  auto locPush = [&](const GraphEntry& anEntry) {
+  auto locPush = [&](uint64_t aKey) {
     size_t i = locSize++;
     while (i > 0)
     {
       const size_t locParent = (i - 1) / 2;
-      if (locHeap[locParent].myKey < anEntry.myKey)
+      const uint64_t locParentKey = locHeap[locParent];
+      if (locParentKey < aKey)
         break;
-      locHeap[i] = locHeap[locParent];
+      locHeap[i] = locParentKey;
       i = locParent;
     }
-    locHeap[i] = anEntry;
+    locHeap[i] = aKey;
   };
   // The top taken out: the hole goes down the smaller children to a leaf,
-  // and the last entry rises from there.
+  // and the last key rises from there.
   auto locPop = [&]() {
-    const GraphEntry locTop = locHeap[0];
-    const GraphEntry locLast = locHeap[--locSize];
+    const uint64_t locTop = locHeap[0];
+    const uint64_t locLast = locHeap[--locSize];
     size_t locHole = 0;
     size_t locChild = 2;
     while (locChild < locSize)
     {
-      locChild -= locHeap[locChild - 1].myKey < locHeap[locChild].myKey ? 1 : 0;
-      locHeap[locHole] = locHeap[locChild];
-      locHole = locChild;
+      const uint64_t a = locHeap[locChild - 1], b = locHeap[locChild];
+      const bool locLeft = a < b;
+      locHeap[locHole] = locLeft ? a : b;
+      locHole = locChild - (locLeft ? 1 : 0);
       locChild = 2 * locHole + 2;
     }
     if (locChild == locSize)
@@ -219,9 +227,10 @@ int ZAVAI_AStar::SearchGraph(const ZAVO_SearchGraph& aGraph, const Goal& aGoal, 
     while (locHole > 0)
     {
       const size_t locParent = (locHole - 1) / 2;
-      if (locHeap[locParent].myKey < locLast.myKey)
+      const uint64_t locParentKey = locHeap[locParent];
+      if (locParentKey < locLast)
         break;
-      locHeap[locHole] = locHeap[locParent];
+      locHeap[locHole] = locParentKey;
       locHole = locParent;
     }
     locHeap[locHole] = locLast;
@@ -231,8 +240,10 @@ int ZAVAI_AStar::SearchGraph(const ZAVO_SearchGraph& aGraph, const Goal& aGoal, 
   unsigned locSequence = 0;
   int locBest = aStart;
   float locBestH = aGoal.Heuristic(aStart);
-  locStates[aStart] = NodeState{locMark | START | REACHED, locBestH, locBestH, -1};
-  locPush(GraphEntry{MakeKey(locBestH, ++locSequence), aStart, 0.0f});
+  locStates[aStart] = NodeState{locMark | START | REACHED, locBestH, locBestH, 0.0f};
+  locParents[aStart] = -1;
+  locEntryNodes[++locSequence] = aStart;
+  locPush(MakeKey(locBestH, locSequence));
   int locResult = RESULT_NONE;
   int locEnd = -1;
   // A node's links are looked at in blocks: first every link of the block
@@ -246,8 +257,8 @@ int ZAVAI_AStar::SearchGraph(const ZAVO_SearchGraph& aGraph, const Goal& aGoal, 
   Candidate locCandidates[kBlock];
   while (locSize > 0)
   {
-    const GraphEntry locEntry = locPop();
-    const int p = locEntry.myNode;
+    const uint64_t locKey = locPop();
+    const int p = locEntryNodes[~(uint32_t)locKey];
     const uint32_t locOwn = locFlagsOf(locStates[p].myMark);
     if (locOwn & CLOSED)
       continue;
@@ -258,7 +269,7 @@ int ZAVAI_AStar::SearchGraph(const ZAVO_SearchGraph& aGraph, const Goal& aGoal, 
       break;
     }
     locStates[p].myMark = locMark | locOwn | CLOSED;
-    const double locG = locEntry.myG;
+    const double locG = locStates[p].myG;
     const int locLast = locFirst[p + 1];
     for (int k0 = locFirst[p]; k0 < locLast; k0 += kBlock)
     {
@@ -294,14 +305,13 @@ int ZAVAI_AStar::SearchGraph(const ZAVO_SearchGraph& aGraph, const Goal& aGoal, 
         const uint32_t locFlag = locFlagsOf(s.myMark);
         if ((locFlag & REACHED) && f > s.myCost)
           continue;
-        s.myMark = locMark | locFlag | REACHED;
-        s.myCost = f;
-        s.myHeuristic = h;
-        s.myParent = p;
+        s = NodeState{locMark | locFlag | REACHED, f, h, g};
+        locParents[n] = p;
         const bool locNearer = h < locBestH;
         locBest = locNearer ? n : locBest;
         locBestH = locNearer ? h : locBestH;
-        locPush(GraphEntry{MakeKey(f, ++locSequence), n, g});
+        locEntryNodes[++locSequence] = n;
+        locPush(MakeKey(f, locSequence));
       }
     }
   }
@@ -321,7 +331,7 @@ void ZAVAI_AStar::BuildGraphPath(const ZAVO_SearchGraph& aGraph, int aNode, ZAVA
   while (!(NodeFlags(p) & ZAVO_EdgeTriangle::SEARCH_START))
   {
     ZAVO_EdgeTriangle* locPolygon = aGraph.myPolygons[p];
-    ZAVO_EdgeTriangle* locParent = aGraph.myPolygons[myNodeStates[p].myParent];
+    ZAVO_EdgeTriangle* locParent = aGraph.myPolygons[myNodeParents[p]];
     ZAVO_Edge* edge = nullptr;
     for (int i = 0; i < locPolygon->GetEdgeCount() && !edge; ++i)
     {
@@ -332,7 +342,7 @@ void ZAVAI_AStar::BuildGraphPath(const ZAVO_SearchGraph& aGraph, int aNode, ZAVA
     if (!edge)
       return;
     aPath.AddWaypoint(edge->GetMidPoint());
-    p = myNodeStates[p].myParent;
+    p = myNodeParents[p];
   }
   aPath.AddWaypoint(aGraph.myPolygons[p]->GetCentre());
 }

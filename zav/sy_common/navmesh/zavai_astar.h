@@ -85,26 +85,22 @@ private:
   std::vector<OpenEntry> myOpenList;
   // The graph search's open list (the same order) and its state per node;
   // all keep their memory between searches.
-  // The heap key packs f (never negative, so its bits order as its value)
-  // above the inverted insertion number: the smallest key is the entry of
-  // smallest f, of equal f the one inserted last. Keys are unique, so the
-  // pop order is the key order whatever the heap's shape.
-  struct GraphEntry
-  {
-    uint64_t myKey;
-    int myNode;
-    float myG;
-  };
+  // The open list is a heap of keys: f (never negative, so its bits order as
+  // its value) above the inverted insertion number, whose entry in
+  // myGraphEntryNodes is the node. The smallest key is the entry of smallest
+  // f, of equal f the one inserted last; keys are unique, so the pop order is
+  // the key order whatever the heap's shape.
   // A node's flags (start, reached, closed) in the low three bits under the
   // number of the search that set them: a node marked by an earlier search
-  // reads as clean, so nothing is reset between searches.
-  // Its cost f and heuristic are those of this search once it is reached.
+  // reads as clean, so nothing is reset between searches. Its cost f,
+  // heuristic and g are those of its last entry, the only one that is not
+  // stale when it is taken.
   struct NodeState
   {
     uint32_t myMark;
     float myCost;
     float myHeuristic;
-    int myParent;
+    float myG;
   };
   // A link that may improve its node, gathered before the node is updated.
   struct Candidate
@@ -115,8 +111,10 @@ private:
     float myF;
   };
   uint32_t NodeFlags(int aNode) const;
-  std::vector<GraphEntry> myGraphOpenList;
+  std::vector<uint64_t> myGraphOpenList;
+  std::vector<int> myGraphEntryNodes;
   std::vector<NodeState> myNodeStates;
+  std::vector<int> myNodeParents;
   uint32_t mySearchMark;
   unsigned mySequence;
   KC_GrowingArray<ZAVO_EdgeTriangle*> myTouchedList;
