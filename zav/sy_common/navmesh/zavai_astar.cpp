@@ -190,19 +190,26 @@ int ZAVAI_AStar::SearchGraph(const ZAVO_SearchGraph& aGraph, const Goal& aGoal, 
   int* locEntryNodes = myGraphEntryNodes.data();
   size_t locSize = 0;
   auto locFlagsOf = [locMark](uint32_t aMark) { return FlagsOfMark(aMark, locMark); };
-  // A binary heap of unique keys, smallest on top.
+  // A binary heap of unique keys, smallest on top. A new key climbs from the
+  // end: the ancestors on its way up are sorted, so the walk goes up to the
+  // root whatever it meets (moving down those greater than the key and
+  // keeping its place under the first smaller one) rather than branching on
+  // each comparison.
   auto locPush = [&](uint64_t aKey) {
     size_t i = locSize++;
+    size_t locPlace = i;
+    uint64_t locHere = 0;
     while (i > 0)
     {
       const size_t locParent = (i - 1) / 2;
       const uint64_t locParentKey = locHeap[locParent];
-      if (locParentKey < aKey)
-        break;
-      locHeap[i] = locParentKey;
+      const bool locDown = locParentKey > aKey;
+      locHeap[i] = locDown ? locParentKey : locHere;
+      locPlace = locDown ? locParent : locPlace;
+      locHere = locParentKey;
       i = locParent;
     }
-    locHeap[i] = aKey;
+    locHeap[locPlace] = aKey;
   };
   // The top taken out: the hole goes down the smaller children to a leaf,
   // and the last key rises from there.
