@@ -195,8 +195,8 @@ int ZAVAI_AStar::SearchGraph(const ZAVO_SearchGraph& aGraph, const Goal& aGoal, 
   // root whatever it meets (moving down those greater than the key and
   // keeping its place under the first smaller one) rather than branching on
   // each comparison.
-  auto locPush = [&](uint64_t aKey) {
-    size_t i = locSize++;
+  auto locClimb = [&](size_t aPlace, uint64_t aKey) {
+    size_t i = aPlace;
     size_t locPlace = i;
     uint64_t locHere = 0;
     while (i > 0)
@@ -211,8 +211,9 @@ int ZAVAI_AStar::SearchGraph(const ZAVO_SearchGraph& aGraph, const Goal& aGoal, 
     }
     locHeap[locPlace] = aKey;
   };
+  auto locPush = [&](uint64_t aKey) { locClimb(locSize++, aKey); };
   // The top taken out: the hole goes down the smaller children to a leaf,
-  // and the last key rises from there.
+  // and the last key climbs from there.
   auto locPop = [&]() {
     const uint64_t locTop = locHeap[0];
     const uint64_t locLast = locHeap[--locSize];
@@ -231,16 +232,7 @@ int ZAVAI_AStar::SearchGraph(const ZAVO_SearchGraph& aGraph, const Goal& aGoal, 
       locHeap[locHole] = locHeap[locChild - 1];
       locHole = locChild - 1;
     }
-    while (locHole > 0)
-    {
-      const size_t locParent = (locHole - 1) / 2;
-      const uint64_t locParentKey = locHeap[locParent];
-      if (locParentKey < locLast)
-        break;
-      locHeap[locHole] = locParentKey;
-      locHole = locParent;
-    }
-    locHeap[locHole] = locLast;
+    locClimb(locHole, locLast);
     return locTop;
   };
 
