@@ -283,23 +283,15 @@ int ZAVAI_AStar::SearchGraph(const ZAVO_SearchGraph& aGraph, const Goal& aGoal, 
         const float f = s.myHeuristic + g;
         const uint32_t locWorse = (uint32_t)((locFlag >> 1) & (f > s.myCost ? 1u : 0u));
         const uint32_t locRefused = ((locFlag >> 2) | locWorse) & 1u;
-        locCandidates[c] = Candidate{n, g, 0.0f, 0.0f};
+        locCandidates[c] = Candidate{n, g};
         c += (int)(locRefused ^ 1u);
-      }
-      // The heuristics of the candidates, apart from the updates so that no
-      // branch waits for a square root.
-      for (int i = 0; i < c; ++i)
-      {
-        Candidate& x = locCandidates[i];
-        x.myH = aGoal.Heuristic(x.myNode);
-        x.myF = x.myH + x.myG;
       }
       for (int i = 0; i < c; ++i)
       {
         const int n = locCandidates[i].myNode;
         const float g = locCandidates[i].myG;
-        const float h = locCandidates[i].myH;
-        const float f = locCandidates[i].myF;
+        const float h = aGoal.Heuristic(n);
+        const float f = h + g;
         NodeState& s = locStates[n];
         const uint32_t locFlag = locFlagsOf(s.myMark);
         if ((locFlag & REACHED) && f > s.myCost)

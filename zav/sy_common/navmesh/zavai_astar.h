@@ -107,8 +107,6 @@ private:
   {
     int myNode;
     float myG;
-    float myH;
-    float myF;
   };
   uint32_t NodeFlags(int aNode) const;
   std::vector<uint64_t> myGraphOpenList;
