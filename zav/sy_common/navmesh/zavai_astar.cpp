@@ -321,9 +321,21 @@ void ZAVAI_AStar::BuildGraphPath(const ZAVO_SearchGraph& aGraph, int aNode, ZAVA
   int p = aNode;
   while (!(NodeFlags(p) & ZAVO_EdgeTriangle::SEARCH_START))
   {
+    const int locParentNode = myNodeParents[p];
     ZAVO_EdgeTriangle* locPolygon = aGraph.myPolygons[p];
-    ZAVO_EdgeTriangle* locParent = aGraph.myPolygons[myNodeParents[p]];
+    ZAVO_EdgeTriangle* locParent = aGraph.myPolygons[locParentNode];
     ZAVO_Edge* edge = nullptr;
+    // The edge of the first link to the parent, where that is the first edge
+    // with the parent on a side.
+    if (aGraph.myEdgesHaveTheirPolygons)
+    {
+      const ZAVO_SearchGraph::Link* locLinks = aGraph.myLinks.GetBuffer();
+      for (int k = aGraph.myFirstLinks[p]; k < aGraph.myFirstLinks[p + 1] && !edge; ++k)
+      {
+        if (locLinks[k].myNode == locParentNode)
+          edge = aGraph.myLinkEdges[k];
+      }
+    }
     for (int i = 0; i < locPolygon->GetEdgeCount() && !edge; ++i)
     {
       if (locPolygon->GetEdge(i)->Contains(locParent))
