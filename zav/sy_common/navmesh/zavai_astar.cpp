@@ -13,6 +13,10 @@
 #include <cstring>
 #include <typeinfo>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 // Heap order: true when a is taken after b.
@@ -39,7 +43,19 @@ struct NodeGoal
   KC_Vector2f myGoalPoint;
   const KC_Vector2f* myCentres;
   bool IsGoal(int aNode) const { return aNode == myGoalNode; }
-  float Heuristic(int aNode) const { return (float)ZAVO_NavGeometry::Distance(myCentres[aNode], myGoalPoint); }
+  float Heuristic(int aNode) const
+  {
+#if defined(__SSE2__)
+    // ZAVO_NavGeometry::Distance's arithmetic, with the square root taken
+    // without the library's check for negative arguments (a sum of squares
+    // of numbers is never negative).
+    const KC_Vector2f& c = myCentres[aNode];
+    const double dx = (double)myGoalPoint.x - (double)c.x, dz = (double)myGoalPoint.y - (double)c.y;
+    return (float)_mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(dx * dx + dz * dz)));
+#else
+    return (float)ZAVO_NavGeometry::Distance(myCentres[aNode], myGoalPoint);
+#endif
+  }
 };
 
 }  // namespace
