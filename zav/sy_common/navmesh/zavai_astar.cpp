@@ -13,6 +13,10 @@
 #include <cstring>
 #include <typeinfo>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 // Heap order: true when a is taken after b.
@@ -21,15 +25,6 @@ struct TakenAfter
   bool operator()(const ZAVAI_AStar::OpenEntry& a, const ZAVAI_AStar::OpenEntry& b) const
   {
     return a.myF > b.myF || (a.myF == b.myF && a.mySequence < b.mySequence);
-  }
-};
-
-struct GraphTakenAfter
-{
-  template <class Entry>
-  bool operator()(const Entry& a, const Entry& b) const
-  {
-    return a.myKey > b.myKey;
   }
 };
 
@@ -48,7 +43,19 @@ struct NodeGoal
   KC_Vector2f myGoalPoint;
   const KC_Vector2f* myCentres;
   bool IsGoal(int aNode) const { return aNode == myGoalNode; }
-  float Heuristic(int aNode) const { return (float)ZAVO_NavGeometry::Distance(myCentres[aNode], myGoalPoint); }
+  float Heuristic(int aNode) const
+  {
+#if defined(__SSE2__)
+    // ZAVO_NavGeometry::Distance's arithmetic, with the square root taken
+    // without the library's check for negative arguments (a sum of squares
+    // of numbers is never negative).
+    const KC_Vector2f& c = myCentres[aNode];
+    const double dx = (double)myGoalPoint.x - (double)c.x, dz = (double)myGoalPoint.y - (double)c.y;
+    return (float)_mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(dx * dx + dz * dz)));
+#else
+    return (float)ZAVO_NavGeometry::Distance(myCentres[aNode], myGoalPoint);
+#endif
+  }
 };
 
 }  // namespace
@@ -87,7 +94,7 @@ void ZAVAI_AStar::ReleaseInstance()
 }
 
 ZAVAI_AStar::ZAVAI_AStar()
-  : mySequence(0), myBestPolygon(nullptr), myBestG(0.0f), myBestH(0.0f), myReferenceCount(0)
+  : mySearchMark(0), mySequence(0), myBestPolygon(nullptr), myBestG(0.0f), myBestH(0.0f), myReferenceCount(0)
 {
 }
 
@@ -107,11 +114,9 @@ int ZAVAI_AStar::FindPath(const ZAVAI_AStarSearchDef& aDefinition, ZAVO_Triangle
   if (locGraph && locStart >= 0 && locStart < locGraph->GetNodeCount() && locGraph->myPolygons[locStart] == aStart)
   {
     const int n = locGraph->GetNodeCount();
-    if ((int)myNodeFlags.size() < n)
+    if ((int)myNodeStates.size() < n)
     {
-      myNodeFlags.resize(n, 0);
-      myNodeCosts.resize(n, 0.0f);
-      myNodeHeuristics.resize(n, 0.0f);
+      myNodeStates.resize(n, NodeState{0, 0.0f, 0.0f, 0.0f});
       myNodeParents.resize(n, -1);
     }
     // The packed heap key needs costs that are numbers (the graph's centres
@@ -151,33 +156,126 @@ int ZAVAI_AStar::FindPathOverPolygons(const ZAVAI_AStarSearchDef& aDefinition, Z
   return locResult;
 }
 
+namespace
+{
+// The flags of a node's mark when this search set them, else none (without
+// a branch: whether a node was touched yet is not predictable).
+inline uint32_t FlagsOfMark(uint32_t aMark, uint32_t aSearchMark)
+{
+  const uint32_t locOther = (uint32_t)(((aMark ^ aSearchMark) >> 3) != 0u);
+  return aMark & 7u & (locOther - 1u);
+}
+}  // namespace
+
+uint32_t ZAVAI_AStar::NodeFlags(int aNode) const
+{
+  return FlagsOfMark(myNodeStates[aNode].myMark, mySearchMark);
+}
+
 template <class Goal>
 int ZAVAI_AStar::SearchGraph(const ZAVO_SearchGraph& aGraph, const Goal& aGoal, int aStart, ZAVAI_Path& aPath)
 {
-  uint8_t* locFlags = myNodeFlags.data();
-  float* locCosts = myNodeCosts.data();
+  enum : uint32_t
+  {
+    START = ZAVO_EdgeTriangle::SEARCH_START,
+    REACHED = ZAVO_EdgeTriangle::SEARCH_REACHED,
+    CLOSED = ZAVO_EdgeTriangle::SEARCH_CLOSED,
+  };
+  // This search's number above the flag bits; when the numbers run out every
+  // node is cleared once and the count starts again.
+  mySearchMark += 8u;
+  if (mySearchMark == 0u)
+  {
+    std::fill(myNodeStates.begin(), myNodeStates.end(), NodeState{0, 0.0f, 0.0f, 0.0f});
+    mySearchMark = 8u;
+  }
+  const uint32_t locMark = mySearchMark;
+  NodeState* locStates = myNodeStates.data();
   int* locParents = myNodeParents.data();
   const int* locFirst = aGraph.myFirstLinks.GetBuffer();
   const ZAVO_SearchGraph::Link* locLinks = aGraph.myLinks.GetBuffer();
-  std::vector<GraphEntry>& locOpen = myGraphOpenList;
+  // Every link is followed at most once (its node is closed once), so the
+  // open list never holds more than one entry per link and the start's.
+  const size_t locCapacity = (size_t)aGraph.myLinks.Count() + 2;
+  if (myGraphOpenList.size() < locCapacity)
+  {
+    myGraphOpenList.resize(locCapacity);
+    myGraphEntryNodes.resize(locCapacity);
+  }
+  uint64_t* locHeap = myGraphOpenList.data();
+  int* locEntryNodes = myGraphEntryNodes.data();
+  size_t locSize = 0;
+  auto locFlagsOf = [locMark](uint32_t aMark) { return FlagsOfMark(aMark, locMark); };
+  // A binary heap of unique keys, smallest on top. A new key climbs from the
+  // end: the ancestors on its way up are sorted, so the walk goes up to the
+  // root whatever it meets (moving down those greater than the key and
+  // keeping its place under the first smaller one) rather than branching on
+  // each comparison.
+  auto locClimb = [&](size_t aPlace, uint64_t aKey) {
+    size_t i = aPlace;
+    size_t locPlace = i;
+    uint64_t locHere = 0;
+    while (i > 0)
+    {
+      const size_t locParent = (i - 1) / 2;
+      const uint64_t locParentKey = locHeap[locParent];
+      const bool locDown = locParentKey > aKey;
+      locHeap[i] = locDown ? locParentKey : locHere;
+      locPlace = locDown ? locParent : locPlace;
+      locHere = locParentKey;
+      i = locParent;
+    }
+    locHeap[locPlace] = aKey;
+  };
+  auto locPush = [&](uint64_t aKey) { locClimb(locSize++, aKey); };
+  // The top taken out: the hole goes down the smaller children to a leaf,
+  // and the last key climbs from there.
+  auto locPop = [&]() {
+    const uint64_t locTop = locHeap[0];
+    const uint64_t locLast = locHeap[--locSize];
+    size_t locHole = 0;
+    size_t locChild = 2;
+    while (locChild < locSize)
+    {
+      const uint64_t a = locHeap[locChild - 1], b = locHeap[locChild];
+      const bool locLeft = a < b;
+      locHeap[locHole] = locLeft ? a : b;
+      locHole = locChild - (locLeft ? 1 : 0);
+      locChild = 2 * locHole + 2;
+    }
+    if (locChild == locSize)
+    {
+      locHeap[locHole] = locHeap[locChild - 1];
+      locHole = locChild - 1;
+    }
+    locClimb(locHole, locLast);
+    return locTop;
+  };
+
   unsigned locSequence = 0;
-  locFlags[aStart] = ZAVO_EdgeTriangle::SEARCH_START | ZAVO_EdgeTriangle::SEARCH_REACHED;
-  locParents[aStart] = -1;
-  myTouchedNodes.push_back(aStart);
-  float* locHeuristics = myNodeHeuristics.data();
   int locBest = aStart;
   float locBestH = aGoal.Heuristic(aStart);
-  locHeuristics[aStart] = locBestH;
-  locOpen.push_back(GraphEntry{MakeKey(locBestH, ++locSequence), aStart, 0.0f});
+  locStates[aStart] = NodeState{locMark | START | REACHED, locBestH, locBestH, 0.0f};
+  locParents[aStart] = -1;
+  locEntryNodes[++locSequence] = aStart;
+  locPush(MakeKey(locBestH, locSequence));
   int locResult = RESULT_NONE;
   int locEnd = -1;
-  while (!locOpen.empty())
+  // A node's links are looked at in blocks: first every link of the block
+  // without a branch (its cost, and whether it can improve its node at all:
+  // not when the node is closed, nor when it was reached at a lower cost,
+  // judged with the heuristic it was given then), then the links that can,
+  // in link order, with the heuristic asked again and the cost checked again
+  // against what the node holds (a node linked twice sees what its first
+  // link left).
+  constexpr int kBlock = 16;
+  Candidate locCandidates[kBlock];
+  while (locSize > 0)
   {
-    std::pop_heap(locOpen.begin(), locOpen.end(), GraphTakenAfter());
-    const GraphEntry locEntry = locOpen.back();
-    locOpen.pop_back();
-    const int p = locEntry.myNode;
-    if (locFlags[p] & ZAVO_EdgeTriangle::SEARCH_CLOSED)
+    const uint64_t locKey = locPop();
+    const int p = locEntryNodes[~(uint32_t)locKey];
+    const uint32_t locOwn = locFlagsOf(locStates[p].myMark);
+    if (locOwn & CLOSED)
       continue;
     if (aGoal.IsGoal(p))
     {
@@ -185,55 +283,75 @@ int ZAVAI_AStar::SearchGraph(const ZAVO_SearchGraph& aGraph, const Goal& aGoal, 
       locEnd = p;
       break;
     }
-    locFlags[p] |= ZAVO_EdgeTriangle::SEARCH_CLOSED;
-    for (int k = locFirst[p]; k < locFirst[p + 1]; ++k)
+    locStates[p].myMark = locMark | locOwn | CLOSED;
+    const double locG = locStates[p].myG;
+    const int locLast = locFirst[p + 1];
+    for (int k0 = locFirst[p]; k0 < locLast; k0 += kBlock)
     {
-      const int n = locLinks[k].myNode;
-      const uint8_t locFlag = locFlags[n];
-      if (locFlag & ZAVO_EdgeTriangle::SEARCH_CLOSED)
-        continue;
-      const float g = (float)((double)locEntry.myG + locLinks[k].myDistance);
-      // The heuristic of a node is asked once per search.
-      const float h = locFlag ? locHeuristics[n] : (locHeuristics[n] = aGoal.Heuristic(n));
-      const float f = h + g;
-      if ((locFlag & ZAVO_EdgeTriangle::SEARCH_REACHED) && f > locCosts[n])
-        continue;
-      if (!locFlag)
-        myTouchedNodes.push_back(n);
-      locFlags[n] = locFlag | ZAVO_EdgeTriangle::SEARCH_REACHED;
-      locCosts[n] = f;
-      locParents[n] = p;
-      if (h < locBestH)
+      const int locBlockEnd = std::min(locLast, k0 + kBlock);
+      int c = 0;
+      for (int k = k0; k < locBlockEnd; ++k)
       {
-        locBest = n;
-        locBestH = h;
+        const int n = locLinks[k].myNode;
+        const NodeState& s = locStates[n];
+        const uint32_t locFlag = locFlagsOf(s.myMark);
+        const float g = (float)(locG + locLinks[k].myDistance);
+        const float f = s.myHeuristic + g;
+        const uint32_t locWorse = (uint32_t)((locFlag >> 1) & (f > s.myCost ? 1u : 0u));
+        const uint32_t locRefused = ((locFlag >> 2) | locWorse) & 1u;
+        locCandidates[c] = Candidate{n, g};
+        c += (int)(locRefused ^ 1u);
       }
-      locOpen.push_back(GraphEntry{MakeKey(f, ++locSequence), n, g});
-      std::push_heap(locOpen.begin(), locOpen.end(), GraphTakenAfter());
+      for (int i = 0; i < c; ++i)
+      {
+        const int n = locCandidates[i].myNode;
+        const float g = locCandidates[i].myG;
+        const float h = aGoal.Heuristic(n);
+        const float f = h + g;
+        NodeState& s = locStates[n];
+        const uint32_t locFlag = locFlagsOf(s.myMark);
+        if ((locFlag & REACHED) && f > s.myCost)
+          continue;
+        s = NodeState{locMark | locFlag | REACHED, f, h, g};
+        locParents[n] = p;
+        const bool locNearer = h < locBestH;
+        locBest = locNearer ? n : locBest;
+        locBestH = locNearer ? h : locBestH;
+        locEntryNodes[++locSequence] = n;
+        locPush(MakeKey(f, locSequence));
+      }
     }
   }
-  if (locResult != RESULT_FOUND && !(locFlags[locBest] & ZAVO_EdgeTriangle::SEARCH_START))
+  if (locResult != RESULT_FOUND && !(locFlagsOf(locStates[locBest].myMark) & START))
   {
     locResult = RESULT_PARTIAL;
     locEnd = locBest;
   }
   if (locEnd >= 0)
     BuildGraphPath(aGraph, locEnd, aPath);
-  for (size_t i = 0; i < myTouchedNodes.size(); ++i)
-    locFlags[myTouchedNodes[i]] = 0;
-  myTouchedNodes.clear();
-  locOpen.clear();
   return locResult;
 }
 
 void ZAVAI_AStar::BuildGraphPath(const ZAVO_SearchGraph& aGraph, int aNode, ZAVAI_Path& aPath)
 {
   int p = aNode;
-  while (!(myNodeFlags[p] & ZAVO_EdgeTriangle::SEARCH_START))
+  while (!(NodeFlags(p) & ZAVO_EdgeTriangle::SEARCH_START))
   {
+    const int locParentNode = myNodeParents[p];
     ZAVO_EdgeTriangle* locPolygon = aGraph.myPolygons[p];
-    ZAVO_EdgeTriangle* locParent = aGraph.myPolygons[myNodeParents[p]];
+    ZAVO_EdgeTriangle* locParent = aGraph.myPolygons[locParentNode];
     ZAVO_Edge* edge = nullptr;
+    // The edge of the first link to the parent, where that is the first edge
+    // with the parent on a side.
+    if (aGraph.myEdgesHaveTheirPolygons)
+    {
+      const ZAVO_SearchGraph::Link* locLinks = aGraph.myLinks.GetBuffer();
+      for (int k = aGraph.myFirstLinks[p]; k < aGraph.myFirstLinks[p + 1] && !edge; ++k)
+      {
+        if (locLinks[k].myNode == locParentNode)
+          edge = aGraph.myLinkEdges[k];
+      }
+    }
     for (int i = 0; i < locPolygon->GetEdgeCount() && !edge; ++i)
     {
       if (locPolygon->GetEdge(i)->Contains(locParent))

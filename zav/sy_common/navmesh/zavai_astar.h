@@ -85,21 +85,35 @@ private:
   std::vector<OpenEntry> myOpenList;
   // The graph search's open list (the same order) and its state per node;
   // all keep their memory between searches.
-  // The heap key packs f (never negative, so its bits order as its value)
-  // above the inverted insertion number: the smallest key is the entry of
-  // smallest f, of equal f the one inserted last.
-  struct GraphEntry
+  // The open list is a heap of keys: f (never negative, so its bits order as
+  // its value) above the inverted insertion number, whose entry in
+  // myGraphEntryNodes is the node. The smallest key is the entry of smallest
+  // f, of equal f the one inserted last; keys are unique, so the pop order is
+  // the key order whatever the heap's shape.
+  // A node's flags (start, reached, closed) in the low three bits under the
+  // number of the search that set them: a node marked by an earlier search
+  // reads as clean, so nothing is reset between searches. Its cost f,
+  // heuristic and g are those of its last entry, the only one that is not
+  // stale when it is taken.
+  struct NodeState
   {
-    uint64_t myKey;
+    uint32_t myMark;
+    float myCost;
+    float myHeuristic;
+    float myG;
+  };
+  // A link that may improve its node, gathered before the node is updated.
+  struct Candidate
+  {
     int myNode;
     float myG;
   };
-  std::vector<GraphEntry> myGraphOpenList;
-  std::vector<float> myNodeCosts;
-  std::vector<float> myNodeHeuristics;
+  uint32_t NodeFlags(int aNode) const;
+  std::vector<uint64_t> myGraphOpenList;
+  std::vector<int> myGraphEntryNodes;
+  std::vector<NodeState> myNodeStates;
   std::vector<int> myNodeParents;
-  std::vector<uint8_t> myNodeFlags;
-  std::vector<int> myTouchedNodes;
+  uint32_t mySearchMark;
   unsigned mySequence;
   KC_GrowingArray<ZAVO_EdgeTriangle*> myTouchedList;
   ZAVO_EdgeTriangle* myBestPolygon;

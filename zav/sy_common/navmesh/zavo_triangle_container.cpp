@@ -216,6 +216,7 @@ ZAVO_Triangle_Container::ZAVO_Triangle_Container(ZAVO_Edge_Container* anEdgeCont
   mySearchGraph.myCentres.Init(0, 1000, false);
   mySearchGraph.myFirstLinks.Init(0, 1000, false);
   mySearchGraph.myLinks.Init(0, 4000, false);
+  mySearchGraph.myLinkEdges.Init(0, 4000, false);
   if (aPreallocateFlag)
   {
     myTriangles.Init(5000, 20000, false);
@@ -578,6 +579,8 @@ const ZAVO_SearchGraph* ZAVO_Triangle_Container::GetSearchGraph()
   g.myCentres.RemoveAll();
   g.myFirstLinks.RemoveAll();
   g.myLinks.RemoveAll();
+  g.myLinkEdges.RemoveAll();
+  g.myEdgesHaveTheirPolygons = true;
   for (int i = 0; i < n; ++i)
   {
     ZAVO_EdgeTriangle* p = myTriangles[i];
@@ -594,7 +597,9 @@ const ZAVO_SearchGraph* ZAVO_Triangle_Container::GetSearchGraph()
     for (int j = 0; j < p->GetEdgeCount(); ++j)
     {
       // The polygon across the edge, as the search takes it.
-      const ZAVO_Edge* e = p->GetEdge(j);
+      ZAVO_Edge* e = p->GetEdge(j);
+      if (!e->Contains(p))
+        g.myEdgesHaveTheirPolygons = false;
       ZAVO_EdgeTriangle* o = e->myPolygons[0] == p ? e->myPolygons[1] : e->myPolygons[0];
       if (!o || !o->IsActive())
         continue;
@@ -602,6 +607,7 @@ const ZAVO_SearchGraph* ZAVO_Triangle_Container::GetSearchGraph()
       if (o->GetContainer() != this || locSlot < 0 || locSlot >= n || myTriangles[locSlot] != o)
         return nullptr;
       g.myLinks.Add(ZAVO_SearchGraph::Link{locSlot, ZAVO_NavGeometry::Distance(o->myCentre, p->myCentre)});
+      g.myLinkEdges.Add(e);
     }
   }
   g.myFirstLinks.Add(g.myLinks.Count());

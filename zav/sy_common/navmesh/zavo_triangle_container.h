@@ -69,6 +69,12 @@ struct ZAVO_SearchGraph
   // Node i's links are myLinks[myFirstLinks[i]] up to myLinks[myFirstLinks[i + 1]].
   KC_GrowingArray<int> myFirstLinks;
   KC_GrowingArray<Link> myLinks;
+  // The edge each link crosses.
+  KC_GrowingArray<ZAVO_Edge*> myLinkEdges;
+  // Every polygon is on one side of each of its edges: then a polygon's
+  // first link to a neighbour crosses its first edge that has the neighbour
+  // on a side.
+  bool myEdgesHaveTheirPolygons = false;
 };
 
 class ZAVO_Triangle_Container

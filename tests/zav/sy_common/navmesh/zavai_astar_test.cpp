@@ -314,3 +314,93 @@ TEST(ZAVAI_AStar, TheSearchGraphFindsTheSamePathsAsTheWalkOverThePolygons)
   for (int i = 0; i < m.myPolygons.GetTriangleCount(); ++i)
     EXPECT_EQ(m.myPolygons.GetTriangleAt(i)->mySearchFlags, 0);
 }
+
+// The meshes of the navigation benchmarks at two sizes, with seeded random
+// trips as the benchmarks make them: every result and waypoint agrees with
+// the Python A* (the list kept in descending f, the later of equal entries
+// first) and with the walk over the polygons.
+TEST(ZAVAI_AStar, SeededTripsOnTheBenchmarkMeshesAgreeWithAnIndependentSearch)
+{
+  const std::string locHere = ZAV_SOURCE_FILE;
+  const std::string locFolder = locHere.substr(0, locHere.find_last_of('/')) + "/reference/";
+  const struct
+  {
+    const char* myName;
+    float mySize;
+    unsigned mySeed;
+    int myMinimumFound;
+  } locCases[] = {
+    {"bench257.p3f", 768.0f, 12345u, 150},
+    {"bench1025.p3f", 3072.0f, 777u, 150},
+  };
+  for (const auto& c : locCases)
+  {
+    SCOPED_TRACE(c.myName);
+    ZavTempDir locDir;
+    std::vector<std::pair<KC_Vector2f, KC_Vector2f>> locTrips;
+    unsigned r = c.mySeed;
+    auto locNext = [&]() {
+      r = r * 1103515245u + 12345u;
+      return 2.0f + (float)((r >> 8) & 0xFFFF) / 65535.0f * (c.mySize - 4.0f);
+    };
+    while (locTrips.size() < 400)
+      locTrips.push_back({KC_Vector2f(locNext(), locNext()), KC_Vector2f(locNext(), locNext())});
+    EXPECT_GT(CompareSearches(locFolder + c.myName, locTrips, locDir), c.myMinimumFound);
+    navtest::Mesh m;
+    ASSERT_TRUE(m.myPolygons.Read((locFolder + c.myName).c_str()));
+    SearchFixture locFixture;
+    ASSERT_NE(locFixture.mySearch, nullptr);
+    EXPECT_GT(CompareWithWalk(*locFixture.mySearch, m.myPolygons, c.mySize, c.mySeed), 150);
+  }
+}
+
+// Two polygons that share two edges (one side split at its middle): a
+// polygon is linked to its neighbour twice, and the second link, of equal
+// cost, reaches the neighbour again as the walk over the edges does.
+TEST(ZAVAI_AStar, APolygonLinkedTwiceToItsNeighbourIsExpandedAsTheWalkDoes)
+{
+  ZavTempDir locDir;
+  {
+    navtest::Mesh g;
+    auto locAdd = [&](std::vector<KC_Vector2f> somePoints) {
+      std::vector<ZAVO_Edge*> locEdges;
+      for (size_t i = 0; i < somePoints.size(); ++i)
+        locEdges.push_back(g.myEdges.GetOrCreateEdge(somePoints[i], somePoints[(i + 1) % somePoints.size()]));
+      new ZAVO_EdgePolygon(locEdges.data(), (int)locEdges.size(), &g.myPolygons, true);
+    };
+    locAdd({{0, 0}, {100, 0}, {100, 50}, {100, 100}, {0, 100}});
+    locAdd({{100, 0}, {200, 0}, {200, 100}, {100, 100}, {100, 50}});
+    locAdd({{200, 0}, {300, 0}, {300, 100}, {200, 100}});
+    locAdd({{0, 100}, {100, 100}, {100, 200}, {0, 200}});
+    ASSERT_TRUE(g.myPolygons.Write(locDir.File("twice.p3f").c_str()));
+  }
+  const std::vector<std::pair<KC_Vector2f, KC_Vector2f>> locTrips = {
+    {{50, 50}, {150, 50}},  {{150, 50}, {50, 50}},   {{20, 80}, {280, 20}}, {{280, 20}, {50, 150}},
+    {{50, 150}, {250, 90}}, {{150, 90}, {50, 190}},
+  };
+  EXPECT_EQ(CompareSearches(locDir.File("twice.p3f"), locTrips, locDir), (int)locTrips.size());
+  navtest::Mesh m;
+  ASSERT_TRUE(m.myPolygons.Read(locDir.File("twice.p3f").c_str()));
+  // The graph holds the two links.
+  const ZAVO_SearchGraph* locGraph = m.myPolygons.GetSearchGraph();
+  ASSERT_NE(locGraph, nullptr);
+  int locTwice = 0;
+  for (int i = 0; i < locGraph->GetNodeCount(); ++i)
+  {
+    for (int k = locGraph->myFirstLinks[i]; k + 1 < locGraph->myFirstLinks[i + 1]; ++k)
+      locTwice += locGraph->myLinks[k].myNode == locGraph->myLinks[k + 1].myNode ? 1 : 0;
+  }
+  EXPECT_EQ(locTwice, 2);
+  SearchFixture locFixture;
+  for (const auto& t : locTrips)
+  {
+    ZAVO_EdgeTriangle* a = m.myPolygons.GetTriangle(t.first);
+    ZAVO_EdgeTriangle* b = m.myPolygons.GetTriangle(t.second);
+    ASSERT_TRUE(a && b);
+    ZAVAI_Path locGraphPath(0, 0), locWalkPath(0, 0);
+    const ZAVAI_NavMeshSearchDef d(t.second, b);
+    const int locGraphResult = locFixture.mySearch->FindPath(d, &m.myPolygons, a, locGraphPath);
+    const int locWalkResult = locFixture.mySearch->FindPathOverPolygons(d, a, locWalkPath);
+    EXPECT_EQ(PathText(locGraphResult, locGraphPath), PathText(locWalkResult, locWalkPath));
+  }
+}
