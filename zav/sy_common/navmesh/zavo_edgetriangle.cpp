@@ -102,6 +102,7 @@ void ZAVO_EdgeTriangle::Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, Z
     myMergeFailStamps[i] = 0;
   myCleanStamps[0] = 0;
   myCleanStamps[1] = 0;
+  myRecordStamp = 0;
   myEdges.Init(aNrOfEdges > 0 ? aNrOfEdges : 0, 4, false);
   for (int i = 0; i < aNrOfEdges; ++i)
   {
@@ -117,6 +118,29 @@ void ZAVO_EdgeTriangle::Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, Z
 }
 
 thread_local uint64_t ZAVO_EdgeTriangle::ourChangeClock = 0;
+
+const ZAVO_EdgeRecord* ZAVO_EdgeTriangle::GetEdgeRecords()
+{
+  const int n = myEdges.Count();
+  if (myRecordStamp != 0 && myRecordStamp == myChangeStamp && myRecords.Count() == n)
+    return myRecords.GetBuffer();
+  if (myRecords.GetCapacity() < n)
+    myRecords.Reserve(n + n / 2 + 4);
+  myRecords.SetCount(n);
+  ZAVO_EdgeRecord* locRecords = myRecords.GetBuffer();
+  for (int i = 0; i < n; ++i)
+  {
+    ZAVO_Edge* e = myEdges[i];
+    ZAVO_EdgeRecord& r = locRecords[i];
+    r.myEdge = e;
+    r.myPoints[0] = e->myPoints[0];
+    r.myPoints[1] = e->myPoints[1];
+    r.myDirection = e->myDirection;
+    r.myAcross = e->GetOtherPolygon(this);
+  }
+  myRecordStamp = myChangeStamp;
+  return locRecords;
+}
 
 void ZAVO_EdgeTriangle::MarkChanged()
 {
@@ -652,35 +676,50 @@ namespace
 // and each edge's direction; true when every edge runs from its point to
 // the next (the last back to the first) and none has zero length. The
 // points after the first edge that fails are not filled in.
-bool GetClosedChain(ZAVO_Edge* const* someEdges, int n, KC_Vector2f* somePoints, KC_Vector2f* someDirections)
+template <typename Item>
+bool IsCopyOfPoints(const Item& anItem, const KC_Vector2f& anA, const KC_Vector2f& aB)
 {
-  const ZAVO_Edge* locFirst = someEdges[0];
-  if (someEdges[1]->IsPartOf(locFirst->myPoints[1]))
+  return (anItem.myPoints[0] == anA && anItem.myPoints[1] == aB) ||
+         (anItem.myPoints[0] == aB && anItem.myPoints[1] == anA);
+}
+
+template <typename Item>
+bool HasPoint(const Item& anItem, const KC_Vector2f& aPoint)
+{
+  return anItem.myPoints[0] == aPoint || anItem.myPoints[1] == aPoint;
+}
+
+// anAt(i) is the i-th edge (an edge or an edge record).
+template <typename At>
+bool GetClosedChain(At anAt, int n, KC_Vector2f* somePoints, KC_Vector2f* someDirections)
+{
+  const auto& locFirst = anAt(0);
+  if (HasPoint(anAt(1), locFirst.myPoints[1]))
   {
-    somePoints[0] = locFirst->myPoints[0];
-    somePoints[1] = locFirst->myPoints[1];
+    somePoints[0] = locFirst.myPoints[0];
+    somePoints[1] = locFirst.myPoints[1];
   }
   else
   {
-    somePoints[0] = locFirst->myPoints[1];
-    somePoints[1] = locFirst->myPoints[0];
+    somePoints[0] = locFirst.myPoints[1];
+    somePoints[1] = locFirst.myPoints[0];
   }
-  someDirections[0] = locFirst->myDirection;
-  if (!(locFirst->IsCopy(somePoints[0], somePoints[1]) && somePoints[0] != somePoints[1]))
+  someDirections[0] = locFirst.myDirection;
+  if (!(IsCopyOfPoints(locFirst, somePoints[0], somePoints[1]) && somePoints[0] != somePoints[1]))
     return false;
   for (int i = 1; i < n - 1; ++i)
   {
-    const ZAVO_Edge* e = someEdges[i];
+    const auto& e = anAt(i);
     // The far end is the one that is not the point reached so far.
     const KC_Vector2f& locReached = somePoints[i];
-    somePoints[i + 1] = e->myPoints[0] == locReached ? e->myPoints[1] : e->myPoints[0];
-    someDirections[i] = e->myDirection;
-    if (!(e->IsCopy(somePoints[i], somePoints[i + 1]) && somePoints[i] != somePoints[i + 1]))
+    somePoints[i + 1] = e.myPoints[0] == locReached ? e.myPoints[1] : e.myPoints[0];
+    someDirections[i] = e.myDirection;
+    if (!(IsCopyOfPoints(e, somePoints[i], somePoints[i + 1]) && somePoints[i] != somePoints[i + 1]))
       return false;
   }
-  const ZAVO_Edge* locLast = someEdges[n - 1];
-  someDirections[n - 1] = locLast->myDirection;
-  return locLast->IsCopy(somePoints[n - 1], somePoints[0]) && somePoints[n - 1] != somePoints[0];
+  const auto& locLast = anAt(n - 1);
+  someDirections[n - 1] = locLast.myDirection;
+  return IsCopyOfPoints(locLast, somePoints[n - 1], somePoints[0]) && somePoints[n - 1] != somePoints[0];
 }
 
 // One record per run of edges along one line of a closed chain, the walk
@@ -880,11 +919,14 @@ bool ZAVO_EdgeTriangle::IsConvexEdgeList(const KC_GrowingArray<ZAVO_Edge*>& some
   return IsConvexEdgeList(someEdges.GetBuffer(), someEdges.Count(), someCorners, aCornerCount);
 }
 
-bool ZAVO_EdgeTriangle::IsConvexEdgeList(ZAVO_Edge* const* someEdges, int n, const int* someCorners, int aCornerCount)
+namespace
 {
-  if (n < 3 || n > MAX_EDGES)
+template <typename At>
+bool IsConvexList(At anAt, int n, const int* someCorners, int aCornerCount)
+{
+  if (n < 3 || n > ZAVO_EdgeTriangle::MAX_EDGES)
     return n >= 3;
-  static thread_local std::vector<ConvexRecord> ourRecords(MAX_EDGES);
+  static thread_local std::vector<ConvexRecord> ourRecords(ZAVO_EdgeTriangle::MAX_EDGES);
   ConvexRecord* locRecords = ourRecords.data();
   // Parts of one line that meet are joined, so that their rounding cannot
   // look like a bend. In a closed chain (the usual case) the parts that meet
@@ -893,7 +935,7 @@ bool ZAVO_EdgeTriangle::IsConvexEdgeList(ZAVO_Edge* const* someEdges, int n, con
   KC_Vector2f* locPoints = locBuffer.Get();
   ZAVO_OutlineBuffer locDirectionBuffer;
   KC_Vector2f* locDirections = locDirectionBuffer.Get();
-  const bool locChain = GetClosedChain(someEdges, n, locPoints, locDirections);
+  const bool locChain = GetClosedChain(anAt, n, locPoints, locDirections);
   // A bend at one of the corners named (where pieces were joined) settles
   // it without the whole chain.
   if (locChain && aCornerCount > 0 && ShowsOppositeTurns(locDirections, n, locPoints, someCorners, aCornerCount))
@@ -902,13 +944,28 @@ bool ZAVO_EdgeTriangle::IsConvexEdgeList(ZAVO_Edge* const* someEdges, int n, con
     return IsConvexChain(locRecords, JoinChainRecords(locDirections, n, locPoints, locRecords));
   for (int i = 0; i < n; ++i)
   {
-    locRecords[i].myDirection = someEdges[i]->myDirection;
-    locRecords[i].myPoints[0] = someEdges[i]->myPoints[0];
-    locRecords[i].myPoints[1] = someEdges[i]->myPoints[1];
+    const auto& e = anAt(i);
+    locRecords[i].myDirection = e.myDirection;
+    locRecords[i].myPoints[0] = e.myPoints[0];
+    locRecords[i].myPoints[1] = e.myPoints[1];
     locRecords[i].myUsed = true;
   }
   JoinRecordsAnyOrder(locRecords, n);
   return IsConvexAnyOrder(locRecords, n);
+}
+}  // namespace
+
+bool ZAVO_EdgeTriangle::IsConvexEdgeList(ZAVO_Edge* const* someEdges, int n, const int* someCorners, int aCornerCount)
+{
+  return IsConvexList([someEdges](int i) -> const ZAVO_Edge& { return *someEdges[i]; }, n, someCorners,
+                      aCornerCount);
+}
+
+bool ZAVO_EdgeTriangle::IsConvexRecordList(const ZAVO_EdgeRecord* someRecords, int n, const int* someCorners,
+                                           int aCornerCount)
+{
+  return IsConvexList([someRecords](int i) -> const ZAVO_EdgeRecord& { return someRecords[i]; }, n, someCorners,
+                      aCornerCount);
 }
 
 bool ZAVO_EdgeTriangle::IsDegenerateEdgeList(ZAVO_Edge* const* someEdges, int aNrOfEdges)

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class ZAVO_Edge;
+class ZAVO_EdgeTriangle;
 class ZAVO_QuadTreeNode;
 class ZAVO_Triangle_Container;
 
@@ -30,6 +31,18 @@ public:
 
 private:
   KC_Vector2f* myPoints;
+};
+
+// One edge of a polygon as the clean-up's merge attempts read it: the edge,
+// its end points and stored direction, and the polygon across it. Kept in
+// the polygon, in edge order, so that an attempt that is refused reads no
+// edge object.
+struct ZAVO_EdgeRecord
+{
+  ZAVO_Edge* myEdge;
+  KC_Vector2f myPoints[2];
+  KC_Vector2f myDirection;
+  ZAVO_EdgeTriangle* myAcross;
 };
 
 class ZAVO_EdgeTriangle
@@ -111,6 +124,9 @@ public:
                                int aCornerCount = 0);
   static bool IsConvexEdgeList(ZAVO_Edge* const* someEdges, int aNrOfEdges, const int* someCorners,
                                int aCornerCount);
+  // The same test on edge records (the polygon across is not read).
+  static bool IsConvexRecordList(const ZAVO_EdgeRecord* someRecords, int aNrOfEdges, const int* someCorners,
+                                 int aCornerCount);
   static bool IsDegenerateEdgeList(ZAVO_Edge* const* someEdges, int aNrOfEdges);
   static bool AreCollinear(const KC_Vector2f& anA, const KC_Vector2f& aB, const KC_Vector2f& aC);
   // The outline points of an edge chain as GetPoints builds them.
@@ -152,6 +168,13 @@ public:
   // the polygon was deleted.
   bool CleanUpIfChanged(bool aMergeFlag);
 
+  // The records of the edges in edge order, made again when the polygon
+  // changed since they were made (the change stamp covers the edges, their
+  // order, their end points and their sides). Used by the clean-up, which
+  // forgets them when it starts.
+  const ZAVO_EdgeRecord* GetEdgeRecords();
+  void ForgetEdgeRecords() { myRecordStamp = 0; }
+
 protected:
   static thread_local uint64_t ourChangeClock;
   void Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, ZAVO_Triangle_Container* aContainer,
@@ -160,6 +183,8 @@ protected:
   bool SplitTriangleAtEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge);
 
 private:
+  KC_GrowingArray<ZAVO_EdgeRecord> myRecords;
+  uint64_t myRecordStamp;
   // Steps of RemoveIfDegenerate; true when the polygon was deleted.
   bool RemoveIfPairedEdges();
   bool RemoveIfZeroLengthEdge();

@@ -21,9 +21,10 @@ struct MergeScratch
   MergeScratch() { myRemoved.Init(64, 64, false); }
   // The work list is one of two lists; joining a neighbour writes the
   // other and makes it the work list.
-  ZAVO_Edge** GetWork() { return myLists[myWorkList]; }
-  ZAVO_Edge** GetOther() { return myLists[1 - myWorkList]; }
-  ZAVO_Edge* myLists[2][2 * ZAVO_EdgeTriangle::MAX_EDGES];
+  // The lists hold edge records (the polygon across is not kept up).
+  ZAVO_EdgeRecord* GetWork() { return myLists[myWorkList]; }
+  ZAVO_EdgeRecord* GetOther() { return myLists[1 - myWorkList]; }
+  ZAVO_EdgeRecord myLists[2][2 * ZAVO_EdgeTriangle::MAX_EDGES];
   int myWorkList;
   int myWorkCount;
   KC_GrowingArray<ZAVO_Edge*> myRemoved;
@@ -82,58 +83,98 @@ int FindSingleRun(const bool* someFlags, int aCount)
   return locRuns == 1 ? locStart : -1;
 }
 
-// Merges neighbour b into the work list across the run of edges they share,
-// which holds anEdge; the shared run goes to the removed list. False when
-// the two do not meet in exactly one run or the result would be too long.
-bool MergeNeighbourInto(MergeScratch& s, ZAVO_Edge* anEdge, ZAVO_EdgeTriangle* b)
+inline bool IsConnected(const ZAVO_EdgeRecord& anA, const ZAVO_EdgeRecord& aB)
 {
-  ZAVO_Edge** locWork = s.GetWork();
-  ZAVO_Edge* const* locOther = b->myEdges.GetBuffer();
+  return anA.myPoints[0] == aB.myPoints[0] || anA.myPoints[1] == aB.myPoints[0] ||
+         anA.myPoints[0] == aB.myPoints[1] || anA.myPoints[1] == aB.myPoints[1];
+}
+
+// Beyond this many pairs of a work-list edge and a neighbour edge the shared
+// edges are found through marks on the edges instead of by comparing the
+// two lists.
+const int MAX_COMPARED_PAIRS = 2048;
+
+// Merges neighbour b (someOther, its q edge records) into the work list
+// across the run of edges they share, which holds anEdge; the shared run
+// goes to the removed list. False when the two do not meet in exactly one
+// run or the result would be too long.
+bool MergeNeighbourInto(MergeScratch& s, const ZAVO_Edge* anEdge, const ZAVO_EdgeRecord* someOther, int q)
+{
+  ZAVO_EdgeRecord* locWork = s.GetWork();
+  const ZAVO_EdgeRecord* locOther = someOther;
   const int m = s.myWorkCount;
-  const int q = b->myEdges.Count();
   if (m > ZAVO_EdgeTriangle::MAX_EDGES || q > ZAVO_EdgeTriangle::MAX_EDGES)
     return false;
-  // Edges of the neighbour and of the work list carry a mark of their own;
-  // the edge to join along must carry both.
-  const uint32_t locInNeighbour = NextStamp();
-  const uint32_t locInWork = NextStamp();
-  for (int j = 0; j < q; ++j)
-    locOther[j]->myMergeMarks[0] = locInNeighbour;
-  for (int w = 0; w < m; ++w)
-    locWork[w]->myMergeMarks[1] = locInWork;
-  const bool locInBoth = anEdge->myMergeMarks[0] == locInNeighbour && anEdge->myMergeMarks[1] == locInWork;
+  // An edge is shared when it is in both lists; the edge to join along must
+  // be.
+  bool locWorkHasEdge = false, locOtherHasEdge = false;
+  if (m * q <= MAX_COMPARED_PAIRS)
+  {
+    for (int w = 0; w < m; ++w)
+      s.myShared[w] = false;
+    for (int j = 0; j < q; ++j)
+    {
+      const ZAVO_Edge* e = locOther[j].myEdge;
+      bool locFound = false;
+      for (int w = 0; w < m; ++w)
+      {
+        if (locWork[w].myEdge == e)
+        {
+          s.myShared[w] = true;
+          locFound = true;
+        }
+      }
+      s.myOtherShared[j] = locFound;
+      locOtherHasEdge = locOtherHasEdge || e == anEdge;
+    }
+    for (int w = 0; w < m; ++w)
+      locWorkHasEdge = locWorkHasEdge || locWork[w].myEdge == anEdge;
+  }
+  else
+  {
+    // Edges of the neighbour and of the work list carry a mark of their
+    // own.
+    const uint32_t locInNeighbour = NextStamp();
+    const uint32_t locInWork = NextStamp();
+    for (int j = 0; j < q; ++j)
+      locOther[j].myEdge->myMergeMarks[0] = locInNeighbour;
+    for (int w = 0; w < m; ++w)
+      locWork[w].myEdge->myMergeMarks[1] = locInWork;
+    for (int w = 0; w < m; ++w)
+      s.myShared[w] = locWork[w].myEdge->myMergeMarks[0] == locInNeighbour;
+    for (int j = 0; j < q; ++j)
+      s.myOtherShared[j] = locOther[j].myEdge->myMergeMarks[1] == locInWork;
+    locOtherHasEdge = anEdge->myMergeMarks[0] == locInNeighbour;
+    locWorkHasEdge = anEdge->myMergeMarks[1] == locInWork;
+  }
+  const bool locInBoth = locWorkHasEdge && locOtherHasEdge;
   KC_ASSERT(locInBoth);
   if (!locInBoth)
     return false;
   int locSharedCount = 0;
   for (int w = 0; w < m; ++w)
-  {
-    s.myShared[w] = locWork[w]->myMergeMarks[0] == locInNeighbour;
     locSharedCount += s.myShared[w] ? 1 : 0;
-  }
   if (locSharedCount == m)
     return false;
   const int locRun = FindSingleRun(s.myShared, m);
   if (locRun < 0)
     return false;
-  for (int j = 0; j < q; ++j)
-    s.myOtherShared[j] = locOther[j]->myMergeMarks[1] == locInWork;
   const int locOtherRun = FindSingleRun(s.myOtherShared, q);
   if (locOtherRun < 0 || locSharedCount == q)
     return false;
   // The work list without the shared run, starting after it and ending
   // before it; then the neighbour's other edges bridge the gap.
-  ZAVO_Edge** locNext = s.GetOther();
+  ZAVO_EdgeRecord* locNext = s.GetOther();
   const int locOwnCount = m - locSharedCount;
   for (int j = 0; j < locOwnCount; ++j)
     locNext[j] = locWork[Wrap(locRun + locSharedCount + j, m)];
-  ZAVO_Edge* locBeforeRun = locNext[locOwnCount - 1];
-  ZAVO_Edge* locAfterRun = locNext[0];
+  const ZAVO_EdgeRecord& locBeforeRun = locNext[locOwnCount - 1];
+  const ZAVO_EdgeRecord& locAfterRun = locNext[0];
   const int locOtherCount = q - locSharedCount;
-  ZAVO_Edge* locOtherFirst = locOther[Wrap(locOtherRun + locSharedCount, q)];
-  ZAVO_Edge* locOtherLast = locOther[Wrap(locOtherRun + q - 1, q)];
-  const bool locForward = locOtherFirst->IsConnected(locBeforeRun) && locOtherLast->IsConnected(locAfterRun);
-  const bool locBackward = locOtherLast->IsConnected(locBeforeRun) && locOtherFirst->IsConnected(locAfterRun);
+  const ZAVO_EdgeRecord& locOtherFirst = locOther[Wrap(locOtherRun + locSharedCount, q)];
+  const ZAVO_EdgeRecord& locOtherLast = locOther[Wrap(locOtherRun + q - 1, q)];
+  const bool locForward = IsConnected(locOtherFirst, locBeforeRun) && IsConnected(locOtherLast, locAfterRun);
+  const bool locBackward = IsConnected(locOtherLast, locBeforeRun) && IsConnected(locOtherFirst, locAfterRun);
   if (!locForward && !locBackward)
     return false;
   for (int j = 0; j < locOtherCount; ++j)
@@ -144,7 +185,7 @@ bool MergeNeighbourInto(MergeScratch& s, ZAVO_Edge* anEdge, ZAVO_EdgeTriangle* b
   if (locOwnCount + locOtherCount >= MAX_MERGED_EDGES)
     return false;
   for (int j = 0; j < locSharedCount; ++j)
-    s.myRemoved.Add(locWork[Wrap(locRun + j, m)]);
+    s.myRemoved.Add(locWork[Wrap(locRun + j, m)].myEdge);
   // The corners noted so far move with their edges; those whose edge went
   // with the shared run are gone. Then the two new joins and a corner amid
   // each side.
@@ -176,7 +217,8 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
     return false;
   s.myWorkList = 0;
   s.myWorkCount = n;
-  std::copy(myEdges.GetBuffer(), myEdges.GetBuffer() + n, s.GetWork());
+  const ZAVO_EdgeRecord* locOwn = GetEdgeRecords();
+  std::copy(locOwn, locOwn + n, s.GetWork());
   s.myRemoved.RemoveAll();
   s.myCornerCount = 0;
   ZAVO_EdgeTriangle* locUsed[3];
@@ -191,11 +233,11 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
       locAlready = locAlready || locUsed[u] == b;
     if (locAlready)
       continue;
-    if (!MergeNeighbourInto(s, myEdges[(anEdgeIndex + k) % n], b))
+    if (!MergeNeighbourInto(s, locOwn[(anEdgeIndex + k) % n].myEdge, b->GetEdgeRecords(), b->GetEdgeCount()))
       return false;
     locUsed[locUsedCount++] = b;
   }
-  if (locUsedCount == 0 || !IsConvexEdgeList(s.GetWork(), s.myWorkCount, s.myCorners, s.myCornerCount))
+  if (locUsedCount == 0 || !IsConvexRecordList(s.GetWork(), s.myWorkCount, s.myCorners, s.myCornerCount))
     return false;
 
   // Commit: the neighbours go, the work list becomes the edges, and the
@@ -203,10 +245,11 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
   for (int u = 0; u < locUsedCount; ++u)
     delete locUsed[u];
   myEdges.RemoveAll();
-  ZAVO_Edge* const* locWork = s.GetWork();
+  ForgetEdgeRecords();
+  const ZAVO_EdgeRecord* locWork = s.GetWork();
   for (int i = 0; i < s.myWorkCount; ++i)
   {
-    ZAVO_Edge* locEdge = locWork[i];
+    ZAVO_Edge* locEdge = locWork[i].myEdge;
     myEdges.Add(locEdge);
     if (!locEdge->Contains(this))
       locEdge->AddPolygon(this);
@@ -333,14 +376,15 @@ namespace
 {
 // True when the polygon's last failed attempt with this many neighbours is
 // still good: neither it nor a polygon beside it changed since.
-bool MergeStillFails(const ZAVO_EdgeTriangle* aPolygon, int aNeighbourCount)
+bool MergeStillFails(ZAVO_EdgeTriangle* aPolygon, int aNeighbourCount)
 {
   const uint64_t locFailed = aPolygon->myMergeFailStamps[aNeighbourCount - 1];
   if (locFailed == 0 || aPolygon->myChangeStamp > locFailed)
     return false;
+  const ZAVO_EdgeRecord* locRecords = aPolygon->GetEdgeRecords();
   for (int i = 0; i < aPolygon->GetEdgeCount(); ++i)
   {
-    const ZAVO_EdgeTriangle* n = aPolygon->GetEdge(i)->GetOtherPolygon(aPolygon);
+    const ZAVO_EdgeTriangle* n = locRecords[i].myAcross;
     if (n && n->myChangeStamp > locFailed)
       return false;
   }
@@ -383,9 +427,12 @@ bool ZAVO_Triangle_Container::MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot
   for (int i = 0; i < aPolygon->GetEdgeCount(); ++i)
   {
     const int n = aPolygon->GetEdgeCount();
+    // A refused attempt changes nothing, so the records stay good until
+    // one succeeds, which ends the loop.
+    const ZAVO_EdgeRecord* locRecords = aPolygon->GetEdgeRecords();
     ZAVO_EdgeTriangle* locNeighbours[3] = {nullptr, nullptr, nullptr};
     for (int j = 0; j < aNeighbourCount; ++j)
-      locNeighbours[j] = aPolygon->GetEdge((i + j) % n)->GetOtherPolygon(aPolygon);
+      locNeighbours[j] = locRecords[(i + j) % n].myAcross;
     if (aNeighbourCount >= 2 && locNeighbours[1] == locNeighbours[0])
       locNeighbours[1] = nullptr;
     if (aNeighbourCount >= 3 && (locNeighbours[2] == locNeighbours[0] || locNeighbours[2] == locNeighbours[1]))
@@ -513,11 +560,14 @@ void ZAVO_Triangle_Container::Optimize()
     if (k < GetTriangleCount())
       myTriangles[k]->RemoveIfDegenerate();
   }
-  // Failed attempts of an earlier clean-up say nothing about this one.
+  // Failed attempts of an earlier clean-up say nothing about this one, and
+  // edge records made before it (perhaps on another thread's clock) are not
+  // trusted.
   for (int k = GetTriangleCount() - 1; k >= 0; --k)
   {
     for (int c = 0; c < 3; ++c)
       myTriangles[k]->myMergeFailStamps[c] = 0;
+    myTriangles[k]->ForgetEdgeRecords();
   }
   OptimizeCounts locCounts{0, 0, 0, 0};
   bool locChanged = true;
