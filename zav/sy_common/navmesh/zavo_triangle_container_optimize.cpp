@@ -94,11 +94,12 @@ inline bool IsConnected(const ZAVO_EdgeRecord& anA, const ZAVO_EdgeRecord& aB)
 // two lists.
 const int MAX_COMPARED_PAIRS = 2048;
 
-// Merges neighbour b (someOther, its q edge records) into the work list
-// across the run of edges they share, which holds anEdge; the shared run
-// goes to the removed list. False when the two do not meet in exactly one
-// run or the result would be too long.
-bool MergeNeighbourInto(MergeScratch& s, const ZAVO_Edge* anEdge, const ZAVO_EdgeRecord* someOther, int q)
+// Merges neighbour b (its q edge records someOther and its edges
+// someOtherEdges) into the work list across the run of edges they share,
+// which holds anEdge; the shared run goes to the removed list. False when
+// the two do not meet in exactly one run or the result would be too long.
+bool MergeNeighbourInto(MergeScratch& s, const ZAVO_Edge* anEdge, const ZAVO_EdgeRecord* someOther,
+                        ZAVO_Edge* const* someOtherEdges, int q)
 {
   ZAVO_EdgeRecord* locWork = s.GetWork();
   const ZAVO_EdgeRecord* locOther = someOther;
@@ -110,25 +111,25 @@ bool MergeNeighbourInto(MergeScratch& s, const ZAVO_Edge* anEdge, const ZAVO_Edg
   bool locWorkHasEdge = false, locOtherHasEdge = false;
   if (m * q <= MAX_COMPARED_PAIRS)
   {
-    for (int w = 0; w < m; ++w)
-      s.myShared[w] = false;
+    // Without branches on the comparisons, whose outcomes follow no pattern.
     for (int j = 0; j < q; ++j)
     {
-      const ZAVO_Edge* e = locOther[j].myEdge;
-      bool locFound = false;
-      for (int w = 0; w < m; ++w)
-      {
-        if (locWork[w].myEdge == e)
-        {
-          s.myShared[w] = true;
-          locFound = true;
-        }
-      }
-      s.myOtherShared[j] = locFound;
-      locOtherHasEdge = locOtherHasEdge || e == anEdge;
+      s.myOtherShared[j] = false;
+      locOtherHasEdge |= someOtherEdges[j] == anEdge;
     }
     for (int w = 0; w < m; ++w)
-      locWorkHasEdge = locWorkHasEdge || locWork[w].myEdge == anEdge;
+    {
+      const ZAVO_Edge* e = locWork[w].myEdge;
+      bool locFound = false;
+      for (int j = 0; j < q; ++j)
+      {
+        const bool locSame = someOtherEdges[j] == e;
+        locFound |= locSame;
+        s.myOtherShared[j] |= locSame;
+      }
+      s.myShared[w] = locFound;
+      locWorkHasEdge |= e == anEdge;
+    }
   }
   else
   {
@@ -233,7 +234,8 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
       locAlready = locAlready || locUsed[u] == b;
     if (locAlready)
       continue;
-    if (!MergeNeighbourInto(s, locOwn[(anEdgeIndex + k) % n].myEdge, b->GetEdgeRecords(), b->GetEdgeCount()))
+    if (!MergeNeighbourInto(s, locOwn[(anEdgeIndex + k) % n].myEdge, b->GetEdgeRecords(), b->myEdges.GetBuffer(),
+                            b->GetEdgeCount()))
       return false;
     locUsed[locUsedCount++] = b;
   }
