@@ -103,6 +103,9 @@ void ZAVO_EdgeTriangle::Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, Z
   myCleanStamps[0] = 0;
   myCleanStamps[1] = 0;
   myRecordStamp = 0;
+  myRefusedStamp = 0;
+  myRefusedNext = 0;
+  myRefused.Init(0, 8, false);
   myEdges.Init(aNrOfEdges > 0 ? aNrOfEdges : 0, 4, false);
   for (int i = 0; i < aNrOfEdges; ++i)
   {
@@ -140,6 +143,59 @@ const ZAVO_EdgeRecord* ZAVO_EdgeTriangle::GetEdgeRecords()
   }
   myRecordStamp = myChangeStamp;
   return locRecords;
+}
+
+bool ZAVO_EdgeTriangle::WasRefused(ZAVO_EdgeTriangle* const someNeighbours[3])
+{
+  // A change of the polygon also stamps every polygon that left a side of
+  // its edges, so the neighbours noted are alive while it is unchanged.
+  if (myRefusedStamp == 0 || myRefusedStamp != myChangeStamp)
+    return false;
+  for (int i = 0; i < myRefused.Count(); ++i)
+  {
+    const RefusedMerge& r = myRefused[i];
+    if (r.myNeighbours[0] != someNeighbours[0] || r.myNeighbours[1] != someNeighbours[1] ||
+        r.myNeighbours[2] != someNeighbours[2])
+      continue;
+    bool locUnchanged = true;
+    for (int k = 0; k < 3; ++k)
+      locUnchanged = locUnchanged && (!r.myNeighbours[k] || r.myNeighbours[k]->myChangeStamp <= r.myClock);
+    if (locUnchanged)
+      return true;
+  }
+  return false;
+}
+
+void ZAVO_EdgeTriangle::NoteRefused(ZAVO_EdgeTriangle* const someNeighbours[3])
+{
+  if (myRefusedStamp != myChangeStamp)
+  {
+    myRefused.RemoveAll();
+    myRefusedNext = 0;
+    myRefusedStamp = myChangeStamp;
+  }
+  RefusedMerge locEntry;
+  for (int k = 0; k < 3; ++k)
+    locEntry.myNeighbours[k] = someNeighbours[k];
+  locEntry.myClock = ourChangeClock;
+  // The same neighbours refused again: the newer clock replaces the older.
+  for (int i = 0; i < myRefused.Count(); ++i)
+  {
+    RefusedMerge& r = myRefused[i];
+    if (r.myNeighbours[0] == someNeighbours[0] && r.myNeighbours[1] == someNeighbours[1] &&
+        r.myNeighbours[2] == someNeighbours[2])
+    {
+      r.myClock = locEntry.myClock;
+      return;
+    }
+  }
+  if (myRefused.Count() < MAX_REFUSED)
+  {
+    myRefused.Add(locEntry);
+    return;
+  }
+  myRefused[myRefusedNext] = locEntry;
+  myRefusedNext = (myRefusedNext + 1) % MAX_REFUSED;
 }
 
 void ZAVO_EdgeTriangle::MarkChanged()
@@ -961,10 +1017,10 @@ bool ZAVO_EdgeTriangle::IsConvexEdgeList(ZAVO_Edge* const* someEdges, int n, con
                       aCornerCount);
 }
 
-bool ZAVO_EdgeTriangle::IsConvexRecordList(const ZAVO_EdgeRecord* someRecords, int n, const int* someCorners,
-                                           int aCornerCount)
+bool ZAVO_EdgeTriangle::IsConvexRecordList(const ZAVO_EdgeRecord* const* someRecords, int n,
+                                           const int* someCorners, int aCornerCount)
 {
-  return IsConvexList([someRecords](int i) -> const ZAVO_EdgeRecord& { return someRecords[i]; }, n, someCorners,
+  return IsConvexList([someRecords](int i) -> const ZAVO_EdgeRecord& { return *someRecords[i]; }, n, someCorners,
                       aCornerCount);
 }
 

@@ -125,7 +125,7 @@ public:
   static bool IsConvexEdgeList(ZAVO_Edge* const* someEdges, int aNrOfEdges, const int* someCorners,
                                int aCornerCount);
   // The same test on edge records (the polygon across is not read).
-  static bool IsConvexRecordList(const ZAVO_EdgeRecord* someRecords, int aNrOfEdges, const int* someCorners,
+  static bool IsConvexRecordList(const ZAVO_EdgeRecord* const* someRecords, int aNrOfEdges, const int* someCorners,
                                  int aCornerCount);
   static bool IsDegenerateEdgeList(ZAVO_Edge* const* someEdges, int aNrOfEdges);
   static bool AreCollinear(const KC_Vector2f& anA, const KC_Vector2f& aB, const KC_Vector2f& aC);
@@ -175,6 +175,25 @@ public:
   const ZAVO_EdgeRecord* GetEdgeRecords();
   void ForgetEdgeRecords() { myRecordStamp = 0; }
 
+  // Merge attempts of the clean-up refused since the polygon last changed:
+  // the neighbours (without nulls, repeats and the polygon itself, in their
+  // order) and the clock at the refusal. The joined outline depends on the
+  // neighbours and their order alone, so the same neighbours fail again
+  // while the polygon and each of them are as they were.
+  struct RefusedMerge
+  {
+    ZAVO_EdgeTriangle* myNeighbours[3];
+    uint64_t myClock;
+  };
+  static constexpr int MAX_REFUSED = 32;
+  bool WasRefused(ZAVO_EdgeTriangle* const someNeighbours[3]);
+  void NoteRefused(ZAVO_EdgeTriangle* const someNeighbours[3]);
+  void ForgetRefused()
+  {
+    myRefused.RemoveAll();
+    myRefusedStamp = 0;
+  }
+
 protected:
   static thread_local uint64_t ourChangeClock;
   void Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, ZAVO_Triangle_Container* aContainer,
@@ -185,6 +204,9 @@ protected:
 private:
   KC_GrowingArray<ZAVO_EdgeRecord> myRecords;
   uint64_t myRecordStamp;
+  KC_GrowingArray<RefusedMerge> myRefused;
+  uint64_t myRefusedStamp;
+  int myRefusedNext;
   // Steps of RemoveIfDegenerate; true when the polygon was deleted.
   bool RemoveIfPairedEdges();
   bool RemoveIfZeroLengthEdge();

@@ -21,10 +21,13 @@ struct MergeScratch
   MergeScratch() { myRemoved.Init(64, 64, false); }
   // The work list is one of two lists; joining a neighbour writes the
   // other and makes it the work list.
-  // The lists hold edge records (the polygon across is not kept up).
-  ZAVO_EdgeRecord* GetWork() { return myLists[myWorkList]; }
-  ZAVO_EdgeRecord* GetOther() { return myLists[1 - myWorkList]; }
-  ZAVO_EdgeRecord myLists[2][2 * ZAVO_EdgeTriangle::MAX_EDGES];
+  // The lists point at the edge records of this polygon and of the
+  // neighbours, which stay as they are while an attempt runs; the polygon
+  // across a record is the one across from the polygon the record came from.
+  const ZAVO_EdgeRecord** GetWork() { return myLists[myWorkList]; }
+  const ZAVO_EdgeRecord** GetOther() { return myLists[1 - myWorkList]; }
+  const ZAVO_EdgeRecord* myLists[2][2 * ZAVO_EdgeTriangle::MAX_EDGES];
+  ZAVO_Edge* myJoinedEdges[2 * ZAVO_EdgeTriangle::MAX_EDGES];
   int myWorkList;
   int myWorkCount;
   KC_GrowingArray<ZAVO_Edge*> myRemoved;
@@ -42,15 +45,6 @@ MergeScratch& GetMergeScratch()
 {
   static MergeScratch ourScratch;
   return ourScratch;
-}
-
-// A fresh stamp for one of the two merge marks of the edges.
-uint32_t NextStamp()
-{
-  static uint32_t ourStamp = 0;
-  if (++ourStamp == 0)
-    ++ourStamp;
-  return ourStamp;
 }
 
 // i % n for 0 <= i < 2n, without a division.
@@ -89,64 +83,86 @@ inline bool IsConnected(const ZAVO_EdgeRecord& anA, const ZAVO_EdgeRecord& aB)
          anA.myPoints[0] == aB.myPoints[1] || anA.myPoints[1] == aB.myPoints[1];
 }
 
-// Beyond this many pairs of a work-list edge and a neighbour edge the shared
-// edges are found through marks on the edges instead of by comparing the
-// two lists.
-const int MAX_COMPARED_PAIRS = 2048;
-
-// Merges neighbour b (its q edge records someOther and its edges
-// someOtherEdges) into the work list across the run of edges they share,
-// which holds anEdge; the shared run goes to the removed list. False when
-// the two do not meet in exactly one run or the result would be too long.
-bool MergeNeighbourInto(MergeScratch& s, const ZAVO_Edge* anEdge, const ZAVO_EdgeRecord* someOther,
-                        ZAVO_Edge* const* someOtherEdges, int q)
+// Whether the edges flagged in the work list and in the neighbour's list
+// are the same edges (each flagged edge of one list is flagged in the
+// other).
+bool FlagsNameTheSameEdges(const MergeScratch& s, const ZAVO_EdgeRecord* const* someWork, int m,
+                           const ZAVO_EdgeRecord* someOther, int q)
 {
-  ZAVO_EdgeRecord* locWork = s.GetWork();
+  for (int w = 0; w < m; ++w)
+  {
+    if (!s.myShared[w])
+      continue;
+    bool locFound = false;
+    for (int j = 0; j < q && !locFound; ++j)
+      locFound = s.myOtherShared[j] && someOther[j].myEdge == someWork[w]->myEdge;
+    if (!locFound)
+      return false;
+  }
+  for (int j = 0; j < q; ++j)
+  {
+    if (!s.myOtherShared[j])
+      continue;
+    bool locFound = false;
+    for (int w = 0; w < m && !locFound; ++w)
+      locFound = s.myShared[w] && someOther[j].myEdge == someWork[w]->myEdge;
+    if (!locFound)
+      return false;
+  }
+  return true;
+}
+
+// Merges neighbour b (its q edge records someOther) into the work list
+// across the run of edges they share, which holds anEdge; the shared run
+// goes to the removed list. someJoined (aJoinedCount of them) are the
+// polygons whose edges make up the work list: this polygon and the
+// neighbours joined before b. False when the two do not meet in exactly
+// one run or the result would be too long.
+bool MergeNeighbourInto(MergeScratch& s, const ZAVO_Edge* anEdge, const ZAVO_EdgeTriangle* b,
+                        const ZAVO_EdgeRecord* someOther, int q, ZAVO_EdgeTriangle* const* someJoined,
+                        int aJoinedCount)
+{
+  const ZAVO_EdgeRecord** locWork = s.GetWork();
   const ZAVO_EdgeRecord* locOther = someOther;
   const int m = s.myWorkCount;
   if (m > ZAVO_EdgeTriangle::MAX_EDGES || q > ZAVO_EdgeTriangle::MAX_EDGES)
     return false;
   // An edge is shared when it is in both lists; the edge to join along must
-  // be.
+  // be. Every edge has the polygons that list it as its sides, so a
+  // work-list edge is in b's list when b is across it, and an edge of b is
+  // in the work list when one of the joined polygons is across it; that
+  // the two flag the same edges confirms it, else the lists are compared.
   bool locWorkHasEdge = false, locOtherHasEdge = false;
-  if (m * q <= MAX_COMPARED_PAIRS)
+  for (int w = 0; w < m; ++w)
   {
-    // Without branches on the comparisons, whose outcomes follow no pattern.
+    s.myShared[w] = locWork[w]->myAcross == b;
+    locWorkHasEdge |= locWork[w]->myEdge == anEdge;
+  }
+  for (int j = 0; j < q; ++j)
+  {
+    const ZAVO_EdgeTriangle* locAcross = locOther[j].myAcross;
+    bool locJoined = false;
+    for (int k = 0; k < aJoinedCount; ++k)
+      locJoined |= locAcross == someJoined[k];
+    s.myOtherShared[j] = locJoined && locAcross != nullptr;
+    locOtherHasEdge |= locOther[j].myEdge == anEdge;
+  }
+  if (!FlagsNameTheSameEdges(s, locWork, m, locOther, q))
+  {
     for (int j = 0; j < q; ++j)
-    {
       s.myOtherShared[j] = false;
-      locOtherHasEdge |= someOtherEdges[j] == anEdge;
-    }
     for (int w = 0; w < m; ++w)
     {
-      const ZAVO_Edge* e = locWork[w].myEdge;
+      const ZAVO_Edge* e = locWork[w]->myEdge;
       bool locFound = false;
       for (int j = 0; j < q; ++j)
       {
-        const bool locSame = someOtherEdges[j] == e;
+        const bool locSame = locOther[j].myEdge == e;
         locFound |= locSame;
         s.myOtherShared[j] |= locSame;
       }
       s.myShared[w] = locFound;
-      locWorkHasEdge |= e == anEdge;
     }
-  }
-  else
-  {
-    // Edges of the neighbour and of the work list carry a mark of their
-    // own.
-    const uint32_t locInNeighbour = NextStamp();
-    const uint32_t locInWork = NextStamp();
-    for (int j = 0; j < q; ++j)
-      locOther[j].myEdge->myMergeMarks[0] = locInNeighbour;
-    for (int w = 0; w < m; ++w)
-      locWork[w].myEdge->myMergeMarks[1] = locInWork;
-    for (int w = 0; w < m; ++w)
-      s.myShared[w] = locWork[w].myEdge->myMergeMarks[0] == locInNeighbour;
-    for (int j = 0; j < q; ++j)
-      s.myOtherShared[j] = locOther[j].myEdge->myMergeMarks[1] == locInWork;
-    locOtherHasEdge = anEdge->myMergeMarks[0] == locInNeighbour;
-    locWorkHasEdge = anEdge->myMergeMarks[1] == locInWork;
   }
   const bool locInBoth = locWorkHasEdge && locOtherHasEdge;
   KC_ASSERT(locInBoth);
@@ -165,12 +181,12 @@ bool MergeNeighbourInto(MergeScratch& s, const ZAVO_Edge* anEdge, const ZAVO_Edg
     return false;
   // The work list without the shared run, starting after it and ending
   // before it; then the neighbour's other edges bridge the gap.
-  ZAVO_EdgeRecord* locNext = s.GetOther();
+  const ZAVO_EdgeRecord** locNext = s.GetOther();
   const int locOwnCount = m - locSharedCount;
   for (int j = 0; j < locOwnCount; ++j)
     locNext[j] = locWork[Wrap(locRun + locSharedCount + j, m)];
-  const ZAVO_EdgeRecord& locBeforeRun = locNext[locOwnCount - 1];
-  const ZAVO_EdgeRecord& locAfterRun = locNext[0];
+  const ZAVO_EdgeRecord& locBeforeRun = *locNext[locOwnCount - 1];
+  const ZAVO_EdgeRecord& locAfterRun = *locNext[0];
   const int locOtherCount = q - locSharedCount;
   const ZAVO_EdgeRecord& locOtherFirst = locOther[Wrap(locOtherRun + locSharedCount, q)];
   const ZAVO_EdgeRecord& locOtherLast = locOther[Wrap(locOtherRun + q - 1, q)];
@@ -181,12 +197,12 @@ bool MergeNeighbourInto(MergeScratch& s, const ZAVO_Edge* anEdge, const ZAVO_Edg
   for (int j = 0; j < locOtherCount; ++j)
   {
     const int locOffset = locForward ? j : locOtherCount - 1 - j;
-    locNext[locOwnCount + j] = locOther[Wrap(locOtherRun + locSharedCount + locOffset, q)];
+    locNext[locOwnCount + j] = &locOther[Wrap(locOtherRun + locSharedCount + locOffset, q)];
   }
   if (locOwnCount + locOtherCount >= MAX_MERGED_EDGES)
     return false;
   for (int j = 0; j < locSharedCount; ++j)
-    s.myRemoved.Add(locWork[Wrap(locRun + j, m)].myEdge);
+    s.myRemoved.Add(locWork[Wrap(locRun + j, m)]->myEdge);
   // The corners noted so far move with their edges; those whose edge went
   // with the shared run are gone. Then the two new joins and a corner amid
   // each side.
@@ -219,10 +235,14 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
   s.myWorkList = 0;
   s.myWorkCount = n;
   const ZAVO_EdgeRecord* locOwn = GetEdgeRecords();
-  std::copy(locOwn, locOwn + n, s.GetWork());
+  const ZAVO_EdgeRecord** locStart = s.GetWork();
+  for (int i = 0; i < n; ++i)
+    locStart[i] = &locOwn[i];
   s.myRemoved.RemoveAll();
   s.myCornerCount = 0;
-  ZAVO_EdgeTriangle* locUsed[3];
+  // This polygon, then the neighbours joined.
+  ZAVO_EdgeTriangle* locJoined[4] = {this, nullptr, nullptr, nullptr};
+  ZAVO_EdgeTriangle** locUsed = locJoined + 1;
   int locUsedCount = 0;
   for (int k = 0; k < aNrOfPolygons; ++k)
   {
@@ -234,8 +254,8 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
       locAlready = locAlready || locUsed[u] == b;
     if (locAlready)
       continue;
-    if (!MergeNeighbourInto(s, locOwn[(anEdgeIndex + k) % n].myEdge, b->GetEdgeRecords(), b->myEdges.GetBuffer(),
-                            b->GetEdgeCount()))
+    if (!MergeNeighbourInto(s, locOwn[(anEdgeIndex + k) % n].myEdge, b, b->GetEdgeRecords(), b->GetEdgeCount(),
+                            locJoined, locUsedCount + 1))
       return false;
     locUsed[locUsedCount++] = b;
   }
@@ -243,15 +263,18 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
     return false;
 
   // Commit: the neighbours go, the work list becomes the edges, and the
-  // shared edges no polygon holds any more are deleted.
+  // shared edges no polygon holds any more are deleted. The edges are taken
+  // from the records first: the neighbours' records go with them.
+  const ZAVO_EdgeRecord* const* locWork = s.GetWork();
+  for (int i = 0; i < s.myWorkCount; ++i)
+    s.myJoinedEdges[i] = locWork[i]->myEdge;
   for (int u = 0; u < locUsedCount; ++u)
     delete locUsed[u];
   myEdges.RemoveAll();
   ForgetEdgeRecords();
-  const ZAVO_EdgeRecord* locWork = s.GetWork();
   for (int i = 0; i < s.myWorkCount; ++i)
   {
-    ZAVO_Edge* locEdge = locWork[i].myEdge;
+    ZAVO_Edge* locEdge = s.myJoinedEdges[i];
     myEdges.Add(locEdge);
     if (!locEdge->Contains(this))
       locEdge->AddPolygon(this);
@@ -452,11 +475,22 @@ bool ZAVO_Triangle_Container::MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot
                  locTriedNeighbours[t][2] == locNeighbours[2];
     if (locTried)
       continue;
+    // The neighbours as Merge takes them, whatever pass tried them before.
+    ZAVO_EdgeTriangle* locJoined[3] = {nullptr, nullptr, nullptr};
+    for (int j = 0, c = 0; j < 3; ++j)
+    {
+      ZAVO_EdgeTriangle* b = locNeighbours[j];
+      if (b && b != aPolygon && b != locJoined[0] && b != locJoined[1])
+        locJoined[c++] = b;
+    }
+    if (aPolygon->WasRefused(locJoined))
+      continue;
     if (aPolygon->Merge(locNeighbours, aNeighbourCount, i))
     {
       locMerged = true;
       break;
     }
+    aPolygon->NoteRefused(locJoined);
     if (locTriedCount < MAX_TRIED)
     {
       for (int j = 0; j < 3; ++j)
@@ -570,6 +604,7 @@ void ZAVO_Triangle_Container::Optimize()
     for (int c = 0; c < 3; ++c)
       myTriangles[k]->myMergeFailStamps[c] = 0;
     myTriangles[k]->ForgetEdgeRecords();
+    myTriangles[k]->ForgetRefused();
   }
   OptimizeCounts locCounts{0, 0, 0, 0};
   bool locChanged = true;
