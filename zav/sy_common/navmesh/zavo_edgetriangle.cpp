@@ -103,6 +103,7 @@ void ZAVO_EdgeTriangle::Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, Z
   myCleanStamps[0] = 0;
   myCleanStamps[1] = 0;
   myRecordStamp = 0;
+  myRecordsChained = false;
   myRefusedStamp = 0;
   myRefusedNext = 0;
   myRefused.Init(0, 8, false);
@@ -121,6 +122,11 @@ void ZAVO_EdgeTriangle::Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, Z
 }
 
 thread_local uint64_t ZAVO_EdgeTriangle::ourChangeClock = 0;
+
+namespace
+{
+bool SetChainEnds(ZAVO_EdgeRecord* someRecords, int n);
+}  // namespace
 
 const ZAVO_EdgeRecord* ZAVO_EdgeTriangle::GetEdgeRecords()
 {
@@ -141,6 +147,7 @@ const ZAVO_EdgeRecord* ZAVO_EdgeTriangle::GetEdgeRecords()
     r.myDirection = e->myDirection;
     r.myAcross = e->GetOtherPolygon(this);
   }
+  myRecordsChained = SetChainEnds(locRecords, n);
   myRecordStamp = myChangeStamp;
   return locRecords;
 }
@@ -781,8 +788,8 @@ bool GetClosedChain(At anAt, int n, KC_Vector2f* somePoints, KC_Vector2f* someDi
 // One record per run of edges along one line of a closed chain, the walk
 // started at a change of direction so that no run wraps around. 0 when all
 // edges lie along one line: nothing bends.
-int JoinChainRecords(const KC_Vector2f* someDirections, int n, const KC_Vector2f* somePoints,
-                     ConvexRecord* someRecords)
+template <typename Directions>
+int JoinChainRecords(const Directions& someDirections, int n, const KC_Vector2f* somePoints, ConvexRecord* someRecords)
 {
   int locStart = 0;
   while (locStart < n && someDirections[locStart] == someDirections[Wrap(locStart - 1 + n, n)])
@@ -862,7 +869,8 @@ bool IsConvexChain(const ConvexRecord* someRecords, int aCount)
 // The run of one direction that holds edge anEdge of a closed chain: its
 // first edge and the edge after its last. False when one direction runs
 // all around.
-bool FindRun(const KC_Vector2f* someDirections, int n, int anEdge, int& aFirst, int& anAfter)
+template <typename Directions>
+bool FindRun(const Directions& someDirections, int n, int anEdge, int& aFirst, int& anAfter)
 {
   const KC_Vector2f& locDirection = someDirections[anEdge];
   int locSteps = 0;
@@ -889,7 +897,8 @@ bool FindRun(const KC_Vector2f* someDirections, int n, int anEdge, int& aFirst, 
 // bend found here is one it finds too; a chain of fewer than three runs
 // never counts as bent. someCorners are edge indices: the runs that hold
 // each such edge and the edge before it are looked at.
-bool ShowsOppositeTurns(const KC_Vector2f* someDirections, int n, const KC_Vector2f* somePoints,
+template <typename Directions>
+bool ShowsOppositeTurns(const Directions& someDirections, int n, const KC_Vector2f* somePoints,
                         const int* someCorners, int aCornerCount)
 {
   int locSign = 0;
@@ -1010,6 +1019,50 @@ bool IsConvexList(At anAt, int n, const int* someCorners, int aCornerCount)
   return IsConvexAnyOrder(locRecords, n);
 }
 }  // namespace
+
+namespace
+{
+// The walk points of 3 to MAX_EDGES records that make a closed chain, into
+// the records; false (and nothing set) when they do not.
+bool SetChainEnds(ZAVO_EdgeRecord* someRecords, int n)
+{
+  if (n < 3 || n > ZAVO_EdgeTriangle::MAX_EDGES)
+    return false;
+  ZAVO_OutlineBuffer locBuffer;
+  KC_Vector2f* locPoints = locBuffer.Get();
+  ZAVO_OutlineBuffer locDirectionBuffer;
+  KC_Vector2f* locDirections = locDirectionBuffer.Get();
+  if (!GetClosedChain([someRecords](int i) -> const ZAVO_EdgeRecord& { return someRecords[i]; }, n, locPoints,
+                      locDirections))
+    return false;
+  for (int i = 0; i < n; ++i)
+  {
+    someRecords[i].myStart = locPoints[i];
+    someRecords[i].myEnd = locPoints[Wrap(i + 1, n)];
+  }
+  return true;
+}
+
+// The stored directions of records, by index.
+struct RecordDirections
+{
+  const ZAVO_EdgeRecord* const* myRecords;
+  const KC_Vector2f& operator[](int i) const { return myRecords[i]->myDirection; }
+};
+}  // namespace
+
+bool ZAVO_EdgeTriangle::IsConvexKnownChain(const ZAVO_EdgeRecord* const* someRecords, const KC_Vector2f* someStarts,
+                                           int n, const int* someCorners, int aCornerCount)
+{
+  KC_ASSERT(n >= 3 && n <= MAX_EDGES);
+  // As IsConvexList goes on once it has found the closed chain.
+  const RecordDirections locDirections{someRecords};
+  if (aCornerCount > 0 && ShowsOppositeTurns(locDirections, n, someStarts, someCorners, aCornerCount))
+    return false;
+  static thread_local std::vector<ConvexRecord> ourRecords(MAX_EDGES);
+  ConvexRecord* locRecords = ourRecords.data();
+  return IsConvexChain(locRecords, JoinChainRecords(locDirections, n, someStarts, locRecords));
+}
 
 bool ZAVO_EdgeTriangle::IsConvexEdgeList(ZAVO_Edge* const* someEdges, int n, const int* someCorners, int aCornerCount)
 {

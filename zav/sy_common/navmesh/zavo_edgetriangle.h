@@ -43,6 +43,10 @@ struct ZAVO_EdgeRecord
   KC_Vector2f myPoints[2];
   KC_Vector2f myDirection;
   ZAVO_EdgeTriangle* myAcross;
+  // Where the outline walk (GetPoints' order) enters and leaves the edge;
+  // set when the polygon's edges make a closed chain.
+  KC_Vector2f myStart;
+  KC_Vector2f myEnd;
 };
 
 class ZAVO_EdgeTriangle
@@ -127,6 +131,10 @@ public:
   // The same test on edge records (the polygon across is not read).
   static bool IsConvexRecordList(const ZAVO_EdgeRecord* const* someRecords, int aNrOfEdges, const int* someCorners,
                                  int aCornerCount);
+  // The same test on 3 to MAX_EDGES edge records known to make a closed
+  // chain whose outline points (as GetPoints builds them) are someStarts.
+  static bool IsConvexKnownChain(const ZAVO_EdgeRecord* const* someRecords, const KC_Vector2f* someStarts,
+                                 int aNrOfEdges, const int* someCorners, int aCornerCount);
   static bool IsDegenerateEdgeList(ZAVO_Edge* const* someEdges, int aNrOfEdges);
   static bool AreCollinear(const KC_Vector2f& anA, const KC_Vector2f& aB, const KC_Vector2f& aC);
   // The outline points of an edge chain as GetPoints builds them.
@@ -174,6 +182,8 @@ public:
   // forgets them when it starts.
   const ZAVO_EdgeRecord* GetEdgeRecords();
   void ForgetEdgeRecords() { myRecordStamp = 0; }
+  // Whether the records' walk points are set (valid after GetEdgeRecords).
+  bool AreEdgeRecordsChained() const { return myRecordsChained; }
 
   // Merge attempts of the clean-up refused since the polygon last changed:
   // the neighbours (without nulls, repeats and the polygon itself, in their
@@ -204,6 +214,7 @@ protected:
 private:
   KC_GrowingArray<ZAVO_EdgeRecord> myRecords;
   uint64_t myRecordStamp;
+  bool myRecordsChained;
   KC_GrowingArray<RefusedMerge> myRefused;
   uint64_t myRefusedStamp;
   int myRefusedNext;

@@ -28,11 +28,19 @@ struct MergeScratch
   const ZAVO_EdgeRecord** GetOther() { return myLists[1 - myWorkList]; }
   const ZAVO_EdgeRecord* myLists[2][2 * ZAVO_EdgeTriangle::MAX_EDGES];
   ZAVO_Edge* myJoinedEdges[2 * ZAVO_EdgeTriangle::MAX_EDGES];
+  // While every list so far was known to be a closed chain: where the
+  // outline walk enters each edge of the lists.
+  KC_Vector2f* GetWorkStarts() { return myStarts[myWorkList]; }
+  KC_Vector2f* GetOtherStarts() { return myStarts[1 - myWorkList]; }
+  KC_Vector2f myStarts[2][2 * ZAVO_EdgeTriangle::MAX_EDGES];
+  bool myChainKnown;
   int myWorkList;
   int myWorkCount;
   KC_GrowingArray<ZAVO_Edge*> myRemoved;
-  bool myShared[ZAVO_EdgeTriangle::MAX_EDGES];
-  bool myOtherShared[ZAVO_EdgeTriangle::MAX_EDGES];
+  // The places of the shared edges in the work list and in the
+  // neighbour's list, ascending.
+  int myShared[ZAVO_EdgeTriangle::MAX_EDGES];
+  int myOtherShared[ZAVO_EdgeTriangle::MAX_EDGES];
   // Edge indices in the work list of the corners where pieces were joined,
   // and a corner amid each piece's own edges, for the convexity test to
   // look at first.
@@ -53,28 +61,28 @@ inline int Wrap(int i, int n)
   return i >= n ? i - n : i;
 }
 
-// The start of the one run of set flags in a cyclic list; -1 when the set
-// flags are not one unbroken run (or none or all are set).
-int FindSingleRun(const bool* someFlags, int aCount)
+// The start of the one run of set places in a cyclic list of aCount
+// places, given the aSetCount set places in ascending order; -1 when they
+// are not one unbroken run (or none or all are set).
+int FindSingleRun(const int* someSet, int aSetCount, int aCount)
 {
-  if (aCount <= 0)
+  if (aSetCount <= 0 || aSetCount >= aCount)
     return -1;
-  int locStart = -1;
-  int locRuns = 0;
-  if (someFlags[0] && !someFlags[aCount - 1])
+  int locGaps = 0;
+  int locAfterGap = -1;
+  for (int k = 0; k + 1 < aSetCount; ++k)
   {
-    ++locRuns;
-    locStart = 0;
-  }
-  for (int i = 1; i < aCount; ++i)
-  {
-    if (someFlags[i] && !someFlags[i - 1])
+    if (someSet[k + 1] != someSet[k] + 1)
     {
-      ++locRuns;
-      locStart = i;
+      ++locGaps;
+      locAfterGap = someSet[k + 1];
     }
   }
-  return locRuns == 1 ? locStart : -1;
+  // A run through the last place goes on at the first.
+  const bool locWraps = someSet[0] == 0 && someSet[aSetCount - 1] == aCount - 1;
+  if (!locWraps)
+    return locGaps == 0 ? someSet[0] : -1;
+  return locGaps == 1 ? locAfterGap : -1;
 }
 
 inline bool IsConnected(const ZAVO_EdgeRecord& anA, const ZAVO_EdgeRecord& aB)
@@ -83,29 +91,26 @@ inline bool IsConnected(const ZAVO_EdgeRecord& anA, const ZAVO_EdgeRecord& aB)
          anA.myPoints[0] == aB.myPoints[1] || anA.myPoints[1] == aB.myPoints[1];
 }
 
-// Whether the edges flagged in the work list and in the neighbour's list
-// are the same edges (each flagged edge of one list is flagged in the
-// other).
-bool FlagsNameTheSameEdges(const MergeScratch& s, const ZAVO_EdgeRecord* const* someWork, int m,
-                           const ZAVO_EdgeRecord* someOther, int q)
+// Whether the shared places found in the work list and in the
+// neighbour's list name the same edges (each edge at one is at the other).
+bool PlacesNameTheSameEdges(const MergeScratch& s, int aWorkCount, int anOtherCount,
+                            const ZAVO_EdgeRecord* const* someWork, const ZAVO_EdgeRecord* someOther)
 {
-  for (int w = 0; w < m; ++w)
+  for (int a = 0; a < aWorkCount; ++a)
   {
-    if (!s.myShared[w])
-      continue;
+    const ZAVO_Edge* e = someWork[s.myShared[a]]->myEdge;
     bool locFound = false;
-    for (int j = 0; j < q && !locFound; ++j)
-      locFound = s.myOtherShared[j] && someOther[j].myEdge == someWork[w]->myEdge;
+    for (int c = 0; c < anOtherCount; ++c)
+      locFound |= someOther[s.myOtherShared[c]].myEdge == e;
     if (!locFound)
       return false;
   }
-  for (int j = 0; j < q; ++j)
+  for (int c = 0; c < anOtherCount; ++c)
   {
-    if (!s.myOtherShared[j])
-      continue;
+    const ZAVO_Edge* e = someOther[s.myOtherShared[c]].myEdge;
     bool locFound = false;
-    for (int w = 0; w < m && !locFound; ++w)
-      locFound = s.myShared[w] && someOther[j].myEdge == someWork[w]->myEdge;
+    for (int a = 0; a < aWorkCount; ++a)
+      locFound |= someWork[s.myShared[a]]->myEdge == e;
     if (!locFound)
       return false;
   }
@@ -119,8 +124,8 @@ bool FlagsNameTheSameEdges(const MergeScratch& s, const ZAVO_EdgeRecord* const* 
 // neighbours joined before b. False when the two do not meet in exactly
 // one run or the result would be too long.
 bool MergeNeighbourInto(MergeScratch& s, const ZAVO_Edge* anEdge, const ZAVO_EdgeTriangle* b,
-                        const ZAVO_EdgeRecord* someOther, int q, ZAVO_EdgeTriangle* const* someJoined,
-                        int aJoinedCount)
+                        const ZAVO_EdgeRecord* someOther, int q, bool anOtherChained,
+                        ZAVO_EdgeTriangle* const* someJoined, int aJoinedCount)
 {
   const ZAVO_EdgeRecord** locWork = s.GetWork();
   const ZAVO_EdgeRecord* locOther = someOther;
@@ -133,9 +138,11 @@ bool MergeNeighbourInto(MergeScratch& s, const ZAVO_Edge* anEdge, const ZAVO_Edg
   // in the work list when one of the joined polygons is across it; that
   // the two flag the same edges confirms it, else the lists are compared.
   bool locWorkHasEdge = false, locOtherHasEdge = false;
+  int locSharedCount = 0, locOtherSharedCount = 0;
   for (int w = 0; w < m; ++w)
   {
-    s.myShared[w] = locWork[w]->myAcross == b;
+    s.myShared[locSharedCount] = w;
+    locSharedCount += locWork[w]->myAcross == b ? 1 : 0;
     locWorkHasEdge |= locWork[w]->myEdge == anEdge;
   }
   for (int j = 0; j < q; ++j)
@@ -144,39 +151,43 @@ bool MergeNeighbourInto(MergeScratch& s, const ZAVO_Edge* anEdge, const ZAVO_Edg
     bool locJoined = false;
     for (int k = 0; k < aJoinedCount; ++k)
       locJoined |= locAcross == someJoined[k];
-    s.myOtherShared[j] = locJoined && locAcross != nullptr;
+    s.myOtherShared[locOtherSharedCount] = j;
+    locOtherSharedCount += locJoined && locAcross != nullptr ? 1 : 0;
     locOtherHasEdge |= locOther[j].myEdge == anEdge;
   }
-  if (!FlagsNameTheSameEdges(s, locWork, m, locOther, q))
+  if (!PlacesNameTheSameEdges(s, locSharedCount, locOtherSharedCount, locWork, locOther))
   {
-    for (int j = 0; j < q; ++j)
-      s.myOtherShared[j] = false;
+    locSharedCount = 0;
     for (int w = 0; w < m; ++w)
     {
       const ZAVO_Edge* e = locWork[w]->myEdge;
       bool locFound = false;
       for (int j = 0; j < q; ++j)
-      {
-        const bool locSame = locOther[j].myEdge == e;
-        locFound |= locSame;
-        s.myOtherShared[j] |= locSame;
-      }
-      s.myShared[w] = locFound;
+        locFound |= locOther[j].myEdge == e;
+      s.myShared[locSharedCount] = w;
+      locSharedCount += locFound ? 1 : 0;
+    }
+    locOtherSharedCount = 0;
+    for (int j = 0; j < q; ++j)
+    {
+      const ZAVO_Edge* e = locOther[j].myEdge;
+      bool locFound = false;
+      for (int w = 0; w < m; ++w)
+        locFound |= locWork[w]->myEdge == e;
+      s.myOtherShared[locOtherSharedCount] = j;
+      locOtherSharedCount += locFound ? 1 : 0;
     }
   }
   const bool locInBoth = locWorkHasEdge && locOtherHasEdge;
   KC_ASSERT(locInBoth);
   if (!locInBoth)
     return false;
-  int locSharedCount = 0;
-  for (int w = 0; w < m; ++w)
-    locSharedCount += s.myShared[w] ? 1 : 0;
   if (locSharedCount == m)
     return false;
-  const int locRun = FindSingleRun(s.myShared, m);
+  const int locRun = FindSingleRun(s.myShared, locSharedCount, m);
   if (locRun < 0)
     return false;
-  const int locOtherRun = FindSingleRun(s.myOtherShared, q);
+  const int locOtherRun = FindSingleRun(s.myOtherShared, locOtherSharedCount, q);
   if (locOtherRun < 0 || locSharedCount == q)
     return false;
   // The work list without the shared run, starting after it and ending
@@ -201,6 +212,29 @@ bool MergeNeighbourInto(MergeScratch& s, const ZAVO_Edge* anEdge, const ZAVO_Edg
   }
   if (locOwnCount + locOtherCount >= MAX_MERGED_EDGES)
     return false;
+  // The joined list is a closed chain too when b's edges are one and the
+  // bridge starts where the work list's own part ends and ends where it
+  // starts: each edge then leaves at the point where the next one enters.
+  if (s.myChainKnown)
+  {
+    const KC_Vector2f* locStarts = s.GetWorkStarts();
+    KC_Vector2f* locNextStarts = s.GetOtherStarts();
+    for (int j = 0; j < locOwnCount; ++j)
+      locNextStarts[j] = locStarts[Wrap(locRun + locSharedCount + j, m)];
+    bool locKnown = anOtherChained && locOtherCount > 0;
+    if (locKnown)
+    {
+      for (int j = 0; j < locOtherCount; ++j)
+      {
+        const ZAVO_EdgeRecord& r = *locNext[locOwnCount + j];
+        locNextStarts[locOwnCount + j] = locForward ? r.myStart : r.myEnd;
+      }
+      const ZAVO_EdgeRecord& locLast = *locNext[locOwnCount + locOtherCount - 1];
+      const KC_Vector2f& locLastEnd = locForward ? locLast.myEnd : locLast.myStart;
+      locKnown = locNextStarts[locOwnCount] == locStarts[locRun] && locLastEnd == locNextStarts[0];
+    }
+    s.myChainKnown = locKnown;
+  }
   for (int j = 0; j < locSharedCount; ++j)
     s.myRemoved.Add(locWork[Wrap(locRun + j, m)]->myEdge);
   // The corners noted so far move with their edges; those whose edge went
@@ -238,6 +272,13 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
   const ZAVO_EdgeRecord** locStart = s.GetWork();
   for (int i = 0; i < n; ++i)
     locStart[i] = &locOwn[i];
+  s.myChainKnown = AreEdgeRecordsChained();
+  if (s.myChainKnown)
+  {
+    KC_Vector2f* locStarts = s.GetWorkStarts();
+    for (int i = 0; i < n; ++i)
+      locStarts[i] = locOwn[i].myStart;
+  }
   s.myRemoved.RemoveAll();
   s.myCornerCount = 0;
   // This polygon, then the neighbours joined.
@@ -254,12 +295,27 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
       locAlready = locAlready || locUsed[u] == b;
     if (locAlready)
       continue;
-    if (!MergeNeighbourInto(s, locOwn[(anEdgeIndex + k) % n].myEdge, b, b->GetEdgeRecords(), b->GetEdgeCount(),
-                            locJoined, locUsedCount + 1))
+    const ZAVO_EdgeRecord* locOther = b->GetEdgeRecords();
+    if (!MergeNeighbourInto(s, locOwn[(anEdgeIndex + k) % n].myEdge, b, locOther, b->GetEdgeCount(),
+                            b->AreEdgeRecordsChained(), locJoined, locUsedCount + 1))
       return false;
     locUsed[locUsedCount++] = b;
   }
-  if (locUsedCount == 0 || !IsConvexRecordList(s.GetWork(), s.myWorkCount, s.myCorners, s.myCornerCount))
+  if (locUsedCount == 0)
+    return false;
+  // A closed chain whose walk would start as the one known does not need
+  // walking again: its first edge is walked from its known start unless
+  // its second edge also touches that start (then the walk's first step
+  // is decided by the second edge).
+  const ZAVO_EdgeRecord* const* locFinal = s.GetWork();
+  const KC_Vector2f* locFinalStarts = s.GetWorkStarts();
+  const int locFinalCount = s.myWorkCount;
+  const bool locKnownChain = s.myChainKnown && locFinalCount >= 3 && locFinalCount <= MAX_EDGES &&
+                             (locFinal[0]->myPoints[1] == locFinalStarts[1] || locFinalStarts[2] != locFinalStarts[0]);
+  const bool locConvex =
+    locKnownChain ? IsConvexKnownChain(locFinal, locFinalStarts, locFinalCount, s.myCorners, s.myCornerCount)
+                  : IsConvexRecordList(locFinal, locFinalCount, s.myCorners, s.myCornerCount);
+  if (!locConvex)
     return false;
 
   // Commit: the neighbours go, the work list becomes the edges, and the
