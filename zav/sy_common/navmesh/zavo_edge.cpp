@@ -349,7 +349,7 @@ bool ZAVO_Edge::MergeWith(ZAVO_Edge* anOther)
   for (int i = 0; i < 2; ++i)
   {
     if (myPolygons[i])
-      myPolygons[i]->SortEdges(0);
+      myPolygons[i]->SortEdgesAgain();
   }
   if (!(myDirection == anOther->myDirection))
     return false;

@@ -104,6 +104,8 @@ void ZAVO_EdgeTriangle::Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, Z
   myCleanStamps[1] = 0;
   myRecordStamp = 0;
   myRecordsChained = false;
+  mySortedStamp = 0;
+  mySortedCount = 0;
   myRefusedStamp = 0;
   myRefusedNext = 0;
   myRefused.Init(0, 8, false);
@@ -325,6 +327,19 @@ void ZAVO_EdgeTriangle::SortEdges(int aReinsertFlag)
       MarkChanged();
   }
   ComputeRadius();
+  mySortedStamp = locInOrder && n <= MAX_EDGES ? myChangeStamp : 0;
+  mySortedCount = n;
+  if (myContainer && myQuadTreeNode)
+    myContainer->ReinsertInQuadTree(this);
+}
+
+void ZAVO_EdgeTriangle::SortEdgesAgain()
+{
+  if (mySortedStamp == 0 || mySortedStamp != myChangeStamp || mySortedCount != myEdges.Count())
+  {
+    SortEdges(0);
+    return;
+  }
   if (myContainer && myQuadTreeNode)
     myContainer->ReinsertInQuadTree(this);
 }

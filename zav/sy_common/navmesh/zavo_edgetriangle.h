@@ -103,6 +103,10 @@ public:
   // Orders the edges into a closed chain, recomputes radius and centre and
   // re-files the polygon in its container's quadtree.
   void SortEdges(int aReinsertFlag);
+  // SortEdges for a polygon that may be as its last SortEdges left it with
+  // its edges found in order: then the order, centre and radius would come
+  // out the same, and only the quadtree filing is done again.
+  void SortEdgesAgain();
   void ComputeRadius();
   // Leaves every edge; edges left without a polygon are destroyed.
   void Detach();
@@ -203,6 +207,15 @@ public:
     myRefused.RemoveAll();
     myRefusedStamp = 0;
   }
+  // Forgets the records, the refused attempts and the last sorting, which
+  // the clean-up does not trust from before it started (another thread's
+  // clock may have stamped them).
+  void ForgetCleanUpState()
+  {
+    ForgetEdgeRecords();
+    ForgetRefused();
+    mySortedStamp = 0;
+  }
 
 protected:
   static thread_local uint64_t ourChangeClock;
@@ -215,6 +228,8 @@ private:
   KC_GrowingArray<ZAVO_EdgeRecord> myRecords;
   uint64_t myRecordStamp;
   bool myRecordsChained;
+  uint64_t mySortedStamp;
+  int mySortedCount;
   KC_GrowingArray<RefusedMerge> myRefused;
   uint64_t myRefusedStamp;
   int myRefusedNext;

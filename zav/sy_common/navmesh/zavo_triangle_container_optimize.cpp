@@ -659,8 +659,7 @@ void ZAVO_Triangle_Container::Optimize()
   {
     for (int c = 0; c < 3; ++c)
       myTriangles[k]->myMergeFailStamps[c] = 0;
-    myTriangles[k]->ForgetEdgeRecords();
-    myTriangles[k]->ForgetRefused();
+    myTriangles[k]->ForgetCleanUpState();
   }
   OptimizeCounts locCounts{0, 0, 0, 0};
   bool locChanged = true;
