@@ -218,6 +218,8 @@ void ZAVO_EdgeTriangle::SetContainer(ZAVO_Triangle_Container* aContainer)
 {
   if (myContainer)
     myContainer->NoteChange();
+  // Filed in the old container's quadtree, if anywhere.
+  mySortedStamp = 0;
   myContainer = aContainer;
   if (myContainer)
     myContainer->NoteChange();
@@ -341,7 +343,7 @@ void ZAVO_EdgeTriangle::SortEdgesAgain()
     return;
   }
   if (myContainer && myQuadTreeNode)
-    myContainer->ReinsertInQuadTree(this);
+    myContainer->ReinsertUnmovedInQuadTree(this);
 }
 
 void ZAVO_EdgeTriangle::ComputeCentre()
