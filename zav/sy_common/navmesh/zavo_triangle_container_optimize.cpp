@@ -194,21 +194,37 @@ bool MergeNeighbourInto(MergeScratch& s, const ZAVO_Edge* anEdge, const ZAVO_Edg
   // before it; then the neighbour's other edges bridge the gap.
   const ZAVO_EdgeRecord** locNext = s.GetOther();
   const int locOwnCount = m - locSharedCount;
-  for (int j = 0; j < locOwnCount; ++j)
-    locNext[j] = locWork[Wrap(locRun + locSharedCount + j, m)];
+  // The own part, with where the walk enters its edges while the work list
+  // is known to be a closed chain.
+  const int locOwnStart = Wrap(locRun + locSharedCount, m);
+  const int locOwnFirstPart = std::min(locOwnCount, m - locOwnStart);
+  for (int j = 0; j < locOwnFirstPart; ++j)
+    locNext[j] = locWork[locOwnStart + j];
+  for (int j = locOwnFirstPart; j < locOwnCount; ++j)
+    locNext[j] = locWork[j - locOwnFirstPart];
   const ZAVO_EdgeRecord& locBeforeRun = *locNext[locOwnCount - 1];
   const ZAVO_EdgeRecord& locAfterRun = *locNext[0];
   const int locOtherCount = q - locSharedCount;
-  const ZAVO_EdgeRecord& locOtherFirst = locOther[Wrap(locOtherRun + locSharedCount, q)];
+  const int locOtherStart = Wrap(locOtherRun + locSharedCount, q);
+  const ZAVO_EdgeRecord& locOtherFirst = locOther[locOtherStart];
   const ZAVO_EdgeRecord& locOtherLast = locOther[Wrap(locOtherRun + q - 1, q)];
   const bool locForward = IsConnected(locOtherFirst, locBeforeRun) && IsConnected(locOtherLast, locAfterRun);
   const bool locBackward = IsConnected(locOtherLast, locBeforeRun) && IsConnected(locOtherFirst, locAfterRun);
   if (!locForward && !locBackward)
     return false;
-  for (int j = 0; j < locOtherCount; ++j)
+  if (locOtherCount > 0)
   {
-    const int locOffset = locForward ? j : locOtherCount - 1 - j;
-    locNext[locOwnCount + j] = &locOther[Wrap(locOtherRun + locSharedCount + locOffset, q)];
+    // Forward from the edge after b's shared run, or backward from the
+    // edge before it.
+    int k = locForward ? locOtherStart : Wrap(locOtherStart + locOtherCount - 1, q);
+    for (int j = 0; j < locOtherCount; ++j)
+    {
+      locNext[locOwnCount + j] = &locOther[k];
+      if (locForward)
+        k = k + 1 == q ? 0 : k + 1;
+      else
+        k = k == 0 ? q - 1 : k - 1;
+    }
   }
   if (locOwnCount + locOtherCount >= MAX_MERGED_EDGES)
     return false;
@@ -219,8 +235,10 @@ bool MergeNeighbourInto(MergeScratch& s, const ZAVO_Edge* anEdge, const ZAVO_Edg
   {
     const KC_Vector2f* locStarts = s.GetWorkStarts();
     KC_Vector2f* locNextStarts = s.GetOtherStarts();
-    for (int j = 0; j < locOwnCount; ++j)
-      locNextStarts[j] = locStarts[Wrap(locRun + locSharedCount + j, m)];
+    for (int j = 0; j < locOwnFirstPart; ++j)
+      locNextStarts[j] = locStarts[locOwnStart + j];
+    for (int j = locOwnFirstPart; j < locOwnCount; ++j)
+      locNextStarts[j] = locStarts[j - locOwnFirstPart];
     bool locKnown = anOtherChained && locOtherCount > 0;
     if (locKnown)
     {
