@@ -241,7 +241,13 @@ bool ZAVO_EdgeTriangle::Validate()
 {
   for (int i = 0; i < myEdges.Count(); ++i)
   {
-    if (!myEdges[i]->Validate() || !myEdges[i]->Contains(this))
+    // The edge's own check, knowing that this polygon lists it: only the
+    // polygon on its other side is looked up.
+    const ZAVO_Edge* e = myEdges[i];
+    const bool locSideHasEdge = e->myPolygons[0] == this   ? !e->myPolygons[1] || e->myPolygons[1]->HasEdge(e)
+                                : e->myPolygons[1] == this ? !e->myPolygons[0] || e->myPolygons[0]->HasEdge(e)
+                                                           : e->Validate();
+    if (!locSideHasEdge || !e->Contains(this))
     {
       KC_ASSERT(0);
       return false;
