@@ -46,8 +46,7 @@ ZAVO_Edge::ZAVO_Edge(const KC_Vector2f& aFirst, const KC_Vector2f& aSecond, ZAVO
     mySerial(0),
     myNodeSlot(-1),
     myNewRefs(0),
-    myOrphanRefs(0),
-    myMergeMarks{0, 0}
+    myOrphanRefs(0)
 {
   myPoints[0] = aFirst;
   myPoints[1] = aSecond;
@@ -68,8 +67,7 @@ ZAVO_Edge::ZAVO_Edge(const KC_Vector2f& aFirst, const KC_Vector2f& aSecond, cons
     mySerial(0),
     myNodeSlot(-1),
     myNewRefs(0),
-    myOrphanRefs(0),
-    myMergeMarks{0, 0}
+    myOrphanRefs(0)
 {
   myPoints[0] = aFirst;
   myPoints[1] = aSecond;
@@ -351,7 +349,7 @@ bool ZAVO_Edge::MergeWith(ZAVO_Edge* anOther)
   for (int i = 0; i < 2; ++i)
   {
     if (myPolygons[i])
-      myPolygons[i]->SortEdges(0);
+      myPolygons[i]->SortEdgesAgain();
   }
   if (!(myDirection == anOther->myDirection))
     return false;

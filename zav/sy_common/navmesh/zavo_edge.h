@@ -100,7 +100,4 @@ public:
   // How often the edge is listed among the container's new and orphan edges.
   int myNewRefs;
   int myOrphanRefs;
-  // Scratch marks of the polygon merge: an edge is in a list being compared
-  // when its mark equals that list's current stamp.
-  uint32_t myMergeMarks[2];
 };

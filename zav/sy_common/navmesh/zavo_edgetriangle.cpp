@@ -102,6 +102,13 @@ void ZAVO_EdgeTriangle::Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, Z
     myMergeFailStamps[i] = 0;
   myCleanStamps[0] = 0;
   myCleanStamps[1] = 0;
+  myRecordStamp = 0;
+  myRecordsChained = false;
+  mySortedStamp = 0;
+  mySortedCount = 0;
+  myRefusedStamp = 0;
+  myRefusedNext = 0;
+  myRefused.Init(0, 8, false);
   myEdges.Init(aNrOfEdges > 0 ? aNrOfEdges : 0, 4, false);
   for (int i = 0; i < aNrOfEdges; ++i)
   {
@@ -118,6 +125,88 @@ void ZAVO_EdgeTriangle::Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, Z
 
 thread_local uint64_t ZAVO_EdgeTriangle::ourChangeClock = 0;
 
+namespace
+{
+bool SetChainEnds(ZAVO_EdgeRecord* someRecords, int n);
+}  // namespace
+
+const ZAVO_EdgeRecord* ZAVO_EdgeTriangle::GetEdgeRecords()
+{
+  const int n = myEdges.Count();
+  if (myRecordStamp != 0 && myRecordStamp == myChangeStamp && myRecords.Count() == n)
+    return myRecords.GetBuffer();
+  if (myRecords.GetCapacity() < n)
+    myRecords.Reserve(n + n / 2 + 4);
+  myRecords.SetCount(n);
+  ZAVO_EdgeRecord* locRecords = myRecords.GetBuffer();
+  for (int i = 0; i < n; ++i)
+  {
+    ZAVO_Edge* e = myEdges[i];
+    ZAVO_EdgeRecord& r = locRecords[i];
+    r.myEdge = e;
+    r.myPoints[0] = e->myPoints[0];
+    r.myPoints[1] = e->myPoints[1];
+    r.myDirection = e->myDirection;
+    r.myAcross = e->GetOtherPolygon(this);
+  }
+  myRecordsChained = SetChainEnds(locRecords, n);
+  myRecordStamp = myChangeStamp;
+  return locRecords;
+}
+
+bool ZAVO_EdgeTriangle::WasRefused(ZAVO_EdgeTriangle* const someNeighbours[3])
+{
+  // A change of the polygon also stamps every polygon that left a side of
+  // its edges, so the neighbours noted are alive while it is unchanged.
+  if (myRefusedStamp == 0 || myRefusedStamp != myChangeStamp)
+    return false;
+  for (int i = 0; i < myRefused.Count(); ++i)
+  {
+    const RefusedMerge& r = myRefused[i];
+    if (r.myNeighbours[0] != someNeighbours[0] || r.myNeighbours[1] != someNeighbours[1] ||
+        r.myNeighbours[2] != someNeighbours[2])
+      continue;
+    bool locUnchanged = true;
+    for (int k = 0; k < 3; ++k)
+      locUnchanged = locUnchanged && (!r.myNeighbours[k] || r.myNeighbours[k]->myChangeStamp <= r.myClock);
+    if (locUnchanged)
+      return true;
+  }
+  return false;
+}
+
+void ZAVO_EdgeTriangle::NoteRefused(ZAVO_EdgeTriangle* const someNeighbours[3])
+{
+  if (myRefusedStamp != myChangeStamp)
+  {
+    myRefused.RemoveAll();
+    myRefusedNext = 0;
+    myRefusedStamp = myChangeStamp;
+  }
+  RefusedMerge locEntry;
+  for (int k = 0; k < 3; ++k)
+    locEntry.myNeighbours[k] = someNeighbours[k];
+  locEntry.myClock = ourChangeClock;
+  // The same neighbours refused again: the newer clock replaces the older.
+  for (int i = 0; i < myRefused.Count(); ++i)
+  {
+    RefusedMerge& r = myRefused[i];
+    if (r.myNeighbours[0] == someNeighbours[0] && r.myNeighbours[1] == someNeighbours[1] &&
+        r.myNeighbours[2] == someNeighbours[2])
+    {
+      r.myClock = locEntry.myClock;
+      return;
+    }
+  }
+  if (myRefused.Count() < MAX_REFUSED)
+  {
+    myRefused.Add(locEntry);
+    return;
+  }
+  myRefused[myRefusedNext] = locEntry;
+  myRefusedNext = (myRefusedNext + 1) % MAX_REFUSED;
+}
+
 void ZAVO_EdgeTriangle::MarkChanged()
 {
   myChangeStamp = ++ourChangeClock;
@@ -129,6 +218,8 @@ void ZAVO_EdgeTriangle::SetContainer(ZAVO_Triangle_Container* aContainer)
 {
   if (myContainer)
     myContainer->NoteChange();
+  // Filed in the old container's quadtree, if anywhere.
+  mySortedStamp = 0;
   myContainer = aContainer;
   if (myContainer)
     myContainer->NoteChange();
@@ -150,7 +241,13 @@ bool ZAVO_EdgeTriangle::Validate()
 {
   for (int i = 0; i < myEdges.Count(); ++i)
   {
-    if (!myEdges[i]->Validate() || !myEdges[i]->Contains(this))
+    // The edge's own check, knowing that this polygon lists it: only the
+    // polygon on its other side is looked up.
+    const ZAVO_Edge* e = myEdges[i];
+    const bool locSideHasEdge = e->myPolygons[0] == this   ? !e->myPolygons[1] || e->myPolygons[1]->HasEdge(e)
+                                : e->myPolygons[1] == this ? !e->myPolygons[0] || e->myPolygons[0]->HasEdge(e)
+                                                           : e->Validate();
+    if (!locSideHasEdge || !e->Contains(this))
     {
       KC_ASSERT(0);
       return false;
@@ -238,8 +335,21 @@ void ZAVO_EdgeTriangle::SortEdges(int aReinsertFlag)
       MarkChanged();
   }
   ComputeRadius();
+  mySortedStamp = locInOrder && n <= MAX_EDGES ? myChangeStamp : 0;
+  mySortedCount = n;
   if (myContainer && myQuadTreeNode)
     myContainer->ReinsertInQuadTree(this);
+}
+
+void ZAVO_EdgeTriangle::SortEdgesAgain()
+{
+  if (mySortedStamp == 0 || mySortedStamp != myChangeStamp || mySortedCount != myEdges.Count())
+  {
+    SortEdges(0);
+    return;
+  }
+  if (myContainer && myQuadTreeNode)
+    myContainer->ReinsertUnmovedInQuadTree(this);
 }
 
 void ZAVO_EdgeTriangle::ComputeCentre()
@@ -652,42 +762,57 @@ namespace
 // and each edge's direction; true when every edge runs from its point to
 // the next (the last back to the first) and none has zero length. The
 // points after the first edge that fails are not filled in.
-bool GetClosedChain(ZAVO_Edge* const* someEdges, int n, KC_Vector2f* somePoints, KC_Vector2f* someDirections)
+template <typename Item>
+bool IsCopyOfPoints(const Item& anItem, const KC_Vector2f& anA, const KC_Vector2f& aB)
 {
-  const ZAVO_Edge* locFirst = someEdges[0];
-  if (someEdges[1]->IsPartOf(locFirst->myPoints[1]))
+  return (anItem.myPoints[0] == anA && anItem.myPoints[1] == aB) ||
+         (anItem.myPoints[0] == aB && anItem.myPoints[1] == anA);
+}
+
+template <typename Item>
+bool HasPoint(const Item& anItem, const KC_Vector2f& aPoint)
+{
+  return anItem.myPoints[0] == aPoint || anItem.myPoints[1] == aPoint;
+}
+
+// anAt(i) is the i-th edge (an edge or an edge record).
+template <typename At>
+bool GetClosedChain(At anAt, int n, KC_Vector2f* somePoints, KC_Vector2f* someDirections)
+{
+  const auto& locFirst = anAt(0);
+  if (HasPoint(anAt(1), locFirst.myPoints[1]))
   {
-    somePoints[0] = locFirst->myPoints[0];
-    somePoints[1] = locFirst->myPoints[1];
+    somePoints[0] = locFirst.myPoints[0];
+    somePoints[1] = locFirst.myPoints[1];
   }
   else
   {
-    somePoints[0] = locFirst->myPoints[1];
-    somePoints[1] = locFirst->myPoints[0];
+    somePoints[0] = locFirst.myPoints[1];
+    somePoints[1] = locFirst.myPoints[0];
   }
-  someDirections[0] = locFirst->myDirection;
-  if (!(locFirst->IsCopy(somePoints[0], somePoints[1]) && somePoints[0] != somePoints[1]))
+  someDirections[0] = locFirst.myDirection;
+  if (!(IsCopyOfPoints(locFirst, somePoints[0], somePoints[1]) && somePoints[0] != somePoints[1]))
     return false;
   for (int i = 1; i < n - 1; ++i)
   {
-    const ZAVO_Edge* e = someEdges[i];
+    const auto& e = anAt(i);
     // The far end is the one that is not the point reached so far.
     const KC_Vector2f& locReached = somePoints[i];
-    somePoints[i + 1] = e->myPoints[0] == locReached ? e->myPoints[1] : e->myPoints[0];
-    someDirections[i] = e->myDirection;
-    if (!(e->IsCopy(somePoints[i], somePoints[i + 1]) && somePoints[i] != somePoints[i + 1]))
+    somePoints[i + 1] = e.myPoints[0] == locReached ? e.myPoints[1] : e.myPoints[0];
+    someDirections[i] = e.myDirection;
+    if (!(IsCopyOfPoints(e, somePoints[i], somePoints[i + 1]) && somePoints[i] != somePoints[i + 1]))
       return false;
   }
-  const ZAVO_Edge* locLast = someEdges[n - 1];
-  someDirections[n - 1] = locLast->myDirection;
-  return locLast->IsCopy(somePoints[n - 1], somePoints[0]) && somePoints[n - 1] != somePoints[0];
+  const auto& locLast = anAt(n - 1);
+  someDirections[n - 1] = locLast.myDirection;
+  return IsCopyOfPoints(locLast, somePoints[n - 1], somePoints[0]) && somePoints[n - 1] != somePoints[0];
 }
 
 // One record per run of edges along one line of a closed chain, the walk
 // started at a change of direction so that no run wraps around. 0 when all
 // edges lie along one line: nothing bends.
-int JoinChainRecords(const KC_Vector2f* someDirections, int n, const KC_Vector2f* somePoints,
-                     ConvexRecord* someRecords)
+template <typename Directions>
+int JoinChainRecords(const Directions& someDirections, int n, const KC_Vector2f* somePoints, ConvexRecord* someRecords)
 {
   int locStart = 0;
   while (locStart < n && someDirections[locStart] == someDirections[Wrap(locStart - 1 + n, n)])
@@ -767,7 +892,8 @@ bool IsConvexChain(const ConvexRecord* someRecords, int aCount)
 // The run of one direction that holds edge anEdge of a closed chain: its
 // first edge and the edge after its last. False when one direction runs
 // all around.
-bool FindRun(const KC_Vector2f* someDirections, int n, int anEdge, int& aFirst, int& anAfter)
+template <typename Directions>
+bool FindRun(const Directions& someDirections, int n, int anEdge, int& aFirst, int& anAfter)
 {
   const KC_Vector2f& locDirection = someDirections[anEdge];
   int locSteps = 0;
@@ -794,7 +920,8 @@ bool FindRun(const KC_Vector2f* someDirections, int n, int anEdge, int& aFirst, 
 // bend found here is one it finds too; a chain of fewer than three runs
 // never counts as bent. someCorners are edge indices: the runs that hold
 // each such edge and the edge before it are looked at.
-bool ShowsOppositeTurns(const KC_Vector2f* someDirections, int n, const KC_Vector2f* somePoints,
+template <typename Directions>
+bool ShowsOppositeTurns(const Directions& someDirections, int n, const KC_Vector2f* somePoints,
                         const int* someCorners, int aCornerCount)
 {
   int locSign = 0;
@@ -880,11 +1007,14 @@ bool ZAVO_EdgeTriangle::IsConvexEdgeList(const KC_GrowingArray<ZAVO_Edge*>& some
   return IsConvexEdgeList(someEdges.GetBuffer(), someEdges.Count(), someCorners, aCornerCount);
 }
 
-bool ZAVO_EdgeTriangle::IsConvexEdgeList(ZAVO_Edge* const* someEdges, int n, const int* someCorners, int aCornerCount)
+namespace
 {
-  if (n < 3 || n > MAX_EDGES)
+template <typename At>
+bool IsConvexList(At anAt, int n, const int* someCorners, int aCornerCount)
+{
+  if (n < 3 || n > ZAVO_EdgeTriangle::MAX_EDGES)
     return n >= 3;
-  static thread_local std::vector<ConvexRecord> ourRecords(MAX_EDGES);
+  static thread_local std::vector<ConvexRecord> ourRecords(ZAVO_EdgeTriangle::MAX_EDGES);
   ConvexRecord* locRecords = ourRecords.data();
   // Parts of one line that meet are joined, so that their rounding cannot
   // look like a bend. In a closed chain (the usual case) the parts that meet
@@ -893,7 +1023,7 @@ bool ZAVO_EdgeTriangle::IsConvexEdgeList(ZAVO_Edge* const* someEdges, int n, con
   KC_Vector2f* locPoints = locBuffer.Get();
   ZAVO_OutlineBuffer locDirectionBuffer;
   KC_Vector2f* locDirections = locDirectionBuffer.Get();
-  const bool locChain = GetClosedChain(someEdges, n, locPoints, locDirections);
+  const bool locChain = GetClosedChain(anAt, n, locPoints, locDirections);
   // A bend at one of the corners named (where pieces were joined) settles
   // it without the whole chain.
   if (locChain && aCornerCount > 0 && ShowsOppositeTurns(locDirections, n, locPoints, someCorners, aCornerCount))
@@ -902,13 +1032,72 @@ bool ZAVO_EdgeTriangle::IsConvexEdgeList(ZAVO_Edge* const* someEdges, int n, con
     return IsConvexChain(locRecords, JoinChainRecords(locDirections, n, locPoints, locRecords));
   for (int i = 0; i < n; ++i)
   {
-    locRecords[i].myDirection = someEdges[i]->myDirection;
-    locRecords[i].myPoints[0] = someEdges[i]->myPoints[0];
-    locRecords[i].myPoints[1] = someEdges[i]->myPoints[1];
+    const auto& e = anAt(i);
+    locRecords[i].myDirection = e.myDirection;
+    locRecords[i].myPoints[0] = e.myPoints[0];
+    locRecords[i].myPoints[1] = e.myPoints[1];
     locRecords[i].myUsed = true;
   }
   JoinRecordsAnyOrder(locRecords, n);
   return IsConvexAnyOrder(locRecords, n);
+}
+}  // namespace
+
+namespace
+{
+// The walk points of 3 to MAX_EDGES records that make a closed chain, into
+// the records; false (and nothing set) when they do not.
+bool SetChainEnds(ZAVO_EdgeRecord* someRecords, int n)
+{
+  if (n < 3 || n > ZAVO_EdgeTriangle::MAX_EDGES)
+    return false;
+  ZAVO_OutlineBuffer locBuffer;
+  KC_Vector2f* locPoints = locBuffer.Get();
+  ZAVO_OutlineBuffer locDirectionBuffer;
+  KC_Vector2f* locDirections = locDirectionBuffer.Get();
+  if (!GetClosedChain([someRecords](int i) -> const ZAVO_EdgeRecord& { return someRecords[i]; }, n, locPoints,
+                      locDirections))
+    return false;
+  for (int i = 0; i < n; ++i)
+  {
+    someRecords[i].myStart = locPoints[i];
+    someRecords[i].myEnd = locPoints[Wrap(i + 1, n)];
+  }
+  return true;
+}
+
+// The stored directions of records, by index.
+struct RecordDirections
+{
+  const ZAVO_EdgeRecord* const* myRecords;
+  const KC_Vector2f& operator[](int i) const { return myRecords[i]->myDirection; }
+};
+}  // namespace
+
+bool ZAVO_EdgeTriangle::IsConvexKnownChain(const ZAVO_EdgeRecord* const* someRecords, const KC_Vector2f* someStarts,
+                                           int n, const int* someCorners, int aCornerCount)
+{
+  KC_ASSERT(n >= 3 && n <= MAX_EDGES);
+  // As IsConvexList goes on once it has found the closed chain.
+  const RecordDirections locDirections{someRecords};
+  if (aCornerCount > 0 && ShowsOppositeTurns(locDirections, n, someStarts, someCorners, aCornerCount))
+    return false;
+  static thread_local std::vector<ConvexRecord> ourRecords(MAX_EDGES);
+  ConvexRecord* locRecords = ourRecords.data();
+  return IsConvexChain(locRecords, JoinChainRecords(locDirections, n, someStarts, locRecords));
+}
+
+bool ZAVO_EdgeTriangle::IsConvexEdgeList(ZAVO_Edge* const* someEdges, int n, const int* someCorners, int aCornerCount)
+{
+  return IsConvexList([someEdges](int i) -> const ZAVO_Edge& { return *someEdges[i]; }, n, someCorners,
+                      aCornerCount);
+}
+
+bool ZAVO_EdgeTriangle::IsConvexRecordList(const ZAVO_EdgeRecord* const* someRecords, int n,
+                                           const int* someCorners, int aCornerCount)
+{
+  return IsConvexList([someRecords](int i) -> const ZAVO_EdgeRecord& { return *someRecords[i]; }, n, someCorners,
+                      aCornerCount);
 }
 
 bool ZAVO_EdgeTriangle::IsDegenerateEdgeList(ZAVO_Edge* const* someEdges, int aNrOfEdges)

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class ZAVO_Edge;
+class ZAVO_EdgeTriangle;
 class ZAVO_QuadTreeNode;
 class ZAVO_Triangle_Container;
 
@@ -30,6 +31,22 @@ public:
 
 private:
   KC_Vector2f* myPoints;
+};
+
+// One edge of a polygon as the clean-up's merge attempts read it: the edge,
+// its end points and stored direction, and the polygon across it. Kept in
+// the polygon, in edge order, so that an attempt that is refused reads no
+// edge object.
+struct ZAVO_EdgeRecord
+{
+  ZAVO_Edge* myEdge;
+  KC_Vector2f myPoints[2];
+  KC_Vector2f myDirection;
+  ZAVO_EdgeTriangle* myAcross;
+  // Where the outline walk (GetPoints' order) enters and leaves the edge;
+  // set when the polygon's edges make a closed chain.
+  KC_Vector2f myStart;
+  KC_Vector2f myEnd;
 };
 
 class ZAVO_EdgeTriangle
@@ -86,6 +103,10 @@ public:
   // Orders the edges into a closed chain, recomputes radius and centre and
   // re-files the polygon in its container's quadtree.
   void SortEdges(int aReinsertFlag);
+  // SortEdges for a polygon that may be as its last SortEdges left it with
+  // its edges found in order: then the order, centre and radius would come
+  // out the same, and only the quadtree filing is done again.
+  void SortEdgesAgain();
   void ComputeRadius();
   // Leaves every edge; edges left without a polygon are destroyed.
   void Detach();
@@ -111,6 +132,13 @@ public:
                                int aCornerCount = 0);
   static bool IsConvexEdgeList(ZAVO_Edge* const* someEdges, int aNrOfEdges, const int* someCorners,
                                int aCornerCount);
+  // The same test on edge records (the polygon across is not read).
+  static bool IsConvexRecordList(const ZAVO_EdgeRecord* const* someRecords, int aNrOfEdges, const int* someCorners,
+                                 int aCornerCount);
+  // The same test on 3 to MAX_EDGES edge records known to make a closed
+  // chain whose outline points (as GetPoints builds them) are someStarts.
+  static bool IsConvexKnownChain(const ZAVO_EdgeRecord* const* someRecords, const KC_Vector2f* someStarts,
+                                 int aNrOfEdges, const int* someCorners, int aCornerCount);
   static bool IsDegenerateEdgeList(ZAVO_Edge* const* someEdges, int aNrOfEdges);
   static bool AreCollinear(const KC_Vector2f& anA, const KC_Vector2f& aB, const KC_Vector2f& aC);
   // The outline points of an edge chain as GetPoints builds them.
@@ -152,6 +180,43 @@ public:
   // the polygon was deleted.
   bool CleanUpIfChanged(bool aMergeFlag);
 
+  // The records of the edges in edge order, made again when the polygon
+  // changed since they were made (the change stamp covers the edges, their
+  // order, their end points and their sides). Used by the clean-up, which
+  // forgets them when it starts.
+  const ZAVO_EdgeRecord* GetEdgeRecords();
+  void ForgetEdgeRecords() { myRecordStamp = 0; }
+  // Whether the records' walk points are set (valid after GetEdgeRecords).
+  bool AreEdgeRecordsChained() const { return myRecordsChained; }
+
+  // Merge attempts of the clean-up refused since the polygon last changed:
+  // the neighbours (without nulls, repeats and the polygon itself, in their
+  // order) and the clock at the refusal. The joined outline depends on the
+  // neighbours and their order alone, so the same neighbours fail again
+  // while the polygon and each of them are as they were.
+  struct RefusedMerge
+  {
+    ZAVO_EdgeTriangle* myNeighbours[3];
+    uint64_t myClock;
+  };
+  static constexpr int MAX_REFUSED = 32;
+  bool WasRefused(ZAVO_EdgeTriangle* const someNeighbours[3]);
+  void NoteRefused(ZAVO_EdgeTriangle* const someNeighbours[3]);
+  void ForgetRefused()
+  {
+    myRefused.RemoveAll();
+    myRefusedStamp = 0;
+  }
+  // Forgets the records, the refused attempts and the last sorting, which
+  // the clean-up does not trust from before it started (another thread's
+  // clock may have stamped them).
+  void ForgetCleanUpState()
+  {
+    ForgetEdgeRecords();
+    ForgetRefused();
+    mySortedStamp = 0;
+  }
+
 protected:
   static thread_local uint64_t ourChangeClock;
   void Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, ZAVO_Triangle_Container* aContainer,
@@ -160,6 +225,14 @@ protected:
   bool SplitTriangleAtEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge);
 
 private:
+  KC_GrowingArray<ZAVO_EdgeRecord> myRecords;
+  uint64_t myRecordStamp;
+  bool myRecordsChained;
+  uint64_t mySortedStamp;
+  int mySortedCount;
+  KC_GrowingArray<RefusedMerge> myRefused;
+  uint64_t myRefusedStamp;
+  int myRefusedNext;
   // Steps of RemoveIfDegenerate; true when the polygon was deleted.
   bool RemoveIfPairedEdges();
   bool RemoveIfZeroLengthEdge();

@@ -416,6 +416,23 @@ void ZAVO_Triangle_Container::ReinsertInQuadTree(ZAVO_EdgeTriangle* aPolygon)
   FileInQuadTree(aPolygon);
 }
 
+// A node's box never changes, and a polygon filed in a node fits none of
+// its children (a split files the node's polygons again from the node), so
+// the walk from the root passes the same nodes down to this one. A node
+// that refuses it changed nothing, and the whole filing follows.
+void ZAVO_Triangle_Container::ReinsertUnmovedInQuadTree(ZAVO_EdgeTriangle* aPolygon)
+{
+  ZAVO_QuadTreeNode* locNode = aPolygon->myQuadTreeNode;
+  if (!locNode)
+  {
+    FileInQuadTree(aPolygon);
+    return;
+  }
+  locNode->Remove(aPolygon);
+  if (!locNode->Insert(aPolygon))
+    FileInQuadTree(aPolygon);
+}
+
 void ZAVO_Triangle_Container::AddTouched(ZAVO_EdgeTriangle* aPolygon)
 {
   ++aPolygon->myTouchedRefs;

@@ -93,6 +93,10 @@ public:
   void RemoveTriangle(ZAVO_EdgeTriangle* aPolygon);
   // Files a polygon whose outline changed again from the root.
   void ReinsertInQuadTree(ZAVO_EdgeTriangle* aPolygon);
+  // ReinsertInQuadTree for a polygon whose centre and radius have not
+  // changed since it was filed in this container's quadtree: the walk down
+  // from the root would end at the node that holds it, so it starts there.
+  void ReinsertUnmovedInQuadTree(ZAVO_EdgeTriangle* aPolygon);
 
   // ---- Queries ----------------------------------------------------------------
   ZAVO_EdgeTriangle* GetTriangle(const KC_Vector2f& aPoint) const;

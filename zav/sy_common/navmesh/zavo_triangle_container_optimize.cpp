@@ -21,14 +21,26 @@ struct MergeScratch
   MergeScratch() { myRemoved.Init(64, 64, false); }
   // The work list is one of two lists; joining a neighbour writes the
   // other and makes it the work list.
-  ZAVO_Edge** GetWork() { return myLists[myWorkList]; }
-  ZAVO_Edge** GetOther() { return myLists[1 - myWorkList]; }
-  ZAVO_Edge* myLists[2][2 * ZAVO_EdgeTriangle::MAX_EDGES];
+  // The lists point at the edge records of this polygon and of the
+  // neighbours, which stay as they are while an attempt runs; the polygon
+  // across a record is the one across from the polygon the record came from.
+  const ZAVO_EdgeRecord** GetWork() { return myLists[myWorkList]; }
+  const ZAVO_EdgeRecord** GetOther() { return myLists[1 - myWorkList]; }
+  const ZAVO_EdgeRecord* myLists[2][2 * ZAVO_EdgeTriangle::MAX_EDGES];
+  ZAVO_Edge* myJoinedEdges[2 * ZAVO_EdgeTriangle::MAX_EDGES];
+  // While every list so far was known to be a closed chain: where the
+  // outline walk enters each edge of the lists.
+  KC_Vector2f* GetWorkStarts() { return myStarts[myWorkList]; }
+  KC_Vector2f* GetOtherStarts() { return myStarts[1 - myWorkList]; }
+  KC_Vector2f myStarts[2][2 * ZAVO_EdgeTriangle::MAX_EDGES];
+  bool myChainKnown;
   int myWorkList;
   int myWorkCount;
   KC_GrowingArray<ZAVO_Edge*> myRemoved;
-  bool myShared[ZAVO_EdgeTriangle::MAX_EDGES];
-  bool myOtherShared[ZAVO_EdgeTriangle::MAX_EDGES];
+  // The places of the shared edges in the work list and in the
+  // neighbour's list, ascending.
+  int myShared[ZAVO_EdgeTriangle::MAX_EDGES];
+  int myOtherShared[ZAVO_EdgeTriangle::MAX_EDGES];
   // Edge indices in the work list of the corners where pieces were joined,
   // and a corner amid each piece's own edges, for the convexity test to
   // look at first.
@@ -43,108 +55,206 @@ MergeScratch& GetMergeScratch()
   return ourScratch;
 }
 
-// A fresh stamp for one of the two merge marks of the edges.
-uint32_t NextStamp()
-{
-  static uint32_t ourStamp = 0;
-  if (++ourStamp == 0)
-    ++ourStamp;
-  return ourStamp;
-}
-
 // i % n for 0 <= i < 2n, without a division.
 inline int Wrap(int i, int n)
 {
   return i >= n ? i - n : i;
 }
 
-// The start of the one run of set flags in a cyclic list; -1 when the set
-// flags are not one unbroken run (or none or all are set).
-int FindSingleRun(const bool* someFlags, int aCount)
+// The start of the one run of set places in a cyclic list of aCount
+// places, given the aSetCount set places in ascending order; -1 when they
+// are not one unbroken run (or none or all are set).
+int FindSingleRun(const int* someSet, int aSetCount, int aCount)
 {
-  if (aCount <= 0)
+  if (aSetCount <= 0 || aSetCount >= aCount)
     return -1;
-  int locStart = -1;
-  int locRuns = 0;
-  if (someFlags[0] && !someFlags[aCount - 1])
+  int locGaps = 0;
+  int locAfterGap = -1;
+  for (int k = 0; k + 1 < aSetCount; ++k)
   {
-    ++locRuns;
-    locStart = 0;
-  }
-  for (int i = 1; i < aCount; ++i)
-  {
-    if (someFlags[i] && !someFlags[i - 1])
+    if (someSet[k + 1] != someSet[k] + 1)
     {
-      ++locRuns;
-      locStart = i;
+      ++locGaps;
+      locAfterGap = someSet[k + 1];
     }
   }
-  return locRuns == 1 ? locStart : -1;
+  // A run through the last place goes on at the first.
+  const bool locWraps = someSet[0] == 0 && someSet[aSetCount - 1] == aCount - 1;
+  if (!locWraps)
+    return locGaps == 0 ? someSet[0] : -1;
+  return locGaps == 1 ? locAfterGap : -1;
 }
 
-// Merges neighbour b into the work list across the run of edges they share,
-// which holds anEdge; the shared run goes to the removed list. False when
-// the two do not meet in exactly one run or the result would be too long.
-bool MergeNeighbourInto(MergeScratch& s, ZAVO_Edge* anEdge, ZAVO_EdgeTriangle* b)
+inline bool IsConnected(const ZAVO_EdgeRecord& anA, const ZAVO_EdgeRecord& aB)
 {
-  ZAVO_Edge** locWork = s.GetWork();
-  ZAVO_Edge* const* locOther = b->myEdges.GetBuffer();
+  return anA.myPoints[0] == aB.myPoints[0] || anA.myPoints[1] == aB.myPoints[0] ||
+         anA.myPoints[0] == aB.myPoints[1] || anA.myPoints[1] == aB.myPoints[1];
+}
+
+// Whether the shared places found in the work list and in the
+// neighbour's list name the same edges (each edge at one is at the other).
+bool PlacesNameTheSameEdges(const MergeScratch& s, int aWorkCount, int anOtherCount,
+                            const ZAVO_EdgeRecord* const* someWork, const ZAVO_EdgeRecord* someOther)
+{
+  for (int a = 0; a < aWorkCount; ++a)
+  {
+    const ZAVO_Edge* e = someWork[s.myShared[a]]->myEdge;
+    bool locFound = false;
+    for (int c = 0; c < anOtherCount; ++c)
+      locFound |= someOther[s.myOtherShared[c]].myEdge == e;
+    if (!locFound)
+      return false;
+  }
+  for (int c = 0; c < anOtherCount; ++c)
+  {
+    const ZAVO_Edge* e = someOther[s.myOtherShared[c]].myEdge;
+    bool locFound = false;
+    for (int a = 0; a < aWorkCount; ++a)
+      locFound |= someWork[s.myShared[a]]->myEdge == e;
+    if (!locFound)
+      return false;
+  }
+  return true;
+}
+
+// Merges neighbour b (its q edge records someOther) into the work list
+// across the run of edges they share, which holds anEdge; the shared run
+// goes to the removed list. someJoined (aJoinedCount of them) are the
+// polygons whose edges make up the work list: this polygon and the
+// neighbours joined before b. False when the two do not meet in exactly
+// one run or the result would be too long.
+bool MergeNeighbourInto(MergeScratch& s, const ZAVO_Edge* anEdge, const ZAVO_EdgeTriangle* b,
+                        const ZAVO_EdgeRecord* someOther, int q, bool anOtherChained,
+                        ZAVO_EdgeTriangle* const* someJoined, int aJoinedCount)
+{
+  const ZAVO_EdgeRecord** locWork = s.GetWork();
+  const ZAVO_EdgeRecord* locOther = someOther;
   const int m = s.myWorkCount;
-  const int q = b->myEdges.Count();
   if (m > ZAVO_EdgeTriangle::MAX_EDGES || q > ZAVO_EdgeTriangle::MAX_EDGES)
     return false;
-  // Edges of the neighbour and of the work list carry a mark of their own;
-  // the edge to join along must carry both.
-  const uint32_t locInNeighbour = NextStamp();
-  const uint32_t locInWork = NextStamp();
-  for (int j = 0; j < q; ++j)
-    locOther[j]->myMergeMarks[0] = locInNeighbour;
+  // An edge is shared when it is in both lists; the edge to join along must
+  // be. Every edge has the polygons that list it as its sides, so a
+  // work-list edge is in b's list when b is across it, and an edge of b is
+  // in the work list when one of the joined polygons is across it; that
+  // the two flag the same edges confirms it, else the lists are compared.
+  bool locWorkHasEdge = false, locOtherHasEdge = false;
+  int locSharedCount = 0, locOtherSharedCount = 0;
   for (int w = 0; w < m; ++w)
-    locWork[w]->myMergeMarks[1] = locInWork;
-  const bool locInBoth = anEdge->myMergeMarks[0] == locInNeighbour && anEdge->myMergeMarks[1] == locInWork;
+  {
+    s.myShared[locSharedCount] = w;
+    locSharedCount += locWork[w]->myAcross == b ? 1 : 0;
+    locWorkHasEdge |= locWork[w]->myEdge == anEdge;
+  }
+  for (int j = 0; j < q; ++j)
+  {
+    const ZAVO_EdgeTriangle* locAcross = locOther[j].myAcross;
+    bool locJoined = false;
+    for (int k = 0; k < aJoinedCount; ++k)
+      locJoined |= locAcross == someJoined[k];
+    s.myOtherShared[locOtherSharedCount] = j;
+    locOtherSharedCount += locJoined && locAcross != nullptr ? 1 : 0;
+    locOtherHasEdge |= locOther[j].myEdge == anEdge;
+  }
+  if (!PlacesNameTheSameEdges(s, locSharedCount, locOtherSharedCount, locWork, locOther))
+  {
+    locSharedCount = 0;
+    for (int w = 0; w < m; ++w)
+    {
+      const ZAVO_Edge* e = locWork[w]->myEdge;
+      bool locFound = false;
+      for (int j = 0; j < q; ++j)
+        locFound |= locOther[j].myEdge == e;
+      s.myShared[locSharedCount] = w;
+      locSharedCount += locFound ? 1 : 0;
+    }
+    locOtherSharedCount = 0;
+    for (int j = 0; j < q; ++j)
+    {
+      const ZAVO_Edge* e = locOther[j].myEdge;
+      bool locFound = false;
+      for (int w = 0; w < m; ++w)
+        locFound |= locWork[w]->myEdge == e;
+      s.myOtherShared[locOtherSharedCount] = j;
+      locOtherSharedCount += locFound ? 1 : 0;
+    }
+  }
+  const bool locInBoth = locWorkHasEdge && locOtherHasEdge;
   KC_ASSERT(locInBoth);
   if (!locInBoth)
     return false;
-  int locSharedCount = 0;
-  for (int w = 0; w < m; ++w)
-  {
-    s.myShared[w] = locWork[w]->myMergeMarks[0] == locInNeighbour;
-    locSharedCount += s.myShared[w] ? 1 : 0;
-  }
   if (locSharedCount == m)
     return false;
-  const int locRun = FindSingleRun(s.myShared, m);
+  const int locRun = FindSingleRun(s.myShared, locSharedCount, m);
   if (locRun < 0)
     return false;
-  for (int j = 0; j < q; ++j)
-    s.myOtherShared[j] = locOther[j]->myMergeMarks[1] == locInWork;
-  const int locOtherRun = FindSingleRun(s.myOtherShared, q);
+  const int locOtherRun = FindSingleRun(s.myOtherShared, locOtherSharedCount, q);
   if (locOtherRun < 0 || locSharedCount == q)
     return false;
   // The work list without the shared run, starting after it and ending
   // before it; then the neighbour's other edges bridge the gap.
-  ZAVO_Edge** locNext = s.GetOther();
+  const ZAVO_EdgeRecord** locNext = s.GetOther();
   const int locOwnCount = m - locSharedCount;
-  for (int j = 0; j < locOwnCount; ++j)
-    locNext[j] = locWork[Wrap(locRun + locSharedCount + j, m)];
-  ZAVO_Edge* locBeforeRun = locNext[locOwnCount - 1];
-  ZAVO_Edge* locAfterRun = locNext[0];
+  // The own part, with where the walk enters its edges while the work list
+  // is known to be a closed chain.
+  const int locOwnStart = Wrap(locRun + locSharedCount, m);
+  const int locOwnFirstPart = std::min(locOwnCount, m - locOwnStart);
+  for (int j = 0; j < locOwnFirstPart; ++j)
+    locNext[j] = locWork[locOwnStart + j];
+  for (int j = locOwnFirstPart; j < locOwnCount; ++j)
+    locNext[j] = locWork[j - locOwnFirstPart];
+  const ZAVO_EdgeRecord& locBeforeRun = *locNext[locOwnCount - 1];
+  const ZAVO_EdgeRecord& locAfterRun = *locNext[0];
   const int locOtherCount = q - locSharedCount;
-  ZAVO_Edge* locOtherFirst = locOther[Wrap(locOtherRun + locSharedCount, q)];
-  ZAVO_Edge* locOtherLast = locOther[Wrap(locOtherRun + q - 1, q)];
-  const bool locForward = locOtherFirst->IsConnected(locBeforeRun) && locOtherLast->IsConnected(locAfterRun);
-  const bool locBackward = locOtherLast->IsConnected(locBeforeRun) && locOtherFirst->IsConnected(locAfterRun);
+  const int locOtherStart = Wrap(locOtherRun + locSharedCount, q);
+  const ZAVO_EdgeRecord& locOtherFirst = locOther[locOtherStart];
+  const ZAVO_EdgeRecord& locOtherLast = locOther[Wrap(locOtherRun + q - 1, q)];
+  const bool locForward = IsConnected(locOtherFirst, locBeforeRun) && IsConnected(locOtherLast, locAfterRun);
+  const bool locBackward = IsConnected(locOtherLast, locBeforeRun) && IsConnected(locOtherFirst, locAfterRun);
   if (!locForward && !locBackward)
     return false;
-  for (int j = 0; j < locOtherCount; ++j)
+  if (locOtherCount > 0)
   {
-    const int locOffset = locForward ? j : locOtherCount - 1 - j;
-    locNext[locOwnCount + j] = locOther[Wrap(locOtherRun + locSharedCount + locOffset, q)];
+    // Forward from the edge after b's shared run, or backward from the
+    // edge before it.
+    int k = locForward ? locOtherStart : Wrap(locOtherStart + locOtherCount - 1, q);
+    for (int j = 0; j < locOtherCount; ++j)
+    {
+      locNext[locOwnCount + j] = &locOther[k];
+      if (locForward)
+        k = k + 1 == q ? 0 : k + 1;
+      else
+        k = k == 0 ? q - 1 : k - 1;
+    }
   }
   if (locOwnCount + locOtherCount >= MAX_MERGED_EDGES)
     return false;
+  // The joined list is a closed chain too when b's edges are one and the
+  // bridge starts where the work list's own part ends and ends where it
+  // starts: each edge then leaves at the point where the next one enters.
+  if (s.myChainKnown)
+  {
+    const KC_Vector2f* locStarts = s.GetWorkStarts();
+    KC_Vector2f* locNextStarts = s.GetOtherStarts();
+    for (int j = 0; j < locOwnFirstPart; ++j)
+      locNextStarts[j] = locStarts[locOwnStart + j];
+    for (int j = locOwnFirstPart; j < locOwnCount; ++j)
+      locNextStarts[j] = locStarts[j - locOwnFirstPart];
+    bool locKnown = anOtherChained && locOtherCount > 0;
+    if (locKnown)
+    {
+      for (int j = 0; j < locOtherCount; ++j)
+      {
+        const ZAVO_EdgeRecord& r = *locNext[locOwnCount + j];
+        locNextStarts[locOwnCount + j] = locForward ? r.myStart : r.myEnd;
+      }
+      const ZAVO_EdgeRecord& locLast = *locNext[locOwnCount + locOtherCount - 1];
+      const KC_Vector2f& locLastEnd = locForward ? locLast.myEnd : locLast.myStart;
+      locKnown = locNextStarts[locOwnCount] == locStarts[locRun] && locLastEnd == locNextStarts[0];
+    }
+    s.myChainKnown = locKnown;
+  }
   for (int j = 0; j < locSharedCount; ++j)
-    s.myRemoved.Add(locWork[Wrap(locRun + j, m)]);
+    s.myRemoved.Add(locWork[Wrap(locRun + j, m)]->myEdge);
   // The corners noted so far move with their edges; those whose edge went
   // with the shared run are gone. Then the two new joins and a corner amid
   // each side.
@@ -176,10 +286,22 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
     return false;
   s.myWorkList = 0;
   s.myWorkCount = n;
-  std::copy(myEdges.GetBuffer(), myEdges.GetBuffer() + n, s.GetWork());
+  const ZAVO_EdgeRecord* locOwn = GetEdgeRecords();
+  const ZAVO_EdgeRecord** locStart = s.GetWork();
+  for (int i = 0; i < n; ++i)
+    locStart[i] = &locOwn[i];
+  s.myChainKnown = AreEdgeRecordsChained();
+  if (s.myChainKnown)
+  {
+    KC_Vector2f* locStarts = s.GetWorkStarts();
+    for (int i = 0; i < n; ++i)
+      locStarts[i] = locOwn[i].myStart;
+  }
   s.myRemoved.RemoveAll();
   s.myCornerCount = 0;
-  ZAVO_EdgeTriangle* locUsed[3];
+  // This polygon, then the neighbours joined.
+  ZAVO_EdgeTriangle* locJoined[4] = {this, nullptr, nullptr, nullptr};
+  ZAVO_EdgeTriangle** locUsed = locJoined + 1;
   int locUsedCount = 0;
   for (int k = 0; k < aNrOfPolygons; ++k)
   {
@@ -191,22 +313,42 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
       locAlready = locAlready || locUsed[u] == b;
     if (locAlready)
       continue;
-    if (!MergeNeighbourInto(s, myEdges[(anEdgeIndex + k) % n], b))
+    const ZAVO_EdgeRecord* locOther = b->GetEdgeRecords();
+    if (!MergeNeighbourInto(s, locOwn[(anEdgeIndex + k) % n].myEdge, b, locOther, b->GetEdgeCount(),
+                            b->AreEdgeRecordsChained(), locJoined, locUsedCount + 1))
       return false;
     locUsed[locUsedCount++] = b;
   }
-  if (locUsedCount == 0 || !IsConvexEdgeList(s.GetWork(), s.myWorkCount, s.myCorners, s.myCornerCount))
+  if (locUsedCount == 0)
+    return false;
+  // A closed chain whose walk would start as the one known does not need
+  // walking again: its first edge is walked from its known start unless
+  // its second edge also touches that start (then the walk's first step
+  // is decided by the second edge).
+  const ZAVO_EdgeRecord* const* locFinal = s.GetWork();
+  const KC_Vector2f* locFinalStarts = s.GetWorkStarts();
+  const int locFinalCount = s.myWorkCount;
+  const bool locKnownChain = s.myChainKnown && locFinalCount >= 3 && locFinalCount <= MAX_EDGES &&
+                             (locFinal[0]->myPoints[1] == locFinalStarts[1] || locFinalStarts[2] != locFinalStarts[0]);
+  const bool locConvex =
+    locKnownChain ? IsConvexKnownChain(locFinal, locFinalStarts, locFinalCount, s.myCorners, s.myCornerCount)
+                  : IsConvexRecordList(locFinal, locFinalCount, s.myCorners, s.myCornerCount);
+  if (!locConvex)
     return false;
 
   // Commit: the neighbours go, the work list becomes the edges, and the
-  // shared edges no polygon holds any more are deleted.
+  // shared edges no polygon holds any more are deleted. The edges are taken
+  // from the records first: the neighbours' records go with them.
+  const ZAVO_EdgeRecord* const* locWork = s.GetWork();
+  for (int i = 0; i < s.myWorkCount; ++i)
+    s.myJoinedEdges[i] = locWork[i]->myEdge;
   for (int u = 0; u < locUsedCount; ++u)
     delete locUsed[u];
   myEdges.RemoveAll();
-  ZAVO_Edge* const* locWork = s.GetWork();
+  ForgetEdgeRecords();
   for (int i = 0; i < s.myWorkCount; ++i)
   {
-    ZAVO_Edge* locEdge = locWork[i];
+    ZAVO_Edge* locEdge = s.myJoinedEdges[i];
     myEdges.Add(locEdge);
     if (!locEdge->Contains(this))
       locEdge->AddPolygon(this);
@@ -333,14 +475,15 @@ namespace
 {
 // True when the polygon's last failed attempt with this many neighbours is
 // still good: neither it nor a polygon beside it changed since.
-bool MergeStillFails(const ZAVO_EdgeTriangle* aPolygon, int aNeighbourCount)
+bool MergeStillFails(ZAVO_EdgeTriangle* aPolygon, int aNeighbourCount)
 {
   const uint64_t locFailed = aPolygon->myMergeFailStamps[aNeighbourCount - 1];
   if (locFailed == 0 || aPolygon->myChangeStamp > locFailed)
     return false;
+  const ZAVO_EdgeRecord* locRecords = aPolygon->GetEdgeRecords();
   for (int i = 0; i < aPolygon->GetEdgeCount(); ++i)
   {
-    const ZAVO_EdgeTriangle* n = aPolygon->GetEdge(i)->GetOtherPolygon(aPolygon);
+    const ZAVO_EdgeTriangle* n = locRecords[i].myAcross;
     if (n && n->myChangeStamp > locFailed)
       return false;
   }
@@ -383,9 +526,12 @@ bool ZAVO_Triangle_Container::MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot
   for (int i = 0; i < aPolygon->GetEdgeCount(); ++i)
   {
     const int n = aPolygon->GetEdgeCount();
+    // A refused attempt changes nothing, so the records stay good until
+    // one succeeds, which ends the loop.
+    const ZAVO_EdgeRecord* locRecords = aPolygon->GetEdgeRecords();
     ZAVO_EdgeTriangle* locNeighbours[3] = {nullptr, nullptr, nullptr};
     for (int j = 0; j < aNeighbourCount; ++j)
-      locNeighbours[j] = aPolygon->GetEdge((i + j) % n)->GetOtherPolygon(aPolygon);
+      locNeighbours[j] = locRecords[(i + j) % n].myAcross;
     if (aNeighbourCount >= 2 && locNeighbours[1] == locNeighbours[0])
       locNeighbours[1] = nullptr;
     if (aNeighbourCount >= 3 && (locNeighbours[2] == locNeighbours[0] || locNeighbours[2] == locNeighbours[1]))
@@ -403,11 +549,22 @@ bool ZAVO_Triangle_Container::MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot
                  locTriedNeighbours[t][2] == locNeighbours[2];
     if (locTried)
       continue;
+    // The neighbours as Merge takes them, whatever pass tried them before.
+    ZAVO_EdgeTriangle* locJoined[3] = {nullptr, nullptr, nullptr};
+    for (int j = 0, c = 0; j < 3; ++j)
+    {
+      ZAVO_EdgeTriangle* b = locNeighbours[j];
+      if (b && b != aPolygon && b != locJoined[0] && b != locJoined[1])
+        locJoined[c++] = b;
+    }
+    if (aPolygon->WasRefused(locJoined))
+      continue;
     if (aPolygon->Merge(locNeighbours, aNeighbourCount, i))
     {
       locMerged = true;
       break;
     }
+    aPolygon->NoteRefused(locJoined);
     if (locTriedCount < MAX_TRIED)
     {
       for (int j = 0; j < 3; ++j)
@@ -513,11 +670,14 @@ void ZAVO_Triangle_Container::Optimize()
     if (k < GetTriangleCount())
       myTriangles[k]->RemoveIfDegenerate();
   }
-  // Failed attempts of an earlier clean-up say nothing about this one.
+  // Failed attempts of an earlier clean-up say nothing about this one, and
+  // edge records made before it (perhaps on another thread's clock) are not
+  // trusted.
   for (int k = GetTriangleCount() - 1; k >= 0; --k)
   {
     for (int c = 0; c < 3; ++c)
       myTriangles[k]->myMergeFailStamps[c] = 0;
+    myTriangles[k]->ForgetCleanUpState();
   }
   OptimizeCounts locCounts{0, 0, 0, 0};
   bool locChanged = true;

@@ -239,3 +239,98 @@ TEST(ZAVO_EdgeTriangle, ConvexityVerdictIsTheSameWhateverCornersAreLookedAtFirst
   EXPECT_GT(locConvex, 100);
   EXPECT_GT(locBent, 100);
 }
+
+// Merging a triangle of a fan with one or two of the fan's triangles beside
+// it: the join happens exactly when the joined outline turns one way at
+// every corner (the cross products of the outline's points, worked out here
+// on the grid's whole numbers, are all of one sign or zero). Fans of random
+// rim distances on the eight grid directions give bent and straight rims;
+// each join is asked twice, the first time refused attempts leave nothing
+// behind that changes the second answer, and the merged mesh stays whole.
+TEST(ZAVO_EdgeTriangle, MergeJoinsFanTrianglesExactlyWhenTheOutlineIsConvex)
+{
+  uint32_t locSeed = 777u;
+  auto locRandom = [&locSeed](int aRange) {
+    locSeed = locSeed * 1664525u + 1013904223u;
+    return (int)((locSeed >> 8) % (uint32_t)aRange);
+  };
+  const int locDirections[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+  auto locConvex = [](const std::vector<KC_Vector2f>& p) {
+    bool locLeft = false, locRight = false;
+    const size_t n = p.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+      const KC_Vector2f& a = p[(i + n - 1) % n];
+      const KC_Vector2f& b = p[i];
+      const KC_Vector2f& c = p[(i + 1) % n];
+      const double locCross =
+        ((double)b.x - a.x) * ((double)c.y - b.y) - ((double)b.y - a.y) * ((double)c.x - b.x);
+      locLeft = locLeft || locCross > 0.0;
+      locRight = locRight || locCross < 0.0;
+    }
+    return !(locLeft && locRight);
+  };
+  int locJoined = 0, locRefused = 0;
+  for (int k = 0; k < 120; ++k)
+  {
+    const KC_Vector2f c(20.0f, 20.0f);
+    std::vector<KC_Vector2f> r;
+    for (int d = 0; d < 8; ++d)
+    {
+      const int locReach = 2 + locRandom(4);
+      r.emplace_back(20.0f + (float)(locReach * locDirections[d][0]), 20.0f + (float)(locReach * locDirections[d][1]));
+    }
+    // 1: the triangle after; 2: the triangles on both sides.
+    for (int locCount = 1; locCount <= 2; ++locCount)
+    {
+      navtest::Mesh m;
+      std::vector<ZAVO_EdgePolygon*> t;
+      for (int i = 0; i < 8; ++i)
+        t.push_back(navtest::AddTriangle(m, c, r[i], r[(i + 1) % 8]));
+      ZAVO_EdgeTriangle* p = t[0];
+      ZAVO_EdgeTriangle* locAfter = t[1];
+      ZAVO_EdgeTriangle* locBefore = t[7];
+      std::vector<KC_Vector2f> locOutline = {c, r[0], r[1], r[2]};
+      if (locCount == 2)
+        locOutline = {c, r[7], r[0], r[1], r[2]};
+      const bool locExpected = locConvex(locOutline);
+      // The neighbours across consecutive edges i and i + 1.
+      int locEdge = -1;
+      ZAVO_EdgeTriangle* locNeighbours[3] = {nullptr, nullptr, nullptr};
+      for (int i = 0; i < 3 && locEdge < 0; ++i)
+      {
+        ZAVO_EdgeTriangle* a = p->GetEdge(i)->GetOtherPolygon(p);
+        ZAVO_EdgeTriangle* b = p->GetEdge((i + 1) % 3)->GetOtherPolygon(p);
+        if (locCount == 1 && a == locAfter)
+        {
+          locEdge = i;
+          locNeighbours[0] = a;
+        }
+        if (locCount == 2 && a && b && ((a == locAfter && b == locBefore) || (a == locBefore && b == locAfter)))
+        {
+          locEdge = i;
+          locNeighbours[0] = a;
+          locNeighbours[1] = b;
+        }
+      }
+      ASSERT_GE(locEdge, 0);
+      for (int locTry = 0; locTry < 2; ++locTry)
+      {
+        const int locBeforeCount = m.myPolygons.GetTriangleCount();
+        const bool locMerged = p->Merge(locNeighbours, locCount, locEdge);
+        ASSERT_EQ(locMerged, locExpected) << "fan " << k << ", " << locCount << " neighbours, try " << locTry;
+        if (!locMerged)
+        {
+          EXPECT_EQ(m.myPolygons.GetTriangleCount(), locBeforeCount);
+          continue;
+        }
+        EXPECT_EQ(m.myPolygons.GetTriangleCount(), locBeforeCount - locCount);
+        EXPECT_EQ(navtest::Join(navtest::CheckMesh(m.myPolygons)), "") << "fan " << k;
+        break;
+      }
+      (locExpected ? locJoined : locRefused) += 1;
+    }
+  }
+  EXPECT_GT(locJoined, 40);
+  EXPECT_GT(locRefused, 40);
+}
