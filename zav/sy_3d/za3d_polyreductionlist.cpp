@@ -654,19 +654,7 @@ void ZA3D_PolyReducer::UpdateCost(Vertex* aVertex)
     myUnorderedFlag = true;
   if (myUnorderedFlag)
     return;
-  const int locOrder = aVertex->myOrder;
-  const float locCost = aVertex->myCost;
-  if (!myLongEdgedStaleFlags[locOrder])
-  {
-    myLongEdgedStaleFlags[locOrder] = 1;
-    myLongEdgedStale.Add(locOrder);
-  }
-  if (!locShortFlag)
-    HeapRemove(myShortEdgedQueue, locOrder);
-  else if (myShortEdgedQueue.mySlots[locOrder] < 0)
-    HeapInsert(myShortEdgedQueue, locOrder, locCost);
-  else
-    HeapMove(myShortEdgedQueue, locOrder, locCost);
+  Requeue(aVertex->myOrder, locShortFlag, aVertex->myCost);
 }
 
 // A touched vertex's cost is computed when it is read, not when its lists
@@ -741,18 +729,25 @@ void ZA3D_PolyReducer::MarkCostOwed(Vertex* aVertex)
   }
   if (locBound == locOldCost && locShortFlag == locOldShortFlag)
     return;
-  const int locOrder = aVertex->myOrder;
-  if (!myLongEdgedStaleFlags[locOrder])
+  Requeue(aVertex->myOrder, locShortFlag, locBound);
+}
+
+// A vertex whose key changed: the long-edged queue looks at it again when
+// its head is next read; the short-edged queue holds it while its longest
+// edge is short, at the new key.
+void ZA3D_PolyReducer::Requeue(int anOrder, bool aShortFlag, float aKey)
+{
+  if (!myLongEdgedStaleFlags[anOrder])
   {
-    myLongEdgedStaleFlags[locOrder] = 1;
-    myLongEdgedStale.Add(locOrder);
+    myLongEdgedStaleFlags[anOrder] = 1;
+    myLongEdgedStale.Add(anOrder);
   }
-  if (!locShortFlag)
-    HeapRemove(myShortEdgedQueue, locOrder);
-  else if (myShortEdgedQueue.mySlots[locOrder] < 0)
-    HeapInsert(myShortEdgedQueue, locOrder, locBound);
+  if (!aShortFlag)
+    HeapRemove(myShortEdgedQueue, anOrder);
+  else if (myShortEdgedQueue.mySlots[anOrder] < 0)
+    HeapInsert(myShortEdgedQueue, anOrder, aKey);
   else
-    HeapMove(myShortEdgedQueue, locOrder, locBound);
+    HeapMove(myShortEdgedQueue, anOrder, aKey);
 }
 
 void ZA3D_PolyReducer::PayCost(Vertex* aVertex)

@@ -260,6 +260,7 @@ private:
   void HeapInsert(OrderHeap& aHeap, int anOrder, float aCost);
   void HeapRemove(OrderHeap& aHeap, int anOrder);
   void HeapMove(OrderHeap& aHeap, int anOrder, float aCost);
+  void Requeue(int anOrder, bool aShortFlag, float aKey);
   Vertex* Top(const OrderHeap& aHeap) const;
   void RefreshLongEdgedQueue();
   Vertex* FirstInOrder();

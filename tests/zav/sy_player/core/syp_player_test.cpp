@@ -300,22 +300,37 @@ namespace
 
 // ---- Lifecycle ---------------------------------------------------------------------------------
 
+namespace
+{
+  // The lines Init logs, in order, with the loading progress between them.
+  const std::vector<std::string>& locInitSteps()
+  {
+    static const std::vector<std::string> locSteps = {
+        "progress 30.0",           "Creating visual world...", "progress 35.0",   "progress 45.0",
+        "Preloading dropships...", "Creating props...",        "Creating roads and scenery...",
+        "progress 60.0",           "Precaching objects...",    "progress 75.0",   "Initing effects...",
+        "progress 90.0",           "Loading sounds...",        "progress 99.5"};
+    return locSteps;
+  }
+
+  // Those of them the trace holds, in the order it holds them.
+  std::vector<std::string> locInitStepsSeen()
+  {
+    std::vector<std::string> locSeen;
+    for (const std::string& e : Trace::ourEvents)
+      for (const std::string& x : locInitSteps())
+        if (e.find(x) != std::string::npos)
+          locSeen.push_back(x);
+    return locSeen;
+  }
+}
+
 TEST_F(PlayerTest, InitLogsItsStepsInOrderWithTheLoadingProgress)
 {
   SYP_Player* locPlayer = Create();
   ASSERT_NE(locPlayer, nullptr);
   EXPECT_EQ(ZAVP_Root::ourPlayer, locPlayer);
-  const std::vector<std::string> locExpected = {
-      "progress 30.0",           "Creating visual world...", "progress 35.0",   "progress 45.0",
-      "Preloading dropships...", "Creating props...",        "Creating roads and scenery...",
-      "progress 60.0",           "Precaching objects...",    "progress 75.0",   "Initing effects...",
-      "progress 90.0",           "Loading sounds...",        "progress 99.5"};
-  std::vector<std::string> locSeen;
-  for (const std::string& e : Trace::ourEvents)
-    for (const std::string& x : locExpected)
-      if (e.find(x) != std::string::npos)
-        locSeen.push_back(x);
-  EXPECT_EQ(locSeen, locExpected);
+  EXPECT_EQ(locInitStepsSeen(), locInitSteps());
   // (The unit container and the action camera report the data set this
   // test does not have; the player itself reports nothing.)
   EXPECT_EQ(CountContaining(Trace::ourErrors, "SYP_Player"), 0);
@@ -413,17 +428,7 @@ TEST_F(PlayerTest, WithoutHooksInitMakesTheRecorderAndTheWorldThroughTheFrontEnd
         ADD_FAILURE() << e;
   ASSERT_NE(locPlayer, nullptr);
   EXPECT_EQ(ZAVP_Root::ourPlayer, locPlayer);
-  const std::vector<std::string> locExpected = {
-      "progress 30.0",           "Creating visual world...", "progress 35.0",   "progress 45.0",
-      "Preloading dropships...", "Creating props...",        "Creating roads and scenery...",
-      "progress 60.0",           "Precaching objects...",    "progress 75.0",   "Initing effects...",
-      "progress 90.0",           "Loading sounds...",        "progress 99.5"};
-  std::vector<std::string> locSeen;
-  for (const std::string& e : Trace::ourEvents)
-    for (const std::string& x : locExpected)
-      if (e.find(x) != std::string::npos)
-        locSeen.push_back(x);
-  EXPECT_EQ(locSeen, locExpected);
+  EXPECT_EQ(locInitStepsSeen(), locInitSteps());
   EXPECT_EQ(CountContaining(Trace::ourErrors, "Failed to"), 0);
   EXPECT_EQ(CountContaining(Trace::ourErrors, "Speedtrees failed!"), 0);
 
