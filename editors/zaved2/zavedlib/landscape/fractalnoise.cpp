@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -165,4 +166,76 @@ float FractalNoise::FBm(const float* someCoords, float anOctaves) const
   if (locFraction > 0.000001f && i < MAX_OCTAVES)
     locSum += Noise(locPoint) * myExponents[i] * locFraction;
   return ClampNoise(locSum);
+}
+
+void FractalNoise::FBm2Line(const float* someXs, int aCount, float aY, float anOctaves, float* someValuesOut) const
+{
+  if (myDimensions != 2)
+  {
+    for (int k = 0; k < aCount; ++k)
+    {
+      const float locPoint[MAX_DIMENSIONS] = {someXs[k], aY, 0.0f, 0.0f};
+      someValuesOut[k] = FBm(locPoint, anOctaves);
+    }
+    return;
+  }
+  if (aCount <= 0)
+    return;
+  // FBm's loop turned inside out: octave by octave over the points, each
+  // point's sum taking the octaves in FBm's order, and Noise2's operations
+  // on the line's coordinate done once per octave, in Noise2's order.
+  const float locOctaves = anOctaves > float(MAX_OCTAVES) ? float(MAX_OCTAVES) : anOctaves;
+  std::vector<float> locXs(someXs, someXs + aCount);
+  for (int k = 0; k < aCount; ++k)
+    someValuesOut[k] = 0.0f;
+  float locY = aY;
+  // One octave of weight aWeight (with aFraction, the partial last one).
+  auto locOctave = [&](float aWeight, bool aFractionFlag, float aFraction) {
+    const float locFloorY = std::floor(locY);
+    const int locCellY = int(locFloorY);
+    const float fy = locY - locFloorY;
+    const float wy = (3.0f - 2.0f * fy) * fy * fy;
+    const float gy = fy - 1.0f;
+    const float hy = fy - 0.0f;
+    for (int k = 0; k < aCount; ++k)
+    {
+      const float locX = locXs[k];
+      const float locFloorX = std::floor(locX);
+      const int locCellX = int(locFloorX);
+      const float fx = locX - locFloorX;
+      const float wx = (3.0f - 2.0f * fx) * fx * fx;
+      const float gx = fx - 1.0f;
+      const float hx = fx - 0.0f;
+      const int locRow0 = myPermutation[(0 + locCellX) & (TABLE_SIZE - 1)];
+      const int locRow1 = myPermutation[(0 + locCellX + 1) & (TABLE_SIZE - 1)];
+      const float* a = myGradients[myPermutation[(locRow0 + locCellY) & (TABLE_SIZE - 1)]];
+      const float* b = myGradients[myPermutation[(locRow1 + locCellY) & (TABLE_SIZE - 1)]];
+      const float* c = myGradients[myPermutation[(locRow0 + locCellY + 1) & (TABLE_SIZE - 1)]];
+      const float* d = myGradients[myPermutation[(locRow1 + locCellY + 1) & (TABLE_SIZE - 1)]];
+      const float v0 = (0.0f + a[0] * hx) + a[1] * hy;
+      const float v1 = (0.0f + b[0] * gx) + b[1] * hy;
+      const float v2 = (0.0f + c[0] * hx) + c[1] * gy;
+      const float v3 = (0.0f + d[0] * gx) + d[1] * gy;
+      const float locLow = v0 + (v1 - v0) * wx;
+      const float locHigh = v2 + (v3 - v2) * wx;
+      const float locNoise = ClampNoise(locLow + (locHigh - locLow) * wy);
+      if (aFractionFlag)
+        someValuesOut[k] += locNoise * aWeight * aFraction;
+      else
+        someValuesOut[k] += locNoise * aWeight;
+    }
+  };
+  int i = 0;
+  for (; float(i) < locOctaves; ++i)
+  {
+    locOctave(myExponents[i], false, 0.0f);
+    for (int k = 0; k < aCount; ++k)
+      locXs[k] *= myLacunarity;
+    locY *= myLacunarity;
+  }
+  const float locFraction = locOctaves - std::trunc(locOctaves);
+  if (locFraction > 0.000001f && i < MAX_OCTAVES)
+    locOctave(myExponents[i], true, locFraction);
+  for (int k = 0; k < aCount; ++k)
+    someValuesOut[k] = ClampNoise(someValuesOut[k]);
 }

@@ -32,6 +32,12 @@ public:
   // The sum over a possibly fractional octave count, weighted by myExponents;
   // counts past 128 are taken as 128.
   float FBm(const float* someCoords, float anOctaves) const;
+  // FBm of aCount points of two coordinates on one line: point i is
+  // (someXs[i], aY), and someValuesOut[i] gets FBm of it, the same to the
+  // bit. The line's share of each octave's lattice work is done once for all
+  // points (a mask's row of pixels); in other dimensions each point is FBm's
+  // of (x, y, 0, 0).
+  void FBm2Line(const float* someXs, int aCount, float aY, float anOctaves, float* someValuesOut) const;
 
   int myDimensions;
   unsigned char myPermutation[TABLE_SIZE];

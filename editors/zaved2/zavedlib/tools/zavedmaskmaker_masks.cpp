@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -122,10 +123,10 @@ namespace
   // pixels covering the whole map: its first cell and its extent.
   struct Window
   {
-    const void* first;
-    int stride;
-    int width, height;
-    float stepX, stepY;
+    const void* first = nullptr;
+    int stride = 0;
+    int width = 0, height = 0;
+    float stepX = 0.0f, stepY = 0.0f;
   };
 
   // Per-pixel state of one generation.
@@ -206,38 +207,78 @@ namespace
     return true;
   }
 
-  void ApplyNoise(const Pass& p, int x, int y, float& v)
+  // The noise space's point of pixel (x, y): its two coordinates.
+  float NoiseX(const Pass& p, int x) { return (float)x / (float)p.width * p.extentX + p.originX; }
+  float NoiseY(const Pass& p, int y) { return (float)y / (float)p.height * p.extentY + p.originY; }
+
+  // The noise rule on v with the pixel's fractal noise n.
+  void ApplyNoise(const Pass& p, float n, float& v)
   {
-    const float locPoint[2] = {(float)x / (float)p.width * p.extentX + p.originX,
-                               (float)y / (float)p.height * p.extentY + p.originY};
-    const float n = p.noise->FBm(locPoint, p.octaves);
     const float f = std::fabs(n) + (p.rules.noiseCoverage - 0.5f) * 2.0f;
     const float k = ((1.0f - p.rules.noiseContrast) - 0.5f) * 2.0f;
     v *= k * (0.5f - f) + f;
     v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
   }
 
-  // One pixel through the rules, in their fixed order.
-  uint8_t EvaluatePixel(const Pass& p, int x, int y)
+  // One pixel through the rules before the noise, in their fixed order:
+  // false when the pixel is cut (0), else its value in v.
+  bool EvaluateBeforeNoise(const Pass& p, int x, int y, float& v)
   {
-    float v = SampleStart(p, x, y);
+    v = SampleStart(p, x, y);
     if (v == 0.0f)
-      return 0;
+      return false;
     const LayerRules& r = p.rules;
     const MaskInfo c = SampleCell(p, x, y);
     if (r.useMaxAltitude && !UpperEdge(c.altitude, r.maxAltitude, r.maxAltitudeSharpness, v))
-      return 0;
+      return false;
     if (r.useMinAltitude && !LowerEdge(c.altitude, r.minAltitude, r.minAltitudeSharpness, locMaxAltitude, v))
-      return 0;
+      return false;
     if (r.useMaxSlope && !UpperEdge(c.slope, r.maxSlope, r.maxSlopeSharpness, v))
-      return 0;
+      return false;
     if (r.useMinSlope && !LowerEdge(c.slope, r.minSlope, r.minSlopeSharpness, 90.0f, v))
-      return 0;
+      return false;
     if (r.useDirection && !ApplyDirection(p, c, v))
-      return 0;
-    if (r.useNoise && v > 0.0f)
-      ApplyNoise(p, x, y, v);
-    return ToByte(v * r.opacity);
+      return false;
+    return true;
+  }
+
+  // A row of pixels through the rules. The noise, last of them, is taken
+  // for the row's pixels that reach it at once (FBm2Line, the row's lattice
+  // work done once per octave), each pixel getting the value its own FBm
+  // would give.
+  struct RowScratch
+  {
+    std::vector<float> values;
+    std::vector<uint8_t> kept;
+    std::vector<int> noisy;
+    std::vector<float> xs;
+    std::vector<float> noise;
+  };
+  void EvaluateRow(const Pass& p, int y, uint8_t* aRow, RowScratch& s)
+  {
+    const LayerRules& r = p.rules;
+    s.values.resize((size_t)p.width);
+    s.kept.resize((size_t)p.width);
+    s.noisy.clear();
+    s.xs.clear();
+    for (int x = 0; x < p.width; ++x)
+    {
+      s.kept[(size_t)x] = EvaluateBeforeNoise(p, x, y, s.values[(size_t)x]) ? 1 : 0;
+      if (s.kept[(size_t)x] && r.useNoise && s.values[(size_t)x] > 0.0f)
+      {
+        s.noisy.push_back(x);
+        s.xs.push_back(NoiseX(p, x));
+      }
+    }
+    if (!s.noisy.empty())
+    {
+      s.noise.resize(s.noisy.size());
+      p.noise->FBm2Line(s.xs.data(), (int)s.xs.size(), NoiseY(p, y), p.octaves, s.noise.data());
+      for (size_t k = 0; k < s.noisy.size(); ++k)
+        ApplyNoise(p, s.noise[k], s.values[(size_t)s.noisy[k]]);
+    }
+    for (int x = 0; x < p.width; ++x)
+      aRow[x] = s.kept[(size_t)x] ? ToByte(s.values[(size_t)x] * r.opacity) : 0;
   }
 
   // Rows until done or cancelled, with progress in up to 100 steps.
@@ -252,6 +293,7 @@ namespace
     const int locEvery = p.height / 100 > 1 ? p.height / 100 : 1;
     int locSteps = 0;
     uint8_t* locData = anImage.GetData();
+    RowScratch locScratch;
     for (int y = 0; y < p.height; ++y)
     {
       if (locProgress && locProgress->myCancelFlag)
@@ -261,9 +303,7 @@ namespace
         locProgress->SetSubTaskPos(locSteps++);
         locProgress->Update(5);
       }
-      uint8_t* locRow = locData + (size_t)y * (size_t)p.width;
-      for (int x = 0; x < p.width; ++x)
-        locRow[x] = EvaluatePixel(p, x, y);
+      EvaluateRow(p, y, locData + (size_t)y * (size_t)p.width, locScratch);
     }
   }
 

@@ -142,6 +142,14 @@ protected:
           std::string(locAsan ? locAsan : "") + (locAsan && locAsan[0] ? ":" : "") + "intercept_tls_get_addr=0";
         setenv("ASAN_OPTIONS", locAsanOptions.c_str(), 1);
       }
+      // The X server's OpenGL is Mesa's software rasteriser, which by default
+      // starts a drawing thread per core. An editor drawing continuously (the
+      // starter set's option) draws frame after frame for as long as a test
+      // waits, and with a thread per core each frame took more of them: the
+      // first-run tests' editor spent two cores over the test. With one
+      // drawing thread it draws the same frames, fewer a second, on about one
+      // core. A caller's own LP_NUM_THREADS is kept.
+      setenv("LP_NUM_THREADS", "1", 0);
       // A user whose locale writes decimal commas: the editor's files keep points.
       setenv("LANG", "de_DE.UTF-8", 1);
       setenv("LC_ALL", "de_DE.UTF-8", 1);

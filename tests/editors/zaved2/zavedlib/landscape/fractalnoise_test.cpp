@@ -8,6 +8,7 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <vector>
 
@@ -100,4 +101,52 @@ TEST(FractalNoise, FBmSumsWholeAndFractionalOctavesAndClampsTheCount)
   // With weights of 1 the sum would pass 1; it is clamped.
   const float locValue = locNoise.FBm(locPoint, 128.0f);
   EXPECT_LE(std::fabs(locValue), 0.99999f);
+}
+
+// A line's points at once give each point's own FBm to the bit: whole,
+// fractional, clamped, zero and negative octave counts; lines across
+// negative and large coordinates and across the lattice's 256-cell wrap;
+// both rounding modes; in three dimensions each point is FBm's.
+TEST(FractalNoise, ALinesPointsAtOnceGiveEachPointsOwnFBmToTheBit)
+{
+  struct Case
+  {
+    int myDimensions, mySeed;
+    float myH, myLacunarity, myOctaves, myFirstX, myStepX, myY;
+  } const locCases[] = {
+    {2, 7436, 0.85f, 2.0f, 22.0f, 0.0f, 1.0f / 4096.0f, 0.3f},
+    {2, 99, 0.5f, 2.0f, 1.5f, -1.0f, 0.013f, -0.61f},
+    {2, 1234, 0.15f, 1.7f, 9.25f, -3.3f, 0.77f, 12.5f},
+    {2, 5, 0.0f, 1.01f, 500.75f, 250.0f, 0.37f, 255.9f},
+    {2, 42, 1.0f, 2.0f, 0.0f, 0.1f, 0.1f, 0.1f},
+    {2, 42, 1.0f, 2.0f, -2.5f, 0.1f, 0.1f, 0.1f},
+    {2, 8, 0.3f, 3.0f, 30.0f, 1000.5f, 123.25f, -4096.75f},
+    {3, 11, 0.6f, 2.0f, 6.5f, -0.5f, 0.21f, 0.9f},
+  };
+  std::fenv_t locOldMode;
+  std::fegetenv(&locOldMode);
+  for (const bool locTruncateFlag : {true, false})
+    for (const Case& c : locCases)
+    {
+      FractalNoise locNoise;
+      locNoise.InitNoise(c.myDimensions, c.mySeed);
+      InitWeights(locNoise, c.myH, c.myLacunarity);
+      if (locTruncateFlag)
+        KC_Misc::SetFloatRoundingTruncate();
+      else
+        std::fesetround(FE_TONEAREST);
+      std::vector<float> locXs, locLine(300);
+      for (int k = 0; k < 300; ++k)
+        locXs.push_back(c.myFirstX + c.myStepX * float(k));
+      locNoise.FBm2Line(locXs.data(), int(locXs.size()), c.myY, c.myOctaves, locLine.data());
+      for (int k = 0; k < 300; ++k)
+      {
+        const float locPoint[4] = {locXs[size_t(k)], c.myY, 0.0f, 0.0f};
+        const float locOwn = locNoise.FBm(locPoint, c.myOctaves);
+        ASSERT_EQ(std::memcmp(&locOwn, &locLine[size_t(k)], sizeof(float)), 0)
+          << "seed " << c.mySeed << " octaves " << c.myOctaves << " point " << k << ": " << locOwn << " "
+          << locLine[size_t(k)];
+      }
+    }
+  std::fesetenv(&locOldMode);
 }

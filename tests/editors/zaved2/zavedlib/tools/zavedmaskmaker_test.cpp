@@ -4,6 +4,7 @@
 // numpy, masking images, disabled layers), the sizes of the entry points and
 // the requests refused with an error.
 #include "kc_image.h"
+#include "fractalnoise.h"
 #include "velmtype.h"
 #include "velmtypemanager.h"
 #include "zav_debugcapture.h"
@@ -397,6 +398,51 @@ TEST_F(MaskMakerTest, FacingAndNoiseRulesShapeTheMask)
   }
   EXPECT_EQ(a->GetPixelByte(5, 5), 0);
   EXPECT_GT(locHigh - locLow, 60);
+}
+
+// A noise layer's pixels are each the noise rule on its own point's FBm:
+// pixel (x, y) of a w x h mask over the whole play area at (x / w, y / h),
+// log2(w h) - 2 octaves of weights f^-(1 - roughness), f = 1, 2, 4..., the
+// layer's seed; masks of several widths, so that rows of every length are
+// taken.
+TEST_F(MaskMakerTest, ANoiseLayersPixelsAreTheNoiseRuleOnTheirOwnPointsFBm)
+{
+  const float locCoverage = 0.55f, locContrast = 0.3f, locRoughness = 0.4f, locOpacity = 0.9f;
+  std::unique_ptr<VelmType> locLayer =
+    Layer({{"myUseFractalNoise", "TRUE"}, {"myFractalNoiseCoverage", "0.55"}, {"myFractalNoiseContrast", "0.3"},
+           {"myFractalNoiseRoughness", "0.4"}, {"myFractalNoiseSeed", "321"}, {"myOpacity", "0.9"}});
+  FractalNoise locNoise;
+  locNoise.InitNoise(2, 321);
+  locNoise.myH = 1.0f - locRoughness;
+  locNoise.myLacunarity = 2.0f;
+  for (int i = 0; i < FractalNoise::MAX_OCTAVES; ++i)
+    locNoise.myExponents[i] = std::pow(std::pow(2.0f, float(i)), -(1.0f - locRoughness));
+  for (const MaskSize locSize : {MaskSize{96, 40}, MaskSize{1, 7}, MaskSize{257, 3}})
+  {
+    const int w = locSize.width, h = locSize.height;
+    Image locMask(myMaker->GeneratePlayAreaMask(locLayer.get(), SplitRect{0, 8, 8, 0}, locSize, false, nullptr));
+    ASSERT_TRUE(locMask);
+    const float locOctaves = std::log2(float(w) * float(h)) - 2.0f;
+    int locWrong = 0, locSpread = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+      {
+        const int locGot = locMask->GetPixelByte((unsigned)x, (unsigned)y);
+        const float locPoint[2] = {float(x) / float(w), float(y) / float(h)};
+        const float n = locNoise.FBm(locPoint, locOctaves);
+        const float f = std::fabs(n) + (locCoverage - 0.5f) * 2.0f;
+        const float k = ((1.0f - locContrast) - 0.5f) * 2.0f;
+        const float v = std::min(std::max(k * (0.5f - f) + f, 0.0f), 1.0f) * locOpacity * 255.0f;
+        const int locExpected = v >= 255.0f ? 255 : (v > 0.0f ? int(v) : 0);
+        locWrong += std::abs(locGot - locExpected) > 1 ? 1 : 0;
+        locSpread += locGot > 40 && locGot < 200 ? 1 : 0;
+      }
+    EXPECT_EQ(locWrong, 0) << w << " x " << h;
+    if (w * h > 1000)
+    {
+      EXPECT_GT(locSpread, w * h / 10) << w << " x " << h;
+    }
+  }
 }
 
 TEST_F(MaskMakerTest, SoftShadowStepsMultiplyIntoTheLitMap)
