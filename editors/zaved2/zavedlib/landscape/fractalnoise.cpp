@@ -86,31 +86,43 @@ float FractalNoise::Lattice(int anI0, float anO0, int anI1, float anO1, int anI2
   return locSum;
 }
 
-float FractalNoise::Noise2(float anX, float aY) const
+FractalNoise::LineY::LineY(float aY)
+{
+  const float locFloor = std::floor(aY);
+  myCell = int(locFloor);
+  const float fy = aY - locFloor;
+  myWeight = (3.0f - 2.0f * fy) * fy * fy;
+  myFar = fy - 1.0f;
+  myNear = fy - 0.0f;
+}
+
+float FractalNoise::Noise2OnLine(float anX, const LineY& aY) const
 {
   // The loops of Noise below unrolled for two dimensions, every operation in
   // the same order, so that the value is the same to the bit.
-  const float locFloorX = std::floor(anX), locFloorY = std::floor(aY);
-  const int locCellX = int(locFloorX), locCellY = int(locFloorY);
-  const float fx = anX - locFloorX, fy = aY - locFloorY;
+  const float locFloorX = std::floor(anX);
+  const int locCellX = int(locFloorX);
+  const float fx = anX - locFloorX;
   const float wx = (3.0f - 2.0f * fx) * fx * fx;
-  const float wy = (3.0f - 2.0f * fy) * fy * fy;
-  const float gx = fx - 1.0f, gy = fy - 1.0f;
-  const float hx = fx - 0.0f, hy = fy - 0.0f;
+  const float gx = fx - 1.0f;
+  const float hx = fx - 0.0f;
+  const float gy = aY.myFar, hy = aY.myNear;
   const int locRow0 = myPermutation[(0 + locCellX) & (TABLE_SIZE - 1)];
   const int locRow1 = myPermutation[(0 + locCellX + 1) & (TABLE_SIZE - 1)];
-  const float* a = myGradients[myPermutation[(locRow0 + locCellY) & (TABLE_SIZE - 1)]];
-  const float* b = myGradients[myPermutation[(locRow1 + locCellY) & (TABLE_SIZE - 1)]];
-  const float* c = myGradients[myPermutation[(locRow0 + locCellY + 1) & (TABLE_SIZE - 1)]];
-  const float* d = myGradients[myPermutation[(locRow1 + locCellY + 1) & (TABLE_SIZE - 1)]];
+  const float* a = myGradients[myPermutation[(locRow0 + aY.myCell) & (TABLE_SIZE - 1)]];
+  const float* b = myGradients[myPermutation[(locRow1 + aY.myCell) & (TABLE_SIZE - 1)]];
+  const float* c = myGradients[myPermutation[(locRow0 + aY.myCell + 1) & (TABLE_SIZE - 1)]];
+  const float* d = myGradients[myPermutation[(locRow1 + aY.myCell + 1) & (TABLE_SIZE - 1)]];
   const float v0 = (0.0f + a[0] * hx) + a[1] * hy;
   const float v1 = (0.0f + b[0] * gx) + b[1] * hy;
   const float v2 = (0.0f + c[0] * hx) + c[1] * gy;
   const float v3 = (0.0f + d[0] * gx) + d[1] * gy;
   const float locLow = v0 + (v1 - v0) * wx;
   const float locHigh = v2 + (v3 - v2) * wx;
-  return ClampNoise(locLow + (locHigh - locLow) * wy);
+  return ClampNoise(locLow + (locHigh - locLow) * aY.myWeight);
 }
+
+float FractalNoise::Noise2(float anX, float aY) const { return Noise2OnLine(anX, LineY(aY)); }
 
 float FractalNoise::Noise(const float* someCoords) const
 {
@@ -182,8 +194,8 @@ void FractalNoise::FBm2Line(const float* someXs, int aCount, float aY, float anO
   if (aCount <= 0)
     return;
   // FBm's loop turned inside out: octave by octave over the points, each
-  // point's sum taking the octaves in FBm's order, and Noise2's operations
-  // on the line's coordinate done once per octave, in Noise2's order.
+  // point's sum taking the octaves in FBm's order, and Noise2's split of the
+  // line's coordinate done once per octave.
   const float locOctaves = anOctaves > float(MAX_OCTAVES) ? float(MAX_OCTAVES) : anOctaves;
   std::vector<float> locXs(someXs, someXs + aCount);
   for (int k = 0; k < aCount; ++k)
@@ -191,34 +203,10 @@ void FractalNoise::FBm2Line(const float* someXs, int aCount, float aY, float anO
   float locY = aY;
   // One octave of weight aWeight (with aFraction, the partial last one).
   auto locOctave = [&](float aWeight, bool aFractionFlag, float aFraction) {
-    const float locFloorY = std::floor(locY);
-    const int locCellY = int(locFloorY);
-    const float fy = locY - locFloorY;
-    const float wy = (3.0f - 2.0f * fy) * fy * fy;
-    const float gy = fy - 1.0f;
-    const float hy = fy - 0.0f;
+    const LineY locLine(locY);
     for (int k = 0; k < aCount; ++k)
     {
-      const float locX = locXs[k];
-      const float locFloorX = std::floor(locX);
-      const int locCellX = int(locFloorX);
-      const float fx = locX - locFloorX;
-      const float wx = (3.0f - 2.0f * fx) * fx * fx;
-      const float gx = fx - 1.0f;
-      const float hx = fx - 0.0f;
-      const int locRow0 = myPermutation[(0 + locCellX) & (TABLE_SIZE - 1)];
-      const int locRow1 = myPermutation[(0 + locCellX + 1) & (TABLE_SIZE - 1)];
-      const float* a = myGradients[myPermutation[(locRow0 + locCellY) & (TABLE_SIZE - 1)]];
-      const float* b = myGradients[myPermutation[(locRow1 + locCellY) & (TABLE_SIZE - 1)]];
-      const float* c = myGradients[myPermutation[(locRow0 + locCellY + 1) & (TABLE_SIZE - 1)]];
-      const float* d = myGradients[myPermutation[(locRow1 + locCellY + 1) & (TABLE_SIZE - 1)]];
-      const float v0 = (0.0f + a[0] * hx) + a[1] * hy;
-      const float v1 = (0.0f + b[0] * gx) + b[1] * hy;
-      const float v2 = (0.0f + c[0] * hx) + c[1] * gy;
-      const float v3 = (0.0f + d[0] * gx) + d[1] * gy;
-      const float locLow = v0 + (v1 - v0) * wx;
-      const float locHigh = v2 + (v3 - v2) * wx;
-      const float locNoise = ClampNoise(locLow + (locHigh - locLow) * wy);
+      const float locNoise = Noise2OnLine(locXs[k], locLine);
       if (aFractionFlag)
         someValuesOut[k] += locNoise * aWeight * aFraction;
       else

@@ -39,6 +39,17 @@ public:
   // of (x, y, 0, 0).
   void FBm2Line(const float* someXs, int aCount, float aY, float anOctaves, float* someValuesOut) const;
 
+  // A line's y coordinate as Noise2 splits it: its cell, and its offset's
+  // weight and offsets from the cell's two sides.
+  struct LineY
+  {
+    explicit LineY(float aY);
+    int myCell;
+    float myWeight, myFar, myNear;
+  };
+  // Noise2 of (anX, the line's y).
+  float Noise2OnLine(float anX, const LineY& aY) const;
+
   int myDimensions;
   unsigned char myPermutation[TABLE_SIZE];
   float myGradients[TABLE_SIZE][MAX_DIMENSIONS];
