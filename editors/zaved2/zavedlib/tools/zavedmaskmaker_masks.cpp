@@ -248,8 +248,7 @@ namespace
   // would give.
   struct RowScratch
   {
-    std::vector<float> values;
-    std::vector<uint8_t> kept;
+    std::vector<float> values;  // 0 for a pixel a rule cut
     std::vector<int> noisy;
     std::vector<float> xs;
     std::vector<float> noise;
@@ -258,13 +257,14 @@ namespace
   {
     const LayerRules& r = p.rules;
     s.values.resize((size_t)p.width);
-    s.kept.resize((size_t)p.width);
     s.noisy.clear();
     s.xs.clear();
     for (int x = 0; x < p.width; ++x)
     {
-      s.kept[(size_t)x] = EvaluateBeforeNoise(p, x, y, s.values[(size_t)x]) ? 1 : 0;
-      if (s.kept[(size_t)x] && r.useNoise && s.values[(size_t)x] > 0.0f)
+      float& v = s.values[(size_t)x];
+      if (!EvaluateBeforeNoise(p, x, y, v))
+        v = 0.0f;
+      if (r.useNoise && v > 0.0f)
       {
         s.noisy.push_back(x);
         s.xs.push_back(NoiseX(p, x));
@@ -278,7 +278,7 @@ namespace
         ApplyNoise(p, s.noise[k], s.values[(size_t)s.noisy[k]]);
     }
     for (int x = 0; x < p.width; ++x)
-      aRow[x] = s.kept[(size_t)x] ? ToByte(s.values[(size_t)x] * r.opacity) : 0;
+      aRow[x] = ToByte(s.values[(size_t)x] * r.opacity);  // a cut pixel's 0 gives 0 at any opacity
   }
 
   // Rows until done or cancelled, with progress in up to 100 steps.
