@@ -511,10 +511,17 @@ bool SYP_Player::Init(const Zek* aPlayerData, const Zek* someEffectsData, bool a
 {
   // 1. The replay recorder, told the multiplayer flag as it stands before
   // this Init sets it.
-  if (ourHooks.myCreateDemoRecorder ? !ourHooks.myCreateDemoRecorder(*this, myIsMultiplayerFlag)
-                                     : !(myOwnDemoRecorderFlag =
-                                           SYP_DemoRecorder::CreateForPlayer(*this, myIsMultiplayerFlag)))
-    return Fail("Failed to create demo recorder!");
+  if (ourHooks.myCreateDemoRecorder)
+  {
+    if (!ourHooks.myCreateDemoRecorder(*this, myIsMultiplayerFlag))
+      return Fail("Failed to create demo recorder!");
+  }
+  else
+  {
+    myOwnDemoRecorderFlag = SYP_DemoRecorder::CreateForPlayer(*this, myIsMultiplayerFlag);
+    if (!myOwnDemoRecorderFlag)
+      return Fail("Failed to create demo recorder!");
+  }
   myDemoRecorderFlag = true;
   myPlayerData = aPlayerData;
 
