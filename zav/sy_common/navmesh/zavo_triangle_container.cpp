@@ -205,7 +205,8 @@ void ZAVO_QuadTreeNode::ShrinkToFit()
 
 ZAVO_Triangle_Container::ZAVO_Triangle_Container(ZAVO_Edge_Container* anEdgeContainer, bool aPreallocateFlag,
                                                  int aLeafCapacity)
-  : myHoleCount(0), myEdgeContainer(anEdgeContainer), myQuadTree(nullptr), myRegionLow(-1000.0f),
+  : myHoleCount(0), myTouchedVersion(0), myCleanPassClock(0), myCleanPassVersion(0), myCleanPassFlag(-1),
+    myEdgeContainer(anEdgeContainer), myQuadTree(nullptr), myRegionLow(-1000.0f),
     myRegionHigh(3000.0f), myIsDestroying(false), myIsLoading(false), myTrackedSlot(-1), myDeletedBefore(0),
     myChangeCount(1), mySearchGraphCount(0), mySearchGraphUsable(false)
 {
@@ -398,6 +399,7 @@ void ZAVO_Triangle_Container::RemoveTriangle(ZAVO_EdgeTriangle* aPolygon)
   if (aPolygon->myTouchedRefs > 0)
   {
     RemoveAllFrom(myTouchedTriangles, aPolygon, aPolygon->myTouchedRefs);
+    ++myTouchedVersion;
     aPolygon->myTouchedRefs = 0;
   }
   if (aPolygon->myAddedRefs > 0)
@@ -437,6 +439,7 @@ void ZAVO_Triangle_Container::AddTouched(ZAVO_EdgeTriangle* aPolygon)
 {
   ++aPolygon->myTouchedRefs;
   myTouchedTriangles.Add(aPolygon);
+  ++myTouchedVersion;
 }
 
 void ZAVO_Triangle_Container::ClearTouched()
@@ -444,6 +447,34 @@ void ZAVO_Triangle_Container::ClearTouched()
   for (int i = 0; i < myTouchedTriangles.Count(); ++i)
     myTouchedTriangles[i]->myTouchedRefs = 0;
   myTouchedTriangles.RemoveAll();
+  ++myTouchedVersion;
+}
+
+void ZAVO_Triangle_Container::CleanUpTouched(bool aMergeFlag)
+{
+  const uint64_t locClock = ZAVO_EdgeTriangle::GetChangeClock();
+  const int locFlag = aMergeFlag ? 1 : 0;
+  if (myCleanPassFlag == locFlag && myCleanPassClock == locClock && myCleanPassVersion == myTouchedVersion)
+    return;
+  const uint64_t locVersion = myTouchedVersion;
+  for (int i = myTouchedTriangles.Count() - 1; i >= 0; --i)
+  {
+    if (i >= myTouchedTriangles.Count())
+    {
+      i = myTouchedTriangles.Count();
+      continue;
+    }
+    myTouchedTriangles[i]->CleanUpIfChanged(aMergeFlag);
+  }
+  // Nothing moved: each polygon was clean or was cleaned without a change.
+  if (ZAVO_EdgeTriangle::GetChangeClock() == locClock && myTouchedVersion == locVersion)
+  {
+    myCleanPassFlag = locFlag;
+    myCleanPassClock = locClock;
+    myCleanPassVersion = locVersion;
+  }
+  else
+    myCleanPassFlag = -1;
 }
 
 void ZAVO_Triangle_Container::ClearAdded()
@@ -971,6 +1002,7 @@ bool ZAVO_Triangle_Container::ReadFromMemory(const unsigned char* someData, size
 
   myTriangles.Reinit((int)locPolygonCount + 500, 500, false);
   myTouchedTriangles.Reinit(500, 100, false);
+  ++myTouchedVersion;
   myAddedTriangles.Reinit(500, 100, false);
   myDeactivatedTriangles.Reinit(500, 100, false);
   myEdgeContainer->ReserveForLoading((int)locEdgeCount);

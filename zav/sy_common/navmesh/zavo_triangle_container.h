@@ -152,6 +152,11 @@ public:
   ZAVO_EdgeTriangle* GetTouched(int anIndex) const { return myTouchedTriangles[anIndex]; }
   void AddTouched(ZAVO_EdgeTriangle* aPolygon);
   void ClearTouched();
+  // CleanUpIfChanged on every touched polygon, from the last; a polygon
+  // deleted on the way leaves the list. A pass is left out when the one
+  // before it (with the same flag) changed nothing and neither the polygons
+  // nor the list changed since: every touched polygon is clean then.
+  void CleanUpTouched(bool aMergeFlag);
   int GetAddedCount() const { return myAddedTriangles.Count(); }
   ZAVO_EdgeTriangle* GetAdded(int anIndex) const { return myAddedTriangles[anIndex]; }
   void ClearAdded();
@@ -195,6 +200,13 @@ private:
   PolygonList myTriangles;
   int myHoleCount;
   PolygonList myTouchedTriangles;
+  // Moves on whenever the touched list changes.
+  uint64_t myTouchedVersion;
+  // The polygons' change clock and the list's version after the last pass of
+  // CleanUpTouched that changed neither, and the flag it ran with (-1: none).
+  uint64_t myCleanPassClock;
+  uint64_t myCleanPassVersion;
+  int myCleanPassFlag;
   PolygonList myAddedTriangles;
   PolygonList myDeactivatedTriangles;
   ZAVO_Edge_Container* myEdgeContainer;
