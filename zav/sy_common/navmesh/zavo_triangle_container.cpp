@@ -22,7 +22,11 @@ ZAVO_QuadTreeNode::ZAVO_QuadTreeNode(const KC_Vector2f& aMin, const KC_Vector2f&
   : myIsLeaf(true), myLeafCapacity(aLeafCapacity)
 {
   for (int i = 0; i < 4; ++i)
+  {
     myChildren[i] = nullptr;
+    for (int k = 0; k < 4; ++k)
+      myChildBoxes[i][k] = 0.0f;
+  }
   myItems.Init(0, 8, false);
   myCentre = aMin + (aMax - aMin) * 0.5f;
   const KC_Vector2f e = (aMax - aMin) * 0.01f;
@@ -55,27 +59,51 @@ bool ZAVO_QuadTreeNode::MakeChildren(bool aRootFlag)
     myChildren[i] = new ZAVO_QuadTreeNode(locMins[i], locMaxs[i], myLeafCapacity);
     if (!myChildren[i])
       return false;
+    myChildBoxes[i][0] = myChildren[i]->myMin.x;
+    myChildBoxes[i][1] = myChildren[i]->myMin.y;
+    myChildBoxes[i][2] = myChildren[i]->myMax.x;
+    myChildBoxes[i][3] = myChildren[i]->myMax.y;
   }
   myIsLeaf = false;
   return true;
 }
 
+namespace
+{
+// A node takes a polygon whose centre lies in its box and whose bounding
+// circle lies strictly inside it.
+inline bool BoxTakes(float aMinX, float aMinY, float aMaxX, float aMaxY, const KC_Vector2f& p, float r)
+{
+  if (p.x < aMinX || p.y < aMinY || p.y > aMaxY || p.x > aMaxX)
+    return false;
+  return aMinX < p.x - r && p.x + r < aMaxX && aMinY < p.y - r && p.y + r < aMaxY;
+}
+}  // namespace
+
+// The polygon goes down to the first child, in child order, that takes it,
+// as long as there is one.
 bool ZAVO_QuadTreeNode::Insert(ZAVO_EdgeTriangle* aPolygon)
 {
-  const KC_Vector2f& p = aPolygon->myCentre;
+  const KC_Vector2f p = aPolygon->myCentre;
   const float r = aPolygon->myRadius;
-  if (p.x < myMin.x || p.y < myMin.y || p.y > myMax.y || p.x > myMax.x)
+  if (!BoxTakes(myMin.x, myMin.y, myMax.x, myMax.y, p, r))
     return false;
-  if (!(myMin.x < p.x - r && p.x + r < myMax.x && myMin.y < p.y - r && p.y + r < myMax.y))
-    return false;
-  if (!myIsLeaf)
+  ZAVO_QuadTreeNode* locNode = this;
+  while (!locNode->myIsLeaf)
   {
-    for (int i = 0; i < 4; ++i)
-    {
-      if (myChildren[i]->Insert(aPolygon))
-        return true;
-    }
+    int i = 0;
+    while (i < 4 && !BoxTakes(locNode->myChildBoxes[i][0], locNode->myChildBoxes[i][1], locNode->myChildBoxes[i][2],
+                              locNode->myChildBoxes[i][3], p, r))
+      ++i;
+    if (i == 4)
+      break;
+    locNode = locNode->myChildren[i];
   }
+  return locNode->AddItem(aPolygon);
+}
+
+bool ZAVO_QuadTreeNode::AddItem(ZAVO_EdgeTriangle* aPolygon)
+{
   myItems.Add(aPolygon);
   aPolygon->myQuadTreeNode = this;
   if (myIsLeaf && myItems.Count() > myLeafCapacity)

@@ -40,6 +40,9 @@ public:
   void ShrinkToFit();
 
   ZAVO_QuadTreeNode* myChildren[4];
+  // The children's stored boxes (min x, min z, max x, max z), copied here so
+  // that a descent reads one node a level.
+  float myChildBoxes[4][4];
   bool myIsLeaf;
   KC_GrowingArray<ZAVO_EdgeTriangle*> myItems;
   KC_Vector2f myMin;
@@ -49,6 +52,8 @@ public:
 
 private:
   bool ChildPasses(const ZAVO_QuadTreeNode* aChild, ZAVO_EdgeTriangle* aPolygon) const;
+  // Lists a polygon here and splits a leaf that holds too many.
+  bool AddItem(ZAVO_EdgeTriangle* aPolygon);
 };
 
 // The graph the path search runs on: per polygon (by its place in the
