@@ -152,51 +152,191 @@ ZAVO_EdgeTriangle* ZAVO_QuadTreeNode::Find(const KC_Vector2f& aPoint) const
   return nullptr;
 }
 
-bool ZAVO_QuadTreeNode::ChildPasses(const ZAVO_QuadTreeNode* aChild, ZAVO_EdgeTriangle* aPolygon) const
+namespace
 {
-  return aChild->Holds(aPolygon->myCentre) || aPolygon->ContainsPoint(aChild->myCentre) ||
-         aPolygon->CrossesBox(aChild->myMin, aChild->myMax);
+// The polygon a quadtree query asks about, with what its tests take from it
+// worked out once: its edges' first points and directions, and for a
+// triangle the prepared point test. The tests answer as the polygon's own
+// ContainsPoint, Covers, CrossesBox and CrossesAnyEdge, with the same
+// arithmetic in the same order (no polygon class overrides those). A polygon
+// of more than MAX_QUERY_EDGES edges uses its own tests.
+class QuadTreeQuery
+{
+public:
+  static constexpr int MAX_QUERY_EDGES = 32;
+
+  explicit QuadTreeQuery(ZAVO_EdgeTriangle* aPolygon)
+    : myPolygon(aPolygon), myEdgeCount(aPolygon->GetEdgeCount()), myIsTriangle(myEdgeCount == 3),
+      myTriangle(KC_Vector2f(0.0f, 0.0f), KC_Vector2f(0.0f, 0.0f), KC_Vector2f(0.0f, 0.0f))
+  {
+    if (myEdgeCount > MAX_QUERY_EDGES)
+    {
+      myEdgeCount = -1;
+      myIsTriangle = false;
+      return;
+    }
+    for (int i = 0; i < myEdgeCount; ++i)
+    {
+      const ZAVO_Edge* e = aPolygon->GetEdge(i);
+      myFirst[i] = e->myPoints[0];
+      myDX[i] = (double)e->myPoints[1].x - (double)e->myPoints[0].x;
+      myDZ[i] = (double)e->myPoints[1].y - (double)e->myPoints[0].y;
+    }
+    if (myIsTriangle)
+    {
+      KC_Vector2f locVertices[3];
+      aPolygon->GetTriangleVertices(locVertices);
+      myTriangle = ZAVO_TriangleXZ(locVertices[0], locVertices[1], locVertices[2]);
+    }
+  }
+
+  ZAVO_EdgeTriangle* GetPolygon() const { return myPolygon; }
+
+  bool ContainsPoint(const KC_Vector2f& aPoint) const
+  {
+    return myIsTriangle ? myTriangle.Contains(aPoint) : myPolygon->ContainsPoint(aPoint);
+  }
+
+  // Every outline point of aPolygon lies in the query polygon.
+  bool Covers(ZAVO_EdgeTriangle* aPolygon) const
+  {
+    if (!myIsTriangle)
+      return myPolygon->Covers(aPolygon);
+    ZAVO_OutlineBuffer locBuffer;
+    KC_Vector2f* locPoints = locBuffer.Get();
+    const int n = aPolygon->GetPoints(locPoints);
+    for (int i = 0; i < n; ++i)
+    {
+      if (!myTriangle.Contains(locPoints[i]))
+        return false;
+    }
+    return true;
+  }
+
+  // A side of the box crosses an edge of the query polygon.
+  bool CrossesBox(const KC_Vector2f& aMin, const KC_Vector2f& aMax) const
+  {
+    if (myEdgeCount < 0)
+      return myPolygon->CrossesBox(aMin, aMax);
+    const KC_Vector2f locCorners[5] = {aMin, KC_Vector2f(aMax.x, aMin.y), aMax, KC_Vector2f(aMin.x, aMax.y), aMin};
+    double locSideX[4], locSideZ[4];
+    for (int k = 0; k < 4; ++k)
+    {
+      locSideX[k] = (double)locCorners[k + 1].x - (double)locCorners[k].x;
+      locSideZ[k] = (double)locCorners[k + 1].y - (double)locCorners[k].y;
+    }
+    for (int i = 0; i < myEdgeCount; ++i)
+    {
+      for (int k = 0; k < 4; ++k)
+      {
+        const double locCaX = (double)myFirst[i].x - (double)locCorners[k].x;
+        const double locCaZ = (double)myFirst[i].y - (double)locCorners[k].y;
+        if (ZAVO_NavGeometry::SegmentsCrossDeltas(myDX[i], myDZ[i], locSideX[k], locSideZ[k], locCaX, locCaZ))
+          return true;
+      }
+    }
+    return false;
+  }
+
+  // An edge of aPolygon crosses an edge of the query polygon (the polygon's
+  // CrossesAnyEdge asked of aPolygon).
+  bool IsCrossedByAnyEdgeOf(ZAVO_EdgeTriangle* aPolygon) const
+  {
+    if (myEdgeCount < 0)
+      return aPolygon->CrossesAnyEdge(myPolygon);
+    const int n = aPolygon->GetEdgeCount();
+    for (int i = 0; i < n; ++i)
+    {
+      const ZAVO_Edge* e = aPolygon->GetEdge(i);
+      const KC_Vector2f a = e->myPoints[0];
+      const double locAbX = (double)e->myPoints[1].x - (double)a.x;
+      const double locAbZ = (double)e->myPoints[1].y - (double)a.y;
+      for (int j = 0; j < myEdgeCount; ++j)
+      {
+        const double locCaX = (double)a.x - (double)myFirst[j].x;
+        const double locCaZ = (double)a.y - (double)myFirst[j].y;
+        if (ZAVO_NavGeometry::SegmentsCrossDeltas(locAbX, locAbZ, myDX[j], myDZ[j], locCaX, locCaZ))
+          return true;
+      }
+    }
+    return false;
+  }
+
+  // Whether a child's subtree may hold polygons the query reaches.
+  bool ChildPasses(const ZAVO_QuadTreeNode* aChild) const
+  {
+    return aChild->Holds(myPolygon->myCentre) || ContainsPoint(aChild->myCentre) ||
+           CrossesBox(aChild->myMin, aChild->myMax);
+  }
+
+private:
+  ZAVO_EdgeTriangle* myPolygon;
+  int myEdgeCount;
+  bool myIsTriangle;
+  ZAVO_TriangleXZ myTriangle;
+  KC_Vector2f myFirst[MAX_QUERY_EDGES];
+  double myDX[MAX_QUERY_EDGES];
+  double myDZ[MAX_QUERY_EDGES];
+};
+
+void CollectOverlappingFrom(const ZAVO_QuadTreeNode* aNode, const QuadTreeQuery& aQuery,
+                            KC_GrowingArray<ZAVO_EdgeTriangle*>& someOut)
+{
+  ZAVO_EdgeTriangle* locPolygon = aQuery.GetPolygon();
+  for (int i = 0; i < aNode->myItems.Count(); ++i)
+  {
+    ZAVO_EdgeTriangle* locItem = aNode->myItems[i];
+    if (locItem == locPolygon)
+      continue;
+    // The bounding circles hold the polygons: apart, they cannot overlap.
+    const float locReach = locItem->myRadius + locPolygon->myRadius;
+    if ((locItem->myCentre - locPolygon->myCentre).Length2() > locReach * locReach * 1.0001f + 1e-6f)
+      continue;
+    if (aQuery.IsCrossedByAnyEdgeOf(locItem) || locItem->ContainsPoint(locPolygon->myCentre) ||
+        aQuery.Covers(locItem))
+      someOut.AddUnique(locItem);
+  }
+  if (aNode->myIsLeaf)
+    return;
+  for (int i = 0; i < 4; ++i)
+  {
+    if (aQuery.ChildPasses(aNode->myChildren[i]))
+      CollectOverlappingFrom(aNode->myChildren[i], aQuery, someOut);
+  }
 }
+
+void CollectCoveredFrom(const ZAVO_QuadTreeNode* aNode, const QuadTreeQuery& aQuery,
+                        KC_GrowingArray<ZAVO_EdgeTriangle*>& someOut)
+{
+  ZAVO_EdgeTriangle* locPolygon = aQuery.GetPolygon();
+  for (int i = aNode->myItems.Count() - 1; i >= 0; --i)
+  {
+    ZAVO_EdgeTriangle* locItem = aNode->myItems[i];
+    if (locItem != locPolygon && aQuery.ContainsPoint(locItem->myCentre))
+      someOut.Add(locItem);
+  }
+  if (aNode->myIsLeaf)
+    return;
+  for (int i = 0; i < 4; ++i)
+  {
+    if (aQuery.ChildPasses(aNode->myChildren[i]))
+      CollectCoveredFrom(aNode->myChildren[i], aQuery, someOut);
+  }
+}
+}  // namespace
+
 
 void ZAVO_QuadTreeNode::CollectOverlapping(ZAVO_EdgeTriangle* aPolygon,
                                            KC_GrowingArray<ZAVO_EdgeTriangle*>& someOut) const
 {
-  for (int i = 0; i < myItems.Count(); ++i)
-  {
-    ZAVO_EdgeTriangle* locItem = myItems[i];
-    if (locItem == aPolygon)
-      continue;
-    // The bounding circles hold the polygons: apart, they cannot overlap.
-    const float locReach = locItem->myRadius + aPolygon->myRadius;
-    if ((locItem->myCentre - aPolygon->myCentre).Length2() > locReach * locReach * 1.0001f + 1e-6f)
-      continue;
-    if (locItem->CrossesAnyEdge(aPolygon) || locItem->ContainsPoint(aPolygon->myCentre) || aPolygon->Covers(locItem))
-      someOut.AddUnique(locItem);
-  }
-  if (myIsLeaf)
-    return;
-  for (int i = 0; i < 4; ++i)
-  {
-    if (ChildPasses(myChildren[i], aPolygon))
-      myChildren[i]->CollectOverlapping(aPolygon, someOut);
-  }
+  const QuadTreeQuery locQuery(aPolygon);
+  CollectOverlappingFrom(this, locQuery, someOut);
 }
 
 void ZAVO_QuadTreeNode::CollectCovered(ZAVO_EdgeTriangle* aPolygon, KC_GrowingArray<ZAVO_EdgeTriangle*>& someOut) const
 {
-  for (int i = myItems.Count() - 1; i >= 0; --i)
-  {
-    ZAVO_EdgeTriangle* locItem = myItems[i];
-    if (locItem != aPolygon && aPolygon->ContainsPoint(locItem->myCentre))
-      someOut.Add(locItem);
-  }
-  if (myIsLeaf)
-    return;
-  for (int i = 0; i < 4; ++i)
-  {
-    if (ChildPasses(myChildren[i], aPolygon))
-      myChildren[i]->CollectCovered(aPolygon, someOut);
-  }
+  const QuadTreeQuery locQuery(aPolygon);
+  CollectCoveredFrom(this, locQuery, someOut);
 }
 
 void ZAVO_QuadTreeNode::CollectInCircle(float aRadius, const KC_Vector2f& aCentre,

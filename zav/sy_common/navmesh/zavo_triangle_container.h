@@ -51,7 +51,6 @@ public:
   int myLeafCapacity;
 
 private:
-  bool ChildPasses(const ZAVO_QuadTreeNode* aChild, ZAVO_EdgeTriangle* aPolygon) const;
   // Lists a polygon here and splits a leaf that holds too many.
   bool AddItem(ZAVO_EdgeTriangle* aPolygon);
 };
