@@ -632,7 +632,9 @@ void ZAVO_Triangle_Container::CleanUpTouched(bool aMergeFlag)
       i = myTouchedTriangles.Count();
       continue;
     }
-    myTouchedTriangles[i]->CleanUpIfChanged(aMergeFlag);
+    ZAVO_EdgeTriangle* locPolygon = myTouchedTriangles[i];
+    if (!locPolygon->IsCleanFor(aMergeFlag))
+      locPolygon->CleanUpIfChanged(aMergeFlag);
   }
   // Nothing moved: each polygon was clean or was cleaned without a change.
   if (ZAVO_EdgeTriangle::GetChangeClock() == locClock && myTouchedVersion == locVersion)
