@@ -64,6 +64,11 @@ bool ZAVO_QuadTreeNode::MakeChildren(bool aRootFlag)
     myChildBoxes[i][2] = myChildren[i]->myMax.x;
     myChildBoxes[i][3] = myChildren[i]->myMax.y;
   }
+  // A column's (a row's) boxes are made from the same numbers.
+  const float (*b)[4] = myChildBoxes;
+  KC_ASSERT(b[0][0] == b[2][0] && b[0][2] == b[2][2] && b[1][0] == b[3][0] && b[1][2] == b[3][2]);
+  KC_ASSERT(b[0][1] == b[1][1] && b[0][3] == b[1][3] && b[2][1] == b[3][1] && b[2][3] == b[3][3]);
+  (void)b;
   myIsLeaf = false;
   return true;
 }
@@ -78,6 +83,37 @@ inline bool BoxTakes(float aMinX, float aMinY, float aMaxX, float aMaxY, const K
     return false;
   return aMinX < p.x - r && p.x + r < aMaxX && aMinY < p.y - r && p.y + r < aMaxY;
 }
+
+// BoxTakes along one axis: the conditions on x alone (or z alone).
+inline bool RangeTakes(float aLow, float aHigh, float aCentre, float r)
+{
+  return !(aCentre < aLow) && !(aCentre > aHigh) && aLow < aCentre - r && aCentre + r < aHigh;
+}
+
+// The first child, in child order, that takes the polygon; 4 when none.
+// A child takes it when its column takes the x conditions and its row the
+// z conditions.
+inline int FirstTakingChild(const ZAVO_QuadTreeNode& aNode, const KC_Vector2f& p, float r)
+{
+  const float (*b)[4] = aNode.myChildBoxes;
+  const bool locLeft = RangeTakes(b[0][0], b[0][2], p.x, r);
+  const bool locRight = RangeTakes(b[1][0], b[1][2], p.x, r);
+  if (RangeTakes(b[0][1], b[0][3], p.y, r))
+  {
+    if (locLeft)
+      return 0;
+    if (locRight)
+      return 1;
+  }
+  if (RangeTakes(b[2][1], b[2][3], p.y, r))
+  {
+    if (locLeft)
+      return 2;
+    if (locRight)
+      return 3;
+  }
+  return 4;
+}
 }  // namespace
 
 // The polygon goes down to the first child, in child order, that takes it,
@@ -91,10 +127,7 @@ bool ZAVO_QuadTreeNode::Insert(ZAVO_EdgeTriangle* aPolygon)
   ZAVO_QuadTreeNode* locNode = this;
   while (!locNode->myIsLeaf)
   {
-    int i = 0;
-    while (i < 4 && !BoxTakes(locNode->myChildBoxes[i][0], locNode->myChildBoxes[i][1], locNode->myChildBoxes[i][2],
-                              locNode->myChildBoxes[i][3], p, r))
-      ++i;
+    const int i = FirstTakingChild(*locNode, p, r);
     if (i == 4)
       break;
     locNode = locNode->myChildren[i];

@@ -42,6 +42,8 @@ public:
   ZAVO_QuadTreeNode* myChildren[4];
   // The children's stored boxes (min x, min z, max x, max z), copied here so
   // that a descent reads one node a level.
+  // The children make a two by two grid: children 0 and 2 share their x
+  // range, 1 and 3 theirs, 0 and 1 their z range, 2 and 3 theirs.
   float myChildBoxes[4][4];
   bool myIsLeaf;
   KC_GrowingArray<ZAVO_EdgeTriangle*> myItems;
