@@ -214,6 +214,15 @@ public:
       myFirst[i] = e->myPoints[0];
       myDX[i] = (double)e->myPoints[1].x - (double)e->myPoints[0].x;
       myDZ[i] = (double)e->myPoints[1].y - (double)e->myPoints[0].y;
+      for (int k = 0; k < 2; ++k)
+      {
+        const KC_Vector2f& p = e->myPoints[k];
+        myLow[0] = std::min(myLow[0], (double)p.x);
+        myLow[1] = std::min(myLow[1], (double)p.y);
+        myHigh[0] = std::max(myHigh[0], (double)p.x);
+        myHigh[1] = std::max(myHigh[1], (double)p.y);
+        myLargest = std::max(myLargest, std::max(std::fabs((double)p.x), std::fabs((double)p.y)));
+      }
     }
     if (myIsTriangle)
     {
@@ -251,6 +260,8 @@ public:
   {
     if (myEdgeCount < 0)
       return myPolygon->CrossesBox(aMin, aMax);
+    if (IsApartFromBox(aMin, aMax))
+      return false;
     const KC_Vector2f locCorners[5] = {aMin, KC_Vector2f(aMax.x, aMin.y), aMax, KC_Vector2f(aMin.x, aMax.y), aMin};
     double locSideX[4], locSideZ[4];
     for (int k = 0; k < 4; ++k)
@@ -269,6 +280,21 @@ public:
       }
     }
     return false;
+  }
+
+  // The box lies clearly apart from the polygon's bounding box: then no side
+  // of it can cross an edge. A side runs along an axis, so the crossing
+  // test's divisor is one rounded product, without cancellation; a crossing
+  // it reports lies within a few units of the last place (of the largest
+  // coordinate) from both segments. The margin is far wider than that.
+  bool IsApartFromBox(const KC_Vector2f& aMin, const KC_Vector2f& aMax) const
+  {
+    const double locLargest =
+      std::max(myLargest, std::max(std::max(std::fabs((double)aMin.x), std::fabs((double)aMin.y)),
+                                   std::max(std::fabs((double)aMax.x), std::fabs((double)aMax.y))));
+    const double locMargin = 1e-6 * (1.0 + locLargest);
+    return myHigh[0] < (double)aMin.x - locMargin || myLow[0] > (double)aMax.x + locMargin ||
+           myHigh[1] < (double)aMin.y - locMargin || myLow[1] > (double)aMax.y + locMargin;
   }
 
   // An edge of aPolygon crosses an edge of the query polygon (the polygon's
@@ -307,6 +333,10 @@ private:
   int myEdgeCount;
   bool myIsTriangle;
   ZAVO_TriangleXZ myTriangle;
+  // The bounding box of the edges' end points and their largest coordinate.
+  double myLow[2] = {HUGE_VAL, HUGE_VAL};
+  double myHigh[2] = {-HUGE_VAL, -HUGE_VAL};
+  double myLargest = 0.0;
   KC_Vector2f myFirst[MAX_QUERY_EDGES];
   double myDX[MAX_QUERY_EDGES];
   double myDZ[MAX_QUERY_EDGES];
