@@ -156,9 +156,11 @@ bool ZAVO_QuadTreeNode::AddItem(ZAVO_EdgeTriangle* aPolygon)
   return true;
 }
 
+// A polygon is listed once in a node, most likely near the end, where it
+// was added.
 void ZAVO_QuadTreeNode::Remove(ZAVO_EdgeTriangle* aPolygon)
 {
-  myItems.RemoveItem(aPolygon);
+  myItems.RemoveItem(aPolygon, true);
   if (aPolygon->myQuadTreeNode == this)
     aPolygon->myQuadTreeNode = nullptr;
 }
