@@ -161,7 +161,9 @@ public:
   // CleanUpIfChanged on every touched polygon, from the last; a polygon
   // deleted on the way leaves the list. A pass is left out when the one
   // before it (with the same flag) changed nothing and neither the polygons
-  // nor the list changed since: every touched polygon is clean then.
+  // nor the list changed since: every touched polygon is clean then. (The
+  // clock is the thread's; a cut starts with ClearTouched, so what a pass
+  // noted never outlives the cut.)
   void CleanUpTouched(bool aMergeFlag);
   int GetAddedCount() const { return myAddedTriangles.Count(); }
   ZAVO_EdgeTriangle* GetAdded(int anIndex) const { return myAddedTriangles[anIndex]; }
