@@ -294,12 +294,14 @@ bool ZAVO_Edge::SplitByLine(const KC_Vector2f& anA, const KC_Vector2f& aB, const
   KC_Vector2f locCross;
   if (!ZAVO_NavGeometry::LineSegmentIntersection(anA, aB, myPoints[0], myPoints[1], locCross))
     return false;
+  // A side unchanged since its last sort keeps its order, centre and radius
+  // and is only filed again.
   for (int i = 0; i < 2; ++i)
   {
     ZAVO_EdgeTriangle* locPolygon = myPolygons[i];
     if (locPolygon)
     {
-      locPolygon->SortEdges(0);
+      locPolygon->SortEdgesAgain();
       locPolygon->MergeCollinearEdges();
     }
   }

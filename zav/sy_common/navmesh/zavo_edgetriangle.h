@@ -179,6 +179,14 @@ public:
   // the polygon is unchanged since such a run left it as it was; true when
   // the polygon was deleted.
   bool CleanUpIfChanged(bool aMergeFlag);
+  // The test CleanUpIfChanged starts with: true when it would return false
+  // at once, changing nothing.
+  bool IsCleanFor(bool aMergeFlag) const
+  {
+    const uint64_t locClean = aMergeFlag ? myCleanStamps[1]
+                                         : (myCleanStamps[0] > myCleanStamps[1] ? myCleanStamps[0] : myCleanStamps[1]);
+    return locClean != 0 && myChangeStamp <= locClean;
+  }
 
   // The records of the edges in edge order, made again when the polygon
   // changed since they were made (the change stamp covers the edges, their

@@ -91,16 +91,7 @@ bool ZAVO_NavGeometry::SegmentsCross(const KC_Vector2f& anA, const KC_Vector2f& 
   const Vec2d ab = Sub(aB, anA);
   const Vec2d cd = Sub(aD, aC);
   const Vec2d ca = Sub(anA, aC);
-  const double den = ab.x * cd.z - ab.z * cd.x;
-  if (den == 0.0)
-    return false;
-  const double r = ca.z * cd.x - ca.x * cd.z;
-  const double s = ca.z * ab.x - ca.x * ab.z;
-  if (std::fabs(r) + std::fabs(s) == 0.0)
-    return false;
-  if (den > 0.0)
-    return r >= 0.0 && r <= den && s >= 0.0 && s <= den;
-  return r <= 0.0 && r >= den && s <= 0.0 && s >= den;
+  return SegmentsCrossDeltas(ab.x, ab.z, cd.x, cd.z, ca.x, ca.z);
 }
 
 bool ZAVO_NavGeometry::SegmentIntersection(const KC_Vector2f& anA, const KC_Vector2f& aB, const KC_Vector2f& aC,

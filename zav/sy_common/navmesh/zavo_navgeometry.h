@@ -84,6 +84,21 @@ public:
   // parallel (and collinear) segments never do.
   static bool SegmentsCross(const KC_Vector2f& anA, const KC_Vector2f& aB, const KC_Vector2f& aC,
                             const KC_Vector2f& aD);
+  // SegmentsCross on the differences B - A, D - C and A - C, each taken in
+  // double from the float points (for callers that keep some of them).
+  static bool SegmentsCrossDeltas(double anAbX, double anAbZ, double aCdX, double aCdZ, double aCaX, double aCaZ)
+  {
+    const double den = anAbX * aCdZ - anAbZ * aCdX;
+    if (den == 0.0)
+      return false;
+    const double r = aCaZ * aCdX - aCaX * aCdZ;
+    const double s = aCaZ * anAbX - aCaX * anAbZ;
+    if (std::fabs(r) + std::fabs(s) == 0.0)
+      return false;
+    if (den > 0.0)
+      return r >= 0.0 && r <= den && s >= 0.0 && s <= den;
+    return r <= 0.0 && r >= den && s <= 0.0 && s >= den;
+  }
   // The crossing point of two segments, computed from the end nearest to it.
   // Loose accepts parameters within 1e-6 outside [0, 1], strict within 1e-10.
   static bool SegmentIntersection(const KC_Vector2f& anA, const KC_Vector2f& aB, const KC_Vector2f& aC,

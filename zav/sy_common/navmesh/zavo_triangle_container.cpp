@@ -22,7 +22,11 @@ ZAVO_QuadTreeNode::ZAVO_QuadTreeNode(const KC_Vector2f& aMin, const KC_Vector2f&
   : myIsLeaf(true), myLeafCapacity(aLeafCapacity)
 {
   for (int i = 0; i < 4; ++i)
+  {
     myChildren[i] = nullptr;
+    for (int k = 0; k < 4; ++k)
+      myChildBoxes[i][k] = 0.0f;
+  }
   myItems.Init(0, 8, false);
   myCentre = aMin + (aMax - aMin) * 0.5f;
   const KC_Vector2f e = (aMax - aMin) * 0.01f;
@@ -55,27 +59,84 @@ bool ZAVO_QuadTreeNode::MakeChildren(bool aRootFlag)
     myChildren[i] = new ZAVO_QuadTreeNode(locMins[i], locMaxs[i], myLeafCapacity);
     if (!myChildren[i])
       return false;
+    myChildBoxes[i][0] = myChildren[i]->myMin.x;
+    myChildBoxes[i][1] = myChildren[i]->myMin.y;
+    myChildBoxes[i][2] = myChildren[i]->myMax.x;
+    myChildBoxes[i][3] = myChildren[i]->myMax.y;
   }
+  // A column's (a row's) boxes are made from the same numbers.
+  const float (*b)[4] = myChildBoxes;
+  KC_ASSERT(b[0][0] == b[2][0] && b[0][2] == b[2][2] && b[1][0] == b[3][0] && b[1][2] == b[3][2]);
+  KC_ASSERT(b[0][1] == b[1][1] && b[0][3] == b[1][3] && b[2][1] == b[3][1] && b[2][3] == b[3][3]);
+  (void)b;
   myIsLeaf = false;
   return true;
 }
 
+namespace
+{
+// A node takes a polygon whose centre lies in its box and whose bounding
+// circle lies strictly inside it.
+inline bool BoxTakes(float aMinX, float aMinY, float aMaxX, float aMaxY, const KC_Vector2f& p, float r)
+{
+  if (p.x < aMinX || p.y < aMinY || p.y > aMaxY || p.x > aMaxX)
+    return false;
+  return aMinX < p.x - r && p.x + r < aMaxX && aMinY < p.y - r && p.y + r < aMaxY;
+}
+
+// BoxTakes along one axis: the conditions on x alone (or z alone).
+inline bool RangeTakes(float aLow, float aHigh, float aCentre, float r)
+{
+  return !(aCentre < aLow) && !(aCentre > aHigh) && aLow < aCentre - r && aCentre + r < aHigh;
+}
+
+// The first child, in child order, that takes the polygon; 4 when none.
+// A child takes it when its column takes the x conditions and its row the
+// z conditions.
+inline int FirstTakingChild(const ZAVO_QuadTreeNode& aNode, const KC_Vector2f& p, float r)
+{
+  const float (*b)[4] = aNode.myChildBoxes;
+  const bool locLeft = RangeTakes(b[0][0], b[0][2], p.x, r);
+  const bool locRight = RangeTakes(b[1][0], b[1][2], p.x, r);
+  if (RangeTakes(b[0][1], b[0][3], p.y, r))
+  {
+    if (locLeft)
+      return 0;
+    if (locRight)
+      return 1;
+  }
+  if (RangeTakes(b[2][1], b[2][3], p.y, r))
+  {
+    if (locLeft)
+      return 2;
+    if (locRight)
+      return 3;
+  }
+  return 4;
+}
+}  // namespace
+
+// The polygon goes down to the first child, in child order, that takes it,
+// as long as there is one.
 bool ZAVO_QuadTreeNode::Insert(ZAVO_EdgeTriangle* aPolygon)
 {
-  const KC_Vector2f& p = aPolygon->myCentre;
+  const KC_Vector2f p = aPolygon->myCentre;
   const float r = aPolygon->myRadius;
-  if (p.x < myMin.x || p.y < myMin.y || p.y > myMax.y || p.x > myMax.x)
+  if (!BoxTakes(myMin.x, myMin.y, myMax.x, myMax.y, p, r))
     return false;
-  if (!(myMin.x < p.x - r && p.x + r < myMax.x && myMin.y < p.y - r && p.y + r < myMax.y))
-    return false;
-  if (!myIsLeaf)
+  ZAVO_QuadTreeNode* locNode = this;
+  while (!locNode->myIsLeaf)
   {
-    for (int i = 0; i < 4; ++i)
-    {
-      if (myChildren[i]->Insert(aPolygon))
-        return true;
-    }
+    const int i = FirstTakingChild(*locNode, p, r);
+    if (i == 4)
+      break;
+    locNode = locNode->myChildren[i];
   }
+  return locNode->AddItem(aPolygon);
+}
+
+bool ZAVO_QuadTreeNode::AddItem(ZAVO_EdgeTriangle* aPolygon)
+{
   myItems.Add(aPolygon);
   aPolygon->myQuadTreeNode = this;
   if (myIsLeaf && myItems.Count() > myLeafCapacity)
@@ -95,9 +156,11 @@ bool ZAVO_QuadTreeNode::Insert(ZAVO_EdgeTriangle* aPolygon)
   return true;
 }
 
+// A polygon is listed once in a node, most likely near the end, where it
+// was added.
 void ZAVO_QuadTreeNode::Remove(ZAVO_EdgeTriangle* aPolygon)
 {
-  myItems.RemoveItem(aPolygon);
+  myItems.RemoveItem(aPolygon, true);
   if (aPolygon->myQuadTreeNode == this)
     aPolygon->myQuadTreeNode = nullptr;
 }
@@ -124,51 +187,221 @@ ZAVO_EdgeTriangle* ZAVO_QuadTreeNode::Find(const KC_Vector2f& aPoint) const
   return nullptr;
 }
 
-bool ZAVO_QuadTreeNode::ChildPasses(const ZAVO_QuadTreeNode* aChild, ZAVO_EdgeTriangle* aPolygon) const
+namespace
 {
-  return aChild->Holds(aPolygon->myCentre) || aPolygon->ContainsPoint(aChild->myCentre) ||
-         aPolygon->CrossesBox(aChild->myMin, aChild->myMax);
+// The polygon a quadtree query asks about, with what its tests take from it
+// worked out once: its edges' first points and directions, and for a
+// triangle the prepared point test. The tests answer as the polygon's own
+// ContainsPoint, Covers, CrossesBox and CrossesAnyEdge, with the same
+// arithmetic in the same order (no polygon class overrides those). A polygon
+// of more than MAX_QUERY_EDGES edges uses its own tests.
+class QuadTreeQuery
+{
+public:
+  static constexpr int MAX_QUERY_EDGES = 32;
+
+  explicit QuadTreeQuery(ZAVO_EdgeTriangle* aPolygon)
+    : myPolygon(aPolygon), myEdgeCount(aPolygon->GetEdgeCount()), myIsTriangle(myEdgeCount == 3),
+      myTriangle(KC_Vector2f(0.0f, 0.0f), KC_Vector2f(0.0f, 0.0f), KC_Vector2f(0.0f, 0.0f))
+  {
+    if (myEdgeCount > MAX_QUERY_EDGES)
+    {
+      myEdgeCount = -1;
+      myIsTriangle = false;
+      return;
+    }
+    for (int i = 0; i < myEdgeCount; ++i)
+    {
+      const ZAVO_Edge* e = aPolygon->GetEdge(i);
+      myFirst[i] = e->myPoints[0];
+      myDX[i] = (double)e->myPoints[1].x - (double)e->myPoints[0].x;
+      myDZ[i] = (double)e->myPoints[1].y - (double)e->myPoints[0].y;
+      for (int k = 0; k < 2; ++k)
+      {
+        const KC_Vector2f& p = e->myPoints[k];
+        myLow[0] = std::min(myLow[0], (double)p.x);
+        myLow[1] = std::min(myLow[1], (double)p.y);
+        myHigh[0] = std::max(myHigh[0], (double)p.x);
+        myHigh[1] = std::max(myHigh[1], (double)p.y);
+        myLargest = std::max(myLargest, std::max(std::fabs((double)p.x), std::fabs((double)p.y)));
+      }
+    }
+    if (myIsTriangle)
+    {
+      KC_Vector2f locVertices[3];
+      aPolygon->GetTriangleVertices(locVertices);
+      myTriangle = ZAVO_TriangleXZ(locVertices[0], locVertices[1], locVertices[2]);
+    }
+  }
+
+  ZAVO_EdgeTriangle* GetPolygon() const { return myPolygon; }
+
+  bool ContainsPoint(const KC_Vector2f& aPoint) const
+  {
+    return myIsTriangle ? myTriangle.Contains(aPoint) : myPolygon->ContainsPoint(aPoint);
+  }
+
+  // Every outline point of aPolygon lies in the query polygon.
+  bool Covers(ZAVO_EdgeTriangle* aPolygon) const
+  {
+    if (!myIsTriangle)
+      return myPolygon->Covers(aPolygon);
+    ZAVO_OutlineBuffer locBuffer;
+    KC_Vector2f* locPoints = locBuffer.Get();
+    const int n = aPolygon->GetPoints(locPoints);
+    for (int i = 0; i < n; ++i)
+    {
+      if (!myTriangle.Contains(locPoints[i]))
+        return false;
+    }
+    return true;
+  }
+
+  // A side of the box crosses an edge of the query polygon.
+  bool CrossesBox(const KC_Vector2f& aMin, const KC_Vector2f& aMax) const
+  {
+    if (myEdgeCount < 0)
+      return myPolygon->CrossesBox(aMin, aMax);
+    if (IsApartFromBox(aMin, aMax))
+      return false;
+    const KC_Vector2f locCorners[5] = {aMin, KC_Vector2f(aMax.x, aMin.y), aMax, KC_Vector2f(aMin.x, aMax.y), aMin};
+    double locSideX[4], locSideZ[4];
+    for (int k = 0; k < 4; ++k)
+    {
+      locSideX[k] = (double)locCorners[k + 1].x - (double)locCorners[k].x;
+      locSideZ[k] = (double)locCorners[k + 1].y - (double)locCorners[k].y;
+    }
+    for (int i = 0; i < myEdgeCount; ++i)
+    {
+      for (int k = 0; k < 4; ++k)
+      {
+        const double locCaX = (double)myFirst[i].x - (double)locCorners[k].x;
+        const double locCaZ = (double)myFirst[i].y - (double)locCorners[k].y;
+        if (ZAVO_NavGeometry::SegmentsCrossDeltas(myDX[i], myDZ[i], locSideX[k], locSideZ[k], locCaX, locCaZ))
+          return true;
+      }
+    }
+    return false;
+  }
+
+  // The box lies clearly apart from the polygon's bounding box: then no side
+  // of it can cross an edge. A side runs along an axis, so the crossing
+  // test's divisor is one rounded product, without cancellation; a crossing
+  // it reports lies within a few units of the last place (of the largest
+  // coordinate) from both segments. The margin is far wider than that.
+  bool IsApartFromBox(const KC_Vector2f& aMin, const KC_Vector2f& aMax) const
+  {
+    const double locLargest =
+      std::max(myLargest, std::max(std::max(std::fabs((double)aMin.x), std::fabs((double)aMin.y)),
+                                   std::max(std::fabs((double)aMax.x), std::fabs((double)aMax.y))));
+    const double locMargin = 1e-6 * (1.0 + locLargest);
+    return myHigh[0] < (double)aMin.x - locMargin || myLow[0] > (double)aMax.x + locMargin ||
+           myHigh[1] < (double)aMin.y - locMargin || myLow[1] > (double)aMax.y + locMargin;
+  }
+
+  // An edge of aPolygon crosses an edge of the query polygon (the polygon's
+  // CrossesAnyEdge asked of aPolygon).
+  bool IsCrossedByAnyEdgeOf(ZAVO_EdgeTriangle* aPolygon) const
+  {
+    if (myEdgeCount < 0)
+      return aPolygon->CrossesAnyEdge(myPolygon);
+    const int n = aPolygon->GetEdgeCount();
+    for (int i = 0; i < n; ++i)
+    {
+      const ZAVO_Edge* e = aPolygon->GetEdge(i);
+      const KC_Vector2f a = e->myPoints[0];
+      const double locAbX = (double)e->myPoints[1].x - (double)a.x;
+      const double locAbZ = (double)e->myPoints[1].y - (double)a.y;
+      for (int j = 0; j < myEdgeCount; ++j)
+      {
+        const double locCaX = (double)a.x - (double)myFirst[j].x;
+        const double locCaZ = (double)a.y - (double)myFirst[j].y;
+        if (ZAVO_NavGeometry::SegmentsCrossDeltas(locAbX, locAbZ, myDX[j], myDZ[j], locCaX, locCaZ))
+          return true;
+      }
+    }
+    return false;
+  }
+
+  // Whether a child's subtree may hold polygons the query reaches.
+  bool ChildPasses(const ZAVO_QuadTreeNode* aChild) const
+  {
+    return aChild->Holds(myPolygon->myCentre) || ContainsPoint(aChild->myCentre) ||
+           CrossesBox(aChild->myMin, aChild->myMax);
+  }
+
+private:
+  ZAVO_EdgeTriangle* myPolygon;
+  int myEdgeCount;
+  bool myIsTriangle;
+  ZAVO_TriangleXZ myTriangle;
+  // The bounding box of the edges' end points and their largest coordinate.
+  double myLow[2] = {HUGE_VAL, HUGE_VAL};
+  double myHigh[2] = {-HUGE_VAL, -HUGE_VAL};
+  double myLargest = 0.0;
+  KC_Vector2f myFirst[MAX_QUERY_EDGES];
+  double myDX[MAX_QUERY_EDGES];
+  double myDZ[MAX_QUERY_EDGES];
+};
+
+void CollectOverlappingFrom(const ZAVO_QuadTreeNode* aNode, const QuadTreeQuery& aQuery,
+                            KC_GrowingArray<ZAVO_EdgeTriangle*>& someOut)
+{
+  ZAVO_EdgeTriangle* locPolygon = aQuery.GetPolygon();
+  for (int i = 0; i < aNode->myItems.Count(); ++i)
+  {
+    ZAVO_EdgeTriangle* locItem = aNode->myItems[i];
+    if (locItem == locPolygon)
+      continue;
+    // The bounding circles hold the polygons: apart, they cannot overlap.
+    const float locReach = locItem->myRadius + locPolygon->myRadius;
+    if ((locItem->myCentre - locPolygon->myCentre).Length2() > locReach * locReach * 1.0001f + 1e-6f)
+      continue;
+    if (aQuery.IsCrossedByAnyEdgeOf(locItem) || locItem->ContainsPoint(locPolygon->myCentre) ||
+        aQuery.Covers(locItem))
+      someOut.AddUnique(locItem);
+  }
+  if (aNode->myIsLeaf)
+    return;
+  for (int i = 0; i < 4; ++i)
+  {
+    if (aQuery.ChildPasses(aNode->myChildren[i]))
+      CollectOverlappingFrom(aNode->myChildren[i], aQuery, someOut);
+  }
 }
+
+void CollectCoveredFrom(const ZAVO_QuadTreeNode* aNode, const QuadTreeQuery& aQuery,
+                        KC_GrowingArray<ZAVO_EdgeTriangle*>& someOut)
+{
+  ZAVO_EdgeTriangle* locPolygon = aQuery.GetPolygon();
+  for (int i = aNode->myItems.Count() - 1; i >= 0; --i)
+  {
+    ZAVO_EdgeTriangle* locItem = aNode->myItems[i];
+    if (locItem != locPolygon && aQuery.ContainsPoint(locItem->myCentre))
+      someOut.Add(locItem);
+  }
+  if (aNode->myIsLeaf)
+    return;
+  for (int i = 0; i < 4; ++i)
+  {
+    if (aQuery.ChildPasses(aNode->myChildren[i]))
+      CollectCoveredFrom(aNode->myChildren[i], aQuery, someOut);
+  }
+}
+}  // namespace
+
 
 void ZAVO_QuadTreeNode::CollectOverlapping(ZAVO_EdgeTriangle* aPolygon,
                                            KC_GrowingArray<ZAVO_EdgeTriangle*>& someOut) const
 {
-  for (int i = 0; i < myItems.Count(); ++i)
-  {
-    ZAVO_EdgeTriangle* locItem = myItems[i];
-    if (locItem == aPolygon)
-      continue;
-    // The bounding circles hold the polygons: apart, they cannot overlap.
-    const float locReach = locItem->myRadius + aPolygon->myRadius;
-    if ((locItem->myCentre - aPolygon->myCentre).Length2() > locReach * locReach * 1.0001f + 1e-6f)
-      continue;
-    if (locItem->CrossesAnyEdge(aPolygon) || locItem->ContainsPoint(aPolygon->myCentre) || aPolygon->Covers(locItem))
-      someOut.AddUnique(locItem);
-  }
-  if (myIsLeaf)
-    return;
-  for (int i = 0; i < 4; ++i)
-  {
-    if (ChildPasses(myChildren[i], aPolygon))
-      myChildren[i]->CollectOverlapping(aPolygon, someOut);
-  }
+  const QuadTreeQuery locQuery(aPolygon);
+  CollectOverlappingFrom(this, locQuery, someOut);
 }
 
 void ZAVO_QuadTreeNode::CollectCovered(ZAVO_EdgeTriangle* aPolygon, KC_GrowingArray<ZAVO_EdgeTriangle*>& someOut) const
 {
-  for (int i = myItems.Count() - 1; i >= 0; --i)
-  {
-    ZAVO_EdgeTriangle* locItem = myItems[i];
-    if (locItem != aPolygon && aPolygon->ContainsPoint(locItem->myCentre))
-      someOut.Add(locItem);
-  }
-  if (myIsLeaf)
-    return;
-  for (int i = 0; i < 4; ++i)
-  {
-    if (ChildPasses(myChildren[i], aPolygon))
-      myChildren[i]->CollectCovered(aPolygon, someOut);
-  }
+  const QuadTreeQuery locQuery(aPolygon);
+  CollectCoveredFrom(this, locQuery, someOut);
 }
 
 void ZAVO_QuadTreeNode::CollectInCircle(float aRadius, const KC_Vector2f& aCentre,
@@ -205,7 +438,8 @@ void ZAVO_QuadTreeNode::ShrinkToFit()
 
 ZAVO_Triangle_Container::ZAVO_Triangle_Container(ZAVO_Edge_Container* anEdgeContainer, bool aPreallocateFlag,
                                                  int aLeafCapacity)
-  : myHoleCount(0), myEdgeContainer(anEdgeContainer), myQuadTree(nullptr), myRegionLow(-1000.0f),
+  : myHoleCount(0), myTouchedVersion(0), myCleanPassClock(0), myCleanPassVersion(0), myCleanPassFlag(-1),
+    myEdgeContainer(anEdgeContainer), myQuadTree(nullptr), myRegionLow(-1000.0f),
     myRegionHigh(3000.0f), myIsDestroying(false), myIsLoading(false), myTrackedSlot(-1), myDeletedBefore(0),
     myChangeCount(1), mySearchGraphCount(0), mySearchGraphUsable(false)
 {
@@ -398,6 +632,7 @@ void ZAVO_Triangle_Container::RemoveTriangle(ZAVO_EdgeTriangle* aPolygon)
   if (aPolygon->myTouchedRefs > 0)
   {
     RemoveAllFrom(myTouchedTriangles, aPolygon, aPolygon->myTouchedRefs);
+    ++myTouchedVersion;
     aPolygon->myTouchedRefs = 0;
   }
   if (aPolygon->myAddedRefs > 0)
@@ -437,6 +672,7 @@ void ZAVO_Triangle_Container::AddTouched(ZAVO_EdgeTriangle* aPolygon)
 {
   ++aPolygon->myTouchedRefs;
   myTouchedTriangles.Add(aPolygon);
+  ++myTouchedVersion;
 }
 
 void ZAVO_Triangle_Container::ClearTouched()
@@ -444,6 +680,36 @@ void ZAVO_Triangle_Container::ClearTouched()
   for (int i = 0; i < myTouchedTriangles.Count(); ++i)
     myTouchedTriangles[i]->myTouchedRefs = 0;
   myTouchedTriangles.RemoveAll();
+  ++myTouchedVersion;
+}
+
+void ZAVO_Triangle_Container::CleanUpTouched(bool aMergeFlag)
+{
+  const uint64_t locClock = ZAVO_EdgeTriangle::GetChangeClock();
+  const int locFlag = aMergeFlag ? 1 : 0;
+  if (myCleanPassFlag == locFlag && myCleanPassClock == locClock && myCleanPassVersion == myTouchedVersion)
+    return;
+  const uint64_t locVersion = myTouchedVersion;
+  for (int i = myTouchedTriangles.Count() - 1; i >= 0; --i)
+  {
+    if (i >= myTouchedTriangles.Count())
+    {
+      i = myTouchedTriangles.Count();
+      continue;
+    }
+    ZAVO_EdgeTriangle* locPolygon = myTouchedTriangles[i];
+    if (!locPolygon->IsCleanFor(aMergeFlag))
+      locPolygon->CleanUpIfChanged(aMergeFlag);
+  }
+  // Nothing moved: each polygon was clean or was cleaned without a change.
+  if (ZAVO_EdgeTriangle::GetChangeClock() == locClock && myTouchedVersion == locVersion)
+  {
+    myCleanPassFlag = locFlag;
+    myCleanPassClock = locClock;
+    myCleanPassVersion = locVersion;
+  }
+  else
+    myCleanPassFlag = -1;
 }
 
 void ZAVO_Triangle_Container::ClearAdded()
@@ -971,6 +1237,7 @@ bool ZAVO_Triangle_Container::ReadFromMemory(const unsigned char* someData, size
 
   myTriangles.Reinit((int)locPolygonCount + 500, 500, false);
   myTouchedTriangles.Reinit(500, 100, false);
+  ++myTouchedVersion;
   myAddedTriangles.Reinit(500, 100, false);
   myDeactivatedTriangles.Reinit(500, 100, false);
   myEdgeContainer->ReserveForLoading((int)locEdgeCount);

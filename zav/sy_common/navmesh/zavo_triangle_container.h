@@ -40,6 +40,11 @@ public:
   void ShrinkToFit();
 
   ZAVO_QuadTreeNode* myChildren[4];
+  // The children's stored boxes (min x, min z, max x, max z), copied here so
+  // that a descent reads one node a level.
+  // The children make a two by two grid: children 0 and 2 share their x
+  // range, 1 and 3 theirs, 0 and 1 their z range, 2 and 3 theirs.
+  float myChildBoxes[4][4];
   bool myIsLeaf;
   KC_GrowingArray<ZAVO_EdgeTriangle*> myItems;
   KC_Vector2f myMin;
@@ -48,7 +53,8 @@ public:
   int myLeafCapacity;
 
 private:
-  bool ChildPasses(const ZAVO_QuadTreeNode* aChild, ZAVO_EdgeTriangle* aPolygon) const;
+  // Lists a polygon here and splits a leaf that holds too many.
+  bool AddItem(ZAVO_EdgeTriangle* aPolygon);
 };
 
 // The graph the path search runs on: per polygon (by its place in the
@@ -152,6 +158,13 @@ public:
   ZAVO_EdgeTriangle* GetTouched(int anIndex) const { return myTouchedTriangles[anIndex]; }
   void AddTouched(ZAVO_EdgeTriangle* aPolygon);
   void ClearTouched();
+  // CleanUpIfChanged on every touched polygon, from the last; a polygon
+  // deleted on the way leaves the list. A pass is left out when the one
+  // before it (with the same flag) changed nothing and neither the polygons
+  // nor the list changed since: every touched polygon is clean then. (The
+  // clock is the thread's; a cut starts with ClearTouched, so what a pass
+  // noted never outlives the cut.)
+  void CleanUpTouched(bool aMergeFlag);
   int GetAddedCount() const { return myAddedTriangles.Count(); }
   ZAVO_EdgeTriangle* GetAdded(int anIndex) const { return myAddedTriangles[anIndex]; }
   void ClearAdded();
@@ -195,6 +208,13 @@ private:
   PolygonList myTriangles;
   int myHoleCount;
   PolygonList myTouchedTriangles;
+  // Moves on whenever the touched list changes.
+  uint64_t myTouchedVersion;
+  // The polygons' change clock and the list's version after the last pass of
+  // CleanUpTouched that changed neither, and the flag it ran with (-1: none).
+  uint64_t myCleanPassClock;
+  uint64_t myCleanPassVersion;
+  int myCleanPassFlag;
   PolygonList myAddedTriangles;
   PolygonList myDeactivatedTriangles;
   ZAVO_Edge_Container* myEdgeContainer;

@@ -85,35 +85,12 @@ void ZAVO_Triangle_Container::CutTriangle(ZAVO_EdgeTriangle* aTriangle, const ZA
   }
   ClearTouched();
   SplitEdges(locEdges, aTriangle, aHull);
-  for (int i = myTouchedTriangles.Count() - 1; i >= 0; --i)
-  {
-    if (i >= myTouchedTriangles.Count())
-    {
-      i = myTouchedTriangles.Count();
-      continue;
-    }
-    myTouchedTriangles[i]->CleanUpIfChanged(false);
-  }
+  CleanUpTouched(false);
   myEdgeContainer->DestroyOrphans();
 }
 
 namespace
 {
-// Degenerate pieces go after every split; a deleted piece leaves the list.
-// Pieces unchanged since they were last cleaned are passed over.
-void RemoveDegenerateTouched(ZAVO_Triangle_Container& aContainer, bool aMergeFlag)
-{
-  for (int i = aContainer.GetTouchedCount() - 1; i >= 0; --i)
-  {
-    if (i >= aContainer.GetTouchedCount())
-    {
-      i = aContainer.GetTouchedCount();
-      continue;
-    }
-    aContainer.GetTouched(i)->CleanUpIfChanged(aMergeFlag);
-  }
-}
-
 void ResetTouchedCutFlags(ZAVO_Triangle_Container& aContainer)
 {
   for (int i = 0; i < aContainer.GetTouchedCount(); ++i)
@@ -148,7 +125,8 @@ void ZAVO_Triangle_Container::SplitEdges(EdgeList& someEdges, ZAVO_EdgeTriangle*
       for (int i = 0; i < someEdges.Count(); ++i)
       {
         someEdges[i]->SplitByLine(locA, locB, locDirection);
-        RemoveDegenerateTouched(*this, false);
+        // Degenerate pieces go after every split.
+        CleanUpTouched(false);
       }
       ResetTouchedCutFlags(*this);
       TakeNewCutEdges(*myEdgeContainer, someEdges);
@@ -167,7 +145,7 @@ void ZAVO_Triangle_Container::SplitEdges(EdgeList& someEdges, ZAVO_EdgeTriangle*
       for (int i = 0; i < someEdges.Count(); ++i)
       {
         someEdges[i]->SplitByLine(locA, locB, locDirection);
-        RemoveDegenerateTouched(*this, true);
+        CleanUpTouched(true);
       }
       ResetTouchedCutFlags(*this);
       TakeNewCutEdges(*myEdgeContainer, someEdges);

@@ -1,10 +1,12 @@
 #include "zavo_triangle_container.h"
 
 #include "navmesh_testutil.h"
+#include "zavo_navgeometry.h"
 #include "zav_testutil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -413,6 +415,113 @@ TEST(ZAVO_Triangle_Container, QuadtreeCoversMapsWiderThanItsUsualRegion)
   // The far corner, and nothing beyond the map.
   EXPECT_NE(locRead.myPolygons.GetTriangle(KC_Vector2f(3071.9f, 3071.9f)), nullptr);
   EXPECT_EQ(locRead.myPolygons.GetTriangle(KC_Vector2f(3080.0f, 10.0f)), nullptr);
+}
+
+namespace
+{
+// The node a polygon belongs in: from the root, the first child in child
+// order whose stored box holds the centre and the whole bounding circle
+// strictly inside, as long as there is one.
+const ZAVO_QuadTreeNode* ExpectedNode(const ZAVO_QuadTreeNode* aRoot, const ZAVO_EdgeTriangle* aPolygon,
+                                      int& anOutDepth)
+{
+  anOutDepth = 0;
+  const KC_Vector2f p = aPolygon->myCentre;
+  const float r = aPolygon->myRadius;
+  auto locTakes = [&](const ZAVO_QuadTreeNode* n) {
+    return p.x >= n->myMin.x && p.x <= n->myMax.x && p.y >= n->myMin.y && p.y <= n->myMax.y &&
+           n->myMin.x < p.x - r && p.x + r < n->myMax.x && n->myMin.y < p.y - r && p.y + r < n->myMax.y;
+  };
+  if (!locTakes(aRoot))
+    return nullptr;
+  const ZAVO_QuadTreeNode* locNode = aRoot;
+  for (bool locDown = true; locDown && !locNode->myIsLeaf;)
+  {
+    locDown = false;
+    for (int i = 0; i < 4 && !locDown; ++i)
+    {
+      if (locTakes(locNode->myChildren[i]))
+      {
+        locNode = locNode->myChildren[i];
+        locDown = true;
+        ++anOutDepth;
+      }
+    }
+  }
+  return locNode;
+}
+}  // namespace
+
+TEST(ZAVO_Triangle_Container, QuadtreeFilesAndCollectsAsItsRulesSay)
+{
+  // A fine grid cut by random triangles: polygons of many sizes, moved and
+  // filed again many times.
+  Mesh m;
+  navtest::AddGrid(m, 0.0f, 0.0f, 2000.0f, 48);
+  std::mt19937 locRandom(5);
+  std::uniform_real_distribution<float> locCoordinate(20.0f, 1980.0f);
+  std::uniform_real_distribution<float> locOffset(-60.0f, 60.0f);
+  auto locTriangle = [&]() {
+    const KC_Vector2f a(locCoordinate(locRandom), locCoordinate(locRandom));
+    return std::array<KC_Vector2f, 3>{a, KC_Vector2f(a.x + locOffset(locRandom), a.y + locOffset(locRandom)),
+                                      KC_Vector2f(a.x + locOffset(locRandom), a.y + locOffset(locRandom))};
+  };
+  for (int k = 0; k < 25; ++k)
+  {
+    const std::array<KC_Vector2f, 3> t = locTriangle();
+    if (std::fabs(ZAVO_NavGeometry::Orient(t[0], t[1], t[2])) > 50.0)
+      navtest::CutOut(m, t[0], t[1], t[2]);
+  }
+  ASSERT_EQ(Join(CheckMesh(m.myPolygons)), "");
+  const int n = m.myPolygons.GetTriangleCount();
+  ASSERT_GT(n, 4000);
+  const ZAVO_QuadTreeNode* locRoot = m.myPolygons.GetQuadTree();
+  int locDeep = 0;
+  for (int i = 0; i < n; ++i)
+  {
+    ZAVO_EdgeTriangle* t = m.myPolygons.GetTriangleAt(i);
+    int locDepth = 0;
+    const ZAVO_QuadTreeNode* locNode = ExpectedNode(locRoot, t, locDepth);
+    ASSERT_NE(locNode, nullptr);
+    EXPECT_EQ(t->myQuadTreeNode, locNode) << "polygon " << i;
+    int locListed = 0;
+    for (int j = 0; j < locNode->myItems.Count(); ++j)
+      locListed += locNode->myItems[j] == t ? 1 : 0;
+    EXPECT_EQ(locListed, 1) << "polygon " << i;
+    locDeep += locDepth >= 5 ? 1 : 0;
+  }
+  EXPECT_GT(locDeep, n / 2);
+  // Overlap and cover queries find what a test of every polygon finds.
+  for (int k = 0; k < 40; ++k)
+  {
+    const std::array<KC_Vector2f, 3> q = locTriangle();
+    ZAVO_Edge* e[3] = {new ZAVO_Edge(q[0], q[1], &m.myEdges, false), new ZAVO_Edge(q[1], q[2], &m.myEdges, false),
+                       new ZAVO_Edge(q[2], q[0], &m.myEdges, false)};
+    ZAVO_EdgePolygon* locQuery = new ZAVO_EdgePolygon(e, &m.myPolygons, false);
+    std::vector<ZAVO_EdgeTriangle*> locOverlapping, locCovered;
+    for (int i = 0; i < n; ++i)
+    {
+      ZAVO_EdgeTriangle* t = m.myPolygons.GetTriangleAt(i);
+      if (t->CrossesAnyEdge(locQuery) || t->ContainsPoint(locQuery->myCentre) || locQuery->Covers(t))
+        locOverlapping.push_back(t);
+      if (locQuery->ContainsPoint(t->myCentre))
+        locCovered.push_back(t);
+    }
+    ZAVO_Triangle_Container::PolygonList locFound(0, 64, false), locFoundCovered(0, 64, false);
+    m.myPolygons.CollectOverlapping(locQuery, locFound);
+    locRoot->CollectCovered(locQuery, locFoundCovered);
+    std::vector<ZAVO_EdgeTriangle*> locGot(locFound.GetBuffer(), locFound.GetBuffer() + locFound.Count());
+    std::vector<ZAVO_EdgeTriangle*> locGotCovered(locFoundCovered.GetBuffer(),
+                                                  locFoundCovered.GetBuffer() + locFoundCovered.Count());
+    for (auto* v : {&locOverlapping, &locCovered, &locGot, &locGotCovered})
+      std::sort(v->begin(), v->end());
+    EXPECT_EQ(locGot, locOverlapping) << "query " << k;
+    EXPECT_EQ(locGotCovered, locCovered) << "query " << k;
+    EXPECT_FALSE(locOverlapping.empty()) << "query " << k;
+    delete locQuery;
+    for (ZAVO_Edge* d : e)
+      delete d;
+  }
 }
 
 // ---- Adding areas --------------------------------------------------------------------------------------
