@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <new>
+#include <xmmintrin.h>
 
 // The collapse works on single floats in a fixed order of operations, so
 // that an outside model of it computes the same costs bit for bit.
@@ -150,12 +151,6 @@ namespace
     return anA[0] * aB[0] + anA[1] * aB[1] + anA[2] * aB[2];
   }
 
-  // (1 - a . b) / 2: how far two faces turn against each other.
-  float locFaceValue(const float* anA, const float* aB)
-  {
-    return (1.0f - locDot(anA, aB)) * 0.5f;
-  }
-
   // A vertex's place in the neighbour list of the vertex whose cost is
   // being computed, valid while myMark is the current mark.
   struct NeighbourSlot
@@ -181,6 +176,7 @@ namespace
     void LayOutSides(int aU);
     void MarkNeighbours(const WorkVertex& aU);
     void FillFaceValues(int aNumFaces);
+    float EdgeCurvatureOfTwoSides(int aFirstSide) const;
     float EdgeCurvature(int aNumFaces, int aFirstSide, int aNumSides, float aDistance, float aCostSoFar,
                         bool aTableFlag) const;
     void DeleteTriangle(int aTriangle, int aGoing);
@@ -229,9 +225,12 @@ namespace
     KC_GrowingArray<int> myTouched;
     bool myUseHeap;
     // ComputeCost's working lists: the normals of u's faces in face-list
-    // order, per neighbour n its mySideCount[n] sides (places in u's face
-    // list) from mySides[mySideFirst[n]], and the face-to-face
-    // values. A vertex's place in u's neighbour list is found through
+    // order (all x, then all y, then all z, each run myFaceStride long, a
+    // multiple of four padded with zeros), per neighbour n its
+    // mySideCount[n] sides (places in u's face list) from
+    // mySides[mySideFirst[n]], and the face-to-face values, row f from
+    // myFaceValues[f * myFaceStride] (the padding columns hold -infinity).
+    // A vertex's place in u's neighbour list is found through
     // myNeighbourSlots.
     KC_GrowingArray<float> myFaceNormals;
     KC_GrowingArray<int> mySideFirst;
@@ -239,6 +238,7 @@ namespace
     KC_GrowingArray<int> mySides;
     KC_GrowingArray<int> mySideFill;
     KC_GrowingArray<float> myFaceValues;
+    int myFaceStride;
     KC_GrowingArray<NeighbourSlot> myNeighbourSlots;
     uint32_t myMark;
   };
@@ -249,8 +249,8 @@ namespace
       myTriangles(0, 16, false), myVertexData(nullptr), myTriangleData(nullptr), myHeap(0, 16, false),
       myHeapSlot(0, 16, false), myTouched(0, 16, false),
       myUseHeap(false), myFaceNormals(0, 16, false), mySideFirst(0, 16, false), mySideCount(0, 16, false),
-      mySides(0, 16, false), mySideFill(0, 16, false), myFaceValues(0, 16, false), myNeighbourSlots(0, 16, false),
-      myMark(0)
+      mySides(0, 16, false), mySideFill(0, 16, false), myFaceValues(0, 16, false), myFaceStride(0),
+      myNeighbourSlots(0, 16, false), myMark(0)
   {
     myVertices.Reserve(aNumVerts);
     myPositions.SetCount(3 * aNumVerts);
@@ -307,7 +307,7 @@ namespace
   // faces f of the least (1 - f.normal . s.normal) / 2 over the sides s, or
   // 1 on a border (a neighbour in one face only) or for an edge of one face.
   // The face-to-face values are computed once per vertex; the dot product
-  // is symmetric to the bit, so half of them are.
+  // is symmetric to the bit, so a value reads the same from either face.
   void CollapseState::ComputeCost(int aU)
   {
     const WorkVertex& locU = myVertexData[aU];
@@ -331,26 +331,24 @@ namespace
     const float* locP = locPositions + 3 * aU;
     const int* locFirst = mySideFirst.GetBuffer();
     const int* locCount = mySideCount.GetBuffer();
+    const int* locNeighbours = locU.myNeighbours.Items();
     for (int n = 0; n < locNumNeighbours; ++n)
     {
-      const int locV = locU.myNeighbours[n];
+      const int locV = locNeighbours[n];
       const int locFirstSide = locFirst[n], locNumSides = locCount[n];
-      float locCost = 1.0f;
-      if (locNumSides > 0)
-      {
-        const float* locQ = locPositions + 3 * locV;
-        const float locD[3] = {locQ[0] - locP[0], locQ[1] - locP[1], locQ[2] - locP[2]};
-        const float locDistance = std::sqrt(locDot(locD, locD));
-        float locCurvature = 1.0f;
-        if (!locOnBorder && locNumSides != 1)
-          locCurvature = EdgeCurvature(locNumFaces, locFirstSide, locNumSides, locDistance, locBest, locTable);
-        locCost = locCurvature * locDistance;
-      }
-      if (locCost < locBest)
-      {
-        locBest = locCost;
-        locTarget = locV;
-      }
+      const float* locQ = locPositions + 3 * locV;
+      const float locD[3] = {locQ[0] - locP[0], locQ[1] - locP[1], locQ[2] - locP[2]};
+      const float locDistance = std::sqrt(locDot(locD, locD));
+      float locCurvature = 1.0f;
+      if (!locOnBorder && locNumSides > 1)
+        locCurvature = locTable && locNumSides == 2
+                         ? EdgeCurvatureOfTwoSides(locFirstSide)
+                         : EdgeCurvature(locNumFaces, locFirstSide, locNumSides, locDistance, locBest, locTable);
+      // An edge of no face costs 1 whatever its length.
+      const float locCost = locNumSides > 0 ? locCurvature * locDistance : 1.0f;
+      const bool locBetter = locCost < locBest;
+      locBest = locBetter ? locCost : locBest;
+      locTarget = locBetter ? locV : locTarget;
     }
     myCosts[aU] = locBest;
     myTargets[aU] = locTarget;
@@ -361,7 +359,9 @@ namespace
   // order (mySides[mySideFirst[n] ..] mySideCount[n] of them); true when a
   // neighbour is in one face only (u is on a border). Each neighbour has
   // two places of its own first; when one has more, the sides are laid out
-  // again end to end.
+  // again end to end. A corner that is u or no neighbour of u is counted in
+  // a spare slot after the neighbours' and its face kept in a spare side,
+  // so that no corner takes a branch of its own.
   bool CollapseState::GatherFaces(int aU)
   {
     const WorkVertex& locU = myVertexData[aU];
@@ -372,7 +372,7 @@ namespace
     const NeighbourSlot* locSlots = myNeighbourSlots.GetBuffer();
     const uint32_t locMark = myMark;
     mySideFirst.SetCount(locNumNeighbours);
-    mySideCount.SetCount(locNumNeighbours);
+    mySideCount.SetCount(locNumNeighbours + 1);
     int* locFirst = mySideFirst.GetBuffer();
     int* locCount = mySideCount.GetBuffer();
     for (int n = 0; n < locNumNeighbours; ++n)
@@ -380,34 +380,45 @@ namespace
       locFirst[n] = 2 * n;
       locCount[n] = 0;
     }
-    myFaceNormals.SetCount(3 * locNumFaces);
-    float* locNormals = myFaceNormals.GetBuffer();
-    mySides.SetCount(2 * locNumNeighbours);
+    locCount[locNumNeighbours] = 0;
+    const int locStride = (locNumFaces + 3) & ~3;
+    myFaceStride = locStride;
+    myFaceNormals.SetCount(3 * locStride);
+    float* locX = myFaceNormals.GetBuffer();
+    float* locY = locX + locStride;
+    float* locZ = locY + locStride;
+    mySides.SetCount(2 * locNumNeighbours + 1);
     int* locSides = mySides.GetBuffer();
+    const int locSpareSide = 2 * locNumNeighbours;
     bool locCrowded = false;
     const WorkTriangle* locTriangles = myTriangleData;
     for (int f = 0; f < locNumFaces; ++f)
     {
       const WorkTriangle& locTriangle = locTriangles[locFaces[f]];
-      for (int c = 0; c < 3; ++c)
-        locNormals[3 * f + c] = locTriangle.myNormal[c];
+      locX[f] = locTriangle.myNormal[0];
+      locY[f] = locTriangle.myNormal[1];
+      locZ[f] = locTriangle.myNormal[2];
       for (int c = 0; c < 3; ++c)
       {
         const int locV = locTriangle.myVerts[c];
-        if (locV == aU || locSlots[locV].myMark != locMark)
-          continue;
-        const int locSlot = locSlots[locV].mySlot;
+        const NeighbourSlot locEntry = locSlots[locV];
+        const bool locIsSide = (locV != aU) & (locEntry.myMark == locMark);
+        const int locSlot = locIsSide ? locEntry.mySlot : locNumNeighbours;
         const int locHas = locCount[locSlot]++;
-        if (locHas < 2)
-          locSides[2 * locSlot + locHas] = f;
-        else
-          locCrowded = true;
+        const bool locKept = locIsSide & (locHas < 2);
+        locSides[locKept ? 2 * locSlot + locHas : locSpareSide] = f;
+        locCrowded |= locIsSide & (locHas >= 2);
       }
+    }
+    for (int f = locNumFaces; f < locStride; ++f)
+    {
+      locX[f] = 0.0f;
+      locY[f] = 0.0f;
+      locZ[f] = 0.0f;
     }
     bool locOnBorder = false;
     for (int n = 0; n < locNumNeighbours; ++n)
-      if (locCount[n] == 1)
-        locOnBorder = true;
+      locOnBorder |= locCount[n] == 1;
     if (locCrowded)
       LayOutSides(aU);
     return locOnBorder;
@@ -464,20 +475,61 @@ namespace
     }
   }
 
-  // (1 - f.normal . g.normal) / 2 for every pair of aU's faces, computed for
-  // half of them (the dot product is symmetric to the bit).
+  // (1 - f.normal . g.normal) / 2 for every pair of aU's faces, four at a
+  // time, each lane with the scalar steps: (x*x' + y*y') + z*z', then the
+  // difference from 1 halved. Both orders of a pair come out to the bit
+  // the same (products commute). The padding columns hold -infinity, which
+  // no least value or largest value over the faces takes.
   void CollapseState::FillFaceValues(int aNumFaces)
   {
-    myFaceValues.SetCount(aNumFaces * aNumFaces);
+    const int locStride = myFaceStride;
+    myFaceValues.SetCount(aNumFaces * locStride);
     float* locValues = myFaceValues.GetBuffer();
-    const float* locNormals = myFaceNormals.GetBuffer();
+    const float* locX = myFaceNormals.GetBuffer();
+    const float* locY = locX + locStride;
+    const float* locZ = locY + locStride;
+    const __m128 locOne = _mm_set1_ps(1.0f);
+    const __m128 locHalf = _mm_set1_ps(0.5f);
     for (int f = 0; f < aNumFaces; ++f)
-      for (int g = f; g < aNumFaces; ++g)
+    {
+      const __m128 locFX = _mm_set1_ps(locX[f]);
+      const __m128 locFY = _mm_set1_ps(locY[f]);
+      const __m128 locFZ = _mm_set1_ps(locZ[f]);
+      float* locRow = locValues + f * locStride;
+      for (int g = 0; g < locStride; g += 4)
       {
-        const float locValue = locFaceValue(&locNormals[3 * f], &locNormals[3 * g]);
-        locValues[f * aNumFaces + g] = locValue;
-        locValues[g * aNumFaces + f] = locValue;
+        const __m128 locDotXY =
+          _mm_add_ps(_mm_mul_ps(locFX, _mm_loadu_ps(locX + g)), _mm_mul_ps(locFY, _mm_loadu_ps(locY + g)));
+        const __m128 locDot4 = _mm_add_ps(locDotXY, _mm_mul_ps(locFZ, _mm_loadu_ps(locZ + g)));
+        _mm_storeu_ps(locRow + g, _mm_mul_ps(_mm_sub_ps(locOne, locDot4), locHalf));
       }
+      for (int g = aNumFaces; g < locStride; ++g)
+        locRow[g] = -INFINITY;
+    }
+  }
+
+  // The curvature of an edge between two faces, from the table: over u's
+  // faces f the largest of min(1, value(f, first side), value(f, second
+  // side)), four faces at a time (min and max of the lanes choose as the
+  // scalar comparisons do; the values are never NaN, so the order in which
+  // the lanes' largest values meet does not matter). Every face is read:
+  // this costs less than leaving early at an unforeseeable face.
+  float CollapseState::EdgeCurvatureOfTwoSides(int aFirstSide) const
+  {
+    const int locStride = myFaceStride;
+    const int* locSides = mySides.GetBuffer() + aFirstSide;
+    const float* locFirst = myFaceValues.GetBuffer() + locSides[0] * locStride;
+    const float* locSecond = myFaceValues.GetBuffer() + locSides[1] * locStride;
+    const __m128 locOne = _mm_set1_ps(1.0f);
+    __m128 locLargest = _mm_set1_ps(-INFINITY);
+    for (int g = 0; g < locStride; g += 4)
+    {
+      const __m128 locLeast = _mm_min_ps(_mm_loadu_ps(locSecond + g), _mm_min_ps(_mm_loadu_ps(locFirst + g), locOne));
+      locLargest = _mm_max_ps(locLeast, locLargest);
+    }
+    locLargest = _mm_max_ps(locLargest, _mm_shuffle_ps(locLargest, locLargest, _MM_SHUFFLE(1, 0, 3, 2)));
+    locLargest = _mm_max_ps(locLargest, _mm_shuffle_ps(locLargest, locLargest, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtss_f32(locLargest);
   }
 
   // The curvature of the edge to a neighbour with these sides: the largest
@@ -486,37 +538,22 @@ namespace
   float CollapseState::EdgeCurvature(int aNumFaces, int aFirstSide, int aNumSides, float aDistance,
                                      float aCostSoFar, bool aTableFlag) const
   {
-    const float* locNormals = myFaceNormals.GetBuffer();
+    const int locStride = myFaceStride;
+    const float* locX = myFaceNormals.GetBuffer();
+    const float* locY = locX + locStride;
+    const float* locZ = locY + locStride;
     const float* locValues = aTableFlag ? myFaceValues.GetBuffer() : nullptr;
     const int* locSides = mySides.GetBuffer() + aFirstSide;
     float locCurvature = 1.0f;
-    if (aTableFlag && aNumSides == 2)
-    {
-      // The common edge between two faces, the same steps unrolled.
-      const float* locFirst = locValues + locSides[0];
-      const float* locSecond = locValues + locSides[1];
-      for (int f = 0; f < aNumFaces; ++f)
-      {
-        float locLeast = 1.0f;
-        if (locFirst[f * aNumFaces] < locLeast)
-          locLeast = locFirst[f * aNumFaces];
-        if (locSecond[f * aNumFaces] < locLeast)
-          locLeast = locSecond[f * aNumFaces];
-        if (f == 0 || locLeast > locCurvature)
-          locCurvature = locLeast;
-        if (locCurvature * aDistance >= aCostSoFar)
-          break;
-      }
-      return locCurvature;
-    }
     for (int f = 0; f < aNumFaces; ++f)
     {
       float locLeast = 1.0f;
       for (int s = 0; s < aNumSides; ++s)
       {
         const int locSide = locSides[s];
-        const float locValue = aTableFlag ? locValues[f * aNumFaces + locSide]
-                                          : locFaceValue(&locNormals[3 * f], &locNormals[3 * locSide]);
+        const float locValue =
+          aTableFlag ? locValues[f * locStride + locSide]
+                     : (1.0f - (locX[f] * locX[locSide] + locY[f] * locY[locSide] + locZ[f] * locZ[locSide])) * 0.5f;
         if (locValue < locLeast)
           locLeast = locValue;
       }
