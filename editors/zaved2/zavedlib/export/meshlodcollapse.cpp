@@ -173,6 +173,21 @@ namespace
   private:
     void ComputeCost(int aU);
     bool GatherFaces(int aU);
+    // Counts face aFace as a side of aVertex when that is a neighbour of the
+    // vertex being gathered (marked, and not that vertex itself) and keeps
+    // the first two of each; true when a neighbour has more. Anything else
+    // is counted in the spare slot aNumNeighbours and kept in the spare
+    // side after the neighbours' two each.
+    bool AddSide(int aVertex, int aFace, int aNumNeighbours)
+    {
+      const NeighbourSlot locEntry = myNeighbourSlots.GetBuffer()[aVertex];
+      const bool locIsSide = (aVertex != myGathered) & (locEntry.myMark == myMark);
+      const int locSlot = locIsSide ? locEntry.mySlot : aNumNeighbours;
+      const int locHas = mySideCount.GetBuffer()[locSlot]++;
+      const bool locKept = locIsSide & (locHas < 2);
+      mySides.GetBuffer()[locKept ? 2 * locSlot + locHas : 2 * aNumNeighbours] = aFace;
+      return locIsSide & (locHas >= 2);
+    }
     void LayOutSides(int aU);
     void MarkNeighbours(const WorkVertex& aU);
     void FillFaceValues(int aNumFaces);
@@ -241,6 +256,7 @@ namespace
     int myFaceStride;
     KC_GrowingArray<NeighbourSlot> myNeighbourSlots;
     uint32_t myMark;
+    int myGathered;
   };
 
   CollapseState::CollapseState(const float* somePositions, int aNumVerts, const uint16_t* someIndices,
@@ -250,7 +266,7 @@ namespace
       myHeapSlot(0, 16, false), myTouched(0, 16, false),
       myUseHeap(false), myFaceNormals(0, 16, false), mySideFirst(0, 16, false), mySideCount(0, 16, false),
       mySides(0, 16, false), mySideFill(0, 16, false), myFaceValues(0, 16, false), myFaceStride(0),
-      myNeighbourSlots(0, 16, false), myMark(0)
+      myNeighbourSlots(0, 16, false), myMark(0), myGathered(-1)
   {
     myVertices.Reserve(aNumVerts);
     myPositions.SetCount(3 * aNumVerts);
@@ -369,8 +385,7 @@ namespace
     const int locNumFaces = locU.myFaces.Count();
     const int* locFaces = locU.myFaces.Items();
     MarkNeighbours(locU);
-    const NeighbourSlot* locSlots = myNeighbourSlots.GetBuffer();
-    const uint32_t locMark = myMark;
+    myGathered = aU;
     mySideFirst.SetCount(locNumNeighbours);
     mySideCount.SetCount(locNumNeighbours + 1);
     int* locFirst = mySideFirst.GetBuffer();
@@ -388,8 +403,6 @@ namespace
     float* locY = locX + locStride;
     float* locZ = locY + locStride;
     mySides.SetCount(2 * locNumNeighbours + 1);
-    int* locSides = mySides.GetBuffer();
-    const int locSpareSide = 2 * locNumNeighbours;
     bool locCrowded = false;
     const WorkTriangle* locTriangles = myTriangleData;
     for (int f = 0; f < locNumFaces; ++f)
@@ -398,17 +411,21 @@ namespace
       locX[f] = locTriangle.myNormal[0];
       locY[f] = locTriangle.myNormal[1];
       locZ[f] = locTriangle.myNormal[2];
-      for (int c = 0; c < 3; ++c)
+      // Every face of u holds u once: its other two corners are the ones
+      // after it. The two go to different slots, so their order does not
+      // matter.
+      const int* locVerts = locTriangle.myVerts;
+      const int locAt = locVerts[1] == aU ? 1 : (locVerts[2] == aU ? 2 : 0);
+      if (locVerts[locAt] != aU)
       {
-        const int locV = locTriangle.myVerts[c];
-        const NeighbourSlot locEntry = locSlots[locV];
-        const bool locIsSide = (locV != aU) & (locEntry.myMark == locMark);
-        const int locSlot = locIsSide ? locEntry.mySlot : locNumNeighbours;
-        const int locHas = locCount[locSlot]++;
-        const bool locKept = locIsSide & (locHas < 2);
-        locSides[locKept ? 2 * locSlot + locHas : locSpareSide] = f;
-        locCrowded |= locIsSide & (locHas >= 2);
+        for (int c = 0; c < 3; ++c)
+          locCrowded |= AddSide(locVerts[c], f, locNumNeighbours);
+        continue;
       }
+      const int locNext = locAt == 2 ? 0 : locAt + 1;
+      const int locAfter = locNext == 2 ? 0 : locNext + 1;
+      locCrowded |= AddSide(locVerts[locNext], f, locNumNeighbours);
+      locCrowded |= AddSide(locVerts[locAfter], f, locNumNeighbours);
     }
     for (int f = locNumFaces; f < locStride; ++f)
     {
