@@ -195,7 +195,7 @@ namespace
     float EdgeCurvature(int aNumFaces, int aFirstSide, int aNumSides, float aDistance, float aCostSoFar,
                         bool aTableFlag) const;
     void DeleteTriangle(int aTriangle, int aGoing);
-    void ReplaceVertex(int aTriangle, int anOld, int aNew);
+    void ReplaceVertex(int aFaceIndex, int anOld, int aNew);
     void RemoveIfNonNeighbour(int aVertex, int aNeighbour);
     void RemoveVertex(int aU);
     // Collapses aU onto its target (or removes it without one) and computes
@@ -615,8 +615,14 @@ namespace
     }
   }
 
-  void CollapseState::ReplaceVertex(int aTriangle, int anOld, int aNew)
+  // The face at aFaceIndex in anOld's list moves to aNew. The neighbours
+  // of aNew are marked (MarkNeighbours) when the first face moves and each
+  // one added is marked too, so that a missing pair is known without
+  // searching a list: the lists hold both directions of every pair, so the
+  // other corner misses aNew exactly when aNew misses it.
+  void CollapseState::ReplaceVertex(int aFaceIndex, int anOld, int aNew)
   {
+    const int aTriangle = myVertexData[anOld].myFaces[aFaceIndex];
     WorkTriangle& locTriangle = myTriangleData[aTriangle];
     if (locTriangle.myVerts[0] == anOld)
       locTriangle.myVerts[0] = aNew;
@@ -624,15 +630,22 @@ namespace
       locTriangle.myVerts[1] = aNew;
     else
       locTriangle.myVerts[2] = aNew;
-    myVertexData[anOld].myFaces.Remove(aTriangle);
+    myVertexData[anOld].myFaces.RemoveAtIndex(aFaceIndex);
     myVertexData[aNew].myFaces.Add(aTriangle);
     // The old vertex's pairs are dropped by RemoveVertex (see DeleteTriangle).
     // The two corners that stay are neighbours already (the face joins
     // them), so only the pairs with the new corner can be missing.
+    NeighbourSlot* locSlots = myNeighbourSlots.GetBuffer();
+    bool locKnown[3];
+    for (int c = 0; c < 3; ++c)
+      locKnown[c] = locTriangle.myVerts[c] == aNew || locSlots[locTriangle.myVerts[c]].myMark == myMark;
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j)
-        if (i != j && (locTriangle.myVerts[i] == aNew || locTriangle.myVerts[j] == aNew))
-          myVertexData[locTriangle.myVerts[i]].myNeighbours.AddUnique(locTriangle.myVerts[j]);
+        if (i != j && (locTriangle.myVerts[i] == aNew || locTriangle.myVerts[j] == aNew) &&
+            !locKnown[locTriangle.myVerts[i] == aNew ? j : i])
+          myVertexData[locTriangle.myVerts[i]].myNeighbours.Add(locTriangle.myVerts[j]);
+    for (int c = 0; c < 3; ++c)
+      locSlots[locTriangle.myVerts[c]].myMark = myMark;
     float locCross3[3];
     locCross(&myPositions[3 * locTriangle.myVerts[0]], &myPositions[3 * locTriangle.myVerts[1]],
              &myPositions[3 * locTriangle.myVerts[2]], locCross3);
@@ -673,8 +686,9 @@ namespace
       for (int f = locU.myFaces.Count() - 1; f >= 0; --f)
         if (myTriangleData[locU.myFaces[f]].HasVertex(locV))
           DeleteTriangle(locU.myFaces[f], aU);
+      MarkNeighbours(myVertexData[locV]);
       for (int f = locU.myFaces.Count() - 1; f >= 0; --f)
-        ReplaceVertex(locU.myFaces[f], aU, locV);
+        ReplaceVertex(f, aU, locV);
     }
     RemoveVertex(aU);
     for (int n = 0; n < myTouched.Count(); ++n)
