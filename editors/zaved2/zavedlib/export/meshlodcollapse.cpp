@@ -194,9 +194,9 @@ namespace
     float EdgeCurvatureOfTwoSides(int aFirstSide) const;
     float EdgeCurvature(int aNumFaces, int aFirstSide, int aNumSides, float aDistance, float aCostSoFar,
                         bool aTableFlag) const;
-    void DeleteTriangle(int aTriangle, int aGoing);
+    void DeleteTriangle(int aFaceIndex, int aGoing);
     void ReplaceVertex(int aFaceIndex, int anOld, int aNew);
-    void RemoveIfNonNeighbour(int aVertex, int aNeighbour);
+    void RemovePairWithoutFace(int aVertex, int aNeighbour);
     void RemoveVertex(int aU);
     // Collapses aU onto its target (or removes it without one) and computes
     // the costs of its neighbours again.
@@ -584,7 +584,11 @@ namespace
     return locCurvature;
   }
 
-  void CollapseState::RemoveIfNonNeighbour(int aVertex, int aNeighbour)
+  // Both directions of a pair leave the lists when no face joins its two
+  // vertices any more. The lists hold both directions of every pair and a
+  // face is in the list of each of its corners, so what one direction
+  // finds, the other would find too.
+  void CollapseState::RemovePairWithoutFace(int aVertex, int aNeighbour)
   {
     WorkVertex& locVertex = myVertexData[aVertex];
     const int locIndex = locVertex.myNeighbours.Find(aNeighbour);
@@ -594,24 +598,29 @@ namespace
       if (myTriangleData[locVertex.myFaces[f]].HasVertex(aNeighbour))
         return;
     locVertex.myNeighbours.RemoveAtIndex(locIndex);
+    myVertexData[aNeighbour].myNeighbours.Remove(aVertex);
   }
 
   // Pairs with aGoing, the vertex being collapsed, are left to RemoveVertex:
   // it takes that vertex out of every list at the end of the collapse, and
   // since removals keep the order of the other entries, the lists come out
-  // the same as when each pair is dropped here.
-  void CollapseState::DeleteTriangle(int aTriangle, int aGoing)
+  // the same as when each pair is dropped here. The face is the one at
+  // aFaceIndex in aGoing's list.
+  void CollapseState::DeleteTriangle(int aFaceIndex, int aGoing)
   {
-    const WorkTriangle& locTriangle = myTriangleData[aTriangle];
+    const int locTriangleIndex = myVertexData[aGoing].myFaces[aFaceIndex];
+    const WorkTriangle& locTriangle = myTriangleData[locTriangleIndex];
     for (int i = 0; i < 3; ++i)
-      myVertexData[locTriangle.myVerts[i]].myFaces.Remove(aTriangle);
+      if (locTriangle.myVerts[i] == aGoing)
+        myVertexData[aGoing].myFaces.RemoveAtIndex(aFaceIndex);
+      else
+        myVertexData[locTriangle.myVerts[i]].myFaces.Remove(locTriangleIndex);
     for (int i = 0; i < 3; ++i)
     {
       const int locI2 = (i + 1) % 3;
       if (locTriangle.myVerts[i] == aGoing || locTriangle.myVerts[locI2] == aGoing)
         continue;
-      RemoveIfNonNeighbour(locTriangle.myVerts[i], locTriangle.myVerts[locI2]);
-      RemoveIfNonNeighbour(locTriangle.myVerts[locI2], locTriangle.myVerts[i]);
+      RemovePairWithoutFace(locTriangle.myVerts[i], locTriangle.myVerts[locI2]);
     }
   }
 
@@ -679,13 +688,13 @@ namespace
       // neighbours and no target; its faces go with it, so that no face
       // keeps a vertex that is gone.
       for (int f = locU.myFaces.Count() - 1; f >= 0; --f)
-        DeleteTriangle(locU.myFaces[f], aU);
+        DeleteTriangle(f, aU);
     }
     else
     {
       for (int f = locU.myFaces.Count() - 1; f >= 0; --f)
         if (myTriangleData[locU.myFaces[f]].HasVertex(locV))
-          DeleteTriangle(locU.myFaces[f], aU);
+          DeleteTriangle(f, aU);
       MarkNeighbours(myVertexData[locV]);
       for (int f = locU.myFaces.Count() - 1; f >= 0; --f)
         ReplaceVertex(f, aU, locV);
@@ -751,17 +760,34 @@ namespace
       SiftDown(i);
   }
 
+  // The root's hole goes down to a leaf along the lesser children, and the
+  // last entry fills it and rises (it seldom rises far). The entries are
+  // all different pairs, so any sound heap gives up the same order.
   int CollapseState::HeapPop()
   {
-    const int locTop = myHeap[0].myVertex;
-    const HeapEntry locLast = myHeap.GetLast();
-    myHeap.SetCount(myHeap.Count() - 1);
-    myHeapSlot[locTop] = -1;
-    if (myHeap.Count() > 0)
+    HeapEntry* locHeap = myHeap.GetBuffer();
+    int* locSlots = myHeapSlot.GetBuffer();
+    const int locTop = locHeap[0].myVertex;
+    const int locCount = myHeap.Count() - 1;
+    const HeapEntry locLast = locHeap[locCount];
+    myHeap.SetCount(locCount);
+    locSlots[locTop] = -1;
+    if (locCount == 0)
+      return locTop;
+    int locHole = 0;
+    for (;;)
     {
-      HeapPlace(0, locLast);
-      SiftDown(0);
+      int locChild = 2 * locHole + 1;
+      if (locChild >= locCount)
+        break;
+      const int locRight = locChild + 1 < locCount ? locChild + 1 : locChild;
+      locChild += int(HeapLess(locHeap[locRight], locHeap[locChild]));
+      locHeap[locHole] = locHeap[locChild];
+      locSlots[locHeap[locHole].myVertex] = locHole;
+      locHole = locChild;
     }
+    HeapPlace(locHole, locLast);
+    SiftUp(locHole);
     return locTop;
   }
 
