@@ -151,6 +151,16 @@ namespace
     return anA[0] * aB[0] + anA[1] * aB[1] + anA[2] * aB[2];
   }
 
+  // Room for at least aCount items in one of the cost's working lists. They
+  // only grow: each pass writes every item it reads, so what an earlier
+  // pass left behind is never read.
+  template <class T>
+  void locRoom(KC_GrowingArray<T>& aList, int aCount)
+  {
+    if (aList.Count() < aCount)
+      aList.SetCount(aCount);
+  }
+
   // A vertex's place in the neighbour list of the vertex whose cost is
   // being computed, valid while myMark is the current mark.
   struct NeighbourSlot
@@ -386,8 +396,8 @@ namespace
     const int* locFaces = locU.myFaces.Items();
     MarkNeighbours(locU);
     myGathered = aU;
-    mySideFirst.SetCount(locNumNeighbours);
-    mySideCount.SetCount(locNumNeighbours + 1);
+    locRoom(mySideFirst, locNumNeighbours);
+    locRoom(mySideCount, locNumNeighbours + 1);
     int* locFirst = mySideFirst.GetBuffer();
     int* locCount = mySideCount.GetBuffer();
     for (int n = 0; n < locNumNeighbours; ++n)
@@ -398,11 +408,11 @@ namespace
     locCount[locNumNeighbours] = 0;
     const int locStride = (locNumFaces + 3) & ~3;
     myFaceStride = locStride;
-    myFaceNormals.SetCount(3 * locStride);
+    locRoom(myFaceNormals, 3 * locStride);
     float* locX = myFaceNormals.GetBuffer();
     float* locY = locX + locStride;
     float* locZ = locY + locStride;
-    mySides.SetCount(2 * locNumNeighbours + 1);
+    locRoom(mySides, 2 * locNumNeighbours + 1);
     bool locCrowded = false;
     const WorkTriangle* locTriangles = myTriangleData;
     for (int f = 0; f < locNumFaces; ++f)
@@ -457,9 +467,9 @@ namespace
       locFirst[n] = locTotal;
       locTotal += locCount[n];
     }
-    mySides.SetCount(locTotal);
+    locRoom(mySides, locTotal);
     int* locSides = mySides.GetBuffer();
-    mySideFill.SetCount(locNumNeighbours);
+    locRoom(mySideFill, locNumNeighbours);
     int* locFill = mySideFill.GetBuffer();
     for (int n = 0; n < locNumNeighbours; ++n)
       locFill[n] = locFirst[n];
@@ -500,7 +510,7 @@ namespace
   void CollapseState::FillFaceValues(int aNumFaces)
   {
     const int locStride = myFaceStride;
-    myFaceValues.SetCount(aNumFaces * locStride);
+    locRoom(myFaceValues, aNumFaces * locStride);
     float* locValues = myFaceValues.GetBuffer();
     const float* locX = myFaceNormals.GetBuffer();
     const float* locY = locX + locStride;
@@ -798,11 +808,17 @@ namespace
     KC_ASSERT(locSlot >= 0 && "a vertex whose cost changes is still in the heap");
     if (locSlot < 0)
       return;
-    if (myHeap[locSlot].myCost == myCosts[aVertex])
+    const float locOld = myHeap[locSlot].myCost;
+    const float locNew = myCosts[aVertex];
+    if (locOld == locNew)
       return;
-    myHeap[locSlot].myCost = myCosts[aVertex];
-    SiftUp(locSlot);
-    SiftDown(myHeapSlot[aVertex]);
+    myHeap[locSlot].myCost = locNew;
+    // The entry keeps its vertex, so a lower cost can only rise and a
+    // higher one only sink.
+    if (locNew < locOld)
+      SiftUp(locSlot);
+    else
+      SiftDown(locSlot);
   }
 
   // aVertex leaves at aPlace: its place and the target it moves onto.
