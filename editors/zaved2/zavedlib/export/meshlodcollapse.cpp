@@ -183,6 +183,17 @@ namespace
   private:
     void ComputeCost(int aU);
     bool GatherFaces(int aU);
+    bool GatherFacesByMasks(int aU);
+    void LayOutSidesFromMasks(int aNumNeighbours);
+    // Sets face aFace's bit in the mask of aVertex's slot when that is a
+    // neighbour of the vertex being gathered, else in the spare slot
+    // aNumNeighbours.
+    void AddSideBit(int aVertex, uint64_t aFaceBit, int aNumNeighbours)
+    {
+      const NeighbourSlot locEntry = myNeighbourSlots.GetBuffer()[aVertex];
+      const bool locIsSide = (aVertex != myGathered) & (locEntry.myMark == myMark);
+      myFaceMasks.GetBuffer()[locIsSide ? locEntry.mySlot : aNumNeighbours] |= aFaceBit;
+    }
     // Counts face aFace as a side of aVertex when that is a neighbour of the
     // vertex being gathered (marked, and not that vertex itself) and keeps
     // the first two of each; true when a neighbour has more. Anything else
@@ -263,6 +274,9 @@ namespace
     KC_GrowingArray<int> mySides;
     KC_GrowingArray<int> mySideFill;
     KC_GrowingArray<float> myFaceValues;
+    // Per neighbour the faces it is a side of, bit f for face f, when u has
+    // at most MAX_TABLE_FACES faces.
+    KC_GrowingArray<uint64_t> myFaceMasks;
     int myFaceStride;
     KC_GrowingArray<NeighbourSlot> myNeighbourSlots;
     uint32_t myMark;
@@ -275,7 +289,8 @@ namespace
       myTriangles(0, 16, false), myVertexData(nullptr), myTriangleData(nullptr), myHeap(0, 16, false),
       myHeapSlot(0, 16, false), myTouched(0, 16, false),
       myUseHeap(false), myFaceNormals(0, 16, false), mySideFirst(0, 16, false), mySideCount(0, 16, false),
-      mySides(0, 16, false), mySideFill(0, 16, false), myFaceValues(0, 16, false), myFaceStride(0),
+      mySides(0, 16, false), mySideFill(0, 16, false), myFaceValues(0, 16, false), myFaceMasks(0, 16, false),
+      myFaceStride(0),
       myNeighbourSlots(0, 16, false), myMark(0), myGathered(-1)
   {
     myVertices.Reserve(aNumVerts);
@@ -346,11 +361,11 @@ namespace
     }
     float locBest = 1000000.0f;
     int locTarget = -1;
-    const bool locOnBorder = GatherFaces(aU);
     const int locNumFaces = locU.myFaces.Count();
     // Vertices of many faces (fans) compute the values per edge instead of
     // holding faces x faces of them.
     const bool locTable = locNumFaces <= MAX_TABLE_FACES;
+    const bool locOnBorder = locTable ? GatherFacesByMasks(aU) : GatherFaces(aU);
     if (!locOnBorder && locTable)
       FillFaceValues(locNumFaces);
     const float* locPositions = myPositions.GetBuffer();
@@ -449,6 +464,110 @@ namespace
     if (locCrowded)
       LayOutSides(aU);
     return locOnBorder;
+  }
+
+  // GatherFaces for a vertex of at most MAX_TABLE_FACES faces, with the
+  // same results: each corner sets its face's bit in its slot's mask, and
+  // the sides are read from the masks, lowest bit first, which is face
+  // order.
+  bool CollapseState::GatherFacesByMasks(int aU)
+  {
+    const WorkVertex& locU = myVertexData[aU];
+    const int locNumNeighbours = locU.myNeighbours.Count();
+    const int locNumFaces = locU.myFaces.Count();
+    const int* locFaces = locU.myFaces.Items();
+    MarkNeighbours(locU);
+    myGathered = aU;
+    locRoom(myFaceMasks, locNumNeighbours + 1);
+    uint64_t* locMasks = myFaceMasks.GetBuffer();
+    for (int n = 0; n <= locNumNeighbours; ++n)
+      locMasks[n] = 0;
+    const int locStride = (locNumFaces + 3) & ~3;
+    myFaceStride = locStride;
+    locRoom(myFaceNormals, 3 * locStride);
+    float* locX = myFaceNormals.GetBuffer();
+    float* locY = locX + locStride;
+    float* locZ = locY + locStride;
+    const WorkTriangle* locTriangles = myTriangleData;
+    for (int f = 0; f < locNumFaces; ++f)
+    {
+      const WorkTriangle& locTriangle = locTriangles[locFaces[f]];
+      locX[f] = locTriangle.myNormal[0];
+      locY[f] = locTriangle.myNormal[1];
+      locZ[f] = locTriangle.myNormal[2];
+      const uint64_t locBit = uint64_t(1) << f;
+      const int* locVerts = locTriangle.myVerts;
+      const int locAt = locVerts[1] == aU ? 1 : (locVerts[2] == aU ? 2 : 0);
+      if (locVerts[locAt] != aU)
+      {
+        for (int c = 0; c < 3; ++c)
+          AddSideBit(locVerts[c], locBit, locNumNeighbours);
+        continue;
+      }
+      const int locNext = locAt == 2 ? 0 : locAt + 1;
+      const int locAfter = locNext == 2 ? 0 : locNext + 1;
+      AddSideBit(locVerts[locNext], locBit, locNumNeighbours);
+      AddSideBit(locVerts[locAfter], locBit, locNumNeighbours);
+    }
+    for (int f = locNumFaces; f < locStride; ++f)
+    {
+      locX[f] = 0.0f;
+      locY[f] = 0.0f;
+      locZ[f] = 0.0f;
+    }
+    locRoom(mySideFirst, locNumNeighbours);
+    locRoom(mySideCount, locNumNeighbours);
+    locRoom(mySides, 2 * locNumNeighbours);
+    int* locFirst = mySideFirst.GetBuffer();
+    int* locCount = mySideCount.GetBuffer();
+    int* locSides = mySides.GetBuffer();
+    // The top bit stands in for a missing side (u has at most 64 faces, so
+    // a neighbour with that bit has the others too, and only counts of two
+    // or more read the second side).
+    const uint64_t locNone = uint64_t(1) << 63;
+    bool locOnBorder = false, locCrowded = false;
+    for (int n = 0; n < locNumNeighbours; ++n)
+    {
+      const uint64_t locMask = locMasks[n];
+      const uint64_t locRest = locMask & (locMask - 1);
+      const uint64_t locMore = locRest & (locRest - 1);
+      locFirst[n] = 2 * n;
+      locCount[n] = int(locMask != 0) + int(locRest != 0) + int(locMore != 0);
+      locSides[2 * n] = __builtin_ctzll(locMask | locNone);
+      locSides[2 * n + 1] = __builtin_ctzll(locRest | locNone);
+      locOnBorder |= (locMask != 0) & (locRest == 0);
+      locCrowded |= locMore != 0;
+    }
+    if (locCrowded)
+      LayOutSidesFromMasks(locNumNeighbours);
+    return locOnBorder;
+  }
+
+  // The sides of every neighbour end to end, in face order, from the masks
+  // (a neighbour in more than two of u's faces).
+  void CollapseState::LayOutSidesFromMasks(int aNumNeighbours)
+  {
+    const uint64_t* locMasks = myFaceMasks.GetBuffer();
+    int* locFirst = mySideFirst.GetBuffer();
+    int* locCount = mySideCount.GetBuffer();
+    int locTotal = 0;
+    for (int n = 0; n < aNumNeighbours; ++n)
+    {
+      locFirst[n] = locTotal;
+      int locSidesOf = 0;
+      for (uint64_t locMask = locMasks[n]; locMask != 0; locMask &= locMask - 1)
+        ++locSidesOf;
+      locCount[n] = locSidesOf;
+      locTotal += locSidesOf;
+    }
+    locRoom(mySides, locTotal);
+    int* locSides = mySides.GetBuffer();
+    for (int n = 0; n < aNumNeighbours; ++n)
+    {
+      int locAt = locFirst[n];
+      for (uint64_t locMask = locMasks[n]; locMask != 0; locMask &= locMask - 1)
+        locSides[locAt++] = __builtin_ctzll(locMask);
+    }
   }
 
   // The sides of every neighbour end to end, in face order (a neighbour in
