@@ -187,12 +187,14 @@ namespace
     void LayOutSidesFromMasks(int aNumNeighbours);
     // Sets face aFace's bit in the mask of aVertex's slot when that is a
     // neighbour of the vertex being gathered, else in the spare slot
-    // aNumNeighbours.
+    // aNumNeighbours. The slot is chosen by arithmetic: which corner of a
+    // face is the gathered vertex cannot be foreseen.
     void AddSideBit(int aVertex, uint64_t aFaceBit, int aNumNeighbours)
     {
       const NeighbourSlot locEntry = myNeighbourSlots.GetBuffer()[aVertex];
-      const bool locIsSide = (aVertex != myGathered) & (locEntry.myMark == myMark);
-      myFaceMasks.GetBuffer()[locIsSide ? locEntry.mySlot : aNumNeighbours] |= aFaceBit;
+      const int locIsSide = int(aVertex != myGathered) & int(locEntry.myMark == myMark);
+      const int locSlot = aNumNeighbours + ((locEntry.mySlot - aNumNeighbours) & -locIsSide);
+      myFaceMasks.GetBuffer()[locSlot] |= aFaceBit;
     }
     // Counts face aFace as a side of aVertex when that is a neighbour of the
     // vertex being gathered (marked, and not that vertex itself) and keeps
@@ -496,18 +498,8 @@ namespace
       locY[f] = locTriangle.myNormal[1];
       locZ[f] = locTriangle.myNormal[2];
       const uint64_t locBit = uint64_t(1) << f;
-      const int* locVerts = locTriangle.myVerts;
-      const int locAt = locVerts[1] == aU ? 1 : (locVerts[2] == aU ? 2 : 0);
-      if (locVerts[locAt] != aU)
-      {
-        for (int c = 0; c < 3; ++c)
-          AddSideBit(locVerts[c], locBit, locNumNeighbours);
-        continue;
-      }
-      const int locNext = locAt == 2 ? 0 : locAt + 1;
-      const int locAfter = locNext == 2 ? 0 : locNext + 1;
-      AddSideBit(locVerts[locNext], locBit, locNumNeighbours);
-      AddSideBit(locVerts[locAfter], locBit, locNumNeighbours);
+      for (int c = 0; c < 3; ++c)
+        AddSideBit(locTriangle.myVerts[c], locBit, locNumNeighbours);
     }
     for (int f = locNumFaces; f < locStride; ++f)
     {
