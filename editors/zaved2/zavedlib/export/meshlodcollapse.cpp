@@ -61,9 +61,18 @@ namespace
           return i;
       return -1;
     }
+    // Every item is compared (no early way out, whose place cannot be
+    // foreseen).
+    bool Contains(int anItem) const
+    {
+      bool locFound = false;
+      for (int i = 0; i < myCount; ++i)
+        locFound |= myItems[i] == anItem;
+      return locFound;
+    }
     void AddUnique(int anItem)
     {
-      if (Find(anItem) < 0)
+      if (!Contains(anItem))
         Add(anItem);
     }
     void RemoveAtIndex(int anIndex)
