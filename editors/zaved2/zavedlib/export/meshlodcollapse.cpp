@@ -724,9 +724,11 @@ namespace
     const int locIndex = locVertex.myNeighbours.Find(aNeighbour);
     if (locIndex < 0)
       return;
+    bool locJoined = false;
     for (int f = 0; f < locVertex.myFaces.Count(); ++f)
-      if (myTriangleData[locVertex.myFaces[f]].HasVertex(aNeighbour))
-        return;
+      locJoined |= myTriangleData[locVertex.myFaces[f]].HasVertex(aNeighbour);
+    if (locJoined)
+      return;
     locVertex.myNeighbours.RemoveAtIndex(locIndex);
     myVertexData[aNeighbour].myNeighbours.Remove(aVertex);
   }
