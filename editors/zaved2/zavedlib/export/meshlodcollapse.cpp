@@ -252,6 +252,7 @@ namespace
       myHeap[aSlot] = anEntry;
       myHeapSlot[anEntry.myVertex] = aSlot;
     }
+    int LeastChild(int aFirst, int aCount) const;
     void SiftUp(int aSlot);
     void SiftDown(int aSlot);
     void HeapBuild();
@@ -840,6 +841,20 @@ namespace
     }
   }
 
+  // The heap is four-way (children of slot i at 4i + 1 .. 4i + 4): half the
+  // levels of a binary one, each level's choice among its children made
+  // without branches.
+  int CollapseState::LeastChild(int aFirst, int aCount) const
+  {
+    const HeapEntry* locHeap = myHeap.GetBuffer();
+    const int locLast = aFirst + 3 < aCount ? aFirst + 3 : aCount - 1;
+    const int locB = aFirst + 1 < locLast ? aFirst + 1 : locLast;
+    const int locC = aFirst + 2 < locLast ? aFirst + 2 : locLast;
+    const int locAB = aFirst + (locB - aFirst) * int(HeapLess(locHeap[locB], locHeap[aFirst]));
+    const int locCD = locC + (locLast - locC) * int(HeapLess(locHeap[locLast], locHeap[locC]));
+    return locAB + (locCD - locAB) * int(HeapLess(locHeap[locCD], locHeap[locAB]));
+  }
+
   void CollapseState::SiftUp(int aSlot)
   {
     HeapEntry* locHeap = myHeap.GetBuffer();
@@ -847,7 +862,7 @@ namespace
     const HeapEntry locEntry = locHeap[aSlot];
     while (aSlot > 0)
     {
-      const int locParent = (aSlot - 1) / 2;
+      const int locParent = (aSlot - 1) / 4;
       if (!HeapLess(locEntry, locHeap[locParent]))
         break;
       locHeap[aSlot] = locHeap[locParent];
@@ -866,11 +881,10 @@ namespace
     const HeapEntry locEntry = locHeap[aSlot];
     for (;;)
     {
-      int locChild = 2 * aSlot + 1;
-      if (locChild >= locCount)
+      const int locFirst = 4 * aSlot + 1;
+      if (locFirst >= locCount)
         break;
-      const int locRight = locChild + 1 < locCount ? locChild + 1 : locChild;
-      locChild += int(HeapLess(locHeap[locRight], locHeap[locChild]));
+      const int locChild = LeastChild(locFirst, locCount);
       if (!HeapLess(locHeap[locChild], locEntry))
         break;
       locHeap[aSlot] = locHeap[locChild];
@@ -888,11 +902,12 @@ namespace
     myHeapSlot.SetCount(locCount);
     for (int i = 0; i < locCount; ++i)
       HeapPlace(i, HeapEntry{myCosts[i], i});
-    for (int i = locCount / 2 - 1; i >= 0; --i)
-      SiftDown(i);
+    if (locCount > 1)
+      for (int i = (locCount - 2) / 4; i >= 0; --i)
+        SiftDown(i);
   }
 
-  // The root's hole goes down to a leaf along the lesser children, and the
+  // The root's hole goes down to a leaf along the least children, and the
   // last entry fills it and rises (it seldom rises far). The entries are
   // all different pairs, so any sound heap gives up the same order.
   int CollapseState::HeapPop()
@@ -909,11 +924,10 @@ namespace
     int locHole = 0;
     for (;;)
     {
-      int locChild = 2 * locHole + 1;
-      if (locChild >= locCount)
+      const int locFirst = 4 * locHole + 1;
+      if (locFirst >= locCount)
         break;
-      const int locRight = locChild + 1 < locCount ? locChild + 1 : locChild;
-      locChild += int(HeapLess(locHeap[locRight], locHeap[locChild]));
+      const int locChild = LeastChild(locFirst, locCount);
       locHeap[locHole] = locHeap[locChild];
       locSlots[locHeap[locHole].myVertex] = locHole;
       locHole = locChild;
