@@ -252,7 +252,18 @@ namespace
       myHeap[aSlot] = anEntry;
       myHeapSlot[anEntry.myVertex] = aSlot;
     }
-    int LeastChild(int aFirst, int aCount) const;
+    // The least of the (up to four) children from slot aFirst, chosen
+    // without branches.
+    int LeastChild(int aFirst, int aCount) const
+    {
+      const HeapEntry* locHeap = myHeap.GetBuffer();
+      const int locLast = aFirst + 3 < aCount ? aFirst + 3 : aCount - 1;
+      const int locB = aFirst + 1 < locLast ? aFirst + 1 : locLast;
+      const int locC = aFirst + 2 < locLast ? aFirst + 2 : locLast;
+      const int locAB = aFirst + (locB - aFirst) * int(HeapLess(locHeap[locB], locHeap[aFirst]));
+      const int locCD = locC + (locLast - locC) * int(HeapLess(locHeap[locLast], locHeap[locC]));
+      return locAB + (locCD - locAB) * int(HeapLess(locHeap[locCD], locHeap[locAB]));
+    }
     void SiftUp(int aSlot);
     void SiftDown(int aSlot);
     void HeapBuild();
@@ -842,19 +853,7 @@ namespace
   }
 
   // The heap is four-way (children of slot i at 4i + 1 .. 4i + 4): half the
-  // levels of a binary one, each level's choice among its children made
-  // without branches.
-  int CollapseState::LeastChild(int aFirst, int aCount) const
-  {
-    const HeapEntry* locHeap = myHeap.GetBuffer();
-    const int locLast = aFirst + 3 < aCount ? aFirst + 3 : aCount - 1;
-    const int locB = aFirst + 1 < locLast ? aFirst + 1 : locLast;
-    const int locC = aFirst + 2 < locLast ? aFirst + 2 : locLast;
-    const int locAB = aFirst + (locB - aFirst) * int(HeapLess(locHeap[locB], locHeap[aFirst]));
-    const int locCD = locC + (locLast - locC) * int(HeapLess(locHeap[locLast], locHeap[locC]));
-    return locAB + (locCD - locAB) * int(HeapLess(locHeap[locCD], locHeap[locAB]));
-  }
-
+  // levels of a binary one.
   void CollapseState::SiftUp(int aSlot)
   {
     HeapEntry* locHeap = myHeap.GetBuffer();
