@@ -192,7 +192,7 @@ namespace
   private:
     void ComputeCost(int aU);
     bool GatherFaces(int aU);
-    bool GatherFacesByMasks(int aU);
+    bool GatherFacesByMasks(int aU, bool& aCrowded);
     void LayOutSidesFromMasks(int aNumNeighbours);
     // Sets face aFace's bit in the mask of aVertex's slot when that is a
     // neighbour of the vertex being gathered, else in the spare slot
@@ -223,7 +223,7 @@ namespace
     void LayOutSides(int aU);
     void MarkNeighbours(const WorkVertex& aU);
     void FillFaceValues(int aNumFaces);
-    float EdgeCurvatureOfTwoSides(int aFirstSide) const;
+    float EdgeCurvatureOfTwoSides(int aFirstSide, int aSecondSide) const;
     float EdgeCurvature(int aNumFaces, int aFirstSide, int aNumSides, float aDistance, float aCostSoFar,
                         bool aTableFlag) const;
     void DeleteTriangle(int aFaceIndex, int aGoing);
@@ -388,14 +388,46 @@ namespace
     // Vertices of many faces (fans) compute the values per edge instead of
     // holding faces x faces of them.
     const bool locTable = locNumFaces <= MAX_TABLE_FACES;
-    const bool locOnBorder = locTable ? GatherFacesByMasks(aU) : GatherFaces(aU);
-    if (!locOnBorder && locTable)
-      FillFaceValues(locNumFaces);
     const float* locPositions = myPositions.GetBuffer();
     const float* locP = locPositions + 3 * aU;
+    const int* locNeighbours = locU.myNeighbours.Items();
+    if (locTable)
+    {
+      // The sides straight from the masks; only a neighbour of more than
+      // two reads them laid out.
+      bool locCrowded = false;
+      const bool locOnBorder = GatherFacesByMasks(aU, locCrowded);
+      if (!locOnBorder)
+        FillFaceValues(locNumFaces);
+      if (locCrowded)
+        LayOutSidesFromMasks(locNumNeighbours);
+      const uint64_t* locMasks = myFaceMasks.GetBuffer();
+      for (int n = 0; n < locNumNeighbours; ++n)
+      {
+        const int locV = locNeighbours[n];
+        const uint64_t locMask = locMasks[n];
+        const uint64_t locRest = locMask & (locMask - 1);
+        const uint64_t locMore = locRest & (locRest - 1);
+        const float* locQ = locPositions + 3 * locV;
+        const float locD[3] = {locQ[0] - locP[0], locQ[1] - locP[1], locQ[2] - locP[2]};
+        const float locDistance = std::sqrt(locDot(locD, locD));
+        float locCurvature = 1.0f;
+        if (!locOnBorder && locRest != 0)
+          locCurvature = locMore == 0 ? EdgeCurvatureOfTwoSides(__builtin_ctzll(locMask), __builtin_ctzll(locRest))
+                                      : EdgeCurvature(locNumFaces, mySideFirst[n], mySideCount[n], locDistance,
+                                                      locBest, true);
+        const float locCost = locMask != 0 ? locCurvature * locDistance : 1.0f;
+        const bool locBetter = locCost < locBest;
+        locBest = locBetter ? locCost : locBest;
+        locTarget = locBetter ? locV : locTarget;
+      }
+      myCosts[aU] = locBest;
+      myTargets[aU] = locTarget;
+      return;
+    }
+    const bool locOnBorder = GatherFaces(aU);
     const int* locFirst = mySideFirst.GetBuffer();
     const int* locCount = mySideCount.GetBuffer();
-    const int* locNeighbours = locU.myNeighbours.Items();
     for (int n = 0; n < locNumNeighbours; ++n)
     {
       const int locV = locNeighbours[n];
@@ -405,9 +437,7 @@ namespace
       const float locDistance = std::sqrt(locDot(locD, locD));
       float locCurvature = 1.0f;
       if (!locOnBorder && locNumSides > 1)
-        locCurvature = locTable && locNumSides == 2
-                         ? EdgeCurvatureOfTwoSides(locFirstSide)
-                         : EdgeCurvature(locNumFaces, locFirstSide, locNumSides, locDistance, locBest, locTable);
+        locCurvature = EdgeCurvature(locNumFaces, locFirstSide, locNumSides, locDistance, locBest, false);
       // An edge of no face costs 1 whatever its length.
       const float locCost = locNumSides > 0 ? locCurvature * locDistance : 1.0f;
       const bool locBetter = locCost < locBest;
@@ -489,11 +519,12 @@ namespace
     return locOnBorder;
   }
 
-  // GatherFaces for a vertex of at most MAX_TABLE_FACES faces, with the
-  // same results: each corner sets its face's bit in its slot's mask, and
-  // the sides are read from the masks, lowest bit first, which is face
-  // order.
-  bool CollapseState::GatherFacesByMasks(int aU)
+  // GatherFaces for a vertex of at most MAX_TABLE_FACES faces: the same
+  // normals, and per neighbour a mask of its sides (each corner sets its
+  // face's bit in its slot's mask), read lowest bit first, which is face
+  // order. True on a border; aCrowded when a neighbour has more than two
+  // sides (LayOutSidesFromMasks then lays them out).
+  bool CollapseState::GatherFacesByMasks(int aU, bool& aCrowded)
   {
     const WorkVertex& locU = myVertexData[aU];
     const int locNumNeighbours = locU.myNeighbours.Count();
@@ -528,31 +559,17 @@ namespace
       locY[f] = 0.0f;
       locZ[f] = 0.0f;
     }
-    locRoom(mySideFirst, locNumNeighbours);
-    locRoom(mySideCount, locNumNeighbours);
-    locRoom(mySides, 2 * locNumNeighbours);
-    int* locFirst = mySideFirst.GetBuffer();
-    int* locCount = mySideCount.GetBuffer();
-    int* locSides = mySides.GetBuffer();
-    // The top bit stands in for a missing side (u has at most 64 faces, so
-    // a neighbour with that bit has the others too, and only counts of two
-    // or more read the second side).
-    const uint64_t locNone = uint64_t(1) << 63;
+    // A neighbour of one side puts u on a border; one of more than two
+    // sides needs the sides laid out (aCrowded).
     bool locOnBorder = false, locCrowded = false;
     for (int n = 0; n < locNumNeighbours; ++n)
     {
       const uint64_t locMask = locMasks[n];
       const uint64_t locRest = locMask & (locMask - 1);
-      const uint64_t locMore = locRest & (locRest - 1);
-      locFirst[n] = 2 * n;
-      locCount[n] = int(locMask != 0) + int(locRest != 0) + int(locMore != 0);
-      locSides[2 * n] = __builtin_ctzll(locMask | locNone);
-      locSides[2 * n + 1] = __builtin_ctzll(locRest | locNone);
       locOnBorder |= (locMask != 0) & (locRest == 0);
-      locCrowded |= locMore != 0;
+      locCrowded |= (locRest & (locRest - 1)) != 0;
     }
-    if (locCrowded)
-      LayOutSidesFromMasks(locNumNeighbours);
+    aCrowded = locCrowded;
     return locOnBorder;
   }
 
@@ -561,6 +578,8 @@ namespace
   void CollapseState::LayOutSidesFromMasks(int aNumNeighbours)
   {
     const uint64_t* locMasks = myFaceMasks.GetBuffer();
+    locRoom(mySideFirst, aNumNeighbours);
+    locRoom(mySideCount, aNumNeighbours);
     int* locFirst = mySideFirst.GetBuffer();
     int* locCount = mySideCount.GetBuffer();
     int locTotal = 0;
@@ -673,12 +692,11 @@ namespace
   // scalar comparisons do; the values are never NaN, so the order in which
   // the lanes' largest values meet does not matter). Every face is read:
   // this costs less than leaving early at an unforeseeable face.
-  float CollapseState::EdgeCurvatureOfTwoSides(int aFirstSide) const
+  float CollapseState::EdgeCurvatureOfTwoSides(int aFirstSide, int aSecondSide) const
   {
     const int locStride = myFaceStride;
-    const int* locSides = mySides.GetBuffer() + aFirstSide;
-    const float* locFirst = myFaceValues.GetBuffer() + locSides[0] * locStride;
-    const float* locSecond = myFaceValues.GetBuffer() + locSides[1] * locStride;
+    const float* locFirst = myFaceValues.GetBuffer() + aFirstSide * locStride;
+    const float* locSecond = myFaceValues.GetBuffer() + aSecondSide * locStride;
     const __m128 locOne = _mm_set1_ps(1.0f);
     __m128 locLargest = _mm_set1_ps(-INFINITY);
     for (int g = 0; g < locStride; g += 4)
