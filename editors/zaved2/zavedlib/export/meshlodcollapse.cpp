@@ -196,13 +196,15 @@ namespace
     void LayOutSidesFromMasks(int aNumNeighbours);
     // Sets face aFace's bit in the mask of aVertex's slot when that is a
     // neighbour of the vertex being gathered, else in the spare slot
-    // aNumNeighbours. The slot is chosen by arithmetic: which corner of a
-    // face is the gathered vertex cannot be foreseen.
-    void AddSideBit(int aVertex, uint64_t aFaceBit, int aNumNeighbours)
+    // aSpare (never read; one per corner of a face, so that the gathered
+    // vertex's bits do not wait on each other). The slot is chosen by
+    // arithmetic: which corner of a face is the gathered vertex cannot be
+    // foreseen.
+    void AddSideBit(int aVertex, uint64_t aFaceBit, int aSpare)
     {
       const NeighbourSlot locEntry = myNeighbourSlots.GetBuffer()[aVertex];
       const int locIsSide = int(aVertex != myGathered) & int(locEntry.myMark == myMark);
-      const int locSlot = aNumNeighbours + ((locEntry.mySlot - aNumNeighbours) & -locIsSide);
+      const int locSlot = aSpare + ((locEntry.mySlot - aSpare) & -locIsSide);
       myFaceMasks.GetBuffer()[locSlot] |= aFaceBit;
     }
     // Counts face aFace as a side of aVertex when that is a neighbour of the
@@ -532,9 +534,9 @@ namespace
     const int* locFaces = locU.myFaces.Items();
     MarkNeighbours(locU);
     myGathered = aU;
-    locRoom(myFaceMasks, locNumNeighbours + 1);
+    locRoom(myFaceMasks, locNumNeighbours + 3);
     uint64_t* locMasks = myFaceMasks.GetBuffer();
-    for (int n = 0; n <= locNumNeighbours; ++n)
+    for (int n = 0; n < locNumNeighbours; ++n)
       locMasks[n] = 0;
     const int locStride = (locNumFaces + 3) & ~3;
     myFaceStride = locStride;
@@ -551,7 +553,7 @@ namespace
       locZ[f] = locTriangle.myNormal[2];
       const uint64_t locBit = uint64_t(1) << f;
       for (int c = 0; c < 3; ++c)
-        AddSideBit(locTriangle.myVerts[c], locBit, locNumNeighbours);
+        AddSideBit(locTriangle.myVerts[c], locBit, locNumNeighbours + c);
     }
     for (int f = locNumFaces; f < locStride; ++f)
     {
