@@ -223,7 +223,20 @@ namespace
       return locIsSide & (locHas >= 2);
     }
     void LayOutSides(int aU);
-    void MarkNeighbours(const WorkVertex& aU);
+    void MarkNeighbours(const WorkVertex& aU)
+    {
+      if (++myMark == 0)
+        RestartMarks();
+      NeighbourSlot* locSlots = myNeighbourSlots.GetBuffer();
+      const uint32_t locMark = myMark;
+      const int* locNeighbours = aU.myNeighbours.Items();
+      for (int n = 0; n < aU.myNeighbours.Count(); ++n)
+      {
+        locSlots[locNeighbours[n]].mySlot = n;
+        locSlots[locNeighbours[n]].myMark = locMark;
+      }
+    }
+    void RestartMarks();
     void FillFaceValues(int aNumFaces);
     float EdgeCurvatureOfTwoSides(int aFirstSide, int aSecondSide) const;
     float EdgeCurvature(int aNumFaces, int aFirstSide, int aNumSides, float aDistance, float aCostSoFar,
@@ -638,21 +651,14 @@ namespace
     }
   }
 
-  void CollapseState::MarkNeighbours(const WorkVertex& aU)
+  // The mark wrapped round: every old mark is cleared, so that none can
+  // pass for a new one.
+  void CollapseState::RestartMarks()
   {
     NeighbourSlot* locSlots = myNeighbourSlots.GetBuffer();
-    if (++myMark == 0)
-    {
-      for (int i = 0; i < myNeighbourSlots.Count(); ++i)
-        locSlots[i].myMark = 0;
-      myMark = 1;
-    }
-    const int* locNeighbours = aU.myNeighbours.Items();
-    for (int n = 0; n < aU.myNeighbours.Count(); ++n)
-    {
-      locSlots[locNeighbours[n]].mySlot = n;
-      locSlots[locNeighbours[n]].myMark = myMark;
-    }
+    for (int i = 0; i < myNeighbourSlots.Count(); ++i)
+      locSlots[i].myMark = 0;
+    myMark = 1;
   }
 
   // (1 - f.normal . g.normal) / 2 for every pair of aU's faces, four at a
