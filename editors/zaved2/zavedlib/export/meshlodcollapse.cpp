@@ -759,13 +759,14 @@ namespace
   void CollapseState::RemovePairWithoutFace(int aVertex, int aNeighbour)
   {
     WorkVertex& locVertex = myVertexData[aVertex];
-    const int locIndex = locVertex.myNeighbours.Find(aNeighbour);
-    if (locIndex < 0)
-      return;
+    // Mostly a face across the edge still joins them.
     bool locJoined = false;
     for (int f = 0; f < locVertex.myFaces.Count(); ++f)
       locJoined |= myTriangleData[locVertex.myFaces[f]].HasVertex(aNeighbour);
     if (locJoined)
+      return;
+    const int locIndex = locVertex.myNeighbours.Find(aNeighbour);
+    if (locIndex < 0)
       return;
     locVertex.myNeighbours.RemoveAtIndex(locIndex);
     myVertexData[aNeighbour].myNeighbours.Remove(aVertex);
