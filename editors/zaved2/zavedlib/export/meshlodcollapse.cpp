@@ -4,6 +4,7 @@
 #include "kc_debug.h"
 
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <xmmintrin.h>
 
@@ -251,21 +252,29 @@ namespace
     void Place(int aVertex, int aPlace, KC_GrowingArray<uint32_t>& aPermutation, KC_GrowingArray<int32_t>& aMap);
 
     // The cost heap: vertex numbers ordered by (cost, number), each entry
-    // holding its vertex's cost so that a sift reads no other array.
+    // one 64-bit key, so that a sift reads no other array and compares
+    // once: the cost's bits above the vertex number, made to sort as an
+    // unsigned integer the way the cost sorts (a negative cost's bits
+    // flipped, a positive one's sign bit set, -0 taken as the +0 it
+    // equals). Costs are never NaN.
     struct HeapEntry
     {
-      float myCost;
-      int myVertex;
+      uint64_t myKey;
+      int Vertex() const { return int(uint32_t(myKey)); }
     };
-    static bool HeapLess(const HeapEntry& anA, const HeapEntry& aB)
+    static HeapEntry MakeEntry(float aCost, int aVertex)
     {
-      // Without branches: the heap's choices are as good as random.
-      return (anA.myCost < aB.myCost) | ((anA.myCost == aB.myCost) & (anA.myVertex < aB.myVertex));
+      uint32_t locBits;
+      memcpy(&locBits, &aCost, sizeof(locBits));
+      locBits = aCost == 0.0f ? 0u : locBits;
+      const uint32_t locSorted = (locBits & 0x80000000u) != 0 ? ~locBits : (locBits | 0x80000000u);
+      return HeapEntry{(uint64_t(locSorted) << 32) | uint32_t(aVertex)};
     }
+    static bool HeapLess(const HeapEntry& anA, const HeapEntry& aB) { return anA.myKey < aB.myKey; }
     void HeapPlace(int aSlot, const HeapEntry& anEntry)
     {
       myHeap[aSlot] = anEntry;
-      myHeapSlot[anEntry.myVertex] = aSlot;
+      myHeapSlot[anEntry.Vertex()] = aSlot;
     }
     // The least of the (up to four) children from slot aFirst, chosen
     // without branches.
@@ -892,11 +901,11 @@ namespace
       if (!HeapLess(locEntry, locHeap[locParent]))
         break;
       locHeap[aSlot] = locHeap[locParent];
-      locSlots[locHeap[aSlot].myVertex] = aSlot;
+      locSlots[locHeap[aSlot].Vertex()] = aSlot;
       aSlot = locParent;
     }
     locHeap[aSlot] = locEntry;
-    locSlots[locEntry.myVertex] = aSlot;
+    locSlots[locEntry.Vertex()] = aSlot;
   }
 
   void CollapseState::SiftDown(int aSlot)
@@ -914,11 +923,11 @@ namespace
       if (!HeapLess(locHeap[locChild], locEntry))
         break;
       locHeap[aSlot] = locHeap[locChild];
-      locSlots[locHeap[aSlot].myVertex] = aSlot;
+      locSlots[locHeap[aSlot].Vertex()] = aSlot;
       aSlot = locChild;
     }
     locHeap[aSlot] = locEntry;
-    locSlots[locEntry.myVertex] = aSlot;
+    locSlots[locEntry.Vertex()] = aSlot;
   }
 
   void CollapseState::HeapBuild()
@@ -927,7 +936,7 @@ namespace
     myHeap.SetCount(locCount);
     myHeapSlot.SetCount(locCount);
     for (int i = 0; i < locCount; ++i)
-      HeapPlace(i, HeapEntry{myCosts[i], i});
+      HeapPlace(i, MakeEntry(myCosts[i], i));
     if (locCount > 1)
       for (int i = (locCount - 2) / 4; i >= 0; --i)
         SiftDown(i);
@@ -940,7 +949,7 @@ namespace
   {
     HeapEntry* locHeap = myHeap.GetBuffer();
     int* locSlots = myHeapSlot.GetBuffer();
-    const int locTop = locHeap[0].myVertex;
+    const int locTop = locHeap[0].Vertex();
     const int locCount = myHeap.Count() - 1;
     const HeapEntry locLast = locHeap[locCount];
     myHeap.SetCount(locCount);
@@ -955,7 +964,7 @@ namespace
         break;
       const int locChild = LeastChild(locFirst, locCount);
       locHeap[locHole] = locHeap[locChild];
-      locSlots[locHeap[locHole].myVertex] = locHole;
+      locSlots[locHeap[locHole].Vertex()] = locHole;
       locHole = locChild;
     }
     HeapPlace(locHole, locLast);
@@ -970,14 +979,14 @@ namespace
     KC_ASSERT(locSlot >= 0 && "a vertex whose cost changes is still in the heap");
     if (locSlot < 0)
       return;
-    const float locOld = myHeap[locSlot].myCost;
-    const float locNew = myCosts[aVertex];
-    if (locOld == locNew)
+    const HeapEntry locOld = myHeap[locSlot];
+    const HeapEntry locNew = MakeEntry(myCosts[aVertex], aVertex);
+    if (locOld.myKey == locNew.myKey)
       return;
-    myHeap[locSlot].myCost = locNew;
+    myHeap[locSlot] = locNew;
     // The entry keeps its vertex, so a lower cost can only rise and a
     // higher one only sink.
-    if (locNew < locOld)
+    if (HeapLess(locNew, locOld))
       SiftUp(locSlot);
     else
       SiftDown(locSlot);
