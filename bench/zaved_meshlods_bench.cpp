@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <meshoptimizer.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -70,6 +71,12 @@ namespace
     }
   };
 
+  // The least of the repetitions' times, reported beside their median.
+  double locFastest(const std::vector<double>& someTimes)
+  {
+    return someTimes.empty() ? 0.0 : *std::min_element(someTimes.begin(), someTimes.end());
+  }
+
   const Field& locField()
   {
     static const Field locTheField;
@@ -105,7 +112,7 @@ namespace
       aState.ResumeTiming();
     }
   }
-  BENCHMARK(BM_GenerateMeshLODs)->Unit(benchmark::kMillisecond);
+  BENCHMARK(BM_GenerateMeshLODs)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", locFastest);
 
   void BM_CollapseOrderOnly(benchmark::State& aState)
   {
@@ -118,7 +125,7 @@ namespace
       benchmark::DoNotOptimize(locCollapse.GetMap().GetBuffer());
     }
   }
-  BENCHMARK(BM_CollapseOrderOnly)->Unit(benchmark::kMillisecond);
+  BENCHMARK(BM_CollapseOrderOnly)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", locFastest);
 
   void BM_MeshoptSimplify(benchmark::State& aState)
   {
@@ -158,7 +165,7 @@ namespace
     aState.counters["verts"] = double(locTotalVerts);
     aState.counters["target"] = double(locTargets[0] + locTargets[1]);
   }
-  BENCHMARK(BM_MeshoptSimplify)->Unit(benchmark::kMillisecond);
+  BENCHMARK(BM_MeshoptSimplify)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", locFastest);
 }
 
 int main(int argc, char** argv)

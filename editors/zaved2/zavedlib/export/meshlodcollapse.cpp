@@ -4,7 +4,9 @@
 #include "kc_debug.h"
 
 #include <cmath>
+#include <cstring>
 #include <new>
+#include <xmmintrin.h>
 
 // The collapse works on single floats in a fixed order of operations, so
 // that an outside model of it computes the same costs bit for bit.
@@ -60,9 +62,18 @@ namespace
           return i;
       return -1;
     }
+    // Every item is compared (no early way out, whose place cannot be
+    // foreseen).
+    bool Contains(int anItem) const
+    {
+      bool locFound = false;
+      for (int i = 0; i < myCount; ++i)
+        locFound |= myItems[i] == anItem;
+      return locFound;
+    }
     void AddUnique(int anItem)
     {
-      if (Find(anItem) < 0)
+      if (!Contains(anItem))
         Add(anItem);
     }
     void RemoveAtIndex(int anIndex)
@@ -150,10 +161,14 @@ namespace
     return anA[0] * aB[0] + anA[1] * aB[1] + anA[2] * aB[2];
   }
 
-  // (1 - a . b) / 2: how far two faces turn against each other.
-  float locFaceValue(const float* anA, const float* aB)
+  // Room for at least aCount items in one of the cost's working lists. They
+  // only grow: each pass writes every item it reads, so what an earlier
+  // pass left behind is never read.
+  template <class T>
+  void locRoom(KC_GrowingArray<T>& aList, int aCount)
   {
-    return (1.0f - locDot(anA, aB)) * 0.5f;
+    if (aList.Count() < aCount)
+      aList.SetCount(aCount);
   }
 
   // A vertex's place in the neighbour list of the vertex whose cost is
@@ -178,14 +193,58 @@ namespace
   private:
     void ComputeCost(int aU);
     bool GatherFaces(int aU);
+    bool GatherFacesByMasks(int aU, bool& aCrowded);
+    void LayOutSidesFromMasks(int aNumNeighbours);
+    // Sets face aFace's bit in the mask of aVertex's slot when that is a
+    // neighbour of the vertex being gathered, else in the spare slot
+    // aSpare (never read; one per corner of a face, so that the gathered
+    // vertex's bits do not wait on each other). The slot is chosen by
+    // arithmetic: which corner of a face is the gathered vertex cannot be
+    // foreseen.
+    void AddSideBit(int aVertex, uint64_t aFaceBit, int aSpare)
+    {
+      const NeighbourSlot locEntry = myNeighbourSlots.GetBuffer()[aVertex];
+      const int locIsSide = int(aVertex != myGathered) & int(locEntry.myMark == myMark);
+      const int locSlot = aSpare + ((locEntry.mySlot - aSpare) & -locIsSide);
+      myFaceMasks.GetBuffer()[locSlot] |= aFaceBit;
+    }
+    // Counts face aFace as a side of aVertex when that is a neighbour of the
+    // vertex being gathered (marked, and not that vertex itself) and keeps
+    // the first two of each; true when a neighbour has more. Anything else
+    // is counted in the spare slot aNumNeighbours and kept in the spare
+    // side after the neighbours' two each.
+    bool AddSide(int aVertex, int aFace, int aNumNeighbours)
+    {
+      const NeighbourSlot locEntry = myNeighbourSlots.GetBuffer()[aVertex];
+      const bool locIsSide = (aVertex != myGathered) & (locEntry.myMark == myMark);
+      const int locSlot = locIsSide ? locEntry.mySlot : aNumNeighbours;
+      const int locHas = mySideCount.GetBuffer()[locSlot]++;
+      const bool locKept = locIsSide & (locHas < 2);
+      mySides.GetBuffer()[locKept ? 2 * locSlot + locHas : 2 * aNumNeighbours] = aFace;
+      return locIsSide & (locHas >= 2);
+    }
     void LayOutSides(int aU);
-    void MarkNeighbours(const WorkVertex& aU);
+    void MarkNeighbours(const WorkVertex& aU)
+    {
+      if (++myMark == 0)
+        RestartMarks();
+      NeighbourSlot* locSlots = myNeighbourSlots.GetBuffer();
+      const uint32_t locMark = myMark;
+      const int* locNeighbours = aU.myNeighbours.Items();
+      for (int n = 0; n < aU.myNeighbours.Count(); ++n)
+      {
+        locSlots[locNeighbours[n]].mySlot = n;
+        locSlots[locNeighbours[n]].myMark = locMark;
+      }
+    }
+    void RestartMarks();
     void FillFaceValues(int aNumFaces);
+    float EdgeCurvatureOfTwoSides(int aFirstSide, int aSecondSide) const;
     float EdgeCurvature(int aNumFaces, int aFirstSide, int aNumSides, float aDistance, float aCostSoFar,
                         bool aTableFlag) const;
-    void DeleteTriangle(int aTriangle, int aGoing);
-    void ReplaceVertex(int aTriangle, int anOld, int aNew);
-    void RemoveIfNonNeighbour(int aVertex, int aNeighbour);
+    void DeleteTriangle(int aFaceIndex, int aGoing);
+    void ReplaceVertex(int aFaceIndex, int anOld, int aNew);
+    void RemovePairWithoutFace(int aVertex, int aNeighbour);
     void RemoveVertex(int aU);
     // Collapses aU onto its target (or removes it without one) and computes
     // the costs of its neighbours again.
@@ -193,21 +252,41 @@ namespace
     void Place(int aVertex, int aPlace, KC_GrowingArray<uint32_t>& aPermutation, KC_GrowingArray<int32_t>& aMap);
 
     // The cost heap: vertex numbers ordered by (cost, number), each entry
-    // holding its vertex's cost so that a sift reads no other array.
+    // one 64-bit key, so that a sift reads no other array and compares
+    // once: the cost's bits above the vertex number, made to sort as an
+    // unsigned integer the way the cost sorts (a negative cost's bits
+    // flipped, a positive one's sign bit set, -0 taken as the +0 it
+    // equals). Costs are never NaN.
     struct HeapEntry
     {
-      float myCost;
-      int myVertex;
+      uint64_t myKey;
+      int Vertex() const { return int(uint32_t(myKey)); }
     };
-    static bool HeapLess(const HeapEntry& anA, const HeapEntry& aB)
+    static HeapEntry MakeEntry(float aCost, int aVertex)
     {
-      // Without branches: the heap's choices are as good as random.
-      return (anA.myCost < aB.myCost) | ((anA.myCost == aB.myCost) & (anA.myVertex < aB.myVertex));
+      uint32_t locBits;
+      memcpy(&locBits, &aCost, sizeof(locBits));
+      locBits = aCost == 0.0f ? 0u : locBits;
+      const uint32_t locSorted = (locBits & 0x80000000u) != 0 ? ~locBits : (locBits | 0x80000000u);
+      return HeapEntry{(uint64_t(locSorted) << 32) | uint32_t(aVertex)};
     }
+    static bool HeapLess(const HeapEntry& anA, const HeapEntry& aB) { return anA.myKey < aB.myKey; }
     void HeapPlace(int aSlot, const HeapEntry& anEntry)
     {
       myHeap[aSlot] = anEntry;
-      myHeapSlot[anEntry.myVertex] = aSlot;
+      myHeapSlot[anEntry.Vertex()] = aSlot;
+    }
+    // The least of the (up to four) children from slot aFirst, chosen
+    // without branches.
+    int LeastChild(int aFirst, int aCount) const
+    {
+      const HeapEntry* locHeap = myHeap.GetBuffer();
+      const int locLast = aFirst + 3 < aCount ? aFirst + 3 : aCount - 1;
+      const int locB = aFirst + 1 < locLast ? aFirst + 1 : locLast;
+      const int locC = aFirst + 2 < locLast ? aFirst + 2 : locLast;
+      const int locAB = aFirst + (locB - aFirst) * int(HeapLess(locHeap[locB], locHeap[aFirst]));
+      const int locCD = locC + (locLast - locC) * int(HeapLess(locHeap[locLast], locHeap[locC]));
+      return locAB + (locCD - locAB) * int(HeapLess(locHeap[locCD], locHeap[locAB]));
     }
     void SiftUp(int aSlot);
     void SiftDown(int aSlot);
@@ -229,9 +308,12 @@ namespace
     KC_GrowingArray<int> myTouched;
     bool myUseHeap;
     // ComputeCost's working lists: the normals of u's faces in face-list
-    // order, per neighbour n its mySideCount[n] sides (places in u's face
-    // list) from mySides[mySideFirst[n]], and the face-to-face
-    // values. A vertex's place in u's neighbour list is found through
+    // order (all x, then all y, then all z, each run myFaceStride long, a
+    // multiple of four padded with zeros), per neighbour n its
+    // mySideCount[n] sides (places in u's face list) from
+    // mySides[mySideFirst[n]], and the face-to-face values, row f from
+    // myFaceValues[f * myFaceStride] (the padding columns hold -infinity).
+    // A vertex's place in u's neighbour list is found through
     // myNeighbourSlots.
     KC_GrowingArray<float> myFaceNormals;
     KC_GrowingArray<int> mySideFirst;
@@ -239,8 +321,13 @@ namespace
     KC_GrowingArray<int> mySides;
     KC_GrowingArray<int> mySideFill;
     KC_GrowingArray<float> myFaceValues;
+    // Per neighbour the faces it is a side of, bit f for face f, when u has
+    // at most MAX_TABLE_FACES faces.
+    KC_GrowingArray<uint64_t> myFaceMasks;
+    int myFaceStride;
     KC_GrowingArray<NeighbourSlot> myNeighbourSlots;
     uint32_t myMark;
+    int myGathered;
   };
 
   CollapseState::CollapseState(const float* somePositions, int aNumVerts, const uint16_t* someIndices,
@@ -249,8 +336,9 @@ namespace
       myTriangles(0, 16, false), myVertexData(nullptr), myTriangleData(nullptr), myHeap(0, 16, false),
       myHeapSlot(0, 16, false), myTouched(0, 16, false),
       myUseHeap(false), myFaceNormals(0, 16, false), mySideFirst(0, 16, false), mySideCount(0, 16, false),
-      mySides(0, 16, false), mySideFill(0, 16, false), myFaceValues(0, 16, false), myNeighbourSlots(0, 16, false),
-      myMark(0)
+      mySides(0, 16, false), mySideFill(0, 16, false), myFaceValues(0, 16, false), myFaceMasks(0, 16, false),
+      myFaceStride(0),
+      myNeighbourSlots(0, 16, false), myMark(0), myGathered(-1)
   {
     myVertices.Reserve(aNumVerts);
     myPositions.SetCount(3 * aNumVerts);
@@ -307,7 +395,7 @@ namespace
   // faces f of the least (1 - f.normal . s.normal) / 2 over the sides s, or
   // 1 on a border (a neighbour in one face only) or for an edge of one face.
   // The face-to-face values are computed once per vertex; the dot product
-  // is symmetric to the bit, so half of them are.
+  // is symmetric to the bit, so a value reads the same from either face.
   void CollapseState::ComputeCost(int aU)
   {
     const WorkVertex& locU = myVertexData[aU];
@@ -320,37 +408,65 @@ namespace
     }
     float locBest = 1000000.0f;
     int locTarget = -1;
-    const bool locOnBorder = GatherFaces(aU);
     const int locNumFaces = locU.myFaces.Count();
     // Vertices of many faces (fans) compute the values per edge instead of
     // holding faces x faces of them.
     const bool locTable = locNumFaces <= MAX_TABLE_FACES;
-    if (!locOnBorder && locTable)
-      FillFaceValues(locNumFaces);
     const float* locPositions = myPositions.GetBuffer();
     const float* locP = locPositions + 3 * aU;
-    const int* locFirst = mySideFirst.GetBuffer();
-    const int* locCount = mySideCount.GetBuffer();
-    for (int n = 0; n < locNumNeighbours; ++n)
+    const int* locNeighbours = locU.myNeighbours.Items();
+    if (locTable)
     {
-      const int locV = locU.myNeighbours[n];
-      const int locFirstSide = locFirst[n], locNumSides = locCount[n];
-      float locCost = 1.0f;
-      if (locNumSides > 0)
+      // The sides straight from the masks; only a neighbour of more than
+      // two reads them laid out.
+      bool locCrowded = false;
+      const bool locOnBorder = GatherFacesByMasks(aU, locCrowded);
+      if (!locOnBorder)
+        FillFaceValues(locNumFaces);
+      if (locCrowded)
+        LayOutSidesFromMasks(locNumNeighbours);
+      const uint64_t* locMasks = myFaceMasks.GetBuffer();
+      for (int n = 0; n < locNumNeighbours; ++n)
       {
+        const int locV = locNeighbours[n];
+        const uint64_t locMask = locMasks[n];
+        const uint64_t locRest = locMask & (locMask - 1);
+        const uint64_t locMore = locRest & (locRest - 1);
         const float* locQ = locPositions + 3 * locV;
         const float locD[3] = {locQ[0] - locP[0], locQ[1] - locP[1], locQ[2] - locP[2]};
         const float locDistance = std::sqrt(locDot(locD, locD));
         float locCurvature = 1.0f;
-        if (!locOnBorder && locNumSides != 1)
-          locCurvature = EdgeCurvature(locNumFaces, locFirstSide, locNumSides, locDistance, locBest, locTable);
-        locCost = locCurvature * locDistance;
+        if (!locOnBorder && locRest != 0)
+          locCurvature = locMore == 0 ? EdgeCurvatureOfTwoSides(__builtin_ctzll(locMask), __builtin_ctzll(locRest))
+                                      : EdgeCurvature(locNumFaces, mySideFirst[n], mySideCount[n], locDistance,
+                                                      locBest, true);
+        const float locCost = locMask != 0 ? locCurvature * locDistance : 1.0f;
+        const bool locBetter = locCost < locBest;
+        locBest = locBetter ? locCost : locBest;
+        locTarget = locBetter ? locV : locTarget;
       }
-      if (locCost < locBest)
-      {
-        locBest = locCost;
-        locTarget = locV;
-      }
+      myCosts[aU] = locBest;
+      myTargets[aU] = locTarget;
+      return;
+    }
+    const bool locOnBorder = GatherFaces(aU);
+    const int* locFirst = mySideFirst.GetBuffer();
+    const int* locCount = mySideCount.GetBuffer();
+    for (int n = 0; n < locNumNeighbours; ++n)
+    {
+      const int locV = locNeighbours[n];
+      const int locFirstSide = locFirst[n], locNumSides = locCount[n];
+      const float* locQ = locPositions + 3 * locV;
+      const float locD[3] = {locQ[0] - locP[0], locQ[1] - locP[1], locQ[2] - locP[2]};
+      const float locDistance = std::sqrt(locDot(locD, locD));
+      float locCurvature = 1.0f;
+      if (!locOnBorder && locNumSides > 1)
+        locCurvature = EdgeCurvature(locNumFaces, locFirstSide, locNumSides, locDistance, locBest, false);
+      // An edge of no face costs 1 whatever its length.
+      const float locCost = locNumSides > 0 ? locCurvature * locDistance : 1.0f;
+      const bool locBetter = locCost < locBest;
+      locBest = locBetter ? locCost : locBest;
+      locTarget = locBetter ? locV : locTarget;
     }
     myCosts[aU] = locBest;
     myTargets[aU] = locTarget;
@@ -361,7 +477,9 @@ namespace
   // order (mySides[mySideFirst[n] ..] mySideCount[n] of them); true when a
   // neighbour is in one face only (u is on a border). Each neighbour has
   // two places of its own first; when one has more, the sides are laid out
-  // again end to end.
+  // again end to end. A corner that is u or no neighbour of u is counted in
+  // a spare slot after the neighbours' and its face kept in a spare side,
+  // so that no corner takes a branch of its own.
   bool CollapseState::GatherFaces(int aU)
   {
     const WorkVertex& locU = myVertexData[aU];
@@ -369,10 +487,9 @@ namespace
     const int locNumFaces = locU.myFaces.Count();
     const int* locFaces = locU.myFaces.Items();
     MarkNeighbours(locU);
-    const NeighbourSlot* locSlots = myNeighbourSlots.GetBuffer();
-    const uint32_t locMark = myMark;
-    mySideFirst.SetCount(locNumNeighbours);
-    mySideCount.SetCount(locNumNeighbours);
+    myGathered = aU;
+    locRoom(mySideFirst, locNumNeighbours);
+    locRoom(mySideCount, locNumNeighbours + 1);
     int* locFirst = mySideFirst.GetBuffer();
     int* locCount = mySideCount.GetBuffer();
     for (int n = 0; n < locNumNeighbours; ++n)
@@ -380,37 +497,133 @@ namespace
       locFirst[n] = 2 * n;
       locCount[n] = 0;
     }
-    myFaceNormals.SetCount(3 * locNumFaces);
-    float* locNormals = myFaceNormals.GetBuffer();
-    mySides.SetCount(2 * locNumNeighbours);
-    int* locSides = mySides.GetBuffer();
+    locCount[locNumNeighbours] = 0;
+    const int locStride = (locNumFaces + 3) & ~3;
+    myFaceStride = locStride;
+    locRoom(myFaceNormals, 3 * locStride);
+    float* locX = myFaceNormals.GetBuffer();
+    float* locY = locX + locStride;
+    float* locZ = locY + locStride;
+    locRoom(mySides, 2 * locNumNeighbours + 1);
     bool locCrowded = false;
     const WorkTriangle* locTriangles = myTriangleData;
     for (int f = 0; f < locNumFaces; ++f)
     {
       const WorkTriangle& locTriangle = locTriangles[locFaces[f]];
-      for (int c = 0; c < 3; ++c)
-        locNormals[3 * f + c] = locTriangle.myNormal[c];
-      for (int c = 0; c < 3; ++c)
+      locX[f] = locTriangle.myNormal[0];
+      locY[f] = locTriangle.myNormal[1];
+      locZ[f] = locTriangle.myNormal[2];
+      // Every face of u holds u once: its other two corners are the ones
+      // after it. The two go to different slots, so their order does not
+      // matter.
+      const int* locVerts = locTriangle.myVerts;
+      const int locAt = locVerts[1] == aU ? 1 : (locVerts[2] == aU ? 2 : 0);
+      if (locVerts[locAt] != aU)
       {
-        const int locV = locTriangle.myVerts[c];
-        if (locV == aU || locSlots[locV].myMark != locMark)
-          continue;
-        const int locSlot = locSlots[locV].mySlot;
-        const int locHas = locCount[locSlot]++;
-        if (locHas < 2)
-          locSides[2 * locSlot + locHas] = f;
-        else
-          locCrowded = true;
+        for (int c = 0; c < 3; ++c)
+          locCrowded |= AddSide(locVerts[c], f, locNumNeighbours);
+        continue;
       }
+      const int locNext = locAt == 2 ? 0 : locAt + 1;
+      const int locAfter = locNext == 2 ? 0 : locNext + 1;
+      locCrowded |= AddSide(locVerts[locNext], f, locNumNeighbours);
+      locCrowded |= AddSide(locVerts[locAfter], f, locNumNeighbours);
+    }
+    for (int f = locNumFaces; f < locStride; ++f)
+    {
+      locX[f] = 0.0f;
+      locY[f] = 0.0f;
+      locZ[f] = 0.0f;
     }
     bool locOnBorder = false;
     for (int n = 0; n < locNumNeighbours; ++n)
-      if (locCount[n] == 1)
-        locOnBorder = true;
+      locOnBorder |= locCount[n] == 1;
     if (locCrowded)
       LayOutSides(aU);
     return locOnBorder;
+  }
+
+  // GatherFaces for a vertex of at most MAX_TABLE_FACES faces: the same
+  // normals, and per neighbour a mask of its sides (each corner sets its
+  // face's bit in its slot's mask), read lowest bit first, which is face
+  // order. True on a border; aCrowded when a neighbour has more than two
+  // sides (LayOutSidesFromMasks then lays them out).
+  bool CollapseState::GatherFacesByMasks(int aU, bool& aCrowded)
+  {
+    const WorkVertex& locU = myVertexData[aU];
+    const int locNumNeighbours = locU.myNeighbours.Count();
+    const int locNumFaces = locU.myFaces.Count();
+    const int* locFaces = locU.myFaces.Items();
+    MarkNeighbours(locU);
+    myGathered = aU;
+    locRoom(myFaceMasks, locNumNeighbours + 3);
+    uint64_t* locMasks = myFaceMasks.GetBuffer();
+    for (int n = 0; n < locNumNeighbours; ++n)
+      locMasks[n] = 0;
+    const int locStride = (locNumFaces + 3) & ~3;
+    myFaceStride = locStride;
+    locRoom(myFaceNormals, 3 * locStride);
+    float* locX = myFaceNormals.GetBuffer();
+    float* locY = locX + locStride;
+    float* locZ = locY + locStride;
+    const WorkTriangle* locTriangles = myTriangleData;
+    for (int f = 0; f < locNumFaces; ++f)
+    {
+      const WorkTriangle& locTriangle = locTriangles[locFaces[f]];
+      locX[f] = locTriangle.myNormal[0];
+      locY[f] = locTriangle.myNormal[1];
+      locZ[f] = locTriangle.myNormal[2];
+      const uint64_t locBit = uint64_t(1) << f;
+      for (int c = 0; c < 3; ++c)
+        AddSideBit(locTriangle.myVerts[c], locBit, locNumNeighbours + c);
+    }
+    for (int f = locNumFaces; f < locStride; ++f)
+    {
+      locX[f] = 0.0f;
+      locY[f] = 0.0f;
+      locZ[f] = 0.0f;
+    }
+    // A neighbour of one side puts u on a border; one of more than two
+    // sides needs the sides laid out (aCrowded).
+    bool locOnBorder = false, locCrowded = false;
+    for (int n = 0; n < locNumNeighbours; ++n)
+    {
+      const uint64_t locMask = locMasks[n];
+      const uint64_t locRest = locMask & (locMask - 1);
+      locOnBorder |= (locMask != 0) & (locRest == 0);
+      locCrowded |= (locRest & (locRest - 1)) != 0;
+    }
+    aCrowded = locCrowded;
+    return locOnBorder;
+  }
+
+  // The sides of every neighbour end to end, in face order, from the masks
+  // (a neighbour in more than two of u's faces).
+  void CollapseState::LayOutSidesFromMasks(int aNumNeighbours)
+  {
+    const uint64_t* locMasks = myFaceMasks.GetBuffer();
+    locRoom(mySideFirst, aNumNeighbours);
+    locRoom(mySideCount, aNumNeighbours);
+    int* locFirst = mySideFirst.GetBuffer();
+    int* locCount = mySideCount.GetBuffer();
+    int locTotal = 0;
+    for (int n = 0; n < aNumNeighbours; ++n)
+    {
+      locFirst[n] = locTotal;
+      int locSidesOf = 0;
+      for (uint64_t locMask = locMasks[n]; locMask != 0; locMask &= locMask - 1)
+        ++locSidesOf;
+      locCount[n] = locSidesOf;
+      locTotal += locSidesOf;
+    }
+    locRoom(mySides, locTotal);
+    int* locSides = mySides.GetBuffer();
+    for (int n = 0; n < aNumNeighbours; ++n)
+    {
+      int locAt = locFirst[n];
+      for (uint64_t locMask = locMasks[n]; locMask != 0; locMask &= locMask - 1)
+        locSides[locAt++] = __builtin_ctzll(locMask);
+    }
   }
 
   // The sides of every neighbour end to end, in face order (a neighbour in
@@ -429,9 +642,9 @@ namespace
       locFirst[n] = locTotal;
       locTotal += locCount[n];
     }
-    mySides.SetCount(locTotal);
+    locRoom(mySides, locTotal);
     int* locSides = mySides.GetBuffer();
-    mySideFill.SetCount(locNumNeighbours);
+    locRoom(mySideFill, locNumNeighbours);
     int* locFill = mySideFill.GetBuffer();
     for (int n = 0; n < locNumNeighbours; ++n)
       locFill[n] = locFirst[n];
@@ -447,37 +660,70 @@ namespace
     }
   }
 
-  void CollapseState::MarkNeighbours(const WorkVertex& aU)
+  // The mark wrapped round: every old mark is cleared, so that none can
+  // pass for a new one.
+  void CollapseState::RestartMarks()
   {
     NeighbourSlot* locSlots = myNeighbourSlots.GetBuffer();
-    if (++myMark == 0)
+    for (int i = 0; i < myNeighbourSlots.Count(); ++i)
+      locSlots[i].myMark = 0;
+    myMark = 1;
+  }
+
+  // (1 - f.normal . g.normal) / 2 for every pair of aU's faces, four at a
+  // time, each lane with the scalar steps: (x*x' + y*y') + z*z', then the
+  // difference from 1 halved. Both orders of a pair come out to the bit
+  // the same (products commute). The padding columns hold -infinity, which
+  // no least value or largest value over the faces takes.
+  void CollapseState::FillFaceValues(int aNumFaces)
+  {
+    const int locStride = myFaceStride;
+    locRoom(myFaceValues, aNumFaces * locStride);
+    float* locValues = myFaceValues.GetBuffer();
+    const float* locX = myFaceNormals.GetBuffer();
+    const float* locY = locX + locStride;
+    const float* locZ = locY + locStride;
+    const __m128 locOne = _mm_set1_ps(1.0f);
+    const __m128 locHalf = _mm_set1_ps(0.5f);
+    for (int f = 0; f < aNumFaces; ++f)
     {
-      for (int i = 0; i < myNeighbourSlots.Count(); ++i)
-        locSlots[i].myMark = 0;
-      myMark = 1;
-    }
-    const int* locNeighbours = aU.myNeighbours.Items();
-    for (int n = 0; n < aU.myNeighbours.Count(); ++n)
-    {
-      locSlots[locNeighbours[n]].mySlot = n;
-      locSlots[locNeighbours[n]].myMark = myMark;
+      const __m128 locFX = _mm_set1_ps(locX[f]);
+      const __m128 locFY = _mm_set1_ps(locY[f]);
+      const __m128 locFZ = _mm_set1_ps(locZ[f]);
+      float* locRow = locValues + f * locStride;
+      for (int g = 0; g < locStride; g += 4)
+      {
+        const __m128 locDotXY =
+          _mm_add_ps(_mm_mul_ps(locFX, _mm_loadu_ps(locX + g)), _mm_mul_ps(locFY, _mm_loadu_ps(locY + g)));
+        const __m128 locDot4 = _mm_add_ps(locDotXY, _mm_mul_ps(locFZ, _mm_loadu_ps(locZ + g)));
+        _mm_storeu_ps(locRow + g, _mm_mul_ps(_mm_sub_ps(locOne, locDot4), locHalf));
+      }
+      for (int g = aNumFaces; g < locStride; ++g)
+        locRow[g] = -INFINITY;
     }
   }
 
-  // (1 - f.normal . g.normal) / 2 for every pair of aU's faces, computed for
-  // half of them (the dot product is symmetric to the bit).
-  void CollapseState::FillFaceValues(int aNumFaces)
+  // The curvature of an edge between two faces, from the table: over u's
+  // faces f the largest of min(1, value(f, first side), value(f, second
+  // side)), four faces at a time (min and max of the lanes choose as the
+  // scalar comparisons do; the values are never NaN, so the order in which
+  // the lanes' largest values meet does not matter). Every face is read:
+  // this costs less than leaving early at an unforeseeable face.
+  float CollapseState::EdgeCurvatureOfTwoSides(int aFirstSide, int aSecondSide) const
   {
-    myFaceValues.SetCount(aNumFaces * aNumFaces);
-    float* locValues = myFaceValues.GetBuffer();
-    const float* locNormals = myFaceNormals.GetBuffer();
-    for (int f = 0; f < aNumFaces; ++f)
-      for (int g = f; g < aNumFaces; ++g)
-      {
-        const float locValue = locFaceValue(&locNormals[3 * f], &locNormals[3 * g]);
-        locValues[f * aNumFaces + g] = locValue;
-        locValues[g * aNumFaces + f] = locValue;
-      }
+    const int locStride = myFaceStride;
+    const float* locFirst = myFaceValues.GetBuffer() + aFirstSide * locStride;
+    const float* locSecond = myFaceValues.GetBuffer() + aSecondSide * locStride;
+    const __m128 locOne = _mm_set1_ps(1.0f);
+    __m128 locLargest = _mm_set1_ps(-INFINITY);
+    for (int g = 0; g < locStride; g += 4)
+    {
+      const __m128 locLeast = _mm_min_ps(_mm_loadu_ps(locSecond + g), _mm_min_ps(_mm_loadu_ps(locFirst + g), locOne));
+      locLargest = _mm_max_ps(locLeast, locLargest);
+    }
+    locLargest = _mm_max_ps(locLargest, _mm_shuffle_ps(locLargest, locLargest, _MM_SHUFFLE(1, 0, 3, 2)));
+    locLargest = _mm_max_ps(locLargest, _mm_shuffle_ps(locLargest, locLargest, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtss_f32(locLargest);
   }
 
   // The curvature of the edge to a neighbour with these sides: the largest
@@ -486,37 +732,22 @@ namespace
   float CollapseState::EdgeCurvature(int aNumFaces, int aFirstSide, int aNumSides, float aDistance,
                                      float aCostSoFar, bool aTableFlag) const
   {
-    const float* locNormals = myFaceNormals.GetBuffer();
+    const int locStride = myFaceStride;
+    const float* locX = myFaceNormals.GetBuffer();
+    const float* locY = locX + locStride;
+    const float* locZ = locY + locStride;
     const float* locValues = aTableFlag ? myFaceValues.GetBuffer() : nullptr;
     const int* locSides = mySides.GetBuffer() + aFirstSide;
     float locCurvature = 1.0f;
-    if (aTableFlag && aNumSides == 2)
-    {
-      // The common edge between two faces, the same steps unrolled.
-      const float* locFirst = locValues + locSides[0];
-      const float* locSecond = locValues + locSides[1];
-      for (int f = 0; f < aNumFaces; ++f)
-      {
-        float locLeast = 1.0f;
-        if (locFirst[f * aNumFaces] < locLeast)
-          locLeast = locFirst[f * aNumFaces];
-        if (locSecond[f * aNumFaces] < locLeast)
-          locLeast = locSecond[f * aNumFaces];
-        if (f == 0 || locLeast > locCurvature)
-          locCurvature = locLeast;
-        if (locCurvature * aDistance >= aCostSoFar)
-          break;
-      }
-      return locCurvature;
-    }
     for (int f = 0; f < aNumFaces; ++f)
     {
       float locLeast = 1.0f;
       for (int s = 0; s < aNumSides; ++s)
       {
         const int locSide = locSides[s];
-        const float locValue = aTableFlag ? locValues[f * aNumFaces + locSide]
-                                          : locFaceValue(&locNormals[3 * f], &locNormals[3 * locSide]);
+        const float locValue =
+          aTableFlag ? locValues[f * locStride + locSide]
+                     : (1.0f - (locX[f] * locX[locSide] + locY[f] * locY[locSide] + locZ[f] * locZ[locSide])) * 0.5f;
         if (locValue < locLeast)
           locLeast = locValue;
       }
@@ -530,39 +761,57 @@ namespace
     return locCurvature;
   }
 
-  void CollapseState::RemoveIfNonNeighbour(int aVertex, int aNeighbour)
+  // Both directions of a pair leave the lists when no face joins its two
+  // vertices any more. The lists hold both directions of every pair and a
+  // face is in the list of each of its corners, so what one direction
+  // finds, the other would find too.
+  void CollapseState::RemovePairWithoutFace(int aVertex, int aNeighbour)
   {
     WorkVertex& locVertex = myVertexData[aVertex];
+    // Mostly a face across the edge still joins them.
+    bool locJoined = false;
+    for (int f = 0; f < locVertex.myFaces.Count(); ++f)
+      locJoined |= myTriangleData[locVertex.myFaces[f]].HasVertex(aNeighbour);
+    if (locJoined)
+      return;
     const int locIndex = locVertex.myNeighbours.Find(aNeighbour);
     if (locIndex < 0)
       return;
-    for (int f = 0; f < locVertex.myFaces.Count(); ++f)
-      if (myTriangleData[locVertex.myFaces[f]].HasVertex(aNeighbour))
-        return;
     locVertex.myNeighbours.RemoveAtIndex(locIndex);
+    myVertexData[aNeighbour].myNeighbours.Remove(aVertex);
   }
 
   // Pairs with aGoing, the vertex being collapsed, are left to RemoveVertex:
   // it takes that vertex out of every list at the end of the collapse, and
   // since removals keep the order of the other entries, the lists come out
-  // the same as when each pair is dropped here.
-  void CollapseState::DeleteTriangle(int aTriangle, int aGoing)
+  // the same as when each pair is dropped here. The face is the one at
+  // aFaceIndex in aGoing's list.
+  void CollapseState::DeleteTriangle(int aFaceIndex, int aGoing)
   {
-    const WorkTriangle& locTriangle = myTriangleData[aTriangle];
+    const int locTriangleIndex = myVertexData[aGoing].myFaces[aFaceIndex];
+    const WorkTriangle& locTriangle = myTriangleData[locTriangleIndex];
     for (int i = 0; i < 3; ++i)
-      myVertexData[locTriangle.myVerts[i]].myFaces.Remove(aTriangle);
+      if (locTriangle.myVerts[i] == aGoing)
+        myVertexData[aGoing].myFaces.RemoveAtIndex(aFaceIndex);
+      else
+        myVertexData[locTriangle.myVerts[i]].myFaces.Remove(locTriangleIndex);
     for (int i = 0; i < 3; ++i)
     {
       const int locI2 = (i + 1) % 3;
       if (locTriangle.myVerts[i] == aGoing || locTriangle.myVerts[locI2] == aGoing)
         continue;
-      RemoveIfNonNeighbour(locTriangle.myVerts[i], locTriangle.myVerts[locI2]);
-      RemoveIfNonNeighbour(locTriangle.myVerts[locI2], locTriangle.myVerts[i]);
+      RemovePairWithoutFace(locTriangle.myVerts[i], locTriangle.myVerts[locI2]);
     }
   }
 
-  void CollapseState::ReplaceVertex(int aTriangle, int anOld, int aNew)
+  // The face at aFaceIndex in anOld's list moves to aNew. The neighbours
+  // of aNew are marked (MarkNeighbours) when the first face moves and each
+  // one added is marked too, so that a missing pair is known without
+  // searching a list: the lists hold both directions of every pair, so the
+  // other corner misses aNew exactly when aNew misses it.
+  void CollapseState::ReplaceVertex(int aFaceIndex, int anOld, int aNew)
   {
+    const int aTriangle = myVertexData[anOld].myFaces[aFaceIndex];
     WorkTriangle& locTriangle = myTriangleData[aTriangle];
     if (locTriangle.myVerts[0] == anOld)
       locTriangle.myVerts[0] = aNew;
@@ -570,15 +819,22 @@ namespace
       locTriangle.myVerts[1] = aNew;
     else
       locTriangle.myVerts[2] = aNew;
-    myVertexData[anOld].myFaces.Remove(aTriangle);
+    myVertexData[anOld].myFaces.RemoveAtIndex(aFaceIndex);
     myVertexData[aNew].myFaces.Add(aTriangle);
     // The old vertex's pairs are dropped by RemoveVertex (see DeleteTriangle).
     // The two corners that stay are neighbours already (the face joins
     // them), so only the pairs with the new corner can be missing.
+    NeighbourSlot* locSlots = myNeighbourSlots.GetBuffer();
+    bool locKnown[3];
+    for (int c = 0; c < 3; ++c)
+      locKnown[c] = locTriangle.myVerts[c] == aNew || locSlots[locTriangle.myVerts[c]].myMark == myMark;
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j)
-        if (i != j && (locTriangle.myVerts[i] == aNew || locTriangle.myVerts[j] == aNew))
-          myVertexData[locTriangle.myVerts[i]].myNeighbours.AddUnique(locTriangle.myVerts[j]);
+        if (i != j && (locTriangle.myVerts[i] == aNew || locTriangle.myVerts[j] == aNew) &&
+            !locKnown[locTriangle.myVerts[i] == aNew ? j : i])
+          myVertexData[locTriangle.myVerts[i]].myNeighbours.Add(locTriangle.myVerts[j]);
+    for (int c = 0; c < 3; ++c)
+      locSlots[locTriangle.myVerts[c]].myMark = myMark;
     float locCross3[3];
     locCross(&myPositions[3 * locTriangle.myVerts[0]], &myPositions[3 * locTriangle.myVerts[1]],
              &myPositions[3 * locTriangle.myVerts[2]], locCross3);
@@ -612,15 +868,16 @@ namespace
       // neighbours and no target; its faces go with it, so that no face
       // keeps a vertex that is gone.
       for (int f = locU.myFaces.Count() - 1; f >= 0; --f)
-        DeleteTriangle(locU.myFaces[f], aU);
+        DeleteTriangle(f, aU);
     }
     else
     {
       for (int f = locU.myFaces.Count() - 1; f >= 0; --f)
         if (myTriangleData[locU.myFaces[f]].HasVertex(locV))
-          DeleteTriangle(locU.myFaces[f], aU);
+          DeleteTriangle(f, aU);
+      MarkNeighbours(myVertexData[locV]);
       for (int f = locU.myFaces.Count() - 1; f >= 0; --f)
-        ReplaceVertex(locU.myFaces[f], aU, locV);
+        ReplaceVertex(f, aU, locV);
     }
     RemoveVertex(aU);
     for (int n = 0; n < myTouched.Count(); ++n)
@@ -631,6 +888,8 @@ namespace
     }
   }
 
+  // The heap is four-way (children of slot i at 4i + 1 .. 4i + 4): half the
+  // levels of a binary one.
   void CollapseState::SiftUp(int aSlot)
   {
     HeapEntry* locHeap = myHeap.GetBuffer();
@@ -638,15 +897,15 @@ namespace
     const HeapEntry locEntry = locHeap[aSlot];
     while (aSlot > 0)
     {
-      const int locParent = (aSlot - 1) / 2;
+      const int locParent = (aSlot - 1) / 4;
       if (!HeapLess(locEntry, locHeap[locParent]))
         break;
       locHeap[aSlot] = locHeap[locParent];
-      locSlots[locHeap[aSlot].myVertex] = aSlot;
+      locSlots[locHeap[aSlot].Vertex()] = aSlot;
       aSlot = locParent;
     }
     locHeap[aSlot] = locEntry;
-    locSlots[locEntry.myVertex] = aSlot;
+    locSlots[locEntry.Vertex()] = aSlot;
   }
 
   void CollapseState::SiftDown(int aSlot)
@@ -657,19 +916,18 @@ namespace
     const HeapEntry locEntry = locHeap[aSlot];
     for (;;)
     {
-      int locChild = 2 * aSlot + 1;
-      if (locChild >= locCount)
+      const int locFirst = 4 * aSlot + 1;
+      if (locFirst >= locCount)
         break;
-      const int locRight = locChild + 1 < locCount ? locChild + 1 : locChild;
-      locChild += int(HeapLess(locHeap[locRight], locHeap[locChild]));
+      const int locChild = LeastChild(locFirst, locCount);
       if (!HeapLess(locHeap[locChild], locEntry))
         break;
       locHeap[aSlot] = locHeap[locChild];
-      locSlots[locHeap[aSlot].myVertex] = aSlot;
+      locSlots[locHeap[aSlot].Vertex()] = aSlot;
       aSlot = locChild;
     }
     locHeap[aSlot] = locEntry;
-    locSlots[locEntry.myVertex] = aSlot;
+    locSlots[locEntry.Vertex()] = aSlot;
   }
 
   void CollapseState::HeapBuild()
@@ -678,22 +936,39 @@ namespace
     myHeap.SetCount(locCount);
     myHeapSlot.SetCount(locCount);
     for (int i = 0; i < locCount; ++i)
-      HeapPlace(i, HeapEntry{myCosts[i], i});
-    for (int i = locCount / 2 - 1; i >= 0; --i)
-      SiftDown(i);
+      HeapPlace(i, MakeEntry(myCosts[i], i));
+    if (locCount > 1)
+      for (int i = (locCount - 2) / 4; i >= 0; --i)
+        SiftDown(i);
   }
 
+  // The root's hole goes down to a leaf along the least children, and the
+  // last entry fills it and rises (it seldom rises far). The entries are
+  // all different pairs, so any sound heap gives up the same order.
   int CollapseState::HeapPop()
   {
-    const int locTop = myHeap[0].myVertex;
-    const HeapEntry locLast = myHeap.GetLast();
-    myHeap.SetCount(myHeap.Count() - 1);
-    myHeapSlot[locTop] = -1;
-    if (myHeap.Count() > 0)
+    HeapEntry* locHeap = myHeap.GetBuffer();
+    int* locSlots = myHeapSlot.GetBuffer();
+    const int locTop = locHeap[0].Vertex();
+    const int locCount = myHeap.Count() - 1;
+    const HeapEntry locLast = locHeap[locCount];
+    myHeap.SetCount(locCount);
+    locSlots[locTop] = -1;
+    if (locCount == 0)
+      return locTop;
+    int locHole = 0;
+    for (;;)
     {
-      HeapPlace(0, locLast);
-      SiftDown(0);
+      const int locFirst = 4 * locHole + 1;
+      if (locFirst >= locCount)
+        break;
+      const int locChild = LeastChild(locFirst, locCount);
+      locHeap[locHole] = locHeap[locChild];
+      locSlots[locHeap[locHole].Vertex()] = locHole;
+      locHole = locChild;
     }
+    HeapPlace(locHole, locLast);
+    SiftUp(locHole);
     return locTop;
   }
 
@@ -704,11 +979,17 @@ namespace
     KC_ASSERT(locSlot >= 0 && "a vertex whose cost changes is still in the heap");
     if (locSlot < 0)
       return;
-    if (myHeap[locSlot].myCost == myCosts[aVertex])
+    const HeapEntry locOld = myHeap[locSlot];
+    const HeapEntry locNew = MakeEntry(myCosts[aVertex], aVertex);
+    if (locOld.myKey == locNew.myKey)
       return;
-    myHeap[locSlot].myCost = myCosts[aVertex];
-    SiftUp(locSlot);
-    SiftDown(myHeapSlot[aVertex]);
+    myHeap[locSlot] = locNew;
+    // The entry keeps its vertex, so a lower cost can only rise and a
+    // higher one only sink.
+    if (HeapLess(locNew, locOld))
+      SiftUp(locSlot);
+    else
+      SiftDown(locSlot);
   }
 
   // aVertex leaves at aPlace: its place and the target it moves onto.

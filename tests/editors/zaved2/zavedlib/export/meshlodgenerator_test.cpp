@@ -246,8 +246,32 @@ TEST(MeshLodGenerator, AgreesWithTheIndependentModel)
     locCone.Vertex(std::cos(float(i) * 0.0628f) * 2.0f, float(i % 3) * 0.1f, std::sin(float(i) * 0.0628f) * 2.0f);
   for (int i = 0; i < 100; ++i)
     locCone.Triangle(0, 1 + i, 1 + (i + 1) % 100);
+  // Closed double cones whose apexes have 64 faces, the most the table
+  // holds (the last face's bit is the mask's top bit), and 65, the fewest
+  // it does not; no apex is on a border.
+  const auto locDoubleCone = [](int aRing) {
+    Geometry locShape;
+    locShape.Vertex(0.0f, 1.0f, 0.0f);
+    locShape.Vertex(0.0f, -1.3f, 0.1f);
+    const float locStep = 6.2831853f / float(aRing);
+    for (int i = 0; i < aRing; ++i)
+      locShape.Vertex(std::cos(float(i) * locStep) * 2.0f, float(i % 3) * 0.1f, std::sin(float(i) * locStep) * 2.0f);
+    for (int i = 0; i < aRing; ++i)
+    {
+      locShape.Triangle(0, 2 + i, 2 + (i + 1) % aRing);
+      locShape.Triangle(1, 2 + (i + 1) % aRing, 2 + i);
+    }
+    return locShape;
+  };
+  // A triangle given twice: its edges are sides of more than two faces.
+  Geometry locDoubled = locGrid(6, true);
+  locDoubled.Triangle(7, 13, 8);
+  locDoubled.Triangle(14, 15, 21);
   std::vector<Case> locCases = {
     {"cone of 100 faces", locCone, {0.5f, 0.2f}},
+    {"double cone of 64 faces an apex", locDoubleCone(64), {0.6f, 0.2f}},
+    {"double cone of 65 faces an apex", locDoubleCone(65), {0.6f, 0.2f}},
+    {"hills 6 x 6 with two triangles given twice", locDoubled, {0.75f, 0.3f}},
     {"grid 9 x 9", locGrid(9), {0.75f, 0.25f}},
     {"cube of 8 corners", locCube(1), {0.75f, 0.5f, 0.25f}},
     {"cube of 3 x 3 faces", locCube(3), {0.75f, 0.25f}},
