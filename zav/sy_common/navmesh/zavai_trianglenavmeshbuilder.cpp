@@ -198,8 +198,11 @@ void ZAVAI_TriangleNavMeshBuilder::CreatePathMap(int aPathType, unsigned char* a
     {
       const float a = locHeights[z * S + x], b = locHeights[z * S + x + 1];
       const float c = locHeights[(z + 1) * S + x], d = locHeights[(z + 1) * S + x + 1];
-      const float locLow = std::fmin(std::fmin(a, b), std::fmin(c, d));
-      const float locHigh = std::fmax(std::fmax(a, b), std::fmax(c, d));
+      // The heights are samples times a power of two: never NaN, never -0.
+      const float locLowAB = a < b ? a : b, locLowCD = c < d ? c : d;
+      const float locHighAB = a > b ? a : b, locHighCD = c > d ? c : d;
+      const float locLow = locLowAB < locLowCD ? locLowAB : locLowCD;
+      const float locHigh = locHighAB > locHighCD ? locHighAB : locHighCD;
       const bool locUnderWater = locWater > locHigh;
       const bool locSteep = locHigh - locLow >= ourSlopeLimit;
       int locValue = CELL_BLOCKED;
@@ -372,15 +375,57 @@ void ZAVAI_TriangleNavMeshBuilder::CreateBaseGrid()
   const float Z0 = (float)myTerrain.myPlayfieldMinZ * myCellHeight;
   const float dx = (float)(myTerrain.myPlayfieldMaxX - myTerrain.myPlayfieldMinX) * myCellWidth / 32.0f;
   const float dz = (float)(myTerrain.myPlayfieldMaxZ - myTerrain.myPlayfieldMinZ) * myCellHeight / 32.0f;
+  float locX[33], locZ[33];
+  bool locDistinct = true;
+  for (int i = 0; i <= 32; ++i)
+  {
+    locX[i] = X0 + (float)i * dx;
+    locZ[i] = Z0 + (float)i * dz;
+    if (i > 0 && !(locX[i] > locX[i - 1] && locZ[i] > locZ[i - 1]))
+      locDistinct = false;
+  }
   ZAVO_Edge_Container& e = *myWalkableEdgeContainer;
+  // Each cell is split along its diagonal A-C into A-B-C and C-D-A. On an
+  // empty container with distinct grid lines the only copy of a cell's
+  // bottom side is the top side of the cell below it, made just before, and
+  // the only copy of its left side is the right side of the cell to its
+  // left; both border one triangle when they are asked for. The lookups
+  // then know their answers and the edges come out in the same order.
+  if (locDistinct && e.GetEdgeCount() == 0)
+  {
+    ZAVO_Edge* locRight[32];
+    for (int i = 0; i < 32; ++i)
+    {
+      ZAVO_Edge* locTop = nullptr;
+      for (int j = 0; j < 32; ++j)
+      {
+        const KC_Vector2f A(locX[i], locZ[j]);
+        const KC_Vector2f B(locX[i + 1], locZ[j]);
+        const KC_Vector2f C(locX[i + 1], locZ[j + 1]);
+        const KC_Vector2f D(locX[i], locZ[j + 1]);
+        ZAVO_Edge* locAB = j > 0 ? locTop : new ZAVO_Edge(A, B, &e, true);
+        ZAVO_Edge* locCB = new ZAVO_Edge(C, B, &e, true);
+        ZAVO_Edge* locAC = new ZAVO_Edge(A, C, &e, true);
+        ZAVO_Edge* triangleEdges[3] = {locAB, locCB, locAC};
+        new ZAVO_EdgePolygon(triangleEdges, myWalkableContainer, true);
+        ZAVO_Edge* locCD = new ZAVO_Edge(C, D, &e, true);
+        ZAVO_Edge* locAD = i > 0 ? locRight[j] : new ZAVO_Edge(A, D, &e, true);
+        ZAVO_Edge* secondEdges[3] = {locAC, locCD, locAD};
+        new ZAVO_EdgePolygon(secondEdges, myWalkableContainer, true);
+        locTop = locCD;
+        locRight[j] = locCB;
+      }
+    }
+    return;
+  }
   for (int i = 0; i < 32; ++i)
   {
     for (int j = 0; j < 32; ++j)
     {
-      const KC_Vector2f A(X0 + (float)i * dx, Z0 + (float)j * dz);
-      const KC_Vector2f B(X0 + (float)(i + 1) * dx, Z0 + (float)j * dz);
-      const KC_Vector2f C(X0 + (float)(i + 1) * dx, Z0 + (float)(j + 1) * dz);
-      const KC_Vector2f D(X0 + (float)i * dx, Z0 + (float)(j + 1) * dz);
+      const KC_Vector2f A(locX[i], locZ[j]);
+      const KC_Vector2f B(locX[i + 1], locZ[j]);
+      const KC_Vector2f C(locX[i + 1], locZ[j + 1]);
+      const KC_Vector2f D(locX[i], locZ[j + 1]);
       ZAVO_Edge* triangleEdges[3] = {e.GetOrCreateEdge(A, B), e.GetOrCreateEdge(C, B), e.GetOrCreateEdge(A, C)};
       KC_ASSERT(triangleEdges[0] != NULL);
       KC_ASSERT(triangleEdges[1] != NULL);

@@ -255,17 +255,52 @@ ZAVO_Edge* ZAVO_Edge_Container::GetEdge(int anIndex)
   return myEdges[anIndex];
 }
 
+namespace
+{
+// The copy of a-b with the lowest serial among the edges listed at the nodes
+// whose box holds a. A copy sits at a node that holds both of its end points,
+// so the walk skips the children that do not hold b as well.
+void FindCopyAtPoint(const ZAVO_EdgeQuadTreeNode* aNode, const KC_Vector2f& anA, const KC_Vector2f& aB,
+                     ZAVO_Edge*& aBest)
+{
+  for (;;)
+  {
+    const int locCount = aNode->myEdges.Count();
+    ZAVO_Edge* const* locEdges = aNode->myEdges.GetBuffer();
+    for (int i = 0; i < locCount; ++i)
+    {
+      ZAVO_Edge* locEdge = locEdges[i];
+      if (locEdge->IsCopy(anA, aB) && (!aBest || locEdge->mySerial < aBest->mySerial))
+        aBest = locEdge;
+    }
+    if (aNode->myIsLeaf)
+      return;
+    // Children overlap by their margins: the point may lie in more than one.
+    const ZAVO_EdgeQuadTreeNode* locNext = nullptr;
+    for (int i = 0; i < 4; ++i)
+    {
+      const ZAVO_EdgeQuadTreeNode* locChild = aNode->myChildren[i];
+      if (!locChild || !locChild->Holds(anA) || !locChild->Holds(aB))
+        continue;
+      if (locNext)
+        FindCopyAtPoint(locNext, anA, aB, aBest);
+      locNext = locChild;
+    }
+    if (!locNext)
+      return;
+    aNode = locNext;
+  }
+}
+}  // namespace
+
 ZAVO_Edge* ZAVO_Edge_Container::FindEdge(const KC_Vector2f& anA, const KC_Vector2f& aB) const
 {
   ZAVO_Edge* locBest = nullptr;
-  KC_GrowingArray<ZAVO_Edge*> locCandidates(64, 64, false);
   if (myQuadTree->Holds(anA))
-    myQuadTree->CollectAtPoint(anA, locCandidates);
+    FindCopyAtPoint(myQuadTree, anA, aB, locBest);
   for (int i = 0; i < myUnindexedEdges.Count(); ++i)
-    locCandidates.Add(myUnindexedEdges[i]);
-  for (int i = 0; i < locCandidates.Count(); ++i)
   {
-    ZAVO_Edge* locEdge = locCandidates[i];
+    ZAVO_Edge* locEdge = myUnindexedEdges[i];
     if (locEdge->IsCopy(anA, aB) && (!locBest || locEdge->mySerial < locBest->mySerial))
       locBest = locEdge;
   }
