@@ -45,16 +45,35 @@ bool ZAVO_EdgeQuadTreeNode::MakeChildren()
 
 bool ZAVO_EdgeQuadTreeNode::Insert(ZAVO_Edge* anEdge)
 {
-  if (!Holds(anEdge->myPoints[0]) || !Holds(anEdge->myPoints[1]))
+  const KC_Vector2f locFirst = anEdge->myPoints[0];
+  const KC_Vector2f locSecond = anEdge->myPoints[1];
+  if (!Holds(locFirst) || !Holds(locSecond))
     return false;
-  if (!myIsLeaf)
+  // The first child (in order) that holds both end points takes the edge,
+  // down to a node where none does.
+  ZAVO_EdgeQuadTreeNode* locNode = this;
+  while (!locNode->myIsLeaf)
   {
+    ZAVO_EdgeQuadTreeNode* locNext = nullptr;
     for (int i = 0; i < 4; ++i)
     {
-      if (myChildren[i] && myChildren[i]->Insert(anEdge))
-        return true;
+      ZAVO_EdgeQuadTreeNode* locChild = locNode->myChildren[i];
+      if (locChild && locChild->Holds(locFirst) && locChild->Holds(locSecond))
+      {
+        locNext = locChild;
+        break;
+      }
     }
+    if (!locNext)
+      break;
+    locNode = locNext;
   }
+  locNode->Store(anEdge);
+  return true;
+}
+
+void ZAVO_EdgeQuadTreeNode::Store(ZAVO_Edge* anEdge)
+{
   anEdge->myNode = this;
   anEdge->myNodeSlot = myEdges.Count();
   myEdges.Add(anEdge);
@@ -64,7 +83,7 @@ bool ZAVO_EdgeQuadTreeNode::Insert(ZAVO_Edge* anEdge)
     if (locDiagonal.Length2() <= 1.0f)
     {
       myLeafCapacity = 200000;
-      return true;
+      return;
     }
     MakeChildren();
     KC_GrowingArray<ZAVO_Edge*> locEdges(myEdges.Count(), 8, false);
@@ -78,7 +97,6 @@ bool ZAVO_EdgeQuadTreeNode::Insert(ZAVO_Edge* anEdge)
       Insert(locEdges[i]);
     }
   }
-  return true;
 }
 
 void ZAVO_EdgeQuadTreeNode::Remove(ZAVO_Edge* anEdge)

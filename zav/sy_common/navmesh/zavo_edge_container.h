@@ -45,6 +45,8 @@ public:
   int myLeafCapacity;
 
 private:
+  // Lists the edge here and splits a full leaf.
+  void Store(ZAVO_Edge* anEdge);
   bool MakeChildren();
   bool SegmentCrossesBox(const KC_Vector2f& anA, const KC_Vector2f& aB) const;
 };
