@@ -5,6 +5,7 @@
 #include "zavo_edgetriangle.h"
 #include "zavo_navgeometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 // ---- Edge quadtree -------------------------------------------------------------------
@@ -210,18 +211,20 @@ void ZAVO_EdgeQuadTreeNode::ShrinkToFit()
 // ---- Edge container ----------------------------------------------------------------------
 
 ZAVO_Edge_Container::ZAVO_Edge_Container(bool aReserveFlag, int aLeafCapacity)
-  : myHoleCount(0), myNextSerial(1), myQuadTree(nullptr), myDestroying(false)
+  : myNewHoleCount(0), myHoleCount(0), myOrphanWalk(-1), myNextSerial(1), myQuadTree(nullptr), myDestroying(false)
 {
   if (aReserveFlag)
   {
     myEdges.Init(15000, 50000, false);
     myNewEdges.Init(2000, 2000, false);
+    myNewSerials.Init(2000, 2000, false);
     myOrphanEdges.Init(2000, 2000, false);
   }
   else
   {
     myEdges.Init(0, 500, false);
     myNewEdges.Init(0, 100, false);
+    myNewSerials.Init(0, 100, false);
     myOrphanEdges.Init(0, 100, false);
   }
   myUnindexedEdges.Init(0, 64, false);
@@ -341,6 +344,7 @@ void ZAVO_Edge_Container::AddEdge(ZAVO_Edge* anEdge)
   myEdges.Add(anEdge);
   ++anEdge->myNewRefs;
   myNewEdges.Add(anEdge);
+  myNewSerials.Add(anEdge->mySerial);
   if (!myQuadTree->Insert(anEdge))
   {
     anEdge->myNode = nullptr;
@@ -373,6 +377,62 @@ void ZAVO_Edge_Container::RemoveAllFrom(KC_GrowingArray<ZAVO_Edge*>& aList, ZAVO
   aList.SetCount(locTarget);
 }
 
+void ZAVO_Edge_Container::SqueezeNewEdges() const
+{
+  int locTarget = 0;
+  for (int i = 0; i < myNewEdges.Count(); ++i)
+  {
+    if (!myNewEdges[i])
+      continue;
+    myNewEdges[locTarget] = myNewEdges[i];
+    myNewSerials[locTarget] = myNewSerials[i];
+    ++locTarget;
+  }
+  myNewEdges.SetCount(locTarget);
+  myNewSerials.SetCount(locTarget);
+  myNewHoleCount = 0;
+}
+
+void ZAVO_Edge_Container::RemoveFromNewEdges(ZAVO_Edge* anEdge)
+{
+  const int locCount = myNewEdges.Count();
+  ZAVO_Edge** locEdges = myNewEdges.GetBuffer();
+  int locSlot = -1;
+  if (anEdge->myNewRefs == 1)
+  {
+    // Listed once, by AddEdge, which gave it its serial: the serials rise
+    // along the list.
+    const uint32_t* locSerials = myNewSerials.GetBuffer();
+    const uint32_t* locFound = std::lower_bound(locSerials, locSerials + locCount, anEdge->mySerial);
+    if (locFound != locSerials + locCount && locEdges[locFound - locSerials] == anEdge)
+      locSlot = (int)(locFound - locSerials);
+  }
+  if (locSlot >= 0)
+  {
+    locEdges[locSlot] = nullptr;
+    ++myNewHoleCount;
+  }
+  else
+  {
+    // Listed more than once, or not where its serial says: every copy goes.
+    for (int i = 0; i < locCount; ++i)
+    {
+      if (locEdges[i] == anEdge)
+      {
+        locEdges[i] = nullptr;
+        ++myNewHoleCount;
+      }
+    }
+  }
+  // Holes at the end go at once.
+  while (myNewEdges.Count() > 0 && !myNewEdges.GetLast())
+  {
+    myNewEdges.SetCount(myNewEdges.Count() - 1);
+    myNewSerials.SetCount(myNewSerials.Count() - 1);
+    --myNewHoleCount;
+  }
+}
+
 void ZAVO_Edge_Container::RemoveEdge(ZAVO_Edge* anEdge)
 {
   if (myDestroying)
@@ -392,12 +452,27 @@ void ZAVO_Edge_Container::RemoveEdge(ZAVO_Edge* anEdge)
   anEdge->myListSlot = -1;
   if (anEdge->myNewRefs > 0)
   {
-    RemoveAllFrom(myNewEdges, anEdge, anEdge->myNewRefs);
+    RemoveFromNewEdges(anEdge);
     anEdge->myNewRefs = 0;
   }
   if (anEdge->myOrphanRefs > 0)
   {
-    RemoveAllFrom(myOrphanEdges, anEdge, anEdge->myOrphanRefs);
+    if (myOrphanWalk < 0)
+    {
+      RemoveAllFrom(myOrphanEdges, anEdge, anEdge->myOrphanRefs);
+    }
+    else if (anEdge->myOrphanRefs == 1 && myOrphanEdges[myOrphanWalk] == anEdge)
+    {
+      myOrphanEdges[myOrphanWalk] = nullptr;
+    }
+    else
+    {
+      for (int i = 0; i < myOrphanEdges.Count(); ++i)
+      {
+        if (myOrphanEdges[i] == anEdge)
+          myOrphanEdges[i] = nullptr;
+      }
+    }
     anEdge->myOrphanRefs = 0;
   }
   if (anEdge->myNode)
@@ -489,8 +564,13 @@ void ZAVO_Edge_Container::CollectEdgesInBox(const KC_Vector2f& aMin, const KC_Ve
 void ZAVO_Edge_Container::ClearNewEdges()
 {
   for (int i = 0; i < myNewEdges.Count(); ++i)
-    myNewEdges[i]->myNewRefs = 0;
+  {
+    if (myNewEdges[i])
+      myNewEdges[i]->myNewRefs = 0;
+  }
   myNewEdges.RemoveAll();
+  myNewSerials.RemoveAll();
+  myNewHoleCount = 0;
 }
 
 void ZAVO_Edge_Container::AddOrphan(ZAVO_Edge* anEdge)
@@ -502,24 +582,27 @@ void ZAVO_Edge_Container::AddOrphan(ZAVO_Edge* anEdge)
 void ZAVO_Edge_Container::ClearOrphans()
 {
   for (int i = 0; i < myOrphanEdges.Count(); ++i)
-    myOrphanEdges[i]->myOrphanRefs = 0;
+  {
+    if (myOrphanEdges[i])
+      myOrphanEdges[i]->myOrphanRefs = 0;
+  }
   myOrphanEdges.RemoveAll();
 }
 
 void ZAVO_Edge_Container::DestroyOrphans()
 {
-  // Destroying an edge takes every copy of it out of the list, so walk from
-  // the end and re-check the bound.
+  // From the end, each edge without polygons is destroyed at its last copy.
+  // While the walk runs, a destroyed edge leaves holes (null slots) where
+  // its copies stood, so nothing moves and no copy is met again; the list
+  // is emptied after the walk.
   for (int i = myOrphanEdges.Count() - 1; i >= 0; --i)
   {
-    if (i >= myOrphanEdges.Count())
-    {
-      i = myOrphanEdges.Count();
-      continue;
-    }
     ZAVO_Edge* locEdge = myOrphanEdges[i];
-    if (locEdge->GetPolygonCount() == 0)
-      delete locEdge;
+    if (!locEdge || locEdge->GetPolygonCount() != 0)
+      continue;
+    myOrphanWalk = i;
+    delete locEdge;
+    myOrphanWalk = -1;
   }
   ClearOrphans();
 }
@@ -543,6 +626,8 @@ void ZAVO_Edge_Container::DestroyAllEdges()
 void ZAVO_Edge_Container::ReserveForLoading(int anEdgeCount)
 {
   myEdges.Reinit(anEdgeCount + 500, 500, false);
+  CompactNewEdges();
   myNewEdges.Reinit(500, 100, false);
+  myNewSerials.Reinit(500, 100, false);
   myOrphanEdges.Reinit(500, 100, false);
 }

@@ -82,8 +82,16 @@ public:
   int GetEdgeCount();
   ZAVO_Edge* GetEdge(int anIndex);
 
-  int GetNewEdgeCount() const { return myNewEdges.Count(); }
-  ZAVO_Edge* GetNewEdge(int anIndex) const { return myNewEdges[anIndex]; }
+  int GetNewEdgeCount() const
+  {
+    CompactNewEdges();
+    return myNewEdges.Count();
+  }
+  ZAVO_Edge* GetNewEdge(int anIndex) const
+  {
+    CompactNewEdges();
+    return myNewEdges[anIndex];
+  }
   void ClearNewEdges();
   void AddOrphan(ZAVO_Edge* anEdge);
   int GetOrphanCount() const { return myOrphanEdges.Count(); }
@@ -96,14 +104,28 @@ public:
 
 private:
   void Compact();
+  void CompactNewEdges() const
+  {
+    if (myNewHoleCount != 0)
+      SqueezeNewEdges();
+  }
+  void SqueezeNewEdges() const;
+  void RemoveFromNewEdges(ZAVO_Edge* anEdge);
   static void RemoveAllFrom(KC_GrowingArray<ZAVO_Edge*>& aList, ZAVO_Edge* anEdge, int aListedCount);
 
-  KC_GrowingArray<ZAVO_Edge*> myNewEdges;
+  // Edges made since the last ClearNewEdges, in creation order. A removed
+  // edge leaves a hole (a null slot) that is squeezed out before the list is
+  // read. The serials stand beside them, ascending, to find an edge's slot.
+  mutable KC_GrowingArray<ZAVO_Edge*> myNewEdges;
+  mutable KC_GrowingArray<uint32_t> myNewSerials;
+  mutable int myNewHoleCount;
   KC_GrowingArray<ZAVO_Edge*> myOrphanEdges;
   // Holes (null slots) left by removals are squeezed out before the list is
   // read by index, so its order is always creation order.
   KC_GrowingArray<ZAVO_Edge*> myEdges;
   int myHoleCount;
+  // The slot DestroyOrphans is at, -1 outside it.
+  int myOrphanWalk;
   uint32_t myNextSerial;
   ZAVO_EdgeQuadTreeNode* myQuadTree;
   // Edges the quadtree refused (end points outside its box).
