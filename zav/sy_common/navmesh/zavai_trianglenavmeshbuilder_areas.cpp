@@ -100,20 +100,12 @@ void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int a
       continue;
     locAreas[c] = anArea;
     AddDoubling(p.myCells, locCell);
-    // The neighbours in the order left, right, below, above: an equal free
-    // one is pushed, one of this area is skipped, any other is a border
-    // whose side midpoint is listed.
-    auto locVisit = [&](bool anInRegion, int nx, int nz, int aNeighbour, int aSide) {
+    // A neighbour outside the region, of another area or of another value:
+    // the side between is a border whose midpoint is listed.
+    auto locBorder = [&](bool anInRegion, int n, int nx, int nz, int aSide) __attribute__((noinline))
+    {
       if (anInRegion)
       {
-        const int n = locAreas[aNeighbour];
-        if (n == 0 && locTerrain[aNeighbour] == v)
-        {
-          locStack.push_back(ZAVAI_CellCoordinate{nx, nz});
-          return;
-        }
-        if (n == anArea)
-          return;
         if (locSurrounding == 0)
           locSurrounding = n;
         else if (locSurrounding != n)
@@ -141,6 +133,24 @@ void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int a
       }
       p.myBorderPoints.Add(locMid);
       p.myOutsideCells.Add(ZAVAI_CellCoordinate{nx, nz});
+    };
+    // The neighbours in the order left, right, below, above: an equal free
+    // one is pushed, one of this area is skipped, any other is a border.
+    auto locVisit = [&](bool anInRegion, int nx, int nz, int aNeighbour, int aSide) __attribute__((always_inline))
+    {
+      int n = 0;
+      if (anInRegion)
+      {
+        n = locAreas[aNeighbour];
+        if (n == 0 && locTerrain[aNeighbour] == v)
+        {
+          locStack.push_back(ZAVAI_CellCoordinate{nx, nz});
+          return;
+        }
+        if (n == anArea)
+          return;
+      }
+      locBorder(anInRegion, n, nx, nz, aSide);
     };
     locVisit(x >= 1, x - 1, z, c - 1, 0);
     locVisit(x + 1 <= R, x + 1, z, c + 1, 1);
