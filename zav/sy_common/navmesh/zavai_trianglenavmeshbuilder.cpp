@@ -177,6 +177,26 @@ bool ZAVAI_TriangleNavMeshBuilder::WriteMeshes(int aFileIndex)
 
 // ---- Path map -------------------------------------------------------------------------------------
 
+namespace
+{
+// The first of the samples 0 to 65535 that passes a test which, once passed,
+// stays passed; 65536 when none does.
+template <class Test>
+int FirstSamplePassing(const Test& aTest)
+{
+  int locLow = 0, locHigh = 65536;
+  while (locLow < locHigh)
+  {
+    const int locMiddle = (locLow + locHigh) / 2;
+    if (aTest(locMiddle))
+      locHigh = locMiddle;
+    else
+      locLow = locMiddle + 1;
+  }
+  return locLow;
+}
+}  // namespace
+
 void ZAVAI_TriangleNavMeshBuilder::CreatePathMap(int aPathType, unsigned char* aMask)
 {
   const int G = myGridSize;
@@ -186,25 +206,33 @@ void ZAVAI_TriangleNavMeshBuilder::CreatePathMap(int aPathType, unsigned char* a
   const uint16_t* locSamples = myTerrain.myInvisibleHeights ? myTerrain.myInvisibleHeights : myTerrain.myHeights;
   if (!locSamples)
     return;
-  float* locHeights = new (std::nothrow) float[(size_t)S * (size_t)S];
-  if (!locHeights)
-    return;
-  for (int i = 0; i < S * S; ++i)
-    locHeights[i] = (float)locSamples[i] * 0.001953125f;
+  // A height is its sample times 2^-9, exact in a float, and so is the
+  // difference of two heights: the float tests on heights become tests on
+  // whole samples. A cell is under water when its highest corner lies below
+  // the first sample that is not, and steep from the first rise that is.
+  const float locStep = 0.001953125f;
   const float locWater = myTerrain.myWaterLevel - 0.8f;
-  for (int z = 0; z < G; ++z)
+  const float locLimit = ourSlopeLimit;
+  const int locDry = FirstSamplePassing([&](int s) { return !(locWater > (float)s * locStep); });
+  const int locSteepRise = FirstSamplePassing([&](int t) { return (float)t * locStep >= locLimit; });
+  // A cell needs its four corner samples: on a map of fewer than three
+  // samples a side the cells beyond the last sample stay blocked.
+  const int locCells = S - 1 < G ? S - 1 : G;
+  for (int z = 0; z < locCells; ++z)
   {
-    for (int x = 0; x < G; ++x)
+    const uint16_t* locRow = locSamples + (size_t)z * (size_t)S;
+    const uint16_t* locNext = locRow + S;
+    int* locOut = myTerrainData + (size_t)z * (size_t)G;
+    for (int x = 0; x < locCells; ++x)
     {
-      const float a = locHeights[z * S + x], b = locHeights[z * S + x + 1];
-      const float c = locHeights[(z + 1) * S + x], d = locHeights[(z + 1) * S + x + 1];
-      // The heights are samples times a power of two: never NaN, never -0.
-      const float locLowAB = a < b ? a : b, locLowCD = c < d ? c : d;
-      const float locHighAB = a > b ? a : b, locHighCD = c > d ? c : d;
-      const float locLow = locLowAB < locLowCD ? locLowAB : locLowCD;
-      const float locHigh = locHighAB > locHighCD ? locHighAB : locHighCD;
-      const bool locUnderWater = locWater > locHigh;
-      const bool locSteep = locHigh - locLow >= ourSlopeLimit;
+      const int a = locRow[x], b = locRow[x + 1];
+      const int c = locNext[x], d = locNext[x + 1];
+      const int locLowAB = a < b ? a : b, locLowCD = c < d ? c : d;
+      const int locHighAB = a > b ? a : b, locHighCD = c > d ? c : d;
+      const int locLow = locLowAB < locLowCD ? locLowAB : locLowCD;
+      const int locHigh = locHighAB > locHighCD ? locHighAB : locHighCD;
+      const bool locUnderWater = locHigh < locDry;
+      const bool locSteep = locHigh - locLow >= locSteepRise;
       int locValue = CELL_BLOCKED;
       switch (aPathType)
       {
@@ -225,11 +253,10 @@ void ZAVAI_TriangleNavMeshBuilder::CreatePathMap(int aPathType, unsigned char* a
           locValue = CELL_BLOCKED;
           break;
       }
-      myTerrainData[z * G + x] = locValue;
+      locOut[x] = locValue;
     }
   }
   WriteDebugImage("pathmap", aPathType);
-  delete[] locHeights;
   CleanPathMap();
   if (aMask)
   {
