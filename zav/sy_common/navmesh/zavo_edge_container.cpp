@@ -211,11 +211,12 @@ void ZAVO_EdgeQuadTreeNode::ShrinkToFit()
 // ---- Edge container ----------------------------------------------------------------------
 
 ZAVO_Edge_Container::ZAVO_Edge_Container(bool aReserveFlag, int aLeafCapacity)
-  : myNewHoleCount(0), myHoleCount(0), myOrphanWalk(-1), myNextSerial(1), myQuadTree(nullptr), myDestroying(false)
+  : myNewHoleCount(0), myOrphanHoleCount(0), myHoleCount(0), myNextSerial(1), myQuadTree(nullptr), myDestroying(false)
 {
   if (aReserveFlag)
   {
     myEdges.Init(15000, 50000, false);
+    myOrphanSlots.Init(15000, 50000, false);
     myNewEdges.Init(2000, 2000, false);
     myNewSerials.Init(2000, 2000, false);
     myOrphanEdges.Init(2000, 2000, false);
@@ -223,6 +224,7 @@ ZAVO_Edge_Container::ZAVO_Edge_Container(bool aReserveFlag, int aLeafCapacity)
   else
   {
     myEdges.Init(0, 500, false);
+    myOrphanSlots.Init(0, 500, false);
     myNewEdges.Init(0, 100, false);
     myNewSerials.Init(0, 100, false);
     myOrphanEdges.Init(0, 100, false);
@@ -258,9 +260,11 @@ void ZAVO_Edge_Container::Compact()
     if (!locEdge)
       continue;
     locEdge->myListSlot = locTarget;
+    myOrphanSlots[locTarget] = myOrphanSlots[i];
     myEdges[locTarget++] = locEdge;
   }
   myEdges.SetCount(locTarget);
+  myOrphanSlots.SetCount(locTarget);
   myHoleCount = 0;
 }
 
@@ -342,6 +346,7 @@ void ZAVO_Edge_Container::AddEdge(ZAVO_Edge* anEdge)
   anEdge->mySerial = myNextSerial++;
   anEdge->myListSlot = myEdges.Count();
   myEdges.Add(anEdge);
+  myOrphanSlots.Add(-1);
   ++anEdge->myNewRefs;
   myNewEdges.Add(anEdge);
   myNewSerials.Add(anEdge->mySerial);
@@ -438,14 +443,17 @@ void ZAVO_Edge_Container::RemoveEdge(ZAVO_Edge* anEdge)
   if (myDestroying)
     return;
   const bool locWasListed = anEdge->myListSlot >= 0;
+  int locOrphanSlot = -1;
   if (anEdge->myListSlot >= 0 && anEdge->myListSlot < myEdges.Count() && myEdges[anEdge->myListSlot] == anEdge)
   {
+    locOrphanSlot = myOrphanSlots[anEdge->myListSlot];
     myEdges[anEdge->myListSlot] = nullptr;
     ++myHoleCount;
     // Holes at the end go at once.
     while (myEdges.Count() > 0 && !myEdges.GetLast())
     {
       myEdges.SetCount(myEdges.Count() - 1);
+      myOrphanSlots.SetCount(myOrphanSlots.Count() - 1);
       --myHoleCount;
     }
   }
@@ -457,22 +465,7 @@ void ZAVO_Edge_Container::RemoveEdge(ZAVO_Edge* anEdge)
   }
   if (anEdge->myOrphanRefs > 0)
   {
-    if (myOrphanWalk < 0)
-    {
-      RemoveAllFrom(myOrphanEdges, anEdge, anEdge->myOrphanRefs);
-    }
-    else if (anEdge->myOrphanRefs == 1 && myOrphanEdges[myOrphanWalk] == anEdge)
-    {
-      myOrphanEdges[myOrphanWalk] = nullptr;
-    }
-    else
-    {
-      for (int i = 0; i < myOrphanEdges.Count(); ++i)
-      {
-        if (myOrphanEdges[i] == anEdge)
-          myOrphanEdges[i] = nullptr;
-      }
-    }
+    RemoveFromOrphans(anEdge, locOrphanSlot);
     anEdge->myOrphanRefs = 0;
   }
   if (anEdge->myNode)
@@ -575,8 +568,60 @@ void ZAVO_Edge_Container::ClearNewEdges()
 
 void ZAVO_Edge_Container::AddOrphan(ZAVO_Edge* anEdge)
 {
+  // A list that is mostly holes is squeezed before it grows further.
+  if (myOrphanHoleCount > 64 && myOrphanHoleCount * 2 > myOrphanEdges.Count())
+    SqueezeOrphans();
   ++anEdge->myOrphanRefs;
+  const int locListSlot = anEdge->myListSlot;
+  if (locListSlot >= 0 && locListSlot < myEdges.Count() && myEdges[locListSlot] == anEdge)
+    myOrphanSlots[locListSlot] = myOrphanEdges.Count();
   myOrphanEdges.Add(anEdge);
+}
+
+void ZAVO_Edge_Container::SqueezeOrphans() const
+{
+  int locTarget = 0;
+  for (int i = 0; i < myOrphanEdges.Count(); ++i)
+  {
+    ZAVO_Edge* locEdge = myOrphanEdges[i];
+    if (!locEdge)
+      continue;
+    const int locListSlot = locEdge->myListSlot;
+    if (locListSlot >= 0 && locListSlot < myEdges.Count() && myEdges[locListSlot] == locEdge)
+      myOrphanSlots[locListSlot] = locTarget;
+    myOrphanEdges[locTarget++] = locEdge;
+  }
+  myOrphanEdges.SetCount(locTarget);
+  myOrphanHoleCount = 0;
+}
+
+void ZAVO_Edge_Container::RemoveFromOrphans(ZAVO_Edge* anEdge, int anOrphanSlot)
+{
+  const int locCount = myOrphanEdges.Count();
+  ZAVO_Edge** locOrphans = myOrphanEdges.GetBuffer();
+  if (anEdge->myOrphanRefs == 1 && anOrphanSlot >= 0 && anOrphanSlot < locCount && locOrphans[anOrphanSlot] == anEdge)
+  {
+    locOrphans[anOrphanSlot] = nullptr;
+    ++myOrphanHoleCount;
+  }
+  else
+  {
+    // Listed more than once, or a temporary edge (in no list): every copy
+    // goes.
+    for (int i = 0; i < locCount; ++i)
+    {
+      if (locOrphans[i] == anEdge)
+      {
+        locOrphans[i] = nullptr;
+        ++myOrphanHoleCount;
+      }
+    }
+  }
+  while (myOrphanEdges.Count() > 0 && !myOrphanEdges.GetLast())
+  {
+    myOrphanEdges.SetCount(myOrphanEdges.Count() - 1);
+    --myOrphanHoleCount;
+  }
 }
 
 void ZAVO_Edge_Container::ClearOrphans()
@@ -587,22 +632,23 @@ void ZAVO_Edge_Container::ClearOrphans()
       myOrphanEdges[i]->myOrphanRefs = 0;
   }
   myOrphanEdges.RemoveAll();
+  myOrphanHoleCount = 0;
 }
 
 void ZAVO_Edge_Container::DestroyOrphans()
 {
   // From the end, each edge without polygons is destroyed at its last copy.
-  // While the walk runs, a destroyed edge leaves holes (null slots) where
-  // its copies stood, so nothing moves and no copy is met again; the list
-  // is emptied after the walk.
+  // A destroyed edge leaves holes (null slots) where its copies stood, so
+  // nothing moves and no copy is met again; holes at the end go at once, so
+  // the bound is checked again. The list is emptied after the walk.
   for (int i = myOrphanEdges.Count() - 1; i >= 0; --i)
   {
+    if (i >= myOrphanEdges.Count())
+      continue;
     ZAVO_Edge* locEdge = myOrphanEdges[i];
     if (!locEdge || locEdge->GetPolygonCount() != 0)
       continue;
-    myOrphanWalk = i;
     delete locEdge;
-    myOrphanWalk = -1;
   }
   ClearOrphans();
 }
@@ -619,6 +665,7 @@ void ZAVO_Edge_Container::DestroyAllEdges()
   }
   Compact();
   myEdges.SetCount(0);
+  myOrphanSlots.SetCount(0);
   ClearNewEdges();
   ClearOrphans();
 }
@@ -626,8 +673,10 @@ void ZAVO_Edge_Container::DestroyAllEdges()
 void ZAVO_Edge_Container::ReserveForLoading(int anEdgeCount)
 {
   myEdges.Reinit(anEdgeCount + 500, 500, false);
+  myOrphanSlots.Reinit(anEdgeCount + 500, 500, false);
   CompactNewEdges();
   myNewEdges.Reinit(500, 100, false);
   myNewSerials.Reinit(500, 100, false);
+  CompactOrphans();
   myOrphanEdges.Reinit(500, 100, false);
 }

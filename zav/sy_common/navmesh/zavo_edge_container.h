@@ -94,8 +94,16 @@ public:
   }
   void ClearNewEdges();
   void AddOrphan(ZAVO_Edge* anEdge);
-  int GetOrphanCount() const { return myOrphanEdges.Count(); }
-  ZAVO_Edge* GetOrphan(int anIndex) const { return myOrphanEdges[anIndex]; }
+  int GetOrphanCount() const
+  {
+    CompactOrphans();
+    return myOrphanEdges.Count();
+  }
+  ZAVO_Edge* GetOrphan(int anIndex) const
+  {
+    CompactOrphans();
+    return myOrphanEdges[anIndex];
+  }
   void ClearOrphans();
   // Destroys the orphans that still have no polygon and empties the list.
   void DestroyOrphans();
@@ -111,6 +119,15 @@ private:
   }
   void SqueezeNewEdges() const;
   void RemoveFromNewEdges(ZAVO_Edge* anEdge);
+  void CompactOrphans() const
+  {
+    if (myOrphanHoleCount != 0)
+      SqueezeOrphans();
+  }
+  void SqueezeOrphans() const;
+  // Takes an edge out of the orphan list; anOrphanSlot is where its
+  // list slot says its last copy stands (-1: not known).
+  void RemoveFromOrphans(ZAVO_Edge* anEdge, int anOrphanSlot);
   static void RemoveAllFrom(KC_GrowingArray<ZAVO_Edge*>& aList, ZAVO_Edge* anEdge, int aListedCount);
 
   // Edges made since the last ClearNewEdges, in creation order. A removed
@@ -119,13 +136,17 @@ private:
   mutable KC_GrowingArray<ZAVO_Edge*> myNewEdges;
   mutable KC_GrowingArray<uint32_t> myNewSerials;
   mutable int myNewHoleCount;
-  KC_GrowingArray<ZAVO_Edge*> myOrphanEdges;
+  // Edges that lost their last polygon, in that order, possibly more than
+  // once; removals leave holes, squeezed out before the list is read.
+  mutable KC_GrowingArray<ZAVO_Edge*> myOrphanEdges;
+  mutable int myOrphanHoleCount;
   // Holes (null slots) left by removals are squeezed out before the list is
   // read by index, so its order is always creation order.
   KC_GrowingArray<ZAVO_Edge*> myEdges;
+  // Beside each listed edge (same place as in myEdges): the orphan-list
+  // place of its last copy, -1 when it was never an orphan.
+  mutable KC_GrowingArray<int> myOrphanSlots;
   int myHoleCount;
-  // The slot DestroyOrphans is at, -1 outside it.
-  int myOrphanWalk;
   uint32_t myNextSerial;
   ZAVO_EdgeQuadTreeNode* myQuadTree;
   // Edges the quadtree refused (end points outside its box).
