@@ -283,8 +283,7 @@ ZAVO_Edge* ZAVO_Edge_Container::GetEdge(int anIndex)
 namespace
 {
 // The copy of a-b with the lowest serial among the edges listed at the nodes
-// whose box holds a. A copy sits at a node that holds both of its end points,
-// so the walk skips the children that do not hold b as well.
+// whose box holds a (a split edge keeps its node, so only a is asked).
 void FindCopyAtPoint(const ZAVO_EdgeQuadTreeNode* aNode, const KC_Vector2f& anA, const KC_Vector2f& aB,
                      ZAVO_Edge*& aBest)
 {
@@ -305,7 +304,7 @@ void FindCopyAtPoint(const ZAVO_EdgeQuadTreeNode* aNode, const KC_Vector2f& anA,
     for (int i = 0; i < 4; ++i)
     {
       const ZAVO_EdgeQuadTreeNode* locChild = aNode->myChildren[i];
-      if (!locChild || !locChild->Holds(anA) || !locChild->Holds(aB))
+      if (!locChild || !locChild->Holds(anA))
         continue;
       if (locNext)
         FindCopyAtPoint(locNext, anA, aB, aBest);
