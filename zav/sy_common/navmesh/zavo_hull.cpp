@@ -103,16 +103,17 @@ bool ZAVO_Hull::IsInside(const KC_Vector2f& aPoint) const
   for (int r = 0; r < 5; ++r)
   {
     const KC_Vector2f locEnd(aPoint.x + locRays[r][0], aPoint.y + locRays[r][1]);
-    // A side whose box lies a unit or more away from the ray's box, and that
-    // is not close to parallel with the ray, cannot meet it: the crossing
-    // test's tolerances reach a ten-thousandth of a unit along the ray, and
-    // away from parallel its rounding stays far below that.
+    // A side whose box lies a unit or more clear of the ray's box and that is
+    // not within a thousandth of parallel to the ray cannot meet it: the
+    // crossing test's tolerances reach a ten-thousandth of a unit along the
+    // ray, and that far from parallel its rounding stays far below that.
     const float locLowX = (aPoint.x < locEnd.x ? aPoint.x : locEnd.x) - 1.0f;
     const float locHighX = (aPoint.x > locEnd.x ? aPoint.x : locEnd.x) + 1.0f;
     const float locLowZ = (aPoint.y < locEnd.y ? aPoint.y : locEnd.y) - 1.0f;
     const float locHighZ = (aPoint.y > locEnd.y ? aPoint.y : locEnd.y) + 1.0f;
     const double locRayX = (double)locEnd.x - aPoint.x;
     const double locRayZ = (double)locEnd.y - aPoint.y;
+    const double locRayMax = std::fabs(locRayX) > std::fabs(locRayZ) ? std::fabs(locRayX) : std::fabs(locRayZ);
     int locCount = 0;
     bool locHasLast = false;
     KC_Vector2f locLast(0.0f, 0.0f);
@@ -120,15 +121,14 @@ bool ZAVO_Hull::IsInside(const KC_Vector2f& aPoint) const
     {
       const KC_Vector2f& c = p[k];
       const KC_Vector2f& d = p[k + 1 < n ? k + 1 : 0];
-      bool locApart = false;
-      if ((c.x < d.x ? d.x : c.x) < locLowX || (c.x < d.x ? c.x : d.x) > locHighX ||
-          (c.y < d.y ? d.y : c.y) < locLowZ || (c.y < d.y ? c.y : d.y) > locHighZ)
+      bool locApart = (c.x < d.x ? d.x : c.x) < locLowX || (c.x < d.x ? c.x : d.x) > locHighX ||
+                      (c.y < d.y ? d.y : c.y) < locLowZ || (c.y < d.y ? c.y : d.y) > locHighZ;
+      if (locApart)
       {
         const double locSideX = (double)d.x - c.x;
         const double locSideZ = (double)d.y - c.y;
-        const double locA = locSideZ * locRayX;
-        const double locB = locRayZ * locSideX;
-        locApart = std::fabs(locA - locB) > 1e-6 * (std::fabs(locA) + std::fabs(locB));
+        const double locSideMax = std::fabs(locSideX) > std::fabs(locSideZ) ? std::fabs(locSideX) : std::fabs(locSideZ);
+        locApart = std::fabs(locSideZ * locRayX - locRayZ * locSideX) > 1e-3 * locSideMax * locRayMax;
       }
       KC_Vector2f locCross;
       if (!locApart && ZAVO_NavGeometry::SegmentIntersection(aPoint, locEnd, c, d, locCross, false))
