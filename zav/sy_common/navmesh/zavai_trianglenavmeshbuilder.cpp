@@ -215,6 +215,32 @@ void ZAVAI_TriangleNavMeshBuilder::CreatePathMap(int aPathType, unsigned char* a
   const float locLimit = ourSlopeLimit;
   const int locDry = FirstSamplePassing([&](int s) { return !(locWater > (float)s * locStep); });
   const int locSteepRise = FirstSamplePassing([&](int t) { return (float)t * locStep >= locLimit; });
+  // The value of a cell by path type, indexed by under water x 2 + steep.
+  int locValues[4] = {CELL_BLOCKED, CELL_BLOCKED, CELL_BLOCKED, CELL_BLOCKED};
+  for (int locKind = 0; locKind < 4; ++locKind)
+  {
+    const bool locUnderWater = locKind >= 2;
+    const bool locSteep = (locKind & 1) != 0;
+    switch (aPathType)
+    {
+      case 1:
+      case 2:
+        locValues[locKind] = locUnderWater || locSteep ? CELL_BLOCKED : CELL_PASSABLE;
+        break;
+      case 3:
+        locValues[locKind] = !locUnderWater && locSteep ? CELL_BLOCKED : CELL_PASSABLE;
+        break;
+      case 4:
+        locValues[locKind] = CELL_PASSABLE;
+        break;
+      case 5:
+        locValues[locKind] = locUnderWater ? CELL_PASSABLE : CELL_BLOCKED;
+        break;
+      default:
+        locValues[locKind] = CELL_BLOCKED;
+        break;
+    }
+  }
   // A cell needs its four corner samples: on a map of fewer than three
   // samples a side the cells beyond the last sample stay blocked.
   const int locCells = S - 1 < G ? S - 1 : G;
@@ -231,29 +257,9 @@ void ZAVAI_TriangleNavMeshBuilder::CreatePathMap(int aPathType, unsigned char* a
       const int locHighAB = a > b ? a : b, locHighCD = c > d ? c : d;
       const int locLow = locLowAB < locLowCD ? locLowAB : locLowCD;
       const int locHigh = locHighAB > locHighCD ? locHighAB : locHighCD;
-      const bool locUnderWater = locHigh < locDry;
-      const bool locSteep = locHigh - locLow >= locSteepRise;
-      int locValue = CELL_BLOCKED;
-      switch (aPathType)
-      {
-        case 1:
-        case 2:
-          locValue = locUnderWater || locSteep ? CELL_BLOCKED : CELL_PASSABLE;
-          break;
-        case 3:
-          locValue = !locUnderWater && locSteep ? CELL_BLOCKED : CELL_PASSABLE;
-          break;
-        case 4:
-          locValue = CELL_PASSABLE;
-          break;
-        case 5:
-          locValue = locUnderWater ? CELL_PASSABLE : CELL_BLOCKED;
-          break;
-        default:
-          locValue = CELL_BLOCKED;
-          break;
-      }
-      locOut[x] = locValue;
+      const int locUnderWater = locHigh < locDry ? 2 : 0;
+      const int locSteep = locHigh - locLow >= locSteepRise ? 1 : 0;
+      locOut[x] = locValues[locUnderWater + locSteep];
     }
   }
   WriteDebugImage("pathmap", aPathType);
