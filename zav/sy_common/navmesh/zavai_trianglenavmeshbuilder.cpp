@@ -177,6 +177,26 @@ bool ZAVAI_TriangleNavMeshBuilder::WriteMeshes(int aFileIndex)
 
 // ---- Path map -------------------------------------------------------------------------------------
 
+namespace
+{
+// The first of the samples 0 to 65535 that passes a test which, once passed,
+// stays passed; 65536 when none does.
+template <class Test>
+int FirstSamplePassing(const Test& aTest)
+{
+  int locLow = 0, locHigh = 65536;
+  while (locLow < locHigh)
+  {
+    const int locMiddle = (locLow + locHigh) / 2;
+    if (aTest(locMiddle))
+      locHigh = locMiddle;
+    else
+      locLow = locMiddle + 1;
+  }
+  return locLow;
+}
+}  // namespace
+
 void ZAVAI_TriangleNavMeshBuilder::CreatePathMap(int aPathType, unsigned char* aMask)
 {
   const int G = myGridSize;
@@ -186,47 +206,63 @@ void ZAVAI_TriangleNavMeshBuilder::CreatePathMap(int aPathType, unsigned char* a
   const uint16_t* locSamples = myTerrain.myInvisibleHeights ? myTerrain.myInvisibleHeights : myTerrain.myHeights;
   if (!locSamples)
     return;
-  float* locHeights = new (std::nothrow) float[(size_t)S * (size_t)S];
-  if (!locHeights)
-    return;
-  for (int i = 0; i < S * S; ++i)
-    locHeights[i] = (float)locSamples[i] * 0.001953125f;
+  // A height is its sample times 2^-9, exact in a float, and so is the
+  // difference of two heights: the float tests on heights become tests on
+  // whole samples. A cell is under water when its highest corner lies below
+  // the first sample that is not, and steep from the first rise that is.
+  const float locStep = 0.001953125f;
   const float locWater = myTerrain.myWaterLevel - 0.8f;
-  for (int z = 0; z < G; ++z)
+  const float locLimit = ourSlopeLimit;
+  const int locDry = FirstSamplePassing([&](int s) { return !(locWater > (float)s * locStep); });
+  const int locSteepRise = FirstSamplePassing([&](int t) { return (float)t * locStep >= locLimit; });
+  // The value of a cell by path type, indexed by under water x 2 + steep.
+  int locValues[4] = {CELL_BLOCKED, CELL_BLOCKED, CELL_BLOCKED, CELL_BLOCKED};
+  for (int locKind = 0; locKind < 4; ++locKind)
   {
-    for (int x = 0; x < G; ++x)
+    const bool locUnderWater = locKind >= 2;
+    const bool locSteep = (locKind & 1) != 0;
+    switch (aPathType)
     {
-      const float a = locHeights[z * S + x], b = locHeights[z * S + x + 1];
-      const float c = locHeights[(z + 1) * S + x], d = locHeights[(z + 1) * S + x + 1];
-      const float locLow = std::fmin(std::fmin(a, b), std::fmin(c, d));
-      const float locHigh = std::fmax(std::fmax(a, b), std::fmax(c, d));
-      const bool locUnderWater = locWater > locHigh;
-      const bool locSteep = locHigh - locLow >= ourSlopeLimit;
-      int locValue = CELL_BLOCKED;
-      switch (aPathType)
-      {
-        case 1:
-        case 2:
-          locValue = locUnderWater || locSteep ? CELL_BLOCKED : CELL_PASSABLE;
-          break;
-        case 3:
-          locValue = !locUnderWater && locSteep ? CELL_BLOCKED : CELL_PASSABLE;
-          break;
-        case 4:
-          locValue = CELL_PASSABLE;
-          break;
-        case 5:
-          locValue = locUnderWater ? CELL_PASSABLE : CELL_BLOCKED;
-          break;
-        default:
-          locValue = CELL_BLOCKED;
-          break;
-      }
-      myTerrainData[z * G + x] = locValue;
+      case 1:
+      case 2:
+        locValues[locKind] = locUnderWater || locSteep ? CELL_BLOCKED : CELL_PASSABLE;
+        break;
+      case 3:
+        locValues[locKind] = !locUnderWater && locSteep ? CELL_BLOCKED : CELL_PASSABLE;
+        break;
+      case 4:
+        locValues[locKind] = CELL_PASSABLE;
+        break;
+      case 5:
+        locValues[locKind] = locUnderWater ? CELL_PASSABLE : CELL_BLOCKED;
+        break;
+      default:
+        locValues[locKind] = CELL_BLOCKED;
+        break;
+    }
+  }
+  // A cell needs its four corner samples: on a map of fewer than three
+  // samples a side the cells beyond the last sample stay blocked.
+  const int locCells = S - 1 < G ? S - 1 : G;
+  for (int z = 0; z < locCells; ++z)
+  {
+    const uint16_t* locRow = locSamples + (size_t)z * (size_t)S;
+    const uint16_t* locNext = locRow + S;
+    int* locOut = myTerrainData + (size_t)z * (size_t)G;
+    for (int x = 0; x < locCells; ++x)
+    {
+      const int a = locRow[x], b = locRow[x + 1];
+      const int c = locNext[x], d = locNext[x + 1];
+      const int locLowAB = a < b ? a : b, locLowCD = c < d ? c : d;
+      const int locHighAB = a > b ? a : b, locHighCD = c > d ? c : d;
+      const int locLow = locLowAB < locLowCD ? locLowAB : locLowCD;
+      const int locHigh = locHighAB > locHighCD ? locHighAB : locHighCD;
+      const int locUnderWater = locHigh < locDry ? 2 : 0;
+      const int locSteep = locHigh - locLow >= locSteepRise ? 1 : 0;
+      locOut[x] = locValues[locUnderWater + locSteep];
     }
   }
   WriteDebugImage("pathmap", aPathType);
-  delete[] locHeights;
   CleanPathMap();
   if (aMask)
   {
@@ -372,15 +408,57 @@ void ZAVAI_TriangleNavMeshBuilder::CreateBaseGrid()
   const float Z0 = (float)myTerrain.myPlayfieldMinZ * myCellHeight;
   const float dx = (float)(myTerrain.myPlayfieldMaxX - myTerrain.myPlayfieldMinX) * myCellWidth / 32.0f;
   const float dz = (float)(myTerrain.myPlayfieldMaxZ - myTerrain.myPlayfieldMinZ) * myCellHeight / 32.0f;
+  float locX[33], locZ[33];
+  bool locDistinct = true;
+  for (int i = 0; i <= 32; ++i)
+  {
+    locX[i] = X0 + (float)i * dx;
+    locZ[i] = Z0 + (float)i * dz;
+    if (i > 0 && !(locX[i] > locX[i - 1] && locZ[i] > locZ[i - 1]))
+      locDistinct = false;
+  }
   ZAVO_Edge_Container& e = *myWalkableEdgeContainer;
+  // Each cell is split along its diagonal A-C into A-B-C and C-D-A. On an
+  // empty container with distinct grid lines the only copy of a cell's
+  // bottom side is the top side of the cell below it, made just before, and
+  // the only copy of its left side is the right side of the cell to its
+  // left; both border one triangle when they are asked for. The lookups
+  // then know their answers and the edges come out in the same order.
+  if (locDistinct && e.GetEdgeCount() == 0)
+  {
+    ZAVO_Edge* locRight[32];
+    for (int i = 0; i < 32; ++i)
+    {
+      ZAVO_Edge* locTop = nullptr;
+      for (int j = 0; j < 32; ++j)
+      {
+        const KC_Vector2f A(locX[i], locZ[j]);
+        const KC_Vector2f B(locX[i + 1], locZ[j]);
+        const KC_Vector2f C(locX[i + 1], locZ[j + 1]);
+        const KC_Vector2f D(locX[i], locZ[j + 1]);
+        ZAVO_Edge* locAB = j > 0 ? locTop : new ZAVO_Edge(A, B, &e, true);
+        ZAVO_Edge* locCB = new ZAVO_Edge(C, B, &e, true);
+        ZAVO_Edge* locAC = new ZAVO_Edge(A, C, &e, true);
+        ZAVO_Edge* triangleEdges[3] = {locAB, locCB, locAC};
+        new ZAVO_EdgePolygon(triangleEdges, myWalkableContainer, true);
+        ZAVO_Edge* locCD = new ZAVO_Edge(C, D, &e, true);
+        ZAVO_Edge* locAD = i > 0 ? locRight[j] : new ZAVO_Edge(A, D, &e, true);
+        ZAVO_Edge* secondEdges[3] = {locAC, locCD, locAD};
+        new ZAVO_EdgePolygon(secondEdges, myWalkableContainer, true);
+        locTop = locCD;
+        locRight[j] = locCB;
+      }
+    }
+    return;
+  }
   for (int i = 0; i < 32; ++i)
   {
     for (int j = 0; j < 32; ++j)
     {
-      const KC_Vector2f A(X0 + (float)i * dx, Z0 + (float)j * dz);
-      const KC_Vector2f B(X0 + (float)(i + 1) * dx, Z0 + (float)j * dz);
-      const KC_Vector2f C(X0 + (float)(i + 1) * dx, Z0 + (float)(j + 1) * dz);
-      const KC_Vector2f D(X0 + (float)i * dx, Z0 + (float)(j + 1) * dz);
+      const KC_Vector2f A(locX[i], locZ[j]);
+      const KC_Vector2f B(locX[i + 1], locZ[j]);
+      const KC_Vector2f C(locX[i + 1], locZ[j + 1]);
+      const KC_Vector2f D(locX[i], locZ[j + 1]);
       ZAVO_Edge* triangleEdges[3] = {e.GetOrCreateEdge(A, B), e.GetOrCreateEdge(C, B), e.GetOrCreateEdge(A, C)};
       KC_ASSERT(triangleEdges[0] != NULL);
       KC_ASSERT(triangleEdges[1] != NULL);

@@ -74,54 +74,49 @@ void AddDoubling(KC_GrowingArray<T>& aList, const T& anItem)
 void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int anArea)
 {
   const int G = myGridSize;
+  // The region the fill covers: cells 0 to G - 2 on both axes.
+  const int R = G - 2;
   ZAVAI_TerrainPolygon& p = *myPolygons[anArea];
-  KC_GrowingArray<int> locStack(1000, 1000, false);
-  locStack.Add(aStartZ * G + aStartX);
-  const int v = myTerrainData[aStartZ * G + aStartX];
+  int* const locAreas = myAreaData;
+  const int* const locTerrain = myTerrainData;
+  std::vector<ZAVAI_CellCoordinate> locStack;
+  locStack.reserve(1024);
+  locStack.push_back(ZAVAI_CellCoordinate{aStartX, aStartZ});
+  const int v = locTerrain[aStartZ * G + aStartX];
   bool locEnclosed = true;
   int locSurrounding = 0;
   const float w = myCellWidth;
   const float h = myCellHeight;
-  while (locStack.Count() > 0)
+  while (!locStack.empty())
   {
-    const int c = locStack.GetLast();
-    locStack.RemoveAtIndex(locStack.Count() - 1);
+    const ZAVAI_CellCoordinate locCell = locStack.back();
+    locStack.pop_back();
+    const int x = locCell.x;
+    const int z = locCell.z;
+    const int c = z * G + x;
     // A cell pushed by several neighbours is taken once: its cell entry and
     // border points would otherwise be listed again.
-    if (myAreaData[c] == anArea)
+    if (locAreas[c] == anArea)
       continue;
-    const int x = c % G;
-    const int z = c / G;
-    myAreaData[c] = anArea;
-    AddDoubling(p.myCells, ZAVAI_CellCoordinate{x, z});
-    static const int locOffsets[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-    for (int k = 0; k < 4; ++k)
+    locAreas[c] = anArea;
+    AddDoubling(p.myCells, locCell);
+    // A neighbour outside the region, of another area or of another value:
+    // the side between is a border whose midpoint is listed.
+    auto locBorder = [&](bool anInRegion, int n, int nx, int nz, int aSide) __attribute__((noinline))
     {
-      const int nx = x + locOffsets[k][0];
-      const int nz = z + locOffsets[k][1];
-      const bool locInRegion = nx >= 0 && nz >= 0 && nx <= G - 2 && nz <= G - 2;
-      const int locNeighbour = nz * G + nx;
-      if (locInRegion && myAreaData[locNeighbour] == 0 && myTerrainData[locNeighbour] == v)
+      if (anInRegion)
       {
-        AddDoubling(locStack, locNeighbour);
-        continue;
-      }
-      if (locInRegion && myAreaData[locNeighbour] == anArea)
-        continue;
-      if (!locInRegion)
-      {
-        locEnclosed = false;
-      }
-      else
-      {
-        const int n = myAreaData[locNeighbour];
         if (locSurrounding == 0)
           locSurrounding = n;
         else if (locSurrounding != n)
           locEnclosed = false;
       }
+      else
+      {
+        locEnclosed = false;
+      }
       KC_Vector2f locMid;
-      switch (k)
+      switch (aSide)
       {
         case 0:
           locMid.Set((float)x * w, ((float)z + 0.5f) * h);
@@ -138,7 +133,29 @@ void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int a
       }
       p.myBorderPoints.Add(locMid);
       p.myOutsideCells.Add(ZAVAI_CellCoordinate{nx, nz});
-    }
+    };
+    // The neighbours in the order left, right, below, above: an equal free
+    // one is pushed, one of this area is skipped, any other is a border.
+    auto locVisit = [&](bool anInRegion, int nx, int nz, int aNeighbour, int aSide) __attribute__((always_inline))
+    {
+      int n = 0;
+      if (anInRegion)
+      {
+        n = locAreas[aNeighbour];
+        if (n == 0 && locTerrain[aNeighbour] == v)
+        {
+          locStack.push_back(ZAVAI_CellCoordinate{nx, nz});
+          return;
+        }
+        if (n == anArea)
+          return;
+      }
+      locBorder(anInRegion, n, nx, nz, aSide);
+    };
+    locVisit(x >= 1, x - 1, z, c - 1, 0);
+    locVisit(x + 1 <= R, x + 1, z, c + 1, 1);
+    locVisit(z >= 1, x, z - 1, c - G, 2);
+    locVisit(z + 1 <= R, x, z + 1, c + G, 3);
   }
   if (locEnclosed && locSurrounding != 0)
     myHulls[locSurrounding - 1]->myInteriorHulls.Add(myHulls[anArea - 1]);

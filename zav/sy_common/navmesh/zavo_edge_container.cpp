@@ -5,6 +5,7 @@
 #include "zavo_edgetriangle.h"
 #include "zavo_navgeometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 // ---- Edge quadtree -------------------------------------------------------------------
@@ -45,16 +46,35 @@ bool ZAVO_EdgeQuadTreeNode::MakeChildren()
 
 bool ZAVO_EdgeQuadTreeNode::Insert(ZAVO_Edge* anEdge)
 {
-  if (!Holds(anEdge->myPoints[0]) || !Holds(anEdge->myPoints[1]))
+  const KC_Vector2f locFirst = anEdge->myPoints[0];
+  const KC_Vector2f locSecond = anEdge->myPoints[1];
+  if (!Holds(locFirst) || !Holds(locSecond))
     return false;
-  if (!myIsLeaf)
+  // The first child (in order) that holds both end points takes the edge,
+  // down to a node where none does.
+  ZAVO_EdgeQuadTreeNode* locNode = this;
+  while (!locNode->myIsLeaf)
   {
+    ZAVO_EdgeQuadTreeNode* locNext = nullptr;
     for (int i = 0; i < 4; ++i)
     {
-      if (myChildren[i] && myChildren[i]->Insert(anEdge))
-        return true;
+      ZAVO_EdgeQuadTreeNode* locChild = locNode->myChildren[i];
+      if (locChild && locChild->Holds(locFirst) && locChild->Holds(locSecond))
+      {
+        locNext = locChild;
+        break;
+      }
     }
+    if (!locNext)
+      break;
+    locNode = locNext;
   }
+  locNode->Store(anEdge);
+  return true;
+}
+
+void ZAVO_EdgeQuadTreeNode::Store(ZAVO_Edge* anEdge)
+{
   anEdge->myNode = this;
   anEdge->myNodeSlot = myEdges.Count();
   myEdges.Add(anEdge);
@@ -64,7 +84,7 @@ bool ZAVO_EdgeQuadTreeNode::Insert(ZAVO_Edge* anEdge)
     if (locDiagonal.Length2() <= 1.0f)
     {
       myLeafCapacity = 200000;
-      return true;
+      return;
     }
     MakeChildren();
     KC_GrowingArray<ZAVO_Edge*> locEdges(myEdges.Count(), 8, false);
@@ -78,7 +98,6 @@ bool ZAVO_EdgeQuadTreeNode::Insert(ZAVO_Edge* anEdge)
       Insert(locEdges[i]);
     }
   }
-  return true;
 }
 
 void ZAVO_EdgeQuadTreeNode::Remove(ZAVO_Edge* anEdge)
@@ -192,18 +211,22 @@ void ZAVO_EdgeQuadTreeNode::ShrinkToFit()
 // ---- Edge container ----------------------------------------------------------------------
 
 ZAVO_Edge_Container::ZAVO_Edge_Container(bool aReserveFlag, int aLeafCapacity)
-  : myHoleCount(0), myNextSerial(1), myQuadTree(nullptr), myDestroying(false)
+  : myNewHoleCount(0), myOrphanHoleCount(0), myHoleCount(0), myNextSerial(1), myQuadTree(nullptr), myDestroying(false)
 {
   if (aReserveFlag)
   {
     myEdges.Init(15000, 50000, false);
+    myOrphanSlots.Init(15000, 50000, false);
     myNewEdges.Init(2000, 2000, false);
+    myNewSerials.Init(2000, 2000, false);
     myOrphanEdges.Init(2000, 2000, false);
   }
   else
   {
     myEdges.Init(0, 500, false);
+    myOrphanSlots.Init(0, 500, false);
     myNewEdges.Init(0, 100, false);
+    myNewSerials.Init(0, 100, false);
     myOrphanEdges.Init(0, 100, false);
   }
   myUnindexedEdges.Init(0, 64, false);
@@ -237,9 +260,11 @@ void ZAVO_Edge_Container::Compact()
     if (!locEdge)
       continue;
     locEdge->myListSlot = locTarget;
+    myOrphanSlots[locTarget] = myOrphanSlots[i];
     myEdges[locTarget++] = locEdge;
   }
   myEdges.SetCount(locTarget);
+  myOrphanSlots.SetCount(locTarget);
   myHoleCount = 0;
 }
 
@@ -255,17 +280,51 @@ ZAVO_Edge* ZAVO_Edge_Container::GetEdge(int anIndex)
   return myEdges[anIndex];
 }
 
+namespace
+{
+// The copy of a-b with the lowest serial among the edges listed at the nodes
+// whose box holds a (a split edge keeps its node, so only a is asked).
+void FindCopyAtPoint(const ZAVO_EdgeQuadTreeNode* aNode, const KC_Vector2f& anA, const KC_Vector2f& aB,
+                     ZAVO_Edge*& aBest)
+{
+  for (;;)
+  {
+    const int locCount = aNode->myEdges.Count();
+    ZAVO_Edge* const* locEdges = aNode->myEdges.GetBuffer();
+    for (int i = 0; i < locCount; ++i)
+    {
+      ZAVO_Edge* locEdge = locEdges[i];
+      if (locEdge->IsCopy(anA, aB) && (!aBest || locEdge->mySerial < aBest->mySerial))
+        aBest = locEdge;
+    }
+    if (aNode->myIsLeaf)
+      return;
+    // Children overlap by their margins: the point may lie in more than one.
+    const ZAVO_EdgeQuadTreeNode* locNext = nullptr;
+    for (int i = 0; i < 4; ++i)
+    {
+      const ZAVO_EdgeQuadTreeNode* locChild = aNode->myChildren[i];
+      if (!locChild || !locChild->Holds(anA))
+        continue;
+      if (locNext)
+        FindCopyAtPoint(locNext, anA, aB, aBest);
+      locNext = locChild;
+    }
+    if (!locNext)
+      return;
+    aNode = locNext;
+  }
+}
+}  // namespace
+
 ZAVO_Edge* ZAVO_Edge_Container::FindEdge(const KC_Vector2f& anA, const KC_Vector2f& aB) const
 {
   ZAVO_Edge* locBest = nullptr;
-  KC_GrowingArray<ZAVO_Edge*> locCandidates(64, 64, false);
   if (myQuadTree->Holds(anA))
-    myQuadTree->CollectAtPoint(anA, locCandidates);
+    FindCopyAtPoint(myQuadTree, anA, aB, locBest);
   for (int i = 0; i < myUnindexedEdges.Count(); ++i)
-    locCandidates.Add(myUnindexedEdges[i]);
-  for (int i = 0; i < locCandidates.Count(); ++i)
   {
-    ZAVO_Edge* locEdge = locCandidates[i];
+    ZAVO_Edge* locEdge = myUnindexedEdges[i];
     if (locEdge->IsCopy(anA, aB) && (!locBest || locEdge->mySerial < locBest->mySerial))
       locBest = locEdge;
   }
@@ -286,8 +345,10 @@ void ZAVO_Edge_Container::AddEdge(ZAVO_Edge* anEdge)
   anEdge->mySerial = myNextSerial++;
   anEdge->myListSlot = myEdges.Count();
   myEdges.Add(anEdge);
+  myOrphanSlots.Add(-1);
   ++anEdge->myNewRefs;
   myNewEdges.Add(anEdge);
+  myNewSerials.Add(anEdge->mySerial);
   if (!myQuadTree->Insert(anEdge))
   {
     anEdge->myNode = nullptr;
@@ -320,31 +381,90 @@ void ZAVO_Edge_Container::RemoveAllFrom(KC_GrowingArray<ZAVO_Edge*>& aList, ZAVO
   aList.SetCount(locTarget);
 }
 
+void ZAVO_Edge_Container::SqueezeNewEdges() const
+{
+  int locTarget = 0;
+  for (int i = 0; i < myNewEdges.Count(); ++i)
+  {
+    if (!myNewEdges[i])
+      continue;
+    myNewEdges[locTarget] = myNewEdges[i];
+    myNewSerials[locTarget] = myNewSerials[i];
+    ++locTarget;
+  }
+  myNewEdges.SetCount(locTarget);
+  myNewSerials.SetCount(locTarget);
+  myNewHoleCount = 0;
+}
+
+void ZAVO_Edge_Container::RemoveFromNewEdges(ZAVO_Edge* anEdge)
+{
+  const int locCount = myNewEdges.Count();
+  ZAVO_Edge** locEdges = myNewEdges.GetBuffer();
+  int locSlot = -1;
+  if (anEdge->myNewRefs == 1)
+  {
+    // Listed once, by AddEdge, which gave it its serial: the serials rise
+    // along the list.
+    const uint32_t* locSerials = myNewSerials.GetBuffer();
+    const uint32_t* locFound = std::lower_bound(locSerials, locSerials + locCount, anEdge->mySerial);
+    if (locFound != locSerials + locCount && locEdges[locFound - locSerials] == anEdge)
+      locSlot = (int)(locFound - locSerials);
+  }
+  if (locSlot >= 0)
+  {
+    locEdges[locSlot] = nullptr;
+    ++myNewHoleCount;
+  }
+  else
+  {
+    // Listed more than once, or not where its serial says: every copy goes.
+    for (int i = 0; i < locCount; ++i)
+    {
+      if (locEdges[i] == anEdge)
+      {
+        locEdges[i] = nullptr;
+        ++myNewHoleCount;
+      }
+    }
+  }
+  // Holes at the end go at once.
+  while (myNewEdges.Count() > 0 && !myNewEdges.GetLast())
+  {
+    myNewEdges.SetCount(myNewEdges.Count() - 1);
+    myNewSerials.SetCount(myNewSerials.Count() - 1);
+    --myNewHoleCount;
+  }
+}
+
 void ZAVO_Edge_Container::RemoveEdge(ZAVO_Edge* anEdge)
 {
   if (myDestroying)
     return;
   const bool locWasListed = anEdge->myListSlot >= 0;
+  int locOrphanSlot = -1;
   if (anEdge->myListSlot >= 0 && anEdge->myListSlot < myEdges.Count() && myEdges[anEdge->myListSlot] == anEdge)
   {
+    locOrphanSlot = myOrphanSlots[anEdge->myListSlot];
     myEdges[anEdge->myListSlot] = nullptr;
     ++myHoleCount;
     // Holes at the end go at once.
     while (myEdges.Count() > 0 && !myEdges.GetLast())
     {
       myEdges.SetCount(myEdges.Count() - 1);
+      myOrphanSlots.SetCount(myOrphanSlots.Count() - 1);
       --myHoleCount;
     }
   }
   anEdge->myListSlot = -1;
   if (anEdge->myNewRefs > 0)
   {
-    RemoveAllFrom(myNewEdges, anEdge, anEdge->myNewRefs);
+    RemoveFromNewEdges(anEdge);
     anEdge->myNewRefs = 0;
   }
   if (anEdge->myOrphanRefs > 0)
   {
-    RemoveAllFrom(myOrphanEdges, anEdge, anEdge->myOrphanRefs);
+    RemoveFromOrphans(anEdge, locOrphanSlot);
     anEdge->myOrphanRefs = 0;
   }
   if (anEdge->myNode)
@@ -436,37 +556,98 @@ void ZAVO_Edge_Container::CollectEdgesInBox(const KC_Vector2f& aMin, const KC_Ve
 void ZAVO_Edge_Container::ClearNewEdges()
 {
   for (int i = 0; i < myNewEdges.Count(); ++i)
-    myNewEdges[i]->myNewRefs = 0;
+  {
+    if (myNewEdges[i])
+      myNewEdges[i]->myNewRefs = 0;
+  }
   myNewEdges.RemoveAll();
+  myNewSerials.RemoveAll();
+  myNewHoleCount = 0;
 }
 
 void ZAVO_Edge_Container::AddOrphan(ZAVO_Edge* anEdge)
 {
+  // A list that is mostly holes is squeezed before it grows further.
+  if (myOrphanHoleCount > 64 && myOrphanHoleCount * 2 > myOrphanEdges.Count())
+    SqueezeOrphans();
   ++anEdge->myOrphanRefs;
+  const int locListSlot = anEdge->myListSlot;
+  if (locListSlot >= 0 && locListSlot < myEdges.Count() && myEdges[locListSlot] == anEdge)
+    myOrphanSlots[locListSlot] = myOrphanEdges.Count();
   myOrphanEdges.Add(anEdge);
+}
+
+void ZAVO_Edge_Container::SqueezeOrphans() const
+{
+  int locTarget = 0;
+  for (int i = 0; i < myOrphanEdges.Count(); ++i)
+  {
+    ZAVO_Edge* locEdge = myOrphanEdges[i];
+    if (!locEdge)
+      continue;
+    const int locListSlot = locEdge->myListSlot;
+    if (locListSlot >= 0 && locListSlot < myEdges.Count() && myEdges[locListSlot] == locEdge)
+      myOrphanSlots[locListSlot] = locTarget;
+    myOrphanEdges[locTarget++] = locEdge;
+  }
+  myOrphanEdges.SetCount(locTarget);
+  myOrphanHoleCount = 0;
+}
+
+void ZAVO_Edge_Container::RemoveFromOrphans(ZAVO_Edge* anEdge, int anOrphanSlot)
+{
+  const int locCount = myOrphanEdges.Count();
+  ZAVO_Edge** locOrphans = myOrphanEdges.GetBuffer();
+  if (anEdge->myOrphanRefs == 1 && anOrphanSlot >= 0 && anOrphanSlot < locCount && locOrphans[anOrphanSlot] == anEdge)
+  {
+    locOrphans[anOrphanSlot] = nullptr;
+    ++myOrphanHoleCount;
+  }
+  else
+  {
+    // Listed more than once, or a temporary edge (in no list): every copy
+    // goes.
+    for (int i = 0; i < locCount; ++i)
+    {
+      if (locOrphans[i] == anEdge)
+      {
+        locOrphans[i] = nullptr;
+        ++myOrphanHoleCount;
+      }
+    }
+  }
+  while (myOrphanEdges.Count() > 0 && !myOrphanEdges.GetLast())
+  {
+    myOrphanEdges.SetCount(myOrphanEdges.Count() - 1);
+    --myOrphanHoleCount;
+  }
 }
 
 void ZAVO_Edge_Container::ClearOrphans()
 {
   for (int i = 0; i < myOrphanEdges.Count(); ++i)
-    myOrphanEdges[i]->myOrphanRefs = 0;
+  {
+    if (myOrphanEdges[i])
+      myOrphanEdges[i]->myOrphanRefs = 0;
+  }
   myOrphanEdges.RemoveAll();
+  myOrphanHoleCount = 0;
 }
 
 void ZAVO_Edge_Container::DestroyOrphans()
 {
-  // Destroying an edge takes every copy of it out of the list, so walk from
-  // the end and re-check the bound.
+  // From the end, each edge without polygons is destroyed at its last copy.
+  // A destroyed edge leaves holes (null slots) where its copies stood, so
+  // nothing moves and no copy is met again; holes at the end go at once, so
+  // the bound is checked again. The list is emptied after the walk.
   for (int i = myOrphanEdges.Count() - 1; i >= 0; --i)
   {
     if (i >= myOrphanEdges.Count())
-    {
-      i = myOrphanEdges.Count();
       continue;
-    }
     ZAVO_Edge* locEdge = myOrphanEdges[i];
-    if (locEdge->GetPolygonCount() == 0)
-      delete locEdge;
+    if (!locEdge || locEdge->GetPolygonCount() != 0)
+      continue;
+    delete locEdge;
   }
   ClearOrphans();
 }
@@ -483,6 +664,7 @@ void ZAVO_Edge_Container::DestroyAllEdges()
   }
   Compact();
   myEdges.SetCount(0);
+  myOrphanSlots.SetCount(0);
   ClearNewEdges();
   ClearOrphans();
 }
@@ -490,6 +672,10 @@ void ZAVO_Edge_Container::DestroyAllEdges()
 void ZAVO_Edge_Container::ReserveForLoading(int anEdgeCount)
 {
   myEdges.Reinit(anEdgeCount + 500, 500, false);
+  myOrphanSlots.Reinit(anEdgeCount + 500, 500, false);
+  CompactNewEdges();
   myNewEdges.Reinit(500, 100, false);
+  myNewSerials.Reinit(500, 100, false);
+  CompactOrphans();
   myOrphanEdges.Reinit(500, 100, false);
 }

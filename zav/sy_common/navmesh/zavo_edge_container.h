@@ -45,6 +45,8 @@ public:
   int myLeafCapacity;
 
 private:
+  // Lists the edge here and splits a full leaf.
+  void Store(ZAVO_Edge* anEdge);
   bool MakeChildren();
   bool SegmentCrossesBox(const KC_Vector2f& anA, const KC_Vector2f& aB) const;
 };
@@ -80,12 +82,28 @@ public:
   int GetEdgeCount();
   ZAVO_Edge* GetEdge(int anIndex);
 
-  int GetNewEdgeCount() const { return myNewEdges.Count(); }
-  ZAVO_Edge* GetNewEdge(int anIndex) const { return myNewEdges[anIndex]; }
+  int GetNewEdgeCount() const
+  {
+    CompactNewEdges();
+    return myNewEdges.Count();
+  }
+  ZAVO_Edge* GetNewEdge(int anIndex) const
+  {
+    CompactNewEdges();
+    return myNewEdges[anIndex];
+  }
   void ClearNewEdges();
   void AddOrphan(ZAVO_Edge* anEdge);
-  int GetOrphanCount() const { return myOrphanEdges.Count(); }
-  ZAVO_Edge* GetOrphan(int anIndex) const { return myOrphanEdges[anIndex]; }
+  int GetOrphanCount() const
+  {
+    CompactOrphans();
+    return myOrphanEdges.Count();
+  }
+  ZAVO_Edge* GetOrphan(int anIndex) const
+  {
+    CompactOrphans();
+    return myOrphanEdges[anIndex];
+  }
   void ClearOrphans();
   // Destroys the orphans that still have no polygon and empties the list.
   void DestroyOrphans();
@@ -94,13 +112,40 @@ public:
 
 private:
   void Compact();
+  void CompactNewEdges() const
+  {
+    if (myNewHoleCount != 0)
+      SqueezeNewEdges();
+  }
+  void SqueezeNewEdges() const;
+  void RemoveFromNewEdges(ZAVO_Edge* anEdge);
+  void CompactOrphans() const
+  {
+    if (myOrphanHoleCount != 0)
+      SqueezeOrphans();
+  }
+  void SqueezeOrphans() const;
+  // Takes an edge out of the orphan list; anOrphanSlot is where its
+  // list slot says its last copy stands (-1: not known).
+  void RemoveFromOrphans(ZAVO_Edge* anEdge, int anOrphanSlot);
   static void RemoveAllFrom(KC_GrowingArray<ZAVO_Edge*>& aList, ZAVO_Edge* anEdge, int aListedCount);
 
-  KC_GrowingArray<ZAVO_Edge*> myNewEdges;
-  KC_GrowingArray<ZAVO_Edge*> myOrphanEdges;
+  // Edges made since the last ClearNewEdges, in creation order. A removed
+  // edge leaves a hole (a null slot) that is squeezed out before the list is
+  // read. The serials stand beside them, ascending, to find an edge's slot.
+  mutable KC_GrowingArray<ZAVO_Edge*> myNewEdges;
+  mutable KC_GrowingArray<uint32_t> myNewSerials;
+  mutable int myNewHoleCount;
+  // Edges that lost their last polygon, in that order, possibly more than
+  // once; removals leave holes, squeezed out before the list is read.
+  mutable KC_GrowingArray<ZAVO_Edge*> myOrphanEdges;
+  mutable int myOrphanHoleCount;
   // Holes (null slots) left by removals are squeezed out before the list is
   // read by index, so its order is always creation order.
   KC_GrowingArray<ZAVO_Edge*> myEdges;
+  // Beside each listed edge (same place as in myEdges): the orphan-list
+  // place of its last copy, -1 when it was never an orphan.
+  mutable KC_GrowingArray<int> myOrphanSlots;
   int myHoleCount;
   uint32_t myNextSerial;
   ZAVO_EdgeQuadTreeNode* myQuadTree;

@@ -4,6 +4,8 @@
 #include "zavo_edgetriangle.h"
 #include "zavo_navgeometry.h"
 
+#include <cmath>
+
 ZAVO_Hull::ZAVO_Hull() : myAreaNumber(-1), myBoundsValid(false)
 {
   myPoints.Init(400, 200, false);
@@ -96,17 +98,40 @@ bool ZAVO_Hull::IsInside(const KC_Vector2f& aPoint) const
     return false;
   static const float locRays[5][2] = {
     {1.0f, 1000000.0f}, {2.0f, -1000000.0f}, {1000000.0f, 3.0f}, {-1000000.0f, 4.0f}, {-1000000.0f, -1000000.0f}};
+  const KC_Vector2f* p = myPoints.GetBuffer();
   int locInsideVotes = 0;
   for (int r = 0; r < 5; ++r)
   {
     const KC_Vector2f locEnd(aPoint.x + locRays[r][0], aPoint.y + locRays[r][1]);
+    // A side whose box lies a unit or more clear of the ray's box and that is
+    // not within a thousandth of parallel to the ray cannot meet it: the
+    // crossing test's tolerances reach a ten-thousandth of a unit along the
+    // ray, and that far from parallel its rounding stays far below that.
+    const float locLowX = (aPoint.x < locEnd.x ? aPoint.x : locEnd.x) - 1.0f;
+    const float locHighX = (aPoint.x > locEnd.x ? aPoint.x : locEnd.x) + 1.0f;
+    const float locLowZ = (aPoint.y < locEnd.y ? aPoint.y : locEnd.y) - 1.0f;
+    const float locHighZ = (aPoint.y > locEnd.y ? aPoint.y : locEnd.y) + 1.0f;
+    const double locRayX = (double)locEnd.x - aPoint.x;
+    const double locRayZ = (double)locEnd.y - aPoint.y;
+    const double locRayMax = std::fabs(locRayX) > std::fabs(locRayZ) ? std::fabs(locRayX) : std::fabs(locRayZ);
     int locCount = 0;
     bool locHasLast = false;
     KC_Vector2f locLast(0.0f, 0.0f);
     for (int k = 0; k < n; ++k)
     {
+      const KC_Vector2f& c = p[k];
+      const KC_Vector2f& d = p[k + 1 < n ? k + 1 : 0];
+      bool locApart = (c.x < d.x ? d.x : c.x) < locLowX || (c.x < d.x ? c.x : d.x) > locHighX ||
+                      (c.y < d.y ? d.y : c.y) < locLowZ || (c.y < d.y ? c.y : d.y) > locHighZ;
+      if (locApart)
+      {
+        const double locSideX = (double)d.x - c.x;
+        const double locSideZ = (double)d.y - c.y;
+        const double locSideMax = std::fabs(locSideX) > std::fabs(locSideZ) ? std::fabs(locSideX) : std::fabs(locSideZ);
+        locApart = std::fabs(locSideZ * locRayX - locRayZ * locSideX) > 1e-3 * locSideMax * locRayMax;
+      }
       KC_Vector2f locCross;
-      if (ZAVO_NavGeometry::SegmentIntersection(aPoint, locEnd, myPoints[k], myPoints[(k + 1) % n], locCross, false))
+      if (!locApart && ZAVO_NavGeometry::SegmentIntersection(aPoint, locEnd, c, d, locCross, false))
       {
         if (!(locHasLast && locCross == locLast))
           ++locCount;

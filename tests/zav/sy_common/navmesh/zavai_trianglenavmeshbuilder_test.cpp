@@ -198,6 +198,27 @@ TEST(ZAVAI_TriangleNavMeshBuilder, WaterAndSlopeLimitsAreStrictAsGiven)
   EXPECT_EQ(b2.GetTerrainData()[0], 2);
 }
 
+TEST(ZAVAI_TriangleNavMeshBuilder, CellsWithoutFourCornerSamplesStayBlocked)
+{
+  // Fewer than three samples a side still make a 2 x 2 grid; only the cell
+  // whose four corners exist is classified (flat and dry: passable).
+  struct Case
+  {
+    int mySamples;
+    int myExpected[4];
+  };
+  const Case locCases[] = {{2, {1, 2, 2, 2}}, {1, {2, 2, 2, 2}}};
+  for (const Case& c : locCases)
+  {
+    TestMap locMap(c.mySamples, 10.0f);
+    ZAVAI_TriangleNavMeshBuilder b(locMap.Terrain(), "", "map");
+    ASSERT_EQ(b.GetGridSize(), 2);
+    b.CreatePathMap(1, nullptr);
+    for (int k = 0; k < 4; ++k)
+      EXPECT_EQ(b.GetTerrainData()[k], c.myExpected[k]) << c.mySamples << " samples, cell " << k;
+  }
+}
+
 TEST(ZAVAI_TriangleNavMeshBuilder, MaskBlocksFrom128AndLosesTerrainBlockedCells)
 {
   TestMap locMap(9, 10.0f);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <vector>
 
 TEST(ZAVO_Edge_Container, EdgesAreFoundByTheirEndPointsAndShared)
 {
@@ -59,6 +61,92 @@ TEST(ZAVO_Edge_Container, QuadtreeAnswersLikeABruteForceSearch)
   EXPECT_TRUE(m.myEdges.IntersectsAnyEdge(KC_Vector2f(499.0f, 500.005f), KC_Vector2f(501.0f, 500.005f)));
   for (ZAVO_Edge* e : locEdges)
     EXPECT_EQ(m.myEdges.FindEdge(e->myPoints[0], e->myPoints[1]) != nullptr, true);
+}
+
+TEST(ZAVO_Edge_Container, NewAndOrphanListsKeepTheirOrderThroughRemovals)
+{
+  // Random creations, orphanings (an edge may be listed again), deletions,
+  // clears and reads, against plain lists that drop every copy of a
+  // deleted edge at once.
+  ZAVO_Edge_Container c(true, 4);
+  std::mt19937 locRandom(11);
+  std::vector<ZAVO_Edge*> locAlive, locListed, locNew, locOrphans;
+  auto locErase = [](std::vector<ZAVO_Edge*>& aList, ZAVO_Edge* e) {
+    aList.erase(std::remove(aList.begin(), aList.end(), e), aList.end());
+  };
+  auto locCheck = [&](int aStep) {
+    ASSERT_EQ(c.GetNewEdgeCount(), (int)locNew.size()) << aStep;
+    for (int i = 0; i < (int)locNew.size(); ++i)
+      ASSERT_EQ(c.GetNewEdge(i), locNew[(size_t)i]) << aStep << " new " << i;
+    ASSERT_EQ(c.GetOrphanCount(), (int)locOrphans.size()) << aStep;
+    for (int i = 0; i < (int)locOrphans.size(); ++i)
+      ASSERT_EQ(c.GetOrphan(i), locOrphans[(size_t)i]) << aStep << " orphan " << i;
+    ASSERT_EQ(c.GetEdgeCount(), (int)locListed.size()) << aStep;
+    for (int i = 0; i < (int)locListed.size(); ++i)
+      ASSERT_EQ(c.GetEdge(i), locListed[(size_t)i]) << aStep << " edge " << i;
+  };
+  for (int step = 0; step < 6000; ++step)
+  {
+    const int locAction = (int)(locRandom() % 100);
+    if (locAction < 35 || locAlive.empty())
+    {
+      // A quarter of the edges are temporary: in no list, yet orphaned.
+      const bool locRegistered = locRandom() % 4 != 0;
+      const KC_Vector2f a((float)(locRandom() % 4000), (float)(locRandom() % 4000));
+      ZAVO_Edge* e = new ZAVO_Edge(a, KC_Vector2f(a.x + 1.0f, a.y + 2.0f), &c, locRegistered);
+      locAlive.push_back(e);
+      if (locRegistered)
+      {
+        locListed.push_back(e);
+        locNew.push_back(e);
+      }
+    }
+    else if (locAction < 65)
+    {
+      ZAVO_Edge* e = locAlive[locRandom() % locAlive.size()];
+      e->Orphan();
+      locOrphans.push_back(e);
+    }
+    else if (locAction < 92)
+    {
+      const size_t k = locRandom() % locAlive.size();
+      ZAVO_Edge* e = locAlive[k];
+      locAlive.erase(locAlive.begin() + (long)k);
+      locErase(locListed, e);
+      locErase(locNew, e);
+      locErase(locOrphans, e);
+      delete e;
+    }
+    else if (locAction < 94)
+    {
+      c.ClearNewEdges();
+      locNew.clear();
+    }
+    else if (locAction < 96)
+    {
+      // Every orphan is without polygons: all of them go.
+      c.DestroyOrphans();
+      for (ZAVO_Edge* e : locOrphans)
+      {
+        if (std::find(locAlive.begin(), locAlive.end(), e) == locAlive.end())
+          continue;
+        locErase(locAlive, e);
+        locErase(locListed, e);
+        locErase(locNew, e);
+      }
+      locOrphans.clear();
+    }
+    else
+    {
+      locCheck(step);
+    }
+  }
+  locCheck(-1);
+  for (ZAVO_Edge* e : locAlive)
+  {
+    if (std::find(locListed.begin(), locListed.end(), e) == locListed.end())
+      delete e;
+  }
 }
 
 TEST(ZAVO_Edge, SplitsNearAnEndReverseInsteadOfMakingSlivers)
