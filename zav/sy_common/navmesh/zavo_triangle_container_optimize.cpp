@@ -42,8 +42,8 @@ struct MergeScratch
   int myShared[ZAVO_EdgeTriangle::MAX_EDGES];
   int myOtherShared[ZAVO_EdgeTriangle::MAX_EDGES];
   // Edge indices in the work list of the corners where pieces were joined,
-  // and a corner amid each piece's own edges, for the convexity test to
-  // look at first.
+  // the newest first, for the convexity test to look at first: pieces that
+  // are convex themselves can only bend the wrong way where they meet.
   static constexpr int MAX_CORNERS = 16;
   int myCorners[MAX_CORNERS];
   int myCornerCount;
@@ -256,8 +256,7 @@ bool MergeNeighbourInto(MergeScratch& s, const ZAVO_Edge* anEdge, const ZAVO_Edg
   for (int j = 0; j < locSharedCount; ++j)
     s.myRemoved.Add(locWork[Wrap(locRun + j, m)]->myEdge);
   // The corners noted so far move with their edges; those whose edge went
-  // with the shared run are gone. Then the two new joins and a corner amid
-  // each side.
+  // with the shared run are gone.
   int locKept = 0;
   for (int c = 0; c < s.myCornerCount; ++c)
   {
@@ -265,10 +264,15 @@ bool MergeNeighbourInto(MergeScratch& s, const ZAVO_Edge* anEdge, const ZAVO_Edg
     if (locFromRun >= locSharedCount)
       s.myCorners[locKept++] = locFromRun - locSharedCount;
   }
-  s.myCornerCount = locKept;
-  const int locNew[4] = {0, locOwnCount, locOwnCount / 2, locOwnCount + locOtherCount / 2};
-  for (int c = 0; c < 4 && s.myCornerCount < MergeScratch::MAX_CORNERS; ++c)
-    s.myCorners[s.myCornerCount++] = locNew[c];
+  // The two new joins go first: the outline is most likely to bend the
+  // wrong way where the newest piece meets it.
+  const int locNew[2] = {0, locOwnCount};
+  const int locAdded = std::min(2, MergeScratch::MAX_CORNERS - locKept);
+  for (int c = locKept - 1; c >= 0; --c)
+    s.myCorners[c + locAdded] = s.myCorners[c];
+  for (int c = 0; c < locAdded; ++c)
+    s.myCorners[c] = locNew[c];
+  s.myCornerCount = locKept + locAdded;
   s.myWorkList = 1 - s.myWorkList;
   s.myWorkCount = locOwnCount + locOtherCount;
   return true;
