@@ -1229,13 +1229,8 @@ bool ZAVO_EdgeTriangle::SplitTriangleAtEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEd
   return true;
 }
 
-bool ZAVO_EdgeTriangle::CleanUpIfChanged(bool aMergeFlag)
+bool ZAVO_EdgeTriangle::CleanUp(bool aMergeFlag)
 {
-  // Both steps read only the polygon's own edges and their end points, and
-  // change nothing when they find nothing to do.
-  const uint64_t locClean = aMergeFlag ? myCleanStamps[1] : std::max(myCleanStamps[0], myCleanStamps[1]);
-  if (locClean != 0 && myChangeStamp <= locClean)
-    return false;
   if (aMergeFlag)
     MergeCollinearEdges();
   if (RemoveIfDegenerate())

@@ -178,7 +178,17 @@ public:
   // Runs RemoveIfDegenerate (after MergeCollinearEdges when asked) unless
   // the polygon is unchanged since such a run left it as it was; true when
   // the polygon was deleted.
-  bool CleanUpIfChanged(bool aMergeFlag);
+  bool CleanUpIfChanged(bool aMergeFlag)
+  {
+    // Both steps read only the polygon's own edges and their end points, and
+    // change nothing when they find nothing to do.
+    const uint64_t locClean = aMergeFlag                    ? myCleanStamps[1]
+                              : myCleanStamps[0] > myCleanStamps[1] ? myCleanStamps[0]
+                                                                    : myCleanStamps[1];
+    if (locClean != 0 && myChangeStamp <= locClean)
+      return false;
+    return CleanUp(aMergeFlag);
+  }
 
   // The records of the edges in edge order, made again when the polygon
   // changed since they were made (the change stamp covers the edges, their
@@ -233,6 +243,8 @@ private:
   KC_GrowingArray<RefusedMerge> myRefused;
   uint64_t myRefusedStamp;
   int myRefusedNext;
+  // CleanUpIfChanged's steps, for a polygon changed since they last ran.
+  bool CleanUp(bool aMergeFlag);
   // Steps of RemoveIfDegenerate; true when the polygon was deleted.
   bool RemoveIfPairedEdges();
   bool RemoveIfZeroLengthEdge();
