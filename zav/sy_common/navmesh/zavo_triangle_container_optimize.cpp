@@ -198,10 +198,8 @@ bool MergeNeighbourInto(MergeScratch& s, const ZAVO_Edge* anEdge, const ZAVO_Edg
   // is known to be a closed chain.
   const int locOwnStart = Wrap(locRun + locSharedCount, m);
   const int locOwnFirstPart = std::min(locOwnCount, m - locOwnStart);
-  for (int j = 0; j < locOwnFirstPart; ++j)
-    locNext[j] = locWork[locOwnStart + j];
-  for (int j = locOwnFirstPart; j < locOwnCount; ++j)
-    locNext[j] = locWork[j - locOwnFirstPart];
+  std::copy_n(locWork + locOwnStart, locOwnFirstPart, locNext);
+  std::copy_n(locWork, locOwnCount - locOwnFirstPart, locNext + locOwnFirstPart);
   const ZAVO_EdgeRecord& locBeforeRun = *locNext[locOwnCount - 1];
   const ZAVO_EdgeRecord& locAfterRun = *locNext[0];
   const int locOtherCount = q - locSharedCount;
@@ -212,18 +210,29 @@ bool MergeNeighbourInto(MergeScratch& s, const ZAVO_Edge* anEdge, const ZAVO_Edg
   const bool locBackward = IsConnected(locOtherLast, locBeforeRun) && IsConnected(locOtherFirst, locAfterRun);
   if (!locForward && !locBackward)
     return false;
-  if (locOtherCount > 0)
+  // Forward from the edge after b's shared run, or backward from the edge
+  // before it; with the walk's entry points when they are wanted below.
+  const bool locBridgeStarts = s.myChainKnown && anOtherChained;
+  KC_Vector2f* locBridgeStartList = s.GetOtherStarts() + locOwnCount;
+  const ZAVO_EdgeRecord** locBridge = locNext + locOwnCount;
+  if (locForward)
   {
-    // Forward from the edge after b's shared run, or backward from the
-    // edge before it.
-    int k = locForward ? locOtherStart : Wrap(locOtherStart + locOtherCount - 1, q);
-    for (int j = 0; j < locOtherCount; ++j)
+    for (int j = 0, k = locOtherStart; j < locOtherCount; ++j, k = k + 1 == q ? 0 : k + 1)
+      locBridge[j] = &locOther[k];
+    if (locBridgeStarts)
     {
-      locNext[locOwnCount + j] = &locOther[k];
-      if (locForward)
-        k = k + 1 == q ? 0 : k + 1;
-      else
-        k = k == 0 ? q - 1 : k - 1;
+      for (int j = 0; j < locOtherCount; ++j)
+        locBridgeStartList[j] = locBridge[j]->myStart;
+    }
+  }
+  else
+  {
+    for (int j = 0, k = Wrap(locOtherStart + locOtherCount - 1, q); j < locOtherCount; ++j, k = k == 0 ? q - 1 : k - 1)
+      locBridge[j] = &locOther[k];
+    if (locBridgeStarts)
+    {
+      for (int j = 0; j < locOtherCount; ++j)
+        locBridgeStartList[j] = locBridge[j]->myEnd;
     }
   }
   if (locOwnCount + locOtherCount >= MAX_MERGED_EDGES)
@@ -235,18 +244,11 @@ bool MergeNeighbourInto(MergeScratch& s, const ZAVO_Edge* anEdge, const ZAVO_Edg
   {
     const KC_Vector2f* locStarts = s.GetWorkStarts();
     KC_Vector2f* locNextStarts = s.GetOtherStarts();
-    for (int j = 0; j < locOwnFirstPart; ++j)
-      locNextStarts[j] = locStarts[locOwnStart + j];
-    for (int j = locOwnFirstPart; j < locOwnCount; ++j)
-      locNextStarts[j] = locStarts[j - locOwnFirstPart];
+    std::copy_n(locStarts + locOwnStart, locOwnFirstPart, locNextStarts);
+    std::copy_n(locStarts, locOwnCount - locOwnFirstPart, locNextStarts + locOwnFirstPart);
     bool locKnown = anOtherChained && locOtherCount > 0;
     if (locKnown)
     {
-      for (int j = 0; j < locOtherCount; ++j)
-      {
-        const ZAVO_EdgeRecord& r = *locNext[locOwnCount + j];
-        locNextStarts[locOwnCount + j] = locForward ? r.myStart : r.myEnd;
-      }
       const ZAVO_EdgeRecord& locLast = *locNext[locOwnCount + locOtherCount - 1];
       const KC_Vector2f& locLastEnd = locForward ? locLast.myEnd : locLast.myStart;
       locKnown = locNextStarts[locOwnCount] == locStarts[locRun] && locLastEnd == locNextStarts[0];
