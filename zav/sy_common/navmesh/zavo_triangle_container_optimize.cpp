@@ -145,12 +145,16 @@ bool MergeNeighbourInto(MergeScratch& s, const ZAVO_Edge* anEdge, const ZAVO_Edg
     locSharedCount += locWork[w]->myAcross == b ? 1 : 0;
     locWorkHasEdge |= locWork[w]->myEdge == anEdge;
   }
+  // The joined polygons in three slots, the unused ones repeating the first
+  // (this polygon); a null across never counts.
+  const ZAVO_EdgeTriangle* const locJoined0 = someJoined[0];
+  const ZAVO_EdgeTriangle* const locJoined1 = aJoinedCount > 1 ? someJoined[1] : locJoined0;
+  const ZAVO_EdgeTriangle* const locJoined2 = aJoinedCount > 2 ? someJoined[2] : locJoined0;
+  KC_ASSERT(aJoinedCount >= 1 && aJoinedCount <= 3);
   for (int j = 0; j < q; ++j)
   {
     const ZAVO_EdgeTriangle* locAcross = locOther[j].myAcross;
-    bool locJoined = false;
-    for (int k = 0; k < aJoinedCount; ++k)
-      locJoined |= locAcross == someJoined[k];
+    const bool locJoined = (locAcross == locJoined0) | (locAcross == locJoined1) | (locAcross == locJoined2);
     s.myOtherShared[locOtherSharedCount] = j;
     locOtherSharedCount += locJoined && locAcross != nullptr ? 1 : 0;
     locOtherHasEdge |= locOther[j].myEdge == anEdge;
