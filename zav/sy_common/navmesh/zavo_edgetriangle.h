@@ -210,8 +210,10 @@ public:
     uint64_t myClock;
   };
   static constexpr int MAX_REFUSED = 32;
-  bool WasRefused(ZAVO_EdgeTriangle* const someNeighbours[3]);
-  void NoteRefused(ZAVO_EdgeTriangle* const someNeighbours[3]);
+  // WasRefused also gives the slot of an older refusal of the same
+  // neighbours (-1 when none is kept), for NoteRefused right after it.
+  bool WasRefused(ZAVO_EdgeTriangle* const someNeighbours[3], int& aSlot);
+  void NoteRefused(ZAVO_EdgeTriangle* const someNeighbours[3], int aSlot);
   void ForgetRefused()
   {
     myRefused.RemoveAll();

@@ -567,14 +567,15 @@ bool ZAVO_Triangle_Container::MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot
       if (b && b != aPolygon && b != locJoined[0] && b != locJoined[1])
         locJoined[c++] = b;
     }
-    if (aPolygon->WasRefused(locJoined))
+    int locRefusedSlot;
+    if (aPolygon->WasRefused(locJoined, locRefusedSlot))
       continue;
     if (aPolygon->Merge(locNeighbours, aNeighbourCount, i))
     {
       locMerged = true;
       break;
     }
-    aPolygon->NoteRefused(locJoined);
+    aPolygon->NoteRefused(locJoined, locRefusedSlot);
     if (locTriedCount < MAX_TRIED)
     {
       for (int j = 0; j < 3; ++j)
