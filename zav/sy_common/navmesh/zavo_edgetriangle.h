@@ -182,9 +182,9 @@ public:
   {
     // Both steps read only the polygon's own edges and their end points, and
     // change nothing when they find nothing to do.
-    const uint64_t locClean = aMergeFlag                    ? myCleanStamps[1]
-                              : myCleanStamps[0] > myCleanStamps[1] ? myCleanStamps[0]
-                                                                    : myCleanStamps[1];
+    uint64_t locClean = myCleanStamps[1];
+    if (!aMergeFlag && myCleanStamps[0] > locClean)
+      locClean = myCleanStamps[0];
     if (locClean != 0 && myChangeStamp <= locClean)
       return false;
     return CleanUp(aMergeFlag);
