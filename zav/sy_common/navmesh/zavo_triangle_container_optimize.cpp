@@ -96,6 +96,9 @@ inline bool IsConnected(const ZAVO_EdgeRecord& anA, const ZAVO_EdgeRecord& aB)
 bool PlacesNameTheSameEdges(const MergeScratch& s, int aWorkCount, int anOtherCount,
                             const ZAVO_EdgeRecord* const* someWork, const ZAVO_EdgeRecord* someOther)
 {
+  // The usual case: one shared edge each way.
+  if (aWorkCount == 1 && anOtherCount == 1)
+    return someWork[s.myShared[0]]->myEdge == someOther[s.myOtherShared[0]].myEdge;
   for (int a = 0; a < aWorkCount; ++a)
   {
     const ZAVO_Edge* e = someWork[s.myShared[a]]->myEdge;
