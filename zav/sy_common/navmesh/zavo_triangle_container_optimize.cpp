@@ -301,14 +301,20 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
   s.myWorkCount = n;
   const ZAVO_EdgeRecord* locOwn = GetEdgeRecords();
   const ZAVO_EdgeRecord** locStart = s.GetWork();
-  for (int i = 0; i < n; ++i)
-    locStart[i] = &locOwn[i];
   s.myChainKnown = AreEdgeRecordsChained();
   if (s.myChainKnown)
   {
     KC_Vector2f* locStarts = s.GetWorkStarts();
     for (int i = 0; i < n; ++i)
+    {
+      locStart[i] = &locOwn[i];
       locStarts[i] = locOwn[i].myStart;
+    }
+  }
+  else
+  {
+    for (int i = 0; i < n; ++i)
+      locStart[i] = &locOwn[i];
   }
   s.myRemoved.RemoveAll();
   s.myCornerCount = 0;
