@@ -154,49 +154,51 @@ const ZAVO_EdgeRecord* ZAVO_EdgeTriangle::GetEdgeRecords()
   return locRecords;
 }
 
-bool ZAVO_EdgeTriangle::WasRefused(ZAVO_EdgeTriangle* const someNeighbours[3])
+bool ZAVO_EdgeTriangle::WasRefused(ZAVO_EdgeTriangle* const someNeighbours[3], int& aSlot)
 {
+  aSlot = -1;
   // A change of the polygon also stamps every polygon that left a side of
   // its edges, so the neighbours noted are alive while it is unchanged.
   if (myRefusedStamp == 0 || myRefusedStamp != myChangeStamp)
     return false;
-  for (int i = 0; i < myRefused.Count(); ++i)
+  const RefusedMerge* locRefused = myRefused.GetBuffer();
+  for (int i = 0, c = myRefused.Count(); i < c; ++i)
   {
-    const RefusedMerge& r = myRefused[i];
+    const RefusedMerge& r = locRefused[i];
     if (r.myNeighbours[0] != someNeighbours[0] || r.myNeighbours[1] != someNeighbours[1] ||
         r.myNeighbours[2] != someNeighbours[2])
       continue;
+    // The neighbours are kept once.
+    aSlot = i;
     bool locUnchanged = true;
     for (int k = 0; k < 3; ++k)
       locUnchanged = locUnchanged && (!r.myNeighbours[k] || r.myNeighbours[k]->myChangeStamp <= r.myClock);
-    if (locUnchanged)
-      return true;
+    return locUnchanged;
   }
   return false;
 }
 
-void ZAVO_EdgeTriangle::NoteRefused(ZAVO_EdgeTriangle* const someNeighbours[3])
+void ZAVO_EdgeTriangle::NoteRefused(ZAVO_EdgeTriangle* const someNeighbours[3], int aSlot)
 {
   if (myRefusedStamp != myChangeStamp)
   {
     myRefused.RemoveAll();
     myRefusedNext = 0;
     myRefusedStamp = myChangeStamp;
+    aSlot = -1;
   }
   RefusedMerge locEntry;
   for (int k = 0; k < 3; ++k)
     locEntry.myNeighbours[k] = someNeighbours[k];
   locEntry.myClock = ourChangeClock;
   // The same neighbours refused again: the newer clock replaces the older.
-  for (int i = 0; i < myRefused.Count(); ++i)
+  if (aSlot >= 0)
   {
-    RefusedMerge& r = myRefused[i];
-    if (r.myNeighbours[0] == someNeighbours[0] && r.myNeighbours[1] == someNeighbours[1] &&
-        r.myNeighbours[2] == someNeighbours[2])
-    {
-      r.myClock = locEntry.myClock;
-      return;
-    }
+    KC_ASSERT(aSlot < myRefused.Count() && myRefused[aSlot].myNeighbours[0] == someNeighbours[0] &&
+              myRefused[aSlot].myNeighbours[1] == someNeighbours[1] &&
+              myRefused[aSlot].myNeighbours[2] == someNeighbours[2]);
+    myRefused[aSlot].myClock = locEntry.myClock;
+    return;
   }
   if (myRefused.Count() < MAX_REFUSED)
   {
@@ -1229,13 +1231,8 @@ bool ZAVO_EdgeTriangle::SplitTriangleAtEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEd
   return true;
 }
 
-bool ZAVO_EdgeTriangle::CleanUpIfChanged(bool aMergeFlag)
+bool ZAVO_EdgeTriangle::CleanUp(bool aMergeFlag)
 {
-  // Both steps read only the polygon's own edges and their end points, and
-  // change nothing when they find nothing to do.
-  const uint64_t locClean = aMergeFlag ? myCleanStamps[1] : std::max(myCleanStamps[0], myCleanStamps[1]);
-  if (locClean != 0 && myChangeStamp <= locClean)
-    return false;
   if (aMergeFlag)
     MergeCollinearEdges();
   if (RemoveIfDegenerate())

@@ -178,13 +178,21 @@ public:
   // Runs RemoveIfDegenerate (after MergeCollinearEdges when asked) unless
   // the polygon is unchanged since such a run left it as it was; true when
   // the polygon was deleted.
-  bool CleanUpIfChanged(bool aMergeFlag);
+  bool CleanUpIfChanged(bool aMergeFlag)
+  {
+    // Both steps read only the polygon's own edges and their end points, and
+    // change nothing when they find nothing to do.
+    if (IsCleanFor(aMergeFlag))
+      return false;
+    return CleanUp(aMergeFlag);
+  }
   // The test CleanUpIfChanged starts with: true when it would return false
   // at once, changing nothing.
   bool IsCleanFor(bool aMergeFlag) const
   {
-    const uint64_t locClean = aMergeFlag ? myCleanStamps[1]
-                                         : (myCleanStamps[0] > myCleanStamps[1] ? myCleanStamps[0] : myCleanStamps[1]);
+    uint64_t locClean = myCleanStamps[1];
+    if (!aMergeFlag && myCleanStamps[0] > locClean)
+      locClean = myCleanStamps[0];
     return locClean != 0 && myChangeStamp <= locClean;
   }
 
@@ -208,8 +216,10 @@ public:
     uint64_t myClock;
   };
   static constexpr int MAX_REFUSED = 32;
-  bool WasRefused(ZAVO_EdgeTriangle* const someNeighbours[3]);
-  void NoteRefused(ZAVO_EdgeTriangle* const someNeighbours[3]);
+  // WasRefused also gives the slot of an older refusal of the same
+  // neighbours (-1 when none is kept), for NoteRefused right after it.
+  bool WasRefused(ZAVO_EdgeTriangle* const someNeighbours[3], int& aSlot);
+  void NoteRefused(ZAVO_EdgeTriangle* const someNeighbours[3], int aSlot);
   void ForgetRefused()
   {
     myRefused.RemoveAll();
@@ -241,6 +251,8 @@ private:
   KC_GrowingArray<RefusedMerge> myRefused;
   uint64_t myRefusedStamp;
   int myRefusedNext;
+  // CleanUpIfChanged's steps, for a polygon changed since they last ran.
+  bool CleanUp(bool aMergeFlag);
   // Steps of RemoveIfDegenerate; true when the polygon was deleted.
   bool RemoveIfPairedEdges();
   bool RemoveIfZeroLengthEdge();

@@ -42,8 +42,8 @@ struct MergeScratch
   int myShared[ZAVO_EdgeTriangle::MAX_EDGES];
   int myOtherShared[ZAVO_EdgeTriangle::MAX_EDGES];
   // Edge indices in the work list of the corners where pieces were joined,
-  // and a corner amid each piece's own edges, for the convexity test to
-  // look at first.
+  // the newest first, for the convexity test to look at first: pieces that
+  // are convex themselves can only bend the wrong way where they meet.
   static constexpr int MAX_CORNERS = 16;
   int myCorners[MAX_CORNERS];
   int myCornerCount;
@@ -96,6 +96,9 @@ inline bool IsConnected(const ZAVO_EdgeRecord& anA, const ZAVO_EdgeRecord& aB)
 bool PlacesNameTheSameEdges(const MergeScratch& s, int aWorkCount, int anOtherCount,
                             const ZAVO_EdgeRecord* const* someWork, const ZAVO_EdgeRecord* someOther)
 {
+  // The usual case: one shared edge each way.
+  if (aWorkCount == 1 && anOtherCount == 1)
+    return someWork[s.myShared[0]]->myEdge == someOther[s.myOtherShared[0]].myEdge;
   for (int a = 0; a < aWorkCount; ++a)
   {
     const ZAVO_Edge* e = someWork[s.myShared[a]]->myEdge;
@@ -145,12 +148,16 @@ bool MergeNeighbourInto(MergeScratch& s, const ZAVO_Edge* anEdge, const ZAVO_Edg
     locSharedCount += locWork[w]->myAcross == b ? 1 : 0;
     locWorkHasEdge |= locWork[w]->myEdge == anEdge;
   }
+  // The joined polygons in three slots, the unused ones repeating the first
+  // (this polygon); a null across never counts.
+  const ZAVO_EdgeTriangle* const locJoined0 = someJoined[0];
+  const ZAVO_EdgeTriangle* const locJoined1 = aJoinedCount > 1 ? someJoined[1] : locJoined0;
+  const ZAVO_EdgeTriangle* const locJoined2 = aJoinedCount > 2 ? someJoined[2] : locJoined0;
+  KC_ASSERT(aJoinedCount >= 1 && aJoinedCount <= 3);
   for (int j = 0; j < q; ++j)
   {
     const ZAVO_EdgeTriangle* locAcross = locOther[j].myAcross;
-    bool locJoined = false;
-    for (int k = 0; k < aJoinedCount; ++k)
-      locJoined |= locAcross == someJoined[k];
+    const bool locJoined = (locAcross == locJoined0) | (locAcross == locJoined1) | (locAcross == locJoined2);
     s.myOtherShared[locOtherSharedCount] = j;
     locOtherSharedCount += locJoined && locAcross != nullptr ? 1 : 0;
     locOtherHasEdge |= locOther[j].myEdge == anEdge;
@@ -198,10 +205,8 @@ bool MergeNeighbourInto(MergeScratch& s, const ZAVO_Edge* anEdge, const ZAVO_Edg
   // is known to be a closed chain.
   const int locOwnStart = Wrap(locRun + locSharedCount, m);
   const int locOwnFirstPart = std::min(locOwnCount, m - locOwnStart);
-  for (int j = 0; j < locOwnFirstPart; ++j)
-    locNext[j] = locWork[locOwnStart + j];
-  for (int j = locOwnFirstPart; j < locOwnCount; ++j)
-    locNext[j] = locWork[j - locOwnFirstPart];
+  std::copy_n(locWork + locOwnStart, locOwnFirstPart, locNext);
+  std::copy_n(locWork, locOwnCount - locOwnFirstPart, locNext + locOwnFirstPart);
   const ZAVO_EdgeRecord& locBeforeRun = *locNext[locOwnCount - 1];
   const ZAVO_EdgeRecord& locAfterRun = *locNext[0];
   const int locOtherCount = q - locSharedCount;
@@ -212,18 +217,29 @@ bool MergeNeighbourInto(MergeScratch& s, const ZAVO_Edge* anEdge, const ZAVO_Edg
   const bool locBackward = IsConnected(locOtherLast, locBeforeRun) && IsConnected(locOtherFirst, locAfterRun);
   if (!locForward && !locBackward)
     return false;
-  if (locOtherCount > 0)
+  // Forward from the edge after b's shared run, or backward from the edge
+  // before it; with the walk's entry points when they are wanted below.
+  const bool locBridgeStarts = s.myChainKnown && anOtherChained;
+  KC_Vector2f* locBridgeStartList = s.GetOtherStarts() + locOwnCount;
+  const ZAVO_EdgeRecord** locBridge = locNext + locOwnCount;
+  if (locForward)
   {
-    // Forward from the edge after b's shared run, or backward from the
-    // edge before it.
-    int k = locForward ? locOtherStart : Wrap(locOtherStart + locOtherCount - 1, q);
-    for (int j = 0; j < locOtherCount; ++j)
+    for (int j = 0, k = locOtherStart; j < locOtherCount; ++j, k = k + 1 == q ? 0 : k + 1)
+      locBridge[j] = &locOther[k];
+    if (locBridgeStarts)
     {
-      locNext[locOwnCount + j] = &locOther[k];
-      if (locForward)
-        k = k + 1 == q ? 0 : k + 1;
-      else
-        k = k == 0 ? q - 1 : k - 1;
+      for (int j = 0; j < locOtherCount; ++j)
+        locBridgeStartList[j] = locBridge[j]->myStart;
+    }
+  }
+  else
+  {
+    for (int j = 0, k = Wrap(locOtherStart + locOtherCount - 1, q); j < locOtherCount; ++j, k = k == 0 ? q - 1 : k - 1)
+      locBridge[j] = &locOther[k];
+    if (locBridgeStarts)
+    {
+      for (int j = 0; j < locOtherCount; ++j)
+        locBridgeStartList[j] = locBridge[j]->myEnd;
     }
   }
   if (locOwnCount + locOtherCount >= MAX_MERGED_EDGES)
@@ -235,18 +251,11 @@ bool MergeNeighbourInto(MergeScratch& s, const ZAVO_Edge* anEdge, const ZAVO_Edg
   {
     const KC_Vector2f* locStarts = s.GetWorkStarts();
     KC_Vector2f* locNextStarts = s.GetOtherStarts();
-    for (int j = 0; j < locOwnFirstPart; ++j)
-      locNextStarts[j] = locStarts[locOwnStart + j];
-    for (int j = locOwnFirstPart; j < locOwnCount; ++j)
-      locNextStarts[j] = locStarts[j - locOwnFirstPart];
+    std::copy_n(locStarts + locOwnStart, locOwnFirstPart, locNextStarts);
+    std::copy_n(locStarts, locOwnCount - locOwnFirstPart, locNextStarts + locOwnFirstPart);
     bool locKnown = anOtherChained && locOtherCount > 0;
     if (locKnown)
     {
-      for (int j = 0; j < locOtherCount; ++j)
-      {
-        const ZAVO_EdgeRecord& r = *locNext[locOwnCount + j];
-        locNextStarts[locOwnCount + j] = locForward ? r.myStart : r.myEnd;
-      }
       const ZAVO_EdgeRecord& locLast = *locNext[locOwnCount + locOtherCount - 1];
       const KC_Vector2f& locLastEnd = locForward ? locLast.myEnd : locLast.myStart;
       locKnown = locNextStarts[locOwnCount] == locStarts[locRun] && locLastEnd == locNextStarts[0];
@@ -256,8 +265,7 @@ bool MergeNeighbourInto(MergeScratch& s, const ZAVO_Edge* anEdge, const ZAVO_Edg
   for (int j = 0; j < locSharedCount; ++j)
     s.myRemoved.Add(locWork[Wrap(locRun + j, m)]->myEdge);
   // The corners noted so far move with their edges; those whose edge went
-  // with the shared run are gone. Then the two new joins and a corner amid
-  // each side.
+  // with the shared run are gone.
   int locKept = 0;
   for (int c = 0; c < s.myCornerCount; ++c)
   {
@@ -265,10 +273,15 @@ bool MergeNeighbourInto(MergeScratch& s, const ZAVO_Edge* anEdge, const ZAVO_Edg
     if (locFromRun >= locSharedCount)
       s.myCorners[locKept++] = locFromRun - locSharedCount;
   }
-  s.myCornerCount = locKept;
-  const int locNew[4] = {0, locOwnCount, locOwnCount / 2, locOwnCount + locOtherCount / 2};
-  for (int c = 0; c < 4 && s.myCornerCount < MergeScratch::MAX_CORNERS; ++c)
-    s.myCorners[s.myCornerCount++] = locNew[c];
+  // The two new joins go first: the outline is most likely to bend the
+  // wrong way where the newest piece meets it.
+  const int locNew[2] = {0, locOwnCount};
+  const int locAdded = std::min(2, MergeScratch::MAX_CORNERS - locKept);
+  for (int c = locKept - 1; c >= 0; --c)
+    s.myCorners[c + locAdded] = s.myCorners[c];
+  for (int c = 0; c < locAdded; ++c)
+    s.myCorners[c] = locNew[c];
+  s.myCornerCount = locKept + locAdded;
   s.myWorkList = 1 - s.myWorkList;
   s.myWorkCount = locOwnCount + locOtherCount;
   return true;
@@ -288,14 +301,20 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
   s.myWorkCount = n;
   const ZAVO_EdgeRecord* locOwn = GetEdgeRecords();
   const ZAVO_EdgeRecord** locStart = s.GetWork();
-  for (int i = 0; i < n; ++i)
-    locStart[i] = &locOwn[i];
   s.myChainKnown = AreEdgeRecordsChained();
   if (s.myChainKnown)
   {
     KC_Vector2f* locStarts = s.GetWorkStarts();
     for (int i = 0; i < n; ++i)
+    {
+      locStart[i] = &locOwn[i];
       locStarts[i] = locOwn[i].myStart;
+    }
+  }
+  else
+  {
+    for (int i = 0; i < n; ++i)
+      locStart[i] = &locOwn[i];
   }
   s.myRemoved.RemoveAll();
   s.myCornerCount = 0;
@@ -557,14 +576,15 @@ bool ZAVO_Triangle_Container::MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot
       if (b && b != aPolygon && b != locJoined[0] && b != locJoined[1])
         locJoined[c++] = b;
     }
-    if (aPolygon->WasRefused(locJoined))
+    int locRefusedSlot;
+    if (aPolygon->WasRefused(locJoined, locRefusedSlot))
       continue;
     if (aPolygon->Merge(locNeighbours, aNeighbourCount, i))
     {
       locMerged = true;
       break;
     }
-    aPolygon->NoteRefused(locJoined);
+    aPolygon->NoteRefused(locJoined, locRefusedSlot);
     if (locTriedCount < MAX_TRIED)
     {
       for (int j = 0; j < 3; ++j)
