@@ -194,6 +194,9 @@ namespace
     void ComputeCost(int aU);
     bool GatherFaces(int aU);
     bool GatherFacesByMasks(int aU, bool& aCrowded);
+    // Lays out the normals of u's faces in myFaceNormals by component, runs
+    // of myFaceStride padded with zeros.
+    void LayOutFaceNormals(const int* aFaces, int aNumFaces);
     void LayOutSidesFromMasks(int aNumNeighbours);
     // Sets face aFace's bit in the mask of aVertex's slot when that is a
     // neighbour of the vertex being gathered, else in the spare slot
@@ -472,6 +475,30 @@ namespace
     myTargets[aU] = locTarget;
   }
 
+  void CollapseState::LayOutFaceNormals(const int* aFaces, int aNumFaces)
+  {
+    const int locStride = (aNumFaces + 3) & ~3;
+    myFaceStride = locStride;
+    locRoom(myFaceNormals, 3 * locStride);
+    float* locX = myFaceNormals.GetBuffer();
+    float* locY = locX + locStride;
+    float* locZ = locY + locStride;
+    const WorkTriangle* locTriangles = myTriangleData;
+    for (int f = 0; f < aNumFaces; ++f)
+    {
+      const float* locNormal = locTriangles[aFaces[f]].myNormal;
+      locX[f] = locNormal[0];
+      locY[f] = locNormal[1];
+      locZ[f] = locNormal[2];
+    }
+    for (int f = aNumFaces; f < locStride; ++f)
+    {
+      locX[f] = 0.0f;
+      locY[f] = 0.0f;
+      locZ[f] = 0.0f;
+    }
+  }
+
   // One pass over aU's faces: their normals in face-list order, and the
   // sides of each neighbour n of aU as places in u's face list in that
   // order (mySides[mySideFirst[n] ..] mySideCount[n] of them); true when a
@@ -498,21 +525,13 @@ namespace
       locCount[n] = 0;
     }
     locCount[locNumNeighbours] = 0;
-    const int locStride = (locNumFaces + 3) & ~3;
-    myFaceStride = locStride;
-    locRoom(myFaceNormals, 3 * locStride);
-    float* locX = myFaceNormals.GetBuffer();
-    float* locY = locX + locStride;
-    float* locZ = locY + locStride;
+    LayOutFaceNormals(locFaces, locNumFaces);
     locRoom(mySides, 2 * locNumNeighbours + 1);
     bool locCrowded = false;
     const WorkTriangle* locTriangles = myTriangleData;
     for (int f = 0; f < locNumFaces; ++f)
     {
       const WorkTriangle& locTriangle = locTriangles[locFaces[f]];
-      locX[f] = locTriangle.myNormal[0];
-      locY[f] = locTriangle.myNormal[1];
-      locZ[f] = locTriangle.myNormal[2];
       // Every face of u holds u once: its other two corners are the ones
       // after it. The two go to different slots, so their order does not
       // matter.
@@ -528,12 +547,6 @@ namespace
       const int locAfter = locNext == 2 ? 0 : locNext + 1;
       locCrowded |= AddSide(locVerts[locNext], f, locNumNeighbours);
       locCrowded |= AddSide(locVerts[locAfter], f, locNumNeighbours);
-    }
-    for (int f = locNumFaces; f < locStride; ++f)
-    {
-      locX[f] = 0.0f;
-      locY[f] = 0.0f;
-      locZ[f] = 0.0f;
     }
     bool locOnBorder = false;
     for (int n = 0; n < locNumNeighbours; ++n)
@@ -560,28 +573,14 @@ namespace
     uint64_t* locMasks = myFaceMasks.GetBuffer();
     for (int n = 0; n < locNumNeighbours; ++n)
       locMasks[n] = 0;
-    const int locStride = (locNumFaces + 3) & ~3;
-    myFaceStride = locStride;
-    locRoom(myFaceNormals, 3 * locStride);
-    float* locX = myFaceNormals.GetBuffer();
-    float* locY = locX + locStride;
-    float* locZ = locY + locStride;
+    LayOutFaceNormals(locFaces, locNumFaces);
     const WorkTriangle* locTriangles = myTriangleData;
     for (int f = 0; f < locNumFaces; ++f)
     {
       const WorkTriangle& locTriangle = locTriangles[locFaces[f]];
-      locX[f] = locTriangle.myNormal[0];
-      locY[f] = locTriangle.myNormal[1];
-      locZ[f] = locTriangle.myNormal[2];
       const uint64_t locBit = uint64_t(1) << f;
       for (int c = 0; c < 3; ++c)
         AddSideBit(locTriangle.myVerts[c], locBit, locNumNeighbours + c);
-    }
-    for (int f = locNumFaces; f < locStride; ++f)
-    {
-      locX[f] = 0.0f;
-      locY[f] = 0.0f;
-      locZ[f] = 0.0f;
     }
     // A neighbour of one side puts u on a border; one of more than two
     // sides needs the sides laid out (aCrowded).
