@@ -79,18 +79,23 @@ void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int a
   ZAVAI_TerrainPolygon& p = *myPolygons[anArea];
   int* const locAreas = myAreaData;
   const int* const locTerrain = myTerrainData;
-  std::vector<ZAVAI_CellCoordinate> locStack;
-  locStack.reserve(1024);
-  locStack.push_back(ZAVAI_CellCoordinate{aStartX, aStartZ});
+  // The stack grows before a cell's four pushes, so the pushes need no check.
+  std::vector<ZAVAI_CellCoordinate> locStack(1024);
+  ZAVAI_CellCoordinate* s = locStack.data();
+  size_t locTop = 0;
+  s[locTop++] = ZAVAI_CellCoordinate{aStartX, aStartZ};
+  // The area's cell list is written in place and its count set at the end.
+  KC_GrowingArray<ZAVAI_CellCoordinate>& locCells = p.myCells;
+  int locCellCount = locCells.Count();
+  ZAVAI_CellCoordinate* locCellBuffer = locCells.GetBuffer();
   const int v = locTerrain[aStartZ * G + aStartX];
   bool locEnclosed = true;
   int locSurrounding = 0;
   const float w = myCellWidth;
   const float h = myCellHeight;
-  while (!locStack.empty())
+  while (locTop > 0)
   {
-    const ZAVAI_CellCoordinate locCell = locStack.back();
-    locStack.pop_back();
+    const ZAVAI_CellCoordinate locCell = s[--locTop];
     const int x = locCell.x;
     const int z = locCell.z;
     const int c = z * G + x;
@@ -99,7 +104,22 @@ void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int a
     if (locAreas[c] == anArea)
       continue;
     locAreas[c] = anArea;
-    AddDoubling(p.myCells, locCell);
+    if (locCellCount == locCells.GetCapacity())
+    {
+      locCells.SetCount(locCellCount);
+      AddDoubling(locCells, locCell);
+      locCellCount = locCells.Count();
+      locCellBuffer = locCells.GetBuffer();
+    }
+    else
+    {
+      locCellBuffer[locCellCount++] = locCell;
+    }
+    if (locTop + 4 > locStack.size())
+    {
+      locStack.resize(locStack.size() * 2);
+      s = locStack.data();
+    }
     // A neighbour outside the region, of another area or of another value:
     // the side between is a border whose midpoint is listed.
     auto locBorder = [&](bool anInRegion, int n, int nx, int nz, int aSide) __attribute__((noinline))
@@ -144,7 +164,7 @@ void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int a
         n = locAreas[aNeighbour];
         if (n == 0 && locTerrain[aNeighbour] == v)
         {
-          locStack.push_back(ZAVAI_CellCoordinate{nx, nz});
+          s[locTop++] = ZAVAI_CellCoordinate{nx, nz};
           return;
         }
         if (n == anArea)
@@ -157,6 +177,7 @@ void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int a
     locVisit(z >= 1, x, z - 1, c - G, 2);
     locVisit(z + 1 <= R, x, z + 1, c + G, 3);
   }
+  locCells.SetCount(locCellCount);
   if (locEnclosed && locSurrounding != 0)
     myHulls[locSurrounding - 1]->myInteriorHulls.Add(myHulls[anArea - 1]);
 }
