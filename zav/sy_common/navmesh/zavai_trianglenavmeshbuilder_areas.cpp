@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace
@@ -59,16 +61,21 @@ void ZAVAI_TriangleNavMeshBuilder::CaptureTerrainAreas()
 
 namespace
 {
-// Appends, doubling the capacity when the list is full: an area of a large
-// map holds a million cells, and growing by a fixed step copies the list
-// over and over.
-template <class T>
-void AddDoubling(KC_GrowingArray<T>& aList, const T& anItem)
+// A list of cells in plain memory: growing copies only the items in use and
+// leaves the new slots unset.
+struct CellList
 {
-  if (aList.Count() == aList.GetCapacity())
-    aList.Reserve(aList.GetCapacity() > 0 ? aList.GetCapacity() * 2 : 16);
-  aList.Add(anItem);
-}
+  explicit CellList(size_t aSize) : myItems(new ZAVAI_CellCoordinate[aSize]), mySize(aSize) {}
+  void Grow(size_t aUsed)
+  {
+    std::unique_ptr<ZAVAI_CellCoordinate[]> locItems(new ZAVAI_CellCoordinate[mySize * 2]);
+    std::memcpy(locItems.get(), myItems.get(), aUsed * sizeof(ZAVAI_CellCoordinate));
+    myItems = std::move(locItems);
+    mySize *= 2;
+  }
+  std::unique_ptr<ZAVAI_CellCoordinate[]> myItems;
+  size_t mySize;
+};
 }  // namespace
 
 void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int anArea)
@@ -79,105 +86,119 @@ void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int a
   ZAVAI_TerrainPolygon& p = *myPolygons[anArea];
   int* const locAreas = myAreaData;
   const int* const locTerrain = myTerrainData;
-  // The stack grows before a cell's four pushes, so the pushes need no check.
-  std::vector<ZAVAI_CellCoordinate> locStack(1024);
-  ZAVAI_CellCoordinate* s = locStack.data();
-  size_t locTop = 0;
-  s[locTop++] = ZAVAI_CellCoordinate{aStartX, aStartZ};
-  // The area's cell list is written in place and its count set at the end.
-  KC_GrowingArray<ZAVAI_CellCoordinate>& locCells = p.myCells;
-  int locCellCount = locCells.Count();
-  ZAVAI_CellCoordinate* locCellBuffer = locCells.GetBuffer();
   const int v = locTerrain[aStartZ * G + aStartX];
+  // Three lists the walk writes without a check per item: the stack, the
+  // cells in the order they are taken, and the borders met (the cell's x,
+  // and its z times four plus the side). The walk stops before a cell whose
+  // entries might not fit; the short lists grow and the walk goes on.
+  CellList locStack(1024), locTaken(1024), locBorders(256);
+  size_t locTop = 0, locTakenCount = 0, locBorderCount = 0;
+  locStack.myItems[locTop++] = ZAVAI_CellCoordinate{aStartX, aStartZ};
+  while (locTop > 0)
+  {
+    ZAVAI_CellCoordinate* const s = locStack.myItems.get();
+    ZAVAI_CellCoordinate* const t = locTaken.myItems.get();
+    ZAVAI_CellCoordinate* const b = locBorders.myItems.get();
+    const size_t locStackSize = locStack.mySize, locTakenSize = locTaken.mySize, locBorderSize = locBorders.mySize;
+    while (locTop > 0)
+    {
+      const ZAVAI_CellCoordinate locCell = s[--locTop];
+      const int x = locCell.x;
+      const int z = locCell.z;
+      const int c = z * G + x;
+      // A cell pushed by several neighbours is taken once: its cell entry and
+      // border points would otherwise be listed again.
+      if (locAreas[c] == anArea)
+        continue;
+      if (locTop + 4 > locStackSize || locTakenCount == locTakenSize || locBorderCount + 4 > locBorderSize)
+      {
+        ++locTop;
+        break;
+      }
+      locAreas[c] = anArea;
+      t[locTakenCount++] = locCell;
+      // The neighbours in the order left, right, below, above: an equal free
+      // one is pushed, one of this area is skipped, any other is a border.
+      auto locVisit = [&](bool anInRegion, int nx, int nz, int aNeighbour, int aSide) __attribute__((always_inline))
+      {
+        if (anInRegion)
+        {
+          const int n = locAreas[aNeighbour];
+          if (n == 0 && locTerrain[aNeighbour] == v)
+          {
+            s[locTop++] = ZAVAI_CellCoordinate{nx, nz};
+            return;
+          }
+          if (n == anArea)
+            return;
+        }
+        b[locBorderCount++] = ZAVAI_CellCoordinate{x, z * 4 + aSide};
+      };
+      locVisit(x >= 1, x - 1, z, c - 1, 0);
+      locVisit(x + 1 <= R, x + 1, z, c + 1, 1);
+      locVisit(z >= 1, x, z - 1, c - G, 2);
+      locVisit(z + 1 <= R, x, z + 1, c + G, 3);
+    }
+    if (locTop > 0)
+    {
+      if (locTop + 4 > locStackSize)
+        locStack.Grow(locTop);
+      if (locTakenCount == locTakenSize)
+        locTaken.Grow(locTakenCount);
+      if (locBorderCount + 4 > locBorderSize)
+        locBorders.Grow(locBorderCount);
+    }
+  }
+  const int locListed = p.myCells.Count();
+  p.myCells.SetCount(locListed + (int)locTakenCount);
+  if (p.myCells.Count() == locListed + (int)locTakenCount && locTakenCount > 0)
+    std::memcpy(p.myCells.GetBuffer() + locListed, locTaken.myItems.get(), locTakenCount * sizeof(ZAVAI_CellCoordinate));
+  // The borders in the order met. A neighbour's number is what it was when
+  // the border was met: this walk numbers only cells of its own value, and
+  // a neighbour met as a border is of another value or already numbered.
   bool locEnclosed = true;
   int locSurrounding = 0;
   const float w = myCellWidth;
   const float h = myCellHeight;
-  while (locTop > 0)
+  for (size_t k = 0; k < locBorderCount; ++k)
   {
-    const ZAVAI_CellCoordinate locCell = s[--locTop];
-    const int x = locCell.x;
-    const int z = locCell.z;
-    const int c = z * G + x;
-    // A cell pushed by several neighbours is taken once: its cell entry and
-    // border points would otherwise be listed again.
-    if (locAreas[c] == anArea)
-      continue;
-    locAreas[c] = anArea;
-    if (locCellCount == locCells.GetCapacity())
+    const ZAVAI_CellCoordinate& locBorder = locBorders.myItems[k];
+    const int x = locBorder.x;
+    const int z = locBorder.z >> 2;
+    const int locSide = locBorder.z & 3;
+    const int nx = locSide == 0 ? x - 1 : locSide == 1 ? x + 1 : x;
+    const int nz = locSide == 2 ? z - 1 : locSide == 3 ? z + 1 : z;
+    if (nx >= 0 && nx <= R && nz >= 0 && nz <= R)
     {
-      locCells.SetCount(locCellCount);
-      AddDoubling(locCells, locCell);
-      locCellCount = locCells.Count();
-      locCellBuffer = locCells.GetBuffer();
+      const int n = locAreas[nz * G + nx];
+      if (locSurrounding == 0)
+        locSurrounding = n;
+      else if (locSurrounding != n)
+        locEnclosed = false;
     }
     else
     {
-      locCellBuffer[locCellCount++] = locCell;
+      locEnclosed = false;
     }
-    if (locTop + 4 > locStack.size())
+    KC_Vector2f locMid;
+    switch (locSide)
     {
-      locStack.resize(locStack.size() * 2);
-      s = locStack.data();
+      case 0:
+        locMid.Set((float)x * w, ((float)z + 0.5f) * h);
+        break;
+      case 1:
+        locMid.Set((float)(x + 1) * w, ((float)z + 0.5f) * h);
+        break;
+      case 2:
+        locMid.Set(((float)x + 0.5f) * w, (float)z * h);
+        break;
+      default:
+        locMid.Set(((float)x + 0.5f) * w, (float)(z + 1) * h);
+        break;
     }
-    // A neighbour outside the region, of another area or of another value:
-    // the side between is a border whose midpoint is listed.
-    auto locBorder = [&](bool anInRegion, int n, int nx, int nz, int aSide) __attribute__((noinline))
-    {
-      if (anInRegion)
-      {
-        if (locSurrounding == 0)
-          locSurrounding = n;
-        else if (locSurrounding != n)
-          locEnclosed = false;
-      }
-      else
-      {
-        locEnclosed = false;
-      }
-      KC_Vector2f locMid;
-      switch (aSide)
-      {
-        case 0:
-          locMid.Set((float)x * w, ((float)z + 0.5f) * h);
-          break;
-        case 1:
-          locMid.Set((float)(x + 1) * w, ((float)z + 0.5f) * h);
-          break;
-        case 2:
-          locMid.Set(((float)x + 0.5f) * w, (float)z * h);
-          break;
-        default:
-          locMid.Set(((float)x + 0.5f) * w, (float)(z + 1) * h);
-          break;
-      }
-      p.myBorderPoints.Add(locMid);
-      p.myOutsideCells.Add(ZAVAI_CellCoordinate{nx, nz});
-    };
-    // The neighbours in the order left, right, below, above: an equal free
-    // one is pushed, one of this area is skipped, any other is a border.
-    auto locVisit = [&](bool anInRegion, int nx, int nz, int aNeighbour, int aSide) __attribute__((always_inline))
-    {
-      int n = 0;
-      if (anInRegion)
-      {
-        n = locAreas[aNeighbour];
-        if (n == 0 && locTerrain[aNeighbour] == v)
-        {
-          s[locTop++] = ZAVAI_CellCoordinate{nx, nz};
-          return;
-        }
-        if (n == anArea)
-          return;
-      }
-      locBorder(anInRegion, n, nx, nz, aSide);
-    };
-    locVisit(x >= 1, x - 1, z, c - 1, 0);
-    locVisit(x + 1 <= R, x + 1, z, c + 1, 1);
-    locVisit(z >= 1, x, z - 1, c - G, 2);
-    locVisit(z + 1 <= R, x, z + 1, c + G, 3);
+    p.myBorderPoints.Add(locMid);
+    p.myOutsideCells.Add(ZAVAI_CellCoordinate{nx, nz});
   }
-  locCells.SetCount(locCellCount);
   if (locEnclosed && locSurrounding != 0)
     myHulls[locSurrounding - 1]->myInteriorHulls.Add(myHulls[anArea - 1]);
 }
