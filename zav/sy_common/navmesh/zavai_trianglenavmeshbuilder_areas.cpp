@@ -94,12 +94,26 @@ void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int a
   CellList locStack(1024), locTaken(1024), locBorders(256);
   size_t locTop = 0, locTakenCount = 0, locBorderCount = 0;
   locStack.myItems[locTop++] = ZAVAI_CellCoordinate{aStartX, aStartZ};
+  // Cells with all four neighbours inside the region: 1 to R - 1 on both axes.
+  const unsigned locInner = R >= 1 ? (unsigned)(R - 1) : 0u;
   while (locTop > 0)
   {
+    // The cells this run of the walk may take before a list could run short:
+    // a taken cell adds at most three to the stack (its own entry gone, four
+    // pushed), one cell entry and at most four borders. The lists first grow
+    // to room for 64 cells at least.
+    auto locStackRoom = [&] { return locStack.mySize >= locTop ? (locStack.mySize - locTop) / 3 : 0; };
+    while (locStackRoom() < 64)
+      locStack.Grow(locTop);
+    while (locTaken.mySize - locTakenCount < 64)
+      locTaken.Grow(locTakenCount);
+    while ((locBorders.mySize - locBorderCount) / 4 < 64)
+      locBorders.Grow(locBorderCount);
+    size_t locBudget =
+      std::min(locStackRoom(), std::min(locTaken.mySize - locTakenCount, (locBorders.mySize - locBorderCount) / 4));
     ZAVAI_CellCoordinate* const s = locStack.myItems.get();
     ZAVAI_CellCoordinate* const t = locTaken.myItems.get();
     ZAVAI_CellCoordinate* const b = locBorders.myItems.get();
-    const size_t locStackSize = locStack.mySize, locTakenSize = locTaken.mySize, locBorderSize = locBorders.mySize;
     while (locTop > 0)
     {
       const ZAVAI_CellCoordinate locCell = s[--locTop];
@@ -110,11 +124,12 @@ void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int a
       // border points would otherwise be listed again.
       if (locAreas[c] == anArea)
         continue;
-      if (locTop + 4 > locStackSize || locTakenCount == locTakenSize || locBorderCount + 4 > locBorderSize)
+      if (locBudget == 0)
       {
         ++locTop;
         break;
       }
+      --locBudget;
       locAreas[c] = anArea;
       t[locTakenCount++] = locCell;
       // The neighbours in the order left, right, below, above: an equal free
@@ -134,19 +149,20 @@ void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int a
         }
         b[locBorderCount++] = ZAVAI_CellCoordinate{x, z * 4 + aSide};
       };
-      locVisit(x >= 1, x - 1, z, c - 1, 0);
-      locVisit(x + 1 <= R, x + 1, z, c + 1, 1);
-      locVisit(z >= 1, x, z - 1, c - G, 2);
-      locVisit(z + 1 <= R, x, z + 1, c + G, 3);
-    }
-    if (locTop > 0)
-    {
-      if (locTop + 4 > locStackSize)
-        locStack.Grow(locTop);
-      if (locTakenCount == locTakenSize)
-        locTaken.Grow(locTakenCount);
-      if (locBorderCount + 4 > locBorderSize)
-        locBorders.Grow(locBorderCount);
+      if ((unsigned)(x - 1) < locInner && (unsigned)(z - 1) < locInner)
+      {
+        locVisit(true, x - 1, z, c - 1, 0);
+        locVisit(true, x + 1, z, c + 1, 1);
+        locVisit(true, x, z - 1, c - G, 2);
+        locVisit(true, x, z + 1, c + G, 3);
+      }
+      else
+      {
+        locVisit(x >= 1, x - 1, z, c - 1, 0);
+        locVisit(x + 1 <= R, x + 1, z, c + 1, 1);
+        locVisit(z >= 1, x, z - 1, c - G, 2);
+        locVisit(z + 1 <= R, x, z + 1, c + G, 3);
+      }
     }
   }
   const int locListed = p.myCells.Count();
