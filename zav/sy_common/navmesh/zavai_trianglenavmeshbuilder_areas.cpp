@@ -88,11 +88,16 @@ void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int a
   const int* const locTerrain = myTerrainData;
   const int v = locTerrain[aStartZ * G + aStartX];
   // Three lists the walk writes without a check per item: the stack, the
-  // cells in the order they are taken, and the borders met (the cell's x,
+  // area's cells in the order they are taken, and the borders met (the cell's x,
   // and its z times four plus the side). The walk stops before a cell whose
   // entries might not fit; the short lists grow and the walk goes on.
-  CellList locStack(1024), locTaken(1024), locBorders(256);
-  size_t locTop = 0, locTakenCount = 0, locBorderCount = 0;
+  CellList locStack(1024), locBorders(256), locSpare(64);
+  size_t locTop = 0, locBorderCount = 0;
+  // The cells go straight into the area's list; should it fail to grow, the
+  // rest go to a spare list and are not kept, as a failed append would drop them.
+  KC_GrowingArray<ZAVAI_CellCoordinate>& locCells = p.myCells;
+  int locCellCount = locCells.Count();
+  bool locCellsFull = false;
   locStack.myItems[locTop++] = ZAVAI_CellCoordinate{aStartX, aStartZ};
   // Cells with all four neighbours inside the region: 1 to R - 1 on both axes.
   const unsigned locInner = R >= 1 ? (unsigned)(R - 1) : 0u;
@@ -105,14 +110,21 @@ void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int a
     auto locStackRoom = [&] { return locStack.mySize >= locTop ? (locStack.mySize - locTop) / 3 : 0; };
     while (locStackRoom() < 64)
       locStack.Grow(locTop);
-    while (locTaken.mySize - locTakenCount < 64)
-      locTaken.Grow(locTakenCount);
+    while (!locCellsFull && locCells.GetCapacity() - locCellCount < 64)
+    {
+      const int locCapacity = locCells.GetCapacity();
+      locCells.SetCount(locCellCount);
+      locCells.Reserve(locCapacity > 0 ? locCapacity * 2 : 1024);
+      locCellsFull = locCells.GetCapacity() == locCapacity;
+    }
+    const size_t locCellRoom = locCellsFull ? locSpare.mySize : (size_t)(locCells.GetCapacity() - locCellCount);
     while ((locBorders.mySize - locBorderCount) / 4 < 64)
       locBorders.Grow(locBorderCount);
     size_t locBudget =
-      std::min(locStackRoom(), std::min(locTaken.mySize - locTakenCount, (locBorders.mySize - locBorderCount) / 4));
+      std::min(locStackRoom(), std::min(locCellRoom, (locBorders.mySize - locBorderCount) / 4));
     ZAVAI_CellCoordinate* const s = locStack.myItems.get();
-    ZAVAI_CellCoordinate* const t = locTaken.myItems.get();
+    ZAVAI_CellCoordinate* const locCellStart = locCellsFull ? locSpare.myItems.get() : locCells.GetBuffer() + locCellCount;
+    ZAVAI_CellCoordinate* t = locCellStart;
     ZAVAI_CellCoordinate* const b = locBorders.myItems.get();
     while (locTop > 0)
     {
@@ -131,7 +143,7 @@ void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int a
       }
       --locBudget;
       locAreas[c] = anArea;
-      t[locTakenCount++] = locCell;
+      *t++ = locCell;
       // The neighbours in the order left, right, below, above: an equal free
       // one is pushed, one of this area is skipped, any other is a border.
       auto locVisit = [&](bool anInRegion, int nx, int nz, int aNeighbour, int aSide) __attribute__((always_inline))
@@ -164,11 +176,10 @@ void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int a
         locVisit(z + 1 <= R, x, z + 1, c + G, 3);
       }
     }
+    if (!locCellsFull)
+      locCellCount += (int)(t - locCellStart);
   }
-  const int locListed = p.myCells.Count();
-  p.myCells.SetCount(locListed + (int)locTakenCount);
-  if (p.myCells.Count() == locListed + (int)locTakenCount && locTakenCount > 0)
-    std::memcpy(p.myCells.GetBuffer() + locListed, locTaken.myItems.get(), locTakenCount * sizeof(ZAVAI_CellCoordinate));
+  locCells.SetCount(locCellCount);
   // The borders in the order met. A neighbour's number is what it was when
   // the border was met: this walk numbers only cells of its own value, and
   // a neighbour met as a border is of another value or already numbered.
