@@ -303,22 +303,23 @@ void ZAVAI_TriangleNavMeshBuilder::CleanPathMap()
 {
   const int G = myGridSize;
   int* t = myTerrainData;
-  auto at = [&](int x, int z) -> int& { return t[z * G + x]; };
   // Blocked cells touching only at a corner become a solid block.
+  const int k = CELL_BLOCKED;
   for (int z = 1; z <= G - 2; ++z)
   {
+    int* r = t + z * G;
+    int* d = r + G;
     for (int x = 1; x <= G - 2; ++x)
     {
-      const int a = CELL_BLOCKED;
-      if (at(x, z) == a && at(x + 1, z + 1) == a && at(x + 1, z) != CELL_BLOCKED && at(x, z + 1) != CELL_BLOCKED)
+      if (r[x] == k && d[x + 1] == k && r[x + 1] != k && d[x] != k)
       {
-        at(x + 1, z) = a;
-        at(x, z + 1) = a;
+        r[x + 1] = k;
+        d[x] = k;
       }
-      else if (at(x, z) != CELL_BLOCKED && at(x + 1, z) == a && at(x, z + 1) == a && at(x + 1, z + 1) != CELL_BLOCKED)
+      else if (r[x] != k && r[x + 1] == k && d[x] == k && d[x + 1] != k)
       {
-        at(x, z) = a;
-        at(x + 1, z + 1) = a;
+        r[x] = k;
+        d[x + 1] = k;
       }
     }
   }
@@ -330,17 +331,16 @@ void ZAVAI_TriangleNavMeshBuilder::CleanPathMap()
     const int b = locPasses[p][1];
     for (int z = 1; z <= G - 2; ++z)
     {
+      const int* u = t + (z - 1) * G;
+      int* r = t + z * G;
+      const int* d = r + G;
       for (int x = 1; x <= G - 2; ++x)
       {
-        if (at(x, z) != a)
-          continue;
-        bool locAlone = true;
-        for (int dz = -1; dz <= 1 && locAlone; ++dz)
-          for (int dx = -1; dx <= 1 && locAlone; ++dx)
-            if ((dx || dz) && at(x + dx, z + dz) != b)
-              locAlone = false;
-        if (locAlone)
-          at(x, z) = b;
+        // Alone when all eight neighbours hold the other value; the first
+        // neighbour that does not ends the test.
+        if (r[x] == a && u[x - 1] == b && u[x] == b && u[x + 1] == b && r[x - 1] == b && r[x + 1] == b &&
+            d[x - 1] == b && d[x] == b && d[x + 1] == b)
+          r[x] = b;
       }
     }
   }

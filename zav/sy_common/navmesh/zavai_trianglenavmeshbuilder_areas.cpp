@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace
@@ -59,16 +61,21 @@ void ZAVAI_TriangleNavMeshBuilder::CaptureTerrainAreas()
 
 namespace
 {
-// Appends, doubling the capacity when the list is full: an area of a large
-// map holds a million cells, and growing by a fixed step copies the list
-// over and over.
-template <class T>
-void AddDoubling(KC_GrowingArray<T>& aList, const T& anItem)
+// A list of cells in plain memory: growing copies only the items in use and
+// leaves the new slots unset.
+struct CellList
 {
-  if (aList.Count() == aList.GetCapacity())
-    aList.Reserve(aList.GetCapacity() > 0 ? aList.GetCapacity() * 2 : 16);
-  aList.Add(anItem);
-}
+  explicit CellList(size_t aSize) : myItems(new ZAVAI_CellCoordinate[aSize]), mySize(aSize) {}
+  void Grow(size_t aUsed)
+  {
+    std::unique_ptr<ZAVAI_CellCoordinate[]> locItems(new ZAVAI_CellCoordinate[mySize * 2]);
+    std::memcpy(locItems.get(), myItems.get(), aUsed * sizeof(ZAVAI_CellCoordinate));
+    myItems = std::move(locItems);
+    mySize *= 2;
+  }
+  std::unique_ptr<ZAVAI_CellCoordinate[]> myItems;
+  size_t mySize;
+};
 }  // namespace
 
 void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int anArea)
@@ -79,83 +86,145 @@ void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int a
   ZAVAI_TerrainPolygon& p = *myPolygons[anArea];
   int* const locAreas = myAreaData;
   const int* const locTerrain = myTerrainData;
-  std::vector<ZAVAI_CellCoordinate> locStack;
-  locStack.reserve(1024);
-  locStack.push_back(ZAVAI_CellCoordinate{aStartX, aStartZ});
   const int v = locTerrain[aStartZ * G + aStartX];
+  // Three lists the walk writes without a check per item: the stack, the
+  // area's cells in the order they are taken, and the borders met (the cell's x,
+  // and its z times four plus the side). The walk stops before a cell whose
+  // entries might not fit; the short lists grow and the walk goes on.
+  CellList locStack(1024), locBorders(256), locSpare(64);
+  size_t locTop = 0, locBorderCount = 0;
+  // The cells go straight into the area's list; should it fail to grow, the
+  // rest go to a spare list and are not kept, as a failed append would drop them.
+  KC_GrowingArray<ZAVAI_CellCoordinate>& locCells = p.myCells;
+  int locCellCount = locCells.Count();
+  bool locCellsFull = false;
+  locStack.myItems[locTop++] = ZAVAI_CellCoordinate{aStartX, aStartZ};
+  // Cells with all four neighbours inside the region: 1 to R - 1 on both axes.
+  const unsigned locInner = R >= 1 ? (unsigned)(R - 1) : 0u;
+  while (locTop > 0)
+  {
+    // The cells this run of the walk may take before a list could run short:
+    // a taken cell adds at most three to the stack (its own entry gone, four
+    // pushed), one cell entry and at most four borders. The lists first grow
+    // to room for 64 cells at least.
+    auto locStackRoom = [&] { return locStack.mySize >= locTop ? (locStack.mySize - locTop) / 3 : 0; };
+    while (locStackRoom() < 64)
+      locStack.Grow(locTop);
+    while (!locCellsFull && locCells.GetCapacity() - locCellCount < 64)
+    {
+      const int locCapacity = locCells.GetCapacity();
+      locCells.SetCount(locCellCount);
+      locCells.Reserve(locCapacity > 0 ? locCapacity * 2 : 1024);
+      locCellsFull = locCells.GetCapacity() == locCapacity;
+    }
+    const size_t locCellRoom = locCellsFull ? locSpare.mySize : (size_t)(locCells.GetCapacity() - locCellCount);
+    while ((locBorders.mySize - locBorderCount) / 4 < 64)
+      locBorders.Grow(locBorderCount);
+    size_t locBudget =
+      std::min(locStackRoom(), std::min(locCellRoom, (locBorders.mySize - locBorderCount) / 4));
+    ZAVAI_CellCoordinate* const s = locStack.myItems.get();
+    ZAVAI_CellCoordinate* const locCellStart = locCellsFull ? locSpare.myItems.get() : locCells.GetBuffer() + locCellCount;
+    ZAVAI_CellCoordinate* t = locCellStart;
+    ZAVAI_CellCoordinate* const b = locBorders.myItems.get();
+    while (locTop > 0)
+    {
+      const ZAVAI_CellCoordinate locCell = s[--locTop];
+      const int x = locCell.x;
+      const int z = locCell.z;
+      const int c = z * G + x;
+      // A cell pushed by several neighbours is taken once: its cell entry and
+      // border points would otherwise be listed again.
+      if (locAreas[c] == anArea)
+        continue;
+      if (locBudget == 0)
+      {
+        ++locTop;
+        break;
+      }
+      --locBudget;
+      locAreas[c] = anArea;
+      *t++ = locCell;
+      // The neighbours in the order left, right, below, above: an equal free
+      // one is pushed, one of this area is skipped, any other is a border.
+      auto locVisit = [&](bool anInRegion, int nx, int nz, int aNeighbour, int aSide) __attribute__((always_inline))
+      {
+        if (anInRegion)
+        {
+          const int n = locAreas[aNeighbour];
+          if (n == 0 && locTerrain[aNeighbour] == v)
+          {
+            s[locTop++] = ZAVAI_CellCoordinate{nx, nz};
+            return;
+          }
+          if (n == anArea)
+            return;
+        }
+        b[locBorderCount++] = ZAVAI_CellCoordinate{x, z * 4 + aSide};
+      };
+      if ((unsigned)(x - 1) < locInner && (unsigned)(z - 1) < locInner)
+      {
+        locVisit(true, x - 1, z, c - 1, 0);
+        locVisit(true, x + 1, z, c + 1, 1);
+        locVisit(true, x, z - 1, c - G, 2);
+        locVisit(true, x, z + 1, c + G, 3);
+      }
+      else
+      {
+        locVisit(x >= 1, x - 1, z, c - 1, 0);
+        locVisit(x + 1 <= R, x + 1, z, c + 1, 1);
+        locVisit(z >= 1, x, z - 1, c - G, 2);
+        locVisit(z + 1 <= R, x, z + 1, c + G, 3);
+      }
+    }
+    if (!locCellsFull)
+      locCellCount += (int)(t - locCellStart);
+  }
+  locCells.SetCount(locCellCount);
+  // The borders in the order met. A neighbour's number is what it was when
+  // the border was met: this walk numbers only cells of its own value, and
+  // a neighbour met as a border is of another value or already numbered.
   bool locEnclosed = true;
   int locSurrounding = 0;
   const float w = myCellWidth;
   const float h = myCellHeight;
-  while (!locStack.empty())
+  for (size_t k = 0; k < locBorderCount; ++k)
   {
-    const ZAVAI_CellCoordinate locCell = locStack.back();
-    locStack.pop_back();
-    const int x = locCell.x;
-    const int z = locCell.z;
-    const int c = z * G + x;
-    // A cell pushed by several neighbours is taken once: its cell entry and
-    // border points would otherwise be listed again.
-    if (locAreas[c] == anArea)
-      continue;
-    locAreas[c] = anArea;
-    AddDoubling(p.myCells, locCell);
-    // A neighbour outside the region, of another area or of another value:
-    // the side between is a border whose midpoint is listed.
-    auto locBorder = [&](bool anInRegion, int n, int nx, int nz, int aSide) __attribute__((noinline))
+    const ZAVAI_CellCoordinate& locBorder = locBorders.myItems[k];
+    const int x = locBorder.x;
+    const int z = locBorder.z >> 2;
+    const int locSide = locBorder.z & 3;
+    const int nx = locSide == 0 ? x - 1 : locSide == 1 ? x + 1 : x;
+    const int nz = locSide == 2 ? z - 1 : locSide == 3 ? z + 1 : z;
+    if (nx >= 0 && nx <= R && nz >= 0 && nz <= R)
     {
-      if (anInRegion)
-      {
-        if (locSurrounding == 0)
-          locSurrounding = n;
-        else if (locSurrounding != n)
-          locEnclosed = false;
-      }
-      else
-      {
+      const int n = locAreas[nz * G + nx];
+      if (locSurrounding == 0)
+        locSurrounding = n;
+      else if (locSurrounding != n)
         locEnclosed = false;
-      }
-      KC_Vector2f locMid;
-      switch (aSide)
-      {
-        case 0:
-          locMid.Set((float)x * w, ((float)z + 0.5f) * h);
-          break;
-        case 1:
-          locMid.Set((float)(x + 1) * w, ((float)z + 0.5f) * h);
-          break;
-        case 2:
-          locMid.Set(((float)x + 0.5f) * w, (float)z * h);
-          break;
-        default:
-          locMid.Set(((float)x + 0.5f) * w, (float)(z + 1) * h);
-          break;
-      }
-      p.myBorderPoints.Add(locMid);
-      p.myOutsideCells.Add(ZAVAI_CellCoordinate{nx, nz});
-    };
-    // The neighbours in the order left, right, below, above: an equal free
-    // one is pushed, one of this area is skipped, any other is a border.
-    auto locVisit = [&](bool anInRegion, int nx, int nz, int aNeighbour, int aSide) __attribute__((always_inline))
+    }
+    else
     {
-      int n = 0;
-      if (anInRegion)
-      {
-        n = locAreas[aNeighbour];
-        if (n == 0 && locTerrain[aNeighbour] == v)
-        {
-          locStack.push_back(ZAVAI_CellCoordinate{nx, nz});
-          return;
-        }
-        if (n == anArea)
-          return;
-      }
-      locBorder(anInRegion, n, nx, nz, aSide);
-    };
-    locVisit(x >= 1, x - 1, z, c - 1, 0);
-    locVisit(x + 1 <= R, x + 1, z, c + 1, 1);
-    locVisit(z >= 1, x, z - 1, c - G, 2);
-    locVisit(z + 1 <= R, x, z + 1, c + G, 3);
+      locEnclosed = false;
+    }
+    KC_Vector2f locMid;
+    switch (locSide)
+    {
+      case 0:
+        locMid.Set((float)x * w, ((float)z + 0.5f) * h);
+        break;
+      case 1:
+        locMid.Set((float)(x + 1) * w, ((float)z + 0.5f) * h);
+        break;
+      case 2:
+        locMid.Set(((float)x + 0.5f) * w, (float)z * h);
+        break;
+      default:
+        locMid.Set(((float)x + 0.5f) * w, (float)(z + 1) * h);
+        break;
+    }
+    p.myBorderPoints.Add(locMid);
+    p.myOutsideCells.Add(ZAVAI_CellCoordinate{nx, nz});
   }
   if (locEnclosed && locSurrounding != 0)
     myHulls[locSurrounding - 1]->myInteriorHulls.Add(myHulls[anArea - 1]);
