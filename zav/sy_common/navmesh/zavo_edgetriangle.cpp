@@ -110,7 +110,6 @@ void ZAVO_EdgeTriangle::Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, Z
   myRefusedStamp = 0;
   myRefusedNext = 0;
   myRefused.Init(0, 8, false);
-  myMergeRefusedPrefix = 0;
   myRefusedShape.Init(0, 8, false);
   myEdges.Init(aNrOfEdges > 0 ? aNrOfEdges : 0, 4, false);
   for (int i = 0; i < aNrOfEdges; ++i)
@@ -188,26 +187,6 @@ uint64_t ZAVO_EdgeTriangle::AcrossMask(const ZAVO_EdgeRecord* someRecords, int n
   return locMask;
 }
 
-void ZAVO_EdgeTriangle::AcrossMasks(const ZAVO_EdgeRecord* someRecords, int n, ZAVO_EdgeTriangle* const* somePolygons,
-                                    int aCount, uint64_t* someMasks)
-{
-  // Unused places look for a polygon no record has across.
-  const ZAVO_EdgeTriangle* p0 = aCount > 0 ? somePolygons[0] : reinterpret_cast<const ZAVO_EdgeTriangle*>(1);
-  const ZAVO_EdgeTriangle* p1 = aCount > 1 ? somePolygons[1] : reinterpret_cast<const ZAVO_EdgeTriangle*>(1);
-  const ZAVO_EdgeTriangle* p2 = aCount > 2 ? somePolygons[2] : reinterpret_cast<const ZAVO_EdgeTriangle*>(1);
-  uint64_t m0 = 0, m1 = 0, m2 = 0;
-  for (int i = 0; i < n; ++i)
-  {
-    const ZAVO_EdgeTriangle* a = someRecords[i].myAcross;
-    m0 |= static_cast<uint64_t>(a == p0) << i;
-    m1 |= static_cast<uint64_t>(a == p1) << i;
-    m2 |= static_cast<uint64_t>(a == p2) << i;
-  }
-  someMasks[0] = m0;
-  someMasks[1] = m1;
-  someMasks[2] = m2;
-}
-
 bool ZAVO_EdgeTriangle::WasRefused(ZAVO_EdgeTriangle* const someNeighbours[3], int& aSlot)
 {
   aSlot = -1;
@@ -249,7 +228,7 @@ bool ZAVO_EdgeTriangle::WasRefused(ZAVO_EdgeTriangle* const someNeighbours[3], i
     // newer stamp); the polygon's stamp saves the check while unchanged.
     if (r.myOwnStamp != myChangeStamp)
     {
-      for (int k = 0; k < r.myPrefix; ++k)
+      for (int k = 0; k < 3; ++k)
       {
         if (r.myNeighbours[k] && AcrossMask(locRecords, n, r.myNeighbours[k]) != r.myAcrossMasks[k])
           return false;
@@ -258,7 +237,7 @@ bool ZAVO_EdgeTriangle::WasRefused(ZAVO_EdgeTriangle* const someNeighbours[3], i
     }
     // A neighbour changed since holds the refusal while its records are as
     // then but for polygons across that the attempt does not join.
-    for (int k = 0; k < r.myPrefix; ++k)
+    for (int k = 0; k < 3; ++k)
     {
       ZAVO_EdgeTriangle* x = r.myNeighbours[k];
       if (!x || x->myChangeStamp <= r.myClock)
@@ -287,28 +266,29 @@ void ZAVO_EdgeTriangle::NoteRefused(ZAVO_EdgeTriangle* const someNeighbours[3], 
     return;
   const ZAVO_EdgeRecord* locRecords = GetEdgeRecords();
   RefusedMerge locEntry;
-  // Only the neighbours Merge had begun to join when it refused count; the
-  // joined polygons are this one and the neighbours before.
-  const int p = myMergeRefusedPrefix;
-  KC_ASSERT(p >= 0 && p <= 3);
-  locEntry.myPrefix = p;
-  ZAVO_EdgeTriangle* locJoined[3] = {this, someNeighbours[0], someNeighbours[1]};
   for (int k = 0; k < 3; ++k)
   {
     locEntry.myNeighbours[k] = someNeighbours[k];
+    locEntry.myAcrossMasks[k] = someNeighbours[k] ? AcrossMask(locRecords, n, someNeighbours[k]) : 0;
+  }
+  // Which of each neighbour's edges have this polygon or a neighbour joined
+  // before it across (read from its records, which are made now).
+  for (int k = 0; k < 3; ++k)
+  {
     for (int j = 0; j < 3; ++j)
       locEntry.myOtherMasks[k][j] = 0;
-  }
-  AcrossMasks(locRecords, n, someNeighbours, p, locEntry.myAcrossMasks);
-  for (int k = 0; k < p; ++k)
-  {
     ZAVO_EdgeTriangle* x = someNeighbours[k];
-    KC_ASSERT(x);
+    if (!x)
+      continue;
     const ZAVO_EdgeRecord* locOther = x->GetEdgeRecords();
     const int q = x->myEdges.Count();
-    if (q <= 64)
-      AcrossMasks(locOther, q, locJoined, k + 1, locEntry.myOtherMasks[k]);
+    if (q > 64)
+      continue;
+    locEntry.myOtherMasks[k][0] = AcrossMask(locOther, q, this);
+    for (int j = 0; j < k; ++j)
+      locEntry.myOtherMasks[k][1 + j] = AcrossMask(locOther, q, someNeighbours[j]);
   }
+  locRecords = GetEdgeRecords();
   locEntry.myClock = ourChangeClock;
   locEntry.myOwnStamp = myChangeStamp;
   // The same neighbours refused again: the newer entry replaces the older.

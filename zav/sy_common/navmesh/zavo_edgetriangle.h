@@ -226,15 +226,11 @@ public:
     uint64_t myOtherMasks[3][3];
     uint64_t myClock;
     uint64_t myOwnStamp;
-    // How many of the neighbours, from the first, the refusal depends on
-    // (Merge refused while joining the last of them, or at the end).
-    int myPrefix;
   };
   static constexpr int MAX_REFUSED = 32;
   // WasRefused also gives the slot of an older refusal of the same
   // neighbours (-1 when none is kept), for NoteRefused right after it.
   bool WasRefused(ZAVO_EdgeTriangle* const someNeighbours[3], int& aSlot);
-  // NoteRefused notes the refusal of the Merge just called.
   void NoteRefused(ZAVO_EdgeTriangle* const someNeighbours[3], int aSlot);
   void ForgetRefused()
   {
@@ -269,9 +265,6 @@ private:
   uint64_t mySortedStamp;
   int mySortedCount;
   KC_GrowingArray<RefusedMerge> myRefused;
-  // Set by Merge as it goes: how many of the neighbours, from the first, it
-  // has begun to join.
-  int myMergeRefusedPrefix;
   // The stamp at which the refusals were last found to hold for the
   // polygon's edges, and those edges as they were when the first of them
   // was noted.
@@ -288,9 +281,6 @@ private:
   bool KeepsRefusedShape(const ZAVO_EdgeRecord* someRecords, int n) const;
   // Which of the n records have aPolygon across (n <= 64).
   static uint64_t AcrossMask(const ZAVO_EdgeRecord* someRecords, int n, const ZAVO_EdgeTriangle* aPolygon);
-  // The same for the first aCount of somePolygons at once, into someMasks.
-  static void AcrossMasks(const ZAVO_EdgeRecord* someRecords, int n, ZAVO_EdgeTriangle* const* somePolygons,
-                          int aCount, uint64_t* someMasks);
   // CleanUpIfChanged's steps, for a polygon changed since they last ran.
   bool CleanUp(bool aMergeFlag);
   // Steps of RemoveIfDegenerate; true when the polygon was deleted.
