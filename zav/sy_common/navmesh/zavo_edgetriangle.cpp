@@ -103,7 +103,6 @@ void ZAVO_EdgeTriangle::Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, Z
   myCleanStamps[0] = 0;
   myCleanStamps[1] = 0;
   myRecordStamp = 0;
-  myShapeStamp = 0;
   myRecordsChained = false;
   mySortedStamp = 0;
   mySortedCount = 0;
@@ -137,9 +136,6 @@ const ZAVO_EdgeRecord* ZAVO_EdgeTriangle::GetEdgeRecords()
   const int n = myEdges.Count();
   if (myRecordStamp != 0 && myRecordStamp == myChangeStamp && myRecords.Count() == n)
     return myRecords.GetBuffer();
-  // The shape stamp stays while the edges and their end points are those
-  // the last records held (when those still stood for the polygon).
-  bool locSameShape = myRecordStamp != 0 && myRecords.Count() == n;
   if (myRecords.GetCapacity() < n)
     myRecords.Reserve(n + n / 2 + 4);
   myRecords.SetCount(n);
@@ -148,8 +144,6 @@ const ZAVO_EdgeRecord* ZAVO_EdgeTriangle::GetEdgeRecords()
   {
     ZAVO_Edge* e = myEdges[i];
     ZAVO_EdgeRecord& r = locRecords[i];
-    locSameShape = locSameShape && r.myEdge == e && r.myPoints[0] == e->myPoints[0] &&
-                   r.myPoints[1] == e->myPoints[1] && r.myDirection == e->myDirection;
     r.myEdge = e;
     r.myPoints[0] = e->myPoints[0];
     r.myPoints[1] = e->myPoints[1];
@@ -157,8 +151,6 @@ const ZAVO_EdgeRecord* ZAVO_EdgeTriangle::GetEdgeRecords()
     r.myAcross = e->GetOtherPolygon(this);
   }
   myRecordsChained = SetChainEnds(locRecords, n);
-  if (!locSameShape)
-    myShapeStamp = myChangeStamp;
   myRecordStamp = myChangeStamp;
   return locRecords;
 }
@@ -235,24 +227,10 @@ bool ZAVO_EdgeTriangle::WasRefused(ZAVO_EdgeTriangle* const someNeighbours[3], i
       }
       r.myOwnStamp = myChangeStamp;
     }
-    // A neighbour changed since holds the refusal while its records are as
-    // then but for polygons across that the attempt does not join.
+    bool locUnchanged = true;
     for (int k = 0; k < 3; ++k)
-    {
-      ZAVO_EdgeTriangle* x = r.myNeighbours[k];
-      if (!x || x->myChangeStamp <= r.myClock)
-        continue;
-      const ZAVO_EdgeRecord* locOther = x->GetEdgeRecords();
-      const int q = x->myEdges.Count();
-      if (q > 64 || x->myShapeStamp > r.myClock || AcrossMask(locOther, q, this) != r.myOtherMasks[k][0])
-        return false;
-      for (int j = 0; j < k; ++j)
-      {
-        if (AcrossMask(locOther, q, r.myNeighbours[j]) != r.myOtherMasks[k][1 + j])
-          return false;
-      }
-    }
-    return true;
+      locUnchanged = locUnchanged && (!r.myNeighbours[k] || r.myNeighbours[k]->myChangeStamp <= r.myClock);
+    return locUnchanged;
   }
   return false;
 }
@@ -271,24 +249,6 @@ void ZAVO_EdgeTriangle::NoteRefused(ZAVO_EdgeTriangle* const someNeighbours[3], 
     locEntry.myNeighbours[k] = someNeighbours[k];
     locEntry.myAcrossMasks[k] = someNeighbours[k] ? AcrossMask(locRecords, n, someNeighbours[k]) : 0;
   }
-  // Which of each neighbour's edges have this polygon or a neighbour joined
-  // before it across (read from its records, which are made now).
-  for (int k = 0; k < 3; ++k)
-  {
-    for (int j = 0; j < 3; ++j)
-      locEntry.myOtherMasks[k][j] = 0;
-    ZAVO_EdgeTriangle* x = someNeighbours[k];
-    if (!x)
-      continue;
-    const ZAVO_EdgeRecord* locOther = x->GetEdgeRecords();
-    const int q = x->myEdges.Count();
-    if (q > 64)
-      continue;
-    locEntry.myOtherMasks[k][0] = AcrossMask(locOther, q, this);
-    for (int j = 0; j < k; ++j)
-      locEntry.myOtherMasks[k][1 + j] = AcrossMask(locOther, q, someNeighbours[j]);
-  }
-  locRecords = GetEdgeRecords();
   locEntry.myClock = ourChangeClock;
   locEntry.myOwnStamp = myChangeStamp;
   // The same neighbours refused again: the newer entry replaces the older.

@@ -213,17 +213,13 @@ public:
   // outline depends on the neighbours' records, the polygon's records and
   // which of its edges each neighbour is across, so the same neighbours fail
   // again while the polygon keeps its edges, each neighbour is across the
-  // same edges of it and each neighbour is unchanged or keeps its edges with
-  // this polygon and the neighbours before it across the same ones. A change
-  // that only moves the polygons beside edges, where no polygon of the
-  // attempt is across before or after, keeps the refusal.
+  // same edges of it and none of them has changed. A change of the polygon
+  // that only moves the polygons beside edges no neighbour noted is across,
+  // before or after, keeps the refusal.
   struct RefusedMerge
   {
     ZAVO_EdgeTriangle* myNeighbours[3];
     uint64_t myAcrossMasks[3];
-    // Per neighbour, which of its edges have this polygon (0) or the
-    // neighbours before it (1, 2) across.
-    uint64_t myOtherMasks[3][3];
     uint64_t myClock;
     uint64_t myOwnStamp;
   };
@@ -258,9 +254,6 @@ protected:
 private:
   KC_GrowingArray<ZAVO_EdgeRecord> myRecords;
   uint64_t myRecordStamp;
-  // The change stamp at which the records last found the edges or their end
-  // points other than the records before held them.
-  uint64_t myShapeStamp;
   bool myRecordsChained;
   uint64_t mySortedStamp;
   int mySortedCount;
