@@ -109,7 +109,6 @@ void ZAVO_EdgeTriangle::Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, Z
   myRefusedStamp = 0;
   myRefusedNext = 0;
   myRefused.Init(0, 8, false);
-  myRefusedShape.Init(0, 8, false);
   myEdges.Init(aNrOfEdges > 0 ? aNrOfEdges : 0, 4, false);
   for (int i = 0; i < aNrOfEdges; ++i)
   {
@@ -155,78 +154,22 @@ const ZAVO_EdgeRecord* ZAVO_EdgeTriangle::GetEdgeRecords()
   return locRecords;
 }
 
-bool ZAVO_EdgeTriangle::KeepsRefusedShape(const ZAVO_EdgeRecord* someRecords, int n) const
-{
-  if (myRefusedShape.Count() != n)
-    return false;
-  const RefusedShapeEdge* locShape = myRefusedShape.GetBuffer();
-  for (int i = 0; i < n; ++i)
-  {
-    const ZAVO_EdgeRecord& r = someRecords[i];
-    const RefusedShapeEdge& e = locShape[i];
-    if (r.myEdge != e.myEdge || !(r.myPoints[0] == e.myPoints[0]) || !(r.myPoints[1] == e.myPoints[1]) ||
-        !(r.myDirection == e.myDirection))
-      return false;
-  }
-  return true;
-}
-
-uint64_t ZAVO_EdgeTriangle::AcrossMask(const ZAVO_EdgeRecord* someRecords, int n, const ZAVO_EdgeTriangle* aPolygon)
-{
-  uint64_t locMask = 0;
-  for (int i = 0; i < n; ++i)
-    locMask |= static_cast<uint64_t>(someRecords[i].myAcross == aPolygon) << i;
-  return locMask;
-}
-
 bool ZAVO_EdgeTriangle::WasRefused(ZAVO_EdgeTriangle* const someNeighbours[3], int& aSlot)
 {
   aSlot = -1;
-  const int n = myEdges.Count();
-  const ZAVO_EdgeRecord* locRecords = GetEdgeRecords();
-  // The polygon changed since the refusals were last checked: they hold on
-  // while it keeps its edges; else they go, and the edges as they are now
-  // are kept for the refusals to come.
-  if (myRefusedStamp != myChangeStamp)
-  {
-    if (myRefusedStamp == 0 || n > 64 || !KeepsRefusedShape(locRecords, n))
-    {
-      myRefused.RemoveAll();
-      myRefusedNext = 0;
-      const int locKept = n > 64 ? 0 : n;
-      if (myRefusedShape.GetCapacity() < locKept)
-        myRefusedShape.Reserve(locKept + 8);
-      myRefusedShape.SetCount(locKept);
-      RefusedShapeEdge* locShape = myRefusedShape.GetBuffer();
-      for (int i = 0; i < n && n <= 64; ++i)
-        locShape[i] = RefusedShapeEdge{locRecords[i].myEdge, {locRecords[i].myPoints[0], locRecords[i].myPoints[1]},
-                                       locRecords[i].myDirection};
-    }
-    myRefusedStamp = myChangeStamp;
-  }
-  if (n > 64)
+  // A change of the polygon also stamps every polygon that left a side of
+  // its edges, so the neighbours noted are alive while it is unchanged.
+  if (myRefusedStamp == 0 || myRefusedStamp != myChangeStamp)
     return false;
-  RefusedMerge* locRefused = myRefused.GetBuffer();
+  const RefusedMerge* locRefused = myRefused.GetBuffer();
   for (int i = 0, c = myRefused.Count(); i < c; ++i)
   {
-    RefusedMerge& r = locRefused[i];
+    const RefusedMerge& r = locRefused[i];
     if (r.myNeighbours[0] != someNeighbours[0] || r.myNeighbours[1] != someNeighbours[1] ||
         r.myNeighbours[2] != someNeighbours[2])
       continue;
     // The neighbours are kept once.
     aSlot = i;
-    // Each neighbour is across the same edges as then, so a neighbour noted
-    // is beside the polygon and alive (one made since at a freed place has a
-    // newer stamp); the polygon's stamp saves the check while unchanged.
-    if (r.myOwnStamp != myChangeStamp)
-    {
-      for (int k = 0; k < 3; ++k)
-      {
-        if (r.myNeighbours[k] && AcrossMask(locRecords, n, r.myNeighbours[k]) != r.myAcrossMasks[k])
-          return false;
-      }
-      r.myOwnStamp = myChangeStamp;
-    }
     bool locUnchanged = true;
     for (int k = 0; k < 3; ++k)
       locUnchanged = locUnchanged && (!r.myNeighbours[k] || r.myNeighbours[k]->myChangeStamp <= r.myClock);
@@ -237,27 +180,24 @@ bool ZAVO_EdgeTriangle::WasRefused(ZAVO_EdgeTriangle* const someNeighbours[3], i
 
 void ZAVO_EdgeTriangle::NoteRefused(ZAVO_EdgeTriangle* const someNeighbours[3], int aSlot)
 {
-  // WasRefused, called just before, brought the refusals up to the
-  // polygon's stamp (none are kept for more than 64 edges).
-  const int n = myEdges.Count();
-  if (myRefusedStamp != myChangeStamp || n > 64)
-    return;
-  const ZAVO_EdgeRecord* locRecords = GetEdgeRecords();
+  if (myRefusedStamp != myChangeStamp)
+  {
+    myRefused.RemoveAll();
+    myRefusedNext = 0;
+    myRefusedStamp = myChangeStamp;
+    aSlot = -1;
+  }
   RefusedMerge locEntry;
   for (int k = 0; k < 3; ++k)
-  {
     locEntry.myNeighbours[k] = someNeighbours[k];
-    locEntry.myAcrossMasks[k] = someNeighbours[k] ? AcrossMask(locRecords, n, someNeighbours[k]) : 0;
-  }
   locEntry.myClock = ourChangeClock;
-  locEntry.myOwnStamp = myChangeStamp;
-  // The same neighbours refused again: the newer entry replaces the older.
+  // The same neighbours refused again: the newer clock replaces the older.
   if (aSlot >= 0)
   {
     KC_ASSERT(aSlot < myRefused.Count() && myRefused[aSlot].myNeighbours[0] == someNeighbours[0] &&
               myRefused[aSlot].myNeighbours[1] == someNeighbours[1] &&
               myRefused[aSlot].myNeighbours[2] == someNeighbours[2]);
-    myRefused[aSlot] = locEntry;
+    myRefused[aSlot].myClock = locEntry.myClock;
     return;
   }
   if (myRefused.Count() < MAX_REFUSED)

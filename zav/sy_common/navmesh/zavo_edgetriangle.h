@@ -205,23 +205,15 @@ public:
   // Whether the records' walk points are set (valid after GetEdgeRecords).
   bool AreEdgeRecordsChained() const { return myRecordsChained; }
 
-  // Merge attempts of the clean-up refused while the polygon kept its edges
-  // (the same edges in the same order, with the same end points): the
-  // neighbours (without nulls, repeats and the polygon itself, in their
-  // order), the clock at the refusal, the polygon's stamp then and, per
-  // neighbour, which of the polygon's edges it was across. The joined
-  // outline depends on the neighbours' records, the polygon's records and
-  // which of its edges each neighbour is across, so the same neighbours fail
-  // again while the polygon keeps its edges, each neighbour is across the
-  // same edges of it and none of them has changed. A change of the polygon
-  // that only moves the polygons beside edges no neighbour noted is across,
-  // before or after, keeps the refusal.
+  // Merge attempts of the clean-up refused since the polygon last changed:
+  // the neighbours (without nulls, repeats and the polygon itself, in their
+  // order) and the clock at the refusal. The joined outline depends on the
+  // neighbours and their order alone, so the same neighbours fail again
+  // while the polygon and each of them are as they were.
   struct RefusedMerge
   {
     ZAVO_EdgeTriangle* myNeighbours[3];
-    uint64_t myAcrossMasks[3];
     uint64_t myClock;
-    uint64_t myOwnStamp;
   };
   static constexpr int MAX_REFUSED = 32;
   // WasRefused also gives the slot of an older refusal of the same
@@ -232,7 +224,6 @@ public:
   {
     myRefused.RemoveAll();
     myRefusedStamp = 0;
-    myRefusedShape.RemoveAll();
   }
   // Forgets the records, the refused attempts and the last sorting, which
   // the clean-up does not trust from before it started (another thread's
@@ -258,22 +249,8 @@ private:
   uint64_t mySortedStamp;
   int mySortedCount;
   KC_GrowingArray<RefusedMerge> myRefused;
-  // The stamp at which the refusals were last found to hold for the
-  // polygon's edges, and those edges as they were when the first of them
-  // was noted.
   uint64_t myRefusedStamp;
   int myRefusedNext;
-  struct RefusedShapeEdge
-  {
-    ZAVO_Edge* myEdge;
-    KC_Vector2f myPoints[2];
-    KC_Vector2f myDirection;
-  };
-  KC_GrowingArray<RefusedShapeEdge> myRefusedShape;
-  // Whether the polygon's edges are still those of myRefusedShape.
-  bool KeepsRefusedShape(const ZAVO_EdgeRecord* someRecords, int n) const;
-  // Which of the n records have aPolygon across (n <= 64).
-  static uint64_t AcrossMask(const ZAVO_EdgeRecord* someRecords, int n, const ZAVO_EdgeTriangle* aPolygon);
   // CleanUpIfChanged's steps, for a polygon changed since they last ran.
   bool CleanUp(bool aMergeFlag);
   // Steps of RemoveIfDegenerate; true when the polygon was deleted.
