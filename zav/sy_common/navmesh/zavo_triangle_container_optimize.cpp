@@ -295,6 +295,9 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
     aNrOfPolygons = 3;
   MergeScratch& s = GetMergeScratch();
   const int n = myEdges.Count();
+  // A refusal while joining a neighbour does not depend on the neighbours
+  // after it.
+  myMergeRefusedPrefix = 0;
   if (n == 0 || n > MAX_MERGED_EDGES)
     return false;
   s.myWorkList = 0;
@@ -333,6 +336,7 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
     if (locAlready)
       continue;
     const ZAVO_EdgeRecord* locOther = b->GetEdgeRecords();
+    myMergeRefusedPrefix = locUsedCount + 1;
     if (!MergeNeighbourInto(s, locOwn[(anEdgeIndex + k) % n].myEdge, b, locOther, b->GetEdgeCount(),
                             b->AreEdgeRecordsChained(), locJoined, locUsedCount + 1))
       return false;
