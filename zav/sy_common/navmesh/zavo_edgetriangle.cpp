@@ -97,6 +97,7 @@ void ZAVO_EdgeTriangle::Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, Z
   myListSlot = -1;
   myTouchedRefs = 0;
   myAddedRefs = 0;
+  myTouchedSlot = -1;
   MarkChanged();
   for (int i = 0; i < 3; ++i)
     myMergeFailStamps[i] = 0;
@@ -211,7 +212,11 @@ void ZAVO_EdgeTriangle::MarkChanged()
 {
   myChangeStamp = ++ourChangeClock;
   if (myContainer)
+  {
     myContainer->NoteChange();
+    if (myTouchedRefs > 0)
+      myContainer->NoteTouchedChanged(this);
+  }
 }
 
 void ZAVO_EdgeTriangle::SetContainer(ZAVO_Triangle_Container* aContainer)

@@ -158,10 +158,11 @@ public:
 
   // Book-keeping of the container: the slot in its polygon list (-1 when not
   // listed) and how often the polygon is listed among the touched and the
-  // added polygons.
+  // added polygons, and its last slot among the touched ones.
   int myListSlot;
   int myTouchedRefs;
   int myAddedRefs;
+  int myTouchedSlot;
 
   // Change stamps for the clean-up: the stamp moves on whenever the
   // polygon's edges, their order or the edges' sides and end points change.

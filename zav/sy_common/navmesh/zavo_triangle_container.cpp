@@ -438,7 +438,7 @@ void ZAVO_QuadTreeNode::ShrinkToFit()
 
 ZAVO_Triangle_Container::ZAVO_Triangle_Container(ZAVO_Edge_Container* anEdgeContainer, bool aPreallocateFlag,
                                                  int aLeafCapacity)
-  : myHoleCount(0), myTouchedVersion(0), myCleanPassClock(0), myCleanPassVersion(0), myCleanPassFlag(-1),
+  : myHoleCount(0), myPassSlot(-1), myPassDeletedBelow(0), myTouchedVersion(0), myCleanPassClock(0), myCleanPassVersion(0), myCleanPassFlag(-1),
     myEdgeContainer(anEdgeContainer), myQuadTree(nullptr), myRegionLow(-1000.0f),
     myRegionHigh(3000.0f), myIsDestroying(false), myIsLoading(false), myTrackedSlot(-1), myDeletedBefore(0),
     myChangeCount(1), mySearchGraphCount(0), mySearchGraphUsable(false)
@@ -631,9 +631,10 @@ void ZAVO_Triangle_Container::RemoveTriangle(ZAVO_EdgeTriangle* aPolygon)
   aPolygon->myListSlot = -1;
   if (aPolygon->myTouchedRefs > 0)
   {
-    RemoveAllFrom(myTouchedTriangles, aPolygon, aPolygon->myTouchedRefs);
+    EmptyTouchedSlots(aPolygon);
     ++myTouchedVersion;
     aPolygon->myTouchedRefs = 0;
+    aPolygon->myTouchedSlot = -1;
   }
   if (aPolygon->myAddedRefs > 0)
   {
@@ -671,16 +672,96 @@ void ZAVO_Triangle_Container::ReinsertUnmovedInQuadTree(ZAVO_EdgeTriangle* aPoly
 void ZAVO_Triangle_Container::AddTouched(ZAVO_EdgeTriangle* aPolygon)
 {
   ++aPolygon->myTouchedRefs;
+  const int locSlot = myTouchedTriangles.Count();
+  aPolygon->myTouchedSlot = locSlot;
   myTouchedTriangles.Add(aPolygon);
   ++myTouchedVersion;
+  const size_t locWords = (size_t)(locSlot >> 6) + 1;
+  for (int f = 0; f < 2; ++f)
+  {
+    if (myTouchedMarks[f].size() < locWords)
+      myTouchedMarks[f].resize(locWords, 0);
+    if (!aPolygon->IsCleanFor(f == 1))
+      myTouchedMarks[f][(size_t)(locSlot >> 6)] |= (uint64_t)1 << (locSlot & 63);
+  }
 }
 
 void ZAVO_Triangle_Container::ClearTouched()
 {
   for (int i = 0; i < myTouchedTriangles.Count(); ++i)
-    myTouchedTriangles[i]->myTouchedRefs = 0;
+  {
+    ZAVO_EdgeTriangle* locPolygon = myTouchedTriangles[i];
+    if (locPolygon)
+    {
+      locPolygon->myTouchedRefs = 0;
+      locPolygon->myTouchedSlot = -1;
+    }
+  }
   myTouchedTriangles.RemoveAll();
+  myTouchedMarks[0].clear();
+  myTouchedMarks[1].clear();
   ++myTouchedVersion;
+}
+
+void ZAVO_Triangle_Container::MarkTouchedSlot(int aSlot)
+{
+  const uint64_t locBit = (uint64_t)1 << (aSlot & 63);
+  myTouchedMarks[0][(size_t)(aSlot >> 6)] |= locBit;
+  myTouchedMarks[1][(size_t)(aSlot >> 6)] |= locBit;
+}
+
+void ZAVO_Triangle_Container::NoteTouchedChanged(ZAVO_EdgeTriangle* aPolygon)
+{
+  const int locSlot = aPolygon->myTouchedSlot;
+  if (aPolygon->myTouchedRefs == 1)
+  {
+    KC_ASSERT(locSlot >= 0 && locSlot < myTouchedTriangles.Count() && myTouchedTriangles[locSlot] == aPolygon);
+    MarkTouchedSlot(locSlot);
+    return;
+  }
+  for (int i = locSlot; i >= 0; --i)
+  {
+    if (myTouchedTriangles[i] == aPolygon)
+      MarkTouchedSlot(i);
+  }
+}
+
+// The slots stay, emptied, so that the others keep theirs; a running pass
+// learns how many went below the polygon it is cleaning.
+void ZAVO_Triangle_Container::EmptyTouchedSlots(ZAVO_EdgeTriangle* aPolygon)
+{
+  const int locSlot = aPolygon->myTouchedSlot;
+  int locLeft = aPolygon->myTouchedRefs;
+  for (int i = locSlot; i >= 0 && locLeft > 0; --i)
+  {
+    if (myTouchedTriangles[i] != aPolygon)
+      continue;
+    myTouchedTriangles[i] = nullptr;
+    const uint64_t locBit = ~((uint64_t)1 << (i & 63));
+    myTouchedMarks[0][(size_t)(i >> 6)] &= locBit;
+    myTouchedMarks[1][(size_t)(i >> 6)] &= locBit;
+    if (i < myPassSlot)
+      ++myPassDeletedBelow;
+    --locLeft;
+  }
+  KC_ASSERT(locLeft == 0);
+}
+
+int ZAVO_Triangle_Container::HighestMarkedBelow(int aFlag, int anEnd) const
+{
+  if (anEnd <= 0)
+    return -1;
+  const std::vector<uint64_t>& locMarks = myTouchedMarks[aFlag];
+  int w = (anEnd - 1) >> 6;
+  const int locTop = (anEnd - 1) & 63;
+  uint64_t locWord = locMarks[(size_t)w] & (locTop == 63 ? ~(uint64_t)0 : (((uint64_t)1 << (locTop + 1)) - 1));
+  while (!locWord)
+  {
+    if (--w < 0)
+      return -1;
+    locWord = locMarks[(size_t)w];
+  }
+  return (w << 6) + 63 - __builtin_clzll(locWord);
 }
 
 void ZAVO_Triangle_Container::CleanUpTouched(bool aMergeFlag)
@@ -690,16 +771,46 @@ void ZAVO_Triangle_Container::CleanUpTouched(bool aMergeFlag)
   if (myCleanPassFlag == locFlag && myCleanPassClock == locClock && myCleanPassVersion == myTouchedVersion)
     return;
   const uint64_t locVersion = myTouchedVersion;
-  for (int i = myTouchedTriangles.Count() - 1; i >= 0; --i)
+  // The walk is the one over a list that closes up when a polygon goes: from
+  // the last polygon down, except that a polygon deleted below the one being
+  // cleaned moves the walk one listed polygon back up. An unmarked slot is
+  // clean, and looking at it would change nothing.
+  int locEnd = myTouchedTriangles.Count();
+  for (;;)
   {
-    if (i >= myTouchedTriangles.Count())
-    {
-      i = myTouchedTriangles.Count();
+    const int locSlot = HighestMarkedBelow(locFlag, locEnd);
+    if (locSlot < 0)
+      break;
+    myTouchedMarks[locFlag][(size_t)(locSlot >> 6)] &= ~((uint64_t)1 << (locSlot & 63));
+    ZAVO_EdgeTriangle* locPolygon = myTouchedTriangles[locSlot];
+    locEnd = locSlot;
+    if (locPolygon->IsCleanFor(aMergeFlag))
       continue;
+    myPassSlot = locSlot;
+    myPassDeletedBelow = 0;
+    locPolygon->CleanUpIfChanged(aMergeFlag);
+    int locBack = myPassDeletedBelow;
+    myPassSlot = -1;
+    if (locBack == 0)
+      continue;
+    // Up to the locBack-th listed polygon from this slot on; past the top,
+    // the walk goes on from the last one.
+    int locTarget = -1;
+    for (int i = locSlot; i < myTouchedTriangles.Count(); ++i)
+    {
+      if (!myTouchedTriangles[i])
+        continue;
+      locTarget = i;
+      if (--locBack == 0)
+        break;
     }
-    ZAVO_EdgeTriangle* locPolygon = myTouchedTriangles[i];
-    if (!locPolygon->IsCleanFor(aMergeFlag))
-      locPolygon->CleanUpIfChanged(aMergeFlag);
+    if (locBack > 0)
+    {
+      locTarget = myTouchedTriangles.Count() - 1;
+      while (locTarget >= 0 && !myTouchedTriangles[locTarget])
+        --locTarget;
+    }
+    locEnd = locTarget + 1;
   }
   // Nothing moved: each polygon was clean or was cleaned without a change.
   if (ZAVO_EdgeTriangle::GetChangeClock() == locClock && myTouchedVersion == locVersion)

@@ -9,6 +9,7 @@
 #include "kc_vector2f.h"
 
 #include <cstdint>
+#include <vector>
 
 class ZAVO_Edge;
 class ZAVO_Edge_Container;
@@ -154,12 +155,20 @@ public:
   // ---- Lists --------------------------------------------------------------------------
   int GetTriangleCount();
   ZAVO_EdgeTriangle* GetTriangleAt(int anIndex);
+  // A deleted polygon leaves an empty slot (nullptr) among the touched ones
+  // until ClearTouched, so that the others keep their slots.
   int GetTouchedCount() const { return myTouchedTriangles.Count(); }
   ZAVO_EdgeTriangle* GetTouched(int anIndex) const { return myTouchedTriangles[anIndex]; }
   void AddTouched(ZAVO_EdgeTriangle* aPolygon);
   void ClearTouched();
+  // Called by a touched polygon whose change stamp moved: its slots may need
+  // the clean-up again.
+  void NoteTouchedChanged(ZAVO_EdgeTriangle* aPolygon);
   // CleanUpIfChanged on every touched polygon, from the last; a polygon
-  // deleted on the way leaves the list. A pass is left out when the one
+  // deleted on the way leaves the list (the walk goes on as over a list that
+  // closes up: a polygon deleted below the one being cleaned sends it one
+  // polygon back up). Only slots marked as possibly not clean are looked at;
+  // the others would return at once. A pass is left out when the one
   // before it (with the same flag) changed nothing and neither the polygons
   // nor the list changed since: every touched polygon is clean then. (The
   // clock is the thread's; a cut starts with ClearTouched, so what a pass
@@ -194,6 +203,12 @@ private:
   void FileInQuadTree(ZAVO_EdgeTriangle* aPolygon);
   bool GrowRegion(const ZAVO_EdgeTriangle* aPolygon);
   static void RemoveAllFrom(PolygonList& aList, ZAVO_EdgeTriangle* aPolygon, int aListedCount);
+  // The touched slots: marking a slot as possibly not clean (for both
+  // flags), emptying a deleted polygon's slots, and the highest marked slot
+  // below anEnd for a flag (-1: none).
+  void MarkTouchedSlot(int aSlot);
+  void EmptyTouchedSlots(ZAVO_EdgeTriangle* aPolygon);
+  int HighestMarkedBelow(int aFlag, int anEnd) const;
   int MergePass(int aNeighbourCount);
   // Steps of MergePass.
   bool MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot, int aNeighbourCount);
@@ -208,6 +223,13 @@ private:
   PolygonList myTriangles;
   int myHoleCount;
   PolygonList myTouchedTriangles;
+  // One bit per touched slot and flag of CleanUpTouched: set whenever the
+  // polygon there may not be clean for that flag (a superset).
+  std::vector<uint64_t> myTouchedMarks[2];
+  // While CleanUpTouched cleans a polygon: its slot, and how many listed
+  // polygons below it were deleted meanwhile (-1: no pass running).
+  int myPassSlot;
+  int myPassDeletedBelow;
   // Moves on whenever the touched list changes.
   uint64_t myTouchedVersion;
   // The polygons' change clock and the list's version after the last pass of
