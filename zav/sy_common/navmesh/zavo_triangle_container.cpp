@@ -671,8 +671,9 @@ void ZAVO_Triangle_Container::ReinsertUnmovedInQuadTree(ZAVO_EdgeTriangle* aPoly
 
 void ZAVO_Triangle_Container::AddTouched(ZAVO_EdgeTriangle* aPolygon)
 {
-  ++aPolygon->myTouchedRefs;
   const int locSlot = myTouchedTriangles.Count();
+  myTouchedPrevSlots.push_back(aPolygon->myTouchedRefs > 0 ? aPolygon->myTouchedSlot : -1);
+  ++aPolygon->myTouchedRefs;
   aPolygon->myTouchedSlot = locSlot;
   myTouchedTriangles.Add(aPolygon);
   ++myTouchedVersion;
@@ -698,6 +699,7 @@ void ZAVO_Triangle_Container::ClearTouched()
     }
   }
   myTouchedTriangles.RemoveAll();
+  myTouchedPrevSlots.clear();
   myTouchedMarks[0].clear();
   myTouchedMarks[1].clear();
   ++myTouchedVersion;
@@ -712,17 +714,10 @@ void ZAVO_Triangle_Container::MarkTouchedSlot(int aSlot)
 
 void ZAVO_Triangle_Container::NoteTouchedChanged(ZAVO_EdgeTriangle* aPolygon)
 {
-  const int locSlot = aPolygon->myTouchedSlot;
-  if (aPolygon->myTouchedRefs == 1)
+  for (int i = aPolygon->myTouchedSlot; i >= 0; i = myTouchedPrevSlots[(size_t)i])
   {
-    KC_ASSERT(locSlot >= 0 && locSlot < myTouchedTriangles.Count() && myTouchedTriangles[locSlot] == aPolygon);
-    MarkTouchedSlot(locSlot);
-    return;
-  }
-  for (int i = locSlot; i >= 0; --i)
-  {
-    if (myTouchedTriangles[i] == aPolygon)
-      MarkTouchedSlot(i);
+    KC_ASSERT(i < myTouchedTriangles.Count() && myTouchedTriangles[i] == aPolygon);
+    MarkTouchedSlot(i);
   }
 }
 
@@ -730,12 +725,10 @@ void ZAVO_Triangle_Container::NoteTouchedChanged(ZAVO_EdgeTriangle* aPolygon)
 // learns how many went below the polygon it is cleaning.
 void ZAVO_Triangle_Container::EmptyTouchedSlots(ZAVO_EdgeTriangle* aPolygon)
 {
-  const int locSlot = aPolygon->myTouchedSlot;
   int locLeft = aPolygon->myTouchedRefs;
-  for (int i = locSlot; i >= 0 && locLeft > 0; --i)
+  for (int i = aPolygon->myTouchedSlot; i >= 0; i = myTouchedPrevSlots[(size_t)i])
   {
-    if (myTouchedTriangles[i] != aPolygon)
-      continue;
+    KC_ASSERT(i < myTouchedTriangles.Count() && myTouchedTriangles[i] == aPolygon);
     myTouchedTriangles[i] = nullptr;
     const uint64_t locBit = ~((uint64_t)1 << (i & 63));
     myTouchedMarks[0][(size_t)(i >> 6)] &= locBit;

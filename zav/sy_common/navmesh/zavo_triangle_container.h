@@ -226,6 +226,8 @@ private:
   // One bit per touched slot and flag of CleanUpTouched: set whenever the
   // polygon there may not be clean for that flag (a superset).
   std::vector<uint64_t> myTouchedMarks[2];
+  // Per touched slot: the same polygon's slot before it (-1: none).
+  std::vector<int> myTouchedPrevSlots;
   // While CleanUpTouched cleans a polygon: its slot, and how many listed
   // polygons below it were deleted meanwhile (-1: no pass running).
   int myPassSlot;
