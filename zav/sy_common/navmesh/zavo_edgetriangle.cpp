@@ -215,7 +215,7 @@ void ZAVO_EdgeTriangle::MarkChanged()
   {
     myContainer->NoteChange();
     if (myTouchedRefs > 0)
-      myContainer->NoteTouchedChanged(this);
+      myContainer->NoteTouchedChanged(myTouchedSlot);
   }
 }
 

@@ -705,22 +705,6 @@ void ZAVO_Triangle_Container::ClearTouched()
   ++myTouchedVersion;
 }
 
-void ZAVO_Triangle_Container::MarkTouchedSlot(int aSlot)
-{
-  const uint64_t locBit = (uint64_t)1 << (aSlot & 63);
-  myTouchedMarks[0][(size_t)(aSlot >> 6)] |= locBit;
-  myTouchedMarks[1][(size_t)(aSlot >> 6)] |= locBit;
-}
-
-void ZAVO_Triangle_Container::NoteTouchedChanged(ZAVO_EdgeTriangle* aPolygon)
-{
-  for (int i = aPolygon->myTouchedSlot; i >= 0; i = myTouchedPrevSlots[(size_t)i])
-  {
-    KC_ASSERT(i < myTouchedTriangles.Count() && myTouchedTriangles[i] == aPolygon);
-    MarkTouchedSlot(i);
-  }
-}
-
 // The slots stay, emptied, so that the others keep theirs; a running pass
 // learns how many went below the polygon it is cleaning.
 void ZAVO_Triangle_Container::EmptyTouchedSlots(ZAVO_EdgeTriangle* aPolygon)

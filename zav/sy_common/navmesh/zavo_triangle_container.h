@@ -161,9 +161,13 @@ public:
   ZAVO_EdgeTriangle* GetTouched(int anIndex) const { return myTouchedTriangles[anIndex]; }
   void AddTouched(ZAVO_EdgeTriangle* aPolygon);
   void ClearTouched();
-  // Called by a touched polygon whose change stamp moved: its slots may need
-  // the clean-up again.
-  void NoteTouchedChanged(ZAVO_EdgeTriangle* aPolygon);
+  // Called by a touched polygon whose change stamp moved, with its last
+  // touched slot: its slots may need the clean-up again.
+  void NoteTouchedChanged(int aLastSlot)
+  {
+    for (int i = aLastSlot; i >= 0; i = myTouchedPrevSlots[(size_t)i])
+      MarkTouchedSlot(i);
+  }
   // CleanUpIfChanged on every touched polygon, from the last; a polygon
   // deleted on the way leaves the list (the walk goes on as over a list that
   // closes up: a polygon deleted below the one being cleaned sends it one
@@ -206,7 +210,12 @@ private:
   // The touched slots: marking a slot as possibly not clean (for both
   // flags), emptying a deleted polygon's slots, and the highest marked slot
   // below anEnd for a flag (-1: none).
-  void MarkTouchedSlot(int aSlot);
+  void MarkTouchedSlot(int aSlot)
+  {
+    const uint64_t locBit = (uint64_t)1 << (aSlot & 63);
+    myTouchedMarks[0][(size_t)(aSlot >> 6)] |= locBit;
+    myTouchedMarks[1][(size_t)(aSlot >> 6)] |= locBit;
+  }
   void EmptyTouchedSlots(ZAVO_EdgeTriangle* aPolygon);
   int HighestMarkedBelow(int aFlag, int anEnd) const;
   int MergePass(int aNeighbourCount);
