@@ -92,26 +92,23 @@ inline bool RangeTakes(float aLow, float aHigh, float aCentre, float r)
 
 // The first child, in child order, that takes the polygon; 4 when none.
 // A child takes it when its column takes the x conditions and its row the
-// z conditions.
+// z conditions; in child order the first row comes first and, within a
+// row, the left column, so the first taking column and the first taking
+// row name the child.
 inline int FirstTakingChild(const ZAVO_QuadTreeNode& aNode, const KC_Vector2f& p, float r)
 {
   const float (*b)[4] = aNode.myChildBoxes;
-  const bool locLeft = RangeTakes(b[0][0], b[0][2], p.x, r);
-  const bool locRight = RangeTakes(b[1][0], b[1][2], p.x, r);
+  int locColumn;
+  if (RangeTakes(b[0][0], b[0][2], p.x, r))
+    locColumn = 0;
+  else if (RangeTakes(b[1][0], b[1][2], p.x, r))
+    locColumn = 1;
+  else
+    return 4;
   if (RangeTakes(b[0][1], b[0][3], p.y, r))
-  {
-    if (locLeft)
-      return 0;
-    if (locRight)
-      return 1;
-  }
+    return locColumn;
   if (RangeTakes(b[2][1], b[2][3], p.y, r))
-  {
-    if (locLeft)
-      return 2;
-    if (locRight)
-      return 3;
-  }
+    return 2 + locColumn;
   return 4;
 }
 }  // namespace
