@@ -210,11 +210,14 @@ void ZAVO_EdgeTriangle::NoteRefused(ZAVO_EdgeTriangle* const someNeighbours[3])
 
 void ZAVO_EdgeTriangle::MarkChanged()
 {
+  // A touched polygon that was clean gets its container's touched slots
+  // marked; one that was not clean has them marked already.
+  const bool locMarkSlots = myTouchedRefs > 0 && IsCleanFor(false);
   myChangeStamp = ++ourChangeClock;
   if (myContainer)
   {
     myContainer->NoteChange();
-    if (myTouchedRefs > 0)
+    if (locMarkSlots)
       myContainer->NoteTouchedChanged(myTouchedSlot);
   }
 }
