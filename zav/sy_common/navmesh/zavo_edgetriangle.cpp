@@ -98,6 +98,7 @@ void ZAVO_EdgeTriangle::Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, Z
   myTouchedRefs = 0;
   myAddedRefs = 0;
   myTouchedSlot = -1;
+  myAddedSlot = -1;
   MarkChanged();
   for (int i = 0; i < 3; ++i)
     myMergeFailStamps[i] = 0;

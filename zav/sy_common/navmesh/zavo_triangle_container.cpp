@@ -435,7 +435,8 @@ void ZAVO_QuadTreeNode::ShrinkToFit()
 
 ZAVO_Triangle_Container::ZAVO_Triangle_Container(ZAVO_Edge_Container* anEdgeContainer, bool aPreallocateFlag,
                                                  int aLeafCapacity)
-  : myHoleCount(0), myPassSlot(-1), myPassDeletedBelow(0), myTouchedVersion(0), myCleanPassClock(0), myCleanPassVersion(0), myCleanPassFlag(-1),
+  : myHoleCount(0), myPassSlot(-1), myPassDeletedBelow(0), myTouchedVersion(0), myCleanPassClock(0),
+    myCleanPassVersion(0), myCleanPassFlag(-1), myAddedFirstHole(-1),
     myEdgeContainer(anEdgeContainer), myQuadTree(nullptr), myRegionLow(-1000.0f),
     myRegionHigh(3000.0f), myIsDestroying(false), myIsLoading(false), myTrackedSlot(-1), myDeletedBefore(0),
     myChangeCount(1), mySearchGraphCount(0), mySearchGraphUsable(false)
@@ -575,6 +576,7 @@ void ZAVO_Triangle_Container::AddTriangle(ZAVO_EdgeTriangle* aPolygon)
   {
     AddTouched(aPolygon);
     ++aPolygon->myAddedRefs;
+    aPolygon->myAddedSlot = myAddedTriangles.Count();
     myAddedTriangles.Add(aPolygon);
   }
 }
@@ -635,8 +637,21 @@ void ZAVO_Triangle_Container::RemoveTriangle(ZAVO_EdgeTriangle* aPolygon)
   }
   if (aPolygon->myAddedRefs > 0)
   {
-    RemoveAllFrom(myAddedTriangles, aPolygon, aPolygon->myAddedRefs);
+    const int locAddedSlot = aPolygon->myAddedSlot;
+    if (aPolygon->myAddedRefs == 1 && locAddedSlot >= 0 && locAddedSlot < myAddedTriangles.Count() &&
+        myAddedTriangles[locAddedSlot] == aPolygon)
+    {
+      myAddedTriangles[locAddedSlot] = nullptr;
+      if (myAddedFirstHole < 0 || locAddedSlot < myAddedFirstHole)
+        myAddedFirstHole = locAddedSlot;
+    }
+    else
+    {
+      CloseUpAdded();
+      RemoveAllFrom(myAddedTriangles, aPolygon, aPolygon->myAddedRefs);
+    }
     aPolygon->myAddedRefs = 0;
+    aPolygon->myAddedSlot = -1;
   }
   if (!aPolygon->myActiveFlag)
     RemoveAllFrom(myDeactivatedTriangles, aPolygon, 0);
@@ -797,11 +812,33 @@ void ZAVO_Triangle_Container::CleanUpTouched(bool aMergeFlag)
     myCleanPassFlag = -1;
 }
 
+void ZAVO_Triangle_Container::CloseUpAddedFrom()
+{
+  int locTarget = myAddedFirstHole;
+  for (int i = myAddedFirstHole; i < myAddedTriangles.Count(); ++i)
+  {
+    ZAVO_EdgeTriangle* locPolygon = myAddedTriangles[i];
+    if (!locPolygon)
+      continue;
+    locPolygon->myAddedSlot = locTarget;
+    myAddedTriangles[locTarget++] = locPolygon;
+  }
+  myAddedTriangles.SetCount(locTarget);
+  myAddedFirstHole = -1;
+}
+
 void ZAVO_Triangle_Container::ClearAdded()
 {
   for (int i = 0; i < myAddedTriangles.Count(); ++i)
-    myAddedTriangles[i]->myAddedRefs = 0;
+  {
+    if (myAddedTriangles[i])
+    {
+      myAddedTriangles[i]->myAddedRefs = 0;
+      myAddedTriangles[i]->myAddedSlot = -1;
+    }
+  }
   myAddedTriangles.RemoveAll();
+  myAddedFirstHole = -1;
 }
 
 void ZAVO_Triangle_Container::AddDeactivated(ZAVO_EdgeTriangle* aPolygon)

@@ -178,8 +178,18 @@ public:
   // clock is the thread's; a cut starts with ClearTouched, so what a pass
   // noted never outlives the cut.)
   void CleanUpTouched(bool aMergeFlag);
-  int GetAddedCount() const { return myAddedTriangles.Count(); }
-  ZAVO_EdgeTriangle* GetAdded(int anIndex) const { return myAddedTriangles[anIndex]; }
+  // The added polygons in the order they were added; a deleted one leaves
+  // the list (the list closes up before it is read).
+  int GetAddedCount()
+  {
+    CloseUpAdded();
+    return myAddedTriangles.Count();
+  }
+  ZAVO_EdgeTriangle* GetAdded(int anIndex)
+  {
+    CloseUpAdded();
+    return myAddedTriangles[anIndex];
+  }
   void ClearAdded();
   int GetDeactivatedCount() const { return myDeactivatedTriangles.Count(); }
   void AddDeactivated(ZAVO_EdgeTriangle* aPolygon);
@@ -217,6 +227,13 @@ private:
     myTouchedMarks[1][(size_t)(aSlot >> 6)] |= locBit;
   }
   void EmptyTouchedSlots(ZAVO_EdgeTriangle* aPolygon);
+  // A deleted added polygon empties its slot; the list closes up when read.
+  void CloseUpAdded()
+  {
+    if (myAddedFirstHole >= 0)
+      CloseUpAddedFrom();
+  }
+  void CloseUpAddedFrom();
   int HighestMarkedBelow(int aFlag, int anEnd) const;
   int MergePass(int aNeighbourCount);
   // Steps of MergePass.
@@ -249,6 +266,8 @@ private:
   uint64_t myCleanPassVersion;
   int myCleanPassFlag;
   PolygonList myAddedTriangles;
+  // The lowest emptied slot among the added polygons (-1: none).
+  int myAddedFirstHole;
   PolygonList myDeactivatedTriangles;
   ZAVO_Edge_Container* myEdgeContainer;
   ZAVO_QuadTreeNode* myQuadTree;

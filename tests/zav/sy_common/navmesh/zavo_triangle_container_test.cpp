@@ -697,8 +697,15 @@ TEST(ZAVO_Triangle_Container, TouchedPolygonsKeepTheirSlotsAndEveryChangedOneIsC
   c.CleanUpTouched(true);
   EXPECT_EQ(locAllClean(true), -1);
 
+  std::vector<ZAVO_EdgeTriangle*> locAdded;
+  for (int i = 0; i < c.GetAddedCount(); ++i)
+    locAdded.push_back(c.GetAdded(i));
+  ASSERT_GE(locAdded.size(), 120u);
   delete locListed[64];
   delete locListed[100];
+  locAdded.erase(std::remove_if(locAdded.begin(), locAdded.end(),
+                                [&](ZAVO_EdgeTriangle* p) { return p == locListed[64] || p == locListed[100]; }),
+                 locAdded.end());
   for (int i = 0; i < 129; ++i)
   {
     if (i == 64 || i == 100 || i == 128)
@@ -706,11 +713,36 @@ TEST(ZAVO_Triangle_Container, TouchedPolygonsKeepTheirSlotsAndEveryChangedOneIsC
     else
       EXPECT_EQ(c.GetTouched(i), locListed[(size_t)i]) << i;
   }
+  // The added polygons close up in their order; a loop that deletes as it
+  // reads them from the last sees the list close up under it.
+  ASSERT_EQ(c.GetAddedCount(), (int)locAdded.size());
+  for (int i = 0; i < c.GetAddedCount(); ++i)
+    EXPECT_EQ(c.GetAdded(i), locAdded[(size_t)i]) << i;
+  std::vector<ZAVO_EdgeTriangle*> locKept;
+  for (int i = c.GetAddedCount() - 1; i >= 0; --i)
+  {
+    if (i >= c.GetAddedCount())
+      continue;
+    ZAVO_EdgeTriangle* locPiece = c.GetAdded(i);
+    if (i % 3 == 1 && i > 110)
+    {
+      locPiece->Detach();
+      delete locPiece;
+    }
+  }
+  for (size_t i = 0; i < locAdded.size(); ++i)
+  {
+    if (!((int)i % 3 == 1 && i > 110))
+      locKept.push_back(locAdded[i]);
+  }
+  ASSERT_EQ(c.GetAddedCount(), (int)locKept.size());
+  for (int i = 0; i < c.GetAddedCount(); ++i)
+    EXPECT_EQ(c.GetAdded(i), locKept[(size_t)i]) << i;
   locListed[99]->MarkChanged();
   locListed[0]->MarkChanged();
   c.CleanUpTouched(true);
   EXPECT_EQ(locAllClean(true), -1);
   c.ClearTouched();
   EXPECT_EQ(c.GetTouchedCount(), 0);
-  EXPECT_EQ(c.GetTriangleCount(), 126);
+  EXPECT_EQ(c.GetTriangleCount(), 126 - (int)(locAdded.size() - locKept.size()));
 }
