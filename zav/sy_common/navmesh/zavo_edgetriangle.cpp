@@ -99,6 +99,8 @@ void ZAVO_EdgeTriangle::Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, Z
   myAddedRefs = 0;
   myTouchedSlot = -1;
   myAddedSlot = -1;
+  myFiledCentre = myCentre;
+  myFiledRadius = -1.0f;
   MarkChanged();
   for (int i = 0; i < 3; ++i)
     myMergeFailStamps[i] = 0;

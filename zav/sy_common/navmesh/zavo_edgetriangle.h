@@ -165,6 +165,9 @@ public:
   int myAddedRefs;
   int myTouchedSlot;
   int myAddedSlot;
+  // The centre and radius the polygon was filed in its quadtree node with.
+  KC_Vector2f myFiledCentre;
+  float myFiledRadius;
 
   // Change stamps for the clean-up: the stamp moves on whenever the
   // polygon's edges, their order or the edges' sides and end points change.

@@ -136,6 +136,8 @@ bool ZAVO_QuadTreeNode::AddItem(ZAVO_EdgeTriangle* aPolygon)
 {
   myItems.Add(aPolygon);
   aPolygon->myQuadTreeNode = this;
+  aPolygon->myFiledCentre = aPolygon->myCentre;
+  aPolygon->myFiledRadius = aPolygon->myRadius;
   if (myIsLeaf && myItems.Count() > myLeafCapacity)
   {
     if (!MakeChildren(false))
@@ -657,10 +659,19 @@ void ZAVO_Triangle_Container::RemoveTriangle(ZAVO_EdgeTriangle* aPolygon)
     RemoveAllFrom(myDeactivatedTriangles, aPolygon, 0);
 }
 
+// A polygon whose centre and radius are those it was filed with goes back
+// to the same node (see ReinsertUnmovedInQuadTree).
 void ZAVO_Triangle_Container::ReinsertInQuadTree(ZAVO_EdgeTriangle* aPolygon)
 {
-  if (aPolygon->myQuadTreeNode)
-    aPolygon->myQuadTreeNode->Remove(aPolygon);
+  ZAVO_QuadTreeNode* locNode = aPolygon->myQuadTreeNode;
+  if (locNode && aPolygon->myCentre.x == aPolygon->myFiledCentre.x &&
+      aPolygon->myCentre.y == aPolygon->myFiledCentre.y && aPolygon->myRadius == aPolygon->myFiledRadius)
+  {
+    ReinsertUnmovedInQuadTree(aPolygon);
+    return;
+  }
+  if (locNode)
+    locNode->Remove(aPolygon);
   FileInQuadTree(aPolygon);
 }
 
