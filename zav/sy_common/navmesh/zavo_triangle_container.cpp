@@ -659,13 +659,21 @@ void ZAVO_Triangle_Container::RemoveTriangle(ZAVO_EdgeTriangle* aPolygon)
     RemoveAllFrom(myDeactivatedTriangles, aPolygon, 0);
 }
 
+namespace
+{
+bool IsFiledAsIs(const ZAVO_EdgeTriangle& aPolygon)
+{
+  return aPolygon.myCentre.x == aPolygon.myFiledCentre.x && aPolygon.myCentre.y == aPolygon.myFiledCentre.y &&
+         aPolygon.myRadius == aPolygon.myFiledRadius;
+}
+}  // namespace
+
 // A polygon whose centre and radius are those it was filed with goes back
 // to the same node (see ReinsertUnmovedInQuadTree).
 void ZAVO_Triangle_Container::ReinsertInQuadTree(ZAVO_EdgeTriangle* aPolygon)
 {
   ZAVO_QuadTreeNode* locNode = aPolygon->myQuadTreeNode;
-  if (locNode && aPolygon->myCentre.x == aPolygon->myFiledCentre.x &&
-      aPolygon->myCentre.y == aPolygon->myFiledCentre.y && aPolygon->myRadius == aPolygon->myFiledRadius)
+  if (locNode && IsFiledAsIs(*aPolygon))
   {
     ReinsertUnmovedInQuadTree(aPolygon);
     return;
@@ -687,6 +695,10 @@ void ZAVO_Triangle_Container::ReinsertUnmovedInQuadTree(ZAVO_EdgeTriangle* aPoly
     FileInQuadTree(aPolygon);
     return;
   }
+  // The last item of its node, filed with the centre and radius it has,
+  // would be taken out and put back last.
+  if (locNode->myItems.Count() > 0 && locNode->myItems.GetLast() == aPolygon && IsFiledAsIs(*aPolygon))
+    return;
   locNode->Remove(aPolygon);
   if (!locNode->Insert(aPolygon))
     FileInQuadTree(aPolygon);
