@@ -170,13 +170,13 @@ public:
   }
   // CleanUpIfChanged on every touched polygon, from the last; a polygon
   // deleted on the way leaves the list (the walk goes on as over a list that
-  // closes up: a polygon deleted below the one being cleaned sends it one
-  // polygon back up). Only slots marked as possibly not clean are looked at;
-  // the others would return at once. A pass is left out when the one
-  // before it (with the same flag) changed nothing and neither the polygons
-  // nor the list changed since: every touched polygon is clean then. (The
-  // clock is the thread's; a cut starts with ClearTouched, so what a pass
-  // noted never outlives the cut.)
+  // closes up: each polygon deleted below the one being cleaned sends the
+  // walk one listed polygon back up). Only slots marked as possibly not
+  // clean are looked at; the others would return at once. A pass is left
+  // out when the one before it (with the same flag) changed nothing and
+  // neither the polygons nor the list changed since: every touched polygon
+  // is clean then. (The clock is the thread's; a cut starts with
+  // ClearTouched, so what a pass noted never outlives the cut.)
   void CleanUpTouched(bool aMergeFlag);
   // The added polygons in the order they were added; a deleted one leaves
   // the list (the list closes up before it is read).
