@@ -97,6 +97,10 @@ void ZAVO_EdgeTriangle::Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, Z
   myListSlot = -1;
   myTouchedRefs = 0;
   myAddedRefs = 0;
+  myTouchedSlot = -1;
+  myAddedSlot = -1;
+  myFiledCentre = myCentre;
+  myFiledRadius = -1.0f;
   MarkChanged();
   for (int i = 0; i < 3; ++i)
     myMergeFailStamps[i] = 0;
@@ -350,9 +354,16 @@ void ZAVO_EdgeTriangle::NoteRefused(ZAVO_EdgeTriangle* const someNeighbours[3], 
 
 void ZAVO_EdgeTriangle::MarkChanged()
 {
+  // A touched polygon that was clean gets its container's touched slots
+  // marked; one that was not clean has them marked already.
+  const bool locMarkSlots = myTouchedRefs > 0 && IsCleanFor(false);
   myChangeStamp = ++ourChangeClock;
   if (myContainer)
+  {
     myContainer->NoteChange();
+    if (locMarkSlots)
+      myContainer->NoteTouchedChanged(myTouchedSlot);
+  }
 }
 
 void ZAVO_EdgeTriangle::SetContainer(ZAVO_Triangle_Container* aContainer)

@@ -158,10 +158,16 @@ public:
 
   // Book-keeping of the container: the slot in its polygon list (-1 when not
   // listed) and how often the polygon is listed among the touched and the
-  // added polygons.
+  // added polygons, and its last slot among the touched ones and its slot
+  // among the added ones (a hint, checked before use).
   int myListSlot;
   int myTouchedRefs;
   int myAddedRefs;
+  int myTouchedSlot;
+  int myAddedSlot;
+  // The centre and radius the polygon was filed in its quadtree node with.
+  KC_Vector2f myFiledCentre;
+  float myFiledRadius;
 
   // Change stamps for the clean-up: the stamp moves on whenever the
   // polygon's edges, their order or the edges' sides and end points change.

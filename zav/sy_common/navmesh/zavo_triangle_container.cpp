@@ -92,26 +92,23 @@ inline bool RangeTakes(float aLow, float aHigh, float aCentre, float r)
 
 // The first child, in child order, that takes the polygon; 4 when none.
 // A child takes it when its column takes the x conditions and its row the
-// z conditions.
+// z conditions; in child order the first row comes first and, within a
+// row, the left column, so the first taking column and the first taking
+// row name the child.
 inline int FirstTakingChild(const ZAVO_QuadTreeNode& aNode, const KC_Vector2f& p, float r)
 {
   const float (*b)[4] = aNode.myChildBoxes;
-  const bool locLeft = RangeTakes(b[0][0], b[0][2], p.x, r);
-  const bool locRight = RangeTakes(b[1][0], b[1][2], p.x, r);
+  int locColumn;
+  if (RangeTakes(b[0][0], b[0][2], p.x, r))
+    locColumn = 0;
+  else if (RangeTakes(b[1][0], b[1][2], p.x, r))
+    locColumn = 1;
+  else
+    return 4;
   if (RangeTakes(b[0][1], b[0][3], p.y, r))
-  {
-    if (locLeft)
-      return 0;
-    if (locRight)
-      return 1;
-  }
+    return locColumn;
   if (RangeTakes(b[2][1], b[2][3], p.y, r))
-  {
-    if (locLeft)
-      return 2;
-    if (locRight)
-      return 3;
-  }
+    return 2 + locColumn;
   return 4;
 }
 }  // namespace
@@ -139,6 +136,8 @@ bool ZAVO_QuadTreeNode::AddItem(ZAVO_EdgeTriangle* aPolygon)
 {
   myItems.Add(aPolygon);
   aPolygon->myQuadTreeNode = this;
+  aPolygon->myFiledCentre = aPolygon->myCentre;
+  aPolygon->myFiledRadius = aPolygon->myRadius;
   if (myIsLeaf && myItems.Count() > myLeafCapacity)
   {
     if (!MakeChildren(false))
@@ -438,7 +437,8 @@ void ZAVO_QuadTreeNode::ShrinkToFit()
 
 ZAVO_Triangle_Container::ZAVO_Triangle_Container(ZAVO_Edge_Container* anEdgeContainer, bool aPreallocateFlag,
                                                  int aLeafCapacity)
-  : myHoleCount(0), myTouchedVersion(0), myCleanPassClock(0), myCleanPassVersion(0), myCleanPassFlag(-1),
+  : myHoleCount(0), myPassSlot(-1), myPassDeletedBelow(0), myTouchedVersion(0), myCleanPassClock(0),
+    myCleanPassVersion(0), myCleanPassFlag(-1), myAddedFirstHole(-1),
     myEdgeContainer(anEdgeContainer), myQuadTree(nullptr), myRegionLow(-1000.0f),
     myRegionHigh(3000.0f), myIsDestroying(false), myIsLoading(false), myTrackedSlot(-1), myDeletedBefore(0),
     myChangeCount(1), mySearchGraphCount(0), mySearchGraphUsable(false)
@@ -578,6 +578,7 @@ void ZAVO_Triangle_Container::AddTriangle(ZAVO_EdgeTriangle* aPolygon)
   {
     AddTouched(aPolygon);
     ++aPolygon->myAddedRefs;
+    aPolygon->myAddedSlot = myAddedTriangles.Count();
     myAddedTriangles.Add(aPolygon);
   }
 }
@@ -631,23 +632,54 @@ void ZAVO_Triangle_Container::RemoveTriangle(ZAVO_EdgeTriangle* aPolygon)
   aPolygon->myListSlot = -1;
   if (aPolygon->myTouchedRefs > 0)
   {
-    RemoveAllFrom(myTouchedTriangles, aPolygon, aPolygon->myTouchedRefs);
+    EmptyTouchedSlots(aPolygon);
     ++myTouchedVersion;
     aPolygon->myTouchedRefs = 0;
+    aPolygon->myTouchedSlot = -1;
   }
   if (aPolygon->myAddedRefs > 0)
   {
-    RemoveAllFrom(myAddedTriangles, aPolygon, aPolygon->myAddedRefs);
+    const int locAddedSlot = aPolygon->myAddedSlot;
+    if (aPolygon->myAddedRefs == 1 && locAddedSlot >= 0 && locAddedSlot < myAddedTriangles.Count() &&
+        myAddedTriangles[locAddedSlot] == aPolygon)
+    {
+      myAddedTriangles[locAddedSlot] = nullptr;
+      if (myAddedFirstHole < 0 || locAddedSlot < myAddedFirstHole)
+        myAddedFirstHole = locAddedSlot;
+    }
+    else
+    {
+      CloseUpAdded();
+      RemoveAllFrom(myAddedTriangles, aPolygon, aPolygon->myAddedRefs);
+    }
     aPolygon->myAddedRefs = 0;
+    aPolygon->myAddedSlot = -1;
   }
   if (!aPolygon->myActiveFlag)
     RemoveAllFrom(myDeactivatedTriangles, aPolygon, 0);
 }
 
+namespace
+{
+bool IsFiledAsIs(const ZAVO_EdgeTriangle& aPolygon)
+{
+  return aPolygon.myCentre.x == aPolygon.myFiledCentre.x && aPolygon.myCentre.y == aPolygon.myFiledCentre.y &&
+         aPolygon.myRadius == aPolygon.myFiledRadius;
+}
+}  // namespace
+
+// A polygon whose centre and radius are those it was filed with goes back
+// to the same node (see ReinsertUnmovedInQuadTree).
 void ZAVO_Triangle_Container::ReinsertInQuadTree(ZAVO_EdgeTriangle* aPolygon)
 {
-  if (aPolygon->myQuadTreeNode)
-    aPolygon->myQuadTreeNode->Remove(aPolygon);
+  ZAVO_QuadTreeNode* locNode = aPolygon->myQuadTreeNode;
+  if (locNode && IsFiledAsIs(*aPolygon))
+  {
+    ReinsertUnmovedInQuadTree(aPolygon);
+    return;
+  }
+  if (locNode)
+    locNode->Remove(aPolygon);
   FileInQuadTree(aPolygon);
 }
 
@@ -663,6 +695,10 @@ void ZAVO_Triangle_Container::ReinsertUnmovedInQuadTree(ZAVO_EdgeTriangle* aPoly
     FileInQuadTree(aPolygon);
     return;
   }
+  // The last item of its node, filed with the centre and radius it has,
+  // would be taken out and put back last.
+  if (locNode->myItems.Count() > 0 && locNode->myItems.GetLast() == aPolygon && IsFiledAsIs(*aPolygon))
+    return;
   locNode->Remove(aPolygon);
   if (!locNode->Insert(aPolygon))
     FileInQuadTree(aPolygon);
@@ -670,17 +706,74 @@ void ZAVO_Triangle_Container::ReinsertUnmovedInQuadTree(ZAVO_EdgeTriangle* aPoly
 
 void ZAVO_Triangle_Container::AddTouched(ZAVO_EdgeTriangle* aPolygon)
 {
+  const int locSlot = myTouchedTriangles.Count();
+  myTouchedPrevSlots.push_back(aPolygon->myTouchedRefs > 0 ? aPolygon->myTouchedSlot : -1);
   ++aPolygon->myTouchedRefs;
+  aPolygon->myTouchedSlot = locSlot;
   myTouchedTriangles.Add(aPolygon);
   ++myTouchedVersion;
+  const size_t locWords = (size_t)(locSlot >> 6) + 1;
+  for (int f = 0; f < 2; ++f)
+  {
+    if (myTouchedMarks[f].size() < locWords)
+      myTouchedMarks[f].resize(locWords, 0);
+    if (!aPolygon->IsCleanFor(f == 1))
+      myTouchedMarks[f][(size_t)(locSlot >> 6)] |= (uint64_t)1 << (locSlot & 63);
+  }
 }
 
 void ZAVO_Triangle_Container::ClearTouched()
 {
   for (int i = 0; i < myTouchedTriangles.Count(); ++i)
-    myTouchedTriangles[i]->myTouchedRefs = 0;
+  {
+    ZAVO_EdgeTriangle* locPolygon = myTouchedTriangles[i];
+    if (locPolygon)
+    {
+      locPolygon->myTouchedRefs = 0;
+      locPolygon->myTouchedSlot = -1;
+    }
+  }
   myTouchedTriangles.RemoveAll();
+  myTouchedPrevSlots.clear();
+  myTouchedMarks[0].clear();
+  myTouchedMarks[1].clear();
   ++myTouchedVersion;
+}
+
+// The slots stay, emptied, so that the others keep theirs; a running pass
+// learns how many went below the polygon it is cleaning.
+void ZAVO_Triangle_Container::EmptyTouchedSlots(ZAVO_EdgeTriangle* aPolygon)
+{
+  int locLeft = aPolygon->myTouchedRefs;
+  for (int i = aPolygon->myTouchedSlot; i >= 0; i = myTouchedPrevSlots[(size_t)i])
+  {
+    KC_ASSERT(i < myTouchedTriangles.Count() && myTouchedTriangles[i] == aPolygon);
+    myTouchedTriangles[i] = nullptr;
+    const uint64_t locBit = ~((uint64_t)1 << (i & 63));
+    myTouchedMarks[0][(size_t)(i >> 6)] &= locBit;
+    myTouchedMarks[1][(size_t)(i >> 6)] &= locBit;
+    if (i < myPassSlot)
+      ++myPassDeletedBelow;
+    --locLeft;
+  }
+  KC_ASSERT(locLeft == 0);
+}
+
+int ZAVO_Triangle_Container::HighestMarkedBelow(int aFlag, int anEnd) const
+{
+  if (anEnd <= 0)
+    return -1;
+  const std::vector<uint64_t>& locMarks = myTouchedMarks[aFlag];
+  int w = (anEnd - 1) >> 6;
+  const int locTop = (anEnd - 1) & 63;
+  uint64_t locWord = locMarks[(size_t)w] & (locTop == 63 ? ~(uint64_t)0 : (((uint64_t)1 << (locTop + 1)) - 1));
+  while (!locWord)
+  {
+    if (--w < 0)
+      return -1;
+    locWord = locMarks[(size_t)w];
+  }
+  return (w << 6) + 63 - __builtin_clzll(locWord);
 }
 
 void ZAVO_Triangle_Container::CleanUpTouched(bool aMergeFlag)
@@ -690,16 +783,46 @@ void ZAVO_Triangle_Container::CleanUpTouched(bool aMergeFlag)
   if (myCleanPassFlag == locFlag && myCleanPassClock == locClock && myCleanPassVersion == myTouchedVersion)
     return;
   const uint64_t locVersion = myTouchedVersion;
-  for (int i = myTouchedTriangles.Count() - 1; i >= 0; --i)
+  // The walk is the one over a list that closes up when a polygon goes: from
+  // the last polygon down, except that a polygon deleted below the one being
+  // cleaned moves the walk one listed polygon back up. An unmarked slot is
+  // clean, and looking at it would change nothing.
+  int locEnd = myTouchedTriangles.Count();
+  for (;;)
   {
-    if (i >= myTouchedTriangles.Count())
-    {
-      i = myTouchedTriangles.Count();
+    const int locSlot = HighestMarkedBelow(locFlag, locEnd);
+    if (locSlot < 0)
+      break;
+    myTouchedMarks[locFlag][(size_t)(locSlot >> 6)] &= ~((uint64_t)1 << (locSlot & 63));
+    ZAVO_EdgeTriangle* locPolygon = myTouchedTriangles[locSlot];
+    locEnd = locSlot;
+    if (locPolygon->IsCleanFor(aMergeFlag))
       continue;
+    myPassSlot = locSlot;
+    myPassDeletedBelow = 0;
+    locPolygon->CleanUpIfChanged(aMergeFlag);
+    int locBack = myPassDeletedBelow;
+    myPassSlot = -1;
+    if (locBack == 0)
+      continue;
+    // Up to the locBack-th listed polygon from this slot on; past the top,
+    // the walk goes on from the last one.
+    int locTarget = -1;
+    for (int i = locSlot; i < myTouchedTriangles.Count(); ++i)
+    {
+      if (!myTouchedTriangles[i])
+        continue;
+      locTarget = i;
+      if (--locBack == 0)
+        break;
     }
-    ZAVO_EdgeTriangle* locPolygon = myTouchedTriangles[i];
-    if (!locPolygon->IsCleanFor(aMergeFlag))
-      locPolygon->CleanUpIfChanged(aMergeFlag);
+    if (locBack > 0)
+    {
+      locTarget = myTouchedTriangles.Count() - 1;
+      while (locTarget >= 0 && !myTouchedTriangles[locTarget])
+        --locTarget;
+    }
+    locEnd = locTarget + 1;
   }
   // Nothing moved: each polygon was clean or was cleaned without a change.
   if (ZAVO_EdgeTriangle::GetChangeClock() == locClock && myTouchedVersion == locVersion)
@@ -712,11 +835,33 @@ void ZAVO_Triangle_Container::CleanUpTouched(bool aMergeFlag)
     myCleanPassFlag = -1;
 }
 
+void ZAVO_Triangle_Container::CloseUpAddedFrom()
+{
+  int locTarget = myAddedFirstHole;
+  for (int i = myAddedFirstHole; i < myAddedTriangles.Count(); ++i)
+  {
+    ZAVO_EdgeTriangle* locPolygon = myAddedTriangles[i];
+    if (!locPolygon)
+      continue;
+    locPolygon->myAddedSlot = locTarget;
+    myAddedTriangles[locTarget++] = locPolygon;
+  }
+  myAddedTriangles.SetCount(locTarget);
+  myAddedFirstHole = -1;
+}
+
 void ZAVO_Triangle_Container::ClearAdded()
 {
   for (int i = 0; i < myAddedTriangles.Count(); ++i)
-    myAddedTriangles[i]->myAddedRefs = 0;
+  {
+    if (myAddedTriangles[i])
+    {
+      myAddedTriangles[i]->myAddedRefs = 0;
+      myAddedTriangles[i]->myAddedSlot = -1;
+    }
+  }
   myAddedTriangles.RemoveAll();
+  myAddedFirstHole = -1;
 }
 
 void ZAVO_Triangle_Container::AddDeactivated(ZAVO_EdgeTriangle* aPolygon)

@@ -9,6 +9,7 @@
 #include "kc_vector2f.h"
 
 #include <cstdint>
+#include <vector>
 
 class ZAVO_Edge;
 class ZAVO_Edge_Container;
@@ -154,19 +155,41 @@ public:
   // ---- Lists --------------------------------------------------------------------------
   int GetTriangleCount();
   ZAVO_EdgeTriangle* GetTriangleAt(int anIndex);
+  // A deleted polygon leaves an empty slot (nullptr) among the touched ones
+  // until ClearTouched, so that the others keep their slots.
   int GetTouchedCount() const { return myTouchedTriangles.Count(); }
   ZAVO_EdgeTriangle* GetTouched(int anIndex) const { return myTouchedTriangles[anIndex]; }
   void AddTouched(ZAVO_EdgeTriangle* aPolygon);
   void ClearTouched();
+  // Called by a touched polygon whose change stamp moved, with its last
+  // touched slot: its slots may need the clean-up again.
+  void NoteTouchedChanged(int aLastSlot)
+  {
+    for (int i = aLastSlot; i >= 0; i = myTouchedPrevSlots[(size_t)i])
+      MarkTouchedSlot(i);
+  }
   // CleanUpIfChanged on every touched polygon, from the last; a polygon
-  // deleted on the way leaves the list. A pass is left out when the one
-  // before it (with the same flag) changed nothing and neither the polygons
-  // nor the list changed since: every touched polygon is clean then. (The
-  // clock is the thread's; a cut starts with ClearTouched, so what a pass
-  // noted never outlives the cut.)
+  // deleted on the way leaves the list (the walk goes on as over a list that
+  // closes up: each polygon deleted below the one being cleaned sends the
+  // walk one listed polygon back up). Only slots marked as possibly not
+  // clean are looked at; the others would return at once. A pass is left
+  // out when the one before it (with the same flag) changed nothing and
+  // neither the polygons nor the list changed since: every touched polygon
+  // is clean then. (The clock is the thread's; a cut starts with
+  // ClearTouched, so what a pass noted never outlives the cut.)
   void CleanUpTouched(bool aMergeFlag);
-  int GetAddedCount() const { return myAddedTriangles.Count(); }
-  ZAVO_EdgeTriangle* GetAdded(int anIndex) const { return myAddedTriangles[anIndex]; }
+  // The added polygons in the order they were added; a deleted one leaves
+  // the list (the list closes up before it is read).
+  int GetAddedCount()
+  {
+    CloseUpAdded();
+    return myAddedTriangles.Count();
+  }
+  ZAVO_EdgeTriangle* GetAdded(int anIndex)
+  {
+    CloseUpAdded();
+    return myAddedTriangles[anIndex];
+  }
   void ClearAdded();
   int GetDeactivatedCount() const { return myDeactivatedTriangles.Count(); }
   void AddDeactivated(ZAVO_EdgeTriangle* aPolygon);
@@ -194,6 +217,24 @@ private:
   void FileInQuadTree(ZAVO_EdgeTriangle* aPolygon);
   bool GrowRegion(const ZAVO_EdgeTriangle* aPolygon);
   static void RemoveAllFrom(PolygonList& aList, ZAVO_EdgeTriangle* aPolygon, int aListedCount);
+  // The touched slots: marking a slot as possibly not clean (for both
+  // flags), emptying a deleted polygon's slots, and the highest marked slot
+  // below anEnd for a flag (-1: none).
+  void MarkTouchedSlot(int aSlot)
+  {
+    const uint64_t locBit = (uint64_t)1 << (aSlot & 63);
+    myTouchedMarks[0][(size_t)(aSlot >> 6)] |= locBit;
+    myTouchedMarks[1][(size_t)(aSlot >> 6)] |= locBit;
+  }
+  void EmptyTouchedSlots(ZAVO_EdgeTriangle* aPolygon);
+  // A deleted added polygon empties its slot; the list closes up when read.
+  void CloseUpAdded()
+  {
+    if (myAddedFirstHole >= 0)
+      CloseUpAddedFrom();
+  }
+  void CloseUpAddedFrom();
+  int HighestMarkedBelow(int aFlag, int anEnd) const;
   int MergePass(int aNeighbourCount);
   // Steps of MergePass.
   bool MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot, int aNeighbourCount);
@@ -208,6 +249,15 @@ private:
   PolygonList myTriangles;
   int myHoleCount;
   PolygonList myTouchedTriangles;
+  // One bit per touched slot and flag of CleanUpTouched: set whenever the
+  // polygon there may not be clean for that flag (a superset).
+  std::vector<uint64_t> myTouchedMarks[2];
+  // Per touched slot: the same polygon's slot before it (-1: none).
+  std::vector<int> myTouchedPrevSlots;
+  // While CleanUpTouched cleans a polygon: its slot, and how many listed
+  // polygons below it were deleted meanwhile (-1: no pass running).
+  int myPassSlot;
+  int myPassDeletedBelow;
   // Moves on whenever the touched list changes.
   uint64_t myTouchedVersion;
   // The polygons' change clock and the list's version after the last pass of
@@ -216,6 +266,8 @@ private:
   uint64_t myCleanPassVersion;
   int myCleanPassFlag;
   PolygonList myAddedTriangles;
+  // The lowest emptied slot among the added polygons (-1: none).
+  int myAddedFirstHole;
   PolygonList myDeactivatedTriangles;
   ZAVO_Edge_Container* myEdgeContainer;
   ZAVO_QuadTreeNode* myQuadTree;

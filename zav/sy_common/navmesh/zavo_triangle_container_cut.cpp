@@ -70,6 +70,8 @@ void ZAVO_Triangle_Container::CutTriangle(ZAVO_EdgeTriangle* aTriangle, const ZA
   for (int i = myTouchedTriangles.Count() - 1; i >= 0; --i)
   {
     ZAVO_EdgeTriangle* locPolygon = myTouchedTriangles[i];
+    if (!locPolygon)
+      continue;
     for (int j = 0; j < locPolygon->GetEdgeCount(); ++j)
     {
       ZAVO_Edge* locEdge = locPolygon->GetEdge(j);
@@ -94,7 +96,10 @@ namespace
 void ResetTouchedCutFlags(ZAVO_Triangle_Container& aContainer)
 {
   for (int i = 0; i < aContainer.GetTouchedCount(); ++i)
-    aContainer.GetTouched(i)->ResetCutFlags();
+  {
+    if (ZAVO_EdgeTriangle* locPolygon = aContainer.GetTouched(i))
+      locPolygon->ResetCutFlags();
+  }
 }
 
 void TakeNewCutEdges(ZAVO_Edge_Container& anEdgeContainer, KC_GrowingArray<ZAVO_Edge*>& someEdges)
@@ -164,7 +169,10 @@ void ZAVO_Triangle_Container::SplitEdges(EdgeList& someEdges, ZAVO_EdgeTriangle*
     }
   }
   for (int i = 0; i < myTouchedTriangles.Count(); ++i)
-    myTouchedTriangles[i]->myCutMark = false;
+  {
+    if (myTouchedTriangles[i])
+      myTouchedTriangles[i]->myCutMark = false;
+  }
 }
 
 // ---- Adding an area -------------------------------------------------------------------------------

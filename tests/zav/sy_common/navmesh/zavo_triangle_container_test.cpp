@@ -652,3 +652,97 @@ TEST(ZAVO_Triangle_Container, AddOfCoveredOrTooLargeAreasChangesNothing)
     EXPECT_EQ(locFan.Count(), 0);
   }
 }
+
+// The clean-up of the touched polygons: a polygon changed after it was
+// touched is cleaned by the next pass wherever it is listed (across the
+// words of the pass's marks too), and a deleted polygon empties every slot
+// it was listed in while the others keep theirs.
+TEST(ZAVO_Triangle_Container, TouchedPolygonsKeepTheirSlotsAndEveryChangedOneIsCleaned)
+{
+  Mesh m;
+  navtest::AddGrid(m, 0.0f, 0.0f, 1536.0f, 8);
+  ZAVO_Triangle_Container& c = m.myPolygons;
+  ASSERT_EQ(c.GetTriangleCount(), 128);
+  std::vector<ZAVO_EdgeTriangle*> locListed;
+  c.ClearTouched();
+  for (int i = 0; i < 128; ++i)
+  {
+    locListed.push_back(c.GetTriangleAt(i));
+    c.AddTouched(locListed.back());
+  }
+  // Slot 128 lists the polygon of slot 64 again.
+  locListed.push_back(locListed[64]);
+  c.AddTouched(locListed[64]);
+  ASSERT_EQ(c.GetTouchedCount(), 129);
+  auto locAllClean = [&](bool aMergeFlag) {
+    for (int i = 0; i < c.GetTouchedCount(); ++i)
+    {
+      if (c.GetTouched(i) && !c.GetTouched(i)->IsCleanFor(aMergeFlag))
+        return i;
+    }
+    return -1;
+  };
+  c.CleanUpTouched(false);
+  EXPECT_EQ(locAllClean(false), -1);
+  const int locChanged[][3] = {{0, 63, 127}, {64, 65, 1}, {62, 63, 64}, {128, 126, 127}};
+  for (const auto& locSlots : locChanged)
+  {
+    for (int s : locSlots)
+      locListed[(size_t)s]->MarkChanged();
+    for (int s : locSlots)
+      EXPECT_FALSE(locListed[(size_t)s]->IsCleanFor(false)) << s;
+    c.CleanUpTouched(false);
+    EXPECT_EQ(locAllClean(false), -1) << locSlots[0];
+  }
+  c.CleanUpTouched(true);
+  EXPECT_EQ(locAllClean(true), -1);
+
+  std::vector<ZAVO_EdgeTriangle*> locAdded;
+  for (int i = 0; i < c.GetAddedCount(); ++i)
+    locAdded.push_back(c.GetAdded(i));
+  ASSERT_GE(locAdded.size(), 120u);
+  delete locListed[64];
+  delete locListed[100];
+  locAdded.erase(std::remove_if(locAdded.begin(), locAdded.end(),
+                                [&](ZAVO_EdgeTriangle* p) { return p == locListed[64] || p == locListed[100]; }),
+                 locAdded.end());
+  for (int i = 0; i < 129; ++i)
+  {
+    if (i == 64 || i == 100 || i == 128)
+      EXPECT_EQ(c.GetTouched(i), nullptr) << i;
+    else
+      EXPECT_EQ(c.GetTouched(i), locListed[(size_t)i]) << i;
+  }
+  // The added polygons close up in their order; a loop that deletes as it
+  // reads them from the last sees the list close up under it.
+  ASSERT_EQ(c.GetAddedCount(), (int)locAdded.size());
+  for (int i = 0; i < c.GetAddedCount(); ++i)
+    EXPECT_EQ(c.GetAdded(i), locAdded[(size_t)i]) << i;
+  std::vector<ZAVO_EdgeTriangle*> locKept;
+  for (int i = c.GetAddedCount() - 1; i >= 0; --i)
+  {
+    if (i >= c.GetAddedCount())
+      continue;
+    ZAVO_EdgeTriangle* locPiece = c.GetAdded(i);
+    if (i % 3 == 1 && i > 110)
+    {
+      locPiece->Detach();
+      delete locPiece;
+    }
+  }
+  for (size_t i = 0; i < locAdded.size(); ++i)
+  {
+    if (!((int)i % 3 == 1 && i > 110))
+      locKept.push_back(locAdded[i]);
+  }
+  ASSERT_EQ(c.GetAddedCount(), (int)locKept.size());
+  for (int i = 0; i < c.GetAddedCount(); ++i)
+    EXPECT_EQ(c.GetAdded(i), locKept[(size_t)i]) << i;
+  locListed[99]->MarkChanged();
+  locListed[0]->MarkChanged();
+  c.CleanUpTouched(true);
+  EXPECT_EQ(locAllClean(true), -1);
+  c.ClearTouched();
+  EXPECT_EQ(c.GetTouchedCount(), 0);
+  EXPECT_EQ(c.GetTriangleCount(), 126 - (int)(locAdded.size() - locKept.size()));
+}
