@@ -11,12 +11,6 @@
 
 namespace
 {
-#ifdef ZAV_HAVE_LIBAV
-// The libraries' functions; called only once VID_GetLibav has succeeded (an
-// FFV1 writer).
-const VID_LibavCalls& locAv() { return *VID_GetLibav(nullptr); }
-#endif
-
 // The file's layout: the fixed header chunks in the order written, each
 // offset derived from the one before it.
 constexpr uint32_t AVI_MAIN_HEADER_BYTES = 56;
@@ -377,15 +371,15 @@ bool locOpenEncoder(VID_AviWriter* aWriter, std::string* anError)
 {
   if (!VID_GetLibav(anError))
     return false;
-  const AVCodec* locCodec = locAv().avcodec_find_encoder(AV_CODEC_ID_FFV1);
+  const AVCodec* locCodec = VID_Libav().avcodec_find_encoder(AV_CODEC_ID_FFV1);
   if (!locCodec)
   {
     *anError = "libavcodec has no FFV1 encoder";
     return false;
   }
-  aWriter->myEncoder = locAv().avcodec_alloc_context3(locCodec);
-  aWriter->myEncoderFrame = locAv().av_frame_alloc();
-  aWriter->myPacket = locAv().av_packet_alloc();
+  aWriter->myEncoder = VID_Libav().avcodec_alloc_context3(locCodec);
+  aWriter->myEncoderFrame = VID_Libav().av_frame_alloc();
+  aWriter->myPacket = VID_Libav().av_packet_alloc();
   if (!aWriter->myEncoder || !aWriter->myEncoderFrame || !aWriter->myPacket)
   {
     *anError = "out of memory for the FFV1 encoder";
@@ -398,11 +392,11 @@ bool locOpenEncoder(VID_AviWriter* aWriter, std::string* anError)
   c->time_base = AVRational{1, aWriter->myRate};
   c->framerate = AVRational{aWriter->myRate, 1};
   c->gop_size = 1;  // every frame stands alone
-  const int locResult = locAv().avcodec_open2(c, locCodec, nullptr);
+  const int locResult = VID_Libav().avcodec_open2(c, locCodec, nullptr);
   if (locResult < 0)
   {
     char locText[128];
-    locAv().av_strerror(locResult, locText, sizeof(locText));
+    VID_Libav().av_strerror(locResult, locText, sizeof(locText));
     *anError = std::string("the FFV1 encoder could not be opened: ") + locText;
     return false;
   }
@@ -410,7 +404,7 @@ bool locOpenEncoder(VID_AviWriter* aWriter, std::string* anError)
   f->format = AV_PIX_FMT_BGRA;
   f->width = c->width;
   f->height = c->height;
-  if (locAv().av_frame_get_buffer(f, 0) < 0)
+  if (VID_Libav().av_frame_get_buffer(f, 0) < 0)
   {
     *anError = "out of memory for the FFV1 encoder's frame";
     return false;
@@ -423,7 +417,7 @@ bool locDrainEncoder(VID_AviWriter* aWriter, std::string* anError)
 {
   for (;;)
   {
-    const int locResult = locAv().avcodec_receive_packet(aWriter->myEncoder, aWriter->myPacket);
+    const int locResult = VID_Libav().avcodec_receive_packet(aWriter->myEncoder, aWriter->myPacket);
     if (locResult == AVERROR(EAGAIN) || locResult == AVERROR_EOF)
       return true;
     if (locResult < 0)
@@ -433,7 +427,7 @@ bool locDrainEncoder(VID_AviWriter* aWriter, std::string* anError)
     }
     const bool locOk = locWriteChunk(aWriter, aWriter->myPacket->data, (uint32_t)aWriter->myPacket->size,
                                      (aWriter->myPacket->flags & AV_PKT_FLAG_KEY) != 0, anError);
-    locAv().av_packet_unref(aWriter->myPacket);
+    VID_Libav().av_packet_unref(aWriter->myPacket);
     if (!locOk)
       return false;
   }
@@ -442,7 +436,7 @@ bool locDrainEncoder(VID_AviWriter* aWriter, std::string* anError)
 bool locEncodeFrame(VID_AviWriter* aWriter, const uint8_t* somePixels, std::string* anError)
 {
   AVFrame* f = aWriter->myEncoderFrame;
-  if (locAv().av_frame_make_writable(f) < 0)
+  if (VID_Libav().av_frame_make_writable(f) < 0)
   {
     *anError = "the FFV1 encoder's frame is busy";
     return false;
@@ -453,7 +447,7 @@ bool locEncodeFrame(VID_AviWriter* aWriter, const uint8_t* somePixels, std::stri
     memcpy(f->data[0] + (size_t)y * f->linesize[0], somePixels + (size_t)(aWriter->myHeight - 1 - y) * locRowBytes,
            locRowBytes);
   f->pts = aWriter->myFrameCount;
-  if (locAv().avcodec_send_frame(aWriter->myEncoder, f) < 0)
+  if (VID_Libav().avcodec_send_frame(aWriter->myEncoder, f) < 0)
   {
     *anError = "the FFV1 encoder refused the frame";
     return false;
@@ -466,9 +460,9 @@ void locFreeEncoder(VID_AviWriter* aWriter)
   // An uncompressed writer never loads the libraries.
   if (!aWriter->myPacket && !aWriter->myEncoderFrame && !aWriter->myEncoder)
     return;
-  locAv().av_packet_free(&aWriter->myPacket);
-  locAv().av_frame_free(&aWriter->myEncoderFrame);
-  locAv().avcodec_free_context(&aWriter->myEncoder);
+  VID_Libav().av_packet_free(&aWriter->myPacket);
+  VID_Libav().av_frame_free(&aWriter->myEncoderFrame);
+  VID_Libav().avcodec_free_context(&aWriter->myEncoder);
 }
 #endif
 
@@ -488,7 +482,7 @@ bool VID_AviHasCodec(int aCodec)
   if (aCodec == VID_AVI_CODEC_DIB)
     return true;
 #ifdef ZAV_HAVE_LIBAV
-  return aCodec == VID_AVI_CODEC_FFV1 && VID_GetLibav(nullptr) && locAv().avcodec_find_encoder(AV_CODEC_ID_FFV1) != nullptr;
+  return aCodec == VID_AVI_CODEC_FFV1 && VID_GetLibav(nullptr) && VID_Libav().avcodec_find_encoder(AV_CODEC_ID_FFV1) != nullptr;
 #else
   return false;
 #endif
@@ -577,7 +571,7 @@ bool VID_AviClose(VID_AviWriter* aWriter, std::string* anError)
 #ifdef ZAV_HAVE_LIBAV
   if (aWriter->myEncoder && !aWriter->myFailedFlag)
   {
-    locAv().avcodec_send_frame(aWriter->myEncoder, nullptr);
+    VID_Libav().avcodec_send_frame(aWriter->myEncoder, nullptr);
     locOk = locDrainEncoder(aWriter, anError);
   }
 #endif

@@ -75,4 +75,8 @@ struct VID_LibavCalls
 // *anError (when given); each later call gives the same answer.
 const VID_LibavCalls* VID_GetLibav(std::string* anError);
 
+// The loaded functions, for code that runs only after VID_GetLibav succeeded
+// (a movie that opened, an FFV1 writer).
+inline const VID_LibavCalls& VID_Libav() { return *VID_GetLibav(nullptr); }
+
 #endif

@@ -14,13 +14,10 @@ namespace
   constexpr int IO_BUFFER_SIZE = 32 * 1024;
   constexpr int ROW_ALIGNMENT = 64;
 
-  // The libraries' functions; a movie exists only once they were loaded (VID_Open).
-  const VID_LibavCalls& locAv() { return *VID_GetLibav(nullptr); }
-
   std::string locAvError(int aCode)
   {
     char locText[AV_ERROR_MAX_STRING_SIZE] = {};
-    locAv().av_strerror(aCode, locText, sizeof(locText));
+    VID_Libav().av_strerror(aCode, locText, sizeof(locText));
     return locText;
   }
 
@@ -68,18 +65,18 @@ struct VID_Movie
 
   ~VID_Movie()
   {
-    locAv().av_free(myStaging);
-    locAv().av_frame_free(&mySoundFrame);
-    locAv().avcodec_free_context(&mySoundCodec);
-    locAv().sws_freeContext(myScaler);
-    locAv().av_frame_free(&myFrame);
-    locAv().av_packet_free(&myPacket);
-    locAv().avcodec_free_context(&myCodec);
-    locAv().avformat_close_input(&myFormat);
+    VID_Libav().av_free(myStaging);
+    VID_Libav().av_frame_free(&mySoundFrame);
+    VID_Libav().avcodec_free_context(&mySoundCodec);
+    VID_Libav().sws_freeContext(myScaler);
+    VID_Libav().av_frame_free(&myFrame);
+    VID_Libav().av_packet_free(&myPacket);
+    VID_Libav().avcodec_free_context(&myCodec);
+    VID_Libav().avformat_close_input(&myFormat);
     if (myIo)
     {
-      locAv().av_freep(&myIo->buffer);
-      locAv().avio_context_free(&myIo);
+      VID_Libav().av_freep(&myIo->buffer);
+      VID_Libav().avio_context_free(&myIo);
     }
   }
 
@@ -131,27 +128,27 @@ struct VID_Movie
 
 bool VID_Movie::OpenStreams(std::string* anError)
 {
-  uint8_t* locBuffer = static_cast<uint8_t*>(locAv().av_malloc(IO_BUFFER_SIZE));
+  uint8_t* locBuffer = static_cast<uint8_t*>(VID_Libav().av_malloc(IO_BUFFER_SIZE));
   if (!locBuffer)
     return locFail(anError, "out of memory"), false;
-  myIo = locAv().avio_alloc_context(locBuffer, IO_BUFFER_SIZE, 0, this, &VID_Movie::Read, nullptr, &VID_Movie::Seek);
-  myFormat = locAv().avformat_alloc_context();
+  myIo = VID_Libav().avio_alloc_context(locBuffer, IO_BUFFER_SIZE, 0, this, &VID_Movie::Read, nullptr, &VID_Movie::Seek);
+  myFormat = VID_Libav().avformat_alloc_context();
   if (!myIo || !myFormat)
   {
     if (!myIo)
-      locAv().av_free(locBuffer);
+      VID_Libav().av_free(locBuffer);
     return locFail(anError, "out of memory"), false;
   }
   myFormat->pb = myIo;
   myFormat->flags |= AVFMT_FLAG_CUSTOM_IO;
-  int r = locAv().avformat_open_input(&myFormat, nullptr, nullptr, nullptr);
+  int r = VID_Libav().avformat_open_input(&myFormat, nullptr, nullptr, nullptr);
   if (r < 0)
     return locFail(anError, "not a movie the decoder knows (" + locAvError(r) + ")"), false;
-  r = locAv().avformat_find_stream_info(myFormat, nullptr);
+  r = VID_Libav().avformat_find_stream_info(myFormat, nullptr);
   if (r < 0)
     return locFail(anError, "unreadable stream headers (" + locAvError(r) + ")"), false;
   const AVCodec* locDecoder = nullptr;
-  myStream = locAv().av_find_best_stream(myFormat, AVMEDIA_TYPE_VIDEO, -1, -1, &locDecoder, 0);
+  myStream = VID_Libav().av_find_best_stream(myFormat, AVMEDIA_TYPE_VIDEO, -1, -1, &locDecoder, 0);
   if (myStream < 0)
     return locFail(anError, myStream == AVERROR_DECODER_NOT_FOUND ? "no decoder for the video stream"
                                                                    : "no video stream"), false;
@@ -173,15 +170,15 @@ bool VID_Movie::OpenStreams(std::string* anError)
   myInfo.myRateNumerator = locRate.num;
   myInfo.myRateDenominator = locRate.den;
 
-  myCodec = locAv().avcodec_alloc_context3(locDecoder);
-  if (!myCodec || locAv().avcodec_parameters_to_context(myCodec, s->codecpar) < 0)
+  myCodec = VID_Libav().avcodec_alloc_context3(locDecoder);
+  if (!myCodec || VID_Libav().avcodec_parameters_to_context(myCodec, s->codecpar) < 0)
     return locFail(anError, "out of memory"), false;
   myCodec->thread_count = 1;
-  r = locAv().avcodec_open2(myCodec, locDecoder, nullptr);
+  r = VID_Libav().avcodec_open2(myCodec, locDecoder, nullptr);
   if (r < 0)
     return locFail(anError, "cannot start the video decoder (" + locAvError(r) + ")"), false;
-  myPacket = locAv().av_packet_alloc();
-  myFrame = locAv().av_frame_alloc();
+  myPacket = VID_Libav().av_packet_alloc();
+  myFrame = VID_Libav().av_frame_alloc();
   if (!myPacket || !myFrame)
     return locFail(anError, "out of memory"), false;
   return true;
@@ -192,7 +189,7 @@ bool VID_Movie::IndexPackets(std::string* anError)
   std::vector<locPacketEntry> locPackets;
   for (;;)
   {
-    const int r = locAv().av_read_frame(myFormat, myPacket);
+    const int r = VID_Libav().av_read_frame(myFormat, myPacket);
     if (r == AVERROR_EOF)
       break;
     if (r < 0)
@@ -203,7 +200,7 @@ bool VID_Movie::IndexPackets(std::string* anError)
       const bool locCorrupt = (myPacket->flags & AV_PKT_FLAG_CORRUPT) != 0;
       const bool locKey = (myPacket->flags & AV_PKT_FLAG_KEY) != 0;
       const int64_t locPts = myPacket->pts != AV_NOPTS_VALUE ? myPacket->pts : myPacket->dts;
-      locAv().av_packet_unref(myPacket);
+      VID_Libav().av_packet_unref(myPacket);
       if (locCorrupt)
         return locFail(anError, "frame " + std::to_string(locPackets.size() + 1) + " is cut short"), false;
       if (locPts == AV_NOPTS_VALUE)
@@ -213,7 +210,7 @@ bool VID_Movie::IndexPackets(std::string* anError)
       locPackets.push_back({locPts, locKey});
     }
     else
-      locAv().av_packet_unref(myPacket);
+      VID_Libav().av_packet_unref(myPacket);
   }
   if (locPackets.empty())
     return locFail(anError, "no frames"), false;
@@ -245,12 +242,12 @@ bool VID_Movie::IndexPackets(std::string* anError)
 
 bool VID_Movie::Rewind(int64_t aTime, std::string* anError)
 {
-  const int r = locAv().av_seek_frame(myFormat, myStream, aTime, AVSEEK_FLAG_BACKWARD);
+  const int r = VID_Libav().av_seek_frame(myFormat, myStream, aTime, AVSEEK_FLAG_BACKWARD);
   if (r < 0)
     return locFail(anError, "cannot seek (" + locAvError(r) + ")"), false;
-  locAv().avcodec_flush_buffers(myCodec);
+  VID_Libav().avcodec_flush_buffers(myCodec);
   if (mySoundCodec)
-    locAv().avcodec_flush_buffers(mySoundCodec);
+    VID_Libav().avcodec_flush_buffers(mySoundCodec);
   mySound.clear();
   myDrainingFlag = false;
   myEndFlag = false;
@@ -265,7 +262,7 @@ VID_Movie* VID_Open(const VID_Source& aSource, std::string* anError)
     return locFail(anError, "empty movie"), nullptr;
   if (!VID_GetLibav(anError))
     return nullptr;
-  locAv().av_log_set_level(AV_LOG_QUIET);
+  VID_Libav().av_log_set_level(AV_LOG_QUIET);
   VID_Movie* m = new VID_Movie;
   m->mySource = aSource;
   if (!m->OpenStreams(anError) || !m->IndexPackets(anError))
@@ -296,7 +293,7 @@ int VID_DecodeNext(VID_Movie* m, std::string* anError)
 {
   while (!m->myEndFlag)
   {
-    int r = locAv().avcodec_receive_frame(m->myCodec, m->myFrame);
+    int r = VID_Libav().avcodec_receive_frame(m->myCodec, m->myFrame);
     if (r == 0)
     {
       if (m->myFrame->width != m->myInfo.myWidth || m->myFrame->height != m->myInfo.myHeight)
@@ -329,11 +326,11 @@ int VID_DecodeNext(VID_Movie* m, std::string* anError)
       m->myEndFlag = true;
       break;
     }
-    r = locAv().av_read_frame(m->myFormat, m->myPacket);
+    r = VID_Libav().av_read_frame(m->myFormat, m->myPacket);
     if (r == AVERROR_EOF)
     {
       m->myDrainingFlag = true;
-      locAv().avcodec_send_packet(m->myCodec, nullptr);
+      VID_Libav().avcodec_send_packet(m->myCodec, nullptr);
       continue;
     }
     if (r < 0)
@@ -342,10 +339,10 @@ int VID_DecodeNext(VID_Movie* m, std::string* anError)
       return locFail(anError, "the movie cannot be read on (" + locAvError(r) + ")"), -1;
     }
     if (m->myPacket->stream_index == m->myStream)
-      r = locAv().avcodec_send_packet(m->myCodec, m->myPacket);
+      r = VID_Libav().avcodec_send_packet(m->myCodec, m->myPacket);
     else if (m->myPacket->stream_index == m->mySoundStream)
       m->DecodeSound(m->myPacket);
-    locAv().av_packet_unref(m->myPacket);
+    VID_Libav().av_packet_unref(m->myPacket);
     if (r < 0 && r != AVERROR(EAGAIN))
     {
       return locDecodeFailure(m, r, anError);
@@ -361,7 +358,7 @@ bool VID_CopyFrame(VID_Movie* m, uint8_t* aPixels, int aPitch, int aWidth, int a
   const int w = m->myInfo.myWidth, h = m->myInfo.myHeight;
   if (!m->myHaveFrame || !aPixels || aWidth <= 0 || aRows <= 0 || aWidth > w || aRows > h || aPitch < aWidth * 4)
     return false;
-  m->myScaler = locAv().sws_getCachedContext(m->myScaler, w, h, AVPixelFormat(m->myFrame->format), w, h, AV_PIX_FMT_BGRA,
+  m->myScaler = VID_Libav().sws_getCachedContext(m->myScaler, w, h, AVPixelFormat(m->myFrame->format), w, h, AV_PIX_FMT_BGRA,
                                      SWS_BICUBIC, nullptr, nullptr, nullptr);
   if (!m->myScaler)
     return false;
@@ -372,20 +369,20 @@ bool VID_CopyFrame(VID_Movie* m, uint8_t* aPixels, int aPitch, int aWidth, int a
   {
     uint8_t* locPlanes[4] = {aPixels, nullptr, nullptr, nullptr};
     int locPitches[4] = {aPitch, 0, 0, 0};
-    return locAv().sws_scale(m->myScaler, m->myFrame->data, m->myFrame->linesize, 0, h, locPlanes, locPitches) == h;
+    return VID_Libav().sws_scale(m->myScaler, m->myFrame->data, m->myFrame->linesize, 0, h, locPlanes, locPitches) == h;
   }
   // Otherwise the whole frame goes to aligned rows of our own, then its
   // corner is copied.
   const int locStagingPitch = (w * 4 + ROW_ALIGNMENT - 1) / ROW_ALIGNMENT * ROW_ALIGNMENT;
   if (!m->myStaging)
   {
-    m->myStaging = static_cast<uint8_t*>(locAv().av_malloc(size_t(locStagingPitch) * size_t(h)));
+    m->myStaging = static_cast<uint8_t*>(VID_Libav().av_malloc(size_t(locStagingPitch) * size_t(h)));
     if (!m->myStaging)
       return false;
   }
   uint8_t* locPlanes[4] = {m->myStaging, nullptr, nullptr, nullptr};
   int locPitches[4] = {locStagingPitch, 0, 0, 0};
-  if (locAv().sws_scale(m->myScaler, m->myFrame->data, m->myFrame->linesize, 0, h, locPlanes, locPitches) != h)
+  if (VID_Libav().sws_scale(m->myScaler, m->myFrame->data, m->myFrame->linesize, 0, h, locPlanes, locPitches) != h)
     return false;
   for (int y = 0; y < aRows; ++y)
     memcpy(aPixels + size_t(y) * size_t(aPitch), m->myStaging + size_t(y) * size_t(locStagingPitch),
@@ -415,10 +412,10 @@ namespace
   // One sample of a decoded sound frame as 16 bits.
   int16_t locSample(const AVFrame* f, int aChannel, int anIndex, int aChannels)
   {
-    const bool locPlanar = locAv().av_sample_fmt_is_planar(AVSampleFormat(f->format)) != 0;
+    const bool locPlanar = VID_Libav().av_sample_fmt_is_planar(AVSampleFormat(f->format)) != 0;
     const uint8_t* p = locPlanar ? f->extended_data[aChannel] : f->extended_data[0];
     const int i = locPlanar ? anIndex : anIndex * aChannels + aChannel;
-    switch (locAv().av_get_packed_sample_fmt(AVSampleFormat(f->format)))
+    switch (VID_Libav().av_get_packed_sample_fmt(AVSampleFormat(f->format)))
     {
       case AV_SAMPLE_FMT_U8: return int16_t((int(p[i]) - 128) << 8);
       case AV_SAMPLE_FMT_S16: return reinterpret_cast<const int16_t*>(p)[i];
@@ -426,7 +423,7 @@ namespace
       case AV_SAMPLE_FMT_FLT:
       case AV_SAMPLE_FMT_DBL:
       {
-        const double v = locAv().av_get_packed_sample_fmt(AVSampleFormat(f->format)) == AV_SAMPLE_FMT_FLT
+        const double v = VID_Libav().av_get_packed_sample_fmt(AVSampleFormat(f->format)) == AV_SAMPLE_FMT_FLT
                            ? double(reinterpret_cast<const float*>(p)[i])
                            : reinterpret_cast<const double*>(p)[i];
         const double locScaled = v * 32768.0;
@@ -463,12 +460,12 @@ void VID_Movie::KeepSound(const AVFrame* f)
 
 void VID_Movie::DecodeSound(const AVPacket* aPacket)
 {
-  if (locAv().avcodec_send_packet(mySoundCodec, aPacket) < 0)
+  if (VID_Libav().avcodec_send_packet(mySoundCodec, aPacket) < 0)
     return;
-  while (locAv().avcodec_receive_frame(mySoundCodec, mySoundFrame) == 0)
+  while (VID_Libav().avcodec_receive_frame(mySoundCodec, mySoundFrame) == 0)
   {
     KeepSound(mySoundFrame);
-    locAv().av_frame_unref(mySoundFrame);
+    VID_Libav().av_frame_unref(mySoundFrame);
   }
 }
 
@@ -485,23 +482,23 @@ bool VID_SelectSoundTrack(VID_Movie* m, int aTrack, std::string* anError)
   if (locStream >= 0)
   {
     const AVCodecParameters* p = m->myFormat->streams[locStream]->codecpar;
-    const AVCodec* locDecoder = locAv().avcodec_find_decoder(p->codec_id);
+    const AVCodec* locDecoder = VID_Libav().avcodec_find_decoder(p->codec_id);
     if (!locDecoder)
       return locFail(anError, "no decoder for sound track " + std::to_string(aTrack)), false;
-    locCodec = locAv().avcodec_alloc_context3(locDecoder);
-    if (!locCodec || locAv().avcodec_parameters_to_context(locCodec, p) < 0 || locAv().avcodec_open2(locCodec, locDecoder, nullptr) < 0 ||
+    locCodec = VID_Libav().avcodec_alloc_context3(locDecoder);
+    if (!locCodec || VID_Libav().avcodec_parameters_to_context(locCodec, p) < 0 || VID_Libav().avcodec_open2(locCodec, locDecoder, nullptr) < 0 ||
         locCodec->sample_rate <= 0 || locCodec->ch_layout.nb_channels <= 0)
     {
-      locAv().avcodec_free_context(&locCodec);
+      VID_Libav().avcodec_free_context(&locCodec);
       return locFail(anError, "sound track " + std::to_string(aTrack) + " cannot be decoded"), false;
     }
     locChannels = locCodec->ch_layout.nb_channels >= 2 ? 2 : 1;
     if (!m->mySoundFrame)
-      m->mySoundFrame = locAv().av_frame_alloc();
+      m->mySoundFrame = VID_Libav().av_frame_alloc();
   }
   if (m->mySoundStream >= 0)
     m->myFormat->streams[m->mySoundStream]->discard = AVDISCARD_ALL;
-  locAv().avcodec_free_context(&m->mySoundCodec);
+  VID_Libav().avcodec_free_context(&m->mySoundCodec);
   m->mySoundCodec = locCodec;
   m->mySoundStream = locStream;
   m->mySoundChannels = locChannels;

@@ -713,9 +713,9 @@ bool SYP_Player::MapSignal(uint8_t aPlayerSlot, const KC_Vector3f& aPosition)
   // A marker flashes at least once and needs its icon: HUD settings without
   // them show no signal.
   const char* locSignalIcon = locHud ? locHud->GetMinimapSignalMarkerFile() : nullptr;
-  if (locMap && locSignalIcon && *locSignalIcon && locHud->GetMinimapSignalFlashes() > 0)
-    locMap->AddFlashMarker(locHud->GetMinimapSignalFlashes(), locHud->GetMinimapSignalMarkerFile(), aPosition,
-                           locHud->GetMinimapSignalRadius(),
+  const int locFlashes = locHud ? locHud->GetMinimapSignalFlashes() : 0;
+  if (locMap && locSignalIcon && *locSignalIcon && locFlashes > 0)
+    locMap->AddFlashMarker(locFlashes, locSignalIcon, aPosition, locHud->GetMinimapSignalRadius(),
                            SYP_ClientLayer::GetVisualConfig().GetPlayerColorBySlot(aPlayerSlot, ZAVP_STYLE_STANDARD));
   return true;
 }
