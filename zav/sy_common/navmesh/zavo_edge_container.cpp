@@ -164,19 +164,6 @@ bool ZAVO_EdgeQuadTreeNode::IntersectsAnyEdge(const KC_Vector2f& anA, const KC_V
   return false;
 }
 
-void ZAVO_EdgeQuadTreeNode::CollectAtPoint(const KC_Vector2f& aPoint, KC_GrowingArray<ZAVO_Edge*>& someOut) const
-{
-  for (int i = 0; i < myEdges.Count(); ++i)
-    someOut.Add(myEdges[i]);
-  if (myIsLeaf)
-    return;
-  for (int i = 0; i < 4; ++i)
-  {
-    if (myChildren[i] && myChildren[i]->Holds(aPoint))
-      myChildren[i]->CollectAtPoint(aPoint, someOut);
-  }
-}
-
 void ZAVO_EdgeQuadTreeNode::CollectInBox(const KC_Vector2f& aMin, const KC_Vector2f& aMax,
                                          KC_GrowingArray<ZAVO_Edge*>& someOut) const
 {
@@ -354,31 +341,6 @@ void ZAVO_Edge_Container::AddEdge(ZAVO_Edge* anEdge)
     anEdge->myNode = nullptr;
     myUnindexedEdges.Add(anEdge);
   }
-}
-
-void ZAVO_Edge_Container::RemoveAllFrom(KC_GrowingArray<ZAVO_Edge*>& aList, ZAVO_Edge* anEdge, int aListedCount)
-{
-  // Listed once (the count never falls below the copies in the list): the
-  // copy is most likely near the end, where it was added.
-  if (aListedCount == 1)
-  {
-    for (int i = aList.Count() - 1; i >= 0; --i)
-    {
-      if (aList[i] == anEdge)
-      {
-        aList.RemoveAtIndex(i);
-        return;
-      }
-    }
-    return;
-  }
-  int locTarget = 0;
-  for (int i = 0; i < aList.Count(); ++i)
-  {
-    if (aList[i] != anEdge)
-      aList[locTarget++] = aList[i];
-  }
-  aList.SetCount(locTarget);
 }
 
 void ZAVO_Edge_Container::SqueezeNewEdges() const

@@ -24,8 +24,6 @@ public:
   bool Insert(ZAVO_Edge* anEdge);
   void Remove(ZAVO_Edge* anEdge);
   bool IntersectsAnyEdge(const KC_Vector2f& anA, const KC_Vector2f& aB) const;
-  // Every edge listed at a node whose box holds the point.
-  void CollectAtPoint(const KC_Vector2f& aPoint, KC_GrowingArray<ZAVO_Edge*>& someOut) const;
   // Every edge with an end point in the box (bounds inclusive).
   void CollectInBox(const KC_Vector2f& aMin, const KC_Vector2f& aMax, KC_GrowingArray<ZAVO_Edge*>& someOut) const;
   bool Holds(const KC_Vector2f& aPoint) const
@@ -128,7 +126,6 @@ private:
   // Takes an edge out of the orphan list; anOrphanSlot is where its
   // list slot says its last copy stands (-1: not known).
   void RemoveFromOrphans(ZAVO_Edge* anEdge, int anOrphanSlot);
-  static void RemoveAllFrom(KC_GrowingArray<ZAVO_Edge*>& aList, ZAVO_Edge* anEdge, int aListedCount);
 
   // Edges made since the last ClearNewEdges, in creation order. A removed
   // edge leaves a hole (a null slot) that is squeezed out before the list is

@@ -910,10 +910,7 @@ void JoinRecordsAnyOrder(ConvexRecord* someRecords, int n)
 
 namespace
 {
-// The outline points of three or more edges as GetChainPoints builds them,
-// and each edge's direction; true when every edge runs from its point to
-// the next (the last back to the first) and none has zero length. The
-// points after the first edge that fails are not filled in.
+// Whether an edge or record joins the two points (either way round).
 template <typename Item>
 bool IsCopyOfPoints(const Item& anItem, const KC_Vector2f& anA, const KC_Vector2f& aB)
 {
@@ -927,6 +924,10 @@ bool HasPoint(const Item& anItem, const KC_Vector2f& aPoint)
   return anItem.myPoints[0] == aPoint || anItem.myPoints[1] == aPoint;
 }
 
+// The outline points of three or more edges as GetChainPoints builds them,
+// and each edge's direction; true when every edge runs from its point to
+// the next (the last back to the first) and none has zero length. The
+// points after the first edge that fails are not filled in.
 // anAt(i) is the i-th edge (an edge or an edge record).
 template <typename At>
 bool GetClosedChain(At anAt, int n, KC_Vector2f* somePoints, KC_Vector2f* someDirections)
