@@ -410,12 +410,26 @@ bool VID_Seek(VID_Movie* m, uint32_t aFrame, std::string* anError)
 namespace
 {
   // One sample of a decoded sound frame as 16 bits.
-  int16_t locSample(const AVFrame* f, int aChannel, int anIndex, int aChannels)
+  // A frame's sample layout, asked of the libraries once per frame.
+  struct SampleLayout
   {
-    const bool locPlanar = VID_Libav().av_sample_fmt_is_planar(AVSampleFormat(f->format)) != 0;
-    const uint8_t* p = locPlanar ? f->extended_data[aChannel] : f->extended_data[0];
-    const int i = locPlanar ? anIndex : anIndex * aChannels + aChannel;
-    switch (VID_Libav().av_get_packed_sample_fmt(AVSampleFormat(f->format)))
+    bool myPlanar;
+    AVSampleFormat myPacked;
+    int myChannels;
+  };
+
+  SampleLayout locLayoutOf(const AVFrame* f)
+  {
+    const AVSampleFormat locFormat = AVSampleFormat(f->format);
+    return {VID_Libav().av_sample_fmt_is_planar(locFormat) != 0, VID_Libav().av_get_packed_sample_fmt(locFormat),
+            f->ch_layout.nb_channels};
+  }
+
+  int16_t locSample(const AVFrame* f, const SampleLayout& aLayout, int aChannel, int anIndex)
+  {
+    const uint8_t* p = aLayout.myPlanar ? f->extended_data[aChannel] : f->extended_data[0];
+    const int i = aLayout.myPlanar ? anIndex : anIndex * aLayout.myChannels + aChannel;
+    switch (aLayout.myPacked)
     {
       case AV_SAMPLE_FMT_U8: return int16_t((int(p[i]) - 128) << 8);
       case AV_SAMPLE_FMT_S16: return reinterpret_cast<const int16_t*>(p)[i];
@@ -423,9 +437,8 @@ namespace
       case AV_SAMPLE_FMT_FLT:
       case AV_SAMPLE_FMT_DBL:
       {
-        const double v = VID_Libav().av_get_packed_sample_fmt(AVSampleFormat(f->format)) == AV_SAMPLE_FMT_FLT
-                           ? double(reinterpret_cast<const float*>(p)[i])
-                           : reinterpret_cast<const double*>(p)[i];
+        const double v = aLayout.myPacked == AV_SAMPLE_FMT_FLT ? double(reinterpret_cast<const float*>(p)[i])
+                                                               : reinterpret_cast<const double*>(p)[i];
         const double locScaled = v * 32768.0;
         return int16_t(locScaled > 32767.0 ? 32767.0 : (locScaled < -32768.0 ? -32768.0 : locScaled));
       }
@@ -439,6 +452,7 @@ void VID_Movie::KeepSound(const AVFrame* f)
   const int locChannels = f->ch_layout.nb_channels;
   if (locChannels <= 0)
     return;
+  const SampleLayout locLayout = locLayoutOf(f);
   for (int n = 0; n < f->nb_samples; ++n)
   {
     if (mySoundChannels == 1 && locChannels > 1)
@@ -446,12 +460,12 @@ void VID_Movie::KeepSound(const AVFrame* f)
       // Several channels into one: their mean.
       int locSum = 0;
       for (int c = 0; c < locChannels; ++c)
-        locSum += locSample(f, c, n, locChannels);
+        locSum += locSample(f, locLayout, c, n);
       mySound.push_back(int16_t(locSum / locChannels));
     }
     else
       for (int c = 0; c < mySoundChannels; ++c)
-        mySound.push_back(locSample(f, c < locChannels ? c : 0, n, locChannels));
+        mySound.push_back(locSample(f, locLayout, c < locChannels ? c : 0, n));
   }
   const size_t locLimit = size_t(VID_MAX_SOUND_SECONDS) * size_t(mySoundCodec->sample_rate) * size_t(mySoundChannels);
   if (mySound.size() > locLimit)
