@@ -286,6 +286,131 @@ bool MergeNeighbourInto(MergeScratch& s, const ZAVO_Edge* anEdge, const ZAVO_Edg
   s.myWorkCount = locOwnCount + locOtherCount;
   return true;
 }
+
+// The corner test below trusts a turn only when it is clear by more than
+// this many times the most the points of a run of one stored direction
+// stray from its line (rounded coordinates of maps up to 3,072 units a
+// side and rounded directions stray by well under a thousandth of a unit).
+const double RUN_STRAY = 1.0 / 64.0;
+
+// The side, in walking order, that a walk from aStart to v along stored
+// direction aDirection turns to when it goes on to w: +1 or -1 when the
+// turn is clear, 0 when it is not. Clear means the side of w off the line
+// through v is more than four strays: then the convexity test, which reads
+// the same corner from the ends of the runs that hold the two edges (points
+// further back on the first edge's line and further on along the second's),
+// finds the same side.
+inline int ClearTurn(const KC_Vector2f& aStart, const KC_Vector2f& v, const KC_Vector2f& aDirection,
+                     const KC_Vector2f& w)
+{
+  const double dx = aDirection.x, dz = aDirection.y;
+  const double locAlong = ((double)v.x - aStart.x) * dx + ((double)v.y - aStart.y) * dz;
+  const double locSide = ((double)w.x - aStart.x) * dz - ((double)w.y - aStart.y) * dx;
+  const double locStray2 = RUN_STRAY * RUN_STRAY * (dx * dx + dz * dz);
+  if (locAlong * locAlong <= locStray2 || locSide * locSide <= 16.0 * locStray2)
+    return 0;
+  return (locSide > 0.0) == (locAlong > 0.0) ? 1 : -1;
+}
+
+// The record of polygon b (its q records, a closed chain) that meets its
+// record of anEdge at point v, and that record's other end; null when b has
+// no record of anEdge or the record does not end at v.
+inline const ZAVO_EdgeRecord* RecordMeetingAt(const ZAVO_EdgeRecord* someRecords, int q, const ZAVO_Edge* anEdge,
+                                            const KC_Vector2f& v, KC_Vector2f& aFar)
+{
+  for (int j = 0; j < q; ++j)
+  {
+    const ZAVO_EdgeRecord& r = someRecords[j];
+    if (r.myEdge != anEdge)
+      continue;
+    if (r.myStart == r.myEnd)
+      return nullptr;
+    if (r.myStart == v)
+    {
+      const ZAVO_EdgeRecord& t = someRecords[j == 0 ? q - 1 : j - 1];
+      aFar = t.myStart;
+      return &t;
+    }
+    if (r.myEnd == v)
+    {
+      const ZAVO_EdgeRecord& t = someRecords[j + 1 == q ? 0 : j + 1];
+      aFar = t.myEnd;
+      return &t;
+    }
+    return nullptr;
+  }
+  return nullptr;
+}
+
+// Whether joining the neighbours someSet (aSetCount of them, distinct, none
+// null or aPolygon) to aPolygon (n records someOwn, a closed chain) would
+// surely make an outline that bends both ways, read from the records alone.
+// Every record whose polygon across is neither aPolygon nor a neighbour
+// ends up in the joined outline, and two such records meet there when they
+// follow each other in their polygon, or when each follows, in its own
+// polygon, a record of aPolygon's that a neighbour is across at their common
+// point: a join puts the neighbour's records in place of the records it
+// shares, so these stay side by side whatever else is joined. At aPolygon's
+// corners all such pairs are looked at; two clear turns of opposite sides
+// at corners where the stored direction changes are turns of the convexity
+// test's runs, which then refuses. The neighbours must be closed chains.
+bool BendsBothWays(const ZAVO_EdgeTriangle* aPolygon, const ZAVO_EdgeRecord* someOwn, int n,
+                   ZAVO_EdgeTriangle* const* someSet, int aSetCount)
+{
+  const ZAVO_EdgeRecord* locRecords[3];
+  int locCounts[3];
+  for (int k = 0; k < aSetCount; ++k)
+  {
+    locRecords[k] = someSet[k]->GetEdgeRecords();
+    if (!someSet[k]->AreEdgeRecordsChained())
+      return false;
+    locCounts[k] = someSet[k]->GetEdgeCount();
+  }
+  const ZAVO_EdgeTriangle* const locSet0 = someSet[0];
+  const ZAVO_EdgeTriangle* const locSet1 = aSetCount > 1 ? someSet[1] : locSet0;
+  const ZAVO_EdgeTriangle* const locSet2 = aSetCount > 2 ? someSet[2] : locSet0;
+  // The slot of a polygon among the neighbours, or -1.
+  auto locSlot = [&](const ZAVO_EdgeTriangle* t) {
+    return t == locSet0 ? 0 : (t == locSet1 ? 1 : (t == locSet2 ? 2 : -1));
+  };
+  auto locKept = [&](const ZAVO_EdgeTriangle* t) { return !t || (t != aPolygon && locSlot(t) < 0); };
+  bool locLeft = false, locRight = false;
+  for (int i = 0; i < n; ++i)
+  {
+    const ZAVO_EdgeRecord& locIn = someOwn[i == 0 ? n - 1 : i - 1];
+    const ZAVO_EdgeRecord& locOut = someOwn[i];
+    const int x = locIn.myAcross ? locSlot(locIn.myAcross) : -1;
+    const int y = locOut.myAcross ? locSlot(locOut.myAcross) : -1;
+    if (x >= 0 && x == y)
+      continue;
+    const KC_Vector2f& v = locOut.myStart;
+    // The edge into v: aPolygon's own or the one of the neighbour across it.
+    const ZAVO_EdgeRecord* a = &locIn;
+    KC_Vector2f locFrom = locIn.myStart;
+    if (x >= 0)
+    {
+      a = RecordMeetingAt(locRecords[x], locCounts[x], locIn.myEdge, v, locFrom);
+      if (!a || !locKept(a->myAcross))
+        continue;
+    }
+    const ZAVO_EdgeRecord* b = &locOut;
+    KC_Vector2f locTo = locOut.myEnd;
+    if (y >= 0)
+    {
+      b = RecordMeetingAt(locRecords[y], locCounts[y], locOut.myEdge, v, locTo);
+      if (!b || !locKept(b->myAcross))
+        continue;
+    }
+    if (a->myDirection == b->myDirection)
+      continue;
+    const int locTurn = ClearTurn(locFrom, v, a->myDirection, locTo);
+    locLeft |= locTurn > 0;
+    locRight |= locTurn < 0;
+    if (locLeft && locRight)
+      return true;
+  }
+  return false;
+}
 }  // namespace
 
 bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolygons, int anEdgeIndex)
@@ -318,6 +443,28 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
   {
     for (int i = 0; i < n; ++i)
       locStart[i] = &locOwn[i];
+  }
+  // The neighbours to join: without nulls, repeats and this polygon.
+  ZAVO_EdgeTriangle* locSet[3];
+  int locSetCount = 0;
+  for (int k = 0; k < aNrOfPolygons; ++k)
+  {
+    ZAVO_EdgeTriangle* b = someNeighbours[k];
+    bool locAlready = !b || b == this;
+    for (int u = 0; u < locSetCount; ++u)
+      locAlready = locAlready || locSet[u] == b;
+    if (!locAlready)
+      locSet[locSetCount++] = b;
+  }
+  if (locSetCount == 0)
+    return false;
+  // Most attempts bend the wrong way where the pieces meet, which the
+  // records show before anything is joined; such a refusal is read from
+  // all the neighbours.
+  if (s.myChainKnown && BendsBothWays(this, locOwn, n, locSet, locSetCount))
+  {
+    myMergeRefusedPrefix = locSetCount;
+    return false;
   }
   s.myRemoved.RemoveAll();
   s.myCornerCount = 0;
