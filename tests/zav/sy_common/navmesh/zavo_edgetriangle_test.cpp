@@ -247,6 +247,49 @@ TEST(ZAVO_EdgeTriangle, ConvexityVerdictIsTheSameWhateverCornersAreLookedAtFirst
 // rim distances on the eight grid directions give bent and straight rims;
 // each join is asked twice, the first time refused attempts leave nothing
 // behind that changes the second answer, and the merged mesh stays whole.
+// Two triangles ABC and ACD whose joined outline is nearly straight at C:
+// the join is convex exactly when the turn from B through C to D goes the
+// way of the outline's other corners, however small the turn.
+TEST(ZAVO_EdgeTriangle, MergeDecidesNearlyStraightJoinsByTheirTurn)
+{
+  const float locOffsets[] = {
+    0.5f,    // clearly convex at C
+    -0.5f,   // clearly bent inwards at C
+    1e-3f,   // convex by a hair
+    -1e-3f,  // bent inwards by a hair
+    4e-6f,   // a few rounding steps out
+    -4e-6f,  // a few rounding steps in
+    0.0f,    // straight: B, C and D on one line
+  };
+  for (const float locOffset : locOffsets)
+  {
+    const KC_Vector2f a(0.0f, 10.0f), b(10.0f, 0.0f), c(10.0f + locOffset, 10.0f), d(10.0f, 20.0f);
+    // The outline A, B, C, D turns counter-clockwise at A, B and D.
+    const double locTurnAtC =
+      ((double)c.x - b.x) * ((double)d.y - c.y) - ((double)c.y - b.y) * ((double)d.x - c.x);
+    const bool locExpected = locTurnAtC >= 0.0;
+    for (int locFirst = 0; locFirst < 2; ++locFirst)
+    {
+      navtest::Mesh m;
+      ZAVO_EdgeTriangle* locAbc = navtest::AddTriangle(m, a, b, c);
+      ZAVO_EdgeTriangle* locAcd = navtest::AddTriangle(m, a, c, d);
+      ZAVO_EdgeTriangle* p = locFirst == 0 ? locAbc : locAcd;
+      ZAVO_EdgeTriangle* q = locFirst == 0 ? locAcd : locAbc;
+      int locEdge = -1;
+      for (int i = 0; i < p->GetEdgeCount(); ++i)
+      {
+        if (p->GetEdge(i)->GetOtherPolygon(p) == q)
+          locEdge = i;
+      }
+      ASSERT_GE(locEdge, 0);
+      ZAVO_EdgeTriangle* locNeighbours[3] = {q, nullptr, nullptr};
+      EXPECT_EQ(p->Merge(locNeighbours, 1, locEdge), locExpected) << "offset " << locOffset << ", first " << locFirst;
+      EXPECT_EQ(m.myPolygons.GetTriangleCount(), locExpected ? 1 : 2) << "offset " << locOffset;
+      EXPECT_EQ(navtest::Join(navtest::CheckMesh(m.myPolygons)), "") << "offset " << locOffset;
+    }
+  }
+}
+
 TEST(ZAVO_EdgeTriangle, MergeJoinsFanTrianglesExactlyWhenTheOutlineIsConvex)
 {
   uint32_t locSeed = 777u;
