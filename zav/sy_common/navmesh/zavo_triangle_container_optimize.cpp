@@ -314,9 +314,10 @@ inline int ClearTurn(const KC_Vector2f& aStart, const KC_Vector2f& v, const KC_V
 
 // The record of polygon b (its q records, a closed chain) that meets its
 // record of anEdge at point v, and that record's other end; null when b has
-// no record of anEdge or the record does not end at v.
+// no record of anEdge or the record does not end at v. aLeaves tells
+// whether b's walk leaves v along anEdge.
 inline const ZAVO_EdgeRecord* RecordMeetingAt(const ZAVO_EdgeRecord* someRecords, int q, const ZAVO_Edge* anEdge,
-                                            const KC_Vector2f& v, KC_Vector2f& aFar)
+                                              const KC_Vector2f& v, KC_Vector2f& aFar, bool& aLeaves)
 {
   for (int j = 0; j < q; ++j)
   {
@@ -329,12 +330,14 @@ inline const ZAVO_EdgeRecord* RecordMeetingAt(const ZAVO_EdgeRecord* someRecords
     {
       const ZAVO_EdgeRecord& t = someRecords[j == 0 ? q - 1 : j - 1];
       aFar = t.myStart;
+      aLeaves = true;
       return &t;
     }
     if (r.myEnd == v)
     {
       const ZAVO_EdgeRecord& t = someRecords[j + 1 == q ? 0 : j + 1];
       aFar = t.myEnd;
+      aLeaves = false;
       return &t;
     }
     return nullptr;
@@ -350,15 +353,21 @@ inline const ZAVO_EdgeRecord* RecordMeetingAt(const ZAVO_EdgeRecord* someRecords
 // follow each other in their polygon, or when each follows, in its own
 // polygon, a record of aPolygon's that a neighbour is across at their common
 // point: a join puts the neighbour's records in place of the records it
-// shares, so these stay side by side whatever else is joined. At aPolygon's
-// corners all such pairs are looked at; two clear turns of opposite sides
-// at corners where the stored direction changes are turns of the convexity
-// test's runs, which then refuses. The neighbours must be closed chains.
+// shares, so these stay side by side whatever else is joined. The outline
+// is walked the way aPolygon is; a neighbour's records are walked the same
+// way when its walk goes along a shared edge against aPolygon's. Two clear
+// turns of opposite sides at such corners where the stored direction
+// changes are turns of the convexity test's runs, which then refuses. The
+// corners at aPolygon's points are looked at first, then, while only one
+// side was seen, those within the neighbours.
 bool BendsBothWays(const ZAVO_EdgeTriangle* aPolygon, const ZAVO_EdgeRecord* someOwn, int n,
                    ZAVO_EdgeTriangle* const* someSet, int aSetCount)
 {
   const ZAVO_EdgeRecord* locRecords[3];
   int locCounts[3];
+  // Per neighbour: +1 when its walk goes the outline's way, -1 against it,
+  // 0 while not known.
+  int locWays[3] = {0, 0, 0};
   for (int k = 0; k < aSetCount; ++k)
   {
     locRecords[k] = someSet[k]->GetEdgeRecords();
@@ -387,18 +396,26 @@ bool BendsBothWays(const ZAVO_EdgeTriangle* aPolygon, const ZAVO_EdgeRecord* som
     // The edge into v: aPolygon's own or the one of the neighbour across it.
     const ZAVO_EdgeRecord* a = &locIn;
     KC_Vector2f locFrom = locIn.myStart;
+    bool locLeaves;
     if (x >= 0)
     {
-      a = RecordMeetingAt(locRecords[x], locCounts[x], locIn.myEdge, v, locFrom);
-      if (!a || !locKept(a->myAcross))
+      a = RecordMeetingAt(locRecords[x], locCounts[x], locIn.myEdge, v, locFrom, locLeaves);
+      if (!a)
+        continue;
+      // aPolygon's walk comes into v along the shared edge.
+      locWays[x] = locLeaves ? 1 : -1;
+      if (!locKept(a->myAcross))
         continue;
     }
     const ZAVO_EdgeRecord* b = &locOut;
     KC_Vector2f locTo = locOut.myEnd;
     if (y >= 0)
     {
-      b = RecordMeetingAt(locRecords[y], locCounts[y], locOut.myEdge, v, locTo);
-      if (!b || !locKept(b->myAcross))
+      b = RecordMeetingAt(locRecords[y], locCounts[y], locOut.myEdge, v, locTo, locLeaves);
+      if (!b)
+        continue;
+      locWays[y] = locLeaves ? -1 : 1;
+      if (!locKept(b->myAcross))
         continue;
     }
     if (a->myDirection == b->myDirection)
@@ -408,6 +425,29 @@ bool BendsBothWays(const ZAVO_EdgeTriangle* aPolygon, const ZAVO_EdgeRecord* som
     locRight |= locTurn < 0;
     if (locLeft && locRight)
       return true;
+  }
+  if (!locLeft && !locRight)
+    return false;
+  for (int k = 0; k < aSetCount; ++k)
+  {
+    const ZAVO_EdgeRecord* r = locRecords[k];
+    const int q = locCounts[k];
+    const int w = locWays[k];
+    if (w == 0)
+      continue;
+    for (int j = 0; j < q; ++j)
+    {
+      const ZAVO_EdgeRecord& e = r[j];
+      const ZAVO_EdgeRecord& f = r[j + 1 == q ? 0 : j + 1];
+      if (e.myDirection == f.myDirection || !locKept(e.myAcross) || !locKept(f.myAcross))
+        continue;
+      const int locTurn = w > 0 ? ClearTurn(e.myStart, e.myEnd, e.myDirection, f.myEnd)
+                                : ClearTurn(f.myEnd, f.myStart, f.myDirection, e.myStart);
+      locLeft |= locTurn > 0;
+      locRight |= locTurn < 0;
+      if (locLeft && locRight)
+        return true;
+    }
   }
   return false;
 }
