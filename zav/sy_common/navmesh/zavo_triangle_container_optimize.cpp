@@ -384,12 +384,13 @@ bool BendsBothWays(const ZAVO_EdgeTriangle* aPolygon, const ZAVO_EdgeRecord* som
   };
   auto locKept = [&](const ZAVO_EdgeTriangle* t) { return !t || (t != aPolygon && locSlot(t) < 0); };
   bool locLeft = false, locRight = false;
+  int y = someOwn[n - 1].myAcross ? locSlot(someOwn[n - 1].myAcross) : -1;
   for (int i = 0; i < n; ++i)
   {
     const ZAVO_EdgeRecord& locIn = someOwn[i == 0 ? n - 1 : i - 1];
     const ZAVO_EdgeRecord& locOut = someOwn[i];
-    const int x = locIn.myAcross ? locSlot(locIn.myAcross) : -1;
-    const int y = locOut.myAcross ? locSlot(locOut.myAcross) : -1;
+    const int x = y;
+    y = locOut.myAcross ? locSlot(locOut.myAcross) : -1;
     if (x >= 0 && x == y)
       continue;
     const KC_Vector2f& v = locOut.myStart;
@@ -465,25 +466,8 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
   myMergeRefusedPrefix = 0;
   if (n == 0 || n > MAX_MERGED_EDGES)
     return false;
-  s.myWorkList = 0;
-  s.myWorkCount = n;
   const ZAVO_EdgeRecord* locOwn = GetEdgeRecords();
-  const ZAVO_EdgeRecord** locStart = s.GetWork();
-  s.myChainKnown = AreEdgeRecordsChained();
-  if (s.myChainKnown)
-  {
-    KC_Vector2f* locStarts = s.GetWorkStarts();
-    for (int i = 0; i < n; ++i)
-    {
-      locStart[i] = &locOwn[i];
-      locStarts[i] = locOwn[i].myStart;
-    }
-  }
-  else
-  {
-    for (int i = 0; i < n; ++i)
-      locStart[i] = &locOwn[i];
-  }
+  const bool locOwnChained = AreEdgeRecordsChained();
   // The neighbours to join: without nulls, repeats and this polygon.
   ZAVO_EdgeTriangle* locSet[3];
   int locSetCount = 0;
@@ -501,10 +485,28 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
   // Most attempts bend the wrong way where the pieces meet, which the
   // records show before anything is joined; such a refusal is read from
   // all the neighbours.
-  if (s.myChainKnown && BendsBothWays(this, locOwn, n, locSet, locSetCount))
+  if (locOwnChained && BendsBothWays(this, locOwn, n, locSet, locSetCount))
   {
     myMergeRefusedPrefix = locSetCount;
     return false;
+  }
+  s.myWorkList = 0;
+  s.myWorkCount = n;
+  const ZAVO_EdgeRecord** locStart = s.GetWork();
+  s.myChainKnown = locOwnChained;
+  if (s.myChainKnown)
+  {
+    KC_Vector2f* locStarts = s.GetWorkStarts();
+    for (int i = 0; i < n; ++i)
+    {
+      locStart[i] = &locOwn[i];
+      locStarts[i] = locOwn[i].myStart;
+    }
+  }
+  else
+  {
+    for (int i = 0; i < n; ++i)
+      locStart[i] = &locOwn[i];
   }
   s.myRemoved.RemoveAll();
   s.myCornerCount = 0;
