@@ -406,7 +406,25 @@ bool BendsBothWays(const ZAVO_EdgeTriangle* aPolygon, const ZAVO_EdgeRecord* som
       // aPolygon's walk comes into v along the shared edge.
       locWays[x] = locLeaves ? 1 : -1;
       if (!locKept(a->myAcross))
+      {
+        // Two neighbours beside each other at v: the outline goes round
+        // the far end u of the edge they share, from the one's record there
+        // to the other's.
+        if (y < 0 || a->myAcross != someSet[y])
+          continue;
+        const KC_Vector2f u = locFrom;
+        KC_Vector2f locFar, locNext;
+        const ZAVO_EdgeRecord* g = RecordMeetingAt(locRecords[x], locCounts[x], a->myEdge, u, locFar, locLeaves);
+        const ZAVO_EdgeRecord* f = RecordMeetingAt(locRecords[y], locCounts[y], a->myEdge, u, locNext, locLeaves);
+        if (!g || !f || !locKept(g->myAcross) || !locKept(f->myAcross) || g->myDirection == f->myDirection)
+          continue;
+        const int locTurn = ClearTurn(locFar, u, g->myDirection, locNext);
+        locLeft |= locTurn > 0;
+        locRight |= locTurn < 0;
+        if (locLeft && locRight)
+          return true;
         continue;
+      }
     }
     const ZAVO_EdgeRecord* b = &locOut;
     KC_Vector2f locTo = locOut.myEnd;
