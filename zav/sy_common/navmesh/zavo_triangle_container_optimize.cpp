@@ -10,6 +10,7 @@
 #include "zavo_edgetriangle.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -287,19 +288,43 @@ bool MergeNeighbourInto(MergeScratch& s, const ZAVO_Edge* anEdge, const ZAVO_Edg
   return true;
 }
 
-// The corner test below trusts a turn only when it is clear by more than
-// this many times the most the points of a run of one stored direction
-// stray from its line (rounded coordinates of maps up to 3,072 units a
-// side and rounded directions stray by well under a thousandth of a unit).
+// The most the points of a run of edges of one stored direction are taken
+// to stray from the run's line, for outlines whose coordinates stay within
+// CORNER_TEST_EXTENT of 0: each point is rounded to a few units in the last
+// place of its coordinates, and the direction, rounded from a difference of
+// such points, turns the line through a run's end by at most a few units in
+// the last place over the run's length. Together they stay below the
+// extent / 2^20, a quarter of the stray taken (maps of 3,072 units a side
+// stray by well under a thousandth of a unit).
 const double RUN_STRAY = 1.0 / 64.0;
+const float CORNER_TEST_EXTENT = 4096.0f;
+
+// Whether Merge may use the corner test (the outlines lie within
+// CORNER_TEST_EXTENT): 1 or 0 while an optimisation runs, -1 when each
+// attempt finds out for itself. Like the scratch lists, one for all meshes.
+int ourCornerTest = -1;
+
+// Whether the coordinates of aCount edge records stay within
+// CORNER_TEST_EXTENT (false for what is not a number).
+bool AreWithinCornerTestExtent(const ZAVO_EdgeRecord* someRecords, int aCount)
+{
+  bool locWithin = true;
+  for (int i = 0; i < aCount; ++i)
+  {
+    for (const KC_Vector2f& p : someRecords[i].myPoints)
+      locWithin = locWithin && std::fabs(p.x) <= CORNER_TEST_EXTENT && std::fabs(p.y) <= CORNER_TEST_EXTENT;
+  }
+  return locWithin;
+}
 
 // The side, in walking order, that a walk from aStart to v along stored
 // direction aDirection turns to when it goes on to w: +1 or -1 when the
-// turn is clear, 0 when it is not. Clear means the side of w off the line
-// through v is more than four strays: then the convexity test, which reads
-// the same corner from the ends of the runs that hold the two edges (points
-// further back on the first edge's line and further on along the second's),
-// finds the same side.
+// turn is clear, 0 when it is not. Clear means that v is more than one
+// stray (RUN_STRAY) on from aStart and w more than four strays off the line
+// from aStart along aDirection: then
+// the convexity test, which reads the same corner from the ends of the runs
+// that hold the two edges (points further back on the first edge's line
+// and further on along the second's), finds the same side.
 inline int ClearTurn(const KC_Vector2f& aStart, const KC_Vector2f& v, const KC_Vector2f& aDirection,
                      const KC_Vector2f& w)
 {
@@ -307,7 +332,8 @@ inline int ClearTurn(const KC_Vector2f& aStart, const KC_Vector2f& v, const KC_V
   const double locAlong = ((double)v.x - aStart.x) * dx + ((double)v.y - aStart.y) * dz;
   const double locSide = ((double)w.x - aStart.x) * dz - ((double)w.y - aStart.y) * dx;
   const double locStray2 = RUN_STRAY * RUN_STRAY * (dx * dx + dz * dz);
-  if (locAlong * locAlong <= locStray2 || locSide * locSide <= 16.0 * locStray2)
+  // Written so that what is not a number is not clear.
+  if (!(locAlong * locAlong > locStray2) || !(locSide * locSide > 16.0 * locStray2))
     return 0;
   return (locSide > 0.0) == (locAlong > 0.0) ? 1 : -1;
 }
@@ -361,7 +387,7 @@ inline const ZAVO_EdgeRecord* RecordMeetingAt(const ZAVO_EdgeRecord* someRecords
 // corners at aPolygon's points are looked at first, then, while only one
 // side was seen, those within the neighbours.
 bool BendsBothWays(const ZAVO_EdgeTriangle* aPolygon, const ZAVO_EdgeRecord* someOwn, int n,
-                   ZAVO_EdgeTriangle* const* someSet, int aSetCount)
+                   ZAVO_EdgeTriangle* const* someSet, int aSetCount, bool aCheckExtent)
 {
   const ZAVO_EdgeRecord* locRecords[3];
   int locCounts[3];
@@ -374,6 +400,14 @@ bool BendsBothWays(const ZAVO_EdgeTriangle* aPolygon, const ZAVO_EdgeRecord* som
     if (!someSet[k]->AreEdgeRecordsChained())
       return false;
     locCounts[k] = someSet[k]->GetEdgeCount();
+  }
+  if (aCheckExtent)
+  {
+    bool locWithin = AreWithinCornerTestExtent(someOwn, n);
+    for (int k = 0; k < aSetCount; ++k)
+      locWithin = locWithin && AreWithinCornerTestExtent(locRecords[k], locCounts[k]);
+    if (!locWithin)
+      return false;
   }
   const ZAVO_EdgeTriangle* const locSet0 = someSet[0];
   const ZAVO_EdgeTriangle* const locSet1 = aSetCount > 1 ? someSet[1] : locSet0;
@@ -503,7 +537,8 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
   // Most attempts bend the wrong way where the pieces meet, which the
   // records show before anything is joined; such a refusal is read from
   // all the neighbours.
-  if (locOwnChained && BendsBothWays(this, locOwn, n, locSet, locSetCount))
+  if (locOwnChained && ourCornerTest != 0 &&
+      BendsBothWays(this, locOwn, n, locSet, locSetCount, ourCornerTest < 0))
   {
     myMergeRefusedPrefix = locSetCount;
     return false;
@@ -903,13 +938,22 @@ void ZAVO_Triangle_Container::Optimize()
   }
   // Failed attempts of an earlier clean-up say nothing about this one, and
   // edge records made before it (perhaps on another thread's clock) are not
-  // trusted.
+  // trusted. Joins and joined edges make no new points: the points now
+  // bound those of every outline to come.
+  bool locWithin = true;
   for (int k = GetTriangleCount() - 1; k >= 0; --k)
   {
+    ZAVO_EdgeTriangle* locPolygon = myTriangles[k];
     for (int c = 0; c < 3; ++c)
-      myTriangles[k]->myMergeFailStamps[c] = 0;
-    myTriangles[k]->ForgetCleanUpState();
+      locPolygon->myMergeFailStamps[c] = 0;
+    locPolygon->ForgetCleanUpState();
+    for (int i = 0; i < locPolygon->GetEdgeCount(); ++i)
+    {
+      for (const KC_Vector2f& p : locPolygon->GetEdge(i)->myPoints)
+        locWithin = locWithin && std::fabs(p.x) <= CORNER_TEST_EXTENT && std::fabs(p.y) <= CORNER_TEST_EXTENT;
+    }
   }
+  ourCornerTest = locWithin ? 1 : 0;
   OptimizeCounts locCounts{0, 0, 0, 0};
   bool locChanged = true;
   while (locChanged)
@@ -932,6 +976,7 @@ void ZAVO_Triangle_Container::Optimize()
     }
     locCounts.myEdgesRemoved += EdgePass();
   }
+  ourCornerTest = -1;
   myLastOptimizeCounts = locCounts;
   KC_DEBUG("Tri optimisations : %i", locCounts.myTriple);
   KC_DEBUG("Sec optimisations : %i", locCounts.myPair);
