@@ -321,10 +321,10 @@ bool AreWithinCornerTestExtent(const ZAVO_EdgeRecord* someRecords, int aCount)
 // direction aDirection turns to when it goes on to w: +1 or -1 when the
 // turn is clear, 0 when it is not. Clear means that v is more than one
 // stray (RUN_STRAY) on from aStart and w more than four strays off the line
-// from aStart along aDirection: then
-// the convexity test, which reads the same corner from the ends of the runs
-// that hold the two edges (points further back on the first edge's line
-// and further on along the second's), finds the same side.
+// from aStart along aDirection: then the convexity test, which reads the
+// same corner from the ends of the runs that hold the two edges (points
+// further back on the first edge's line and further on along the second's),
+// finds the same side.
 inline int ClearTurn(const KC_Vector2f& aStart, const KC_Vector2f& v, const KC_Vector2f& aDirection,
                      const KC_Vector2f& w)
 {
@@ -373,19 +373,22 @@ inline const ZAVO_EdgeRecord* RecordMeetingAt(const ZAVO_EdgeRecord* someRecords
 
 // Whether joining the neighbours someSet (aSetCount of them, distinct, none
 // null or aPolygon) to aPolygon (n records someOwn, a closed chain) would
-// surely make an outline that bends both ways, read from the records alone.
+// surely make an outline that bends both ways, read from the records alone;
+// false when the neighbours are not closed chains or, when aCheckExtent is
+// set, the outlines reach beyond CORNER_TEST_EXTENT.
 // Every record whose polygon across is neither aPolygon nor a neighbour
 // ends up in the joined outline, and two such records meet there when they
-// follow each other in their polygon, or when each follows, in its own
+// follow each other in their polygon, when each follows, in its own
 // polygon, a record of aPolygon's that a neighbour is across at their common
-// point: a join puts the neighbour's records in place of the records it
-// shares, so these stay side by side whatever else is joined. The outline
-// is walked the way aPolygon is; a neighbour's records are walked the same
-// way when its walk goes along a shared edge against aPolygon's. Two clear
-// turns of opposite sides at such corners where the stored direction
-// changes are turns of the convexity test's runs, which then refuses. The
-// corners at aPolygon's points are looked at first, then, while only one
-// side was seen, those within the neighbours.
+// point, or when they follow, in two neighbours, the edge those share: a
+// join puts the neighbour's records in place of the records it shares, so
+// these stay side by side whatever else is joined. The outline is walked
+// the way aPolygon is; a neighbour's records are walked the same way when
+// its walk goes along a shared edge against aPolygon's. Two clear turns of
+// opposite sides at such corners where the stored direction changes are
+// turns of the convexity test's runs, which then refuses. The corners at
+// aPolygon's points (and beyond them) are looked at first, then, while only
+// one side was seen, those within the neighbours.
 bool BendsBothWays(const ZAVO_EdgeTriangle* aPolygon, const ZAVO_EdgeRecord* someOwn, int n,
                    ZAVO_EdgeTriangle* const* someSet, int aSetCount, bool aCheckExtent)
 {
