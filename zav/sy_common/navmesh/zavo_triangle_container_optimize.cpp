@@ -421,6 +421,9 @@ bool BendsBothWays(const ZAVO_EdgeTriangle* aPolygon, const ZAVO_EdgeRecord* som
   };
   auto locKept = [&](const ZAVO_EdgeTriangle* t) { return !t || (t != aPolygon && locSlot(t) < 0); };
   bool locLeft = false, locRight = false;
+  // aPolygon is convex: once one of its own corners turned clearly, the
+  // others turn that way too or not clearly, and are not looked at.
+  bool locOwnTurnSeen = false;
   int y = someOwn[n - 1].myAcross ? locSlot(someOwn[n - 1].myAcross) : -1;
   for (int i = 0; i < n; ++i)
   {
@@ -428,7 +431,7 @@ bool BendsBothWays(const ZAVO_EdgeTriangle* aPolygon, const ZAVO_EdgeRecord* som
     const ZAVO_EdgeRecord& locOut = someOwn[i];
     const int x = y;
     y = locOut.myAcross ? locSlot(locOut.myAcross) : -1;
-    if (x >= 0 && x == y)
+    if (x == y && (x >= 0 || locOwnTurnSeen))
       continue;
     const KC_Vector2f& v = locOut.myStart;
     // The edge into v: aPolygon's own or the one of the neighbour across it.
@@ -477,6 +480,7 @@ bool BendsBothWays(const ZAVO_EdgeTriangle* aPolygon, const ZAVO_EdgeRecord* som
     if (a->myDirection == b->myDirection)
       continue;
     const int locTurn = ClearTurn(locFrom, v, a->myDirection, locTo);
+    locOwnTurnSeen |= x < 0 && y < 0 && locTurn != 0;
     locLeft |= locTurn > 0;
     locRight |= locTurn < 0;
     if (locLeft && locRight)
