@@ -10,6 +10,7 @@
 #include "zavo_edgetriangle.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -286,6 +287,230 @@ bool MergeNeighbourInto(MergeScratch& s, const ZAVO_Edge* anEdge, const ZAVO_Edg
   s.myWorkCount = locOwnCount + locOtherCount;
   return true;
 }
+
+// The most the points of a run of edges of one stored direction are taken
+// to stray from the run's line, for outlines whose coordinates stay within
+// CORNER_TEST_EXTENT of 0: each point is rounded to a few units in the last
+// place of its coordinates, and the direction, rounded from a difference of
+// such points, turns the line through a run's end by at most a few units in
+// the last place over the run's length. Together they stay below the
+// extent / 2^20, a quarter of the stray taken (maps of 3,072 units a side
+// stray by well under a thousandth of a unit).
+const double RUN_STRAY = 1.0 / 64.0;
+const float CORNER_TEST_EXTENT = 4096.0f;
+
+// Whether Merge may use the corner test (the outlines lie within
+// CORNER_TEST_EXTENT): 1 or 0 while an optimisation runs, -1 when each
+// attempt finds out for itself. Like the scratch lists, one for all meshes.
+int ourCornerTest = -1;
+
+// Whether the coordinates of aCount edge records stay within
+// CORNER_TEST_EXTENT (false for what is not a number).
+bool AreWithinCornerTestExtent(const ZAVO_EdgeRecord* someRecords, int aCount)
+{
+  bool locWithin = true;
+  for (int i = 0; i < aCount; ++i)
+  {
+    for (const KC_Vector2f& p : someRecords[i].myPoints)
+      locWithin = locWithin && std::fabs(p.x) <= CORNER_TEST_EXTENT && std::fabs(p.y) <= CORNER_TEST_EXTENT;
+  }
+  return locWithin;
+}
+
+// The side, in walking order, that a walk from aStart to v along stored
+// direction aDirection turns to when it goes on to w: +1 or -1 when the
+// turn is clear, 0 when it is not. Clear means that v is more than one
+// stray (RUN_STRAY) on from aStart and w more than four strays off the line
+// from aStart along aDirection: then the convexity test, which reads the
+// same corner from the ends of the runs that hold the two edges (points
+// further back on the first edge's line and further on along the second's),
+// finds the same side.
+inline int ClearTurn(const KC_Vector2f& aStart, const KC_Vector2f& v, const KC_Vector2f& aDirection,
+                     const KC_Vector2f& w)
+{
+  const double dx = aDirection.x, dz = aDirection.y;
+  const double locAlong = ((double)v.x - aStart.x) * dx + ((double)v.y - aStart.y) * dz;
+  const double locSide = ((double)w.x - aStart.x) * dz - ((double)w.y - aStart.y) * dx;
+  const double locStray2 = RUN_STRAY * RUN_STRAY * (dx * dx + dz * dz);
+  // Written so that what is not a number is not clear.
+  if (!(locAlong * locAlong > locStray2) || !(locSide * locSide > 16.0 * locStray2))
+    return 0;
+  return (locSide > 0.0) == (locAlong > 0.0) ? 1 : -1;
+}
+
+// The record of polygon b (its q records, a closed chain) that meets its
+// record of anEdge at point v, and that record's other end; null when b has
+// no record of anEdge or the record does not end at v. aLeaves tells
+// whether b's walk leaves v along anEdge.
+inline const ZAVO_EdgeRecord* RecordMeetingAt(const ZAVO_EdgeRecord* someRecords, int q, const ZAVO_Edge* anEdge,
+                                              const KC_Vector2f& v, KC_Vector2f& aFar, bool& aLeaves)
+{
+  for (int j = 0; j < q; ++j)
+  {
+    const ZAVO_EdgeRecord& r = someRecords[j];
+    if (r.myEdge != anEdge)
+      continue;
+    if (r.myStart == r.myEnd)
+      return nullptr;
+    if (r.myStart == v)
+    {
+      const ZAVO_EdgeRecord& t = someRecords[j == 0 ? q - 1 : j - 1];
+      aFar = t.myStart;
+      aLeaves = true;
+      return &t;
+    }
+    if (r.myEnd == v)
+    {
+      const ZAVO_EdgeRecord& t = someRecords[j + 1 == q ? 0 : j + 1];
+      aFar = t.myEnd;
+      aLeaves = false;
+      return &t;
+    }
+    return nullptr;
+  }
+  return nullptr;
+}
+
+// Whether joining the neighbours someSet (aSetCount of them, distinct, none
+// null or aPolygon) to aPolygon (n records someOwn, a closed chain) would
+// surely make an outline that bends both ways, read from the records alone;
+// false when the neighbours are not closed chains or, when aCheckExtent is
+// set, the outlines reach beyond CORNER_TEST_EXTENT.
+// Every record whose polygon across is neither aPolygon nor a neighbour
+// ends up in the joined outline, and two such records meet there when they
+// follow each other in their polygon, when each follows, in its own
+// polygon, a record of aPolygon's that a neighbour is across at their common
+// point, or when they follow, in two neighbours, the edge those share: a
+// join puts the neighbour's records in place of the records it shares, so
+// these stay side by side whatever else is joined. The outline is walked
+// the way aPolygon is; a neighbour's records are walked the same way when
+// its walk goes along a shared edge against aPolygon's. Two clear turns of
+// opposite sides at such corners where the stored direction changes are
+// turns of the convexity test's runs, which then refuses. The corners at
+// aPolygon's points (and beyond them) are looked at first, then, while only
+// one side was seen, those within the neighbours.
+bool BendsBothWays(const ZAVO_EdgeTriangle* aPolygon, const ZAVO_EdgeRecord* someOwn, int n,
+                   ZAVO_EdgeTriangle* const* someSet, int aSetCount, bool aCheckExtent)
+{
+  const ZAVO_EdgeRecord* locRecords[3];
+  int locCounts[3];
+  // Per neighbour: +1 when its walk goes the outline's way, -1 against it,
+  // 0 while not known.
+  int locWays[3] = {0, 0, 0};
+  for (int k = 0; k < aSetCount; ++k)
+  {
+    locRecords[k] = someSet[k]->GetEdgeRecords();
+    if (!someSet[k]->AreEdgeRecordsChained())
+      return false;
+    locCounts[k] = someSet[k]->GetEdgeCount();
+  }
+  if (aCheckExtent)
+  {
+    bool locWithin = AreWithinCornerTestExtent(someOwn, n);
+    for (int k = 0; k < aSetCount; ++k)
+      locWithin = locWithin && AreWithinCornerTestExtent(locRecords[k], locCounts[k]);
+    if (!locWithin)
+      return false;
+  }
+  const ZAVO_EdgeTriangle* const locSet0 = someSet[0];
+  const ZAVO_EdgeTriangle* const locSet1 = aSetCount > 1 ? someSet[1] : locSet0;
+  const ZAVO_EdgeTriangle* const locSet2 = aSetCount > 2 ? someSet[2] : locSet0;
+  // The slot of a polygon among the neighbours, or -1.
+  auto locSlot = [&](const ZAVO_EdgeTriangle* t) {
+    return t == locSet0 ? 0 : (t == locSet1 ? 1 : (t == locSet2 ? 2 : -1));
+  };
+  auto locKept = [&](const ZAVO_EdgeTriangle* t) { return !t || (t != aPolygon && locSlot(t) < 0); };
+  bool locLeft = false, locRight = false;
+  // aPolygon is convex: once one of its own corners turned clearly, the
+  // others turn that way too or not clearly, and are not looked at.
+  bool locOwnTurnSeen = false;
+  int y = someOwn[n - 1].myAcross ? locSlot(someOwn[n - 1].myAcross) : -1;
+  for (int i = 0; i < n; ++i)
+  {
+    const ZAVO_EdgeRecord& locIn = someOwn[i == 0 ? n - 1 : i - 1];
+    const ZAVO_EdgeRecord& locOut = someOwn[i];
+    const int x = y;
+    y = locOut.myAcross ? locSlot(locOut.myAcross) : -1;
+    if (x == y && (x >= 0 || locOwnTurnSeen))
+      continue;
+    const KC_Vector2f& v = locOut.myStart;
+    // The edge into v: aPolygon's own or the one of the neighbour across it.
+    const ZAVO_EdgeRecord* a = &locIn;
+    KC_Vector2f locFrom = locIn.myStart;
+    bool locLeaves;
+    if (x >= 0)
+    {
+      a = RecordMeetingAt(locRecords[x], locCounts[x], locIn.myEdge, v, locFrom, locLeaves);
+      if (!a)
+        continue;
+      // aPolygon's walk comes into v along the shared edge.
+      locWays[x] = locLeaves ? 1 : -1;
+      if (!locKept(a->myAcross))
+      {
+        // Two neighbours beside each other at v: the outline goes round
+        // the far end u of the edge they share, from the one's record there
+        // to the other's.
+        if (y < 0 || a->myAcross != someSet[y])
+          continue;
+        const KC_Vector2f u = locFrom;
+        KC_Vector2f locFar, locNext;
+        const ZAVO_EdgeRecord* g = RecordMeetingAt(locRecords[x], locCounts[x], a->myEdge, u, locFar, locLeaves);
+        const ZAVO_EdgeRecord* f = RecordMeetingAt(locRecords[y], locCounts[y], a->myEdge, u, locNext, locLeaves);
+        if (!g || !f || !locKept(g->myAcross) || !locKept(f->myAcross) || g->myDirection == f->myDirection)
+          continue;
+        const int locTurn = ClearTurn(locFar, u, g->myDirection, locNext);
+        locLeft |= locTurn > 0;
+        locRight |= locTurn < 0;
+        if (locLeft && locRight)
+          return true;
+        continue;
+      }
+    }
+    const ZAVO_EdgeRecord* b = &locOut;
+    KC_Vector2f locTo = locOut.myEnd;
+    if (y >= 0)
+    {
+      b = RecordMeetingAt(locRecords[y], locCounts[y], locOut.myEdge, v, locTo, locLeaves);
+      if (!b)
+        continue;
+      locWays[y] = locLeaves ? -1 : 1;
+      if (!locKept(b->myAcross))
+        continue;
+    }
+    if (a->myDirection == b->myDirection)
+      continue;
+    const int locTurn = ClearTurn(locFrom, v, a->myDirection, locTo);
+    locOwnTurnSeen |= x < 0 && y < 0 && locTurn != 0;
+    locLeft |= locTurn > 0;
+    locRight |= locTurn < 0;
+    if (locLeft && locRight)
+      return true;
+  }
+  if (!locLeft && !locRight)
+    return false;
+  for (int k = 0; k < aSetCount; ++k)
+  {
+    const ZAVO_EdgeRecord* r = locRecords[k];
+    const int q = locCounts[k];
+    const int w = locWays[k];
+    if (w == 0)
+      continue;
+    for (int j = 0; j < q; ++j)
+    {
+      const ZAVO_EdgeRecord& e = r[j];
+      const ZAVO_EdgeRecord& f = r[j + 1 == q ? 0 : j + 1];
+      if (e.myDirection == f.myDirection || !locKept(e.myAcross) || !locKept(f.myAcross))
+        continue;
+      const int locTurn = w > 0 ? ClearTurn(e.myStart, e.myEnd, e.myDirection, f.myEnd)
+                                : ClearTurn(f.myEnd, f.myStart, f.myDirection, e.myStart);
+      locLeft |= locTurn > 0;
+      locRight |= locTurn < 0;
+      if (locLeft && locRight)
+        return true;
+    }
+  }
+  return false;
+}
 }  // namespace
 
 bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolygons, int anEdgeIndex)
@@ -300,11 +525,35 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
   myMergeRefusedPrefix = 0;
   if (n == 0 || n > MAX_MERGED_EDGES)
     return false;
+  const ZAVO_EdgeRecord* locOwn = GetEdgeRecords();
+  const bool locOwnChained = AreEdgeRecordsChained();
+  // The neighbours to join: without nulls, repeats and this polygon.
+  ZAVO_EdgeTriangle* locSet[3];
+  int locSetCount = 0;
+  for (int k = 0; k < aNrOfPolygons; ++k)
+  {
+    ZAVO_EdgeTriangle* b = someNeighbours[k];
+    bool locAlready = !b || b == this;
+    for (int u = 0; u < locSetCount; ++u)
+      locAlready = locAlready || locSet[u] == b;
+    if (!locAlready)
+      locSet[locSetCount++] = b;
+  }
+  if (locSetCount == 0)
+    return false;
+  // Most attempts bend the wrong way where the pieces meet, which the
+  // records show before anything is joined; such a refusal is read from
+  // all the neighbours.
+  if (locOwnChained && ourCornerTest != 0 &&
+      BendsBothWays(this, locOwn, n, locSet, locSetCount, ourCornerTest < 0))
+  {
+    myMergeRefusedPrefix = locSetCount;
+    return false;
+  }
   s.myWorkList = 0;
   s.myWorkCount = n;
-  const ZAVO_EdgeRecord* locOwn = GetEdgeRecords();
   const ZAVO_EdgeRecord** locStart = s.GetWork();
-  s.myChainKnown = AreEdgeRecordsChained();
+  s.myChainKnown = locOwnChained;
   if (s.myChainKnown)
   {
     KC_Vector2f* locStarts = s.GetWorkStarts();
@@ -696,13 +945,22 @@ void ZAVO_Triangle_Container::Optimize()
   }
   // Failed attempts of an earlier clean-up say nothing about this one, and
   // edge records made before it (perhaps on another thread's clock) are not
-  // trusted.
+  // trusted. Joins and joined edges make no new points: the points now
+  // bound those of every outline to come.
+  bool locWithin = true;
   for (int k = GetTriangleCount() - 1; k >= 0; --k)
   {
+    ZAVO_EdgeTriangle* locPolygon = myTriangles[k];
     for (int c = 0; c < 3; ++c)
-      myTriangles[k]->myMergeFailStamps[c] = 0;
-    myTriangles[k]->ForgetCleanUpState();
+      locPolygon->myMergeFailStamps[c] = 0;
+    locPolygon->ForgetCleanUpState();
+    for (int i = 0; i < locPolygon->GetEdgeCount(); ++i)
+    {
+      for (const KC_Vector2f& p : locPolygon->GetEdge(i)->myPoints)
+        locWithin = locWithin && std::fabs(p.x) <= CORNER_TEST_EXTENT && std::fabs(p.y) <= CORNER_TEST_EXTENT;
+    }
   }
+  ourCornerTest = locWithin ? 1 : 0;
   OptimizeCounts locCounts{0, 0, 0, 0};
   bool locChanged = true;
   while (locChanged)
@@ -725,6 +983,7 @@ void ZAVO_Triangle_Container::Optimize()
     }
     locCounts.myEdgesRemoved += EdgePass();
   }
+  ourCornerTest = -1;
   myLastOptimizeCounts = locCounts;
   KC_DEBUG("Tri optimisations : %i", locCounts.myTriple);
   KC_DEBUG("Sec optimisations : %i", locCounts.myPair);

@@ -247,6 +247,114 @@ TEST(ZAVO_EdgeTriangle, ConvexityVerdictIsTheSameWhateverCornersAreLookedAtFirst
 // rim distances on the eight grid directions give bent and straight rims;
 // each join is asked twice, the first time refused attempts leave nothing
 // behind that changes the second answer, and the merged mesh stays whole.
+// Two triangles ABC and ACD whose joined outline is nearly straight at C:
+// the join is convex exactly when the turn from B through C to D goes the
+// way of the outline's other corners, however small the turn.
+TEST(ZAVO_EdgeTriangle, MergeDecidesNearlyStraightJoinsByTheirTurn)
+{
+  const float locOffsets[] = {
+    0.5f,    // clearly convex at C
+    -0.5f,   // clearly bent inwards at C
+    1e-3f,   // convex by a hair
+    -1e-3f,  // bent inwards by a hair
+    4e-6f,   // a few rounding steps out
+    -4e-6f,  // a few rounding steps in
+    0.0f,    // straight: B, C and D on one line
+  };
+  for (const float locOffset : locOffsets)
+  {
+    const KC_Vector2f a(0.0f, 10.0f), b(10.0f, 0.0f), c(10.0f + locOffset, 10.0f), d(10.0f, 20.0f);
+    // The outline A, B, C, D turns counter-clockwise at A, B and D.
+    const double locTurnAtC =
+      ((double)c.x - b.x) * ((double)d.y - c.y) - ((double)c.y - b.y) * ((double)d.x - c.x);
+    const bool locExpected = locTurnAtC >= 0.0;
+    for (int locFirst = 0; locFirst < 2; ++locFirst)
+    {
+      navtest::Mesh m;
+      ZAVO_EdgeTriangle* locAbc = navtest::AddTriangle(m, a, b, c);
+      ZAVO_EdgeTriangle* locAcd = navtest::AddTriangle(m, a, c, d);
+      ZAVO_EdgeTriangle* p = locFirst == 0 ? locAbc : locAcd;
+      ZAVO_EdgeTriangle* q = locFirst == 0 ? locAcd : locAbc;
+      int locEdge = -1;
+      for (int i = 0; i < p->GetEdgeCount(); ++i)
+      {
+        if (p->GetEdge(i)->GetOtherPolygon(p) == q)
+          locEdge = i;
+      }
+      ASSERT_GE(locEdge, 0);
+      ZAVO_EdgeTriangle* locNeighbours[3] = {q, nullptr, nullptr};
+      EXPECT_EQ(p->Merge(locNeighbours, 1, locEdge), locExpected) << "offset " << locOffset << ", first " << locFirst;
+      EXPECT_EQ(m.myPolygons.GetTriangleCount(), locExpected ? 1 : 2) << "offset " << locOffset;
+      EXPECT_EQ(navtest::Join(navtest::CheckMesh(m.myPolygons)), "") << "offset " << locOffset;
+    }
+  }
+}
+
+// A triangle ABC with a triangle on each side (D beyond AB, E beyond BC, F
+// beyond CA), joined with two or three of them: the join is made exactly
+// when the outline (A, D, B, E, C, F without the triangles left out) is
+// convex, whichever way the pieces meet at A, B and C.
+TEST(ZAVO_EdgeTriangle, MergeJoinsTrianglesOnEverySideExactlyWhenTheOutlineIsConvex)
+{
+  const KC_Vector2f a(0.0f, 0.0f), b(12.0f, 0.0f), c(6.0f, 10.0f);
+  auto locConvex = [](const std::vector<KC_Vector2f>& p) {
+    bool locLeft = false, locRight = false;
+    const size_t n = p.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+      const KC_Vector2f& u = p[(i + n - 1) % n];
+      const KC_Vector2f& v = p[i];
+      const KC_Vector2f& w = p[(i + 1) % n];
+      const double locCross = ((double)v.x - u.x) * ((double)w.y - v.y) - ((double)v.y - u.y) * ((double)w.x - v.x);
+      locLeft = locLeft || locCross > 0.0;
+      locRight = locRight || locCross < 0.0;
+    }
+    return !(locLeft && locRight);
+  };
+  int locJoined = 0, locRefused = 0;
+  // Each far point from the middle of its side: out along the side's outer
+  // normal by 1 to 3 steps, along the side by -1 to 1 steps.
+  for (int k = 0; k < 3 * 3 * 3 * 3; ++k)
+  {
+    const int locOut = 1 + k % 3, locAlongD = k / 3 % 3 - 1, locAlongE = k / 9 % 3 - 1, locAlongF = k / 27 % 3 - 1;
+    const KC_Vector2f d(6.0f + 3.0f * locAlongD, -3.0f * locOut);
+    const KC_Vector2f e(9.0f + 5.0f * locOut - 3.0f * locAlongE, 5.0f + 3.0f * locOut + 5.0f * locAlongE);
+    const KC_Vector2f f(3.0f - 5.0f * locOut - 3.0f * locAlongF, 5.0f + 3.0f * locOut - 5.0f * locAlongF);
+    for (int locCount = 2; locCount <= 3; ++locCount)
+    {
+      navtest::Mesh m;
+      ZAVO_EdgeTriangle* p = navtest::AddTriangle(m, a, b, c);
+      ZAVO_EdgeTriangle* x = navtest::AddTriangle(m, a, d, b);
+      ZAVO_EdgeTriangle* y = navtest::AddTriangle(m, b, e, c);
+      if (locCount == 3)
+        navtest::AddTriangle(m, c, f, a);
+      std::vector<KC_Vector2f> locOutline = {a, d, b, e, c};
+      if (locCount == 3)
+        locOutline.push_back(f);
+      const bool locExpected = locConvex(locOutline);
+      // Neighbours across edges i, i + 1 (and i + 2): for two, the edge
+      // after the one to x is the one to y.
+      int locEdge = -1;
+      for (int i = 0; i < 3 && locEdge < 0; ++i)
+      {
+        if (locCount == 3 || (p->GetEdge(i)->GetOtherPolygon(p) == x && p->GetEdge((i + 1) % 3)->GetOtherPolygon(p) == y))
+          locEdge = i;
+      }
+      ASSERT_GE(locEdge, 0);
+      ZAVO_EdgeTriangle* locNeighbours[3] = {nullptr, nullptr, nullptr};
+      for (int j = 0; j < locCount; ++j)
+        locNeighbours[j] = p->GetEdge((locEdge + j) % 3)->GetOtherPolygon(p);
+      const int locBefore = m.myPolygons.GetTriangleCount();
+      ASSERT_EQ(p->Merge(locNeighbours, locCount, locEdge), locExpected) << "case " << k << ", " << locCount;
+      EXPECT_EQ(m.myPolygons.GetTriangleCount(), locExpected ? locBefore - locCount : locBefore) << "case " << k;
+      EXPECT_EQ(navtest::Join(navtest::CheckMesh(m.myPolygons)), "") << "case " << k;
+      (locExpected ? locJoined : locRefused) += 1;
+    }
+  }
+  EXPECT_GT(locJoined, 20);
+  EXPECT_GT(locRefused, 20);
+}
+
 TEST(ZAVO_EdgeTriangle, MergeJoinsFanTrianglesExactlyWhenTheOutlineIsConvex)
 {
   uint32_t locSeed = 777u;
