@@ -230,6 +230,17 @@ public:
       KC_Vector2f locVertices[3];
       aPolygon->GetTriangleVertices(locVertices);
       myTriangle = ZAVO_TriangleXZ(locVertices[0], locVertices[1], locVertices[2]);
+      double locLargestX = 0.0;
+      for (int k = 0; k < 3; ++k)
+      {
+        const double x = locVertices[k].x;
+        myTriangleLowX = k == 0 ? x : std::min(myTriangleLowX, x);
+        myTriangleHighX = k == 0 ? x : std::max(myTriangleHighX, x);
+        locLargestX = std::max(locLargestX, std::fabs(x));
+      }
+      const double locMargin = 1e-6 * (1.0 + locLargestX);
+      myTriangleLowX -= locMargin;
+      myTriangleHighX += locMargin;
     }
   }
 
@@ -237,7 +248,23 @@ public:
 
   bool ContainsPoint(const KC_Vector2f& aPoint) const
   {
-    return myIsTriangle ? myTriangle.Contains(aPoint) : myPolygon->ContainsPoint(aPoint);
+    if (!myIsTriangle)
+      return myPolygon->ContainsPoint(aPoint);
+    return !IsBesideTriangle(aPoint) && myTriangle.Contains(aPoint);
+  }
+
+  // The point lies clearly left or right of the triangle's x range, where
+  // the triangle's point test refuses it. That test works f out from the
+  // point's x offset and e, so a point it takes has an x offset of
+  // f * BX + e * CX (B and C taken from A; with BX zero, e * CX) with e and
+  // f not negative and their sum at most one: a weighted mean of 0, BX and
+  // CX, up to a few units of the last place of the largest of them. The
+  // margin is far wider than that. (A corner that is not a number makes
+  // the test refuse every point.)
+  bool IsBesideTriangle(const KC_Vector2f& aPoint) const
+  {
+    const double x = aPoint.x;
+    return x < myTriangleLowX || x > myTriangleHighX;
   }
 
   // Every outline point of aPolygon lies in the query polygon.
@@ -250,7 +277,7 @@ public:
     const int n = aPolygon->GetPoints(locPoints);
     for (int i = 0; i < n; ++i)
     {
-      if (!myTriangle.Contains(locPoints[i]))
+      if (IsBesideTriangle(locPoints[i]) || !myTriangle.Contains(locPoints[i]))
         return false;
     }
     return true;
@@ -334,6 +361,9 @@ private:
   int myEdgeCount;
   bool myIsTriangle;
   ZAVO_TriangleXZ myTriangle;
+  // The triangle's x range widened by the margin of IsBesideTriangle.
+  double myTriangleLowX = -HUGE_VAL;
+  double myTriangleHighX = HUGE_VAL;
   // The bounding box of the edges' end points and their largest coordinate.
   double myLow[2] = {HUGE_VAL, HUGE_VAL};
   double myHigh[2] = {-HUGE_VAL, -HUGE_VAL};
