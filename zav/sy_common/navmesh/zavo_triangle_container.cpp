@@ -164,6 +164,22 @@ void ZAVO_QuadTreeNode::Remove(ZAVO_EdgeTriangle* aPolygon)
     aPolygon->myQuadTreeNode = nullptr;
 }
 
+bool ZAVO_QuadTreeNode::MoveToEnd(ZAVO_EdgeTriangle* aPolygon)
+{
+  ZAVO_EdgeTriangle** locItems = myItems.GetBuffer();
+  const int n = myItems.Count();
+  for (int i = n - 1; i >= 0; --i)
+  {
+    if (locItems[i] != aPolygon)
+      continue;
+    for (int k = i; k + 1 < n; ++k)
+      locItems[k] = locItems[k + 1];
+    locItems[n - 1] = aPolygon;
+    return true;
+  }
+  return false;
+}
+
 ZAVO_EdgeTriangle* ZAVO_QuadTreeNode::Find(const KC_Vector2f& aPoint) const
 {
   for (int i = 0; i < myItems.Count(); ++i)
@@ -725,9 +741,11 @@ void ZAVO_Triangle_Container::ReinsertUnmovedInQuadTree(ZAVO_EdgeTriangle* aPoly
     FileInQuadTree(aPolygon);
     return;
   }
-  // The last item of its node, filed with the centre and radius it has,
-  // would be taken out and put back last.
-  if (locNode->myItems.Count() > 0 && locNode->myItems.GetLast() == aPolygon && IsFiledAsIs(*aPolygon))
+  // Filed with the centre and radius it has, the polygon fits none of its
+  // node's children and the node takes it, so Insert from the node adds it
+  // there again, last, and with the count the node had a leaf has no reason
+  // to split: it only moves to the end of its node's list.
+  if (IsFiledAsIs(*aPolygon) && locNode->MoveToEnd(aPolygon))
     return;
   locNode->Remove(aPolygon);
   if (!locNode->Insert(aPolygon))
