@@ -487,7 +487,7 @@ ZAVO_Triangle_Container::ZAVO_Triangle_Container(ZAVO_Edge_Container* anEdgeCont
     myCleanPassVersion(0), myCleanPassFlag(-1), myAddedFirstHole(-1),
     myEdgeContainer(anEdgeContainer), myQuadTree(nullptr), myRegionLow(-1000.0f),
     myRegionHigh(3000.0f), myIsDestroying(false), myIsLoading(false), myTrackedSlot(-1), myDeletedBefore(0),
-    myChangeCount(1), mySearchGraphCount(0), mySearchGraphUsable(false)
+    myChangeCount(1), mySearchGraphCount(0), myValidatedCount(0), mySearchGraphUsable(false)
 {
   myLastOptimizeCounts = OptimizeCounts{0, 0, 0, 0};
   myCutCollected.Init(aPreallocateFlag ? 1000 : 0, 256, false);
@@ -1096,6 +1096,11 @@ const ZAVO_SearchGraph* ZAVO_Triangle_Container::GetSearchGraph()
 bool ZAVO_Triangle_Container::Validate()
 {
   Compact();
+  // The checks read the polygon list, the polygons' edges and the edges'
+  // sides and end points; each change of those is noted. Passed with no
+  // change since, they would pass again.
+  if (myValidatedCount != 0 && myValidatedCount == myChangeCount)
+    return true;
   bool locResult = true;
   for (int i = 0; i < myTriangles.Count(); ++i)
   {
@@ -1109,6 +1114,7 @@ bool ZAVO_Triangle_Container::Validate()
     KC_ASSERT(locValid && "myTriangles[i]->ValidatePolygonIntegrity()");
     locResult = locResult && locValid;
   }
+  myValidatedCount = locResult ? myChangeCount : 0;
   return locResult;
 }
 

@@ -291,6 +291,9 @@ private:
   // Changes so far, and the count the search graph was built at.
   uint64_t myChangeCount;
   uint64_t mySearchGraphCount;
+  // The change count at which Validate last found every polygon sound
+  // (0: never).
+  uint64_t myValidatedCount;
   bool mySearchGraphUsable;
   ZAVO_SearchGraph mySearchGraph;
   OptimizeCounts myLastOptimizeCounts;

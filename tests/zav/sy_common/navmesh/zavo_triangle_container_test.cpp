@@ -27,6 +27,22 @@ TEST(ZAVO_Triangle_Container, BaseGridIsSoundAndCoversItsSquare)
   EXPECT_EQ(Join(CheckMesh(m.myPolygons)), "");
   EXPECT_NEAR(navtest::TotalArea(m.myPolygons), 1536.0 * 1536.0, 1e-3);
   EXPECT_TRUE(m.myPolygons.Validate());
+  EXPECT_TRUE(m.myPolygons.Validate());
+  // A polygon that lists an edge no longer bordering it fails the next check,
+  // passed or not before; mended, the mesh passes again.
+  ZAVO_EdgeTriangle* p = m.myPolygons.GetTriangleAt(100);
+  ZAVO_Edge* e = nullptr;
+  for (int i = 0; i < p->GetEdgeCount() && !e; ++i)
+    e = p->GetEdge(i)->GetPolygonCount() == 2 ? p->GetEdge(i) : nullptr;
+  ASSERT_NE(e, nullptr);
+  e->RemovePolygon(p);
+  {
+    ZavAssertCatcher locCatcher;
+    EXPECT_FALSE(m.myPolygons.Validate());
+    EXPECT_GT(locCatcher.Count(), 0);
+  }
+  e->AddPolygon(p);
+  EXPECT_TRUE(m.myPolygons.Validate());
 }
 
 TEST(ZAVO_Triangle_Container, CutTriangleLeavesAHoleOfItsShape)
