@@ -45,6 +45,7 @@ ZAVO_EdgePolygon::ZAVO_EdgePolygon(ZAVO_Edge** someEdges, int aNrOfEdges, ZAVO_T
   : ZAVO_EdgeTriangle(someEdges, aNrOfEdges, aContainer, aRegisterFlag),
     mySecondCut(false),
     myFirstCutBare(false),
+    myCollinearCheckedStamp(0),
     myLastToSplit(nullptr),
     myLastNewEdge(nullptr),
     myLastCutPosition(0.0f, 0.0f),
@@ -57,6 +58,7 @@ ZAVO_EdgePolygon::ZAVO_EdgePolygon(ZAVO_Edge* someEdges[3], ZAVO_Triangle_Contai
   : ZAVO_EdgeTriangle(someEdges, aContainer, aRegisterFlag),
     mySecondCut(false),
     myFirstCutBare(false),
+    myCollinearCheckedStamp(0),
     myLastToSplit(nullptr),
     myLastNewEdge(nullptr),
     myLastCutPosition(0.0f, 0.0f),
@@ -118,6 +120,9 @@ void ZAVO_EdgePolygon::Triangulate()
 
 void ZAVO_EdgePolygon::MergeCollinearEdges()
 {
+  // Unchanged since a search found no pair: it would find none again.
+  if (myCollinearCheckedStamp != 0 && myCollinearCheckedStamp == myChangeStamp)
+    return;
   bool locChanged = false;
   bool locFound = true;
   while (locFound && myEdges.Count() >= 5)
@@ -152,6 +157,8 @@ void ZAVO_EdgePolygon::MergeCollinearEdges()
   }
   if (locChanged)
     SortEdges(0);
+  else
+    myCollinearCheckedStamp = myChangeStamp;
 }
 
 bool ZAVO_EdgePolygon::SplitAtEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const KC_Vector2f& aDirection)

@@ -164,6 +164,22 @@ void ZAVO_QuadTreeNode::Remove(ZAVO_EdgeTriangle* aPolygon)
     aPolygon->myQuadTreeNode = nullptr;
 }
 
+bool ZAVO_QuadTreeNode::MoveToEnd(ZAVO_EdgeTriangle* aPolygon)
+{
+  ZAVO_EdgeTriangle** locItems = myItems.GetBuffer();
+  const int n = myItems.Count();
+  for (int i = n - 1; i >= 0; --i)
+  {
+    if (locItems[i] != aPolygon)
+      continue;
+    for (int k = i; k + 1 < n; ++k)
+      locItems[k] = locItems[k + 1];
+    locItems[n - 1] = aPolygon;
+    return true;
+  }
+  return false;
+}
+
 ZAVO_EdgeTriangle* ZAVO_QuadTreeNode::Find(const KC_Vector2f& aPoint) const
 {
   for (int i = 0; i < myItems.Count(); ++i)
@@ -230,6 +246,17 @@ public:
       KC_Vector2f locVertices[3];
       aPolygon->GetTriangleVertices(locVertices);
       myTriangle = ZAVO_TriangleXZ(locVertices[0], locVertices[1], locVertices[2]);
+      double locLargestX = 0.0;
+      for (int k = 0; k < 3; ++k)
+      {
+        const double x = locVertices[k].x;
+        myTriangleLowX = k == 0 ? x : std::min(myTriangleLowX, x);
+        myTriangleHighX = k == 0 ? x : std::max(myTriangleHighX, x);
+        locLargestX = std::max(locLargestX, std::fabs(x));
+      }
+      const double locMargin = 1e-6 * (1.0 + locLargestX);
+      myTriangleLowX -= locMargin;
+      myTriangleHighX += locMargin;
     }
   }
 
@@ -237,7 +264,23 @@ public:
 
   bool ContainsPoint(const KC_Vector2f& aPoint) const
   {
-    return myIsTriangle ? myTriangle.Contains(aPoint) : myPolygon->ContainsPoint(aPoint);
+    if (!myIsTriangle)
+      return myPolygon->ContainsPoint(aPoint);
+    return !IsBesideTriangle(aPoint) && myTriangle.Contains(aPoint);
+  }
+
+  // The point lies clearly left or right of the triangle's x range, where
+  // the triangle's point test refuses it. That test works f out from the
+  // point's x offset and e, so a point it takes has an x offset of
+  // f * BX + e * CX (B and C taken from A; with BX zero, e * CX) with e and
+  // f not negative and their sum at most one: a weighted mean of 0, BX and
+  // CX, up to a few units of the last place of the largest of them. The
+  // margin is far wider than that. (A corner that is not a number makes
+  // the test refuse every point.)
+  bool IsBesideTriangle(const KC_Vector2f& aPoint) const
+  {
+    const double x = aPoint.x;
+    return x < myTriangleLowX || x > myTriangleHighX;
   }
 
   // Every outline point of aPolygon lies in the query polygon.
@@ -250,7 +293,7 @@ public:
     const int n = aPolygon->GetPoints(locPoints);
     for (int i = 0; i < n; ++i)
     {
-      if (!myTriangle.Contains(locPoints[i]))
+      if (IsBesideTriangle(locPoints[i]) || !myTriangle.Contains(locPoints[i]))
         return false;
     }
     return true;
@@ -334,6 +377,9 @@ private:
   int myEdgeCount;
   bool myIsTriangle;
   ZAVO_TriangleXZ myTriangle;
+  // The triangle's x range widened by the margin of IsBesideTriangle.
+  double myTriangleLowX = -HUGE_VAL;
+  double myTriangleHighX = HUGE_VAL;
   // The bounding box of the edges' end points and their largest coordinate.
   double myLow[2] = {HUGE_VAL, HUGE_VAL};
   double myHigh[2] = {-HUGE_VAL, -HUGE_VAL};
@@ -441,7 +487,7 @@ ZAVO_Triangle_Container::ZAVO_Triangle_Container(ZAVO_Edge_Container* anEdgeCont
     myCleanPassVersion(0), myCleanPassFlag(-1), myAddedFirstHole(-1),
     myEdgeContainer(anEdgeContainer), myQuadTree(nullptr), myRegionLow(-1000.0f),
     myRegionHigh(3000.0f), myIsDestroying(false), myIsLoading(false), myTrackedSlot(-1), myDeletedBefore(0),
-    myChangeCount(1), mySearchGraphCount(0), mySearchGraphUsable(false)
+    myChangeCount(1), mySearchGraphCount(0), myValidatedCount(0), mySearchGraphUsable(false)
 {
   myLastOptimizeCounts = OptimizeCounts{0, 0, 0, 0};
   myCutCollected.Init(aPreallocateFlag ? 1000 : 0, 256, false);
@@ -695,9 +741,11 @@ void ZAVO_Triangle_Container::ReinsertUnmovedInQuadTree(ZAVO_EdgeTriangle* aPoly
     FileInQuadTree(aPolygon);
     return;
   }
-  // The last item of its node, filed with the centre and radius it has,
-  // would be taken out and put back last.
-  if (locNode->myItems.Count() > 0 && locNode->myItems.GetLast() == aPolygon && IsFiledAsIs(*aPolygon))
+  // Filed with the centre and radius it has, the polygon fits none of its
+  // node's children and the node takes it, so Insert from the node adds it
+  // there again, last, and with the count the node had a leaf has no reason
+  // to split: it only moves to the end of its node's list.
+  if (IsFiledAsIs(*aPolygon) && locNode->MoveToEnd(aPolygon))
     return;
   locNode->Remove(aPolygon);
   if (!locNode->Insert(aPolygon))
@@ -1048,6 +1096,11 @@ const ZAVO_SearchGraph* ZAVO_Triangle_Container::GetSearchGraph()
 bool ZAVO_Triangle_Container::Validate()
 {
   Compact();
+  // The checks read the polygon list, the polygons' edges and the edges'
+  // sides and end points; each change of those is noted. Passed with no
+  // change since, they would pass again.
+  if (myValidatedCount != 0 && myValidatedCount == myChangeCount)
+    return true;
   bool locResult = true;
   for (int i = 0; i < myTriangles.Count(); ++i)
   {
@@ -1061,6 +1114,7 @@ bool ZAVO_Triangle_Container::Validate()
     KC_ASSERT(locValid && "myTriangles[i]->ValidatePolygonIntegrity()");
     locResult = locResult && locValid;
   }
+  myValidatedCount = locResult ? myChangeCount : 0;
   return locResult;
 }
 

@@ -30,6 +30,10 @@ public:
   bool MakeChildren(bool aRootFlag);
   bool Insert(ZAVO_EdgeTriangle* aPolygon);
   void Remove(ZAVO_EdgeTriangle* aPolygon);
+  // What Remove followed by adding the polygon here again does: it goes to
+  // the end of the list, the others keep their order. False (nothing done)
+  // when the polygon is not listed here.
+  bool MoveToEnd(ZAVO_EdgeTriangle* aPolygon);
   ZAVO_EdgeTriangle* Find(const KC_Vector2f& aPoint) const;
   void CollectOverlapping(ZAVO_EdgeTriangle* aPolygon, KC_GrowingArray<ZAVO_EdgeTriangle*>& someOut) const;
   void CollectCovered(ZAVO_EdgeTriangle* aPolygon, KC_GrowingArray<ZAVO_EdgeTriangle*>& someOut) const;
@@ -288,6 +292,9 @@ private:
   // Changes so far, and the count the search graph was built at.
   uint64_t myChangeCount;
   uint64_t mySearchGraphCount;
+  // The change count at which Validate last found every polygon sound
+  // (0: never).
+  uint64_t myValidatedCount;
   bool mySearchGraphUsable;
   ZAVO_SearchGraph mySearchGraph;
   OptimizeCounts myLastOptimizeCounts;

@@ -55,10 +55,13 @@ void ZAVO_Triangle_Container::CutTriangle(ZAVO_EdgeTriangle* aTriangle, const ZA
   PolygonList& locCollected = myCutCollected;
   locCollected.RemoveAll();
   CollectOverlapping(aTriangle, locCollected);
+  // Both tests only read the hull and the polygon; the crossing test goes
+  // first because it is the cheaper one and nearly every polygon that
+  // overlaps the triangle crosses its outline.
   for (int i = locCollected.Count() - 1; i >= 0; --i)
   {
     ZAVO_EdgeTriangle* locPolygon = locCollected[i];
-    if (aHull.ContainsPolygonPoints(locPolygon) && !aHull.CrossesPolygon(locPolygon))
+    if (!aHull.CrossesPolygon(locPolygon) && aHull.ContainsPolygonPoints(locPolygon))
       delete locPolygon;
     else
       AddTouched(locPolygon);

@@ -140,6 +140,25 @@ TEST(ZAVO_EdgeTriangle, DegeneratePiecesGoAndSpikesAreRemoved)
   p->MergeCollinearEdges();
   EXPECT_EQ(p->GetEdgeCount(), 4);
   EXPECT_EQ(navtest::Join(navtest::CheckMesh(n.myPolygons)), "");
+
+  // A pentagon without copies keeps its edges, searched as often as asked;
+  // when its corner (0, 10) moves onto (10, 10) the edges from (5, 15) form
+  // a spike, which the next search finds and removes.
+  navtest::Mesh q;
+  ZAVO_EdgePolygon* g = AddPolygon(q, {{0, 0}, {10, 0}, {10, 10}, {5, 15}, {0, 10}});
+  ASSERT_EQ(g->GetEdgeCount(), 5);
+  g->MergeCollinearEdges();
+  g->MergeCollinearEdges();
+  EXPECT_EQ(g->GetEdgeCount(), 5);
+  ZAVO_Edge* locToCorner = q.myEdges.FindEdge({5, 15}, {0, 10});
+  ZAVO_Edge* locFromCorner = q.myEdges.FindEdge({0, 10}, {0, 0});
+  ASSERT_NE(locToCorner, nullptr);
+  ASSERT_NE(locFromCorner, nullptr);
+  locToCorner->SetPoints({5, 15}, {10, 10});
+  locFromCorner->SetPoints({10, 10}, {0, 0});
+  g->MergeCollinearEdges();
+  EXPECT_EQ(g->GetEdgeCount(), 3);
+  EXPECT_EQ(navtest::Join(navtest::CheckMesh(q.myPolygons)), "");
 }
 
 TEST(ZAVO_EdgePolygon, CutsSplitCutPolygonsAndOthersOnlyTakeTheParts)

@@ -27,6 +27,22 @@ TEST(ZAVO_Triangle_Container, BaseGridIsSoundAndCoversItsSquare)
   EXPECT_EQ(Join(CheckMesh(m.myPolygons)), "");
   EXPECT_NEAR(navtest::TotalArea(m.myPolygons), 1536.0 * 1536.0, 1e-3);
   EXPECT_TRUE(m.myPolygons.Validate());
+  EXPECT_TRUE(m.myPolygons.Validate());
+  // A polygon that lists an edge no longer bordering it fails the next check,
+  // passed or not before; mended, the mesh passes again.
+  ZAVO_EdgeTriangle* p = m.myPolygons.GetTriangleAt(100);
+  ZAVO_Edge* e = nullptr;
+  for (int i = 0; i < p->GetEdgeCount() && !e; ++i)
+    e = p->GetEdge(i)->GetPolygonCount() == 2 ? p->GetEdge(i) : nullptr;
+  ASSERT_NE(e, nullptr);
+  e->RemovePolygon(p);
+  {
+    ZavAssertCatcher locCatcher;
+    EXPECT_FALSE(m.myPolygons.Validate());
+    EXPECT_GT(locCatcher.Count(), 0);
+  }
+  e->AddPolygon(p);
+  EXPECT_TRUE(m.myPolygons.Validate());
 }
 
 TEST(ZAVO_Triangle_Container, CutTriangleLeavesAHoleOfItsShape)
@@ -491,6 +507,30 @@ TEST(ZAVO_Triangle_Container, QuadtreeFilesAndCollectsAsItsRulesSay)
     locDeep += locDepth >= 5 ? 1 : 0;
   }
   EXPECT_GT(locDeep, n / 2);
+  // Filed again with the circle it has, a polygon stays in its node and goes
+  // to the end of the node's list, the others keeping their order.
+  int locMoved = 0;
+  for (int i = 0; i < n && locMoved < 20; i += 7)
+  {
+    ZAVO_EdgeTriangle* t = m.myPolygons.GetTriangleAt(i);
+    ZAVO_QuadTreeNode* locNode = t->myQuadTreeNode;
+    if (!locNode || locNode->myItems.Count() < 3 || locNode->myItems.GetLast() == t)
+      continue;
+    std::vector<ZAVO_EdgeTriangle*> locExpected;
+    for (int j = 0; j < locNode->myItems.Count(); ++j)
+    {
+      if (locNode->myItems[j] != t)
+        locExpected.push_back(locNode->myItems[j]);
+    }
+    locExpected.push_back(t);
+    m.myPolygons.ReinsertInQuadTree(t);
+    EXPECT_EQ(t->myQuadTreeNode, locNode) << "polygon " << i;
+    std::vector<ZAVO_EdgeTriangle*> locGot(locNode->myItems.GetBuffer(),
+                                           locNode->myItems.GetBuffer() + locNode->myItems.Count());
+    EXPECT_EQ(locGot, locExpected) << "polygon " << i;
+    ++locMoved;
+  }
+  EXPECT_EQ(locMoved, 20);
   // Overlap and cover queries find what a test of every polygon finds.
   for (int k = 0; k < 40; ++k)
   {
@@ -521,6 +561,29 @@ TEST(ZAVO_Triangle_Container, QuadtreeFilesAndCollectsAsItsRulesSay)
     delete locQuery;
     for (ZAVO_Edge* d : e)
       delete d;
+  }
+  // Centres on the leftmost side and at the rightmost corner of a query
+  // triangle lie in it (the outline counts) and are found.
+  for (int i = 0; i < n; i += n / 10)
+  {
+    ZAVO_EdgeTriangle* t = m.myPolygons.GetTriangleAt(i);
+    const KC_Vector2f c = t->myCentre;
+    const std::array<KC_Vector2f, 3> locQueries[2] = {
+      {KC_Vector2f(c.x, c.y - 30.0f), KC_Vector2f(c.x + 60.0f, c.y), KC_Vector2f(c.x, c.y + 30.0f)},
+      {KC_Vector2f(c.x - 60.0f, c.y - 30.0f), c, KC_Vector2f(c.x - 60.0f, c.y + 30.0f)}};
+    for (const std::array<KC_Vector2f, 3>& q : locQueries)
+    {
+      ZAVO_Edge* e[3] = {new ZAVO_Edge(q[0], q[1], &m.myEdges, false), new ZAVO_Edge(q[1], q[2], &m.myEdges, false),
+                         new ZAVO_Edge(q[2], q[0], &m.myEdges, false)};
+      ZAVO_EdgePolygon* locQuery = new ZAVO_EdgePolygon(e, &m.myPolygons, false);
+      ZAVO_Triangle_Container::PolygonList locFoundCovered(0, 64, false);
+      locRoot->CollectCovered(locQuery, locFoundCovered);
+      EXPECT_TRUE(locQuery->ContainsPoint(c)) << "polygon " << i;
+      EXPECT_GE(locFoundCovered.Find(t), 0) << "polygon " << i;
+      delete locQuery;
+      for (ZAVO_Edge* d : e)
+        delete d;
+    }
   }
 }
 
