@@ -118,6 +118,9 @@ void ZAVO_EdgeTriangle::Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, Z
   myRefused.Init(0, 8, false);
   myMergeRefusedPrefix = 0;
   myRefusedShape.Init(0, 8, false);
+  myBentSets = nullptr;
+  myWalkTurnShape = 0;
+  myWalkTurn = 0;
   myEdges.Init(aNrOfEdges > 0 ? aNrOfEdges : 0, 4, false);
   for (int i = 0; i < aNrOfEdges; ++i)
   {
@@ -352,6 +355,98 @@ void ZAVO_EdgeTriangle::NoteRefused(ZAVO_EdgeTriangle* const someNeighbours[3], 
   myRefusedNext = (myRefusedNext + 1) % MAX_REFUSED;
 }
 
+bool ZAVO_EdgeTriangle::IsKnownBent(ZAVO_EdgeTriangle* const someJoined[3], BentSetKey& aKey, bool& aKeyed)
+{
+  // The polygon's records are current: the attempt's neighbours came from
+  // them.
+  aKeyed = false;
+  if (!myRecordsChained)
+    return false;
+  if (myWalkTurnShape != myShapeStamp)
+  {
+    // Twice the signed area of the walk.
+    const ZAVO_EdgeRecord* locRecords = myRecords.GetBuffer();
+    const int n = myRecords.Count();
+    double locArea = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+      const KC_Vector2f& a = locRecords[i].myStart;
+      const KC_Vector2f& b = locRecords[i].myEnd;
+      locArea += (double)a.x * b.y - (double)b.x * a.y;
+    }
+    myWalkTurn = locArea > 0.0 ? 1 : (locArea < 0.0 ? -1 : 0);
+    myWalkTurnShape = myShapeStamp;
+  }
+  if (myWalkTurn == 0)
+    return false;
+  aKeyed = true;
+  // Address order, no polygon last.
+  uintptr_t p[4] = {(uintptr_t)this, (uintptr_t)someJoined[0], (uintptr_t)someJoined[1], (uintptr_t)someJoined[2]};
+  for (int j = 1; j < 4; ++j)
+    p[j] = p[j] ? p[j] : UINTPTR_MAX;
+  auto locOrder = [&p](int i, int j) {
+    const uintptr_t a = std::min(p[i], p[j]);
+    p[j] = std::max(p[i], p[j]);
+    p[i] = a;
+  };
+  locOrder(0, 1);
+  locOrder(2, 3);
+  locOrder(0, 2);
+  locOrder(1, 3);
+  locOrder(1, 2);
+  for (int j = 0; j < 4; ++j)
+    aKey.myPolygons[j] = p[j];
+  aKey.myTurn = myWalkTurn;
+  const uint64_t locMix = ((uint64_t)p[1] ^ (uint64_t)p[2] * 3u ^ (uint64_t)p[3] * 5u ^ (uint64_t)(myWalkTurn + 1)) *
+                          0x9E3779B97F4A7C15ULL;
+  aKey.mySlot = (int)(locMix >> (64 - BENT_SLOT_BITS));
+  const BentSet* locSets = reinterpret_cast<const ZAVO_EdgeTriangle*>(p[0])->myBentSets;
+  if (!locSets)
+    return false;
+  const BentSet& e = locSets[aKey.mySlot];
+  if (e.myOthers[0] != aKey.myPolygons[1] || e.myOthers[1] != aKey.myPolygons[2] ||
+      e.myOthers[2] != aKey.myPolygons[3] || e.myTurn != aKey.myTurn)
+    return false;
+  // The set found bent: it still is while each polygon keeps its shape.
+  for (int j = 0; j < 4 && p[j] != UINTPTR_MAX; ++j)
+  {
+    ZAVO_EdgeTriangle* q = reinterpret_cast<ZAVO_EdgeTriangle*>(p[j]);
+    if (q->myRecordStamp != q->myChangeStamp)
+      q->GetEdgeRecords();
+    if (q->myShapeStamp != e.myShapes[j] || q->myShapeStamp > e.myClock)
+      return false;
+  }
+  return true;
+}
+
+void ZAVO_EdgeTriangle::NoteBent(const BentSetKey& aKey)
+{
+  ZAVO_EdgeTriangle* locOwner = reinterpret_cast<ZAVO_EdgeTriangle*>(aKey.myPolygons[0]);
+  if (!locOwner->myBentSets)
+  {
+    // An empty entry has no turn and matches no key.
+    locOwner->myBentSets = new BentSet[BENT_SETS];
+    std::memset(locOwner->myBentSets, 0, sizeof(BentSet) * BENT_SETS);
+  }
+  BentSet& e = locOwner->myBentSets[aKey.mySlot];
+  for (int j = 0; j < 3; ++j)
+    e.myOthers[j] = aKey.myPolygons[j + 1];
+  e.myTurn = aKey.myTurn;
+  e.myClock = ourChangeClock;
+  for (int j = 0; j < 4; ++j)
+  {
+    if (aKey.myPolygons[j] == UINTPTR_MAX)
+    {
+      e.myShapes[j] = 0;
+      continue;
+    }
+    ZAVO_EdgeTriangle* q = reinterpret_cast<ZAVO_EdgeTriangle*>(aKey.myPolygons[j]);
+    if (q->myRecordStamp != q->myChangeStamp)
+      q->GetEdgeRecords();
+    e.myShapes[j] = q->myShapeStamp;
+  }
+}
+
 void ZAVO_EdgeTriangle::MarkChanged()
 {
   // A touched polygon that was clean gets its container's touched slots
@@ -385,6 +480,7 @@ ZAVO_EdgeTriangle::~ZAVO_EdgeTriangle()
     myQuadTreeNode->Remove(this);
   for (int i = 0; i < myEdges.Count(); ++i)
     myEdges[i]->RemovePolygon(this);
+  ForgetBentSets();
 }
 
 // ---- Checks -----------------------------------------------------------------------

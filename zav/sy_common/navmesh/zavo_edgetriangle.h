@@ -240,6 +240,42 @@ public:
     myRefused.RemoveAll();
     myRefusedStamp = 0;
     myRefusedShape.RemoveAll();
+    ForgetBentSets();
+  }
+
+  // Sets of polygons whose joined outline the clean-up found not convex.
+  // Once every join of an attempt succeeded, the joined outline is the
+  // edges of the set's polygons that no other polygon of the set holds,
+  // whichever polygon started and in whichever order the others came; the
+  // convexity test reads it as a closed walk whose answer does not depend
+  // on where the walk starts, but may on which way it goes (nearly straight
+  // runs round differently), and the walk goes the way the starting
+  // polygon's own walk turns. So a set stays bent for every attempt started
+  // by a polygon whose walk turns the same way while each polygon of the
+  // set keeps its shape. A set is kept by its polygon first in address
+  // order, in a small table in which a newer set may take an older one's
+  // place.
+  struct BentSetKey
+  {
+    // The polygons' addresses in ascending order (UINTPTR_MAX after the
+    // last), the way the starting polygon's walk turns (+1 or -1) and the
+    // key's place in the first polygon's table.
+    uintptr_t myPolygons[4];
+    int myTurn;
+    int mySlot;
+  };
+  // Whether a merge attempt of this polygon with the neighbours someJoined
+  // (as WasRefused takes them) joins a set found bent; aKey is set for
+  // NoteBent when the attempt can be kept (the polygon's records make a
+  // closed chain around some area), else aKeyed is false.
+  bool IsKnownBent(ZAVO_EdgeTriangle* const someJoined[3], BentSetKey& aKey, bool& aKeyed);
+  // Keeps the set of aKey as bent, with the shapes its polygons have: they
+  // were just joined, their records are current.
+  static void NoteBent(const BentSetKey& aKey);
+  void ForgetBentSets()
+  {
+    delete[] myBentSets;
+    myBentSets = nullptr;
   }
   // Forgets the records, the refused attempts and the last sorting, which
   // the clean-up does not trust from before it started (another thread's
@@ -284,6 +320,23 @@ private:
     ZAVO_EdgeTriangle* myAcross;
   };
   KC_GrowingArray<RefusedShapeEdge> myRefusedShape;
+  // The bent sets this polygon keeps (BENT_SETS of them, allocated with the
+  // first), and the way its walk turns as found for its shape stamp
+  // myWalkTurnShape (0 when not found yet).
+  // A polygon made after a set was noted has a newer shape stamp than the
+  // clock then, whatever polygon was at its place before.
+  struct BentSet
+  {
+    uintptr_t myOthers[3];
+    int myTurn;
+    uint64_t myShapes[4];
+    uint64_t myClock;
+  };
+  static constexpr int BENT_SLOT_BITS = 4;
+  static constexpr int BENT_SETS = 1 << BENT_SLOT_BITS;
+  BentSet* myBentSets;
+  uint64_t myWalkTurnShape;
+  int myWalkTurn;
   // Brings the refusals up to the polygon's stamp (see RefusedMerge).
   void UpdateRefused(const ZAVO_EdgeRecord* someRecords, int n);
   // The polygons across whose run of edges of this polygon changed while

@@ -55,6 +55,10 @@ MergeScratch& GetMergeScratch()
   return ourScratch;
 }
 
+// Set by Merge when it refuses at the convexity test, every neighbour
+// joined; cleared by its caller.
+bool ourRefusedAtConvexity = false;
+
 // i % n for 0 <= i < 2n, without a division.
 inline int Wrap(int i, int n)
 {
@@ -357,7 +361,10 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
     locKnownChain ? IsConvexKnownChain(locFinal, locFinalStarts, locFinalCount, s.myCorners, s.myCornerCount)
                   : IsConvexRecordList(locFinal, locFinalCount, s.myCorners, s.myCornerCount);
   if (!locConvex)
+  {
+    ourRefusedAtConvexity = true;
     return false;
+  }
 
   // Commit: the neighbours go, the work list becomes the edges, and the
   // shared edges no polygon holds any more are deleted. The edges are taken
@@ -580,15 +587,26 @@ bool ZAVO_Triangle_Container::MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot
       if (b && b != aPolygon && b != locJoined[0] && b != locJoined[1])
         locJoined[c++] = b;
     }
-    int locRefusedSlot;
-    if (aPolygon->WasRefused(locJoined, locRefusedSlot))
-      continue;
-    if (aPolygon->Merge(locNeighbours, aNeighbourCount, i))
+    // The same polygons found bent before, from whichever side and in
+    // whichever order, with the walk turning the same way, are refused
+    // again; so are the same neighbours refused before.
+    ZAVO_EdgeTriangle::BentSetKey locBent;
+    bool locKeyed;
+    if (!aPolygon->IsKnownBent(locJoined, locBent, locKeyed))
     {
-      locMerged = true;
-      break;
+      int locRefusedSlot;
+      if (aPolygon->WasRefused(locJoined, locRefusedSlot))
+        continue;
+      ourRefusedAtConvexity = false;
+      if (aPolygon->Merge(locNeighbours, aNeighbourCount, i))
+      {
+        locMerged = true;
+        break;
+      }
+      if (locKeyed && ourRefusedAtConvexity)
+        ZAVO_EdgeTriangle::NoteBent(locBent);
+      aPolygon->NoteRefused(locJoined, locRefusedSlot);
     }
-    aPolygon->NoteRefused(locJoined, locRefusedSlot);
     if (locTriedCount < MAX_TRIED)
     {
       for (int j = 0; j < 3; ++j)
@@ -725,6 +743,9 @@ void ZAVO_Triangle_Container::Optimize()
     }
     locCounts.myEdgesRemoved += EdgePass();
   }
+  // The bent sets are kept for this clean-up only.
+  for (int k = GetTriangleCount() - 1; k >= 0; --k)
+    myTriangles[k]->ForgetBentSets();
   myLastOptimizeCounts = locCounts;
   KC_DEBUG("Tri optimisations : %i", locCounts.myTriple);
   KC_DEBUG("Sec optimisations : %i", locCounts.myPair);
