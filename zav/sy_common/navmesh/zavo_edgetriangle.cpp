@@ -399,21 +399,28 @@ bool ZAVO_EdgeTriangle::IsKnownBent(ZAVO_EdgeTriangle* const someJoined[3], Bent
   aKey.myTurn = myWalkTurn;
   const uint64_t locMix = ((uint64_t)p[1] ^ (uint64_t)p[2] * 3u ^ (uint64_t)p[3] * 5u ^ (uint64_t)(myWalkTurn + 1)) *
                           0x9E3779B97F4A7C15ULL;
-  aKey.mySlot = (int)(locMix >> (64 - BENT_SLOT_BITS));
+  aKey.mySlot = (int)(locMix >> (64 - BENT_SLOT_BITS)) * BENT_WAYS;
+  aKey.myWay = -1;
   const BentSet* locSets = reinterpret_cast<const ZAVO_EdgeTriangle*>(p[0])->myBentSets;
   if (!locSets)
     return false;
-  const BentSet& e = locSets[aKey.mySlot];
-  if (e.myOthers[0] != aKey.myPolygons[1] || e.myOthers[1] != aKey.myPolygons[2] ||
-      e.myOthers[2] != aKey.myPolygons[3] || e.myTurn != aKey.myTurn)
-    return false;
+  const BentSet* f = locSets + aKey.mySlot;
+  int w = 0;
+  while (f[w].myOthers[0] != aKey.myPolygons[1] || f[w].myOthers[1] != aKey.myPolygons[2] ||
+         f[w].myOthers[2] != aKey.myPolygons[3] || f[w].myTurn != aKey.myTurn)
+  {
+    if (++w == BENT_WAYS)
+      return false;
+  }
+  aKey.myWay = w;
+  const BentSet& e = f[w];
   // The set found bent: it still is while each polygon keeps its shape.
   for (int j = 0; j < 4 && p[j] != UINTPTR_MAX; ++j)
   {
     ZAVO_EdgeTriangle* q = reinterpret_cast<ZAVO_EdgeTriangle*>(p[j]);
     if (q->myRecordStamp != q->myChangeStamp)
       q->GetEdgeRecords();
-    if (q->myShapeStamp != e.myShapes[j] || q->myShapeStamp > e.myClock)
+    if (q->myShapeStamp != e.myShapes[j])
       return false;
   }
   return true;
@@ -421,6 +428,17 @@ bool ZAVO_EdgeTriangle::IsKnownBent(ZAVO_EdgeTriangle* const someJoined[3], Bent
 
 void ZAVO_EdgeTriangle::NoteBent(const BentSetKey& aKey)
 {
+  uint64_t locShapes[4] = {0, 0, 0, 0};
+  for (int j = 0; j < 4 && aKey.myPolygons[j] != UINTPTR_MAX; ++j)
+  {
+    ZAVO_EdgeTriangle* q = reinterpret_cast<ZAVO_EdgeTriangle*>(aKey.myPolygons[j]);
+    if (q->myRecordStamp != q->myChangeStamp)
+      q->GetEdgeRecords();
+    // Stamped on another thread's clock, ahead of this one.
+    if (q->myShapeStamp > ourChangeClock)
+      return;
+    locShapes[j] = q->myShapeStamp;
+  }
   ZAVO_EdgeTriangle* locOwner = reinterpret_cast<ZAVO_EdgeTriangle*>(aKey.myPolygons[0]);
   if (!locOwner->myBentSets)
   {
@@ -428,23 +446,20 @@ void ZAVO_EdgeTriangle::NoteBent(const BentSetKey& aKey)
     locOwner->myBentSets = new BentSet[BENT_SETS];
     std::memset(locOwner->myBentSets, 0, sizeof(BentSet) * BENT_SETS);
   }
-  BentSet& e = locOwner->myBentSets[aKey.mySlot];
+  // An entry of the same polygons is replaced, else the slot's oldest.
+  BentSet* f = locOwner->myBentSets + aKey.mySlot;
+  int w = aKey.myWay;
+  if (w < 0)
+  {
+    w = f[0].myNext;
+    f[0].myNext = w + 1 == BENT_WAYS ? 0 : w + 1;
+  }
+  BentSet& e = f[w];
   for (int j = 0; j < 3; ++j)
     e.myOthers[j] = aKey.myPolygons[j + 1];
   e.myTurn = aKey.myTurn;
-  e.myClock = ourChangeClock;
   for (int j = 0; j < 4; ++j)
-  {
-    if (aKey.myPolygons[j] == UINTPTR_MAX)
-    {
-      e.myShapes[j] = 0;
-      continue;
-    }
-    ZAVO_EdgeTriangle* q = reinterpret_cast<ZAVO_EdgeTriangle*>(aKey.myPolygons[j]);
-    if (q->myRecordStamp != q->myChangeStamp)
-      q->GetEdgeRecords();
-    e.myShapes[j] = q->myShapeStamp;
-  }
+    e.myShapes[j] = locShapes[j];
 }
 
 void ZAVO_EdgeTriangle::MarkChanged()

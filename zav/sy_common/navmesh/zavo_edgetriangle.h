@@ -263,6 +263,8 @@ public:
     uintptr_t myPolygons[4];
     int myTurn;
     int mySlot;
+    // The entry of the slot with the same polygons and turn, -1 when none.
+    int myWay;
   };
   // Whether a merge attempt of this polygon with the neighbours someJoined
   // (as WasRefused takes them) joins a set found bent; aKey is set for
@@ -323,17 +325,20 @@ private:
   // The bent sets this polygon keeps (BENT_SETS of them, allocated with the
   // first), and the way its walk turns as found for its shape stamp
   // myWalkTurnShape (0 when not found yet).
-  // A polygon made after a set was noted has a newer shape stamp than the
-  // clock then, whatever polygon was at its place before.
+  // Sets are noted only with shape stamps no newer than the clock: a
+  // polygon made since at the place of one of them has a newer one.
   struct BentSet
   {
     uintptr_t myOthers[3];
     int myTurn;
+    // In a slot's first entry: the entry the next new set of the slot
+    // takes (the oldest).
+    int myNext;
     uint64_t myShapes[4];
-    uint64_t myClock;
   };
-  static constexpr int BENT_SLOT_BITS = 4;
-  static constexpr int BENT_SETS = 1 << BENT_SLOT_BITS;
+  static constexpr int BENT_SLOT_BITS = 2;
+  static constexpr int BENT_WAYS = 4;
+  static constexpr int BENT_SETS = BENT_WAYS << BENT_SLOT_BITS;
   BentSet* myBentSets;
   uint64_t myWalkTurnShape;
   int myWalkTurn;
