@@ -299,9 +299,6 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
     aNrOfPolygons = 3;
   MergeScratch& s = GetMergeScratch();
   const int n = myEdges.Count();
-  // A refusal while joining a neighbour does not depend on the neighbours
-  // after it.
-  myMergeRefusedPrefix = 0;
   if (n == 0 || n > MAX_MERGED_EDGES)
     return false;
   s.myWorkList = 0;
@@ -340,7 +337,6 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
     if (locAlready)
       continue;
     const ZAVO_EdgeRecord* locOther = b->GetEdgeRecords();
-    myMergeRefusedPrefix = locUsedCount + 1;
     if (!MergeNeighbourInto(s, locOwn[(anEdgeIndex + k) % n].myEdge, b, locOther, b->GetEdgeCount(),
                             b->AreEdgeRecordsChained(), locJoined, locUsedCount + 1))
       return false;
@@ -589,14 +585,11 @@ bool ZAVO_Triangle_Container::MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot
     }
     // The same polygons found bent before, from whichever side and in
     // whichever order, with the walk turning the same way, are refused
-    // again; so are the same neighbours refused before.
+    // again.
     ZAVO_EdgeTriangle::BentSetKey locBent;
     bool locKeyed;
     if (!aPolygon->IsKnownBent(locJoined, locBent, locKeyed))
     {
-      int locRefusedSlot;
-      if (aPolygon->WasRefused(locJoined, locRefusedSlot))
-        continue;
       ourRefusedAtConvexity = false;
       if (aPolygon->Merge(locNeighbours, aNeighbourCount, i))
       {
@@ -605,7 +598,6 @@ bool ZAVO_Triangle_Container::MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot
       }
       if (locKeyed && ourRefusedAtConvexity)
         ZAVO_EdgeTriangle::NoteBent(locBent);
-      aPolygon->NoteRefused(locJoined, locRefusedSlot);
     }
     if (locTriedCount < MAX_TRIED)
     {
