@@ -237,6 +237,29 @@ bool ZAVO_EdgeTriangle::IsKnownBent(ZAVO_EdgeTriangle* const someJoined[3], Bent
   return true;
 }
 
+namespace
+{
+// Tables of bent sets left by polygons, for the next polygon that keeps a
+// set.
+thread_local std::vector<void*> ourSpareBentSetTables;
+}  // namespace
+
+void ZAVO_EdgeTriangle::ForgetBentSets()
+{
+  if (!myBentSets)
+    return;
+  ourSpareBentSetTables.push_back(myBentSets);
+  myBentSets = nullptr;
+}
+
+void ZAVO_EdgeTriangle::ReleaseBentSetTables()
+{
+  for (void* t : ourSpareBentSetTables)
+    delete[] static_cast<BentSet*>(t);
+  ourSpareBentSetTables.clear();
+  ourSpareBentSetTables.shrink_to_fit();
+}
+
 void ZAVO_EdgeTriangle::NoteBent(const BentSetKey& aKey)
 {
   uint64_t locShapes[4] = {0, 0, 0, 0};
@@ -254,7 +277,13 @@ void ZAVO_EdgeTriangle::NoteBent(const BentSetKey& aKey)
   if (!locOwner->myBentSets)
   {
     // An empty entry has no turn and matches no key.
-    locOwner->myBentSets = new BentSet[BENT_SETS];
+    if (ourSpareBentSetTables.empty())
+      locOwner->myBentSets = new BentSet[BENT_SETS];
+    else
+    {
+      locOwner->myBentSets = static_cast<BentSet*>(ourSpareBentSetTables.back());
+      ourSpareBentSetTables.pop_back();
+    }
     std::memset(locOwner->myBentSets, 0, sizeof(BentSet) * BENT_SETS);
   }
   // An entry of the same polygons is replaced, else the slot's oldest.

@@ -243,11 +243,11 @@ public:
   // Keeps the set of aKey as bent, with the shapes its polygons have: they
   // were just joined, their records are current.
   static void NoteBent(const BentSetKey& aKey);
-  void ForgetBentSets()
-  {
-    delete[] myBentSets;
-    myBentSets = nullptr;
-  }
+  // Forgets the bent sets; their table is kept for another polygon until
+  // ReleaseBentSetTables.
+  void ForgetBentSets();
+  // Frees the tables the bent sets of this thread's polygons left.
+  static void ReleaseBentSetTables();
   // Forgets the records, the bent sets and the last sorting, which the
   // clean-up does not trust from before it started (another thread's clock
   // may have stamped them).

@@ -549,15 +549,15 @@ bool ZAVO_Triangle_Container::MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot
   int locTriedCount = 0;
   myTrackedSlot = aSlot;
   myDeletedBefore = 0;
-  for (int i = 0; i < aPolygon->GetEdgeCount(); ++i)
+  // A refused attempt changes nothing, so the records stay good until one
+  // succeeds, which ends the loop.
+  const ZAVO_EdgeRecord* locRecords = aPolygon->GetEdgeRecords();
+  const int n = aPolygon->GetEdgeCount();
+  for (int i = 0; i < n; ++i)
   {
-    const int n = aPolygon->GetEdgeCount();
-    // A refused attempt changes nothing, so the records stay good until
-    // one succeeds, which ends the loop.
-    const ZAVO_EdgeRecord* locRecords = aPolygon->GetEdgeRecords();
     ZAVO_EdgeTriangle* locNeighbours[3] = {nullptr, nullptr, nullptr};
-    for (int j = 0; j < aNeighbourCount; ++j)
-      locNeighbours[j] = locRecords[(i + j) % n].myAcross;
+    for (int j = 0, k = i; j < aNeighbourCount; ++j, k = k + 1 == n ? 0 : k + 1)
+      locNeighbours[j] = locRecords[k].myAcross;
     if (aNeighbourCount >= 2 && locNeighbours[1] == locNeighbours[0])
       locNeighbours[1] = nullptr;
     if (aNeighbourCount >= 3 && (locNeighbours[2] == locNeighbours[0] || locNeighbours[2] == locNeighbours[1]))
@@ -738,6 +738,7 @@ void ZAVO_Triangle_Container::Optimize()
   // The bent sets are kept for this clean-up only.
   for (int k = GetTriangleCount() - 1; k >= 0; --k)
     myTriangles[k]->ForgetBentSets();
+  ZAVO_EdgeTriangle::ReleaseBentSetTables();
   myLastOptimizeCounts = locCounts;
   KC_DEBUG("Tri optimisations : %i", locCounts.myTriple);
   KC_DEBUG("Sec optimisations : %i", locCounts.myPair);
