@@ -248,7 +248,15 @@ void ZAVO_EdgeTriangle::ForgetBentSets()
 {
   if (!myBentSets)
     return;
-  ourSpareBentSetTables.push_back(myBentSets);
+  // Called by the destructor too: a table that cannot be kept is freed.
+  try
+  {
+    ourSpareBentSetTables.push_back(myBentSets);
+  }
+  catch (const std::bad_alloc&)
+  {
+    delete[] myBentSets;
+  }
   myBentSets = nullptr;
 }
 

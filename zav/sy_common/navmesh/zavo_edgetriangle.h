@@ -227,7 +227,7 @@ public:
   {
     // The polygons' addresses in ascending order (UINTPTR_MAX after the
     // last), the way the starting polygon's walk turns (+1 or -1) and the
-    // key's place in the first polygon's table.
+    // first entry of the key's slot in the first polygon's table.
     uintptr_t myPolygons[4];
     int myTurn;
     int mySlot;
