@@ -234,9 +234,9 @@ public:
     // The entry of the slot with the same polygons and turn, -1 when none.
     int myWay;
   };
-  // Whether a merge attempt of this polygon with the neighbours someJoined
-  // (those Merge would join: no nulls, repeats or the polygon itself, in
-  // their order) joins a set found bent. aKey is set for NoteBent when the
+  // Whether a merge attempt of this polygon (its records current) with the
+  // neighbours someJoined (those Merge would join: no nulls, repeats or the
+  // polygon itself, in their order) joins a set found bent. aKey is set for NoteBent when the
   // attempt can be kept (the polygon's records make a closed chain around
   // some area), else aKeyed is false.
   bool IsKnownBent(ZAVO_EdgeTriangle* const someJoined[3], BentSetKey& aKey, bool& aKeyed);
