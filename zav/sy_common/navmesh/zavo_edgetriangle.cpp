@@ -108,16 +108,12 @@ void ZAVO_EdgeTriangle::Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, Z
   myCleanStamps[1] = 0;
   myRecordStamp = 0;
   myShapeStamp = 0;
-  myAcrossLogCount = 0;
-  myAcrossLogSince = 0;
   myRecordsChained = false;
   mySortedStamp = 0;
   mySortedCount = 0;
-  myRefusedStamp = 0;
-  myRefusedNext = 0;
-  myRefused.Init(0, 8, false);
-  myMergeRefusedPrefix = 0;
-  myRefusedShape.Init(0, 8, false);
+  myBentSets = nullptr;
+  myWalkTurnShape = 0;
+  myWalkTurn = 0;
   myEdges.Init(aNrOfEdges > 0 ? aNrOfEdges : 0, 4, false);
   for (int i = 0; i < aNrOfEdges; ++i)
   {
@@ -147,8 +143,6 @@ const ZAVO_EdgeRecord* ZAVO_EdgeTriangle::GetEdgeRecords()
   // The shape stamp stays while the edges and their end points are those
   // the last records held (when those still stood for the polygon).
   bool locSameShape = myRecordStamp != 0 && myRecords.Count() == n;
-  const ZAVO_EdgeTriangle* locChanged[5];
-  int locChangedCount = 0;
   if (myRecords.GetCapacity() < n)
     myRecords.Reserve(n + n / 2 + 4);
   myRecords.SetCount(n);
@@ -159,197 +153,161 @@ const ZAVO_EdgeRecord* ZAVO_EdgeTriangle::GetEdgeRecords()
     ZAVO_EdgeRecord& r = locRecords[i];
     locSameShape = locSameShape && r.myEdge == e && r.myPoints[0] == e->myPoints[0] &&
                    r.myPoints[1] == e->myPoints[1] && r.myDirection == e->myDirection;
-    ZAVO_EdgeTriangle* locAcross = e->GetOtherPolygon(this);
-    if (locSameShape && r.myAcross != locAcross)
-    {
-      // Both the polygon that was across and the one now are noted.
-      for (const ZAVO_EdgeTriangle* t : {static_cast<const ZAVO_EdgeTriangle*>(r.myAcross),
-                                         static_cast<const ZAVO_EdgeTriangle*>(locAcross)})
-      {
-        bool locKnown = !t;
-        for (int j = 0; j < locChangedCount; ++j)
-          locKnown = locKnown || locChanged[j] == t;
-        if (!locKnown && locChangedCount < 5)
-          locChanged[locChangedCount++] = t;
-      }
-    }
     r.myEdge = e;
     r.myPoints[0] = e->myPoints[0];
     r.myPoints[1] = e->myPoints[1];
     r.myDirection = e->myDirection;
-    r.myAcross = locAcross;
+    r.myAcross = e->GetOtherPolygon(this);
   }
   myRecordsChained = SetChainEnds(locRecords, n);
-  if (!locSameShape || locChangedCount > 4 || (locChangedCount > 0 && myAcrossLogCount == ACROSS_LOG))
-  {
-    // Changes up to now are no longer told apart.
-    if (!locSameShape)
-      myShapeStamp = myChangeStamp;
-    myAcrossLogCount = 0;
-    myAcrossLogSince = myChangeStamp;
-  }
-  else if (locChangedCount > 0)
-  {
-    AcrossChange& locEntry = myAcrossLog[myAcrossLogCount++];
-    locEntry.myStamp = myChangeStamp;
-    locEntry.myCount = locChangedCount;
-    for (int j = 0; j < locChangedCount; ++j)
-      locEntry.myPolygons[j] = locChanged[j];
-  }
+  if (!locSameShape)
+    myShapeStamp = myChangeStamp;
   myRecordStamp = myChangeStamp;
   return locRecords;
 }
 
-void ZAVO_EdgeTriangle::UpdateRefused(const ZAVO_EdgeRecord* someRecords, int n)
+bool ZAVO_EdgeTriangle::IsKnownBent(ZAVO_EdgeTriangle* const someJoined[3], BentSetKey& aKey, bool& aKeyed)
 {
-  // The polygon changed since the refusals were last brought up: they hold
-  // on while it keeps its edges, but for those whose neighbours (as far as
-  // they count) are across changed runs of its edges, before or after.
-  bool locSameShape = myRefusedStamp != 0 && n <= 64 && myRefusedShape.Count() == n;
-  RefusedShapeEdge* locShape = myRefusedShape.GetBuffer();
-  const ZAVO_EdgeTriangle* locChanged[8];
-  int locChangedCount = 0;
-  for (int i = 0; i < n && locSameShape; ++i)
-  {
-    const ZAVO_EdgeRecord& r = someRecords[i];
-    RefusedShapeEdge& e = locShape[i];
-    locSameShape = r.myEdge == e.myEdge && r.myPoints[0] == e.myPoints[0] && r.myPoints[1] == e.myPoints[1] &&
-                   r.myDirection == e.myDirection;
-    if (locSameShape && r.myAcross != e.myAcross)
-    {
-      for (const ZAVO_EdgeTriangle* t :
-           {static_cast<const ZAVO_EdgeTriangle*>(e.myAcross), static_cast<const ZAVO_EdgeTriangle*>(r.myAcross)})
-      {
-        bool locKnown = !t;
-        for (int j = 0; j < locChangedCount; ++j)
-          locKnown = locKnown || locChanged[j] == t;
-        if (!locKnown)
-        {
-          if (locChangedCount == 8)
-            locSameShape = false;
-          else
-            locChanged[locChangedCount++] = t;
-        }
-      }
-      e.myAcross = r.myAcross;
-    }
-  }
-  myRefusedStamp = myChangeStamp;
-  if (locSameShape)
-  {
-    RefusedMerge* locRefused = myRefused.GetBuffer();
-    const int locCount = locChangedCount > 0 ? myRefused.Count() : 0;
-    for (int i = 0; i < locCount; ++i)
-    {
-      RefusedMerge& r = locRefused[i];
-      bool locHit = false;
-      for (int k = 0; k < r.myPrefix; ++k)
-      {
-        for (int j = 0; j < locChangedCount; ++j)
-          locHit = locHit || r.myNeighbours[k] == locChanged[j];
-      }
-      // A dropped refusal matches no attempt (one has a neighbour).
-      if (locHit)
-      {
-        r.myNeighbours[0] = r.myNeighbours[1] = r.myNeighbours[2] = nullptr;
-        r.myPrefix = 0;
-      }
-    }
-    return;
-  }
-  myRefused.RemoveAll();
-  myRefusedNext = 0;
-  const int locKept = n > 64 ? 0 : n;
-  if (myRefusedShape.GetCapacity() < locKept)
-    myRefusedShape.Reserve(locKept + 8);
-  myRefusedShape.SetCount(locKept);
-  locShape = myRefusedShape.GetBuffer();
-  for (int i = 0; i < locKept; ++i)
-  {
-    const ZAVO_EdgeRecord& r = someRecords[i];
-    locShape[i] = RefusedShapeEdge{r.myEdge, {r.myPoints[0], r.myPoints[1]}, r.myDirection, r.myAcross};
-  }
-}
-
-bool ZAVO_EdgeTriangle::KeepsRefusalFor(const RefusedMerge& r, int k, const ZAVO_EdgeTriangle* aPolygon)
-{
-  GetEdgeRecords();
-  if (myShapeStamp > r.myClock || myAcrossLogSince > r.myClock)
+  // The polygon's records are current: the attempt's neighbours came from
+  // them.
+  aKeyed = false;
+  if (!myRecordsChained)
     return false;
-  for (int e = 0; e < myAcrossLogCount; ++e)
+  if (myWalkTurnShape != myShapeStamp)
   {
-    const AcrossChange& c = myAcrossLog[e];
-    if (c.myStamp <= r.myClock)
-      continue;
-    for (int j = 0; j < c.myCount; ++j)
+    // Twice the signed area of the walk.
+    const ZAVO_EdgeRecord* locRecords = myRecords.GetBuffer();
+    const int n = myRecords.Count();
+    double locArea = 0.0;
+    for (int i = 0; i < n; ++i)
     {
-      const ZAVO_EdgeTriangle* t = c.myPolygons[j];
-      if (t == aPolygon || (k > 0 && t == r.myNeighbours[0]) || (k > 1 && t == r.myNeighbours[1]))
-        return false;
+      const KC_Vector2f& a = locRecords[i].myStart;
+      const KC_Vector2f& b = locRecords[i].myEnd;
+      locArea += (double)a.x * b.y - (double)b.x * a.y;
     }
+    myWalkTurn = locArea > 0.0 ? 1 : (locArea < 0.0 ? -1 : 0);
+    myWalkTurnShape = myShapeStamp;
+  }
+  if (myWalkTurn == 0)
+    return false;
+  aKeyed = true;
+  // Address order, no polygon last.
+  uintptr_t p[4] = {(uintptr_t)this, (uintptr_t)someJoined[0], (uintptr_t)someJoined[1], (uintptr_t)someJoined[2]};
+  for (int j = 1; j < 4; ++j)
+    p[j] = p[j] ? p[j] : UINTPTR_MAX;
+  auto locOrder = [&p](int i, int j) {
+    const uintptr_t a = std::min(p[i], p[j]);
+    p[j] = std::max(p[i], p[j]);
+    p[i] = a;
+  };
+  locOrder(0, 1);
+  locOrder(2, 3);
+  locOrder(0, 2);
+  locOrder(1, 3);
+  locOrder(1, 2);
+  for (int j = 0; j < 4; ++j)
+    aKey.myPolygons[j] = p[j];
+  aKey.myTurn = myWalkTurn;
+  const uint64_t locMix = ((uint64_t)p[1] ^ (uint64_t)p[2] * 3u ^ (uint64_t)p[3] * 5u ^ (uint64_t)(myWalkTurn + 1)) *
+                          0x9E3779B97F4A7C15ULL;
+  aKey.mySlot = (int)(locMix >> (64 - BENT_SLOT_BITS)) * BENT_WAYS;
+  aKey.myWay = -1;
+  const BentSet* locSets = reinterpret_cast<const ZAVO_EdgeTriangle*>(p[0])->myBentSets;
+  if (!locSets)
+    return false;
+  const BentSet* f = locSets + aKey.mySlot;
+  int w = 0;
+  while (f[w].myOthers[0] != aKey.myPolygons[1] || f[w].myOthers[1] != aKey.myPolygons[2] ||
+         f[w].myOthers[2] != aKey.myPolygons[3] || f[w].myTurn != aKey.myTurn)
+  {
+    if (++w == BENT_WAYS)
+      return false;
+  }
+  aKey.myWay = w;
+  const BentSet& e = f[w];
+  // The set found bent: it still is while each polygon keeps its shape.
+  for (int j = 0; j < 4 && p[j] != UINTPTR_MAX; ++j)
+  {
+    ZAVO_EdgeTriangle* q = reinterpret_cast<ZAVO_EdgeTriangle*>(p[j]);
+    if (q->myRecordStamp != q->myChangeStamp)
+      q->GetEdgeRecords();
+    if (q->myShapeStamp != e.myShapes[j])
+      return false;
   }
   return true;
 }
 
-bool ZAVO_EdgeTriangle::WasRefused(ZAVO_EdgeTriangle* const someNeighbours[3], int& aSlot)
+namespace
 {
-  aSlot = -1;
-  const int n = myEdges.Count();
-  const ZAVO_EdgeRecord* locRecords = GetEdgeRecords();
-  if (myRefusedStamp != myChangeStamp)
-    UpdateRefused(locRecords, n);
-  if (n > 64)
-    return false;
-  const RefusedMerge* locRefused = myRefused.GetBuffer();
-  for (int i = 0, c = myRefused.Count(); i < c; ++i)
+// Tables of bent sets left by polygons, for the next polygon that keeps a
+// set.
+thread_local std::vector<void*> ourSpareBentSetTables;
+}  // namespace
+
+void ZAVO_EdgeTriangle::ForgetBentSets()
+{
+  if (!myBentSets)
+    return;
+  // Called by the destructor too: a table that cannot be kept is freed.
+  try
   {
-    const RefusedMerge& r = locRefused[i];
-    if (r.myNeighbours[0] != someNeighbours[0] || r.myNeighbours[1] != someNeighbours[1] ||
-        r.myNeighbours[2] != someNeighbours[2])
-      continue;
-    // The neighbours are kept once. The neighbours that count are beside the
-    // polygon and alive: else a changed run of its edges dropped the
-    // refusal (one made since at a freed place has a newer stamp).
-    aSlot = i;
-    for (int k = 0; k < r.myPrefix; ++k)
-    {
-      ZAVO_EdgeTriangle* x = r.myNeighbours[k];
-      if (x->myChangeStamp > r.myClock && !x->KeepsRefusalFor(r, k, this))
-        return false;
-    }
-    return true;
+    ourSpareBentSetTables.push_back(myBentSets);
   }
-  return false;
+  catch (const std::bad_alloc&)
+  {
+    delete[] myBentSets;
+  }
+  myBentSets = nullptr;
 }
 
-void ZAVO_EdgeTriangle::NoteRefused(ZAVO_EdgeTriangle* const someNeighbours[3], int aSlot)
+void ZAVO_EdgeTriangle::ReleaseBentSetTables()
 {
-  // WasRefused, called just before, brought the refusals up to the
-  // polygon's stamp (none are kept for more than 64 edges).
-  if (myRefusedStamp != myChangeStamp || myEdges.Count() > 64)
-    return;
-  RefusedMerge locEntry;
-  for (int k = 0; k < 3; ++k)
-    locEntry.myNeighbours[k] = someNeighbours[k];
-  locEntry.myClock = ourChangeClock;
-  locEntry.myPrefix = myMergeRefusedPrefix;
-  KC_ASSERT(locEntry.myPrefix >= 0 && locEntry.myPrefix <= 3);
-  // The same neighbours refused again: the newer entry replaces the older.
-  if (aSlot >= 0)
+  for (void* t : ourSpareBentSetTables)
+    delete[] static_cast<BentSet*>(t);
+  ourSpareBentSetTables.clear();
+  ourSpareBentSetTables.shrink_to_fit();
+}
+
+void ZAVO_EdgeTriangle::NoteBent(const BentSetKey& aKey)
+{
+  uint64_t locShapes[4] = {0, 0, 0, 0};
+  for (int j = 0; j < 4 && aKey.myPolygons[j] != UINTPTR_MAX; ++j)
   {
-    KC_ASSERT(aSlot < myRefused.Count() && myRefused[aSlot].myNeighbours[0] == someNeighbours[0] &&
-              myRefused[aSlot].myNeighbours[1] == someNeighbours[1] &&
-              myRefused[aSlot].myNeighbours[2] == someNeighbours[2]);
-    myRefused[aSlot] = locEntry;
-    return;
+    ZAVO_EdgeTriangle* q = reinterpret_cast<ZAVO_EdgeTriangle*>(aKey.myPolygons[j]);
+    if (q->myRecordStamp != q->myChangeStamp)
+      q->GetEdgeRecords();
+    // Stamped on another thread's clock, ahead of this one.
+    if (q->myShapeStamp > ourChangeClock)
+      return;
+    locShapes[j] = q->myShapeStamp;
   }
-  if (myRefused.Count() < MAX_REFUSED)
+  ZAVO_EdgeTriangle* locOwner = reinterpret_cast<ZAVO_EdgeTriangle*>(aKey.myPolygons[0]);
+  if (!locOwner->myBentSets)
   {
-    myRefused.Add(locEntry);
-    return;
+    // An empty entry has no turn and matches no key.
+    if (ourSpareBentSetTables.empty())
+      locOwner->myBentSets = new BentSet[BENT_SETS];
+    else
+    {
+      locOwner->myBentSets = static_cast<BentSet*>(ourSpareBentSetTables.back());
+      ourSpareBentSetTables.pop_back();
+    }
+    std::memset(locOwner->myBentSets, 0, sizeof(BentSet) * BENT_SETS);
   }
-  myRefused[myRefusedNext] = locEntry;
-  myRefusedNext = (myRefusedNext + 1) % MAX_REFUSED;
+  // An entry of the same polygons is replaced, else the slot's oldest.
+  BentSet* f = locOwner->myBentSets + aKey.mySlot;
+  int w = aKey.myWay;
+  if (w < 0)
+  {
+    w = f[0].myNext;
+    f[0].myNext = w + 1 == BENT_WAYS ? 0 : w + 1;
+  }
+  BentSet& e = f[w];
+  for (int j = 0; j < 3; ++j)
+    e.myOthers[j] = aKey.myPolygons[j + 1];
+  e.myTurn = aKey.myTurn;
+  for (int j = 0; j < 4; ++j)
+    e.myShapes[j] = locShapes[j];
 }
 
 void ZAVO_EdgeTriangle::MarkChanged()
@@ -385,6 +343,7 @@ ZAVO_EdgeTriangle::~ZAVO_EdgeTriangle()
     myQuadTreeNode->Remove(this);
   for (int i = 0; i < myEdges.Count(); ++i)
     myEdges[i]->RemovePolygon(this);
+  ForgetBentSets();
 }
 
 // ---- Checks -----------------------------------------------------------------------

@@ -211,43 +211,50 @@ public:
   // Whether the records' walk points are set (valid after GetEdgeRecords).
   bool AreEdgeRecordsChained() const { return myRecordsChained; }
 
-  // Merge attempts of the clean-up refused while the polygon kept its edges
-  // (the same edges in the same order, with the same end points): the
-  // neighbours (without nulls, repeats and the polygon itself, in their
-  // order), the clock at the refusal and how many of the neighbours, from
-  // the first, Merge had begun to join when it refused (the refusal depends
-  // on those alone). The joined outline depends on the records of the
-  // polygon and of those neighbours, and on which of them each one's edges
-  // have across, so the refusal holds while the polygon keeps its edges and
-  // each of those neighbours is unchanged or keeps its edges with the same
-  // ones of this polygon and of the neighbours before it across. A refusal
-  // is dropped when the polygon's edges are found with a changed polygon
-  // across that is one of its neighbours, before or after.
-  struct RefusedMerge
+  // Sets of polygons whose joined outline the clean-up found not convex.
+  // Once every join of an attempt succeeded, the joined outline is the
+  // edges of the set's polygons that no other polygon of the set holds,
+  // whichever polygon started and in whichever order the others came; the
+  // convexity test reads it as a closed walk whose answer does not depend
+  // on where the walk starts, but may on which way it goes (nearly straight
+  // runs round differently), and the walk goes the way the starting
+  // polygon's own walk turns. So a set stays bent for every attempt started
+  // by a polygon whose walk turns the same way while each polygon of the
+  // set keeps its shape. A set is kept by its polygon first in address
+  // order, in a small table in which a newer set may take an older one's
+  // place.
+  struct BentSetKey
   {
-    ZAVO_EdgeTriangle* myNeighbours[3];
-    uint64_t myClock;
-    int myPrefix;
+    // The polygons' addresses in ascending order (UINTPTR_MAX after the
+    // last), the way the starting polygon's walk turns (+1 or -1) and the
+    // first entry of the key's slot in the first polygon's table.
+    uintptr_t myPolygons[4];
+    int myTurn;
+    int mySlot;
+    // The entry of the slot with the same polygons and turn, -1 when none.
+    int myWay;
   };
-  static constexpr int MAX_REFUSED = 32;
-  // WasRefused also gives the slot of an older refusal of the same
-  // neighbours (-1 when none is kept), for NoteRefused right after it.
-  bool WasRefused(ZAVO_EdgeTriangle* const someNeighbours[3], int& aSlot);
-  // NoteRefused notes the refusal of the Merge just called.
-  void NoteRefused(ZAVO_EdgeTriangle* const someNeighbours[3], int aSlot);
-  void ForgetRefused()
-  {
-    myRefused.RemoveAll();
-    myRefusedStamp = 0;
-    myRefusedShape.RemoveAll();
-  }
-  // Forgets the records, the refused attempts and the last sorting, which
-  // the clean-up does not trust from before it started (another thread's
-  // clock may have stamped them).
+  // Whether a merge attempt of this polygon (its records current) with the
+  // neighbours someJoined (those Merge would join: no nulls, repeats or the
+  // polygon itself, in their order) joins a set found bent. aKey is set for NoteBent when the
+  // attempt can be kept (the polygon's records make a closed chain around
+  // some area), else aKeyed is false.
+  bool IsKnownBent(ZAVO_EdgeTriangle* const someJoined[3], BentSetKey& aKey, bool& aKeyed);
+  // Keeps the set of aKey as bent, with the shapes its polygons have: they
+  // were just joined, their records are current.
+  static void NoteBent(const BentSetKey& aKey);
+  // Forgets the bent sets; their table is kept for another polygon until
+  // ReleaseBentSetTables.
+  void ForgetBentSets();
+  // Frees the tables the bent sets of this thread's polygons left.
+  static void ReleaseBentSetTables();
+  // Forgets the records, the bent sets and the last sorting, which the
+  // clean-up does not trust from before it started (another thread's clock
+  // may have stamped them).
   void ForgetCleanUpState()
   {
     ForgetEdgeRecords();
-    ForgetRefused();
+    ForgetBentSets();
     mySortedStamp = 0;
   }
 
@@ -267,42 +274,26 @@ private:
   bool myRecordsChained;
   uint64_t mySortedStamp;
   int mySortedCount;
-  KC_GrowingArray<RefusedMerge> myRefused;
-  // Set by Merge as it goes: how many of the neighbours, from the first, it
-  // has begun to join.
-  int myMergeRefusedPrefix;
-  // The stamp at which the refusals were last found to hold for the
-  // polygon's edges, and those edges as they were when the first of them
-  // was noted.
-  uint64_t myRefusedStamp;
-  int myRefusedNext;
-  struct RefusedShapeEdge
+  // The bent sets this polygon keeps (BENT_SETS of them, allocated with the
+  // first), and the way its walk turns as found for its shape stamp
+  // myWalkTurnShape (0 when not found yet).
+  // Sets are noted only with shape stamps no newer than the clock: a
+  // polygon made since at the place of one of them has a newer one.
+  struct BentSet
   {
-    ZAVO_Edge* myEdge;
-    KC_Vector2f myPoints[2];
-    KC_Vector2f myDirection;
-    ZAVO_EdgeTriangle* myAcross;
+    uintptr_t myOthers[3];
+    int myTurn;
+    // In a slot's first entry: the entry the next new set of the slot
+    // takes (the oldest).
+    int myNext;
+    uint64_t myShapes[4];
   };
-  KC_GrowingArray<RefusedShapeEdge> myRefusedShape;
-  // Brings the refusals up to the polygon's stamp (see RefusedMerge).
-  void UpdateRefused(const ZAVO_EdgeRecord* someRecords, int n);
-  // The polygons across whose run of edges of this polygon changed while
-  // the polygon kept its edges, found when the records are made again: per
-  // entry the change stamp then and up to four polygons (before or after);
-  // complete for changes after myAcrossLogSince.
-  static constexpr int ACROSS_LOG = 4;
-  struct AcrossChange
-  {
-    uint64_t myStamp;
-    const ZAVO_EdgeTriangle* myPolygons[4];
-    int myCount;
-  };
-  AcrossChange myAcrossLog[ACROSS_LOG];
-  int myAcrossLogCount;
-  uint64_t myAcrossLogSince;
-  // Whether refusal r, clocked before this neighbour changed, still holds
-  // for it as neighbour k of aPolygon.
-  bool KeepsRefusalFor(const RefusedMerge& r, int k, const ZAVO_EdgeTriangle* aPolygon);
+  static constexpr int BENT_SLOT_BITS = 3;
+  static constexpr int BENT_WAYS = 4;
+  static constexpr int BENT_SETS = BENT_WAYS << BENT_SLOT_BITS;
+  BentSet* myBentSets;
+  uint64_t myWalkTurnShape;
+  int myWalkTurn;
   // CleanUpIfChanged's steps, for a polygon changed since they last ran.
   bool CleanUp(bool aMergeFlag);
   // Steps of RemoveIfDegenerate; true when the polygon was deleted.

@@ -56,6 +56,10 @@ MergeScratch& GetMergeScratch()
   return ourScratch;
 }
 
+// Set by Merge when it refuses at the convexity test, every neighbour
+// joined; cleared by its caller.
+bool ourRefusedAtConvexity = false;
+
 // i % n for 0 <= i < 2n, without a division.
 inline int Wrap(int i, int n)
 {
@@ -520,9 +524,6 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
     aNrOfPolygons = 3;
   MergeScratch& s = GetMergeScratch();
   const int n = myEdges.Count();
-  // A refusal while joining a neighbour does not depend on the neighbours
-  // after it.
-  myMergeRefusedPrefix = 0;
   if (n == 0 || n > MAX_MERGED_EDGES)
     return false;
   const ZAVO_EdgeRecord* locOwn = GetEdgeRecords();
@@ -542,12 +543,12 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
   if (locSetCount == 0)
     return false;
   // Most attempts bend the wrong way where the pieces meet, which the
-  // records show before anything is joined; such a refusal is read from
-  // all the neighbours.
+  // records show before anything is joined: whatever the order of the
+  // joins, the set's outline would bend both ways.
   if (locOwnChained && ourCornerTest != 0 &&
       BendsBothWays(this, locOwn, n, locSet, locSetCount, ourCornerTest < 0))
   {
-    myMergeRefusedPrefix = locSetCount;
+    ourRefusedAtConvexity = true;
     return false;
   }
   s.myWorkList = 0;
@@ -585,7 +586,6 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
     if (locAlready)
       continue;
     const ZAVO_EdgeRecord* locOther = b->GetEdgeRecords();
-    myMergeRefusedPrefix = locUsedCount + 1;
     if (!MergeNeighbourInto(s, locOwn[(anEdgeIndex + k) % n].myEdge, b, locOther, b->GetEdgeCount(),
                             b->AreEdgeRecordsChained(), locJoined, locUsedCount + 1))
       return false;
@@ -606,7 +606,10 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
     locKnownChain ? IsConvexKnownChain(locFinal, locFinalStarts, locFinalCount, s.myCorners, s.myCornerCount)
                   : IsConvexRecordList(locFinal, locFinalCount, s.myCorners, s.myCornerCount);
   if (!locConvex)
+  {
+    ourRefusedAtConvexity = true;
     return false;
+  }
 
   // Commit: the neighbours go, the work list becomes the edges, and the
   // shared edges no polygon holds any more are deleted. The edges are taken
@@ -795,15 +798,15 @@ bool ZAVO_Triangle_Container::MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot
   int locTriedCount = 0;
   myTrackedSlot = aSlot;
   myDeletedBefore = 0;
-  for (int i = 0; i < aPolygon->GetEdgeCount(); ++i)
+  // A refused attempt changes nothing, so the records stay good until one
+  // succeeds, which ends the loop.
+  const ZAVO_EdgeRecord* locRecords = aPolygon->GetEdgeRecords();
+  const int n = aPolygon->GetEdgeCount();
+  for (int i = 0; i < n; ++i)
   {
-    const int n = aPolygon->GetEdgeCount();
-    // A refused attempt changes nothing, so the records stay good until
-    // one succeeds, which ends the loop.
-    const ZAVO_EdgeRecord* locRecords = aPolygon->GetEdgeRecords();
     ZAVO_EdgeTriangle* locNeighbours[3] = {nullptr, nullptr, nullptr};
-    for (int j = 0; j < aNeighbourCount; ++j)
-      locNeighbours[j] = locRecords[(i + j) % n].myAcross;
+    for (int j = 0, k = i; j < aNeighbourCount; ++j, k = k + 1 == n ? 0 : k + 1)
+      locNeighbours[j] = locRecords[k].myAcross;
     if (aNeighbourCount >= 2 && locNeighbours[1] == locNeighbours[0])
       locNeighbours[1] = nullptr;
     if (aNeighbourCount >= 3 && (locNeighbours[2] == locNeighbours[0] || locNeighbours[2] == locNeighbours[1]))
@@ -829,15 +832,22 @@ bool ZAVO_Triangle_Container::MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot
       if (b && b != aPolygon && b != locJoined[0] && b != locJoined[1])
         locJoined[c++] = b;
     }
-    int locRefusedSlot;
-    if (aPolygon->WasRefused(locJoined, locRefusedSlot))
-      continue;
-    if (aPolygon->Merge(locNeighbours, aNeighbourCount, i))
+    // The same polygons found bent before, from whichever side and in
+    // whichever order, with the walk turning the same way, are refused
+    // again.
+    ZAVO_EdgeTriangle::BentSetKey locBent;
+    bool locKeyed;
+    if (!aPolygon->IsKnownBent(locJoined, locBent, locKeyed))
     {
-      locMerged = true;
-      break;
+      ourRefusedAtConvexity = false;
+      if (aPolygon->Merge(locNeighbours, aNeighbourCount, i))
+      {
+        locMerged = true;
+        break;
+      }
+      if (locKeyed && ourRefusedAtConvexity)
+        ZAVO_EdgeTriangle::NoteBent(locBent);
     }
-    aPolygon->NoteRefused(locJoined, locRefusedSlot);
     if (locTriedCount < MAX_TRIED)
     {
       for (int j = 0; j < 3; ++j)
@@ -984,6 +994,10 @@ void ZAVO_Triangle_Container::Optimize()
     locCounts.myEdgesRemoved += EdgePass();
   }
   ourCornerTest = -1;
+  // The bent sets are kept for this clean-up only.
+  for (int k = GetTriangleCount() - 1; k >= 0; --k)
+    myTriangles[k]->ForgetBentSets();
+  ZAVO_EdgeTriangle::ReleaseBentSetTables();
   myLastOptimizeCounts = locCounts;
   KC_DEBUG("Tri optimisations : %i", locCounts.myTriple);
   KC_DEBUG("Sec optimisations : %i", locCounts.myPair);
