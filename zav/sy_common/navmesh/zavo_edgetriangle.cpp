@@ -504,19 +504,30 @@ void ZAVO_EdgeTriangle::SortEdgesAgain()
     myContainer->ReinsertUnmovedInQuadTree(this);
 }
 
+namespace
+{
+// The mean of the 2n end points of n > 0 edges, summed in double in edge
+// order, each edge's two points first.
+KC_Vector2f EdgeCentre(ZAVO_Edge* const* someEdges, int n)
+{
+  double locX = 0.0;
+  double locZ = 0.0;
+  for (int i = 0; i < n; ++i)
+  {
+    const ZAVO_Edge* e = someEdges[i];
+    locX += (double)e->myPoints[0].x + (double)e->myPoints[1].x;
+    locZ += (double)e->myPoints[0].y + (double)e->myPoints[1].y;
+  }
+  return KC_Vector2f((float)(locX / (2.0 * n)), (float)(locZ / (2.0 * n)));
+}
+}  // namespace
+
 void ZAVO_EdgeTriangle::ComputeCentre()
 {
   const int n = myEdges.Count();
   if (n == 0)
     return;
-  double locX = 0.0;
-  double locZ = 0.0;
-  for (int i = 0; i < n; ++i)
-  {
-    locX += (double)myEdges[i]->myPoints[0].x + (double)myEdges[i]->myPoints[1].x;
-    locZ += (double)myEdges[i]->myPoints[0].y + (double)myEdges[i]->myPoints[1].y;
-  }
-  myCentre.Set((float)(locX / (2.0 * n)), (float)(locZ / (2.0 * n)));
+  myCentre = EdgeCentre(myEdges.GetBuffer(), n);
 }
 
 // The radius is the distance from the centre to the farthest outline point,
@@ -530,17 +541,23 @@ void ZAVO_EdgeTriangle::ComputeRadius()
     myRadius = 0.0f;
     return;
   }
+  ZAVO_Edge* const* locEdges = myEdges.GetBuffer();
+  const double locCentreX = myCentre.x;
+  const double locCentreZ = myCentre.y;
+  // The largest of the squared distances does not depend on the order they
+  // are looked at in.
   double locBest = 0.0;
   for (int i = 0; i < n; ++i)
   {
-    for (int k = 0; k < 2; ++k)
-    {
-      const double locX = (double)myEdges[i]->myPoints[k].x - myCentre.x;
-      const double locZ = (double)myEdges[i]->myPoints[k].y - myCentre.y;
-      const double locDistance = locX * locX + locZ * locZ;
-      if (locDistance > locBest)
-        locBest = locDistance;
-    }
+    const ZAVO_Edge* e = locEdges[i];
+    const double locX0 = (double)e->myPoints[0].x - locCentreX;
+    const double locZ0 = (double)e->myPoints[0].y - locCentreZ;
+    const double locX1 = (double)e->myPoints[1].x - locCentreX;
+    const double locZ1 = (double)e->myPoints[1].y - locCentreZ;
+    const double locDistance0 = locX0 * locX0 + locZ0 * locZ0;
+    const double locDistance1 = locX1 * locX1 + locZ1 * locZ1;
+    locBest = locDistance0 > locBest ? locDistance0 : locBest;
+    locBest = locDistance1 > locBest ? locDistance1 : locBest;
   }
   // A hair more than the exact distance, so rounding never lets a corner out.
   myRadius = (float)(std::sqrt(locBest) * (1.0 + 1e-6) + 1e-5);
