@@ -118,7 +118,7 @@ void ZAVO_EdgeTriangle::Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, Z
   myRefused.Init(0, 8, false);
   myMergeRefusedPrefix = 0;
   myRefusedShape.Init(0, 8, false);
-  myEdges.Init(aNrOfEdges > 0 ? aNrOfEdges : 0, 4, false);
+  myEdges.InitShelved(aNrOfEdges, 4, EDGE_LIST_SLOTS);
   for (int i = 0; i < aNrOfEdges; ++i)
   {
     if (!someEdges[i])

@@ -8,6 +8,7 @@
 
 #include "kc_growingarray.h"
 #include "kc_vector2f.h"
+#include "zavo_navpool.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -56,6 +57,11 @@ public:
   // outline work keeps (the file reader's limit lies below both).
   static constexpr int MAX_EDGES = 1024;
   static constexpr int MAX_POINTS = 1024;
+  // Lists of the polygon's arrays kept for reuse when a polygon dies (per
+  // kind), and the fewest slots an edge list has (a triangle and a few
+  // splits).
+  static constexpr int LIST_SHELF = 4096;
+  static constexpr int EDGE_LIST_SLOTS = 8;
 
   enum
   {
@@ -144,7 +150,8 @@ public:
   // The outline points of an edge chain as GetPoints builds them.
   static int GetChainPoints(ZAVO_Edge* const* someEdges, int aNrOfEdges, KC_Vector2f* someOutPoints);
 
-  KC_GrowingArray<ZAVO_Edge*> myEdges;
+  // Shelved when the polygon dies, for the next polygon's edges.
+  ZAVO_ShelvedArray<ZAVO_Edge*, LIST_SHELF> myEdges;
   KC_Vector2f myCentre;
   float myRadius;
   ZAVO_Triangle_Container* myContainer;
@@ -259,7 +266,7 @@ protected:
   bool SplitTriangleAtEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge);
 
 private:
-  KC_GrowingArray<ZAVO_EdgeRecord> myRecords;
+  ZAVO_ShelvedArray<ZAVO_EdgeRecord, LIST_SHELF> myRecords;
   uint64_t myRecordStamp;
   // The change stamp at which the records last found the edges or their end
   // points other than the records before held them.
@@ -267,7 +274,7 @@ private:
   bool myRecordsChained;
   uint64_t mySortedStamp;
   int mySortedCount;
-  KC_GrowingArray<RefusedMerge> myRefused;
+  ZAVO_ShelvedArray<RefusedMerge, LIST_SHELF> myRefused;
   // Set by Merge as it goes: how many of the neighbours, from the first, it
   // has begun to join.
   int myMergeRefusedPrefix;
@@ -283,7 +290,7 @@ private:
     KC_Vector2f myDirection;
     ZAVO_EdgeTriangle* myAcross;
   };
-  KC_GrowingArray<RefusedShapeEdge> myRefusedShape;
+  ZAVO_ShelvedArray<RefusedShapeEdge, LIST_SHELF> myRefusedShape;
   // Brings the refusals up to the polygon's stamp (see RefusedMerge).
   void UpdateRefused(const ZAVO_EdgeRecord* someRecords, int n);
   // The polygons across whose run of edges of this polygon changed while
