@@ -76,6 +76,10 @@ void ZAVAI_TriangleNavMeshBuilder::Construct(const char* aFolder, const char* aM
   myAreaCount = 0;
   myWalkableEdgeContainer = new ZAVO_Edge_Container(true, 20);
   myBlockingEdgeContainer = new ZAVO_Edge_Container(true, 20);
+  // The build asks the walkable edges nothing by place once the base grid
+  // stands (the grid itself looks its edges up only on a mesh that is not
+  // empty); they are filed in the edge quadtree only if someone asks.
+  myWalkableEdgeContainer->DeferFiling();
   myWalkableContainer = new ZAVO_Triangle_Container(myWalkableEdgeContainer, true, 5);
   myBlockingContainer = new ZAVO_Triangle_Container(myBlockingEdgeContainer, true, 5);
   const size_t locCells = (size_t)myGridSize * (size_t)myGridSize;
