@@ -15,6 +15,7 @@
 #include "zavo_triangulator.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -183,6 +184,26 @@ bool ZAVAI_TriangleNavMeshBuilder::WriteMeshes(int aFileIndex)
 
 namespace
 {
+// Eight height samples side by side, for the path map's cell tests.
+constexpr int BLOCK_CELLS = 8;
+typedef uint16_t SampleBlock __attribute__((vector_size(2 * BLOCK_CELLS)));
+typedef int CellBlock __attribute__((vector_size(sizeof(int) * BLOCK_CELLS)));
+
+SampleBlock SameSamples(uint16_t aSample)
+{
+  SampleBlock locBlock;
+  for (int i = 0; i < BLOCK_CELLS; ++i)
+    locBlock[i] = aSample;
+  return locBlock;
+}
+
+SampleBlock LoadSamples(const uint16_t* someSamples)
+{
+  SampleBlock locBlock;
+  std::memcpy(&locBlock, someSamples, sizeof(locBlock));
+  return locBlock;
+}
+
 // The first of the samples 0 to 65535 that passes a test which, once passed,
 // stays passed; 65536 when none does.
 template <class Test>
@@ -248,12 +269,50 @@ void ZAVAI_TriangleNavMeshBuilder::CreatePathMap(int aPathType, unsigned char* a
   // A cell needs its four corner samples: on a map of fewer than three
   // samples a side the cells beyond the last sample stay blocked.
   const int locCells = S - 1 < G ? S - 1 : G;
+  // Eight cells at a time: whole-sample minimum and maximum of the corners,
+  // then the two tests (a limit past the largest sample passes or fails
+  // every cell alike).
+  const bool locAllDry = locDry == 0;
+  const bool locNoneDry = locDry > 65535;
+  const bool locAllSteep = locSteepRise == 0;
+  const bool locNoneSteep = locSteepRise > 65535;
+  const SampleBlock locNone = SameSamples(0);
+  const SampleBlock locOne = SameSamples(1);
+  const SampleBlock locTwo = SameSamples(2);
+  const SampleBlock locDryBlock = SameSamples((uint16_t)(locNoneDry || locAllDry ? 0 : locDry));
+  const SampleBlock locRiseBlock = SameSamples((uint16_t)(locNoneSteep || locAllSteep ? 0 : locSteepRise));
+  const SampleBlock locValueBlocks[4] = {SameSamples((uint16_t)locValues[0]), SameSamples((uint16_t)locValues[1]),
+                                         SameSamples((uint16_t)locValues[2]), SameSamples((uint16_t)locValues[3])};
   for (int z = 0; z < locCells; ++z)
   {
     const uint16_t* locRow = locSamples + (size_t)z * (size_t)S;
     const uint16_t* locNext = locRow + S;
     int* locOut = myTerrainData + (size_t)z * (size_t)G;
-    for (int x = 0; x < locCells; ++x)
+    int x = 0;
+    for (; x + BLOCK_CELLS <= locCells; x += BLOCK_CELLS)
+    {
+      const SampleBlock a = LoadSamples(locRow + x), b = LoadSamples(locRow + x + 1);
+      const SampleBlock c = LoadSamples(locNext + x), d = LoadSamples(locNext + x + 1);
+      const SampleBlock locLowAB = a < b ? a : b, locLowCD = c < d ? c : d;
+      const SampleBlock locHighAB = a > b ? a : b, locHighCD = c > d ? c : d;
+      const SampleBlock locLow = locLowAB < locLowCD ? locLowAB : locLowCD;
+      const SampleBlock locHigh = locHighAB > locHighCD ? locHighAB : locHighCD;
+      const SampleBlock locUnderWater = locNoneDry  ? locTwo
+                                        : locAllDry ? locNone
+                                                    : (locHigh < locDryBlock ? locTwo : locNone);
+      const SampleBlock locRise = locHigh - locLow;
+      const SampleBlock locSteep = locAllSteep    ? locOne
+                                   : locNoneSteep ? locNone
+                                                  : (locRise >= locRiseBlock ? locOne : locNone);
+      const SampleBlock locKind = locUnderWater + locSteep;
+      const SampleBlock locValue = locKind == locNone  ? locValueBlocks[0]
+                                   : locKind == locOne ? locValueBlocks[1]
+                                   : locKind == locTwo ? locValueBlocks[2]
+                                                       : locValueBlocks[3];
+      const CellBlock locCellValues = __builtin_convertvector(locValue, CellBlock);
+      std::memcpy(locOut + x, &locCellValues, sizeof(locCellValues));
+    }
+    for (; x < locCells; ++x)
     {
       const int a = locRow[x], b = locRow[x + 1];
       const int c = locNext[x], d = locNext[x + 1];
