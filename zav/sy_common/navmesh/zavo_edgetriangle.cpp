@@ -113,6 +113,7 @@ void ZAVO_EdgeTriangle::Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, Z
   myRecordsChained = false;
   mySortedStamp = 0;
   mySortedCount = 0;
+  mySortedOutline = 0;
   myRefusedStamp = 0;
   myRefusedNext = 0;
   myRefused.Init(0, 8, false);
@@ -358,6 +359,19 @@ void ZAVO_EdgeTriangle::MarkChanged()
   // marked; one that was not clean has them marked already.
   const bool locMarkSlots = myTouchedRefs > 0 && IsCleanFor(false);
   myChangeStamp = ++ourChangeClock;
+  myOutlineStamp = myChangeStamp;
+  if (myContainer)
+  {
+    myContainer->NoteChange();
+    if (locMarkSlots)
+      myContainer->NoteTouchedChanged(myTouchedSlot);
+  }
+}
+
+void ZAVO_EdgeTriangle::MarkSidesChanged()
+{
+  const bool locMarkSlots = myTouchedRefs > 0 && IsCleanFor(false);
+  myChangeStamp = ++ourChangeClock;
   if (myContainer)
   {
     myContainer->NoteChange();
@@ -489,15 +503,25 @@ void ZAVO_EdgeTriangle::SortEdges(int aReinsertFlag)
   ComputeRadius();
   mySortedStamp = locInOrder && n <= MAX_EDGES ? myChangeStamp : 0;
   mySortedCount = n;
+  mySortedOutline = myOutlineStamp;
   if (myContainer && myQuadTreeNode)
     myContainer->ReinsertInQuadTree(this);
 }
 
 void ZAVO_EdgeTriangle::SortEdgesAgain()
 {
-  if (mySortedStamp == 0 || mySortedStamp != myChangeStamp || mySortedCount != myEdges.Count())
+  if (mySortedStamp == 0 || mySortedCount != myEdges.Count() || mySortedOutline != myOutlineStamp)
   {
     SortEdges(0);
+    return;
+  }
+  if (mySortedStamp != myChangeStamp)
+  {
+    // Only the polygons beside it changed since the last SortEdges found the
+    // edges in order: they are still, with the same centre and radius.
+    mySortedStamp = myChangeStamp;
+    if (myContainer && myQuadTreeNode)
+      myContainer->ReinsertInQuadTree(this);
     return;
   }
   if (myContainer && myQuadTreeNode)

@@ -182,8 +182,14 @@ public:
   // keeps the clock it failed at; while neither the polygon nor any
   // neighbour has changed since, the attempt would fail again.
   void MarkChanged();
+  // MarkChanged for a change of the polygons beside the polygon's edges
+  // alone: its edges, their order and their end points stay.
+  void MarkSidesChanged();
   static uint64_t GetChangeClock() { return ourChangeClock; }
   uint64_t myChangeStamp;
+  // The stamp of the last change that may have touched the edges, their
+  // order or their end points (MarkChanged; not MarkSidesChanged).
+  uint64_t myOutlineStamp;
   uint64_t myMergeFailStamps[3];
   // The clock at which removing degenerate pieces (without and with joining
   // collinear edges first) last left the polygon as it was; 0 when never.
@@ -274,6 +280,8 @@ private:
   bool myRecordsChained;
   uint64_t mySortedStamp;
   int mySortedCount;
+  // The outline stamp at the last SortEdges.
+  uint64_t mySortedOutline;
   ZAVO_ShelvedArray<RefusedMerge, LIST_SHELF> myRefused;
   // Set by Merge as it goes: how many of the neighbours, from the first, it
   // has begun to join.
