@@ -226,11 +226,13 @@ void ZAVAI_TriangleNavMeshBuilder::CreatePathMap(int aPathType, unsigned char* a
 {
   const int G = myGridSize;
   const int S = myTerrain.mySamplesPerRow;
-  for (int i = 0; i < G * G; ++i)
-    myTerrainData[i] = CELL_BLOCKED;
   const uint16_t* locSamples = myTerrain.myInvisibleHeights ? myTerrain.myInvisibleHeights : myTerrain.myHeights;
   if (!locSamples)
+  {
+    for (int i = 0; i < G * G; ++i)
+      myTerrainData[i] = CELL_BLOCKED;
     return;
+  }
   // A height is its sample times 2^-9, exact in a float, and so is the
   // difference of two heights: the float tests on heights become tests on
   // whole samples. A cell is under water when its highest corner lies below
@@ -269,6 +271,13 @@ void ZAVAI_TriangleNavMeshBuilder::CreatePathMap(int aPathType, unsigned char* a
   // A cell needs its four corner samples: on a map of fewer than three
   // samples a side the cells beyond the last sample stay blocked.
   const int locCells = S - 1 < G ? S - 1 : G;
+  // Every cell is blocked but for those classified below.
+  for (int z = 0; z < G; ++z)
+  {
+    int* locOut = myTerrainData + (size_t)z * (size_t)G;
+    for (int x = z < locCells ? locCells : 0; x < G; ++x)
+      locOut[x] = CELL_BLOCKED;
+  }
   // Eight cells at a time: whole-sample minimum and maximum of the corners,
   // then the two tests (a limit past the largest sample passes or fails
   // every cell alike).
