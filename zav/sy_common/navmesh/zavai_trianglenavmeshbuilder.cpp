@@ -15,6 +15,7 @@
 #include "zavo_triangulator.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -76,6 +77,10 @@ void ZAVAI_TriangleNavMeshBuilder::Construct(const char* aFolder, const char* aM
   myAreaCount = 0;
   myWalkableEdgeContainer = new ZAVO_Edge_Container(true, 20);
   myBlockingEdgeContainer = new ZAVO_Edge_Container(true, 20);
+  // The build asks the walkable edges nothing by place once the base grid
+  // stands (the grid itself looks its edges up only on a mesh that is not
+  // empty); they are filed in the edge quadtree only if someone asks.
+  myWalkableEdgeContainer->DeferFiling();
   myWalkableContainer = new ZAVO_Triangle_Container(myWalkableEdgeContainer, true, 5);
   myBlockingContainer = new ZAVO_Triangle_Container(myBlockingEdgeContainer, true, 5);
   const size_t locCells = (size_t)myGridSize * (size_t)myGridSize;
@@ -179,6 +184,26 @@ bool ZAVAI_TriangleNavMeshBuilder::WriteMeshes(int aFileIndex)
 
 namespace
 {
+// Eight height samples side by side, for the path map's cell tests.
+constexpr int BLOCK_CELLS = 8;
+typedef uint16_t SampleBlock __attribute__((vector_size(2 * BLOCK_CELLS)));
+typedef int CellBlock __attribute__((vector_size(sizeof(int) * BLOCK_CELLS)));
+
+SampleBlock SameSamples(uint16_t aSample)
+{
+  SampleBlock locBlock;
+  for (int i = 0; i < BLOCK_CELLS; ++i)
+    locBlock[i] = aSample;
+  return locBlock;
+}
+
+SampleBlock LoadSamples(const uint16_t* someSamples)
+{
+  SampleBlock locBlock;
+  std::memcpy(&locBlock, someSamples, sizeof(locBlock));
+  return locBlock;
+}
+
 // The first of the samples 0 to 65535 that passes a test which, once passed,
 // stays passed; 65536 when none does.
 template <class Test>
@@ -201,11 +226,13 @@ void ZAVAI_TriangleNavMeshBuilder::CreatePathMap(int aPathType, unsigned char* a
 {
   const int G = myGridSize;
   const int S = myTerrain.mySamplesPerRow;
-  for (int i = 0; i < G * G; ++i)
-    myTerrainData[i] = CELL_BLOCKED;
   const uint16_t* locSamples = myTerrain.myInvisibleHeights ? myTerrain.myInvisibleHeights : myTerrain.myHeights;
   if (!locSamples)
+  {
+    for (int i = 0; i < G * G; ++i)
+      myTerrainData[i] = CELL_BLOCKED;
     return;
+  }
   // A height is its sample times 2^-9, exact in a float, and so is the
   // difference of two heights: the float tests on heights become tests on
   // whole samples. A cell is under water when its highest corner lies below
@@ -244,12 +271,57 @@ void ZAVAI_TriangleNavMeshBuilder::CreatePathMap(int aPathType, unsigned char* a
   // A cell needs its four corner samples: on a map of fewer than three
   // samples a side the cells beyond the last sample stay blocked.
   const int locCells = S - 1 < G ? S - 1 : G;
+  // Every cell is blocked but for those classified below.
+  for (int z = 0; z < G; ++z)
+  {
+    int* locOut = myTerrainData + (size_t)z * (size_t)G;
+    for (int x = z < locCells ? locCells : 0; x < G; ++x)
+      locOut[x] = CELL_BLOCKED;
+  }
+  // Eight cells at a time: whole-sample minimum and maximum of the corners,
+  // then the two tests (a limit past the largest sample passes or fails
+  // every cell alike).
+  const bool locAllDry = locDry == 0;
+  const bool locNoneDry = locDry > 65535;
+  const bool locAllSteep = locSteepRise == 0;
+  const bool locNoneSteep = locSteepRise > 65535;
+  const SampleBlock locNone = SameSamples(0);
+  const SampleBlock locOne = SameSamples(1);
+  const SampleBlock locTwo = SameSamples(2);
+  const SampleBlock locDryBlock = SameSamples((uint16_t)(locNoneDry || locAllDry ? 0 : locDry));
+  const SampleBlock locRiseBlock = SameSamples((uint16_t)(locNoneSteep || locAllSteep ? 0 : locSteepRise));
+  const SampleBlock locValueBlocks[4] = {SameSamples((uint16_t)locValues[0]), SameSamples((uint16_t)locValues[1]),
+                                         SameSamples((uint16_t)locValues[2]), SameSamples((uint16_t)locValues[3])};
   for (int z = 0; z < locCells; ++z)
   {
     const uint16_t* locRow = locSamples + (size_t)z * (size_t)S;
     const uint16_t* locNext = locRow + S;
     int* locOut = myTerrainData + (size_t)z * (size_t)G;
-    for (int x = 0; x < locCells; ++x)
+    int x = 0;
+    for (; x + BLOCK_CELLS <= locCells; x += BLOCK_CELLS)
+    {
+      const SampleBlock a = LoadSamples(locRow + x), b = LoadSamples(locRow + x + 1);
+      const SampleBlock c = LoadSamples(locNext + x), d = LoadSamples(locNext + x + 1);
+      const SampleBlock locLowAB = a < b ? a : b, locLowCD = c < d ? c : d;
+      const SampleBlock locHighAB = a > b ? a : b, locHighCD = c > d ? c : d;
+      const SampleBlock locLow = locLowAB < locLowCD ? locLowAB : locLowCD;
+      const SampleBlock locHigh = locHighAB > locHighCD ? locHighAB : locHighCD;
+      const SampleBlock locUnderWater = locNoneDry  ? locTwo
+                                        : locAllDry ? locNone
+                                                    : (locHigh < locDryBlock ? locTwo : locNone);
+      const SampleBlock locRise = locHigh - locLow;
+      const SampleBlock locSteep = locAllSteep    ? locOne
+                                   : locNoneSteep ? locNone
+                                                  : (locRise >= locRiseBlock ? locOne : locNone);
+      const SampleBlock locKind = locUnderWater + locSteep;
+      const SampleBlock locValue = locKind == locNone  ? locValueBlocks[0]
+                                   : locKind == locOne ? locValueBlocks[1]
+                                   : locKind == locTwo ? locValueBlocks[2]
+                                                       : locValueBlocks[3];
+      const CellBlock locCellValues = __builtin_convertvector(locValue, CellBlock);
+      std::memcpy(locOut + x, &locCellValues, sizeof(locCellValues));
+    }
+    for (; x < locCells; ++x)
     {
       const int a = locRow[x], b = locRow[x + 1];
       const int c = locNext[x], d = locNext[x + 1];

@@ -105,7 +105,14 @@ void ZAVO_Edge::AddPolygon(ZAVO_EdgeTriangle* aPolygon)
     myPolygons[1] = aPolygon;
   else
     KC_ASSERT(0);
-  MarkPolygonsChanged();
+  // The polygon across only gains a neighbour.
+  for (int i = 0; i < 2; ++i)
+  {
+    if (myPolygons[i] == aPolygon)
+      aPolygon->MarkChanged();
+    else if (myPolygons[i])
+      myPolygons[i]->MarkSidesChanged();
+  }
 }
 
 bool ZAVO_Edge::RemovePolygon(ZAVO_EdgeTriangle* aPolygon)
@@ -119,7 +126,12 @@ bool ZAVO_Edge::RemovePolygon(ZAVO_EdgeTriangle* aPolygon)
   else
     return false;
   aPolygon->MarkChanged();
-  MarkPolygonsChanged();
+  // The polygon across only loses a neighbour.
+  for (int i = 0; i < 2; ++i)
+  {
+    if (myPolygons[i])
+      myPolygons[i]->MarkSidesChanged();
+  }
   if (!myPolygons[0] && !myPolygons[1] && myContainer)
     myContainer->AddOrphan(this);
   return true;

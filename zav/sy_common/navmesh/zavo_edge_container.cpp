@@ -12,11 +12,12 @@
 
 ZAVO_EdgeQuadTreeNode::ZAVO_EdgeQuadTreeNode(const KC_Vector2f& aMin, const KC_Vector2f& aMax, int aLeafCapacity,
                                              bool aRootFlag)
-  : myIsLeaf(!aRootFlag), myLeafCapacity(aLeafCapacity)
+  : myIsLeaf(!aRootFlag), myLeafCapacity(aLeafCapacity), myChildGrid(false), myParent(nullptr)
 {
   for (int i = 0; i < 4; ++i)
     myChildren[i] = nullptr;
-  myEdges.Init(0, 8, false);
+  // A leaf's list grows once before it splits.
+  myEdges.Init(0, aLeafCapacity > 0 && aLeafCapacity < 1000 ? aLeafCapacity + 4 : 8, false);
   myCentre = (aMin + aMax) * 0.5f;
   myRadius = (aMax - myCentre).Length();
   const KC_Vector2f locMargin = (aMax - aMin) * 0.01f;
@@ -39,8 +40,22 @@ bool ZAVO_EdgeQuadTreeNode::MakeChildren()
   const KC_Vector2f locMins[4] = {myMin, KC_Vector2f(c.x - e.x, myMin.y), KC_Vector2f(myMin.x, c.y - e.y), c - e};
   const KC_Vector2f locMaxs[4] = {c + e, KC_Vector2f(myMax.x, c.y + e.y), KC_Vector2f(c.x + e.x, myMax.y), myMax};
   for (int i = 0; i < 4; ++i)
+  {
     myChildren[i] = new ZAVO_EdgeQuadTreeNode(locMins[i], locMaxs[i], myLeafCapacity, false);
+    myChildren[i]->myParent = this;
+  }
   myIsLeaf = false;
+  const ZAVO_EdgeQuadTreeNode* const* k = myChildren;
+  myChildGrid = k[0]->myMin.x == k[2]->myMin.x && k[0]->myMax.x == k[2]->myMax.x && k[1]->myMin.x == k[3]->myMin.x &&
+                k[1]->myMax.x == k[3]->myMax.x && k[0]->myMin.y == k[1]->myMin.y && k[0]->myMax.y == k[1]->myMax.y &&
+                k[2]->myMin.y == k[3]->myMin.y && k[2]->myMax.y == k[3]->myMax.y;
+  const float locGridX[4] = {k[0]->myMin.x, k[0]->myMax.x, k[1]->myMin.x, k[1]->myMax.x};
+  const float locGridZ[4] = {k[0]->myMin.y, k[0]->myMax.y, k[2]->myMin.y, k[2]->myMax.y};
+  for (int i = 0; i < 4; ++i)
+  {
+    myGridX[i] = locGridX[i];
+    myGridZ[i] = locGridZ[i];
+  }
   return true;
 }
 
@@ -56,13 +71,29 @@ bool ZAVO_EdgeQuadTreeNode::Insert(ZAVO_Edge* anEdge)
   while (!locNode->myIsLeaf)
   {
     ZAVO_EdgeQuadTreeNode* locNext = nullptr;
-    for (int i = 0; i < 4; ++i)
+    if (locNode->myChildGrid)
     {
-      ZAVO_EdgeQuadTreeNode* locChild = locNode->myChildren[i];
-      if (locChild && locChild->Holds(locFirst) && locChild->Holds(locSecond))
+      // Holds of both end points, one range at a time.
+      const float* x = locNode->myGridX;
+      const float* z = locNode->myGridZ;
+      const bool locLowX = locFirst.x >= x[0] && locFirst.x <= x[1] && locSecond.x >= x[0] && locSecond.x <= x[1];
+      const bool locHighX = locFirst.x >= x[2] && locFirst.x <= x[3] && locSecond.x >= x[2] && locSecond.x <= x[3];
+      const bool locLowZ = locFirst.y >= z[0] && locFirst.y <= z[1] && locSecond.y >= z[0] && locSecond.y <= z[1];
+      const bool locHighZ = locFirst.y >= z[2] && locFirst.y <= z[3] && locSecond.y >= z[2] && locSecond.y <= z[3];
+      const int locChild = locLowZ && locLowX ? 0 : locLowZ && locHighX ? 1 : locHighZ && locLowX ? 2 : locHighZ && locHighX ? 3 : -1;
+      if (locChild >= 0)
+        locNext = locNode->myChildren[locChild];
+    }
+    else
+    {
+      for (int i = 0; i < 4; ++i)
       {
-        locNext = locChild;
-        break;
+        ZAVO_EdgeQuadTreeNode* locChild = locNode->myChildren[i];
+        if (locChild && locChild->Holds(locFirst) && locChild->Holds(locSecond))
+        {
+          locNext = locChild;
+          break;
+        }
       }
     }
     if (!locNext)
@@ -70,6 +101,16 @@ bool ZAVO_EdgeQuadTreeNode::Insert(ZAVO_Edge* anEdge)
     locNode = locNext;
   }
   locNode->Store(anEdge);
+  return true;
+}
+
+bool ZAVO_EdgeQuadTreeNode::HoldsFromRoot(const KC_Vector2f& aPoint) const
+{
+  for (const ZAVO_EdgeQuadTreeNode* n = this; n; n = n->myParent)
+  {
+    if (!n->Holds(aPoint))
+      return false;
+  }
   return true;
 }
 
@@ -87,11 +128,21 @@ void ZAVO_EdgeQuadTreeNode::Store(ZAVO_Edge* anEdge)
       return;
     }
     MakeChildren();
-    KC_GrowingArray<ZAVO_Edge*> locEdges(myEdges.Count(), 8, false);
-    for (int i = 0; i < myEdges.Count(); ++i)
-      locEdges.Add(myEdges[i]);
+    // The edges are filed again from here; a full leaf holds few.
+    const int locCount = myEdges.Count();
+    ZAVO_Edge* locFew[64];
+    KC_GrowingArray<ZAVO_Edge*> locMany;
+    ZAVO_Edge** locEdges = locFew;
+    if (locCount > 64)
+    {
+      locMany.Init(locCount, 8, false);
+      locMany.SetCount(locCount);
+      locEdges = locMany.GetBuffer();
+    }
+    for (int i = 0; i < locCount; ++i)
+      locEdges[i] = myEdges[i];
     myEdges.RemoveAll();
-    for (int i = 0; i < locEdges.Count(); ++i)
+    for (int i = 0; i < locCount; ++i)
     {
       locEdges[i]->myNode = nullptr;
       locEdges[i]->myNodeSlot = -1;
@@ -198,7 +249,13 @@ void ZAVO_EdgeQuadTreeNode::ShrinkToFit()
 // ---- Edge container ----------------------------------------------------------------------
 
 ZAVO_Edge_Container::ZAVO_Edge_Container(bool aReserveFlag, int aLeafCapacity)
-  : myNewHoleCount(0), myOrphanHoleCount(0), myHoleCount(0), myNextSerial(1), myQuadTree(nullptr), myDestroying(false)
+  : myNewHoleCount(0),
+    myOrphanHoleCount(0),
+    myHoleCount(0),
+    myNextSerial(1),
+    myQuadTree(nullptr),
+    myDestroying(false),
+    myDeferFiling(false)
 {
   if (aReserveFlag)
   {
@@ -306,6 +363,7 @@ void FindCopyAtPoint(const ZAVO_EdgeQuadTreeNode* aNode, const KC_Vector2f& anA,
 
 ZAVO_Edge* ZAVO_Edge_Container::FindEdge(const KC_Vector2f& anA, const KC_Vector2f& aB) const
 {
+  FileDeferred();
   ZAVO_Edge* locBest = nullptr;
   if (myQuadTree->Holds(anA))
     FindCopyAtPoint(myQuadTree, anA, aB, locBest);
@@ -336,10 +394,33 @@ void ZAVO_Edge_Container::AddEdge(ZAVO_Edge* anEdge)
   ++anEdge->myNewRefs;
   myNewEdges.Add(anEdge);
   myNewSerials.Add(anEdge->mySerial);
+  if (myDeferFiling)
+  {
+    anEdge->myNode = nullptr;
+    anEdge->myNodeSlot = DEFERRED_SLOT;
+    return;
+  }
   if (!myQuadTree->Insert(anEdge))
   {
     anEdge->myNode = nullptr;
     myUnindexedEdges.Add(anEdge);
+  }
+}
+
+void ZAVO_Edge_Container::FileDeferredEdges() const
+{
+  myDeferFiling = false;
+  for (int i = 0; i < myEdges.Count(); ++i)
+  {
+    ZAVO_Edge* locEdge = myEdges[i];
+    if (!locEdge || locEdge->myNodeSlot != DEFERRED_SLOT)
+      continue;
+    locEdge->myNodeSlot = -1;
+    if (!myQuadTree->Insert(locEdge))
+    {
+      locEdge->myNode = nullptr;
+      myUnindexedEdges.Add(locEdge);
+    }
   }
 }
 
@@ -431,17 +512,23 @@ void ZAVO_Edge_Container::RemoveEdge(ZAVO_Edge* anEdge)
   }
   if (anEdge->myNode)
     anEdge->myNode->Remove(anEdge);
+  else if (anEdge->myNodeSlot == DEFERRED_SLOT)
+    anEdge->myNodeSlot = -1;
   else if (locWasListed)
     myUnindexedEdges.RemoveCyclic(anEdge);
 }
 
 void ZAVO_Edge_Container::Reindex(ZAVO_Edge* anEdge)
 {
-  // Temporary edges are in no list and no node.
-  if (anEdge->myListSlot < 0)
+  // Temporary edges are in no list and no node; deferred ones are filed
+  // where they are when their time comes.
+  if (anEdge->myListSlot < 0 || anEdge->myNodeSlot == DEFERRED_SLOT)
     return;
+  // The edge stays where it is while the lookups still reach it there: a
+  // child's box reaches past its parent's by its margin, so the node holding
+  // both end points is not enough.
   ZAVO_EdgeQuadTreeNode* locNode = anEdge->myNode;
-  if (locNode && locNode->Holds(anEdge->myPoints[0]) && locNode->Holds(anEdge->myPoints[1]))
+  if (locNode && locNode->HoldsFromRoot(anEdge->myPoints[0]) && locNode->HoldsFromRoot(anEdge->myPoints[1]))
     return;
   if (locNode)
     locNode->Remove(anEdge);
@@ -486,6 +573,7 @@ int ZAVO_Edge_Container::IndexOf(const ZAVO_Edge* anEdge)
 
 bool ZAVO_Edge_Container::IntersectsAnyEdge(const KC_Vector2f& anA, const KC_Vector2f& aB) const
 {
+  FileDeferred();
   if (myQuadTree->IntersectsAnyEdge(anA, aB))
     return true;
   for (int i = 0; i < myUnindexedEdges.Count(); ++i)
@@ -499,6 +587,7 @@ bool ZAVO_Edge_Container::IntersectsAnyEdge(const KC_Vector2f& anA, const KC_Vec
 void ZAVO_Edge_Container::CollectEdgesInBox(const KC_Vector2f& aMin, const KC_Vector2f& aMax,
                                             KC_GrowingArray<ZAVO_Edge*>& someOut) const
 {
+  FileDeferred();
   myQuadTree->CollectInBox(aMin, aMax, someOut);
   for (int i = 0; i < myUnindexedEdges.Count(); ++i)
   {

@@ -6,6 +6,7 @@
 
 #include "kc_growingarray.h"
 #include "kc_vector2f.h"
+#include "zavo_navpool.h"
 
 #include <cstdint>
 
@@ -32,10 +33,15 @@ public:
   }
   void ShrinkToFit();
   int GetEdgeCount() const { return myEdges.Count(); }
+  // Whether this node and every node above it hold the point: the lookups
+  // reach the node's edges only then.
+  bool HoldsFromRoot(const KC_Vector2f& aPoint) const;
 
   ZAVO_EdgeQuadTreeNode* myChildren[4];
   bool myIsLeaf;
-  KC_GrowingArray<ZAVO_Edge*> myEdges;
+  // Node lists are shelved when the tree goes, for the next tree's nodes.
+  static constexpr int NODE_LIST_SHELF = 2048;
+  ZAVO_ShelvedArray<ZAVO_Edge*, NODE_LIST_SHELF> myEdges;
   KC_Vector2f myMin;
   KC_Vector2f myMax;
   KC_Vector2f myCentre;
@@ -43,6 +49,16 @@ public:
   int myLeafCapacity;
 
 private:
+  // The children's boxes as a two by two grid, copied here so that a descent
+  // reads one node a level: children 0 and 2 share the x range
+  // myGridX[0..1], 1 and 3 the range myGridX[2..3]; 0 and 1 share the z
+  // range myGridZ[0..1], 2 and 3 the range myGridZ[2..3]. Set when the
+  // children's boxes came out so (they are made from equal sizes).
+  bool myChildGrid;
+  float myGridX[4];
+  float myGridZ[4];
+  // Null at the root.
+  ZAVO_EdgeQuadTreeNode* myParent;
   // Lists the edge here and splits a full leaf.
   void Store(ZAVO_Edge* anEdge);
   bool MakeChildren();
@@ -106,10 +122,29 @@ public:
   // Destroys the orphans that still have no polygon and empties the list.
   void DestroyOrphans();
   bool IsDestroying() const { return myDestroying; }
-  const ZAVO_EdgeQuadTreeNode* GetQuadTree() const { return myQuadTree; }
+  const ZAVO_EdgeQuadTreeNode* GetQuadTree() const
+  {
+    FileDeferred();
+    return myQuadTree;
+  }
+  // Edges added from now on are filed in the quadtree only when it is first
+  // asked (FindEdge, IntersectsAnyEdge, CollectEdgesInBox, GetQuadTree): a
+  // mesh that is built, written and dropped without a lookup never files
+  // them. The first question files them all, in list order, and ends the
+  // deferral.
+  void DeferFiling() { myDeferFiling = true; }
+
+  // The node slot of an edge whose filing is deferred.
+  static constexpr int DEFERRED_SLOT = -2;
 
 private:
   void Compact();
+  void FileDeferred() const
+  {
+    if (myDeferFiling)
+      FileDeferredEdges();
+  }
+  void FileDeferredEdges() const;
   void CompactNewEdges() const
   {
     if (myNewHoleCount != 0)
@@ -147,6 +182,7 @@ private:
   uint32_t myNextSerial;
   ZAVO_EdgeQuadTreeNode* myQuadTree;
   // Edges the quadtree refused (end points outside its box).
-  KC_GrowingArray<ZAVO_Edge*> myUnindexedEdges;
+  mutable KC_GrowingArray<ZAVO_Edge*> myUnindexedEdges;
   bool myDestroying;
+  mutable bool myDeferFiling;
 };

@@ -111,10 +111,11 @@ void ZAVO_EdgeTriangle::Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, Z
   myRecordsChained = false;
   mySortedStamp = 0;
   mySortedCount = 0;
+  mySortedOutline = 0;
   myBentSets = nullptr;
   myWalkTurnShape = 0;
   myWalkTurn = 0;
-  myEdges.Init(aNrOfEdges > 0 ? aNrOfEdges : 0, 4, false);
+  myEdges.InitShelved(aNrOfEdges, 4, EDGE_LIST_SLOTS);
   for (int i = 0; i < aNrOfEdges; ++i)
   {
     if (!someEdges[i])
@@ -316,6 +317,19 @@ void ZAVO_EdgeTriangle::MarkChanged()
   // marked; one that was not clean has them marked already.
   const bool locMarkSlots = myTouchedRefs > 0 && IsCleanFor(false);
   myChangeStamp = ++ourChangeClock;
+  myOutlineStamp = myChangeStamp;
+  if (myContainer)
+  {
+    myContainer->NoteChange();
+    if (locMarkSlots)
+      myContainer->NoteTouchedChanged(myTouchedSlot);
+  }
+}
+
+void ZAVO_EdgeTriangle::MarkSidesChanged()
+{
+  const bool locMarkSlots = myTouchedRefs > 0 && IsCleanFor(false);
+  myChangeStamp = ++ourChangeClock;
   if (myContainer)
   {
     myContainer->NoteChange();
@@ -448,34 +462,55 @@ void ZAVO_EdgeTriangle::SortEdges(int aReinsertFlag)
   ComputeRadius();
   mySortedStamp = locInOrder && n <= MAX_EDGES ? myChangeStamp : 0;
   mySortedCount = n;
+  mySortedOutline = myOutlineStamp;
   if (myContainer && myQuadTreeNode)
     myContainer->ReinsertInQuadTree(this);
 }
 
 void ZAVO_EdgeTriangle::SortEdgesAgain()
 {
-  if (mySortedStamp == 0 || mySortedStamp != myChangeStamp || mySortedCount != myEdges.Count())
+  if (mySortedStamp == 0 || mySortedCount != myEdges.Count() || mySortedOutline != myOutlineStamp)
   {
     SortEdges(0);
+    return;
+  }
+  if (mySortedStamp != myChangeStamp)
+  {
+    // Only the polygons beside it changed since the last SortEdges found the
+    // edges in order: they are still, with the same centre and radius.
+    mySortedStamp = myChangeStamp;
+    if (myContainer && myQuadTreeNode)
+      myContainer->ReinsertInQuadTree(this);
     return;
   }
   if (myContainer && myQuadTreeNode)
     myContainer->ReinsertUnmovedInQuadTree(this);
 }
 
+namespace
+{
+// The mean of the 2n end points of n > 0 edges, summed in double in edge
+// order, each edge's two points first.
+KC_Vector2f EdgeCentre(ZAVO_Edge* const* someEdges, int n)
+{
+  double locX = 0.0;
+  double locZ = 0.0;
+  for (int i = 0; i < n; ++i)
+  {
+    const ZAVO_Edge* e = someEdges[i];
+    locX += (double)e->myPoints[0].x + (double)e->myPoints[1].x;
+    locZ += (double)e->myPoints[0].y + (double)e->myPoints[1].y;
+  }
+  return KC_Vector2f((float)(locX / (2.0 * n)), (float)(locZ / (2.0 * n)));
+}
+}  // namespace
+
 void ZAVO_EdgeTriangle::ComputeCentre()
 {
   const int n = myEdges.Count();
   if (n == 0)
     return;
-  double locX = 0.0;
-  double locZ = 0.0;
-  for (int i = 0; i < n; ++i)
-  {
-    locX += (double)myEdges[i]->myPoints[0].x + (double)myEdges[i]->myPoints[1].x;
-    locZ += (double)myEdges[i]->myPoints[0].y + (double)myEdges[i]->myPoints[1].y;
-  }
-  myCentre.Set((float)(locX / (2.0 * n)), (float)(locZ / (2.0 * n)));
+  myCentre = EdgeCentre(myEdges.GetBuffer(), n);
 }
 
 // The radius is the distance from the centre to the farthest outline point,
@@ -489,17 +524,23 @@ void ZAVO_EdgeTriangle::ComputeRadius()
     myRadius = 0.0f;
     return;
   }
+  ZAVO_Edge* const* locEdges = myEdges.GetBuffer();
+  const double locCentreX = myCentre.x;
+  const double locCentreZ = myCentre.y;
+  // The largest of the squared distances does not depend on the order they
+  // are looked at in.
   double locBest = 0.0;
   for (int i = 0; i < n; ++i)
   {
-    for (int k = 0; k < 2; ++k)
-    {
-      const double locX = (double)myEdges[i]->myPoints[k].x - myCentre.x;
-      const double locZ = (double)myEdges[i]->myPoints[k].y - myCentre.y;
-      const double locDistance = locX * locX + locZ * locZ;
-      if (locDistance > locBest)
-        locBest = locDistance;
-    }
+    const ZAVO_Edge* e = locEdges[i];
+    const double locX0 = (double)e->myPoints[0].x - locCentreX;
+    const double locZ0 = (double)e->myPoints[0].y - locCentreZ;
+    const double locX1 = (double)e->myPoints[1].x - locCentreX;
+    const double locZ1 = (double)e->myPoints[1].y - locCentreZ;
+    const double locDistance0 = locX0 * locX0 + locZ0 * locZ0;
+    const double locDistance1 = locX1 * locX1 + locZ1 * locZ1;
+    locBest = locDistance0 > locBest ? locDistance0 : locBest;
+    locBest = locDistance1 > locBest ? locDistance1 : locBest;
   }
   // A hair more than the exact distance, so rounding never lets a corner out.
   myRadius = (float)(std::sqrt(locBest) * (1.0 + 1e-6) + 1e-5);

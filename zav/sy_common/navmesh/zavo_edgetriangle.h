@@ -8,6 +8,7 @@
 
 #include "kc_growingarray.h"
 #include "kc_vector2f.h"
+#include "zavo_navpool.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -56,6 +57,11 @@ public:
   // outline work keeps (the file reader's limit lies below both).
   static constexpr int MAX_EDGES = 1024;
   static constexpr int MAX_POINTS = 1024;
+  // Lists of the polygon's arrays kept for reuse when a polygon dies (per
+  // kind), and the fewest slots an edge list has (a triangle and a few
+  // splits).
+  static constexpr int LIST_SHELF = 4096;
+  static constexpr int EDGE_LIST_SLOTS = 8;
 
   enum
   {
@@ -144,7 +150,8 @@ public:
   // The outline points of an edge chain as GetPoints builds them.
   static int GetChainPoints(ZAVO_Edge* const* someEdges, int aNrOfEdges, KC_Vector2f* someOutPoints);
 
-  KC_GrowingArray<ZAVO_Edge*> myEdges;
+  // Shelved when the polygon dies, for the next polygon's edges.
+  ZAVO_ShelvedArray<ZAVO_Edge*, LIST_SHELF> myEdges;
   KC_Vector2f myCentre;
   float myRadius;
   ZAVO_Triangle_Container* myContainer;
@@ -175,8 +182,14 @@ public:
   // keeps the clock it failed at; while neither the polygon nor any
   // neighbour has changed since, the attempt would fail again.
   void MarkChanged();
+  // MarkChanged for a change of the polygons beside the polygon's edges
+  // alone: its edges, their order and their end points stay.
+  void MarkSidesChanged();
   static uint64_t GetChangeClock() { return ourChangeClock; }
   uint64_t myChangeStamp;
+  // The stamp of the last change that may have touched the edges, their
+  // order or their end points (MarkChanged; not MarkSidesChanged).
+  uint64_t myOutlineStamp;
   uint64_t myMergeFailStamps[3];
   // The clock at which removing degenerate pieces (without and with joining
   // collinear edges first) last left the polygon as it was; 0 when never.
@@ -266,7 +279,7 @@ protected:
   bool SplitTriangleAtEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge);
 
 private:
-  KC_GrowingArray<ZAVO_EdgeRecord> myRecords;
+  ZAVO_ShelvedArray<ZAVO_EdgeRecord, LIST_SHELF> myRecords;
   uint64_t myRecordStamp;
   // The change stamp at which the records last found the edges or their end
   // points other than the records before held them.
@@ -274,6 +287,8 @@ private:
   bool myRecordsChained;
   uint64_t mySortedStamp;
   int mySortedCount;
+  // The outline stamp at the last SortEdges.
+  uint64_t mySortedOutline;
   // The bent sets this polygon keeps (BENT_SETS of them, allocated with the
   // first), and the way its walk turns as found for its shape stamp
   // myWalkTurnShape (0 when not found yet).

@@ -145,6 +145,11 @@ bool ZAVO_Hull::IsInside(const KC_Vector2f& aPoint) const
     }
     if (locCount & 1)
       ++locInsideVotes;
+    // Three of the five rays decide; the rest cannot change the outcome.
+    if (locInsideVotes >= 3)
+      return true;
+    if (locInsideVotes + (4 - r) < 3)
+      return false;
   }
   return locInsideVotes >= 3;
 }

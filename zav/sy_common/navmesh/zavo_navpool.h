@@ -3,10 +3,15 @@
 // are carved out of large 64-byte aligned blocks and chained through their
 // first word when free. Blocks are never given back. Sanitizer builds take
 // every object from the heap so that stale pointers are caught.
+// The lists of the arrays such objects own are kept the same way: an array
+// that dies shelves its list for the next one of its kind.
 #pragma once
 
 #include "kc_assert.h"
 #include "kc_growingarray.h"
+#include "kc_memory.h"
+
+#include <type_traits>
 
 #include <cstddef>
 #include <cstdint>
@@ -86,4 +91,120 @@ private:
   static inline FreeItem* ourFreeList = nullptr;
   static inline int ourLiveCount = 0;
   static inline KC_GrowingArray<char*> ourBlocks;
+};
+
+// A KC_GrowingArray whose list, when it dies, goes onto a per-thread shelf of
+// at most ShelfSize lists of its kind instead of back to the heap. An array
+// without a list takes the last shelved one when it is large enough: in
+// InitShelved, in Reserve and in Add. Only lists from the global array
+// allocator are shelved (not those of the temporary buffer), and sanitizer
+// builds shelve nothing.
+template <class T, int ShelfSize>
+class ZAVO_ShelvedArray : public KC_GrowingArray<T>
+{
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>,
+                "a shelved list is handed on with whatever its slots hold");
+  typedef KC_GrowingArray<T> Base;
+
+public:
+  ZAVO_ShelvedArray() = default;
+  ~ZAVO_ShelvedArray() { Shelve(); }
+  ZAVO_ShelvedArray(const ZAVO_ShelvedArray&) = delete;
+  ZAVO_ShelvedArray& operator=(const ZAVO_ShelvedArray&) = delete;
+
+  // Init (byte-copy mode) of a fresh array with room for at least
+  // aNrOfItems and never fewer than aSmallest slots.
+  bool InitShelved(int aNrOfItems, int anItemIncreaseSize, int aSmallest)
+  {
+    const int locWanted = aNrOfItems > aSmallest ? aNrOfItems : aSmallest;
+    if (!this->myItemList)
+    {
+      this->SetStep(anItemIncreaseSize, false);
+      if (TakeShelved(locWanted))
+        return true;
+    }
+    return this->Init(locWanted, anItemIncreaseSize, false);
+  }
+
+  void Reserve(int aNrOfItems)
+  {
+    if (!this->myItemList && TakeShelved(aNrOfItems))
+      return;
+    Base::Reserve(aNrOfItems);
+  }
+
+  using Base::Add;
+  bool Add(const T& anItem)
+  {
+    if (!this->myItemList) [[unlikely]]
+      TakeShelved(this->GetIncreaseSize());
+    return Base::Add(anItem);
+  }
+
+  // Gives the list to the shelf (to the heap when the shelf is full) and
+  // leaves the array empty without a list.
+  void Shelve()
+  {
+    T* locList = this->myItemList;
+    if (!locList)
+      return;
+#if !defined(__SANITIZE_ADDRESS__)
+    Shelf& locShelf = ourShelf;
+    if (!locShelf.myEntries && !locShelf.myClosed)
+      locShelf.myEntries =
+        static_cast<typename Shelf::Entry*>(KC_GlobalArrayAlloc(sizeof(typename Shelf::Entry) * ShelfSize));
+    if (locShelf.myEntries && locShelf.myCount < ShelfSize && !KC_IsOnCurrentThreadStack(locList))
+    {
+      locShelf.myEntries[locShelf.myCount++] = {locList, this->myMaxNrOfItems};
+      this->myItemList = nullptr;
+      this->myMaxNrOfItems = 0;
+      this->myUsedNrOfItems = 0;
+      return;
+    }
+#endif
+    this->Realloc(0);
+  }
+
+private:
+  // An array without a list takes the last shelved list when it has at least
+  // aNrOfItems slots (and at least one).
+  bool TakeShelved(int aNrOfItems)
+  {
+    Shelf& locShelf = ourShelf;
+    if (locShelf.myCount == 0)
+      return false;
+    const typename Shelf::Entry& locEntry = locShelf.myEntries[locShelf.myCount - 1];
+    if (locEntry.myCapacity < aNrOfItems)
+      return false;
+    --locShelf.myCount;
+    this->myItemList = locEntry.myList;
+    this->myMaxNrOfItems = locEntry.myCapacity;
+    this->myUsedNrOfItems = 0;
+    return true;
+  }
+
+  // The shelved lists and their capacities; the table is made when the
+  // first list is shelved. Arrays that die after the thread's shelf (objects
+  // of static lifetime) free their lists.
+  struct Shelf
+  {
+    struct Entry
+    {
+      T* myList;
+      int myCapacity;
+    };
+    Entry* myEntries = nullptr;
+    int myCount = 0;
+    bool myClosed = false;
+    ~Shelf()
+    {
+      for (int i = 0; i < myCount; ++i)
+        KC_GlobalArrayFree(myEntries[i].myList);
+      KC_GlobalArrayFree(myEntries);
+      myEntries = nullptr;
+      myCount = 0;
+      myClosed = true;
+    }
+  };
+  static inline thread_local Shelf ourShelf;
 };

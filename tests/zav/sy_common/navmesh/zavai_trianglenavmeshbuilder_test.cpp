@@ -198,6 +198,56 @@ TEST(ZAVAI_TriangleNavMeshBuilder, WaterAndSlopeLimitsAreStrictAsGiven)
   EXPECT_EQ(b2.GetTerrainData()[0], 2);
 }
 
+// The same limits hold wherever a cell stands in its row: the cells are
+// tested eight at a time with the rest one by one, so the cases sit at the
+// start, in the middle and at the end of a block and in the remainder.
+TEST(ZAVAI_TriangleNavMeshBuilder, CellLimitsHoldAtEveryPlaceInTheRow)
+{
+  const float locOldLimit = ZAVAI_TriangleNavMeshBuilder::ourSlopeLimit;
+  ZAVAI_TriangleNavMeshBuilder::ourSlopeLimit = 2.0f;
+  // 27 samples: 26 cells a row, three blocks of eight and two more. Row 0 is
+  // never changed by CleanPathMap; each case raises corner (x + 1, 1) of its
+  // cell, the cells between stay flat and dry.
+  const int locColumns[] = {0, 3, 7, 8, 12, 15, 16, 23, 24, 25};
+  struct Case
+  {
+    float myRise;   // height of corner (x + 1, 1) above the ground
+    bool myFlooded; // ground lowered below the water
+    int myExpected[5];  // path types 1 to 5
+  };
+  const Case locCases[] = {
+    {2.0f, false, {2, 2, 2, 1, 2}},                   // rise exactly the limit: steep
+    {2.0f - 1.0f / 512.0f, false, {1, 1, 1, 1, 2}},   // one sample below it: not
+    {0.0f, true, {2, 2, 1, 1, 1}},                    // under water, flat
+    {2.0f, true, {2, 2, 1, 1, 1}},                    // under water and steep: water decides
+  };
+  for (const Case& c : locCases)
+  {
+    for (int locType = 1; locType <= 5; ++locType)
+    {
+      TestMap locMap(27, 10.0f);
+      locMap.myWaterLevel = 10.0f + 0.8f;  // ground exactly 0.8 below: dry
+      // Neighbouring case cells share corners: the ground first, then the
+      // raised corners.
+      const float locGround = c.myFlooded ? 5.0f : 10.0f;
+      for (int x : locColumns)
+        for (int dx = 0; dx <= 1; ++dx)
+          for (int z = 0; z <= 1; ++z)
+            locMap.Set(x + dx, z, locGround);
+      for (int x : locColumns)
+        locMap.Set(x + 1, 1, locGround + c.myRise);
+      ZAVAI_TriangleNavMeshBuilder b(locMap.Terrain(), "", "map");
+      b.CreatePathMap(locType, nullptr);
+      for (int x : locColumns)
+        EXPECT_EQ(b.GetTerrainData()[x], c.myExpected[locType - 1])
+          << "rise " << c.myRise << (c.myFlooded ? " flooded" : "") << ", path type " << locType << ", cell " << x;
+      // A flat dry cell between the cases.
+      EXPECT_EQ(b.GetTerrainData()[5], locType == 5 ? 2 : 1) << "path type " << locType;
+    }
+  }
+  ZAVAI_TriangleNavMeshBuilder::ourSlopeLimit = locOldLimit;
+}
+
 TEST(ZAVAI_TriangleNavMeshBuilder, CellsWithoutFourCornerSamplesStayBlocked)
 {
   // Fewer than three samples a side still make a 2 x 2 grid; only the cell

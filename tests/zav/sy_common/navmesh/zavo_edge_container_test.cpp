@@ -63,6 +63,101 @@ TEST(ZAVO_Edge_Container, QuadtreeAnswersLikeABruteForceSearch)
     EXPECT_EQ(m.myEdges.FindEdge(e->myPoints[0], e->myPoints[1]) != nullptr, true);
 }
 
+// Edges whose filing was deferred, some removed or moved meanwhile, answer
+// like edges filed as they came once the first question files them; edges
+// added after it are filed at once.
+TEST(ZAVO_Edge_Container, DeferredFilingAnswersLikeFilingAtOnce)
+{
+  ZAVO_Edge_Container locAtOnce(true, 20);
+  ZAVO_Edge_Container locDeferred(true, 20);
+  locDeferred.DeferFiling();
+  std::mt19937 locRandom(11);
+  std::uniform_real_distribution<float> locCoordinate(-100.0f, 4100.0f);
+  std::uniform_real_distribution<float> locStep(-60.0f, 60.0f);
+  std::vector<ZAVO_Edge*> locEdges[2];
+  auto locAdd = [&](const KC_Vector2f& a, const KC_Vector2f& b) {
+    locEdges[0].push_back(new ZAVO_Edge(a, b, &locAtOnce, true));
+    locEdges[1].push_back(new ZAVO_Edge(a, b, &locDeferred, true));
+  };
+  for (int i = 0; i < 2000; ++i)
+  {
+    const KC_Vector2f a(locCoordinate(locRandom), locCoordinate(locRandom));
+    locAdd(a, KC_Vector2f(a.x + locStep(locRandom), a.y + locStep(locRandom)));
+    if (i % 7 == 0)
+      locAdd(a, KC_Vector2f(a.x + locStep(locRandom), a.y + locStep(locRandom)));  // a second edge from a
+  }
+  // Copies of earlier edges: FindEdge gives the first made.
+  for (int i = 0; i < 300; i += 3)
+    locAdd(locEdges[0][(size_t)i]->myPoints[1], locEdges[0][(size_t)i]->myPoints[0]);
+  // Removed and moved before anything was asked (one moves out of the tree's box).
+  for (int i = 1; i < 2000; i += 5)
+    for (std::vector<ZAVO_Edge*>& v : locEdges)
+    {
+      delete v[(size_t)i];
+      v[(size_t)i] = nullptr;
+    }
+  for (int i = 2; i < 2000; i += 9)
+    for (std::vector<ZAVO_Edge*>& v : locEdges)
+    {
+      if (!v[(size_t)i])
+        continue;
+      const KC_Vector2f p = v[(size_t)i]->myPoints[0];
+      v[(size_t)i]->SetPoints(p, i == 2 ? KC_Vector2f(-5000.0f, p.y) : KC_Vector2f(p.x + 40.0f, p.y - 30.0f));
+    }
+  auto locIndex = [&](int aSide, const ZAVO_Edge* e) {
+    return e ? (int)(std::find(locEdges[aSide].begin(), locEdges[aSide].end(), e) - locEdges[aSide].begin()) : -1;
+  };
+  // Every edge, moved or not, is found from either end as the first of its
+  // copies (a moved edge that stayed in its node while a node above it no
+  // longer held an end point was missed).
+  for (size_t i = 0; i < locEdges[0].size(); ++i)
+  {
+    const ZAVO_Edge* e = locEdges[0][i];
+    if (!e)
+      continue;
+    size_t locFirst = 0;
+    while (!locEdges[0][locFirst] || !locEdges[0][locFirst]->IsCopyOf(e))
+      ++locFirst;
+    ASSERT_EQ(locIndex(0, locAtOnce.FindEdge(e->myPoints[0], e->myPoints[1])), (int)locFirst) << i;
+    ASSERT_EQ(locIndex(0, locAtOnce.FindEdge(e->myPoints[1], e->myPoints[0])), (int)locFirst) << i;
+  }
+  for (int q = 0; q < 1500; ++q)
+  {
+    if (q == 700)
+    {
+      // Added after the first question: filed at once, found as well.
+      for (int i = 0; i < 50; ++i)
+      {
+        const KC_Vector2f a(locCoordinate(locRandom), locCoordinate(locRandom));
+        locAdd(a, KC_Vector2f(a.x + 1.0f, a.y + 2.0f));
+      }
+    }
+    const ZAVO_Edge* locProbe = locEdges[0][(size_t)(q * 13 % (int)locEdges[0].size())];
+    if (locProbe)
+    {
+      const KC_Vector2f a = locProbe->myPoints[0], b = locProbe->myPoints[1];
+      ASSERT_EQ(locIndex(1, locDeferred.FindEdge(b, a)), locIndex(0, locAtOnce.FindEdge(b, a))) << q;
+    }
+    const KC_Vector2f a(locCoordinate(locRandom), locCoordinate(locRandom));
+    const KC_Vector2f b(a.x + 3.0f * locStep(locRandom), a.y + 3.0f * locStep(locRandom));
+    ASSERT_EQ(locDeferred.IntersectsAnyEdge(a, b), locAtOnce.IntersectsAnyEdge(a, b)) << q;
+    KC_GrowingArray<ZAVO_Edge*> locFound[2];
+    locFound[0].Init(64, 64, false);
+    locFound[1].Init(64, 64, false);
+    const KC_Vector2f locMin(std::min(a.x, b.x), std::min(a.y, b.y)), locMax(std::max(a.x, b.x), std::max(a.y, b.y));
+    locAtOnce.CollectEdgesInBox(locMin, locMax, locFound[0]);
+    locDeferred.CollectEdgesInBox(locMin, locMax, locFound[1]);
+    std::vector<int> locSets[2];
+    for (int k = 0; k < 2; ++k)
+    {
+      for (int i = 0; i < locFound[k].Count(); ++i)
+        locSets[k].push_back(locIndex(k, locFound[k][i]));
+      std::sort(locSets[k].begin(), locSets[k].end());
+    }
+    ASSERT_EQ(locSets[1], locSets[0]) << q;
+  }
+}
+
 TEST(ZAVO_Edge_Container, NewAndOrphanListsKeepTheirOrderThroughRemovals)
 {
   // Random creations, orphanings (an edge may be listed again), deletions,

@@ -461,3 +461,74 @@ TEST(ZAVO_EdgeTriangle, MergeJoinsFanTrianglesExactlyWhenTheOutlineIsConvex)
   EXPECT_GT(locJoined, 40);
   EXPECT_GT(locRefused, 40);
 }
+
+namespace
+{
+// An item kind of its own, so that the shelf below is this test's alone.
+struct ShelfItem
+{
+  int64_t myValue;
+};
+typedef ZAVO_ShelvedArray<ShelfItem, 2> ShelfArray;
+}  // namespace
+
+// The lists of dead arrays come back to new ones: never smaller than asked,
+// emptied, and growing with their items kept.
+TEST(ZAVO_EdgeTriangle, ShelvedListsComeBackToNewArrays)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "sanitizer builds shelve nothing";
+#endif
+  // Lists left on the shelf by an earlier run of this test are taken first.
+  ShelfArray locDrain[2];
+  for (ShelfArray& d : locDrain)
+  {
+    d.Init(0, 4, false);
+    d.Add(ShelfItem{0});
+  }
+  const ShelfItem* locSmall = nullptr;
+  const ShelfItem* locLarge = nullptr;
+  {
+    ShelfArray b;
+    b.InitShelved(20, 4, 8);
+    locLarge = b.GetBuffer();
+    EXPECT_EQ(b.GetCapacity(), 20);
+    {
+      ShelfArray a;
+      a.InitShelved(3, 4, 8);
+      EXPECT_EQ(a.GetCapacity(), 8);
+      for (int i = 0; i < 5; ++i)
+        a.Add(ShelfItem{i});
+      locSmall = a.GetBuffer();
+    }
+  }
+  // On the shelf now: the small list, then the large one on top.
+  ShelfArray d;
+  d.Reserve(30);
+  EXPECT_GE(d.GetCapacity(), 30);
+  EXPECT_NE(d.GetBuffer(), locLarge);
+  ShelfArray e;
+  e.InitShelved(12, 4, 8);
+  EXPECT_EQ(e.GetBuffer(), locLarge);
+  EXPECT_EQ(e.Count(), 0);
+  EXPECT_EQ(e.GetCapacity(), 20);
+  // An array without a list takes the small one on its first Add and grows
+  // past it with its items.
+  ShelfArray f;
+  f.Init(0, 4, false);
+  f.Add(ShelfItem{100});
+  EXPECT_EQ(f.GetBuffer(), locSmall);
+  EXPECT_EQ(f.Count(), 1);
+  for (int i = 1; i < 30; ++i)
+    f.Add(ShelfItem{100 + i});
+  ASSERT_EQ(f.Count(), 30);
+  for (int i = 0; i < 30; ++i)
+    EXPECT_EQ(f[i].myValue, 100 + i);
+  // The shelf is empty (f's growth gave the small list back to the heap): a
+  // list of its own.
+  ShelfArray g;
+  g.InitShelved(3, 4, 8);
+  ASSERT_NE(g.GetBuffer(), nullptr);
+  EXPECT_NE(g.GetBuffer(), locLarge);
+  EXPECT_EQ(g.GetCapacity(), 8);
+}
