@@ -84,6 +84,18 @@ namespace
     }
     return true;
   }
+
+  // Whether aFolder ("" for the working folder) holds an entry spelled
+  // exactly aName.
+  bool IsExactEntry(const std::string& aFolder, const std::string& aName)
+  {
+    std::string locPath = aFolder;
+    if (!locPath.empty() && locPath.back() != '/')
+      locPath += '/';
+    locPath += aName;
+    OS_FileStat locStat;
+    return OS_FileStatPath(locPath.c_str(), &locStat);
+  }
 }
 
 bool KF_DiskPath::Resolve(const char* aPath, KC_String& anOut, OS_FileStat* aStat)
@@ -121,7 +133,11 @@ bool KF_DiskPath::Resolve(const char* aPath, KC_String& anOut, OS_FileStat* aSta
     if (locName.empty())
       continue;
     std::string locOnDisk;
-    if (!locFound || locName == "." || locName == ".." || !locFindInFolder(locBase, locName, locOnDisk))
+    // A name spelled as on disk is the one a listing would prefer: it is
+    // taken without listing the folder (which may be large and change often).
+    if (locFound && locName != "." && locName != ".." && IsExactEntry(locBase, locName))
+      locOnDisk = locName;
+    else if (!locFound || locName == "." || locName == ".." || !locFindInFolder(locBase, locName, locOnDisk))
     {
       locFound = locFound && (locName == "." || locName == "..");
       locOnDisk = locName;

@@ -216,6 +216,23 @@ TEST(KF_File, FindsFilesWithEitherSeparatorAndAnyCase)
   // A file created behind the cache's back is found as well.
   ASSERT_TRUE(kftest::WriteText(locDir.File("Data/Textures/Late.tga"), "x"));
   EXPECT_TRUE(KF_File::FileExists((locDir.Path() + "/data/textures/LATE.TGA").c_str()));
+
+  // Where a folder is there in two spellings, one spelled as asked is taken,
+  // else the first of them in byte order.
+  std::filesystem::create_directories(locDir.File("Data/Twin"));
+  std::filesystem::create_directories(locDir.File("data/Twin"));
+  ASSERT_TRUE(kftest::WriteText(locDir.File("Data/Twin/a.txt"), "upper"));
+  ASSERT_TRUE(kftest::WriteText(locDir.File("data/Twin/a.txt"), "lower"));
+  auto locRead = [&](const char* aPath) {
+    KF_File locIn((locDir.Path() + aPath).c_str(), KF_File::OPEN_READ);
+    std::string locText(locIn.IsOpen() ? locIn.GetSize() : 0, ' ');
+    if (locIn.IsOpen())
+      locIn.Read(locText.data(), (uint32_t)locText.size());
+    return locText;
+  };
+  EXPECT_EQ(locRead("/data/Twin/A.TXT"), "lower");
+  EXPECT_EQ(locRead("/Data/twin/A.txt"), "upper");
+  EXPECT_EQ(locRead("/DATA/TWIN/a.txt"), "upper");
 }
 
 TEST(KF_File, ReadLineCleansLinesAndPassesOverEmptyOnes)
