@@ -107,17 +107,9 @@ void ZAVO_EdgeTriangle::Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, Z
   myCleanStamps[0] = 0;
   myCleanStamps[1] = 0;
   myRecordStamp = 0;
-  myShapeStamp = 0;
-  myAcrossLogCount = 0;
-  myAcrossLogSince = 0;
   myRecordsChained = false;
   mySortedStamp = 0;
   mySortedCount = 0;
-  myRefusedStamp = 0;
-  myRefusedNext = 0;
-  myRefused.Init(0, 8, false);
-  myMergeRefusedPrefix = 0;
-  myRefusedShape.Init(0, 8, false);
   myEdges.Init(aNrOfEdges > 0 ? aNrOfEdges : 0, 4, false);
   for (int i = 0; i < aNrOfEdges; ++i)
   {
@@ -144,11 +136,6 @@ const ZAVO_EdgeRecord* ZAVO_EdgeTriangle::GetEdgeRecords()
   const int n = myEdges.Count();
   if (myRecordStamp != 0 && myRecordStamp == myChangeStamp && myRecords.Count() == n)
     return myRecords.GetBuffer();
-  // The shape stamp stays while the edges and their end points are those
-  // the last records held (when those still stood for the polygon).
-  bool locSameShape = myRecordStamp != 0 && myRecords.Count() == n;
-  const ZAVO_EdgeTriangle* locChanged[5];
-  int locChangedCount = 0;
   if (myRecords.GetCapacity() < n)
     myRecords.Reserve(n + n / 2 + 4);
   myRecords.SetCount(n);
@@ -157,199 +144,15 @@ const ZAVO_EdgeRecord* ZAVO_EdgeTriangle::GetEdgeRecords()
   {
     ZAVO_Edge* e = myEdges[i];
     ZAVO_EdgeRecord& r = locRecords[i];
-    locSameShape = locSameShape && r.myEdge == e && r.myPoints[0] == e->myPoints[0] &&
-                   r.myPoints[1] == e->myPoints[1] && r.myDirection == e->myDirection;
-    ZAVO_EdgeTriangle* locAcross = e->GetOtherPolygon(this);
-    if (locSameShape && r.myAcross != locAcross)
-    {
-      // Both the polygon that was across and the one now are noted.
-      for (const ZAVO_EdgeTriangle* t : {static_cast<const ZAVO_EdgeTriangle*>(r.myAcross),
-                                         static_cast<const ZAVO_EdgeTriangle*>(locAcross)})
-      {
-        bool locKnown = !t;
-        for (int j = 0; j < locChangedCount; ++j)
-          locKnown = locKnown || locChanged[j] == t;
-        if (!locKnown && locChangedCount < 5)
-          locChanged[locChangedCount++] = t;
-      }
-    }
     r.myEdge = e;
     r.myPoints[0] = e->myPoints[0];
     r.myPoints[1] = e->myPoints[1];
     r.myDirection = e->myDirection;
-    r.myAcross = locAcross;
+    r.myAcross = e->GetOtherPolygon(this);
   }
   myRecordsChained = SetChainEnds(locRecords, n);
-  if (!locSameShape || locChangedCount > 4 || (locChangedCount > 0 && myAcrossLogCount == ACROSS_LOG))
-  {
-    // Changes up to now are no longer told apart.
-    if (!locSameShape)
-      myShapeStamp = myChangeStamp;
-    myAcrossLogCount = 0;
-    myAcrossLogSince = myChangeStamp;
-  }
-  else if (locChangedCount > 0)
-  {
-    AcrossChange& locEntry = myAcrossLog[myAcrossLogCount++];
-    locEntry.myStamp = myChangeStamp;
-    locEntry.myCount = locChangedCount;
-    for (int j = 0; j < locChangedCount; ++j)
-      locEntry.myPolygons[j] = locChanged[j];
-  }
   myRecordStamp = myChangeStamp;
   return locRecords;
-}
-
-void ZAVO_EdgeTriangle::UpdateRefused(const ZAVO_EdgeRecord* someRecords, int n)
-{
-  // The polygon changed since the refusals were last brought up: they hold
-  // on while it keeps its edges, but for those whose neighbours (as far as
-  // they count) are across changed runs of its edges, before or after.
-  bool locSameShape = myRefusedStamp != 0 && n <= 64 && myRefusedShape.Count() == n;
-  RefusedShapeEdge* locShape = myRefusedShape.GetBuffer();
-  const ZAVO_EdgeTriangle* locChanged[8];
-  int locChangedCount = 0;
-  for (int i = 0; i < n && locSameShape; ++i)
-  {
-    const ZAVO_EdgeRecord& r = someRecords[i];
-    RefusedShapeEdge& e = locShape[i];
-    locSameShape = r.myEdge == e.myEdge && r.myPoints[0] == e.myPoints[0] && r.myPoints[1] == e.myPoints[1] &&
-                   r.myDirection == e.myDirection;
-    if (locSameShape && r.myAcross != e.myAcross)
-    {
-      for (const ZAVO_EdgeTriangle* t :
-           {static_cast<const ZAVO_EdgeTriangle*>(e.myAcross), static_cast<const ZAVO_EdgeTriangle*>(r.myAcross)})
-      {
-        bool locKnown = !t;
-        for (int j = 0; j < locChangedCount; ++j)
-          locKnown = locKnown || locChanged[j] == t;
-        if (!locKnown)
-        {
-          if (locChangedCount == 8)
-            locSameShape = false;
-          else
-            locChanged[locChangedCount++] = t;
-        }
-      }
-      e.myAcross = r.myAcross;
-    }
-  }
-  myRefusedStamp = myChangeStamp;
-  if (locSameShape)
-  {
-    RefusedMerge* locRefused = myRefused.GetBuffer();
-    const int locCount = locChangedCount > 0 ? myRefused.Count() : 0;
-    for (int i = 0; i < locCount; ++i)
-    {
-      RefusedMerge& r = locRefused[i];
-      bool locHit = false;
-      for (int k = 0; k < r.myPrefix; ++k)
-      {
-        for (int j = 0; j < locChangedCount; ++j)
-          locHit = locHit || r.myNeighbours[k] == locChanged[j];
-      }
-      // A dropped refusal matches no attempt (one has a neighbour).
-      if (locHit)
-      {
-        r.myNeighbours[0] = r.myNeighbours[1] = r.myNeighbours[2] = nullptr;
-        r.myPrefix = 0;
-      }
-    }
-    return;
-  }
-  myRefused.RemoveAll();
-  myRefusedNext = 0;
-  const int locKept = n > 64 ? 0 : n;
-  if (myRefusedShape.GetCapacity() < locKept)
-    myRefusedShape.Reserve(locKept + 8);
-  myRefusedShape.SetCount(locKept);
-  locShape = myRefusedShape.GetBuffer();
-  for (int i = 0; i < locKept; ++i)
-  {
-    const ZAVO_EdgeRecord& r = someRecords[i];
-    locShape[i] = RefusedShapeEdge{r.myEdge, {r.myPoints[0], r.myPoints[1]}, r.myDirection, r.myAcross};
-  }
-}
-
-bool ZAVO_EdgeTriangle::KeepsRefusalFor(const RefusedMerge& r, int k, const ZAVO_EdgeTriangle* aPolygon)
-{
-  GetEdgeRecords();
-  if (myShapeStamp > r.myClock || myAcrossLogSince > r.myClock)
-    return false;
-  for (int e = 0; e < myAcrossLogCount; ++e)
-  {
-    const AcrossChange& c = myAcrossLog[e];
-    if (c.myStamp <= r.myClock)
-      continue;
-    for (int j = 0; j < c.myCount; ++j)
-    {
-      const ZAVO_EdgeTriangle* t = c.myPolygons[j];
-      if (t == aPolygon || (k > 0 && t == r.myNeighbours[0]) || (k > 1 && t == r.myNeighbours[1]))
-        return false;
-    }
-  }
-  return true;
-}
-
-bool ZAVO_EdgeTriangle::WasRefused(ZAVO_EdgeTriangle* const someNeighbours[3], int& aSlot)
-{
-  aSlot = -1;
-  const int n = myEdges.Count();
-  const ZAVO_EdgeRecord* locRecords = GetEdgeRecords();
-  if (myRefusedStamp != myChangeStamp)
-    UpdateRefused(locRecords, n);
-  if (n > 64)
-    return false;
-  const RefusedMerge* locRefused = myRefused.GetBuffer();
-  for (int i = 0, c = myRefused.Count(); i < c; ++i)
-  {
-    const RefusedMerge& r = locRefused[i];
-    if (r.myNeighbours[0] != someNeighbours[0] || r.myNeighbours[1] != someNeighbours[1] ||
-        r.myNeighbours[2] != someNeighbours[2])
-      continue;
-    // The neighbours are kept once. The neighbours that count are beside the
-    // polygon and alive: else a changed run of its edges dropped the
-    // refusal (one made since at a freed place has a newer stamp).
-    aSlot = i;
-    for (int k = 0; k < r.myPrefix; ++k)
-    {
-      ZAVO_EdgeTriangle* x = r.myNeighbours[k];
-      if (x->myChangeStamp > r.myClock && !x->KeepsRefusalFor(r, k, this))
-        return false;
-    }
-    return true;
-  }
-  return false;
-}
-
-void ZAVO_EdgeTriangle::NoteRefused(ZAVO_EdgeTriangle* const someNeighbours[3], int aSlot)
-{
-  // WasRefused, called just before, brought the refusals up to the
-  // polygon's stamp (none are kept for more than 64 edges).
-  if (myRefusedStamp != myChangeStamp || myEdges.Count() > 64)
-    return;
-  RefusedMerge locEntry;
-  for (int k = 0; k < 3; ++k)
-    locEntry.myNeighbours[k] = someNeighbours[k];
-  locEntry.myClock = ourChangeClock;
-  locEntry.myPrefix = myMergeRefusedPrefix;
-  KC_ASSERT(locEntry.myPrefix >= 0 && locEntry.myPrefix <= 3);
-  // The same neighbours refused again: the newer entry replaces the older.
-  if (aSlot >= 0)
-  {
-    KC_ASSERT(aSlot < myRefused.Count() && myRefused[aSlot].myNeighbours[0] == someNeighbours[0] &&
-              myRefused[aSlot].myNeighbours[1] == someNeighbours[1] &&
-              myRefused[aSlot].myNeighbours[2] == someNeighbours[2]);
-    myRefused[aSlot] = locEntry;
-    return;
-  }
-  if (myRefused.Count() < MAX_REFUSED)
-  {
-    myRefused.Add(locEntry);
-    return;
-  }
-  myRefused[myRefusedNext] = locEntry;
-  myRefusedNext = (myRefusedNext + 1) % MAX_REFUSED;
 }
 
 void ZAVO_EdgeTriangle::MarkChanged()

@@ -211,43 +211,12 @@ public:
   // Whether the records' walk points are set (valid after GetEdgeRecords).
   bool AreEdgeRecordsChained() const { return myRecordsChained; }
 
-  // Merge attempts of the clean-up refused while the polygon kept its edges
-  // (the same edges in the same order, with the same end points): the
-  // neighbours (without nulls, repeats and the polygon itself, in their
-  // order), the clock at the refusal and how many of the neighbours, from
-  // the first, Merge had begun to join when it refused (the refusal depends
-  // on those alone). The joined outline depends on the records of the
-  // polygon and of those neighbours, and on which of them each one's edges
-  // have across, so the refusal holds while the polygon keeps its edges and
-  // each of those neighbours is unchanged or keeps its edges with the same
-  // ones of this polygon and of the neighbours before it across. A refusal
-  // is dropped when the polygon's edges are found with a changed polygon
-  // across that is one of its neighbours, before or after.
-  struct RefusedMerge
-  {
-    ZAVO_EdgeTriangle* myNeighbours[3];
-    uint64_t myClock;
-    int myPrefix;
-  };
-  static constexpr int MAX_REFUSED = 32;
-  // WasRefused also gives the slot of an older refusal of the same
-  // neighbours (-1 when none is kept), for NoteRefused right after it.
-  bool WasRefused(ZAVO_EdgeTriangle* const someNeighbours[3], int& aSlot);
-  // NoteRefused notes the refusal of the Merge just called.
-  void NoteRefused(ZAVO_EdgeTriangle* const someNeighbours[3], int aSlot);
-  void ForgetRefused()
-  {
-    myRefused.RemoveAll();
-    myRefusedStamp = 0;
-    myRefusedShape.RemoveAll();
-  }
-  // Forgets the records, the refused attempts and the last sorting, which
-  // the clean-up does not trust from before it started (another thread's
-  // clock may have stamped them).
+  // Forgets the records and the last sorting, which the clean-up does not
+  // trust from before it started (another thread's clock may have stamped
+  // them).
   void ForgetCleanUpState()
   {
     ForgetEdgeRecords();
-    ForgetRefused();
     mySortedStamp = 0;
   }
 
@@ -261,48 +230,9 @@ protected:
 private:
   KC_GrowingArray<ZAVO_EdgeRecord> myRecords;
   uint64_t myRecordStamp;
-  // The change stamp at which the records last found the edges or their end
-  // points other than the records before held them.
-  uint64_t myShapeStamp;
   bool myRecordsChained;
   uint64_t mySortedStamp;
   int mySortedCount;
-  KC_GrowingArray<RefusedMerge> myRefused;
-  // Set by Merge as it goes: how many of the neighbours, from the first, it
-  // has begun to join.
-  int myMergeRefusedPrefix;
-  // The stamp at which the refusals were last found to hold for the
-  // polygon's edges, and those edges as they were when the first of them
-  // was noted.
-  uint64_t myRefusedStamp;
-  int myRefusedNext;
-  struct RefusedShapeEdge
-  {
-    ZAVO_Edge* myEdge;
-    KC_Vector2f myPoints[2];
-    KC_Vector2f myDirection;
-    ZAVO_EdgeTriangle* myAcross;
-  };
-  KC_GrowingArray<RefusedShapeEdge> myRefusedShape;
-  // Brings the refusals up to the polygon's stamp (see RefusedMerge).
-  void UpdateRefused(const ZAVO_EdgeRecord* someRecords, int n);
-  // The polygons across whose run of edges of this polygon changed while
-  // the polygon kept its edges, found when the records are made again: per
-  // entry the change stamp then and up to four polygons (before or after);
-  // complete for changes after myAcrossLogSince.
-  static constexpr int ACROSS_LOG = 4;
-  struct AcrossChange
-  {
-    uint64_t myStamp;
-    const ZAVO_EdgeTriangle* myPolygons[4];
-    int myCount;
-  };
-  AcrossChange myAcrossLog[ACROSS_LOG];
-  int myAcrossLogCount;
-  uint64_t myAcrossLogSince;
-  // Whether refusal r, clocked before this neighbour changed, still holds
-  // for it as neighbour k of aPolygon.
-  bool KeepsRefusalFor(const RefusedMerge& r, int k, const ZAVO_EdgeTriangle* aPolygon);
   // CleanUpIfChanged's steps, for a polygon changed since they last ran.
   bool CleanUp(bool aMergeFlag);
   // Steps of RemoveIfDegenerate; true when the polygon was deleted.

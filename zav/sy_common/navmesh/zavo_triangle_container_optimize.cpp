@@ -520,9 +520,6 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
     aNrOfPolygons = 3;
   MergeScratch& s = GetMergeScratch();
   const int n = myEdges.Count();
-  // A refusal while joining a neighbour does not depend on the neighbours
-  // after it.
-  myMergeRefusedPrefix = 0;
   if (n == 0 || n > MAX_MERGED_EDGES)
     return false;
   const ZAVO_EdgeRecord* locOwn = GetEdgeRecords();
@@ -542,14 +539,10 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
   if (locSetCount == 0)
     return false;
   // Most attempts bend the wrong way where the pieces meet, which the
-  // records show before anything is joined; such a refusal is read from
-  // all the neighbours.
+  // records show before anything is joined.
   if (locOwnChained && ourCornerTest != 0 &&
       BendsBothWays(this, locOwn, n, locSet, locSetCount, ourCornerTest < 0))
-  {
-    myMergeRefusedPrefix = locSetCount;
     return false;
-  }
   s.myWorkList = 0;
   s.myWorkCount = n;
   const ZAVO_EdgeRecord** locStart = s.GetWork();
@@ -585,7 +578,6 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
     if (locAlready)
       continue;
     const ZAVO_EdgeRecord* locOther = b->GetEdgeRecords();
-    myMergeRefusedPrefix = locUsedCount + 1;
     if (!MergeNeighbourInto(s, locOwn[(anEdgeIndex + k) % n].myEdge, b, locOther, b->GetEdgeCount(),
                             b->AreEdgeRecordsChained(), locJoined, locUsedCount + 1))
       return false;
@@ -821,23 +813,11 @@ bool ZAVO_Triangle_Container::MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot
                  locTriedNeighbours[t][2] == locNeighbours[2];
     if (locTried)
       continue;
-    // The neighbours as Merge takes them, whatever pass tried them before.
-    ZAVO_EdgeTriangle* locJoined[3] = {nullptr, nullptr, nullptr};
-    for (int j = 0, c = 0; j < 3; ++j)
-    {
-      ZAVO_EdgeTriangle* b = locNeighbours[j];
-      if (b && b != aPolygon && b != locJoined[0] && b != locJoined[1])
-        locJoined[c++] = b;
-    }
-    int locRefusedSlot;
-    if (aPolygon->WasRefused(locJoined, locRefusedSlot))
-      continue;
     if (aPolygon->Merge(locNeighbours, aNeighbourCount, i))
     {
       locMerged = true;
       break;
     }
-    aPolygon->NoteRefused(locJoined, locRefusedSlot);
     if (locTriedCount < MAX_TRIED)
     {
       for (int j = 0; j < 3; ++j)
