@@ -131,11 +131,13 @@ namespace
 bool SetChainEnds(ZAVO_EdgeRecord* someRecords, int n);
 }  // namespace
 
-const ZAVO_EdgeRecord* ZAVO_EdgeTriangle::GetEdgeRecords()
+const ZAVO_EdgeRecord* ZAVO_EdgeTriangle::MakeEdgeRecords()
 {
   const int n = myEdges.Count();
-  if (myRecordStamp != 0 && myRecordStamp == myChangeStamp && myRecords.Count() == n)
-    return myRecords.GetBuffer();
+  // The walk points depend on the edges' end points and stored directions
+  // alone: records that held the same ones keep theirs (most often only
+  // the polygons across changed).
+  bool locSameShape = myRecords.Count() == n;
   if (myRecords.GetCapacity() < n)
     myRecords.Reserve(n + n / 2 + 4);
   myRecords.SetCount(n);
@@ -144,13 +146,16 @@ const ZAVO_EdgeRecord* ZAVO_EdgeTriangle::GetEdgeRecords()
   {
     ZAVO_Edge* e = myEdges[i];
     ZAVO_EdgeRecord& r = locRecords[i];
+    locSameShape = locSameShape && r.myPoints[0] == e->myPoints[0] && r.myPoints[1] == e->myPoints[1] &&
+                   r.myDirection == e->myDirection;
     r.myEdge = e;
     r.myPoints[0] = e->myPoints[0];
     r.myPoints[1] = e->myPoints[1];
     r.myDirection = e->myDirection;
     r.myAcross = e->GetOtherPolygon(this);
   }
-  myRecordsChained = SetChainEnds(locRecords, n);
+  if (!locSameShape)
+    myRecordsChained = SetChainEnds(locRecords, n);
   myRecordStamp = myChangeStamp;
   return locRecords;
 }

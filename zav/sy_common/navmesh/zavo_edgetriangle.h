@@ -206,7 +206,12 @@ public:
   // changed since they were made (the change stamp covers the edges, their
   // order, their end points and their sides). Used by the clean-up, which
   // forgets them when it starts.
-  const ZAVO_EdgeRecord* GetEdgeRecords();
+  const ZAVO_EdgeRecord* GetEdgeRecords()
+  {
+    if (myRecordStamp != 0 && myRecordStamp == myChangeStamp && myRecords.Count() == myEdges.Count())
+      return myRecords.GetBuffer();
+    return MakeEdgeRecords();
+  }
   void ForgetEdgeRecords() { myRecordStamp = 0; }
   // Whether the records' walk points are set (valid after GetEdgeRecords).
   bool AreEdgeRecordsChained() const { return myRecordsChained; }
@@ -228,6 +233,7 @@ protected:
   bool SplitTriangleAtEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge);
 
 private:
+  const ZAVO_EdgeRecord* MakeEdgeRecords();
   KC_GrowingArray<ZAVO_EdgeRecord> myRecords;
   uint64_t myRecordStamp;
   bool myRecordsChained;
