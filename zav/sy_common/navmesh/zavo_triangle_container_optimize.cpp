@@ -303,6 +303,10 @@ const float CORNER_TEST_EXTENT = 4096.0f;
 // CORNER_TEST_EXTENT): 1 or 0 while an optimisation runs, -1 when each
 // attempt finds out for itself. Like the scratch lists, one for all meshes.
 int ourCornerTest = -1;
+// Set by Merge: whether its last refusal came from the corner test, whose
+// answer depends on the polygon, its records and the set of neighbours
+// alone (not on their order).
+bool ourRefusedAtCorners = false;
 
 // Whether the coordinates of aCount edge records stay within
 // CORNER_TEST_EXTENT (false for what is not a number).
@@ -519,6 +523,7 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
   if (aNrOfPolygons > 3)
     aNrOfPolygons = 3;
   MergeScratch& s = GetMergeScratch();
+  ourRefusedAtCorners = false;
   const int n = myEdges.Count();
   if (n == 0 || n > MAX_MERGED_EDGES)
     return false;
@@ -542,7 +547,10 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
   // records show before anything is joined.
   if (locOwnChained && ourCornerTest != 0 &&
       BendsBothWays(this, locOwn, n, locSet, locSetCount, ourCornerTest < 0))
+  {
+    ourRefusedAtCorners = true;
     return false;
+  }
   s.myWorkList = 0;
   s.myWorkCount = n;
   const ZAVO_EdgeRecord** locStart = s.GetWork();
@@ -754,6 +762,21 @@ bool MergeStillFails(ZAVO_EdgeTriangle* aPolygon, int aNeighbourCount)
   return true;
 }
 
+// Whether two lists of neighbours name the same polygons (nulls and
+// repeats aside).
+bool IsSameSet(ZAVO_EdgeTriangle* const someA[3], ZAVO_EdgeTriangle* const someB[3])
+{
+  for (int j = 0; j < 3; ++j)
+  {
+    const ZAVO_EdgeTriangle* a = someA[j];
+    const ZAVO_EdgeTriangle* b = someB[j];
+    if ((a && a != someB[0] && a != someB[1] && a != someB[2]) ||
+        (b && b != someA[0] && b != someA[1] && b != someA[2]))
+      return false;
+  }
+  return true;
+}
+
 bool NeighboursUnchangedSince(ZAVO_EdgeTriangle* const someNeighbours[3], uint64_t aStamp)
 {
   for (int j = 0; j < 3; ++j)
@@ -785,6 +808,8 @@ bool ZAVO_Triangle_Container::MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot
   const int MAX_TRIED = 64;
   ZAVO_EdgeTriangle* locTriedNeighbours[MAX_TRIED][3];
   int locTriedCount = 0;
+  ZAVO_EdgeTriangle* locCornerSet[3];
+  bool locCornerRefusedSet = false;
   myTrackedSlot = aSlot;
   myDeletedBefore = 0;
   for (int i = 0; i < aPolygon->GetEdgeCount(); ++i)
@@ -813,10 +838,20 @@ bool ZAVO_Triangle_Container::MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot
                  locTriedNeighbours[t][2] == locNeighbours[2];
     if (locTried)
       continue;
+    // A triangle's neighbours come round again in another order: the
+    // corner test takes them as a set and refuses them again.
+    if (locCornerRefusedSet && n == 3 && IsSameSet(locNeighbours, locCornerSet))
+      continue;
     if (aPolygon->Merge(locNeighbours, aNeighbourCount, i))
     {
       locMerged = true;
       break;
+    }
+    if (ourRefusedAtCorners && n == 3)
+    {
+      locCornerRefusedSet = true;
+      for (int j = 0; j < 3; ++j)
+        locCornerSet[j] = locNeighbours[j];
     }
     if (locTriedCount < MAX_TRIED)
     {
