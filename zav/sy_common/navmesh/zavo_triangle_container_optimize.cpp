@@ -819,8 +819,8 @@ bool ZAVO_Triangle_Container::MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot
     // one succeeds, which ends the loop.
     const ZAVO_EdgeRecord* locRecords = aPolygon->GetEdgeRecords();
     ZAVO_EdgeTriangle* locNeighbours[3] = {nullptr, nullptr, nullptr};
-    for (int j = 0; j < aNeighbourCount; ++j)
-      locNeighbours[j] = locRecords[(i + j) % n].myAcross;
+    for (int j = 0, e = i; j < aNeighbourCount; ++j, e = e + 1 == n ? 0 : e + 1)
+      locNeighbours[j] = locRecords[e].myAcross;
     if (aNeighbourCount >= 2 && locNeighbours[1] == locNeighbours[0])
       locNeighbours[1] = nullptr;
     if (aNeighbourCount >= 3 && (locNeighbours[2] == locNeighbours[0] || locNeighbours[2] == locNeighbours[1]))
