@@ -1036,13 +1036,11 @@ struct RecordDirections
 }  // namespace
 
 bool ZAVO_EdgeTriangle::IsConvexKnownChain(const ZAVO_EdgeRecord* const* someRecords, const KC_Vector2f* someStarts,
-                                           int n, const int* someCorners, int aCornerCount)
+                                           int n)
 {
   KC_ASSERT(n >= 3 && n <= MAX_EDGES);
   // As IsConvexList goes on once it has found the closed chain.
   const RecordDirections locDirections{someRecords};
-  if (aCornerCount > 0 && ShowsOppositeTurns(locDirections, n, someStarts, someCorners, aCornerCount))
-    return false;
   static thread_local std::vector<ConvexRecord> ourRecords(MAX_EDGES);
   ConvexRecord* locRecords = ourRecords.data();
   return IsConvexChain(locRecords, JoinChainRecords(locDirections, n, someStarts, locRecords));

@@ -137,8 +137,10 @@ public:
                                  int aCornerCount);
   // The same test on 3 to MAX_EDGES edge records known to make a closed
   // chain whose outline points (as GetPoints builds them) are someStarts.
+  // It reads the whole chain at once: Merge asks it only about outlines
+  // whose corners showed no bend both ways.
   static bool IsConvexKnownChain(const ZAVO_EdgeRecord* const* someRecords, const KC_Vector2f* someStarts,
-                                 int aNrOfEdges, const int* someCorners, int aCornerCount);
+                                 int aNrOfEdges);
   static bool IsDegenerateEdgeList(ZAVO_Edge* const* someEdges, int aNrOfEdges);
   static bool AreCollinear(const KC_Vector2f& anA, const KC_Vector2f& aB, const KC_Vector2f& aC);
   // The outline points of an edge chain as GetPoints builds them.
