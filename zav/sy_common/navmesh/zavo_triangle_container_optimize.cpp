@@ -818,9 +818,11 @@ bool ZAVO_Triangle_Container::MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot
     // A refused attempt changes nothing, so the records stay good until
     // one succeeds, which ends the loop.
     const ZAVO_EdgeRecord* locRecords = aPolygon->GetEdgeRecords();
-    ZAVO_EdgeTriangle* locNeighbours[3] = {nullptr, nullptr, nullptr};
-    for (int j = 0, e = i; j < aNeighbourCount; ++j, e = e + 1 == n ? 0 : e + 1)
-      locNeighbours[j] = locRecords[e].myAcross;
+    const int locSecond = i + 1 == n ? 0 : i + 1;
+    const int locThird = locSecond + 1 == n ? 0 : locSecond + 1;
+    ZAVO_EdgeTriangle* locNeighbours[3] = {locRecords[i].myAcross,
+                                           aNeighbourCount >= 2 ? locRecords[locSecond].myAcross : nullptr,
+                                           aNeighbourCount >= 3 ? locRecords[locThird].myAcross : nullptr};
     if (aNeighbourCount >= 2 && locNeighbours[1] == locNeighbours[0])
       locNeighbours[1] = nullptr;
     if (aNeighbourCount >= 3 && (locNeighbours[2] == locNeighbours[0] || locNeighbours[2] == locNeighbours[1]))
