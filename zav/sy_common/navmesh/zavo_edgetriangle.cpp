@@ -136,14 +136,15 @@ namespace
 bool SetChainEnds(ZAVO_EdgeRecord* someRecords, int n);
 }  // namespace
 
-const ZAVO_EdgeRecord* ZAVO_EdgeTriangle::GetEdgeRecords()
+const ZAVO_EdgeRecord* ZAVO_EdgeTriangle::MakeEdgeRecords()
 {
   const int n = myEdges.Count();
-  if (myRecordStamp != 0 && myRecordStamp == myChangeStamp && myRecords.Count() == n)
-    return myRecords.GetBuffer();
-  // The shape stamp stays while the edges and their end points are those
-  // the last records held (when those still stood for the polygon).
-  bool locSameShape = myRecordStamp != 0 && myRecords.Count() == n;
+  // The walk points depend on the edges' end points and stored directions
+  // alone: records that held the same ones keep theirs (most often only the
+  // polygons across changed). The shape stamp stays while the edges
+  // themselves are the ones the last records held, too.
+  bool locSameWalk = myRecordStamp != 0 && myRecords.Count() == n;
+  bool locSameShape = locSameWalk;
   if (myRecords.GetCapacity() < n)
     myRecords.Reserve(n + n / 2 + 4);
   myRecords.SetCount(n);
@@ -152,15 +153,18 @@ const ZAVO_EdgeRecord* ZAVO_EdgeTriangle::GetEdgeRecords()
   {
     ZAVO_Edge* e = myEdges[i];
     ZAVO_EdgeRecord& r = locRecords[i];
-    locSameShape = locSameShape && r.myEdge == e && r.myPoints[0] == e->myPoints[0] &&
-                   r.myPoints[1] == e->myPoints[1] && r.myDirection == e->myDirection;
+    const bool locSamePoints =
+      r.myPoints[0] == e->myPoints[0] && r.myPoints[1] == e->myPoints[1] && r.myDirection == e->myDirection;
+    locSameWalk = locSameWalk && locSamePoints;
+    locSameShape = locSameShape && locSamePoints && r.myEdge == e;
     r.myEdge = e;
     r.myPoints[0] = e->myPoints[0];
     r.myPoints[1] = e->myPoints[1];
     r.myDirection = e->myDirection;
     r.myAcross = e->GetOtherPolygon(this);
   }
-  myRecordsChained = SetChainEnds(locRecords, n);
+  if (!locSameWalk)
+    myRecordsChained = SetChainEnds(locRecords, n);
   if (!locSameShape)
     myShapeStamp = myChangeStamp;
   myRecordStamp = myChangeStamp;
@@ -1228,13 +1232,11 @@ struct RecordDirections
 }  // namespace
 
 bool ZAVO_EdgeTriangle::IsConvexKnownChain(const ZAVO_EdgeRecord* const* someRecords, const KC_Vector2f* someStarts,
-                                           int n, const int* someCorners, int aCornerCount)
+                                           int n)
 {
   KC_ASSERT(n >= 3 && n <= MAX_EDGES);
   // As IsConvexList goes on once it has found the closed chain.
   const RecordDirections locDirections{someRecords};
-  if (aCornerCount > 0 && ShowsOppositeTurns(locDirections, n, someStarts, someCorners, aCornerCount))
-    return false;
   static thread_local std::vector<ConvexRecord> ourRecords(MAX_EDGES);
   ConvexRecord* locRecords = ourRecords.data();
   return IsConvexChain(locRecords, JoinChainRecords(locDirections, n, someStarts, locRecords));

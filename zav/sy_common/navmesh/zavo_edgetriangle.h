@@ -143,8 +143,10 @@ public:
                                  int aCornerCount);
   // The same test on 3 to MAX_EDGES edge records known to make a closed
   // chain whose outline points (as GetPoints builds them) are someStarts.
+  // It reads the whole chain at once: Merge asks it only about outlines
+  // whose corners showed no bend both ways.
   static bool IsConvexKnownChain(const ZAVO_EdgeRecord* const* someRecords, const KC_Vector2f* someStarts,
-                                 int aNrOfEdges, const int* someCorners, int aCornerCount);
+                                 int aNrOfEdges);
   static bool IsDegenerateEdgeList(ZAVO_Edge* const* someEdges, int aNrOfEdges);
   static bool AreCollinear(const KC_Vector2f& anA, const KC_Vector2f& aB, const KC_Vector2f& aC);
   // The outline points of an edge chain as GetPoints builds them.
@@ -219,7 +221,12 @@ public:
   // changed since they were made (the change stamp covers the edges, their
   // order, their end points and their sides). Used by the clean-up, which
   // forgets them when it starts.
-  const ZAVO_EdgeRecord* GetEdgeRecords();
+  const ZAVO_EdgeRecord* GetEdgeRecords()
+  {
+    if (myRecordStamp != 0 && myRecordStamp == myChangeStamp && myRecords.Count() == myEdges.Count())
+      return myRecords.GetBuffer();
+    return MakeEdgeRecords();
+  }
   void ForgetEdgeRecords() { myRecordStamp = 0; }
   // Whether the records' walk points are set (valid after GetEdgeRecords).
   bool AreEdgeRecordsChained() const { return myRecordsChained; }
@@ -279,6 +286,7 @@ protected:
   bool SplitTriangleAtEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge);
 
 private:
+  const ZAVO_EdgeRecord* MakeEdgeRecords();
   ZAVO_ShelvedArray<ZAVO_EdgeRecord, LIST_SHELF> myRecords;
   uint64_t myRecordStamp;
   // The change stamp at which the records last found the edges or their end

@@ -603,7 +603,7 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
   const bool locKnownChain = s.myChainKnown && locFinalCount >= 3 && locFinalCount <= MAX_EDGES &&
                              (locFinal[0]->myPoints[1] == locFinalStarts[1] || locFinalStarts[2] != locFinalStarts[0]);
   const bool locConvex =
-    locKnownChain ? IsConvexKnownChain(locFinal, locFinalStarts, locFinalCount, s.myCorners, s.myCornerCount)
+    locKnownChain ? IsConvexKnownChain(locFinal, locFinalStarts, locFinalCount)
                   : IsConvexRecordList(locFinal, locFinalCount, s.myCorners, s.myCornerCount);
   if (!locConvex)
   {
