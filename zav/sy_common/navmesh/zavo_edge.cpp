@@ -105,7 +105,14 @@ void ZAVO_Edge::AddPolygon(ZAVO_EdgeTriangle* aPolygon)
     myPolygons[1] = aPolygon;
   else
     KC_ASSERT(0);
-  MarkPolygonsChanged();
+  // The polygon on the other side keeps its own edges as they were.
+  for (int i = 0; i < 2; ++i)
+  {
+    if (myPolygons[i] == aPolygon)
+      aPolygon->MarkChanged();
+    else if (myPolygons[i])
+      myPolygons[i]->MarkChangedKeepingOutline();
+  }
 }
 
 bool ZAVO_Edge::RemovePolygon(ZAVO_EdgeTriangle* aPolygon)
@@ -119,7 +126,11 @@ bool ZAVO_Edge::RemovePolygon(ZAVO_EdgeTriangle* aPolygon)
   else
     return false;
   aPolygon->MarkChanged();
-  MarkPolygonsChanged();
+  for (int i = 0; i < 2; ++i)
+  {
+    if (myPolygons[i])
+      myPolygons[i]->MarkChangedKeepingOutline();
+  }
   if (!myPolygons[0] && !myPolygons[1] && myContainer)
     myContainer->AddOrphan(this);
   return true;
@@ -236,7 +247,12 @@ void ZAVO_Edge::SwapPoints()
   const KC_Vector2f locFirst = myPoints[0];
   myPoints[0] = myPoints[1];
   myPoints[1] = locFirst;
-  MarkPolygonsChanged();
+  // The same two end points: the polygons' outlines stay as they are.
+  for (int i = 0; i < 2; ++i)
+  {
+    if (myPolygons[i])
+      myPolygons[i]->MarkChangedKeepingOutline();
+  }
 }
 
 ZAVO_Edge* ZAVO_Edge::SplitAtLine(const KC_Vector2f& anA, const KC_Vector2f& aB, bool aTolerantFlag)

@@ -366,6 +366,16 @@ void ZAVO_EdgeTriangle::MarkChanged()
   }
 }
 
+void ZAVO_EdgeTriangle::MarkChangedKeepingOutline()
+{
+  // The order of the edges, their end points as pairs and so the centre and
+  // radius are those of the last sort when they were then.
+  const bool locSorted = mySortedStamp != 0 && mySortedStamp == myChangeStamp;
+  MarkChanged();
+  if (locSorted)
+    mySortedStamp = myChangeStamp;
+}
+
 void ZAVO_EdgeTriangle::SetContainer(ZAVO_Triangle_Container* aContainer)
 {
   if (myContainer)
@@ -440,6 +450,26 @@ void ZAVO_EdgeTriangle::SortEdges(int aReinsertFlag)
 {
   (void)aReinsertFlag;
   const int n = myEdges.Count();
+  // Unchanged since a sort that found the edges in order: they are in order
+  // still, and the centre and radius would come out the same.
+  if (mySortedStamp != 0 && mySortedStamp == myChangeStamp && mySortedCount == n)
+  {
+#ifdef ZAV_SORTCHECK
+    {
+      bool locOk = true;
+      for (int i = 1; i < n; ++i)
+        locOk = locOk && myEdges[i]->IsConnected(myEdges[i - 1]);
+      const KC_Vector2f locC = myCentre;
+      const float locR = myRadius;
+      ComputeRadius();
+      if (!locOk || std::memcmp(&locC, &myCentre, sizeof(locC)) != 0 || std::memcmp(&locR, &myRadius, sizeof(locR)) != 0)
+        abort();
+    }
+#endif
+    if (myContainer && myQuadTreeNode)
+      myContainer->ReinsertInQuadTree(this);
+    return;
+  }
   // Each step below takes the first remaining edge that touches the last one
   // taken: when every edge touches the one before it, that is the order the
   // edges have already.
@@ -500,6 +530,19 @@ void ZAVO_EdgeTriangle::SortEdgesAgain()
     SortEdges(0);
     return;
   }
+#ifdef ZAV_SORTCHECK
+  {
+    const int n = myEdges.Count();
+    bool locOk = true;
+    for (int i = 1; i < n; ++i)
+      locOk = locOk && myEdges[i]->IsConnected(myEdges[i - 1]);
+    const KC_Vector2f locC = myCentre;
+    const float locR = myRadius;
+    ComputeRadius();
+    if (!locOk || std::memcmp(&locC, &myCentre, sizeof(locC)) != 0 || std::memcmp(&locR, &myRadius, sizeof(locR)) != 0)
+      abort();
+  }
+#endif
   if (myContainer && myQuadTreeNode)
     myContainer->ReinsertUnmovedInQuadTree(this);
 }

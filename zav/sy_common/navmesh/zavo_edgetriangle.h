@@ -175,6 +175,10 @@ public:
   // keeps the clock it failed at; while neither the polygon nor any
   // neighbour has changed since, the attempt would fail again.
   void MarkChanged();
+  // MarkChanged for a change that leaves the polygon's own edges, their
+  // order and their end points (either way round) as they are: the polygon
+  // on the other side of an edge changed, or an edge's ends swapped.
+  void MarkChangedKeepingOutline();
   static uint64_t GetChangeClock() { return ourChangeClock; }
   uint64_t myChangeStamp;
   uint64_t myMergeFailStamps[3];
