@@ -106,6 +106,7 @@ void ZAVO_EdgeTriangle::Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, Z
     myMergeFailStamps[i] = 0;
   myCleanStamps[0] = 0;
   myCleanStamps[1] = 0;
+  myCollinearCheckedStamp = 0;
   myRecordStamp = 0;
   myShapeStamp = 0;
   myAcrossLogCount = 0;
@@ -368,12 +369,35 @@ void ZAVO_EdgeTriangle::MarkChanged()
 
 void ZAVO_EdgeTriangle::MarkChangedKeepingOutline()
 {
-  // The order of the edges, their end points as pairs and so the centre and
-  // radius are those of the last sort when they were then.
-  const bool locSorted = mySortedStamp != 0 && mySortedStamp == myChangeStamp;
-  MarkChanged();
+  // What was found from the edges, their order and their end points as
+  // pairs alone holds on: the last sort (order, centre and radius), a
+  // search for copies that found none, and a clean-up that changed nothing
+  // (which then needs no new visit among the touched polygons).
+  const uint64_t locStamp = myChangeStamp;
+  const bool locSorted = mySortedStamp != 0 && mySortedStamp == locStamp;
+  const bool locChecked = myCollinearCheckedStamp != 0 && myCollinearCheckedStamp == locStamp;
+  bool locClean[2];
+  for (int f = 0; f < 2; ++f)
+    locClean[f] = myCleanStamps[f] != 0 && locStamp <= myCleanStamps[f];
+  if (!locClean[0] && !locClean[1])
+  {
+    MarkChanged();
+  }
+  else
+  {
+    myChangeStamp = ++ourChangeClock;
+    if (myContainer)
+      myContainer->NoteChange();
+  }
   if (locSorted)
     mySortedStamp = myChangeStamp;
+  if (locChecked)
+    myCollinearCheckedStamp = myChangeStamp;
+  for (int f = 0; f < 2; ++f)
+  {
+    if (locClean[f])
+      myCleanStamps[f] = myChangeStamp;
+  }
 }
 
 void ZAVO_EdgeTriangle::SetContainer(ZAVO_Triangle_Container* aContainer)

@@ -185,6 +185,11 @@ public:
   // The clock at which removing degenerate pieces (without and with joining
   // collinear edges first) last left the polygon as it was; 0 when never.
   uint64_t myCleanStamps[2];
+  // The change stamp at which the edge polygon's MergeCollinearEdges last
+  // found no pair of copies to join (0: none). The pairs depend only on the
+  // edges, their order and their end points, and each change of those
+  // moves the stamp.
+  uint64_t myCollinearCheckedStamp;
   // Runs RemoveIfDegenerate (after MergeCollinearEdges when asked) unless
   // the polygon is unchanged since such a run left it as it was; true when
   // the polygon was deleted.
