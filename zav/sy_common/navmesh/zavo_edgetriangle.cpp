@@ -371,33 +371,23 @@ void ZAVO_EdgeTriangle::MarkChangedKeepingOutline()
 {
   // What was found from the edges, their order and their end points as
   // pairs alone holds on: the last sort (order, centre and radius), a
-  // search for copies that found none, and a clean-up that changed nothing
-  // (which then needs no new visit among the touched polygons).
-  const uint64_t locStamp = myChangeStamp;
-  const bool locSorted = mySortedStamp != 0 && mySortedStamp == locStamp;
-  const bool locChecked = myCollinearCheckedStamp != 0 && myCollinearCheckedStamp == locStamp;
-  bool locClean[2];
-  for (int f = 0; f < 2; ++f)
-    locClean[f] = myCleanStamps[f] != 0 && locStamp <= myCleanStamps[f];
-  if (!locClean[0] && !locClean[1])
-  {
-    MarkChanged();
-  }
-  else
-  {
-    myChangeStamp = ++ourChangeClock;
-    if (myContainer)
-      myContainer->NoteChange();
-  }
-  if (locSorted)
-    mySortedStamp = myChangeStamp;
-  if (locChecked)
-    myCollinearCheckedStamp = myChangeStamp;
+  // search for copies that found none, and a clean-up that changed nothing.
+  // MarkChanged marks the touched slots only of a polygon that was clean,
+  // and such a polygon stays clean here, so no slot needs a new visit.
+  const uint64_t locOld = myChangeStamp;
+  const uint64_t locNew = ++ourChangeClock;
+  myChangeStamp = locNew;
+  if (mySortedStamp != 0 && mySortedStamp == locOld)
+    mySortedStamp = locNew;
+  if (myCollinearCheckedStamp != 0 && myCollinearCheckedStamp == locOld)
+    myCollinearCheckedStamp = locNew;
   for (int f = 0; f < 2; ++f)
   {
-    if (locClean[f])
-      myCleanStamps[f] = myChangeStamp;
+    if (myCleanStamps[f] != 0 && locOld <= myCleanStamps[f])
+      myCleanStamps[f] = locNew;
   }
+  if (myContainer)
+    myContainer->NoteChange();
 }
 
 void ZAVO_EdgeTriangle::SetContainer(ZAVO_Triangle_Container* aContainer)
