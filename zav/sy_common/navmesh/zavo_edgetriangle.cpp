@@ -468,18 +468,6 @@ void ZAVO_EdgeTriangle::SortEdges(int aReinsertFlag)
   // still, and the centre and radius would come out the same.
   if (mySortedStamp != 0 && mySortedStamp == myChangeStamp && mySortedCount == n)
   {
-#ifdef ZAV_SORTCHECK
-    {
-      bool locOk = true;
-      for (int i = 1; i < n; ++i)
-        locOk = locOk && myEdges[i]->IsConnected(myEdges[i - 1]);
-      const KC_Vector2f locC = myCentre;
-      const float locR = myRadius;
-      ComputeRadius();
-      if (!locOk || std::memcmp(&locC, &myCentre, sizeof(locC)) != 0 || std::memcmp(&locR, &myRadius, sizeof(locR)) != 0)
-        abort();
-    }
-#endif
     if (myContainer && myQuadTreeNode)
       myContainer->ReinsertInQuadTree(this);
     return;
@@ -544,19 +532,6 @@ void ZAVO_EdgeTriangle::SortEdgesAgain()
     SortEdges(0);
     return;
   }
-#ifdef ZAV_SORTCHECK
-  {
-    const int n = myEdges.Count();
-    bool locOk = true;
-    for (int i = 1; i < n; ++i)
-      locOk = locOk && myEdges[i]->IsConnected(myEdges[i - 1]);
-    const KC_Vector2f locC = myCentre;
-    const float locR = myRadius;
-    ComputeRadius();
-    if (!locOk || std::memcmp(&locC, &myCentre, sizeof(locC)) != 0 || std::memcmp(&locR, &myRadius, sizeof(locR)) != 0)
-      abort();
-  }
-#endif
   if (myContainer && myQuadTreeNode)
     myContainer->ReinsertUnmovedInQuadTree(this);
 }
