@@ -250,14 +250,15 @@ public:
     myRefusedStamp = 0;
     myRefusedShape.RemoveAll();
   }
-  // Forgets the records, the refused attempts and the last sorting, which
-  // the clean-up does not trust from before it started (another thread's
-  // clock may have stamped them).
+  // Forgets the records, the refused attempts, the last sorting and the
+  // last search for copies, which the clean-up does not trust from before
+  // it started (another thread's clock may have stamped them).
   void ForgetCleanUpState()
   {
     ForgetEdgeRecords();
     ForgetRefused();
     mySortedStamp = 0;
+    myCollinearCheckedStamp = 0;
   }
 
 protected:
