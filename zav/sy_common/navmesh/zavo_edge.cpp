@@ -115,7 +115,7 @@ void ZAVO_Edge::AddPolygon(ZAVO_EdgeTriangle* aPolygon)
   }
 }
 
-bool ZAVO_Edge::RemovePolygon(ZAVO_EdgeTriangle* aPolygon)
+bool ZAVO_Edge::RemovePolygon(ZAVO_EdgeTriangle* aPolygon, bool aListedFlag)
 {
   if (!aPolygon)
     return false;
@@ -125,7 +125,10 @@ bool ZAVO_Edge::RemovePolygon(ZAVO_EdgeTriangle* aPolygon)
     myPolygons[1] = nullptr;
   else
     return false;
-  aPolygon->MarkChanged();
+  if (aListedFlag)
+    aPolygon->MarkChanged();
+  else
+    aPolygon->MarkChangedKeepingOutline();
   for (int i = 0; i < 2; ++i)
   {
     if (myPolygons[i])
