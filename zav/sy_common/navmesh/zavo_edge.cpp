@@ -321,7 +321,7 @@ bool ZAVO_Edge::SplitByLine(const KC_Vector2f& anA, const KC_Vector2f& aB, const
     if (locPolygon)
     {
       locPolygon->SortEdgesAgain();
-      locPolygon->MergeCollinearEdges();
+      locPolygon->MergeCollinearEdgesIfChanged();
     }
   }
   ZAVO_Edge* locNew = nullptr;
@@ -358,7 +358,7 @@ bool ZAVO_Edge::SplitByLine(const KC_Vector2f& anA, const KC_Vector2f& aB, const
   {
     ZAVO_EdgeTriangle* locPolygon = myPolygons[i];
     if (locPolygon)
-      locPolygon->MergeCollinearEdges();
+      locPolygon->MergeCollinearEdgesIfChanged();
   }
   return true;
 }

@@ -190,6 +190,14 @@ public:
   // edges, their order and their end points, and each change of those
   // moves the stamp.
   uint64_t myCollinearCheckedStamp;
+  // MergeCollinearEdges, unless an edge polygon's last search found no pair
+  // and nothing of its outline changed since (then the search returns at
+  // once).
+  void MergeCollinearEdgesIfChanged()
+  {
+    if (myCollinearCheckedStamp == 0 || myCollinearCheckedStamp != myChangeStamp)
+      MergeCollinearEdges();
+  }
   // Runs RemoveIfDegenerate (after MergeCollinearEdges when asked) unless
   // the polygon is unchanged since such a run left it as it was; true when
   // the polygon was deleted.
