@@ -105,17 +105,17 @@ void ZAVO_Edge::AddPolygon(ZAVO_EdgeTriangle* aPolygon)
     myPolygons[1] = aPolygon;
   else
     KC_ASSERT(0);
-  // The polygon across only gains a neighbour.
+  // The polygon on the other side keeps its own edges as they were.
   for (int i = 0; i < 2; ++i)
   {
     if (myPolygons[i] == aPolygon)
       aPolygon->MarkChanged();
     else if (myPolygons[i])
-      myPolygons[i]->MarkSidesChanged();
+      myPolygons[i]->MarkChangedKeepingOutline();
   }
 }
 
-bool ZAVO_Edge::RemovePolygon(ZAVO_EdgeTriangle* aPolygon)
+bool ZAVO_Edge::RemovePolygon(ZAVO_EdgeTriangle* aPolygon, bool aListedFlag)
 {
   if (!aPolygon)
     return false;
@@ -125,12 +125,14 @@ bool ZAVO_Edge::RemovePolygon(ZAVO_EdgeTriangle* aPolygon)
     myPolygons[1] = nullptr;
   else
     return false;
-  aPolygon->MarkChanged();
-  // The polygon across only loses a neighbour.
+  if (aListedFlag)
+    aPolygon->MarkChanged();
+  else
+    aPolygon->MarkChangedKeepingOutline();
   for (int i = 0; i < 2; ++i)
   {
     if (myPolygons[i])
-      myPolygons[i]->MarkSidesChanged();
+      myPolygons[i]->MarkChangedKeepingOutline();
   }
   if (!myPolygons[0] && !myPolygons[1] && myContainer)
     myContainer->AddOrphan(this);
@@ -248,7 +250,12 @@ void ZAVO_Edge::SwapPoints()
   const KC_Vector2f locFirst = myPoints[0];
   myPoints[0] = myPoints[1];
   myPoints[1] = locFirst;
-  MarkPolygonsChanged();
+  // The same two end points: the polygons' outlines stay as they are.
+  for (int i = 0; i < 2; ++i)
+  {
+    if (myPolygons[i])
+      myPolygons[i]->MarkChangedKeepingOutline();
+  }
 }
 
 ZAVO_Edge* ZAVO_Edge::SplitAtLine(const KC_Vector2f& anA, const KC_Vector2f& aB, bool aTolerantFlag)
@@ -314,7 +321,7 @@ bool ZAVO_Edge::SplitByLine(const KC_Vector2f& anA, const KC_Vector2f& aB, const
     if (locPolygon)
     {
       locPolygon->SortEdgesAgain();
-      locPolygon->MergeCollinearEdges();
+      locPolygon->MergeCollinearEdgesIfChanged();
     }
   }
   ZAVO_Edge* locNew = nullptr;
@@ -351,7 +358,7 @@ bool ZAVO_Edge::SplitByLine(const KC_Vector2f& anA, const KC_Vector2f& aB, const
   {
     ZAVO_EdgeTriangle* locPolygon = myPolygons[i];
     if (locPolygon)
-      locPolygon->MergeCollinearEdges();
+      locPolygon->MergeCollinearEdgesIfChanged();
   }
   return true;
 }

@@ -32,7 +32,9 @@ public:
   static int GetLiveCount();
 
   void AddPolygon(ZAVO_EdgeTriangle* aPolygon);
-  bool RemovePolygon(ZAVO_EdgeTriangle* aPolygon);
+  // aListedFlag false: the polygon no longer lists this edge among its own,
+  // so its outline stays as it is.
+  bool RemovePolygon(ZAVO_EdgeTriangle* aPolygon, bool aListedFlag = true);
   void Orphan();
   void MarkPolygonsChanged();
   bool Contains(const ZAVO_EdgeTriangle* aPolygon) const

@@ -30,10 +30,6 @@ public:
 
   bool mySecondCut;
   bool myFirstCutBare;
-  // The change stamp at which MergeCollinearEdges last found no pair of
-  // copies to join (0: none). The pairs depend only on the edges, their
-  // order and their end points, and each change of those moves the stamp.
-  uint64_t myCollinearCheckedStamp;
   ZAVO_Edge* myLastToSplit;
   ZAVO_Edge* myLastNewEdge;
   KC_Vector2f myLastCutPosition;

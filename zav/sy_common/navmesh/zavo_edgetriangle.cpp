@@ -106,12 +106,12 @@ void ZAVO_EdgeTriangle::Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, Z
     myMergeFailStamps[i] = 0;
   myCleanStamps[0] = 0;
   myCleanStamps[1] = 0;
+  myCollinearCheckedStamp = 0;
   myRecordStamp = 0;
   myShapeStamp = 0;
   myRecordsChained = false;
   mySortedStamp = 0;
   mySortedCount = 0;
-  mySortedOutline = 0;
   myBentSets = nullptr;
   myWalkTurnShape = 0;
   myWalkTurn = 0;
@@ -321,7 +321,6 @@ void ZAVO_EdgeTriangle::MarkChanged()
   // marked; one that was not clean has them marked already.
   const bool locMarkSlots = myTouchedRefs > 0 && IsCleanFor(false);
   myChangeStamp = ++ourChangeClock;
-  myOutlineStamp = myChangeStamp;
   if (myContainer)
   {
     myContainer->NoteChange();
@@ -330,16 +329,27 @@ void ZAVO_EdgeTriangle::MarkChanged()
   }
 }
 
-void ZAVO_EdgeTriangle::MarkSidesChanged()
+void ZAVO_EdgeTriangle::MarkChangedKeepingOutline()
 {
-  const bool locMarkSlots = myTouchedRefs > 0 && IsCleanFor(false);
-  myChangeStamp = ++ourChangeClock;
-  if (myContainer)
+  // What was found from the edges, their order and their end points as
+  // pairs alone holds on: the last sort (order, centre and radius), a
+  // search for copies that found none, and a clean-up that changed nothing.
+  // MarkChanged marks the touched slots only of a polygon that was clean,
+  // and such a polygon stays clean here, so no slot needs a new visit.
+  const uint64_t locOld = myChangeStamp;
+  const uint64_t locNew = ++ourChangeClock;
+  myChangeStamp = locNew;
+  if (mySortedStamp != 0 && mySortedStamp == locOld)
+    mySortedStamp = locNew;
+  if (myCollinearCheckedStamp != 0 && myCollinearCheckedStamp == locOld)
+    myCollinearCheckedStamp = locNew;
+  for (int f = 0; f < 2; ++f)
   {
-    myContainer->NoteChange();
-    if (locMarkSlots)
-      myContainer->NoteTouchedChanged(myTouchedSlot);
+    if (myCleanStamps[f] != 0 && locOld <= myCleanStamps[f])
+      myCleanStamps[f] = locNew;
   }
+  if (myContainer)
+    myContainer->NoteChange();
 }
 
 void ZAVO_EdgeTriangle::SetContainer(ZAVO_Triangle_Container* aContainer)
@@ -417,6 +427,14 @@ void ZAVO_EdgeTriangle::SortEdges(int aReinsertFlag)
 {
   (void)aReinsertFlag;
   const int n = myEdges.Count();
+  // Unchanged since a sort that found the edges in order: they are in order
+  // still, and the centre and radius would come out the same.
+  if (mySortedStamp != 0 && mySortedStamp == myChangeStamp && mySortedCount == n)
+  {
+    if (myContainer && myQuadTreeNode)
+      myContainer->ReinsertInQuadTree(this);
+    return;
+  }
   // Each step below takes the first remaining edge that touches the last one
   // taken: when every edge touches the one before it, that is the order the
   // edges have already.
@@ -466,25 +484,15 @@ void ZAVO_EdgeTriangle::SortEdges(int aReinsertFlag)
   ComputeRadius();
   mySortedStamp = locInOrder && n <= MAX_EDGES ? myChangeStamp : 0;
   mySortedCount = n;
-  mySortedOutline = myOutlineStamp;
   if (myContainer && myQuadTreeNode)
     myContainer->ReinsertInQuadTree(this);
 }
 
 void ZAVO_EdgeTriangle::SortEdgesAgain()
 {
-  if (mySortedStamp == 0 || mySortedCount != myEdges.Count() || mySortedOutline != myOutlineStamp)
+  if (mySortedStamp == 0 || mySortedStamp != myChangeStamp || mySortedCount != myEdges.Count())
   {
     SortEdges(0);
-    return;
-  }
-  if (mySortedStamp != myChangeStamp)
-  {
-    // Only the polygons beside it changed since the last SortEdges found the
-    // edges in order: they are still, with the same centre and radius.
-    mySortedStamp = myChangeStamp;
-    if (myContainer && myQuadTreeNode)
-      myContainer->ReinsertInQuadTree(this);
     return;
   }
   if (myContainer && myQuadTreeNode)

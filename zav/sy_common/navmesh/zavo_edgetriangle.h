@@ -184,18 +184,29 @@ public:
   // keeps the clock it failed at; while neither the polygon nor any
   // neighbour has changed since, the attempt would fail again.
   void MarkChanged();
-  // MarkChanged for a change of the polygons beside the polygon's edges
-  // alone: its edges, their order and their end points stay.
-  void MarkSidesChanged();
+  // MarkChanged for a change that leaves the polygon's own edges, their
+  // order and their end points (either way round) as they are: the polygon
+  // on the other side of an edge changed, or an edge's ends swapped.
+  void MarkChangedKeepingOutline();
   static uint64_t GetChangeClock() { return ourChangeClock; }
   uint64_t myChangeStamp;
-  // The stamp of the last change that may have touched the edges, their
-  // order or their end points (MarkChanged; not MarkSidesChanged).
-  uint64_t myOutlineStamp;
   uint64_t myMergeFailStamps[3];
   // The clock at which removing degenerate pieces (without and with joining
   // collinear edges first) last left the polygon as it was; 0 when never.
   uint64_t myCleanStamps[2];
+  // The change stamp at which the edge polygon's MergeCollinearEdges last
+  // found no pair of copies to join (0: none). The pairs depend only on the
+  // edges, their order and their end points, and each change of those
+  // moves the stamp.
+  uint64_t myCollinearCheckedStamp;
+  // MergeCollinearEdges, unless an edge polygon's last search found no pair
+  // and nothing of its outline changed since (then the search returns at
+  // once).
+  void MergeCollinearEdgesIfChanged()
+  {
+    if (myCollinearCheckedStamp == 0 || myCollinearCheckedStamp != myChangeStamp)
+      MergeCollinearEdges();
+  }
   // Runs RemoveIfDegenerate (after MergeCollinearEdges when asked) unless
   // the polygon is unchanged since such a run left it as it was; true when
   // the polygon was deleted.
@@ -268,14 +279,15 @@ public:
   void ForgetBentSets();
   // Frees the tables the bent sets of this thread's polygons left.
   static void ReleaseBentSetTables();
-  // Forgets the records, the bent sets and the last sorting, which the
-  // clean-up does not trust from before it started (another thread's clock
-  // may have stamped them).
+  // Forgets the records, the bent sets, the last sorting and the last
+  // search for copies, which the clean-up does not trust from before it
+  // started (another thread's clock may have stamped them).
   void ForgetCleanUpState()
   {
     ForgetEdgeRecords();
     ForgetBentSets();
     mySortedStamp = 0;
+    myCollinearCheckedStamp = 0;
   }
 
 protected:
@@ -295,8 +307,6 @@ private:
   bool myRecordsChained;
   uint64_t mySortedStamp;
   int mySortedCount;
-  // The outline stamp at the last SortEdges.
-  uint64_t mySortedOutline;
   // The bent sets this polygon keeps (BENT_SETS of them, allocated with the
   // first), and the way its walk turns as found for its shape stamp
   // myWalkTurnShape (0 when not found yet).

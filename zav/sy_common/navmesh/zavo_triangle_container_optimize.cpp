@@ -632,7 +632,7 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
   for (int i = 0; i < s.myRemoved.Count(); ++i)
   {
     ZAVO_Edge* locEdge = s.myRemoved[i];
-    locEdge->RemovePolygon(this);
+    locEdge->RemovePolygon(this, false);
     KC_ASSERT(locEdge->GetPolygon() == NULL);
     if (locEdge->GetPolygon() == NULL)
       delete locEdge;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 ZAVO_EdgePolygon* AddPolygon(navtest::Mesh& m, const std::vector<KC_Vector2f>& somePoints)
@@ -157,6 +159,68 @@ TEST(ZAVO_EdgeTriangle, DegeneratePiecesGoAndSpikesAreRemoved)
   locToCorner->SetPoints({5, 15}, {10, 10});
   locFromCorner->SetPoints({10, 10}, {0, 0});
   g->MergeCollinearEdges();
+  EXPECT_EQ(g->GetEdgeCount(), 3);
+  EXPECT_EQ(navtest::Join(navtest::CheckMesh(q.myPolygons)), "");
+}
+
+// What a polygon found from its own outline (its order, centre and radius,
+// a search for copies, a clean-up) holds while only its neighbours or the
+// way round of its edges change, and never once its own outline moved,
+// whatever changes beside it follow.
+TEST(ZAVO_EdgeTriangle, KeptResultsFollowTheOwnOutlineOnly)
+{
+  navtest::Mesh m;
+  ZAVO_EdgePolygon* a = AddPolygon(m, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  ZAVO_EdgePolygon* b = AddPolygon(m, {{10, 0}, {20, 0}, {20, 10}, {10, 10}});
+  ZAVO_Edge* s = m.myEdges.FindEdge({10, 0}, {10, 10});
+  ZAVO_Edge* locTop = m.myEdges.FindEdge({10, 10}, {0, 10});
+  ZAVO_Edge* locLeft = m.myEdges.FindEdge({0, 10}, {0, 0});
+  ASSERT_TRUE(s && locTop && locLeft);
+  ZAVO_Edge* locOrder[4] = {a->GetEdge(0), a->GetEdge(1), a->GetEdge(2), a->GetEdge(3)};
+  // The neighbour leaves the shared edge and comes back; the edge turns round.
+  s->RemovePolygon(b);
+  s->AddPolygon(b);
+  s->SwapPoints();
+  a->SortEdgesAgain();
+  a->SortEdges(0);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(a->GetEdge(i), locOrder[i]);
+  EXPECT_EQ(a->GetCentre(), KC_Vector2f(5, 5));
+  EXPECT_NEAR(a->GetRadius(), std::sqrt(50.0), 1e-3);
+  // The corner (0, 10) moves to (0, 20), then the neighbour changes again:
+  // centre (5, 7.5) is the mean of the eight edge ends, the radius reaches
+  // (0, 20).
+  locTop->SetPoints({10, 10}, {0, 20});
+  locLeft->SetPoints({0, 20}, {0, 0});
+  s->RemovePolygon(b);
+  s->AddPolygon(b);
+  s->SwapPoints();
+  a->SortEdgesAgain();
+  EXPECT_EQ(a->GetCentre(), KC_Vector2f(5, 7.5f));
+  EXPECT_NEAR(a->GetRadius(), std::sqrt(181.25), 1e-3);
+  EXPECT_EQ(navtest::Join(navtest::CheckMesh(m.myPolygons)), "");
+
+  // A pentagon searched for copies and cleaned: its corner (0, 10) moves
+  // onto (10, 10), making a spike, and the triangle below it changes after
+  // that; the next search and clean-up still find the spike.
+  navtest::Mesh q;
+  ZAVO_EdgePolygon* g = AddPolygon(q, {{0, 0}, {10, 0}, {10, 10}, {5, 15}, {0, 10}});
+  ZAVO_EdgePolygon* t = AddPolygon(q, {{10, 0}, {0, 0}, {5, -5}});
+  ZAVO_Edge* locBottom = q.myEdges.FindEdge({0, 0}, {10, 0});
+  ASSERT_NE(locBottom, nullptr);
+  g->MergeCollinearEdges();
+  EXPECT_FALSE(g->CleanUpIfChanged(true));
+  locBottom->RemovePolygon(t);
+  locBottom->AddPolygon(t);
+  EXPECT_TRUE(g->IsCleanFor(true));
+  EXPECT_EQ(g->GetEdgeCount(), 5);
+  q.myEdges.FindEdge({5, 15}, {0, 10})->SetPoints({5, 15}, {10, 10});
+  q.myEdges.FindEdge({0, 10}, {0, 0})->SetPoints({10, 10}, {0, 0});
+  locBottom->RemovePolygon(t);
+  locBottom->AddPolygon(t);
+  locBottom->SwapPoints();
+  EXPECT_FALSE(g->IsCleanFor(true));
+  EXPECT_FALSE(g->CleanUpIfChanged(true));
   EXPECT_EQ(g->GetEdgeCount(), 3);
   EXPECT_EQ(navtest::Join(navtest::CheckMesh(q.myPolygons)), "");
 }
