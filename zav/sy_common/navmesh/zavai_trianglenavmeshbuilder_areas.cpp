@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -20,6 +21,51 @@ double OrientXZ(const KC_Vector3f& anA, const KC_Vector3f& aB, const KC_Vector3f
 {
   return ((double)aB.z - anA.z) * ((double)aC.x - anA.x) - ((double)aC.z - anA.z) * ((double)aB.x - anA.x);
 }
+
+// Eight cells of a row side by side.
+typedef int CellBlock __attribute__((vector_size(8 * sizeof(int))));
+typedef uint64_t CellPairs __attribute__((vector_size(8 * sizeof(int))));
+
+// Cells 0 to aCount - 1 of a row that hold 0 take -1 - their terrain value.
+void MarkFreeCells(int* someAreas, const int* someValues, int aCount)
+{
+  int x = 0;
+  for (; x + 8 <= aCount; x += 8)
+  {
+    CellBlock a, v;
+    std::memcpy(&a, someAreas + x, sizeof(a));
+    std::memcpy(&v, someValues + x, sizeof(v));
+    const CellBlock m = a == 0;
+    a = (m & (-1 - v)) | (~m & a);
+    std::memcpy(someAreas + x, &a, sizeof(a));
+  }
+  for (; x < aCount; ++x)
+  {
+    if (someAreas[x] == 0)
+      someAreas[x] = -1 - someValues[x];
+  }
+}
+
+// The first cell from x on (below aCount) that no area holds (value <= 0;
+// no cell holds INT_MIN), else aCount.
+int NextFreeCell(const int* someAreas, int x, int aCount)
+{
+  for (; x + 8 <= aCount; x += 8)
+  {
+    CellBlock a;
+    std::memcpy(&a, someAreas + x, sizeof(a));
+    // a <= 0 exactly when a - 1 has its sign bit set.
+    const CellPairs p = (CellPairs)(a - 1);
+    if ((p[0] | p[1] | p[2] | p[3]) & 0x8000000080000000ull)
+      break;
+  }
+  for (; x < aCount; ++x)
+  {
+    if (someAreas[x] <= 0)
+      return x;
+  }
+  return aCount;
+}
 }  // namespace
 
 void ZAVAI_TriangleNavMeshBuilder::CaptureTerrainAreas()
@@ -27,28 +73,21 @@ void ZAVAI_TriangleNavMeshBuilder::CaptureTerrainAreas()
   const int G = myGridSize;
   if (myPolygons.Count() == 0)
     myPolygons.Add(new ZAVAI_TerrainPolygon());
-  // A cell no area holds yet carries its terrain value as -1 - value, so that
-  // the fill tells a free cell of its own value by one comparison. The cells
-  // past the region (the last row and column) stay 0: the fill meets them as
-  // borders without a bounds test. Every cell of the region is taken below,
-  // so no such mark outlives the loop.
-  for (int z = 0; z <= G - 2; ++z)
+  // A cell no area holds yet carries its terrain value v (CELL_PASSABLE or
+  // CELL_BLOCKED, both positive) as -1 - v, so that the fill tells a free cell
+  // of its own value by one comparison. The cells past the region (the last
+  // row and column) stay 0: the fill meets them as borders without a bounds
+  // test. Every cell of the region is taken below, so no such mark outlives
+  // the loop.
+  const int W = G - 1;
+  for (int z = 0; z < W; ++z)
+    MarkFreeCells(myAreaData + (size_t)z * (size_t)G, myTerrainData + (size_t)z * (size_t)G, W);
+  // The fills start at the free cells in row order.
+  for (int z = 0; z < W; ++z)
   {
-    int* const locRow = myAreaData + (size_t)z * (size_t)G;
-    const int* const locValues = myTerrainData + (size_t)z * (size_t)G;
-    for (int x = 0; x <= G - 2; ++x)
+    const int* const locRow = myAreaData + (size_t)z * (size_t)G;
+    for (int x = NextFreeCell(locRow, 0, W); x < W; x = NextFreeCell(locRow, x + 1, W))
     {
-      KC_ASSERT(locValues[x] >= 0);
-      if (locRow[x] == 0)
-        locRow[x] = -1 - locValues[x];
-    }
-  }
-  for (int z = 0; z <= G - 2; ++z)
-  {
-    for (int x = 0; x <= G - 2; ++x)
-    {
-      if (myAreaData[z * G + x] > 0)
-        continue;
       const int locArea = myAreaCount + 1;
       ZAVAI_TerrainPolygon* locPolygon = new ZAVAI_TerrainPolygon();
       locPolygon->myTerrainValue = myTerrainData[z * G + x];
