@@ -27,9 +27,11 @@ typedef int CellBlock __attribute__((vector_size(8 * sizeof(int))));
 typedef uint64_t CellPairs __attribute__((vector_size(8 * sizeof(int))));
 
 // Cells 0 to aCount - 1 of a row that hold 0 take -1 - their terrain value.
-void MarkFreeCells(int* someAreas, const int* someValues, int aCount)
+// False when a terrain value of the row is negative (its mark would not be).
+bool MarkFreeCells(int* someAreas, const int* someValues, int aCount)
 {
   int x = 0;
+  CellBlock locSigns = {};
   for (; x + 8 <= aCount; x += 8)
   {
     CellBlock a, v;
@@ -37,13 +39,19 @@ void MarkFreeCells(int* someAreas, const int* someValues, int aCount)
     std::memcpy(&v, someValues + x, sizeof(v));
     const CellBlock m = a == 0;
     a = (m & (-1 - v)) | (~m & a);
+    locSigns |= v;
     std::memcpy(someAreas + x, &a, sizeof(a));
   }
+  int locSign = 0;
+  for (int k = 0; k < 8; ++k)
+    locSign |= locSigns[k];
   for (; x < aCount; ++x)
   {
+    locSign |= someValues[x];
     if (someAreas[x] == 0)
       someAreas[x] = -1 - someValues[x];
   }
+  return locSign >= 0;
 }
 
 // The first cell from x on (below aCount) that no area holds (value <= 0;
@@ -81,7 +89,11 @@ void ZAVAI_TriangleNavMeshBuilder::CaptureTerrainAreas()
   // the loop.
   const int W = G - 1;
   for (int z = 0; z < W; ++z)
-    MarkFreeCells(myAreaData + (size_t)z * (size_t)G, myTerrainData + (size_t)z * (size_t)G, W);
+  {
+    const bool locValid = MarkFreeCells(myAreaData + (size_t)z * (size_t)G, myTerrainData + (size_t)z * (size_t)G, W);
+    KC_ASSERT_TEXT(locValid, "terrain values are CELL_PASSABLE or CELL_BLOCKED");
+    (void)locValid;
+  }
   // The fills start at the free cells in row order.
   for (int z = 0; z < W; ++z)
   {
