@@ -14,9 +14,28 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 // ---- Polygon quadtree ---------------------------------------------------------------------
+
+namespace
+{
+typedef ZAVO_NavPool<sizeof(ZAVO_QuadTreeNode), 4096> QuadTreeNodePool;
+}  // namespace
+
+void* ZAVO_QuadTreeNode::operator new(size_t aSize)
+{
+  void* locMemory = QuadTreeNodePool::Allocate(aSize);
+  if (!locMemory)
+    throw std::bad_alloc();
+  return locMemory;
+}
+
+void ZAVO_QuadTreeNode::operator delete(void* aNode)
+{
+  QuadTreeNodePool::Free(aNode);
+}
 
 ZAVO_QuadTreeNode::ZAVO_QuadTreeNode(const KC_Vector2f& aMin, const KC_Vector2f& aMax, int aLeafCapacity)
   : myIsLeaf(true), myLeafCapacity(aLeafCapacity)
