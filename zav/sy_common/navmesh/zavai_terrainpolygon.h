@@ -19,11 +19,14 @@ class ZAVAI_TerrainPolygon
 public:
   ZAVAI_TerrainPolygon()
   {
-    myBorderPoints.Init(10000, 10000, false);
-    myOutsideCells.Init(10000, 10000, false);
+    // The lists filled by appending take their first 10000 slots at the
+    // first append; the cell list, which the flood fill writes through its
+    // buffer, has them from the start.
+    myBorderPoints.Init(0, 10000, false);
+    myOutsideCells.Init(0, 10000, false);
     myCells.Init(10000, 10000, false);
-    myVertices.Init(10000, 10000, false);
-    myTriangleIndices.Init(10000, 10000, false);
+    myVertices.Init(0, 10000, false);
+    myTriangleIndices.Init(0, 10000, false);
     myTerrainValue = 0;
   }
 

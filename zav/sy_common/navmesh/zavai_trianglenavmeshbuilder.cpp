@@ -423,8 +423,17 @@ void ZAVAI_TriangleNavMeshBuilder::CleanPathMap()
 void ZAVAI_TriangleNavMeshBuilder::TriangulatePolygons()
 {
   ZAVO_Triangulator locTriangulator;
-  std::vector<int> locIdentity(MAX_NUM_VERTICES);
-  for (int i = 0; i < MAX_NUM_VERTICES; ++i)
+  // The triangulator reads the first count entries of the index list: the
+  // identity up to the longest outline that is triangulated.
+  int locLongest = 0;
+  for (int n = 1; n <= myAreaCount; ++n)
+  {
+    const int locCount = myPolygons[n]->myVertices.Count();
+    if (locCount < MAX_NUM_VERTICES && locCount > locLongest)
+      locLongest = locCount;
+  }
+  std::vector<int> locIdentity((size_t)locLongest);
+  for (int i = 0; i < locLongest; ++i)
     locIdentity[(size_t)i] = i;
   int locIndexCount = 0;
   for (int n = 1; n <= myAreaCount; ++n)

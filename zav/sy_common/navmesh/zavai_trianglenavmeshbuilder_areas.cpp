@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -20,6 +21,59 @@ double OrientXZ(const KC_Vector3f& anA, const KC_Vector3f& aB, const KC_Vector3f
 {
   return ((double)aB.z - anA.z) * ((double)aC.x - anA.x) - ((double)aC.z - anA.z) * ((double)aB.x - anA.x);
 }
+
+// Eight cells of a row side by side.
+typedef int CellBlock __attribute__((vector_size(8 * sizeof(int))));
+typedef uint64_t CellPairs __attribute__((vector_size(8 * sizeof(int))));
+
+// Cells 0 to aCount - 1 of a row that hold 0 take -1 - their terrain value.
+// False when a terrain value of the row is negative (its mark would not be).
+bool MarkFreeCells(int* someAreas, const int* someValues, int aCount)
+{
+  int x = 0;
+  CellBlock locSigns = {};
+  for (; x + 8 <= aCount; x += 8)
+  {
+    CellBlock a, v;
+    std::memcpy(&a, someAreas + x, sizeof(a));
+    std::memcpy(&v, someValues + x, sizeof(v));
+    const CellBlock m = a == 0;
+    a = (m & (-1 - v)) | (~m & a);
+    locSigns |= v;
+    std::memcpy(someAreas + x, &a, sizeof(a));
+  }
+  int locSign = 0;
+  for (int k = 0; k < 8; ++k)
+    locSign |= locSigns[k];
+  for (; x < aCount; ++x)
+  {
+    locSign |= someValues[x];
+    if (someAreas[x] == 0)
+      someAreas[x] = -1 - someValues[x];
+  }
+  return locSign >= 0;
+}
+
+// The first cell from x on (below aCount) that no area holds (value <= 0;
+// no cell holds INT_MIN), else aCount.
+int NextFreeCell(const int* someAreas, int x, int aCount)
+{
+  for (; x + 8 <= aCount; x += 8)
+  {
+    CellBlock a;
+    std::memcpy(&a, someAreas + x, sizeof(a));
+    // a <= 0 exactly when a - 1 has its sign bit set.
+    const CellPairs p = (CellPairs)(a - 1);
+    if ((p[0] | p[1] | p[2] | p[3]) & 0x8000000080000000ull)
+      break;
+  }
+  for (; x < aCount; ++x)
+  {
+    if (someAreas[x] <= 0)
+      return x;
+  }
+  return aCount;
+}
 }  // namespace
 
 void ZAVAI_TriangleNavMeshBuilder::CaptureTerrainAreas()
@@ -27,12 +81,25 @@ void ZAVAI_TriangleNavMeshBuilder::CaptureTerrainAreas()
   const int G = myGridSize;
   if (myPolygons.Count() == 0)
     myPolygons.Add(new ZAVAI_TerrainPolygon());
-  for (int z = 0; z <= G - 2; ++z)
+  // A cell no area holds yet carries its terrain value v (CELL_PASSABLE or
+  // CELL_BLOCKED, both positive) as -1 - v, so that the fill tells a free cell
+  // of its own value by one comparison. The cells past the region (the last
+  // row and column) stay 0: the fill meets them as borders without a bounds
+  // test. Every cell of the region is taken below, so no such mark outlives
+  // the loop.
+  const int W = G - 1;
+  for (int z = 0; z < W; ++z)
   {
-    for (int x = 0; x <= G - 2; ++x)
+    const bool locValid = MarkFreeCells(myAreaData + (size_t)z * (size_t)G, myTerrainData + (size_t)z * (size_t)G, W);
+    KC_ASSERT_TEXT(locValid, "terrain values are CELL_PASSABLE or CELL_BLOCKED");
+    (void)locValid;
+  }
+  // The fills start at the free cells in row order.
+  for (int z = 0; z < W; ++z)
+  {
+    const int* const locRow = myAreaData + (size_t)z * (size_t)G;
+    for (int x = NextFreeCell(locRow, 0, W); x < W; x = NextFreeCell(locRow, x + 1, W))
     {
-      if (myAreaData[z * G + x] != 0)
-        continue;
       const int locArea = myAreaCount + 1;
       ZAVAI_TerrainPolygon* locPolygon = new ZAVAI_TerrainPolygon();
       locPolygon->myTerrainValue = myTerrainData[z * G + x];
@@ -86,7 +153,8 @@ void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int a
   ZAVAI_TerrainPolygon& p = *myPolygons[anArea];
   int* const locAreas = myAreaData;
   const int* const locTerrain = myTerrainData;
-  const int v = locTerrain[aStartZ * G + aStartX];
+  // A free cell of the area's value (see CaptureTerrainAreas).
+  const int locFree = -1 - locTerrain[aStartZ * G + aStartX];
   // Three lists the walk writes without a check per item: the stack, the
   // area's cells in the order they are taken, and the borders met (the cell's x,
   // and its z times four plus the side). The walk stops before a cell whose
@@ -99,8 +167,6 @@ void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int a
   int locCellCount = locCells.Count();
   bool locCellsFull = false;
   locStack.myItems[locTop++] = ZAVAI_CellCoordinate{aStartX, aStartZ};
-  // Cells with all four neighbours inside the region: 1 to R - 1 on both axes.
-  const unsigned locInner = R >= 1 ? (unsigned)(R - 1) : 0u;
   while (locTop > 0)
   {
     // The cells this run of the walk may take before a list could run short:
@@ -146,12 +212,16 @@ void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int a
       *t++ = locCell;
       // The neighbours in the order left, right, below, above: an equal free
       // one is pushed, one of this area is skipped, any other is a border.
-      auto locVisit = [&](bool anInRegion, int nx, int nz, int aNeighbour, int aSide) __attribute__((always_inline))
+      // Right of the region's last column and above its last row lie the
+      // grid's last column and row, which hold 0; left of column 0 lies the
+      // last column of the row below. Only row 0 has neighbours outside the
+      // grid.
+      auto locVisit = [&](bool anInGrid, int nx, int nz, int aNeighbour, int aSide) __attribute__((always_inline))
       {
-        if (anInRegion)
+        if (anInGrid)
         {
           const int n = locAreas[aNeighbour];
-          if (n == 0 && locTerrain[aNeighbour] == v)
+          if (n == locFree)
           {
             s[locTop++] = ZAVAI_CellCoordinate{nx, nz};
             return;
@@ -161,7 +231,7 @@ void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int a
         }
         b[locBorderCount++] = ZAVAI_CellCoordinate{x, z * 4 + aSide};
       };
-      if ((unsigned)(x - 1) < locInner && (unsigned)(z - 1) < locInner)
+      if (z > 0)
       {
         locVisit(true, x - 1, z, c - 1, 0);
         locVisit(true, x + 1, z, c + 1, 1);
@@ -171,9 +241,9 @@ void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int a
       else
       {
         locVisit(x >= 1, x - 1, z, c - 1, 0);
-        locVisit(x + 1 <= R, x + 1, z, c + 1, 1);
-        locVisit(z >= 1, x, z - 1, c - G, 2);
-        locVisit(z + 1 <= R, x, z + 1, c + G, 3);
+        locVisit(true, x + 1, z, c + 1, 1);
+        locVisit(false, x, z - 1, c - G, 2);
+        locVisit(true, x, z + 1, c + G, 3);
       }
     }
     if (!locCellsFull)
@@ -197,7 +267,8 @@ void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int a
     const int nz = locSide == 2 ? z - 1 : locSide == 3 ? z + 1 : z;
     if (nx >= 0 && nx <= R && nz >= 0 && nz <= R)
     {
-      const int n = locAreas[nz * G + nx];
+      // A neighbour no area holds yet counts as 0.
+      const int n = std::max(locAreas[nz * G + nx], 0);
       if (locSurrounding == 0)
         locSurrounding = n;
       else if (locSurrounding != n)

@@ -14,9 +14,28 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 // ---- Polygon quadtree ---------------------------------------------------------------------
+
+namespace
+{
+typedef ZAVO_NavPool<sizeof(ZAVO_QuadTreeNode), 4096> QuadTreeNodePool;
+}  // namespace
+
+void* ZAVO_QuadTreeNode::operator new(size_t aSize)
+{
+  void* locMemory = QuadTreeNodePool::Allocate(aSize);
+  if (!locMemory)
+    throw std::bad_alloc();
+  return locMemory;
+}
+
+void ZAVO_QuadTreeNode::operator delete(void* aNode)
+{
+  QuadTreeNodePool::Free(aNode);
+}
 
 ZAVO_QuadTreeNode::ZAVO_QuadTreeNode(const KC_Vector2f& aMin, const KC_Vector2f& aMax, int aLeafCapacity)
   : myIsLeaf(true), myLeafCapacity(aLeafCapacity)
@@ -1135,17 +1154,19 @@ bool ZAVO_Triangle_Container::Check()
 
 namespace
 {
-void PutU32(std::vector<unsigned char>& aBuffer, uint32_t aValue)
+// Little-endian values written through a cursor into a buffer sized in advance.
+unsigned char* PutU32(unsigned char* aCursor, uint32_t aValue)
 {
   for (int i = 0; i < 4; ++i)
-    aBuffer.push_back((unsigned char)(aValue >> (8 * i)));
+    aCursor[i] = (unsigned char)(aValue >> (8 * i));
+  return aCursor + 4;
 }
 
-void PutF32(std::vector<unsigned char>& aBuffer, float aValue)
+unsigned char* PutF32(unsigned char* aCursor, float aValue)
 {
   uint32_t locBits;
   std::memcpy(&locBits, &aValue, sizeof(locBits));
-  PutU32(aBuffer, locBits);
+  return PutU32(aCursor, locBits);
 }
 
 // The most edges a stored polygon may list.
@@ -1156,26 +1177,31 @@ bool ZAVO_Triangle_Container::Write(const char* aPath)
 {
   const int locEdgeCount = myEdgeContainer->GetEdgeCount();
   const int locPolygonCount = GetTriangleCount();
-  std::vector<unsigned char> locBuffer;
-  locBuffer.reserve(8 + (size_t)locEdgeCount * 24 + (size_t)locPolygonCount * 20);
-  PutU32(locBuffer, (uint32_t)locEdgeCount);
-  PutU32(locBuffer, (uint32_t)locPolygonCount);
+  // The file's size: the counts, 24 bytes an edge, and per polygon its edge
+  // count in two bytes and four bytes an edge.
+  size_t locSize = 8 + (size_t)locEdgeCount * 24;
+  for (int i = 0; i < locPolygonCount; ++i)
+    locSize += 2 + (size_t)myTriangles[i]->GetEdgeCount() * 4;
+  std::vector<unsigned char> locBuffer(locSize);
+  unsigned char* c = locBuffer.data();
+  c = PutU32(c, (uint32_t)locEdgeCount);
+  c = PutU32(c, (uint32_t)locPolygonCount);
   for (int i = 0; i < locEdgeCount; ++i)
   {
     const ZAVO_Edge* locEdge = myEdgeContainer->GetEdge(i);
-    PutF32(locBuffer, locEdge->myPoints[0].x);
-    PutF32(locBuffer, locEdge->myPoints[0].y);
-    PutF32(locBuffer, locEdge->myPoints[1].x);
-    PutF32(locBuffer, locEdge->myPoints[1].y);
-    PutF32(locBuffer, locEdge->myDirection.x);
-    PutF32(locBuffer, locEdge->myDirection.y);
+    c = PutF32(c, locEdge->myPoints[0].x);
+    c = PutF32(c, locEdge->myPoints[0].y);
+    c = PutF32(c, locEdge->myPoints[1].x);
+    c = PutF32(c, locEdge->myPoints[1].y);
+    c = PutF32(c, locEdge->myDirection.x);
+    c = PutF32(c, locEdge->myDirection.y);
   }
   for (int i = 0; i < locPolygonCount; ++i)
   {
     const ZAVO_EdgeTriangle* locPolygon = myTriangles[i];
     const int n = locPolygon->GetEdgeCount();
-    locBuffer.push_back((unsigned char)(n & 0xFF));
-    locBuffer.push_back((unsigned char)((n >> 8) & 0xFF));
+    *c++ = (unsigned char)(n & 0xFF);
+    *c++ = (unsigned char)((n >> 8) & 0xFF);
     for (int j = 0; j < n; ++j)
     {
       const int locIndex = myEdgeContainer->IndexOf(locPolygon->GetEdge(j));
@@ -1184,9 +1210,10 @@ bool ZAVO_Triangle_Container::Write(const char* aPath)
         KC_ERROR("Navigation mesh \"%s\" not written: polygon %d uses an edge outside the mesh", aPath, i);
         return false;
       }
-      PutU32(locBuffer, (uint32_t)locIndex);
+      c = PutU32(c, (uint32_t)locIndex);
     }
   }
+  KC_ASSERT(c == locBuffer.data() + locSize);
   KF_File locFile;
   if (!locFile.Open(aPath, KF_File::OPEN_WRITE))
   {

@@ -7,6 +7,7 @@
 
 #include "kc_growingarray.h"
 #include "kc_vector2f.h"
+#include "zavo_navpool.h"
 
 #include <cstdint>
 #include <vector>
@@ -24,6 +25,9 @@ public:
   // The stored box is the requested one enlarged by 1% of its size.
   ZAVO_QuadTreeNode(const KC_Vector2f& aMin, const KC_Vector2f& aMax, int aLeafCapacity);
   ~ZAVO_QuadTreeNode();
+  // Nodes come from a pool of their own (see zavo_navpool.h).
+  static void* operator new(size_t aSize);
+  static void operator delete(void* aNode);
   ZAVO_QuadTreeNode(const ZAVO_QuadTreeNode&) = delete;
   ZAVO_QuadTreeNode& operator=(const ZAVO_QuadTreeNode&) = delete;
 
@@ -51,7 +55,8 @@ public:
   // range, 1 and 3 theirs, 0 and 1 their z range, 2 and 3 theirs.
   float myChildBoxes[4][4];
   bool myIsLeaf;
-  KC_GrowingArray<ZAVO_EdgeTriangle*> myItems;
+  // A dead node's list goes onto a shelf for the next node's first item.
+  ZAVO_ShelvedArray<ZAVO_EdgeTriangle*, 4096> myItems;
   KC_Vector2f myMin;
   KC_Vector2f myMax;
   KC_Vector2f myCentre;

@@ -391,6 +391,42 @@ TEST(ZAVAI_TriangleNavMeshBuilder, TerrainAreasAndTheirOutlines)
   }
 }
 
+// Blocked columns at both ends of the flood region, and blocked ground in the
+// grid's last column outside it: the end columns stay two areas (a row's
+// first cell lies next to the previous row's last in memory), each cell gives
+// one border point per side that leaves its area, and no cell outside the
+// region is numbered.
+TEST(ZAVAI_TriangleNavMeshBuilder, AreasAtTheRegionsEndColumnsStayApart)
+{
+  TestMap locMap(17);
+  ZAVAI_TriangleNavMeshBuilder b(locMap.Terrain(), "", "map");
+  const int G = b.GetGridSize();
+  ASSERT_EQ(G, 16);
+  int* t = b.GetTerrainDataForEditing();
+  for (int z = 0; z < G; ++z)
+    for (int x = 0; x < G; ++x)
+      t[z * G + x] = x == 0 || x >= G - 2 ? 2 : 1;
+  b.CaptureTerrainAreas();
+  ASSERT_EQ(b.GetAreaCount(), 3);
+  const int locRows = G - 1;
+  // Area 1: column 0; area 2: columns 1 .. G - 3; area 3: column G - 2.
+  EXPECT_EQ(b.GetArea(1)->myCells.Count(), locRows);
+  EXPECT_EQ(b.GetArea(2)->myCells.Count(), locRows * (G - 3));
+  EXPECT_EQ(b.GetArea(3)->myCells.Count(), locRows);
+  EXPECT_EQ(b.GetArea(1)->myBorderPoints.Count(), 2 * locRows + 2);
+  EXPECT_EQ(b.GetArea(2)->myBorderPoints.Count(), 2 * locRows + 2 * (G - 3));
+  EXPECT_EQ(b.GetArea(3)->myBorderPoints.Count(), 2 * locRows + 2);
+  const int* a = b.GetAreaData();
+  for (int z = 0; z < G; ++z)
+  {
+    for (int x = 0; x < G; ++x)
+    {
+      const int locExpected = x == G - 1 || z == G - 1 ? 0 : x == 0 ? 1 : x == G - 2 ? 3 : 2;
+      EXPECT_EQ(a[z * G + x], locExpected) << x << " " << z;
+    }
+  }
+}
+
 TEST(ZAVAI_TriangleNavMeshBuilder, WalkablePocketInsideBlockedGroundIsCutOut)
 {
   TestMap locMap(33);
