@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
@@ -792,7 +793,6 @@ bool ZAVO_Triangle_Container::MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot
   // neighbours have not changed either fails again.
   const uint64_t locFailed = aPolygon->myMergeFailStamps[aNeighbourCount - 1];
   const bool locFailedBefore = locFailed != 0 && aPolygon->myChangeStamp <= locFailed;
-  bool locMerged = false;
   const int MAX_TRIED = 64;
   ZAVO_EdgeTriangle* locTriedNeighbours[MAX_TRIED][3];
   int locTriedCount = 0;
@@ -802,59 +802,81 @@ bool ZAVO_Triangle_Container::MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot
   // succeeds, which ends the loop.
   const ZAVO_EdgeRecord* locRecords = aPolygon->GetEdgeRecords();
   const int n = aPolygon->GetEdgeCount();
-  for (int i = 0; i < n; ++i)
-  {
-    ZAVO_EdgeTriangle* locNeighbours[3] = {nullptr, nullptr, nullptr};
-    for (int j = 0, k = i; j < aNeighbourCount; ++j, k = k + 1 == n ? 0 : k + 1)
-      locNeighbours[j] = locRecords[k].myAcross;
-    if (aNeighbourCount >= 2 && locNeighbours[1] == locNeighbours[0])
-      locNeighbours[1] = nullptr;
-    if (aNeighbourCount >= 3 && (locNeighbours[2] == locNeighbours[0] || locNeighbours[2] == locNeighbours[1]))
-      locNeighbours[2] = nullptr;
-    if (!locNeighbours[0] && !locNeighbours[1] && !locNeighbours[2])
-      continue;
-    if (locFailedBefore && NeighboursUnchangedSince(locNeighbours, locFailed))
-      continue;
-    // The joined polygon depends on the neighbours and their order alone
-    // (each joins along the run it shares with the work list), so the same
-    // neighbours again fail again.
-    bool locTried = false;
-    for (int t = 0; t < locTriedCount && !locTried; ++t)
-      locTried = locTriedNeighbours[t][0] == locNeighbours[0] && locTriedNeighbours[t][1] == locNeighbours[1] &&
-                 locTriedNeighbours[t][2] == locNeighbours[2];
-    if (locTried)
-      continue;
-    // The neighbours as Merge takes them, whatever pass tried them before.
-    ZAVO_EdgeTriangle* locJoined[3] = {nullptr, nullptr, nullptr};
-    for (int j = 0, c = 0; j < 3; ++j)
+  // The attempts, with the number of neighbours known when compiled.
+  auto locAttempts = [&](auto aCount) {
+    constexpr int C = decltype(aCount)::value;
+    for (int i = 0; i < n; ++i)
     {
-      ZAVO_EdgeTriangle* b = locNeighbours[j];
-      if (b && b != aPolygon && b != locJoined[0] && b != locJoined[1])
-        locJoined[c++] = b;
-    }
-    // The same polygons found bent before, from whichever side and in
-    // whichever order, with the walk turning the same way, are refused
-    // again.
-    ZAVO_EdgeTriangle::BentSetKey locBent;
-    bool locKeyed;
-    if (!aPolygon->IsKnownBent(locJoined, locBent, locKeyed))
-    {
-      ourRefusedAtConvexity = false;
-      if (aPolygon->Merge(locNeighbours, aNeighbourCount, i))
+      ZAVO_EdgeTriangle* locNeighbours[3] = {locRecords[i].myAcross, nullptr, nullptr};
+      if constexpr (C >= 2)
       {
-        locMerged = true;
-        break;
+        const int k1 = i + 1 == n ? 0 : i + 1;
+        locNeighbours[1] = locRecords[k1].myAcross;
+        if (locNeighbours[1] == locNeighbours[0])
+          locNeighbours[1] = nullptr;
+        if constexpr (C >= 3)
+        {
+          locNeighbours[2] = locRecords[k1 + 1 == n ? 0 : k1 + 1].myAcross;
+          if (locNeighbours[2] == locNeighbours[0] || locNeighbours[2] == locNeighbours[1])
+            locNeighbours[2] = nullptr;
+        }
       }
-      if (locKeyed && ourRefusedAtConvexity)
-        ZAVO_EdgeTriangle::NoteBent(locBent);
+      if (!locNeighbours[0] && !locNeighbours[1] && !locNeighbours[2])
+        continue;
+      if (locFailedBefore && NeighboursUnchangedSince(locNeighbours, locFailed))
+        continue;
+      // The joined polygon depends on the neighbours and their order alone
+      // (each joins along the run it shares with the work list), so the
+      // same neighbours again fail again.
+      bool locTried = false;
+      for (int t = 0; t < locTriedCount && !locTried; ++t)
+      {
+        locTried = locTriedNeighbours[t][0] == locNeighbours[0];
+        if constexpr (C >= 2)
+          locTried = locTried && locTriedNeighbours[t][1] == locNeighbours[1];
+        if constexpr (C >= 3)
+          locTried = locTried && locTriedNeighbours[t][2] == locNeighbours[2];
+      }
+      if (locTried)
+        continue;
+      // The neighbours as Merge takes them, whatever pass tried them
+      // before.
+      ZAVO_EdgeTriangle* locJoined[3] = {nullptr, nullptr, nullptr};
+      for (int j = 0, c = 0; j < C; ++j)
+      {
+        ZAVO_EdgeTriangle* b = locNeighbours[j];
+        if (b && b != aPolygon && b != locJoined[0] && b != locJoined[1])
+          locJoined[c++] = b;
+      }
+      // The same polygons found bent before, from whichever side and in
+      // whichever order, with the walk turning the same way, are refused
+      // again.
+      ZAVO_EdgeTriangle::BentSetKey locBent;
+      bool locKeyed;
+      if (!aPolygon->IsKnownBent(locJoined, locBent, locKeyed))
+      {
+        ourRefusedAtConvexity = false;
+        if (aPolygon->Merge(locNeighbours, C, i))
+          return true;
+        if (locKeyed && ourRefusedAtConvexity)
+          ZAVO_EdgeTriangle::NoteBent(locBent);
+      }
+      if (locTriedCount < MAX_TRIED)
+      {
+        for (int j = 0; j < 3; ++j)
+          locTriedNeighbours[locTriedCount][j] = locNeighbours[j];
+        ++locTriedCount;
+      }
     }
-    if (locTriedCount < MAX_TRIED)
-    {
-      for (int j = 0; j < 3; ++j)
-        locTriedNeighbours[locTriedCount][j] = locNeighbours[j];
-      ++locTriedCount;
-    }
-  }
+    return false;
+  };
+  bool locMerged;
+  if (aNeighbourCount == 1)
+    locMerged = locAttempts(std::integral_constant<int, 1>());
+  else if (aNeighbourCount == 2)
+    locMerged = locAttempts(std::integral_constant<int, 2>());
+  else
+    locMerged = locAttempts(std::integral_constant<int, 3>());
   myTrackedSlot = -1;
   if (!locMerged)
     aPolygon->myMergeFailStamps[aNeighbourCount - 1] = ZAVO_EdgeTriangle::GetChangeClock();
