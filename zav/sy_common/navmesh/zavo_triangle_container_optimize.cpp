@@ -394,8 +394,9 @@ inline const ZAVO_EdgeRecord* RecordMeetingAt(const ZAVO_EdgeRecord* someRecords
 // turns of the convexity test's runs, which then refuses. The corners at
 // aPolygon's points (and beyond them) are looked at first, then, while only
 // one side was seen, those within the neighbours.
+template <int aSetCount>
 bool BendsBothWays(const ZAVO_EdgeTriangle* aPolygon, const ZAVO_EdgeRecord* someOwn, int n,
-                   ZAVO_EdgeTriangle* const* someSet, int aSetCount, bool aCheckExtent)
+                   ZAVO_EdgeTriangle* const* someSet, bool aCheckExtent)
 {
   const ZAVO_EdgeRecord* locRecords[3];
   int locCounts[3];
@@ -422,7 +423,12 @@ bool BendsBothWays(const ZAVO_EdgeTriangle* aPolygon, const ZAVO_EdgeRecord* som
   const ZAVO_EdgeTriangle* const locSet2 = aSetCount > 2 ? someSet[2] : locSet0;
   // The slot of a polygon among the neighbours, or -1.
   auto locSlot = [&](const ZAVO_EdgeTriangle* t) {
-    return t == locSet0 ? 0 : (t == locSet1 ? 1 : (t == locSet2 ? 2 : -1));
+    if constexpr (aSetCount == 1)
+      return t == locSet0 ? 0 : -1;
+    else if constexpr (aSetCount == 2)
+      return t == locSet0 ? 0 : (t == locSet1 ? 1 : -1);
+    else
+      return t == locSet0 ? 0 : (t == locSet1 ? 1 : (t == locSet2 ? 2 : -1));
   };
   auto locKept = [&](const ZAVO_EdgeTriangle* t) { return !t || (t != aPolygon && locSlot(t) < 0); };
   bool locLeft = false, locRight = false;
@@ -547,7 +553,9 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
   // records show before anything is joined: whatever the order of the
   // joins, the set's outline would bend both ways.
   if (locOwnChained && ourCornerTest != 0 &&
-      BendsBothWays(this, locOwn, n, locSet, locSetCount, ourCornerTest < 0))
+      (locSetCount == 1   ? BendsBothWays<1>(this, locOwn, n, locSet, ourCornerTest < 0)
+       : locSetCount == 2 ? BendsBothWays<2>(this, locOwn, n, locSet, ourCornerTest < 0)
+                          : BendsBothWays<3>(this, locOwn, n, locSet, ourCornerTest < 0)))
   {
     ourRefusedAtConvexity = true;
     return false;
