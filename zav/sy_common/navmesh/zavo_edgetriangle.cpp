@@ -234,15 +234,24 @@ void ZAVO_EdgeTriangle::NoteBent(const BentSetKey& aKey)
   ZAVO_EdgeTriangle* locOwner = reinterpret_cast<ZAVO_EdgeTriangle*>(aKey.myPolygons[0]);
   if (!locOwner->myBentSets)
   {
-    // An empty entry has no turn and matches no key.
+    // An empty entry has no turn and matches no key: a spare table only
+    // needs its turns (and the slots' next entries) cleared.
     if (ourSpareBentSetTables.empty())
+    {
       locOwner->myBentSets = new BentSet[BENT_SETS];
+      std::memset(locOwner->myBentSets, 0, sizeof(BentSet) * BENT_SETS);
+    }
     else
     {
-      locOwner->myBentSets = static_cast<BentSet*>(ourSpareBentSetTables.back());
+      BentSet* t = static_cast<BentSet*>(ourSpareBentSetTables.back());
       ourSpareBentSetTables.pop_back();
+      for (int k = 0; k < BENT_SETS; ++k)
+      {
+        t[k].myTurn = 0;
+        t[k].myNext = 0;
+      }
+      locOwner->myBentSets = t;
     }
-    std::memset(locOwner->myBentSets, 0, sizeof(BentSet) * BENT_SETS);
   }
   // An entry of the same polygons is replaced, else the slot's oldest.
   BentSet* f = locOwner->myBentSets + aKey.mySlot;
