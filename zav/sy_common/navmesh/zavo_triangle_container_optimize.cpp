@@ -848,12 +848,12 @@ bool ZAVO_Triangle_Container::MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot
       if (locTried)
         continue;
       // The neighbours as Merge takes them, whatever pass tried them
-      // before.
+      // before (the repeats are gone already).
       ZAVO_EdgeTriangle* locJoined[3] = {nullptr, nullptr, nullptr};
       for (int j = 0, c = 0; j < C; ++j)
       {
         ZAVO_EdgeTriangle* b = locNeighbours[j];
-        if (b && b != aPolygon && b != locJoined[0] && b != locJoined[1])
+        if (b && b != aPolygon)
           locJoined[c++] = b;
       }
       // The same polygons found bent before, from whichever side and in
@@ -871,7 +871,7 @@ bool ZAVO_Triangle_Container::MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot
       }
       if (locTriedCount < MAX_TRIED)
       {
-        for (int j = 0; j < 3; ++j)
+        for (int j = 0; j < C; ++j)
           locTriedNeighbours[locTriedCount][j] = locNeighbours[j];
         ++locTriedCount;
       }
