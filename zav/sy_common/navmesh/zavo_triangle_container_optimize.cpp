@@ -536,15 +536,13 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
   const ZAVO_EdgeRecord* locOwn = GetEdgeRecords();
   const bool locOwnChained = AreEdgeRecordsChained();
   // The neighbours to join: without nulls, repeats and this polygon.
-  ZAVO_EdgeTriangle* locSet[3];
+  // (At most three: a polygon is a repeat when it is one of the first two.)
+  ZAVO_EdgeTriangle* locSet[3] = {nullptr, nullptr, nullptr};
   int locSetCount = 0;
   for (int k = 0; k < aNrOfPolygons; ++k)
   {
     ZAVO_EdgeTriangle* b = someNeighbours[k];
-    bool locAlready = !b || b == this;
-    for (int u = 0; u < locSetCount; ++u)
-      locAlready = locAlready || locSet[u] == b;
-    if (!locAlready)
+    if (b && b != this && b != locSet[0] && b != locSet[1])
       locSet[locSetCount++] = b;
   }
   if (locSetCount == 0)
