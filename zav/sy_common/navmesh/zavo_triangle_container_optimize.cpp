@@ -436,10 +436,11 @@ bool BendsBothWays(const ZAVO_EdgeTriangle* aPolygon, const ZAVO_EdgeRecord* som
   // others turn that way too or not clearly, and are not looked at.
   bool locOwnTurnSeen = false;
   int y = someOwn[n - 1].myAcross ? locSlot(someOwn[n - 1].myAcross) : -1;
-  for (int i = 0; i < n; ++i)
+  for (const ZAVO_EdgeRecord *locInAt = someOwn + n - 1, *locOutAt = someOwn, *locEnd = someOwn + n;
+       locOutAt != locEnd; locInAt = locOutAt++)
   {
-    const ZAVO_EdgeRecord& locIn = someOwn[i == 0 ? n - 1 : i - 1];
-    const ZAVO_EdgeRecord& locOut = someOwn[i];
+    const ZAVO_EdgeRecord& locIn = *locInAt;
+    const ZAVO_EdgeRecord& locOut = *locOutAt;
     const int x = y;
     y = locOut.myAcross ? locSlot(locOut.myAcross) : -1;
     if (x == y && (x >= 0 || locOwnTurnSeen))
