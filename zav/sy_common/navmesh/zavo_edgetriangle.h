@@ -358,7 +358,7 @@ inline bool ZAVO_EdgeTriangle::IsKnownBent(ZAVO_EdgeTriangle* const someJoined[3
   for (int j = 0; j < 4; ++j)
     aKey.myPolygons[j] = p[j];
   aKey.myTurn = myWalkTurn;
-  const uint64_t locMix = ((uint64_t)p[1] ^ (uint64_t)p[2] * 3u ^ (uint64_t)p[3] * 5u ^ (uint64_t)(myWalkTurn + 1)) *
+  const uint64_t locMix = ((uint64_t)p[1] + (uint64_t)p[2] + (uint64_t)p[3] + (uint64_t)(myWalkTurn + 1)) *
                           0x9E3779B97F4A7C15ULL;
   aKey.mySlot = (int)(locMix >> (64 - BENT_SLOT_BITS)) * BENT_WAYS;
   aKey.myWay = -1;
