@@ -435,14 +435,15 @@ bool BendsBothWays(const ZAVO_EdgeTriangle* aPolygon, const ZAVO_EdgeRecord* som
   // aPolygon is convex: once one of its own corners turned clearly, the
   // others turn that way too or not clearly, and are not looked at.
   bool locOwnTurnSeen = false;
-  int y = someOwn[n - 1].myAcross ? locSlot(someOwn[n - 1].myAcross) : -1;
+  // (No neighbour is null: a record without a polygon across has no slot.)
+  int y = locSlot(someOwn[n - 1].myAcross);
   for (const ZAVO_EdgeRecord *locInAt = someOwn + n - 1, *locOutAt = someOwn, *locEnd = someOwn + n;
        locOutAt != locEnd; locInAt = locOutAt++)
   {
     const ZAVO_EdgeRecord& locIn = *locInAt;
     const ZAVO_EdgeRecord& locOut = *locOutAt;
     const int x = y;
-    y = locOut.myAcross ? locSlot(locOut.myAcross) : -1;
+    y = locSlot(locOut.myAcross);
     if (x == y && (x >= 0 || locOwnTurnSeen))
       continue;
     const KC_Vector2f& v = locOut.myStart;
