@@ -171,75 +171,20 @@ const ZAVO_EdgeRecord* ZAVO_EdgeTriangle::MakeEdgeRecords()
   return locRecords;
 }
 
-bool ZAVO_EdgeTriangle::IsKnownBent(ZAVO_EdgeTriangle* const someJoined[3], BentSetKey& aKey, bool& aKeyed)
+void ZAVO_EdgeTriangle::FindWalkTurn()
 {
-  // The polygon's records are current: the attempt's neighbours came from
-  // them.
-  aKeyed = false;
-  if (!myRecordsChained)
-    return false;
-  if (myWalkTurnShape != myShapeStamp)
+  // Twice the signed area of the walk.
+  const ZAVO_EdgeRecord* locRecords = myRecords.GetBuffer();
+  const int n = myRecords.Count();
+  double locArea = 0.0;
+  for (int i = 0; i < n; ++i)
   {
-    // Twice the signed area of the walk.
-    const ZAVO_EdgeRecord* locRecords = myRecords.GetBuffer();
-    const int n = myRecords.Count();
-    double locArea = 0.0;
-    for (int i = 0; i < n; ++i)
-    {
-      const KC_Vector2f& a = locRecords[i].myStart;
-      const KC_Vector2f& b = locRecords[i].myEnd;
-      locArea += (double)a.x * b.y - (double)b.x * a.y;
-    }
-    myWalkTurn = locArea > 0.0 ? 1 : (locArea < 0.0 ? -1 : 0);
-    myWalkTurnShape = myShapeStamp;
+    const KC_Vector2f& a = locRecords[i].myStart;
+    const KC_Vector2f& b = locRecords[i].myEnd;
+    locArea += (double)a.x * b.y - (double)b.x * a.y;
   }
-  if (myWalkTurn == 0)
-    return false;
-  aKeyed = true;
-  // Address order, no polygon last.
-  uintptr_t p[4] = {(uintptr_t)this, (uintptr_t)someJoined[0], (uintptr_t)someJoined[1], (uintptr_t)someJoined[2]};
-  for (int j = 1; j < 4; ++j)
-    p[j] = p[j] ? p[j] : UINTPTR_MAX;
-  auto locOrder = [&p](int i, int j) {
-    const uintptr_t a = std::min(p[i], p[j]);
-    p[j] = std::max(p[i], p[j]);
-    p[i] = a;
-  };
-  locOrder(0, 1);
-  locOrder(2, 3);
-  locOrder(0, 2);
-  locOrder(1, 3);
-  locOrder(1, 2);
-  for (int j = 0; j < 4; ++j)
-    aKey.myPolygons[j] = p[j];
-  aKey.myTurn = myWalkTurn;
-  const uint64_t locMix = ((uint64_t)p[1] ^ (uint64_t)p[2] * 3u ^ (uint64_t)p[3] * 5u ^ (uint64_t)(myWalkTurn + 1)) *
-                          0x9E3779B97F4A7C15ULL;
-  aKey.mySlot = (int)(locMix >> (64 - BENT_SLOT_BITS)) * BENT_WAYS;
-  aKey.myWay = -1;
-  const BentSet* locSets = reinterpret_cast<const ZAVO_EdgeTriangle*>(p[0])->myBentSets;
-  if (!locSets)
-    return false;
-  const BentSet* f = locSets + aKey.mySlot;
-  int w = 0;
-  while (f[w].myOthers[0] != aKey.myPolygons[1] || f[w].myOthers[1] != aKey.myPolygons[2] ||
-         f[w].myOthers[2] != aKey.myPolygons[3] || f[w].myTurn != aKey.myTurn)
-  {
-    if (++w == BENT_WAYS)
-      return false;
-  }
-  aKey.myWay = w;
-  const BentSet& e = f[w];
-  // The set found bent: it still is while each polygon keeps its shape.
-  for (int j = 0; j < 4 && p[j] != UINTPTR_MAX; ++j)
-  {
-    ZAVO_EdgeTriangle* q = reinterpret_cast<ZAVO_EdgeTriangle*>(p[j]);
-    if (q->myRecordStamp != q->myChangeStamp)
-      q->GetEdgeRecords();
-    if (q->myShapeStamp != e.myShapes[j])
-      return false;
-  }
-  return true;
+  myWalkTurn = locArea > 0.0 ? 1 : (locArea < 0.0 ? -1 : 0);
+  myWalkTurnShape = myShapeStamp;
 }
 
 namespace
@@ -289,15 +234,24 @@ void ZAVO_EdgeTriangle::NoteBent(const BentSetKey& aKey)
   ZAVO_EdgeTriangle* locOwner = reinterpret_cast<ZAVO_EdgeTriangle*>(aKey.myPolygons[0]);
   if (!locOwner->myBentSets)
   {
-    // An empty entry has no turn and matches no key.
+    // An empty entry has no turn and matches no key: a spare table only
+    // needs its turns (and the slots' next entries) cleared.
     if (ourSpareBentSetTables.empty())
+    {
       locOwner->myBentSets = new BentSet[BENT_SETS];
+      std::memset(locOwner->myBentSets, 0, sizeof(BentSet) * BENT_SETS);
+    }
     else
     {
-      locOwner->myBentSets = static_cast<BentSet*>(ourSpareBentSetTables.back());
+      BentSet* t = static_cast<BentSet*>(ourSpareBentSetTables.back());
       ourSpareBentSetTables.pop_back();
+      for (int k = 0; k < BENT_SETS; ++k)
+      {
+        t[k].myTurn = 0;
+        t[k].myNext = 0;
+      }
+      locOwner->myBentSets = t;
     }
-    std::memset(locOwner->myBentSets, 0, sizeof(BentSet) * BENT_SETS);
   }
   // An entry of the same polygons is replaced, else the slot's oldest.
   BentSet* f = locOwner->myBentSets + aKey.mySlot;

@@ -270,7 +270,10 @@ public:
   // polygon itself, in their order) joins a set found bent. aKey is set for NoteBent when the
   // attempt can be kept (the polygon's records make a closed chain around
   // some area), else aKeyed is false.
-  bool IsKnownBent(ZAVO_EdgeTriangle* const someJoined[3], BentSetKey& aKey, bool& aKeyed);
+  // Inline: its one caller, the merge sweep, knows how many neighbours
+  // an attempt has when compiled.
+  [[gnu::always_inline]] inline bool IsKnownBent(ZAVO_EdgeTriangle* const someJoined[3], BentSetKey& aKey,
+                                                 bool& aKeyed);
   // Keeps the set of aKey as bent, with the shapes its polygons have: they
   // were just joined, their records are current.
   static void NoteBent(const BentSetKey& aKey);
@@ -327,9 +330,69 @@ private:
   BentSet* myBentSets;
   uint64_t myWalkTurnShape;
   int myWalkTurn;
+  // Finds myWalkTurn for the shape stamp.
+  void FindWalkTurn();
   // CleanUpIfChanged's steps, for a polygon changed since they last ran.
   bool CleanUp(bool aMergeFlag);
   // Steps of RemoveIfDegenerate; true when the polygon was deleted.
   bool RemoveIfPairedEdges();
   bool RemoveIfZeroLengthEdge();
 };
+
+inline bool ZAVO_EdgeTriangle::IsKnownBent(ZAVO_EdgeTriangle* const someJoined[3], BentSetKey& aKey, bool& aKeyed)
+{
+  // The polygon's records are current: the attempt's neighbours came from
+  // them.
+  aKeyed = false;
+  if (!myRecordsChained)
+    return false;
+  if (myWalkTurnShape != myShapeStamp)
+    FindWalkTurn();
+  if (myWalkTurn == 0)
+    return false;
+  aKeyed = true;
+  // Address order, no polygon last.
+  uintptr_t p[4] = {(uintptr_t)this, (uintptr_t)someJoined[0], (uintptr_t)someJoined[1], (uintptr_t)someJoined[2]};
+  for (int j = 1; j < 4; ++j)
+    p[j] = p[j] ? p[j] : UINTPTR_MAX;
+  auto locOrder = [&p](int i, int j) {
+    const uintptr_t a = p[i] < p[j] ? p[i] : p[j];
+    p[j] = p[i] < p[j] ? p[j] : p[i];
+    p[i] = a;
+  };
+  locOrder(0, 1);
+  locOrder(2, 3);
+  locOrder(0, 2);
+  locOrder(1, 3);
+  locOrder(1, 2);
+  for (int j = 0; j < 4; ++j)
+    aKey.myPolygons[j] = p[j];
+  aKey.myTurn = myWalkTurn;
+  const uint64_t locMix = ((uint64_t)p[1] + (uint64_t)p[2] + (uint64_t)p[3] + (uint64_t)(myWalkTurn + 1)) *
+                          0x9E3779B97F4A7C15ULL;
+  aKey.mySlot = (int)(locMix >> (64 - BENT_SLOT_BITS)) * BENT_WAYS;
+  aKey.myWay = -1;
+  const BentSet* locSets = reinterpret_cast<const ZAVO_EdgeTriangle*>(p[0])->myBentSets;
+  if (!locSets)
+    return false;
+  const BentSet* f = locSets + aKey.mySlot;
+  int w = 0;
+  while (f[w].myOthers[0] != aKey.myPolygons[1] || f[w].myOthers[1] != aKey.myPolygons[2] ||
+         f[w].myOthers[2] != aKey.myPolygons[3] || f[w].myTurn != aKey.myTurn)
+  {
+    if (++w == BENT_WAYS)
+      return false;
+  }
+  aKey.myWay = w;
+  const BentSet& e = f[w];
+  // The set found bent: it still is while each polygon keeps its shape.
+  for (int j = 0; j < 4 && p[j] != UINTPTR_MAX; ++j)
+  {
+    ZAVO_EdgeTriangle* q = reinterpret_cast<ZAVO_EdgeTriangle*>(p[j]);
+    if (q->myRecordStamp != q->myChangeStamp)
+      q->GetEdgeRecords();
+    if (q->myShapeStamp != e.myShapes[j])
+      return false;
+  }
+  return true;
+}

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
@@ -393,8 +394,9 @@ inline const ZAVO_EdgeRecord* RecordMeetingAt(const ZAVO_EdgeRecord* someRecords
 // turns of the convexity test's runs, which then refuses. The corners at
 // aPolygon's points (and beyond them) are looked at first, then, while only
 // one side was seen, those within the neighbours.
+template <int aSetCount>
 bool BendsBothWays(const ZAVO_EdgeTriangle* aPolygon, const ZAVO_EdgeRecord* someOwn, int n,
-                   ZAVO_EdgeTriangle* const* someSet, int aSetCount, bool aCheckExtent)
+                   ZAVO_EdgeTriangle* const* someSet, bool aCheckExtent)
 {
   const ZAVO_EdgeRecord* locRecords[3];
   int locCounts[3];
@@ -421,20 +423,27 @@ bool BendsBothWays(const ZAVO_EdgeTriangle* aPolygon, const ZAVO_EdgeRecord* som
   const ZAVO_EdgeTriangle* const locSet2 = aSetCount > 2 ? someSet[2] : locSet0;
   // The slot of a polygon among the neighbours, or -1.
   auto locSlot = [&](const ZAVO_EdgeTriangle* t) {
-    return t == locSet0 ? 0 : (t == locSet1 ? 1 : (t == locSet2 ? 2 : -1));
+    if constexpr (aSetCount == 1)
+      return t == locSet0 ? 0 : -1;
+    else if constexpr (aSetCount == 2)
+      return t == locSet0 ? 0 : (t == locSet1 ? 1 : -1);
+    else
+      return t == locSet0 ? 0 : (t == locSet1 ? 1 : (t == locSet2 ? 2 : -1));
   };
   auto locKept = [&](const ZAVO_EdgeTriangle* t) { return !t || (t != aPolygon && locSlot(t) < 0); };
   bool locLeft = false, locRight = false;
   // aPolygon is convex: once one of its own corners turned clearly, the
   // others turn that way too or not clearly, and are not looked at.
   bool locOwnTurnSeen = false;
-  int y = someOwn[n - 1].myAcross ? locSlot(someOwn[n - 1].myAcross) : -1;
-  for (int i = 0; i < n; ++i)
+  // (No neighbour is null: a record without a polygon across has no slot.)
+  int y = locSlot(someOwn[n - 1].myAcross);
+  for (const ZAVO_EdgeRecord *locInAt = someOwn + n - 1, *locOutAt = someOwn, *locEnd = someOwn + n;
+       locOutAt != locEnd; locInAt = locOutAt++)
   {
-    const ZAVO_EdgeRecord& locIn = someOwn[i == 0 ? n - 1 : i - 1];
-    const ZAVO_EdgeRecord& locOut = someOwn[i];
+    const ZAVO_EdgeRecord& locIn = *locInAt;
+    const ZAVO_EdgeRecord& locOut = *locOutAt;
     const int x = y;
-    y = locOut.myAcross ? locSlot(locOut.myAcross) : -1;
+    y = locSlot(locOut.myAcross);
     if (x == y && (x >= 0 || locOwnTurnSeen))
       continue;
     const KC_Vector2f& v = locOut.myStart;
@@ -529,15 +538,13 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
   const ZAVO_EdgeRecord* locOwn = GetEdgeRecords();
   const bool locOwnChained = AreEdgeRecordsChained();
   // The neighbours to join: without nulls, repeats and this polygon.
-  ZAVO_EdgeTriangle* locSet[3];
+  // (At most three: a polygon is a repeat when it is one of the first two.)
+  ZAVO_EdgeTriangle* locSet[3] = {nullptr, nullptr, nullptr};
   int locSetCount = 0;
   for (int k = 0; k < aNrOfPolygons; ++k)
   {
     ZAVO_EdgeTriangle* b = someNeighbours[k];
-    bool locAlready = !b || b == this;
-    for (int u = 0; u < locSetCount; ++u)
-      locAlready = locAlready || locSet[u] == b;
-    if (!locAlready)
+    if (b && b != this && b != locSet[0] && b != locSet[1])
       locSet[locSetCount++] = b;
   }
   if (locSetCount == 0)
@@ -546,7 +553,9 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
   // records show before anything is joined: whatever the order of the
   // joins, the set's outline would bend both ways.
   if (locOwnChained && ourCornerTest != 0 &&
-      BendsBothWays(this, locOwn, n, locSet, locSetCount, ourCornerTest < 0))
+      (locSetCount == 1   ? BendsBothWays<1>(this, locOwn, n, locSet, ourCornerTest < 0)
+       : locSetCount == 2 ? BendsBothWays<2>(this, locOwn, n, locSet, ourCornerTest < 0)
+                          : BendsBothWays<3>(this, locOwn, n, locSet, ourCornerTest < 0)))
   {
     ourRefusedAtConvexity = true;
     return false;
@@ -792,7 +801,6 @@ bool ZAVO_Triangle_Container::MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot
   // neighbours have not changed either fails again.
   const uint64_t locFailed = aPolygon->myMergeFailStamps[aNeighbourCount - 1];
   const bool locFailedBefore = locFailed != 0 && aPolygon->myChangeStamp <= locFailed;
-  bool locMerged = false;
   const int MAX_TRIED = 64;
   ZAVO_EdgeTriangle* locTriedNeighbours[MAX_TRIED][3];
   int locTriedCount = 0;
@@ -802,59 +810,81 @@ bool ZAVO_Triangle_Container::MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot
   // succeeds, which ends the loop.
   const ZAVO_EdgeRecord* locRecords = aPolygon->GetEdgeRecords();
   const int n = aPolygon->GetEdgeCount();
-  for (int i = 0; i < n; ++i)
-  {
-    ZAVO_EdgeTriangle* locNeighbours[3] = {nullptr, nullptr, nullptr};
-    for (int j = 0, k = i; j < aNeighbourCount; ++j, k = k + 1 == n ? 0 : k + 1)
-      locNeighbours[j] = locRecords[k].myAcross;
-    if (aNeighbourCount >= 2 && locNeighbours[1] == locNeighbours[0])
-      locNeighbours[1] = nullptr;
-    if (aNeighbourCount >= 3 && (locNeighbours[2] == locNeighbours[0] || locNeighbours[2] == locNeighbours[1]))
-      locNeighbours[2] = nullptr;
-    if (!locNeighbours[0] && !locNeighbours[1] && !locNeighbours[2])
-      continue;
-    if (locFailedBefore && NeighboursUnchangedSince(locNeighbours, locFailed))
-      continue;
-    // The joined polygon depends on the neighbours and their order alone
-    // (each joins along the run it shares with the work list), so the same
-    // neighbours again fail again.
-    bool locTried = false;
-    for (int t = 0; t < locTriedCount && !locTried; ++t)
-      locTried = locTriedNeighbours[t][0] == locNeighbours[0] && locTriedNeighbours[t][1] == locNeighbours[1] &&
-                 locTriedNeighbours[t][2] == locNeighbours[2];
-    if (locTried)
-      continue;
-    // The neighbours as Merge takes them, whatever pass tried them before.
-    ZAVO_EdgeTriangle* locJoined[3] = {nullptr, nullptr, nullptr};
-    for (int j = 0, c = 0; j < 3; ++j)
+  // The attempts, with the number of neighbours known when compiled.
+  auto locAttempts = [&](auto aCount) {
+    constexpr int C = decltype(aCount)::value;
+    for (int i = 0; i < n; ++i)
     {
-      ZAVO_EdgeTriangle* b = locNeighbours[j];
-      if (b && b != aPolygon && b != locJoined[0] && b != locJoined[1])
-        locJoined[c++] = b;
-    }
-    // The same polygons found bent before, from whichever side and in
-    // whichever order, with the walk turning the same way, are refused
-    // again.
-    ZAVO_EdgeTriangle::BentSetKey locBent;
-    bool locKeyed;
-    if (!aPolygon->IsKnownBent(locJoined, locBent, locKeyed))
-    {
-      ourRefusedAtConvexity = false;
-      if (aPolygon->Merge(locNeighbours, aNeighbourCount, i))
+      ZAVO_EdgeTriangle* locNeighbours[3] = {locRecords[i].myAcross, nullptr, nullptr};
+      if constexpr (C >= 2)
       {
-        locMerged = true;
-        break;
+        const int k1 = i + 1 == n ? 0 : i + 1;
+        locNeighbours[1] = locRecords[k1].myAcross;
+        if (locNeighbours[1] == locNeighbours[0])
+          locNeighbours[1] = nullptr;
+        if constexpr (C >= 3)
+        {
+          locNeighbours[2] = locRecords[k1 + 1 == n ? 0 : k1 + 1].myAcross;
+          if (locNeighbours[2] == locNeighbours[0] || locNeighbours[2] == locNeighbours[1])
+            locNeighbours[2] = nullptr;
+        }
       }
-      if (locKeyed && ourRefusedAtConvexity)
-        ZAVO_EdgeTriangle::NoteBent(locBent);
+      if (!locNeighbours[0] && !locNeighbours[1] && !locNeighbours[2])
+        continue;
+      if (locFailedBefore && NeighboursUnchangedSince(locNeighbours, locFailed))
+        continue;
+      // The joined polygon depends on the neighbours and their order alone
+      // (each joins along the run it shares with the work list), so the
+      // same neighbours again fail again.
+      bool locTried = false;
+      for (int t = 0; t < locTriedCount && !locTried; ++t)
+      {
+        locTried = locTriedNeighbours[t][0] == locNeighbours[0];
+        if constexpr (C >= 2)
+          locTried = locTried && locTriedNeighbours[t][1] == locNeighbours[1];
+        if constexpr (C >= 3)
+          locTried = locTried && locTriedNeighbours[t][2] == locNeighbours[2];
+      }
+      if (locTried)
+        continue;
+      // The neighbours as Merge takes them, whatever pass tried them
+      // before (the repeats are gone already).
+      ZAVO_EdgeTriangle* locJoined[3] = {nullptr, nullptr, nullptr};
+      for (int j = 0, c = 0; j < C; ++j)
+      {
+        ZAVO_EdgeTriangle* b = locNeighbours[j];
+        if (b && b != aPolygon)
+          locJoined[c++] = b;
+      }
+      // The same polygons found bent before, from whichever side and in
+      // whichever order, with the walk turning the same way, are refused
+      // again.
+      ZAVO_EdgeTriangle::BentSetKey locBent;
+      bool locKeyed;
+      if (!aPolygon->IsKnownBent(locJoined, locBent, locKeyed))
+      {
+        ourRefusedAtConvexity = false;
+        if (aPolygon->Merge(locNeighbours, C, i))
+          return true;
+        if (locKeyed && ourRefusedAtConvexity)
+          ZAVO_EdgeTriangle::NoteBent(locBent);
+      }
+      if (locTriedCount < MAX_TRIED)
+      {
+        for (int j = 0; j < C; ++j)
+          locTriedNeighbours[locTriedCount][j] = locNeighbours[j];
+        ++locTriedCount;
+      }
     }
-    if (locTriedCount < MAX_TRIED)
-    {
-      for (int j = 0; j < 3; ++j)
-        locTriedNeighbours[locTriedCount][j] = locNeighbours[j];
-      ++locTriedCount;
-    }
-  }
+    return false;
+  };
+  bool locMerged;
+  if (aNeighbourCount == 1)
+    locMerged = locAttempts(std::integral_constant<int, 1>());
+  else if (aNeighbourCount == 2)
+    locMerged = locAttempts(std::integral_constant<int, 2>());
+  else
+    locMerged = locAttempts(std::integral_constant<int, 3>());
   myTrackedSlot = -1;
   if (!locMerged)
     aPolygon->myMergeFailStamps[aNeighbourCount - 1] = ZAVO_EdgeTriangle::GetChangeClock();
