@@ -19,10 +19,7 @@ float PointDistance(const KC_Vector2f& anA, const KC_Vector2f& aB)
 
 void* ZAVO_Edge::operator new(size_t aSize)
 {
-  void* locMemory = EdgePool::Allocate(aSize);
-  if (!locMemory)
-    throw std::bad_alloc();
-  return locMemory;
+  return EdgePool::AllocateOrThrow(aSize);
 }
 
 void ZAVO_Edge::operator delete(void* anEdge)

@@ -24,10 +24,7 @@ ZAVO_Edge* FindEdgeBetween(const KC_GrowingArray<ZAVO_Edge*>& someEdges, const K
 
 void* ZAVO_EdgePolygon::operator new(size_t aSize)
 {
-  void* locMemory = PolygonPool::Allocate(aSize);
-  if (!locMemory)
-    throw std::bad_alloc();
-  return locMemory;
+  return PolygonPool::AllocateOrThrow(aSize);
 }
 
 void ZAVO_EdgePolygon::operator delete(void* aPolygon)

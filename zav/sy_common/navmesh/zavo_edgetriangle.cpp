@@ -52,10 +52,7 @@ ZAVO_OutlineBuffer::~ZAVO_OutlineBuffer()
 
 void* ZAVO_EdgeTriangle::operator new(size_t aSize)
 {
-  void* locMemory = TrianglePool::Allocate(aSize);
-  if (!locMemory)
-    throw std::bad_alloc();
-  return locMemory;
+  return TrianglePool::AllocateOrThrow(aSize);
 }
 
 void ZAVO_EdgeTriangle::operator delete(void* aPolygon)

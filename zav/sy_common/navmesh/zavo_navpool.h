@@ -39,6 +39,15 @@ public:
 #endif
   }
 
+  // Allocate as a class's operator new uses it: std::bad_alloc when no
+  // block could be added.
+  static void* AllocateOrThrow(size_t aSize)
+  {
+    void* locMemory = Allocate(aSize);
+    if (!locMemory)
+      throw std::bad_alloc();
+    return locMemory;
+  }
   static void Free(void* anItem)
   {
     if (!anItem)

@@ -26,10 +26,7 @@ typedef ZAVO_NavPool<sizeof(ZAVO_QuadTreeNode), 4096> QuadTreeNodePool;
 
 void* ZAVO_QuadTreeNode::operator new(size_t aSize)
 {
-  void* locMemory = QuadTreeNodePool::Allocate(aSize);
-  if (!locMemory)
-    throw std::bad_alloc();
-  return locMemory;
+  return QuadTreeNodePool::AllocateOrThrow(aSize);
 }
 
 void ZAVO_QuadTreeNode::operator delete(void* aNode)
