@@ -309,15 +309,22 @@ const float CORNER_TEST_EXTENT = 4096.0f;
 // attempt finds out for itself. Like the scratch lists, one for all meshes.
 int ourCornerTest = -1;
 
+// Whether a point lies within CORNER_TEST_EXTENT of 0 on both axes (false
+// for what is not a number).
+inline bool IsWithinCornerTestExtent(const KC_Vector2f& p)
+{
+  return std::fabs(p.x) <= CORNER_TEST_EXTENT && std::fabs(p.y) <= CORNER_TEST_EXTENT;
+}
+
 // Whether the coordinates of aCount edge records stay within
-// CORNER_TEST_EXTENT (false for what is not a number).
+// CORNER_TEST_EXTENT.
 bool AreWithinCornerTestExtent(const ZAVO_EdgeRecord* someRecords, int aCount)
 {
   bool locWithin = true;
   for (int i = 0; i < aCount; ++i)
   {
     for (const KC_Vector2f& p : someRecords[i].myPoints)
-      locWithin = locWithin && std::fabs(p.x) <= CORNER_TEST_EXTENT && std::fabs(p.y) <= CORNER_TEST_EXTENT;
+      locWithin = locWithin && IsWithinCornerTestExtent(p);
   }
   return locWithin;
 }
@@ -997,7 +1004,7 @@ void ZAVO_Triangle_Container::Optimize()
     for (int i = 0; i < locPolygon->GetEdgeCount(); ++i)
     {
       for (const KC_Vector2f& p : locPolygon->GetEdge(i)->myPoints)
-        locWithin = locWithin && std::fabs(p.x) <= CORNER_TEST_EXTENT && std::fabs(p.y) <= CORNER_TEST_EXTENT;
+        locWithin = locWithin && IsWithinCornerTestExtent(p);
     }
   }
   ourCornerTest = locWithin ? 1 : 0;
