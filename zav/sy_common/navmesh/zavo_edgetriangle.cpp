@@ -449,30 +449,23 @@ void ZAVO_EdgeTriangle::SortEdgesAgain()
     myContainer->ReinsertUnmovedInQuadTree(this);
 }
 
-namespace
-{
-// The mean of the 2n end points of n > 0 edges, summed in double in edge
-// order, each edge's two points first.
-KC_Vector2f EdgeCentre(ZAVO_Edge* const* someEdges, int n)
-{
-  double locX = 0.0;
-  double locZ = 0.0;
-  for (int i = 0; i < n; ++i)
-  {
-    const ZAVO_Edge* e = someEdges[i];
-    locX += (double)e->myPoints[0].x + (double)e->myPoints[1].x;
-    locZ += (double)e->myPoints[0].y + (double)e->myPoints[1].y;
-  }
-  return KC_Vector2f((float)(locX / (2.0 * n)), (float)(locZ / (2.0 * n)));
-}
-}  // namespace
-
+// The mean of the 2n end points, summed in double in edge order, each
+// edge's two points first.
 void ZAVO_EdgeTriangle::ComputeCentre()
 {
   const int n = myEdges.Count();
   if (n == 0)
     return;
-  myCentre = EdgeCentre(myEdges.GetBuffer(), n);
+  ZAVO_Edge* const* locEdges = myEdges.GetBuffer();
+  double locX = 0.0;
+  double locZ = 0.0;
+  for (int i = 0; i < n; ++i)
+  {
+    const ZAVO_Edge* e = locEdges[i];
+    locX += (double)e->myPoints[0].x + (double)e->myPoints[1].x;
+    locZ += (double)e->myPoints[0].y + (double)e->myPoints[1].y;
+  }
+  myCentre = KC_Vector2f((float)(locX / (2.0 * n)), (float)(locZ / (2.0 * n)));
 }
 
 // The radius is the distance from the centre to the farthest outline point,
