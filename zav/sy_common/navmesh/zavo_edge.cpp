@@ -90,6 +90,15 @@ void ZAVO_Edge::MarkPolygonsChanged()
   }
 }
 
+void ZAVO_Edge::MarkPolygonsChangedKeepingOutline()
+{
+  for (int i = 0; i < 2; ++i)
+  {
+    if (myPolygons[i])
+      myPolygons[i]->MarkChangedKeepingOutline();
+  }
+}
+
 void ZAVO_Edge::AddPolygon(ZAVO_EdgeTriangle* aPolygon)
 {
   KC_ASSERT(aPolygon != myPolygons[0]);
@@ -126,11 +135,7 @@ bool ZAVO_Edge::RemovePolygon(ZAVO_EdgeTriangle* aPolygon, bool aListedFlag)
     aPolygon->MarkChanged();
   else
     aPolygon->MarkChangedKeepingOutline();
-  for (int i = 0; i < 2; ++i)
-  {
-    if (myPolygons[i])
-      myPolygons[i]->MarkChangedKeepingOutline();
-  }
+  MarkPolygonsChangedKeepingOutline();
   if (!myPolygons[0] && !myPolygons[1] && myContainer)
     myContainer->AddOrphan(this);
   return true;
@@ -248,11 +253,7 @@ void ZAVO_Edge::SwapPoints()
   myPoints[0] = myPoints[1];
   myPoints[1] = locFirst;
   // The same two end points: the polygons' outlines stay as they are.
-  for (int i = 0; i < 2; ++i)
-  {
-    if (myPolygons[i])
-      myPolygons[i]->MarkChangedKeepingOutline();
-  }
+  MarkPolygonsChangedKeepingOutline();
 }
 
 ZAVO_Edge* ZAVO_Edge::SplitAtLine(const KC_Vector2f& anA, const KC_Vector2f& aB, bool aTolerantFlag)

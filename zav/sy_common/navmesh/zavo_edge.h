@@ -37,6 +37,9 @@ public:
   bool RemovePolygon(ZAVO_EdgeTriangle* aPolygon, bool aListedFlag = true);
   void Orphan();
   void MarkPolygonsChanged();
+  // MarkChangedKeepingOutline for both polygons: a change that leaves their
+  // own edges and end points as they were.
+  void MarkPolygonsChangedKeepingOutline();
   bool Contains(const ZAVO_EdgeTriangle* aPolygon) const
   {
     return aPolygon && (myPolygons[0] == aPolygon || myPolygons[1] == aPolygon);
