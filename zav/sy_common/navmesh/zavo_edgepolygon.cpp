@@ -115,8 +115,7 @@ void ZAVO_EdgePolygon::Triangulate()
 
 void ZAVO_EdgePolygon::MergeCollinearEdges()
 {
-  // Unchanged since a search found no pair: it would find none again.
-  if (myCollinearCheckedStamp != 0 && myCollinearCheckedStamp == myChangeStamp)
+  if (IsCollinearSearchCurrent())
     return;
   bool locChanged = false;
   bool locFound = true;

@@ -199,12 +199,17 @@ public:
   // edges, their order and their end points, and each change of those
   // moves the stamp.
   uint64_t myCollinearCheckedStamp;
-  // MergeCollinearEdges, unless an edge polygon's last search found no pair
-  // and nothing of its outline changed since (then the search returns at
-  // once).
+  // Whether the last search for copies found none and nothing of the
+  // outline changed since: a search now would find none again.
+  bool IsCollinearSearchCurrent() const
+  {
+    return myCollinearCheckedStamp != 0 && myCollinearCheckedStamp == myChangeStamp;
+  }
+  // MergeCollinearEdges, unless the last search is current (then the
+  // search would return at once).
   void MergeCollinearEdgesIfChanged()
   {
-    if (myCollinearCheckedStamp == 0 || myCollinearCheckedStamp != myChangeStamp)
+    if (!IsCollinearSearchCurrent())
       MergeCollinearEdges();
   }
   // Runs RemoveIfDegenerate (after MergeCollinearEdges when asked) unless
