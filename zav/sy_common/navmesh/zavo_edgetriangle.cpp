@@ -221,7 +221,8 @@ void ZAVO_EdgeTriangle::NoteBent(const BentSetKey& aKey)
   for (int j = 0; j < 4 && aKey.myPolygons[j] != UINTPTR_MAX; ++j)
   {
     ZAVO_EdgeTriangle* q = reinterpret_cast<ZAVO_EdgeTriangle*>(aKey.myPolygons[j]);
-    q->GetEdgeRecords();
+    if (q->myRecordStamp != q->myChangeStamp)
+      q->GetEdgeRecords();
     // Stamped on another thread's clock, ahead of this one.
     if (q->myShapeStamp > ourChangeClock)
       return;

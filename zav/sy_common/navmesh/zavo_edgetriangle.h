@@ -394,7 +394,8 @@ inline bool ZAVO_EdgeTriangle::IsKnownBent(ZAVO_EdgeTriangle* const someJoined[3
   for (int j = 0; j < 4 && p[j] != UINTPTR_MAX; ++j)
   {
     ZAVO_EdgeTriangle* q = reinterpret_cast<ZAVO_EdgeTriangle*>(p[j]);
-    q->GetEdgeRecords();
+    if (q->myRecordStamp != q->myChangeStamp)
+      q->GetEdgeRecords();
     if (q->myShapeStamp != e.myShapes[j])
       return false;
   }
