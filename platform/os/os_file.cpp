@@ -19,6 +19,7 @@ namespace
 
   // A test's hook in front of every write of file data.
   std::atomic<OS_FileWriteHook> ourWriteHook{nullptr};
+  std::atomic<OS_FileWriteHook> ourSyncHook{nullptr};
 
   bool locFailed()
   {
@@ -147,6 +148,11 @@ void OS_FileSetWriteHook(OS_FileWriteHook aHook)
   ourWriteHook.store(aHook);
 }
 
+void OS_FileSetSyncHook(OS_FileWriteHook aHook)
+{
+  ourSyncHook.store(aHook);
+}
+
 bool OS_FileWrite(OS_FileHandle aHandle, const void* aData, size_t aCount)
 {
   if (OS_FileWriteHook locHook = ourWriteHook.load())
@@ -197,6 +203,12 @@ bool OS_FileTruncate(OS_FileHandle aHandle, uint64_t aSize)
 
 bool OS_FileSync(OS_FileHandle aHandle)
 {
+  if (OS_FileWriteHook locHook = ourSyncHook.load())
+    if (const int locRefusal = locHook(aHandle, 0))
+    {
+      errno = locRefusal;
+      return locFailed();
+    }
   int locResult;
   do
     locResult = fsync((int)aHandle);

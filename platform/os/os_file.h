@@ -96,6 +96,9 @@ const char* OS_FileLastErrorText();
 // Null, the default, asks nothing.
 typedef int (*OS_FileWriteHook)(OS_FileHandle aHandle, size_t aCount);
 void OS_FileSetWriteHook(OS_FileWriteHook aHook);
+// The same for OS_FileSync (and the syncs of committed temporaries), asked
+// with the handle and a count of 0.
+void OS_FileSetSyncHook(OS_FileWriteHook aHook);
 
 // Renames atomically, failing when something exists at aTarget.
 bool OS_FileRenameNoReplace(const char* aSource, const char* aTarget);

@@ -434,13 +434,24 @@ void KF_File::Discard()
 bool KF_File::WriteBack()
 {
   bool locOk = myFileHand != OS_INVALID_FILE_HANDLE && OS_FileSeek(myFileHand, 0, OS_FILE_SEEK_SET, nullptr) &&
-               OS_FileWrite(myFileHand, myMemoryBuffer, myFileSize) && OS_FileTruncate(myFileHand, myFileSize) &&
-               OS_FileSync(myFileHand);
+               OS_FileWrite(myFileHand, myMemoryBuffer, myFileSize) && OS_FileTruncate(myFileHand, myFileSize);
+  // In a batch of writes the complete file waits for the batch's commit. The
+  // disk starts on it now and the commit waits for it, so the files of one
+  // batch are written out together rather than one sync after another.
+  KF_WriteBatch* locBatch = KF_WriteBatch::GetCurrent();
+  if (locOk && locBatch && locBatch->CanKeepOpen())
+  {
+    OS_FileStartSync(myFileHand);
+    locBatch->AddTemp(myTargetPath, myTempPath, myFileHand);
+    myFileHand = OS_INVALID_FILE_HANDLE;
+    myTempPath.MakeEmpty();
+    myTargetPath.MakeEmpty();
+    return true;
+  }
+  locOk = locOk && OS_FileSync(myFileHand);
   if (myFileHand != OS_INVALID_FILE_HANDLE)
     OS_FileClose(myFileHand);
   myFileHand = OS_INVALID_FILE_HANDLE;
-  // In a batch of writes the complete file waits for the batch's commit.
-  KF_WriteBatch* locBatch = KF_WriteBatch::GetCurrent();
   if (locOk && locBatch)
     locBatch->AddTemp(myTargetPath, myTempPath, OS_INVALID_FILE_HANDLE);
   else if (locOk)
@@ -1210,7 +1221,17 @@ bool KF_File::Copy(const char* aFrom, const char* aTo)
     return false;
   char locTemp[4096];
   const OS_FileHandle locHandle = OS_FileCopyToTempBeside(locFrom, locTo, locTemp, sizeof(locTemp));
-  if (locHandle == OS_INVALID_FILE_HANDLE)
+  // Past the handles a batch keeps open, the copy is synced now.
+  const bool locKeepOpen = locHandle != OS_INVALID_FILE_HANDLE && locBatch->CanKeepOpen();
+  bool locOk = locHandle != OS_INVALID_FILE_HANDLE;
+  if (locOk && !locKeepOpen)
+  {
+    locOk = OS_FileSync(locHandle);
+    OS_FileClose(locHandle);
+    if (!locOk)
+      OS_FileRemove(locTemp);
+  }
+  if (!locOk)
   {
     KC_String locText;
     locText.Format("Could not copy %s to %s: %s", aFrom, aTo, OS_FileLastErrorText());
@@ -1221,7 +1242,7 @@ bool KF_File::Copy(const char* aFrom, const char* aTo)
       locBatch->NoteFailure(locText);
     return false;
   }
-  locBatch->AddTemp(locTo, locTemp, locHandle);
+  locBatch->AddTemp(locTo, locTemp, locKeepOpen ? locHandle : OS_INVALID_FILE_HANDLE);
   return true;
 }
 

@@ -49,6 +49,8 @@ int KF_WriteBatch::FindIndex(const char* aTarget) const
 void KF_WriteBatch::Forget(int anIndex, bool aDropFlag)
 {
   Entry& locEntry = myEntries[anIndex];
+  if (locEntry.myHandle != OS_INVALID_FILE_HANDLE)
+    --myOpenCount;
   if (aDropFlag && locEntry.myKind == KIND_TEMP)
     OS_FileDiscardTemp(locEntry.myHandle, locEntry.myContent);
   myEntries.RemoveAtIndex(anIndex);
@@ -60,6 +62,8 @@ void KF_WriteBatch::Put(const Entry& anEntry)
   const int locOld = FindIndex(anEntry.myTarget);
   if (locOld >= 0)
     Forget(locOld, true);
+  if (anEntry.myHandle != OS_INVALID_FILE_HANDLE)
+    ++myOpenCount;
   myEntries.Add(anEntry);
 }
 
@@ -127,6 +131,31 @@ bool KF_WriteBatch::Find(const char* aTarget, KC_String& aContentOut) const
 bool KF_WriteBatch::Commit()
 {
   Close();
+  // The temporaries that wait open are synced first, all before any is put
+  // in place, so the disk writes them out together; one that cannot be
+  // leaves the set incomplete, and nothing is put in place.
+  for (int i = 0; i < myEntries.Count(); ++i)
+  {
+    Entry& locEntry = myEntries[i];
+    if (locEntry.myHandle == OS_INVALID_FILE_HANDLE)
+      continue;
+    const bool locSynced = OS_FileSync(locEntry.myHandle);
+    if (!locSynced)
+    {
+      KC_String locText;
+      locText.Format("Could not write %s: %s", locEntry.myTarget.GetString(), OS_FileLastErrorText());
+      KC_ERROR("%s; no file of the batch was put in place", locText.GetString());
+      NoteFailure(locText);
+    }
+    OS_FileClose(locEntry.myHandle);
+    locEntry.myHandle = OS_INVALID_FILE_HANDLE;
+    --myOpenCount;
+    if (!locSynced)
+    {
+      Discard();
+      return false;
+    }
+  }
   bool locOk = true;
   for (int i = 0; i < myEntries.Count(); ++i)
   {
@@ -134,12 +163,7 @@ bool KF_WriteBatch::Commit()
     bool locDone = true;
     switch (locEntry.myKind)
     {
-    case KIND_TEMP:
-      locDone = locEntry.myHandle != OS_INVALID_FILE_HANDLE
-                  ? OS_FileCommitTemp(locEntry.myHandle, locEntry.myContent, locEntry.myTarget)
-                  : OS_FileRename(locEntry.myContent, locEntry.myTarget);
-      locEntry.myHandle = OS_INVALID_FILE_HANDLE;
-      break;
+    case KIND_TEMP: locDone = OS_FileRename(locEntry.myContent, locEntry.myTarget); break;
     case KIND_MOVED: locDone = OS_FileRename(locEntry.myContent, locEntry.myTarget); break;
     case KIND_DELETED: locDone = OS_FileRemove(locEntry.myTarget) || !OS_FileStatPath(locEntry.myTarget, nullptr); break;
     }
@@ -152,6 +176,7 @@ bool KF_WriteBatch::Commit()
     }
   }
   myEntries.RemoveAll();
+  myOpenCount = 0;
   return locOk;
 }
 

@@ -28,8 +28,10 @@ public:
   bool IsCurrent() const { return GetCurrent() == this; }
 
   // Puts every waiting file in place, in the order written, and carries out
-  // the moves and deletions; the batch is closed afterwards. False (every
-  // failure logged, the rest still put in place) when one could not be.
+  // the moves and deletions; the batch is closed afterwards. The waiting
+  // files are synced first: when one cannot be, none is put in place and the
+  // batch's failure says why. False (every failure logged) when one could not
+  // be put in place; the rest still are.
   bool Commit();
   // Drops every waiting file and closes the batch; the targets stay as they
   // were.
@@ -48,6 +50,9 @@ public:
   // The new content of aTarget is the temporary aTemp, synced and closed
   // (aHandle invalid) or still open for its sync at the commit.
   void AddTemp(const char* aTarget, const char* aTemp, intptr_t aHandle);
+  // Whether another temporary may wait open for its sync: the batch keeps
+  // few handles, the rest are synced as they are written.
+  bool CanKeepOpen() const { return myOpenCount < kMaxOpenTemps; }
   // aTarget is to go at the commit.
   void AddDelete(const char* aTarget);
   // aSource is to become aTarget at the commit (a waiting file of the batch
@@ -80,7 +85,10 @@ private:
   void Forget(int anIndex, bool aDropFlag);
   void Close();
 
+  static constexpr int kMaxOpenTemps = 32;
+
   KC_GrowingArray<Entry> myEntries{64, 64, true};
+  int myOpenCount = 0; // entries whose handle waits for the commit's sync
   KC_String myFailure;
   bool myOpenFlag;
 };

@@ -4,6 +4,7 @@
 #include "kc_debug.h"
 #include "kc_image.h"
 #include "kc_imagefactory.h"
+#include "kf_writebatch.h"
 #include "ki_time.h"
 #include "syco_map.h"
 #include "zavai_terrainpolygon.h"
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
 float ZAVAI_TriangleNavMeshBuilder::ourSlopeLimit = (float)(std::tan(35.0 * 3.14159265358979323846 / 180.0) * 3.0);
@@ -169,11 +171,23 @@ void ZAVAI_TriangleNavMeshBuilder::CleanUp()
 
 bool ZAVAI_TriangleNavMeshBuilder::WriteMeshes(int aFileIndex)
 {
+  // The two meshes land together (or neither does), their syncs overlapping;
+  // in a caller's batch they wait for its commit.
+  std::optional<KF_WriteBatch> locOwnBatch;
+  if (!KF_WriteBatch::GetCurrent())
+    locOwnBatch.emplace();
   char locPath[2100];
   std::snprintf(locPath, sizeof(locPath), "%s%s_path%i.p3f", myFolder, myMapName, aFileIndex);
   bool locResult = myWalkableContainer->Write(locPath);
   std::snprintf(locPath, sizeof(locPath), "%s%s_path%i.p3b", myFolder, myMapName, aFileIndex);
   locResult = myBlockingContainer->Write(locPath) && locResult;
+  if (locOwnBatch)
+  {
+    if (locResult && !locOwnBatch->HasFailed())
+      locResult = locOwnBatch->Commit();
+    else
+      locOwnBatch->Discard();
+  }
   if (!locResult)
     KC_ERROR("ZAVAI_TriangleNavMeshBuilder: the navigation meshes of path file %d could not be written to \"%s\"",
              aFileIndex, myFolder);

@@ -7,6 +7,7 @@
 #include "os_file.h"
 #include "zav_testutil.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -121,4 +122,49 @@ TEST_F(WriteBatchTest, AFailedWriteIsRememberedWithTheSystemsReason)
   EXPECT_EQ(Disk(), (std::vector<std::string>{"a.txt", "b.txt", "gone.txt"}));
   EXPECT_EQ(ZavReadFile("a.txt"), "old a");
   EXPECT_EQ(ZavReadFile("b.txt"), "old b");
+}
+
+TEST_F(WriteBatchTest, AFileThatCannotBeSyncedAtTheCommitPutsNoneInPlace)
+{
+  KF_WriteBatch locBatch;
+  locStage();
+  // The disk refuses the syncs only now, when the commit asks for them.
+  OS_FileSetSyncHook([](OS_FileHandle, size_t) { return EIO; });
+  EXPECT_FALSE(locBatch.Commit());
+  OS_FileSetSyncHook(nullptr);
+  ASSERT_TRUE(locBatch.HasFailed());
+  EXPECT_NE(std::string(locBatch.GetFailure()).find("a.txt"), std::string::npos) << locBatch.GetFailure();
+  EXPECT_NE(std::string(locBatch.GetFailure()).find("Input/output error"), std::string::npos);
+  EXPECT_EQ(KF_WriteBatch::GetCurrent(), nullptr);
+  // Not a file moved, deleted or replaced, no temporary left behind.
+  EXPECT_EQ(Disk(), (std::vector<std::string>{"a.txt", "b.txt", "gone.txt"}));
+  EXPECT_EQ(ZavReadFile("a.txt"), "old a");
+  EXPECT_EQ(ZavReadFile("b.txt"), "old b");
+  EXPECT_EQ(ZavReadFile("gone.txt"), "old gone");
+}
+
+TEST_F(WriteBatchTest, ABatchOfManyFilesKeepsFewHandlesOpenAndPutsEveryFileInPlace)
+{
+  const auto locOpenHandles = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
+  };
+  const auto locBefore = locOpenHandles();
+  std::vector<std::string> locExpected{"a.txt", "b.txt", "gone.txt"};
+  {
+    KF_WriteBatch locBatch;
+    for (int i = 0; i < 200; ++i)
+    {
+      const std::string locName = "f" + std::to_string(1000 + i) + ".txt";
+      ASSERT_TRUE(i % 2 ? locWrite(locName.c_str(), "file " + std::to_string(i))
+                        : KF_File::Copy("a.txt", locName.c_str()));
+      locExpected.push_back(locName);
+    }
+    EXPECT_LE(locOpenHandles() - locBefore, 40);
+    EXPECT_TRUE(locBatch.Commit());
+  }
+  EXPECT_EQ(locOpenHandles(), locBefore);
+  std::sort(locExpected.begin(), locExpected.end());
+  EXPECT_EQ(Disk(), locExpected);
+  EXPECT_EQ(ZavReadFile("f1000.txt"), "old a");
+  EXPECT_EQ(ZavReadFile("f1199.txt"), "file 199");
 }
