@@ -3,6 +3,7 @@
 // whole file, running a command, a small full disk and killed children.
 #pragma once
 
+#include <cfenv>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,22 @@ bool ZavRunChildUntilKilled(void (*aBody)(void*), void* aContext);
 
 // The names in aFolder (not below), sorted.
 std::vector<std::string> ZavListFolder(const std::string& aFolder);
+
+// Rounds to nearest while it lives, then restores the mode it found: the
+// renderer leaves the processor rounding toward zero for the rest of a
+// process, and tests held to an independent model's figures (or to Python's
+// printing) run after it in one test process.
+class ZavNearestRounding
+{
+public:
+  ZavNearestRounding() : myOld(fegetround()) { fesetround(FE_TONEAREST); }
+  ~ZavNearestRounding() { fesetround(myOld); }
+  ZavNearestRounding(const ZavNearestRounding&) = delete;
+  ZavNearestRounding& operator=(const ZavNearestRounding&) = delete;
+
+private:
+  int myOld;
+};
 
 // An X server of the test's own (Xvfb, a screen of aScreen, 640 x 480 x 24
 // unless given; no TCP) for the window tests; stopped when the object goes. Display() is ":N", or "" when Xvfb is

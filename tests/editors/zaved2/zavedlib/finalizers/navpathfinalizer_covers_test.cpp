@@ -72,6 +72,8 @@ namespace
       return locCount;
     }
 
+    // The model's figures are those of rounding to nearest.
+    ZavNearestRounding myRounding;
     std::unique_ptr<NavPathFinalizer> myStep;
   };
 

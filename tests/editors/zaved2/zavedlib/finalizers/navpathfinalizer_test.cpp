@@ -179,6 +179,8 @@ elif op == "step":
     std::filesystem::path myOldFolder = std::filesystem::current_path();
     ZavTempDir myDir;
     bool myImageFactoryFlag = false;
+    // The numpy model's figures are those of rounding to nearest.
+    ZavNearestRounding myRounding;
     std::unique_ptr<NavPathFinalizer> myStep;
   };
 }

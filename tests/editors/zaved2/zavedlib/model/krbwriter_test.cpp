@@ -139,19 +139,11 @@ namespace
     return locLine;
   }
 
-  // The renderer may leave the processor rounding toward zero, which
-  // printing honours; the dump is printed as Python prints it.
-  struct locNearestRounding
-  {
-    locNearestRounding() : myOld(fegetround()) { fesetround(FE_TONEAREST); }
-    ~locNearestRounding() { fesetround(myOld); }
-    int myOld;
-  };
 
   // The loaded model in the form of the independent reader's dump.
   std::string locDump(const KR_TemplateObject& aTemplate)
   {
-    const locNearestRounding locRounding;
+    const ZavNearestRounding locRounding; // the dump is printed as Python prints it
     std::ostringstream locOut;
     char locLine[256];
     snprintf(locLine, sizeof(locLine), "version %d radius %.3f bones %d\n", aTemplate.myVersion,
