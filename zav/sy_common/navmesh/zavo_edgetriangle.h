@@ -244,6 +244,10 @@ public:
     return MakeEdgeRecords();
   }
   void ForgetEdgeRecords() { myRecordStamp = 0; }
+  // The change stamp at which the records last found the edges or their end
+  // points other than before (the polygons across aside): the polygon has
+  // had its present edges since. Read after GetEdgeRecords.
+  uint64_t GetShapeStamp() const { return myShapeStamp; }
   // Whether the records' walk points are set (valid after GetEdgeRecords).
   bool AreEdgeRecordsChained() const { return myRecordsChained; }
 
