@@ -985,8 +985,28 @@ int ZAVO_Triangle_Container::EdgePass()
       const int n = locPolygon->GetEdgeCount();
       if (j >= n)
         continue;
-      if (locPolygon->GetEdge(j)->MergeWith(locPolygon->GetEdge((j + 1) % n)))
+      // Two parts of one line that become one edge leave the outlines' lines
+      // as they were, so the polygons keep their join stamps (for the bent
+      // sets) unless joining copies after it changed them further.
+      ZAVO_Edge* locEdge = locPolygon->GetEdge(j);
+      ZAVO_EdgeTriangle* const locSides[2] = {locEdge->myPolygons[0], locEdge->myPolygons[1]};
+      uint64_t locJoinStamps[2] = {0, 0};
+      int locCounts[2] = {0, 0};
+      for (int s = 0; s < 2; ++s)
       {
+        if (locSides[s])
+        {
+          locJoinStamps[s] = locSides[s]->myJoinStamp;
+          locCounts[s] = locSides[s]->GetEdgeCount();
+        }
+      }
+      if (locEdge->MergeWith(locPolygon->GetEdge((j + 1) % n)))
+      {
+        for (int s = 0; s < 2; ++s)
+        {
+          if (locSides[s] && locSides[s] != locSides[1 - s] && locSides[s]->GetEdgeCount() == locCounts[s] - 1)
+            locSides[s]->myJoinStamp = locJoinStamps[s];
+        }
         ++locRemoved;
         j = locPolygon->GetEdgeCount();
       }
