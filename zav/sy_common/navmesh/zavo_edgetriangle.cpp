@@ -270,6 +270,7 @@ void ZAVO_EdgeTriangle::MarkChanged()
   // marked; one that was not clean has them marked already.
   const bool locMarkSlots = myTouchedRefs > 0 && IsCleanFor(false);
   myChangeStamp = ++ourChangeClock;
+  myEdgesStamp = myChangeStamp;
   myJoinStamp = myChangeStamp;
   if (myContainer)
   {
@@ -305,6 +306,7 @@ void ZAVO_EdgeTriangle::MarkChangedKeepingOutline()
 void ZAVO_EdgeTriangle::MarkEndsSwapped()
 {
   MarkChangedKeepingOutline();
+  myEdgesStamp = myChangeStamp;
   myJoinStamp = myChangeStamp;
 }
 

@@ -194,9 +194,12 @@ public:
   static uint64_t GetChangeClock() { return ourChangeClock; }
   uint64_t myChangeStamp;
   // The change stamp at which the polygon's edges, their order or their end
-  // points last changed (MarkChanged, MarkEndsSwapped): what a join reads
-  // of the polygon itself. The clean-up keeps it when edges on one line are
-  // joined, which leaves the outline's lines as they were.
+  // points last changed (MarkChanged, MarkEndsSwapped): the polygon has had
+  // its present edges since.
+  uint64_t myEdgesStamp;
+  // The same for what a join reads of the polygon itself: the clean-up
+  // keeps it when edges on one line are joined, which leaves the outline's
+  // lines as they were.
   uint64_t myJoinStamp;
   uint64_t myMergeFailStamps[3];
   // The clock at which removing degenerate pieces (without and with joining
@@ -252,10 +255,6 @@ public:
     return MakeEdgeRecords();
   }
   void ForgetEdgeRecords() { myRecordStamp = 0; }
-  // The change stamp at which the records last found the edges or their end
-  // points other than before (the polygons across aside): the polygon has
-  // had its present edges since. Read after GetEdgeRecords.
-  uint64_t GetShapeStamp() const { return myShapeStamp; }
   // Whether the records' walk points are set (valid after GetEdgeRecords).
   bool AreEdgeRecordsChained() const { return myRecordsChained; }
 

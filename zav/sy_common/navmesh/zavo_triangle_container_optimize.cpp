@@ -771,14 +771,9 @@ namespace
 // edges has the polygon across that it had then: one unchanged since, one
 // that has had its own edges since (it held the edge then as well), or none
 // while the polygon is unchanged since, its sides included (aSame).
-inline bool HasAcrossAsWhenFailed(ZAVO_EdgeTriangle* b, uint64_t aFailed, bool aSame)
+inline bool HasAcrossAsWhenFailed(const ZAVO_EdgeTriangle* b, uint64_t aFailed, bool aSame)
 {
-  if (!b)
-    return aSame;
-  if (b->myChangeStamp <= aFailed)
-    return true;
-  b->GetEdgeRecords();
-  return b->GetShapeStamp() <= aFailed;
+  return b ? b->myEdgesStamp <= aFailed : aSame;
 }
 
 // Whether the aCount edges from record aFirst on (of n, cyclically: the
@@ -799,11 +794,9 @@ inline bool HaveAcrossAsWhenFailed(const ZAVO_EdgeRecord* someRecords, int aFirs
 bool MergeStillFails(ZAVO_EdgeTriangle* aPolygon, int aNeighbourCount)
 {
   const uint64_t locFailed = aPolygon->myMergeFailStamps[aNeighbourCount - 1];
-  if (locFailed == 0)
+  if (locFailed == 0 || aPolygon->myEdgesStamp > locFailed)
     return false;
   const ZAVO_EdgeRecord* locRecords = aPolygon->GetEdgeRecords();
-  if (aPolygon->GetShapeStamp() > locFailed)
-    return false;
   const int n = aPolygon->GetEdgeCount();
   return HaveAcrossAsWhenFailed(locRecords, 0, n, n, locFailed, aPolygon->myChangeStamp <= locFailed);
 }
@@ -832,7 +825,7 @@ bool ZAVO_Triangle_Container::MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot
   const int n = aPolygon->GetEdgeCount();
   // Attempts whose edges have the polygons across they had when every
   // attempt last failed fail again.
-  const bool locFailedBefore = locFailed != 0 && aPolygon->GetShapeStamp() <= locFailed;
+  const bool locFailedBefore = locFailed != 0 && aPolygon->myEdgesStamp <= locFailed;
   const bool locSameSince = locFailed != 0 && aPolygon->myChangeStamp <= locFailed;
   // The attempts, with the number of neighbours known when compiled.
   auto locAttempts = [&](auto aCount) {
