@@ -830,8 +830,17 @@ bool ZAVO_Triangle_Container::MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot
   // The attempts, with the number of neighbours known when compiled.
   auto locAttempts = [&](auto aCount) {
     constexpr int C = decltype(aCount)::value;
+    // A triangle's attempts with three neighbours all join the same
+    // polygons, in turned orders: once one is refused at the convexity test,
+    // which does not depend on the order, the others would be too.
+    bool locTriangleBent = false;
     for (int i = 0; i < n; ++i)
     {
+      if constexpr (C == 3)
+      {
+        if (locTriangleBent)
+          break;
+      }
       ZAVO_EdgeTriangle* locNeighbours[3] = {locRecords[i].myAcross, nullptr, nullptr};
       if constexpr (C >= 2)
       {
@@ -885,7 +894,11 @@ bool ZAVO_Triangle_Container::MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot
           return true;
         if (locKeyed && ourRefusedAtConvexity)
           ZAVO_EdgeTriangle::NoteBent(locBent);
+        if constexpr (C == 3)
+          locTriangleBent = n == 3 && ourRefusedAtConvexity;
       }
+      else if constexpr (C == 3)
+        locTriangleBent = n == 3;
       if (locTriedCount < MAX_TRIED)
       {
         for (int j = 0; j < C; ++j)
