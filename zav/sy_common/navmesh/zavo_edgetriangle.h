@@ -267,9 +267,9 @@ public:
   // runs round differently), and the walk goes the way the starting
   // polygon's own walk turns. So a set stays bent for every attempt started
   // by a polygon whose walk turns the same way while each polygon of the
-  // set keeps its outline (myJoinStamp). A set is kept by its polygon first in address
-  // order, in a small table in which a newer set may take an older one's
-  // place.
+  // set keeps its outline (myJoinStamp). A set is kept by its polygon first
+  // in address order, in a small table in which a newer set may take an
+  // older one's place.
   struct BentSetKey
   {
     // The polygons' addresses in ascending order (UINTPTR_MAX after the
@@ -337,6 +337,7 @@ private:
     // In a slot's first entry: the entry the next new set of the slot
     // takes (the oldest).
     int myNext;
+    // The polygons' join stamps when the set was found bent.
     uint64_t myShapes[4];
   };
   static constexpr int BENT_SLOT_BITS = 3;

@@ -768,9 +768,9 @@ namespace
 // them the others share, and no polygon beyond them. So while the polygon
 // has the edges it had when every attempt with some number of neighbours
 // last failed (at clock aFailed), an attempt fails again when each of its
-// edges has the polygon across that it had then: one unchanged since, one
-// that has had its own edges since (it held the edge then as well), or none
-// while the polygon is unchanged since, its sides included (aSame).
+// edges has the polygon across that it had then: one that has had its own
+// edges since (it held the edge then as well), or none while the polygon is
+// unchanged since, its sides included (aSame).
 inline bool HasAcrossAsWhenFailed(const ZAVO_EdgeTriangle* b, uint64_t aFailed, bool aSame)
 {
   return b ? b->myEdgesStamp <= aFailed : aSame;
