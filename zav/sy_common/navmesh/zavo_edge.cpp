@@ -253,7 +253,11 @@ void ZAVO_Edge::SwapPoints()
   myPoints[0] = myPoints[1];
   myPoints[1] = locFirst;
   // The same two end points: the polygons' outlines stay as they are.
-  MarkPolygonsChangedKeepingOutline();
+  for (int i = 0; i < 2; ++i)
+  {
+    if (myPolygons[i])
+      myPolygons[i]->MarkEndsSwapped();
+  }
 }
 
 ZAVO_Edge* ZAVO_Edge::SplitAtLine(const KC_Vector2f& anA, const KC_Vector2f& aB, bool aTolerantFlag)

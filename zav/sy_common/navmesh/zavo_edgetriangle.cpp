@@ -220,13 +220,11 @@ void ZAVO_EdgeTriangle::NoteBent(const BentSetKey& aKey)
   uint64_t locShapes[4] = {0, 0, 0, 0};
   for (int j = 0; j < 4 && aKey.myPolygons[j] != UINTPTR_MAX; ++j)
   {
-    ZAVO_EdgeTriangle* q = reinterpret_cast<ZAVO_EdgeTriangle*>(aKey.myPolygons[j]);
-    if (q->myRecordStamp != q->myChangeStamp)
-      q->GetEdgeRecords();
+    const ZAVO_EdgeTriangle* q = reinterpret_cast<const ZAVO_EdgeTriangle*>(aKey.myPolygons[j]);
     // Stamped on another thread's clock, ahead of this one.
-    if (q->myShapeStamp > ourChangeClock)
+    if (q->myJoinStamp > ourChangeClock)
       return;
-    locShapes[j] = q->myShapeStamp;
+    locShapes[j] = q->myJoinStamp;
   }
   ZAVO_EdgeTriangle* locOwner = reinterpret_cast<ZAVO_EdgeTriangle*>(aKey.myPolygons[0]);
   if (!locOwner->myBentSets)
@@ -272,6 +270,8 @@ void ZAVO_EdgeTriangle::MarkChanged()
   // marked; one that was not clean has them marked already.
   const bool locMarkSlots = myTouchedRefs > 0 && IsCleanFor(false);
   myChangeStamp = ++ourChangeClock;
+  myEdgesStamp = myChangeStamp;
+  myJoinStamp = myChangeStamp;
   if (myContainer)
   {
     myContainer->NoteChange();
@@ -301,6 +301,13 @@ void ZAVO_EdgeTriangle::MarkChangedKeepingOutline()
   }
   if (myContainer)
     myContainer->NoteChange();
+}
+
+void ZAVO_EdgeTriangle::MarkEndsSwapped()
+{
+  MarkChangedKeepingOutline();
+  myEdgesStamp = myChangeStamp;
+  myJoinStamp = myChangeStamp;
 }
 
 void ZAVO_EdgeTriangle::SetContainer(ZAVO_Triangle_Container* aContainer)

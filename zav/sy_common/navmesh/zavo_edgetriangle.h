@@ -188,8 +188,19 @@ public:
   // order and their end points (either way round) as they are: the polygon
   // on the other side of an edge changed, or an edge's ends swapped.
   void MarkChangedKeepingOutline();
+  // MarkChangedKeepingOutline for an edge whose two end points swapped
+  // places: the outline keeps its points, but not their order in the edge.
+  void MarkEndsSwapped();
   static uint64_t GetChangeClock() { return ourChangeClock; }
   uint64_t myChangeStamp;
+  // The change stamp at which the polygon's edges, their order or their end
+  // points last changed (MarkChanged, MarkEndsSwapped): the polygon has had
+  // its present edges since.
+  uint64_t myEdgesStamp;
+  // The same for what a join reads of the polygon itself: the clean-up
+  // keeps it when edges on one line are joined, which leaves the outline's
+  // lines as they were.
+  uint64_t myJoinStamp;
   uint64_t myMergeFailStamps[3];
   // The clock at which removing degenerate pieces (without and with joining
   // collinear edges first) last left the polygon as it was; 0 when never.
@@ -256,9 +267,9 @@ public:
   // runs round differently), and the walk goes the way the starting
   // polygon's own walk turns. So a set stays bent for every attempt started
   // by a polygon whose walk turns the same way while each polygon of the
-  // set keeps its shape. A set is kept by its polygon first in address
-  // order, in a small table in which a newer set may take an older one's
-  // place.
+  // set keeps its outline (myJoinStamp). A set is kept by its polygon first
+  // in address order, in a small table in which a newer set may take an
+  // older one's place.
   struct BentSetKey
   {
     // The polygons' addresses in ascending order (UINTPTR_MAX after the
@@ -279,8 +290,7 @@ public:
   // an attempt has when compiled.
   [[gnu::always_inline]] inline bool IsKnownBent(ZAVO_EdgeTriangle* const someJoined[3], BentSetKey& aKey,
                                                  bool& aKeyed);
-  // Keeps the set of aKey as bent, with the shapes its polygons have: they
-  // were just joined, their records are current.
+  // Keeps the set of aKey as bent, with the outlines its polygons have.
   static void NoteBent(const BentSetKey& aKey);
   // Forgets the bent sets; their table is kept for another polygon until
   // ReleaseBentSetTables.
@@ -318,7 +328,7 @@ private:
   // The bent sets this polygon keeps (BENT_SETS of them, allocated with the
   // first), and the way its walk turns as found for its shape stamp
   // myWalkTurnShape (0 when not found yet).
-  // Sets are noted only with shape stamps no newer than the clock: a
+  // Sets are noted only with join stamps no newer than the clock: a
   // polygon made since at the place of one of them has a newer one.
   struct BentSet
   {
@@ -327,6 +337,7 @@ private:
     // In a slot's first entry: the entry the next new set of the slot
     // takes (the oldest).
     int myNext;
+    // The polygons' join stamps when the set was found bent.
     uint64_t myShapes[4];
   };
   static constexpr int BENT_SLOT_BITS = 3;
@@ -390,13 +401,10 @@ inline bool ZAVO_EdgeTriangle::IsKnownBent(ZAVO_EdgeTriangle* const someJoined[3
   }
   aKey.myWay = w;
   const BentSet& e = f[w];
-  // The set found bent: it still is while each polygon keeps its shape.
+  // The set found bent: it still is while each polygon keeps its outline.
   for (int j = 0; j < 4 && p[j] != UINTPTR_MAX; ++j)
   {
-    ZAVO_EdgeTriangle* q = reinterpret_cast<ZAVO_EdgeTriangle*>(p[j]);
-    if (q->myRecordStamp != q->myChangeStamp)
-      q->GetEdgeRecords();
-    if (q->myShapeStamp != e.myShapes[j])
+    if (reinterpret_cast<const ZAVO_EdgeTriangle*>(p[j])->myJoinStamp != e.myShapes[j])
       return false;
   }
   return true;

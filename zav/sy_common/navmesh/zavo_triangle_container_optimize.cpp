@@ -764,31 +764,41 @@ bool ZAVO_EdgeTriangle::RemoveIfZeroLengthEdge()
 
 namespace
 {
-// True when the polygon's last failed attempt with this many neighbours is
-// still good: neither it nor a polygon beside it changed since.
-bool MergeStillFails(ZAVO_EdgeTriangle* aPolygon, int aNeighbourCount)
+// An attempt reads the polygon's own edges, its neighbours' and which of
+// them the others share, and no polygon beyond them. So while the polygon
+// has the edges it had when every attempt with some number of neighbours
+// last failed (at clock aFailed), an attempt fails again when each of its
+// edges has the polygon across that it had then: one that has had its own
+// edges since (it held the edge then as well), or none while the polygon is
+// unchanged since, its sides included (aSame).
+inline bool HasAcrossAsWhenFailed(const ZAVO_EdgeTriangle* b, uint64_t aFailed, bool aSame)
 {
-  const uint64_t locFailed = aPolygon->myMergeFailStamps[aNeighbourCount - 1];
-  if (locFailed == 0 || aPolygon->myChangeStamp > locFailed)
-    return false;
-  const ZAVO_EdgeRecord* locRecords = aPolygon->GetEdgeRecords();
-  for (int i = 0; i < aPolygon->GetEdgeCount(); ++i)
+  return b ? b->myEdgesStamp <= aFailed : aSame;
+}
+
+// Whether the aCount edges from record aFirst on (of n, cyclically: the
+// edges of an attempt) have the polygons across they had at aFailed.
+inline bool HaveAcrossAsWhenFailed(const ZAVO_EdgeRecord* someRecords, int aFirst, int aCount, int n,
+                                   uint64_t aFailed, bool aSame)
+{
+  for (int j = 0, k = aFirst; j < aCount; ++j, k = k + 1 == n ? 0 : k + 1)
   {
-    const ZAVO_EdgeTriangle* n = locRecords[i].myAcross;
-    if (n && n->myChangeStamp > locFailed)
+    if (!HasAcrossAsWhenFailed(someRecords[k].myAcross, aFailed, aSame))
       return false;
   }
   return true;
 }
 
-bool NeighboursUnchangedSince(ZAVO_EdgeTriangle* const someNeighbours[3], uint64_t aStamp)
+// True when the polygon's last failed attempt with this many neighbours is
+// still good for every edge.
+bool MergeStillFails(ZAVO_EdgeTriangle* aPolygon, int aNeighbourCount)
 {
-  for (int j = 0; j < 3; ++j)
-  {
-    if (someNeighbours[j] && someNeighbours[j]->myChangeStamp > aStamp)
-      return false;
-  }
-  return true;
+  const uint64_t locFailed = aPolygon->myMergeFailStamps[aNeighbourCount - 1];
+  if (locFailed == 0 || aPolygon->myEdgesStamp > locFailed)
+    return false;
+  const ZAVO_EdgeRecord* locRecords = aPolygon->GetEdgeRecords();
+  const int n = aPolygon->GetEdgeCount();
+  return HaveAcrossAsWhenFailed(locRecords, 0, n, n, locFailed, aPolygon->myChangeStamp <= locFailed);
 }
 }  // namespace
 
@@ -803,11 +813,7 @@ bool ZAVO_Triangle_Container::MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot
 {
   if (MergeStillFails(aPolygon, aNeighbourCount))
     return false;
-  // While the polygon is as it was when every attempt last failed, its
-  // edges have the same polygons beside them, and an attempt whose
-  // neighbours have not changed either fails again.
   const uint64_t locFailed = aPolygon->myMergeFailStamps[aNeighbourCount - 1];
-  const bool locFailedBefore = locFailed != 0 && aPolygon->myChangeStamp <= locFailed;
   const int MAX_TRIED = 64;
   ZAVO_EdgeTriangle* locTriedNeighbours[MAX_TRIED][3];
   int locTriedCount = 0;
@@ -817,11 +823,24 @@ bool ZAVO_Triangle_Container::MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot
   // succeeds, which ends the loop.
   const ZAVO_EdgeRecord* locRecords = aPolygon->GetEdgeRecords();
   const int n = aPolygon->GetEdgeCount();
+  // Attempts whose edges have the polygons across they had when every
+  // attempt last failed fail again.
+  const bool locFailedBefore = locFailed != 0 && aPolygon->myEdgesStamp <= locFailed;
+  const bool locSameSince = locFailed != 0 && aPolygon->myChangeStamp <= locFailed;
   // The attempts, with the number of neighbours known when compiled.
   auto locAttempts = [&](auto aCount) {
     constexpr int C = decltype(aCount)::value;
+    // A triangle's attempts with three neighbours all join the same
+    // polygons, in turned orders: once one is refused at the convexity test,
+    // which does not depend on the order, the others would be too.
+    bool locTriangleBent = false;
     for (int i = 0; i < n; ++i)
     {
+      if constexpr (C == 3)
+      {
+        if (locTriangleBent)
+          break;
+      }
       ZAVO_EdgeTriangle* locNeighbours[3] = {locRecords[i].myAcross, nullptr, nullptr};
       if constexpr (C >= 2)
       {
@@ -838,7 +857,7 @@ bool ZAVO_Triangle_Container::MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot
       }
       if (!locNeighbours[0] && !locNeighbours[1] && !locNeighbours[2])
         continue;
-      if (locFailedBefore && NeighboursUnchangedSince(locNeighbours, locFailed))
+      if (locFailedBefore && HaveAcrossAsWhenFailed(locRecords, i, C, n, locFailed, locSameSince))
         continue;
       // The joined polygon depends on the neighbours and their order alone
       // (each joins along the run it shares with the work list), so the
@@ -875,7 +894,11 @@ bool ZAVO_Triangle_Container::MergeAtSlot(ZAVO_EdgeTriangle* aPolygon, int aSlot
           return true;
         if (locKeyed && ourRefusedAtConvexity)
           ZAVO_EdgeTriangle::NoteBent(locBent);
+        if constexpr (C == 3)
+          locTriangleBent = n == 3 && ourRefusedAtConvexity;
       }
+      else if constexpr (C == 3)
+        locTriangleBent = n == 3;
       if (locTriedCount < MAX_TRIED)
       {
         for (int j = 0; j < C; ++j)
@@ -968,8 +991,28 @@ int ZAVO_Triangle_Container::EdgePass()
       const int n = locPolygon->GetEdgeCount();
       if (j >= n)
         continue;
-      if (locPolygon->GetEdge(j)->MergeWith(locPolygon->GetEdge((j + 1) % n)))
+      // Two parts of one line that become one edge leave the outlines' lines
+      // as they were, so the polygons keep their join stamps (for the bent
+      // sets) unless joining copies after it changed them further.
+      ZAVO_Edge* locEdge = locPolygon->GetEdge(j);
+      ZAVO_EdgeTriangle* const locSides[2] = {locEdge->myPolygons[0], locEdge->myPolygons[1]};
+      uint64_t locJoinStamps[2] = {0, 0};
+      int locCounts[2] = {0, 0};
+      for (int s = 0; s < 2; ++s)
       {
+        if (locSides[s])
+        {
+          locJoinStamps[s] = locSides[s]->myJoinStamp;
+          locCounts[s] = locSides[s]->GetEdgeCount();
+        }
+      }
+      if (locEdge->MergeWith(locPolygon->GetEdge((j + 1) % n)))
+      {
+        for (int s = 0; s < 2; ++s)
+        {
+          if (locSides[s] && locSides[s] != locSides[1 - s] && locSides[s]->GetEdgeCount() == locCounts[s] - 1)
+            locSides[s]->myJoinStamp = locJoinStamps[s];
+        }
         ++locRemoved;
         j = locPolygon->GetEdgeCount();
       }
