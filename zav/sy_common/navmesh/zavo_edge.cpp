@@ -99,6 +99,15 @@ void ZAVO_Edge::MarkPolygonsChangedKeepingOutline()
   }
 }
 
+void ZAVO_Edge::MarkPolygonsSideChanged()
+{
+  for (int i = 0; i < 2; ++i)
+  {
+    if (myPolygons[i])
+      myPolygons[i]->MarkSideChanged();
+  }
+}
+
 void ZAVO_Edge::AddPolygon(ZAVO_EdgeTriangle* aPolygon)
 {
   KC_ASSERT(aPolygon != myPolygons[0]);
@@ -117,7 +126,7 @@ void ZAVO_Edge::AddPolygon(ZAVO_EdgeTriangle* aPolygon)
     if (myPolygons[i] == aPolygon)
       aPolygon->MarkChanged();
     else if (myPolygons[i])
-      myPolygons[i]->MarkChangedKeepingOutline();
+      myPolygons[i]->MarkSideChanged();
   }
 }
 
@@ -135,7 +144,7 @@ bool ZAVO_Edge::RemovePolygon(ZAVO_EdgeTriangle* aPolygon, bool aListedFlag)
     aPolygon->MarkChanged();
   else
     aPolygon->MarkChangedKeepingOutline();
-  MarkPolygonsChangedKeepingOutline();
+  MarkPolygonsSideChanged();
   if (!myPolygons[0] && !myPolygons[1] && myContainer)
     myContainer->AddOrphan(this);
   return true;

@@ -40,6 +40,8 @@ public:
   // MarkChangedKeepingOutline for both polygons: a change that leaves their
   // own edges and end points as they were.
   void MarkPolygonsChangedKeepingOutline();
+  // MarkSideChanged for both polygons: the polygon across changed for them.
+  void MarkPolygonsSideChanged();
   bool Contains(const ZAVO_EdgeTriangle* aPolygon) const
   {
     return aPolygon && (myPolygons[0] == aPolygon || myPolygons[1] == aPolygon);

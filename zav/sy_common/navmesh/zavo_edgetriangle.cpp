@@ -105,6 +105,7 @@ void ZAVO_EdgeTriangle::Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, Z
   myCleanStamps[1] = 0;
   myCollinearCheckedStamp = 0;
   myRecordStamp = 0;
+  myRecordEdgesStamp = 0;
   myShapeStamp = 0;
   myRecordsChained = false;
   mySortedStamp = 0;
@@ -136,6 +137,19 @@ bool SetChainEnds(ZAVO_EdgeRecord* someRecords, int n);
 const ZAVO_EdgeRecord* ZAVO_EdgeTriangle::MakeEdgeRecords()
 {
   const int n = myEdges.Count();
+  // Only polygons across changed since the records were made: the rest of
+  // each record, the walk points and the shape stamp hold.
+  if (myRecordStamp != 0 && myRecordEdgesStamp == myChangeStamp && myRecords.Count() == n)
+  {
+    ZAVO_EdgeRecord* locRecords = myRecords.GetBuffer();
+    for (int i = 0; i < n; ++i)
+    {
+      ZAVO_EdgeRecord& r = locRecords[i];
+      r.myAcross = r.myEdge->GetOtherPolygon(this);
+    }
+    myRecordStamp = myChangeStamp;
+    return locRecords;
+  }
   // The walk points depend on the edges' end points and stored directions
   // alone: records that held the same ones keep theirs (most often only the
   // polygons across changed). The shape stamp stays while the edges
@@ -165,6 +179,7 @@ const ZAVO_EdgeRecord* ZAVO_EdgeTriangle::MakeEdgeRecords()
   if (!locSameShape)
     myShapeStamp = myChangeStamp;
   myRecordStamp = myChangeStamp;
+  myRecordEdgesStamp = myChangeStamp;
   return locRecords;
 }
 
@@ -278,6 +293,14 @@ void ZAVO_EdgeTriangle::MarkChanged()
     if (locMarkSlots)
       myContainer->NoteTouchedChanged(myTouchedSlot);
   }
+}
+
+void ZAVO_EdgeTriangle::MarkSideChanged()
+{
+  const uint64_t locOld = myChangeStamp;
+  MarkChangedKeepingOutline();
+  if (myRecordEdgesStamp != 0 && myRecordEdgesStamp == locOld)
+    myRecordEdgesStamp = myChangeStamp;
 }
 
 void ZAVO_EdgeTriangle::MarkChangedKeepingOutline()

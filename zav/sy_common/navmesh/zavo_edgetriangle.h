@@ -188,6 +188,10 @@ public:
   // order and their end points (either way round) as they are: the polygon
   // on the other side of an edge changed, or an edge's ends swapped.
   void MarkChangedKeepingOutline();
+  // MarkChangedKeepingOutline for a change of the polygon across one of the
+  // edges alone: the edge records then only need their polygons across read
+  // again.
+  void MarkSideChanged();
   static uint64_t GetChangeClock() { return ourChangeClock; }
   uint64_t myChangeStamp;
   uint64_t myMergeFailStamps[3];
@@ -243,7 +247,11 @@ public:
       return myRecords.GetBuffer();
     return MakeEdgeRecords();
   }
-  void ForgetEdgeRecords() { myRecordStamp = 0; }
+  void ForgetEdgeRecords()
+  {
+    myRecordStamp = 0;
+    myRecordEdgesStamp = 0;
+  }
   // Whether the records' walk points are set (valid after GetEdgeRecords).
   bool AreEdgeRecordsChained() const { return myRecordsChained; }
 
@@ -309,6 +317,10 @@ private:
   const ZAVO_EdgeRecord* MakeEdgeRecords();
   ZAVO_ShelvedArray<ZAVO_EdgeRecord, LIST_SHELF> myRecords;
   uint64_t myRecordStamp;
+  // The change stamp up to which the records hold the polygon's edges, their
+  // end points and stored directions (the polygons across may have changed
+  // since myRecordStamp); 0 when not known.
+  uint64_t myRecordEdgesStamp;
   // The change stamp at which the records last found the edges or their end
   // points other than the records before held them.
   uint64_t myShapeStamp;
