@@ -1178,23 +1178,38 @@ bool IsConvexList(At anAt, int n, const int* someCorners, int aCornerCount)
 namespace
 {
 // The walk points of 3 to MAX_EDGES records that make a closed chain, into
-// the records; false (and nothing set) when they do not.
+// the records (the walk of GetClosedChain); false when they do not. Then
+// the records from the first one that breaks the chain on keep their old
+// walk points: nothing reads the walk points of records that are not a
+// closed chain.
 bool SetChainEnds(ZAVO_EdgeRecord* someRecords, int n)
 {
   if (n < 3 || n > ZAVO_EdgeTriangle::MAX_EDGES)
     return false;
-  ZAVO_OutlineBuffer locBuffer;
-  KC_Vector2f* locPoints = locBuffer.Get();
-  ZAVO_OutlineBuffer locDirectionBuffer;
-  KC_Vector2f* locDirections = locDirectionBuffer.Get();
-  if (!GetClosedChain([someRecords](int i) -> const ZAVO_EdgeRecord& { return someRecords[i]; }, n, locPoints,
-                      locDirections))
+  ZAVO_EdgeRecord& locFirst = someRecords[0];
+  const bool locForward = HasPoint(someRecords[1], locFirst.myPoints[1]);
+  const KC_Vector2f locStart = locForward ? locFirst.myPoints[0] : locFirst.myPoints[1];
+  KC_Vector2f locReached = locForward ? locFirst.myPoints[1] : locFirst.myPoints[0];
+  if (!(IsCopyOfPoints(locFirst, locStart, locReached) && locStart != locReached))
     return false;
-  for (int i = 0; i < n; ++i)
+  locFirst.myStart = locStart;
+  locFirst.myEnd = locReached;
+  for (int i = 1; i < n - 1; ++i)
   {
-    someRecords[i].myStart = locPoints[i];
-    someRecords[i].myEnd = locPoints[Wrap(i + 1, n)];
+    ZAVO_EdgeRecord& e = someRecords[i];
+    // The far end is the one that is not the point reached so far.
+    const KC_Vector2f locFar = e.myPoints[0] == locReached ? e.myPoints[1] : e.myPoints[0];
+    if (!(IsCopyOfPoints(e, locReached, locFar) && locReached != locFar))
+      return false;
+    e.myStart = locReached;
+    e.myEnd = locFar;
+    locReached = locFar;
   }
+  ZAVO_EdgeRecord& locLast = someRecords[n - 1];
+  if (!(IsCopyOfPoints(locLast, locReached, locStart) && locReached != locStart))
+    return false;
+  locLast.myStart = locReached;
+  locLast.myEnd = locStart;
   return true;
 }
 
