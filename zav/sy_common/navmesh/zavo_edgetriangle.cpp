@@ -132,6 +132,17 @@ thread_local uint64_t ZAVO_EdgeTriangle::ourChangeClock = 0;
 namespace
 {
 bool SetChainEnds(ZAVO_EdgeRecord* someRecords, int n);
+
+// The polygon across anEdge from aPolygon (one of its sides), as
+// ZAVO_Edge::GetOtherPolygon finds it.
+inline ZAVO_EdgeTriangle* AcrossFrom(const ZAVO_Edge* anEdge, const ZAVO_EdgeTriangle* aPolygon)
+{
+  ZAVO_EdgeTriangle* const locFirst = anEdge->myPolygons[0];
+  ZAVO_EdgeTriangle* const locSecond = anEdge->myPolygons[1];
+  KC_ASSERT_TEXT(locFirst == aPolygon || locSecond == aPolygon,
+                 "(myPolygons[0] == aPolygon) || (myPolygons[1] == aPolygon)");
+  return locFirst == aPolygon ? locSecond : (locSecond == aPolygon ? locFirst : nullptr);
+}
 }  // namespace
 
 const ZAVO_EdgeRecord* ZAVO_EdgeTriangle::MakeEdgeRecords()
@@ -145,7 +156,7 @@ const ZAVO_EdgeRecord* ZAVO_EdgeTriangle::MakeEdgeRecords()
     for (int i = 0; i < n; ++i)
     {
       ZAVO_EdgeRecord& r = locRecords[i];
-      r.myAcross = r.myEdge->GetOtherPolygon(this);
+      r.myAcross = AcrossFrom(r.myEdge, this);
     }
     myRecordStamp = myChangeStamp;
     return locRecords;
@@ -172,7 +183,7 @@ const ZAVO_EdgeRecord* ZAVO_EdgeTriangle::MakeEdgeRecords()
     r.myPoints[0] = e->myPoints[0];
     r.myPoints[1] = e->myPoints[1];
     r.myDirection = e->myDirection;
-    r.myAcross = e->GetOtherPolygon(this);
+    r.myAcross = AcrossFrom(e, this);
   }
   if (!locSameWalk)
     myRecordsChained = SetChainEnds(locRecords, n);
