@@ -49,6 +49,8 @@ ZAVO_Edge::ZAVO_Edge(const KC_Vector2f& aFirst, const KC_Vector2f& aSecond, ZAVO
   myPoints[1] = aSecond;
   myPolygons[0] = nullptr;
   myPolygons[1] = nullptr;
+  myRecordSlots[0] = -1;
+  myRecordSlots[1] = -1;
   if (aRegisterFlag && myContainer)
     myContainer->AddEdge(this);
 }
@@ -70,6 +72,8 @@ ZAVO_Edge::ZAVO_Edge(const KC_Vector2f& aFirst, const KC_Vector2f& aSecond, cons
   myPoints[1] = aSecond;
   myPolygons[0] = nullptr;
   myPolygons[1] = nullptr;
+  myRecordSlots[0] = -1;
+  myRecordSlots[1] = -1;
   if (myContainer)
     myContainer->AddEdge(this);
 }

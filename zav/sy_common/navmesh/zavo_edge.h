@@ -96,6 +96,10 @@ public:
   ZAVO_EdgeTriangle* myPolygons[2];
   bool myCutMark;
   bool myChangedMark;
+  // The edge's place among the edge records of the polygon on each side, as
+  // that polygon's last records put it: a hint for the clean-up, checked
+  // before use (-1 when never set).
+  int16_t myRecordSlots[2];
   ZAVO_EdgeQuadTreeNode* myNode;
 
   // Book-keeping of the container: the slot in its edge list (-1 when not

@@ -134,14 +134,25 @@ namespace
 bool SetChainEnds(ZAVO_EdgeRecord* someRecords, int n);
 
 // The polygon across anEdge from aPolygon (one of its sides), as
-// ZAVO_Edge::GetOtherPolygon finds it.
-inline ZAVO_EdgeTriangle* AcrossFrom(const ZAVO_Edge* anEdge, const ZAVO_EdgeTriangle* aPolygon)
+// ZAVO_Edge::GetOtherPolygon finds it; the edge notes anIndex as its place
+// among aPolygon's records.
+inline ZAVO_EdgeTriangle* AcrossFrom(ZAVO_Edge* anEdge, const ZAVO_EdgeTriangle* aPolygon, int anIndex)
 {
   ZAVO_EdgeTriangle* const locFirst = anEdge->myPolygons[0];
   ZAVO_EdgeTriangle* const locSecond = anEdge->myPolygons[1];
   KC_ASSERT_TEXT(locFirst == aPolygon || locSecond == aPolygon,
                  "(myPolygons[0] == aPolygon) || (myPolygons[1] == aPolygon)");
-  return locFirst == aPolygon ? locSecond : (locSecond == aPolygon ? locFirst : nullptr);
+  if (locFirst == aPolygon)
+  {
+    anEdge->myRecordSlots[0] = (int16_t)anIndex;
+    return locSecond;
+  }
+  if (locSecond == aPolygon)
+  {
+    anEdge->myRecordSlots[1] = (int16_t)anIndex;
+    return locFirst;
+  }
+  return nullptr;
 }
 }  // namespace
 
@@ -153,10 +164,11 @@ const ZAVO_EdgeRecord* ZAVO_EdgeTriangle::MakeEdgeRecords()
   if (myRecordStamp != 0 && myRecordEdgesStamp == myChangeStamp && myRecords.Count() == n)
   {
     ZAVO_EdgeRecord* locRecords = myRecords.GetBuffer();
-    for (int i = 0; i < n; ++i)
+    // From the last, so that an edge listed twice notes its first place.
+    for (int i = n - 1; i >= 0; --i)
     {
       ZAVO_EdgeRecord& r = locRecords[i];
-      r.myAcross = AcrossFrom(r.myEdge, this);
+      r.myAcross = AcrossFrom(r.myEdge, this, i);
     }
     myRecordStamp = myChangeStamp;
     return locRecords;
@@ -171,7 +183,7 @@ const ZAVO_EdgeRecord* ZAVO_EdgeTriangle::MakeEdgeRecords()
     myRecords.Reserve(n + n / 2 + 4);
   myRecords.SetCount(n);
   ZAVO_EdgeRecord* locRecords = myRecords.GetBuffer();
-  for (int i = 0; i < n; ++i)
+  for (int i = n - 1; i >= 0; --i)
   {
     ZAVO_Edge* e = myEdges[i];
     ZAVO_EdgeRecord& r = locRecords[i];
@@ -183,7 +195,7 @@ const ZAVO_EdgeRecord* ZAVO_EdgeTriangle::MakeEdgeRecords()
     r.myPoints[0] = e->myPoints[0];
     r.myPoints[1] = e->myPoints[1];
     r.myDirection = e->myDirection;
-    r.myAcross = AcrossFrom(e, this);
+    r.myAcross = AcrossFrom(e, this, i);
   }
   if (!locSameWalk)
     myRecordsChained = SetChainEnds(locRecords, n);

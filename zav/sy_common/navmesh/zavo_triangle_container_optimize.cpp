@@ -353,32 +353,37 @@ inline int ClearTurn(const KC_Vector2f& aStart, const KC_Vector2f& v, const KC_V
 // The record of polygon b (its q records, a closed chain) that meets its
 // record of anEdge at point v, and that record's other end; null when b has
 // no record of anEdge or the record does not end at v. aLeaves tells
-// whether b's walk leaves v along anEdge.
-inline const ZAVO_EdgeRecord* RecordMeetingAt(const ZAVO_EdgeRecord* someRecords, int q, const ZAVO_Edge* anEdge,
-                                              const KC_Vector2f& v, KC_Vector2f& aFar, bool& aLeaves)
+// whether b's walk leaves v along anEdge. The record of anEdge is found at
+// the place the edge noted for b's records when it is there.
+inline const ZAVO_EdgeRecord* RecordMeetingAt(const ZAVO_EdgeTriangle* b, const ZAVO_EdgeRecord* someRecords, int q,
+                                              const ZAVO_Edge* anEdge, const KC_Vector2f& v, KC_Vector2f& aFar,
+                                              bool& aLeaves)
 {
-  for (int j = 0; j < q; ++j)
+  int j = anEdge->myRecordSlots[anEdge->myPolygons[0] == b ? 0 : 1];
+  if (!(j >= 0 && j < q && someRecords[j].myEdge == anEdge))
   {
-    const ZAVO_EdgeRecord& r = someRecords[j];
-    if (r.myEdge != anEdge)
-      continue;
-    if (r.myStart == r.myEnd)
+    j = 0;
+    while (j < q && someRecords[j].myEdge != anEdge)
+      ++j;
+    if (j == q)
       return nullptr;
-    if (r.myStart == v)
-    {
-      const ZAVO_EdgeRecord& t = someRecords[j == 0 ? q - 1 : j - 1];
-      aFar = t.myStart;
-      aLeaves = true;
-      return &t;
-    }
-    if (r.myEnd == v)
-    {
-      const ZAVO_EdgeRecord& t = someRecords[j + 1 == q ? 0 : j + 1];
-      aFar = t.myEnd;
-      aLeaves = false;
-      return &t;
-    }
+  }
+  const ZAVO_EdgeRecord& r = someRecords[j];
+  if (r.myStart == r.myEnd)
     return nullptr;
+  if (r.myStart == v)
+  {
+    const ZAVO_EdgeRecord& t = someRecords[j == 0 ? q - 1 : j - 1];
+    aFar = t.myStart;
+    aLeaves = true;
+    return &t;
+  }
+  if (r.myEnd == v)
+  {
+    const ZAVO_EdgeRecord& t = someRecords[j + 1 == q ? 0 : j + 1];
+    aFar = t.myEnd;
+    aLeaves = false;
+    return &t;
   }
   return nullptr;
 }
@@ -460,7 +465,7 @@ bool BendsBothWays(const ZAVO_EdgeTriangle* aPolygon, const ZAVO_EdgeRecord* som
     bool locLeaves;
     if (x >= 0)
     {
-      a = RecordMeetingAt(locRecords[x], locCounts[x], locIn.myEdge, v, locFrom, locLeaves);
+      a = RecordMeetingAt(someSet[x], locRecords[x], locCounts[x], locIn.myEdge, v, locFrom, locLeaves);
       if (!a)
         continue;
       // aPolygon's walk comes into v along the shared edge.
@@ -474,8 +479,8 @@ bool BendsBothWays(const ZAVO_EdgeTriangle* aPolygon, const ZAVO_EdgeRecord* som
           continue;
         const KC_Vector2f u = locFrom;
         KC_Vector2f locFar, locNext;
-        const ZAVO_EdgeRecord* g = RecordMeetingAt(locRecords[x], locCounts[x], a->myEdge, u, locFar, locLeaves);
-        const ZAVO_EdgeRecord* f = RecordMeetingAt(locRecords[y], locCounts[y], a->myEdge, u, locNext, locLeaves);
+        const ZAVO_EdgeRecord* g = RecordMeetingAt(someSet[x], locRecords[x], locCounts[x], a->myEdge, u, locFar, locLeaves);
+        const ZAVO_EdgeRecord* f = RecordMeetingAt(someSet[y], locRecords[y], locCounts[y], a->myEdge, u, locNext, locLeaves);
         if (!g || !f || !locKept(g->myAcross) || !locKept(f->myAcross) || g->myDirection == f->myDirection)
           continue;
         const int locTurn = ClearTurn(locFar, u, g->myDirection, locNext);
@@ -490,7 +495,7 @@ bool BendsBothWays(const ZAVO_EdgeTriangle* aPolygon, const ZAVO_EdgeRecord* som
     KC_Vector2f locTo = locOut.myEnd;
     if (y >= 0)
     {
-      b = RecordMeetingAt(locRecords[y], locCounts[y], locOut.myEdge, v, locTo, locLeaves);
+      b = RecordMeetingAt(someSet[y], locRecords[y], locCounts[y], locOut.myEdge, v, locTo, locLeaves);
       if (!b)
         continue;
       locWays[y] = locLeaves ? -1 : 1;
