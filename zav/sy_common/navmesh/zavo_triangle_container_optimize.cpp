@@ -479,8 +479,10 @@ bool BendsBothWays(const ZAVO_EdgeTriangle* aPolygon, const ZAVO_EdgeRecord* som
           continue;
         const KC_Vector2f u = locFrom;
         KC_Vector2f locFar, locNext;
-        const ZAVO_EdgeRecord* g = RecordMeetingAt(someSet[x], locRecords[x], locCounts[x], a->myEdge, u, locFar, locLeaves);
-        const ZAVO_EdgeRecord* f = RecordMeetingAt(someSet[y], locRecords[y], locCounts[y], a->myEdge, u, locNext, locLeaves);
+        const ZAVO_EdgeRecord* g =
+          RecordMeetingAt(someSet[x], locRecords[x], locCounts[x], a->myEdge, u, locFar, locLeaves);
+        const ZAVO_EdgeRecord* f =
+          RecordMeetingAt(someSet[y], locRecords[y], locCounts[y], a->myEdge, u, locNext, locLeaves);
         if (!g || !f || !locKept(g->myAcross) || !locKept(f->myAcross) || g->myDirection == f->myDirection)
           continue;
         const int locTurn = ClearTurn(locFar, u, g->myDirection, locNext);
