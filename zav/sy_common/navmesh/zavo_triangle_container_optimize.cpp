@@ -545,7 +545,6 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
   KC_ASSERT(aNrOfPolygons <= 3);
   if (aNrOfPolygons > 3)
     aNrOfPolygons = 3;
-  MergeScratch& s = GetMergeScratch();
   const int n = myEdges.Count();
   if (n == 0 || n > MAX_MERGED_EDGES)
     return false;
@@ -553,14 +552,24 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
   const bool locOwnChained = AreEdgeRecordsChained();
   // The neighbours to join: without nulls, repeats and this polygon.
   // (At most three: a polygon is a repeat when it is one of the first two.)
+  // Each with its place k among the neighbours given.
   ZAVO_EdgeTriangle* locSet[3] = {nullptr, nullptr, nullptr};
+  int locSetPlaces[3] = {0, 0, 0};
   int locSetCount = 0;
-  for (int k = 0; k < aNrOfPolygons; ++k)
-  {
+  auto locTake = [&](int k) {
     ZAVO_EdgeTriangle* b = someNeighbours[k];
     if (b && b != this && b != locSet[0] && b != locSet[1])
+    {
+      locSetPlaces[locSetCount] = k;
       locSet[locSetCount++] = b;
-  }
+    }
+  };
+  if (aNrOfPolygons > 0)
+    locTake(0);
+  if (aNrOfPolygons > 1)
+    locTake(1);
+  if (aNrOfPolygons > 2)
+    locTake(2);
   if (locSetCount == 0)
     return false;
   // Most attempts bend the wrong way where the pieces meet, which the
@@ -574,6 +583,7 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
     ourRefusedAtConvexity = true;
     return false;
   }
+  MergeScratch& s = GetMergeScratch();
   s.myWorkList = 0;
   s.myWorkCount = n;
   const ZAVO_EdgeRecord** locStart = s.GetWork();
@@ -598,24 +608,15 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
   ZAVO_EdgeTriangle* locJoined[4] = {this, nullptr, nullptr, nullptr};
   ZAVO_EdgeTriangle** locUsed = locJoined + 1;
   int locUsedCount = 0;
-  for (int k = 0; k < aNrOfPolygons; ++k)
+  for (int u = 0; u < locSetCount; ++u)
   {
-    ZAVO_EdgeTriangle* b = someNeighbours[k];
-    if (!b || b == this)
-      continue;
-    bool locAlready = false;
-    for (int u = 0; u < locUsedCount; ++u)
-      locAlready = locAlready || locUsed[u] == b;
-    if (locAlready)
-      continue;
+    ZAVO_EdgeTriangle* b = locSet[u];
     const ZAVO_EdgeRecord* locOther = b->GetEdgeRecords();
-    if (!MergeNeighbourInto(s, locOwn[(anEdgeIndex + k) % n].myEdge, b, locOther, b->GetEdgeCount(),
+    if (!MergeNeighbourInto(s, locOwn[(anEdgeIndex + locSetPlaces[u]) % n].myEdge, b, locOther, b->GetEdgeCount(),
                             b->AreEdgeRecordsChained(), locJoined, locUsedCount + 1))
       return false;
     locUsed[locUsedCount++] = b;
   }
-  if (locUsedCount == 0)
-    return false;
   // A closed chain whose walk would start as the one known does not need
   // walking again: its first edge is walked from its known start unless
   // its second edge also touches that start (then the walk's first step
