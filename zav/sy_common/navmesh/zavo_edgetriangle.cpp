@@ -183,6 +183,26 @@ const ZAVO_EdgeRecord* ZAVO_EdgeTriangle::MakeEdgeRecords()
     myRecords.Reserve(n + n / 2 + 4);
   myRecords.SetCount(n);
   ZAVO_EdgeRecord* locRecords = myRecords.GetBuffer();
+  // Records made afresh (the first since the clean-up started, or after a
+  // join) have nothing to compare with.
+  if (!locSameWalk)
+  {
+    for (int i = n - 1; i >= 0; --i)
+    {
+      ZAVO_Edge* e = myEdges[i];
+      ZAVO_EdgeRecord& r = locRecords[i];
+      r.myEdge = e;
+      r.myPoints[0] = e->myPoints[0];
+      r.myPoints[1] = e->myPoints[1];
+      r.myDirection = e->myDirection;
+      r.myAcross = AcrossFrom(e, this, i);
+    }
+    myRecordsChained = SetChainEnds(locRecords, n);
+    myShapeStamp = myChangeStamp;
+    myRecordStamp = myChangeStamp;
+    myRecordEdgesStamp = myChangeStamp;
+    return locRecords;
+  }
   for (int i = n - 1; i >= 0; --i)
   {
     ZAVO_Edge* e = myEdges[i];
