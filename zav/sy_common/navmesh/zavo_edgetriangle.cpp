@@ -505,6 +505,21 @@ void ZAVO_EdgeTriangle::SortEdges(int aReinsertFlag)
     myContainer->ReinsertInQuadTree(this);
 }
 
+void ZAVO_EdgeTriangle::SortEdgesInOrder()
+{
+  const int n = myEdges.Count();
+  if (n > MAX_EDGES || (mySortedStamp != 0 && mySortedStamp == myChangeStamp && mySortedCount == n))
+  {
+    SortEdges(0);
+    return;
+  }
+  ComputeRadius();
+  mySortedStamp = myChangeStamp;
+  mySortedCount = n;
+  if (myContainer && myQuadTreeNode)
+    myContainer->ReinsertInQuadTree(this);
+}
+
 void ZAVO_EdgeTriangle::SortEdgesAgain()
 {
   if (mySortedStamp == 0 || mySortedStamp != myChangeStamp || mySortedCount != myEdges.Count())

@@ -113,6 +113,9 @@ public:
   // its edges found in order: then the order, centre and radius would come
   // out the same, and only the quadtree filing is done again.
   void SortEdgesAgain();
+  // SortEdges for edges known to be in order already (each touches the one
+  // before it): the sort would keep them as they are.
+  void SortEdgesInOrder();
   void ComputeRadius();
   // Leaves every edge; edges left without a polygon are destroyed.
   void Detach();

@@ -652,7 +652,11 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
     if (!locEdge->Contains(this))
       locEdge->AddPolygon(this);
   }
-  SortEdges(0);
+  // A closed chain known from the records is in order already.
+  if (s.myChainKnown)
+    SortEdgesInOrder();
+  else
+    SortEdges(0);
   for (int i = 0; i < s.myRemoved.Count(); ++i)
   {
     ZAVO_Edge* locEdge = s.myRemoved[i];
