@@ -246,7 +246,8 @@ public:
   // forgets them when it starts.
   const ZAVO_EdgeRecord* GetEdgeRecords()
   {
-    if (myRecordStamp != 0 && myRecordStamp == myChangeStamp && myRecords.Count() == myEdges.Count())
+    // (A change stamp is never 0: forgotten records never match.)
+    if (myRecordStamp == myChangeStamp && myRecords.Count() == myEdges.Count())
       return myRecords.GetBuffer();
     return MakeEdgeRecords();
   }
