@@ -404,10 +404,15 @@ inline const ZAVO_EdgeRecord* RecordMeetingAt(const ZAVO_EdgeTriangle* b, const 
 // its walk goes along a shared edge against aPolygon's. Two clear turns of
 // opposite sides at such corners where the stored direction changes are
 // turns of the convexity test's runs, which then refuses. The corners at
-// aPolygon's points (and beyond them) are looked at first, then, while only
-// one side was seen, those within the neighbours.
+// aPolygon's points (and beyond them) are looked at first, once around from
+// the one where record aFirstCorner starts, then, while only one side was
+// seen, those within the neighbours. The answer is the same from any start
+// (aPolygon's own clear turns all go one way, and a neighbour's walk reads
+// the same way at both ends of the run it shares); the cost is not: most
+// attempts are refused at the corner where the outline leaves the last
+// neighbour, or soon after it.
 template <int aSetCount>
-bool BendsBothWays(const ZAVO_EdgeTriangle* aPolygon, const ZAVO_EdgeRecord* someOwn, int n,
+bool BendsBothWays(const ZAVO_EdgeTriangle* aPolygon, const ZAVO_EdgeRecord* someOwn, int n, int aFirstCorner,
                    ZAVO_EdgeTriangle* const* someSet, bool aCheckExtent)
 {
   const ZAVO_EdgeRecord* locRecords[3];
@@ -448,9 +453,11 @@ bool BendsBothWays(const ZAVO_EdgeTriangle* aPolygon, const ZAVO_EdgeRecord* som
   // others turn that way too or not clearly, and are not looked at.
   bool locOwnTurnSeen = false;
   // (No neighbour is null: a record without a polygon across has no slot.)
-  int y = locSlot(someOwn[n - 1].myAcross);
-  for (const ZAVO_EdgeRecord *locInAt = someOwn + n - 1, *locOutAt = someOwn, *locEnd = someOwn + n;
-       locOutAt != locEnd; locInAt = locOutAt++)
+  const ZAVO_EdgeRecord* const locEnd = someOwn + n;
+  const ZAVO_EdgeRecord* locOutAt = someOwn + aFirstCorner;
+  const ZAVO_EdgeRecord* locInAt = aFirstCorner == 0 ? locEnd - 1 : locOutAt - 1;
+  int y = locSlot(locInAt->myAcross);
+  for (int c = n; c > 0; --c, locInAt = locOutAt, locOutAt = locOutAt + 1 == locEnd ? someOwn : locOutAt + 1)
   {
     const ZAVO_EdgeRecord& locIn = *locInAt;
     const ZAVO_EdgeRecord& locOut = *locOutAt;
@@ -575,10 +582,13 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
   // Most attempts bend the wrong way where the pieces meet, which the
   // records show before anything is joined: whatever the order of the
   // joins, the set's outline would bend both ways.
+  // The corners are looked at from where the outline leaves the last
+  // neighbour, along this polygon, to where it comes to the first.
+  const int locFirstCorner = ((anEdgeIndex + locSetPlaces[locSetCount - 1] + 1) % n + n) % n;
   if (locOwnChained && ourCornerTest != 0 &&
-      (locSetCount == 1   ? BendsBothWays<1>(this, locOwn, n, locSet, ourCornerTest < 0)
-       : locSetCount == 2 ? BendsBothWays<2>(this, locOwn, n, locSet, ourCornerTest < 0)
-                          : BendsBothWays<3>(this, locOwn, n, locSet, ourCornerTest < 0)))
+      (locSetCount == 1   ? BendsBothWays<1>(this, locOwn, n, locFirstCorner, locSet, ourCornerTest < 0)
+       : locSetCount == 2 ? BendsBothWays<2>(this, locOwn, n, locFirstCorner, locSet, ourCornerTest < 0)
+                          : BendsBothWays<3>(this, locOwn, n, locFirstCorner, locSet, ourCornerTest < 0)))
   {
     ourRefusedAtConvexity = true;
     return false;
