@@ -338,15 +338,9 @@ void ZAVO_EdgeTriangle::MarkChanged()
   }
 }
 
-void ZAVO_EdgeTriangle::MarkSideChanged()
-{
-  const uint64_t locOld = myChangeStamp;
-  MarkChangedKeepingOutline();
-  if (myRecordEdgesStamp != 0 && myRecordEdgesStamp == locOld)
-    myRecordEdgesStamp = myChangeStamp;
-}
-
-void ZAVO_EdgeTriangle::MarkChangedKeepingOutline()
+// The stamp step of MarkChangedKeepingOutline, which carries the edge
+// records' own stamp too when only a polygon across changed.
+inline void ZAVO_EdgeTriangle::StepKeepingOutline(bool aSideOnlyFlag)
 {
   // What was found from the edges, their order and their end points as
   // pairs alone holds on: the last sort (order, centre and radius), a
@@ -365,8 +359,20 @@ void ZAVO_EdgeTriangle::MarkChangedKeepingOutline()
     if (myCleanStamps[f] != 0 && locOld <= myCleanStamps[f])
       myCleanStamps[f] = locNew;
   }
+  if (aSideOnlyFlag && myRecordEdgesStamp != 0 && myRecordEdgesStamp == locOld)
+    myRecordEdgesStamp = locNew;
   if (myContainer)
     myContainer->NoteChange();
+}
+
+void ZAVO_EdgeTriangle::MarkSideChanged()
+{
+  StepKeepingOutline(true);
+}
+
+void ZAVO_EdgeTriangle::MarkChangedKeepingOutline()
+{
+  StepKeepingOutline(false);
 }
 
 void ZAVO_EdgeTriangle::SetContainer(ZAVO_Triangle_Container* aContainer)

@@ -319,6 +319,7 @@ protected:
 
 private:
   const ZAVO_EdgeRecord* MakeEdgeRecords();
+  void StepKeepingOutline(bool aSideOnlyFlag);
   ZAVO_ShelvedArray<ZAVO_EdgeRecord, LIST_SHELF> myRecords;
   uint64_t myRecordStamp;
   // The change stamp up to which the records hold the polygon's edges, their
