@@ -1250,11 +1250,17 @@ bool SetChainEnds(ZAVO_EdgeRecord* someRecords, int n)
 {
   if (n < 3 || n > ZAVO_EdgeTriangle::MAX_EDGES)
     return false;
+  // The tests of GetClosedChain, written out for points taken from the
+  // record itself: an edge joins the point reached and its far end when
+  // that far end is a number (the point reached matched the other end), or
+  // when it ends at the point reached and its other end is a number.
   ZAVO_EdgeRecord& locFirst = someRecords[0];
-  const bool locForward = HasPoint(someRecords[1], locFirst.myPoints[1]);
+  const KC_Vector2f& locFirstEnd = locFirst.myPoints[1];
+  const ZAVO_EdgeRecord& locSecond = someRecords[1];
+  const bool locForward = locSecond.myPoints[0] == locFirstEnd || locSecond.myPoints[1] == locFirstEnd;
   const KC_Vector2f locStart = locForward ? locFirst.myPoints[0] : locFirst.myPoints[1];
   KC_Vector2f locReached = locForward ? locFirst.myPoints[1] : locFirst.myPoints[0];
-  if (!(IsCopyOfPoints(locFirst, locStart, locReached) && locStart != locReached))
+  if (!(locStart == locStart && locReached == locReached) || locStart == locReached)
     return false;
   locFirst.myStart = locStart;
   locFirst.myEnd = locReached;
@@ -1262,8 +1268,10 @@ bool SetChainEnds(ZAVO_EdgeRecord* someRecords, int n)
   {
     ZAVO_EdgeRecord& e = someRecords[i];
     // The far end is the one that is not the point reached so far.
-    const KC_Vector2f locFar = e.myPoints[0] == locReached ? e.myPoints[1] : e.myPoints[0];
-    if (!(IsCopyOfPoints(e, locReached, locFar) && locReached != locFar))
+    const bool locFromFirst = e.myPoints[0] == locReached;
+    const KC_Vector2f locFar = locFromFirst ? e.myPoints[1] : e.myPoints[0];
+    const bool locJoins = locFromFirst ? locFar == locFar : (e.myPoints[1] == locReached && locFar == locFar);
+    if (!locJoins || locReached == locFar)
       return false;
     e.myStart = locReached;
     e.myEnd = locFar;
