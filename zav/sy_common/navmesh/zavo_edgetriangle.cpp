@@ -1278,7 +1278,9 @@ bool SetChainEnds(ZAVO_EdgeRecord* someRecords, int n)
     locReached = locFar;
   }
   ZAVO_EdgeRecord& locLast = someRecords[n - 1];
-  if (!(IsCopyOfPoints(locLast, locReached, locStart) && locReached != locStart))
+  const bool locCloses = (locLast.myPoints[0] == locReached && locLast.myPoints[1] == locStart) ||
+                         (locLast.myPoints[0] == locStart && locLast.myPoints[1] == locReached);
+  if (!locCloses || locReached == locStart)
     return false;
   locLast.myStart = locReached;
   locLast.myEnd = locStart;
