@@ -49,6 +49,8 @@ ZAVO_Edge::ZAVO_Edge(const KC_Vector2f& aFirst, const KC_Vector2f& aSecond, ZAVO
   myPoints[1] = aSecond;
   myPolygons[0] = nullptr;
   myPolygons[1] = nullptr;
+  myRecordSlots[0] = -1;
+  myRecordSlots[1] = -1;
   if (aRegisterFlag && myContainer)
     myContainer->AddEdge(this);
 }
@@ -70,6 +72,8 @@ ZAVO_Edge::ZAVO_Edge(const KC_Vector2f& aFirst, const KC_Vector2f& aSecond, cons
   myPoints[1] = aSecond;
   myPolygons[0] = nullptr;
   myPolygons[1] = nullptr;
+  myRecordSlots[0] = -1;
+  myRecordSlots[1] = -1;
   if (myContainer)
     myContainer->AddEdge(this);
 }
@@ -90,12 +94,21 @@ void ZAVO_Edge::MarkPolygonsChanged()
   }
 }
 
-void ZAVO_Edge::MarkPolygonsChangedKeepingOutline()
+void ZAVO_Edge::MarkPolygonsEndsSwapped()
 {
   for (int i = 0; i < 2; ++i)
   {
     if (myPolygons[i])
-      myPolygons[i]->MarkChangedKeepingOutline();
+      myPolygons[i]->MarkEndsSwapped();
+  }
+}
+
+void ZAVO_Edge::MarkPolygonsSideChanged()
+{
+  for (int i = 0; i < 2; ++i)
+  {
+    if (myPolygons[i])
+      myPolygons[i]->MarkSideChanged();
   }
 }
 
@@ -117,7 +130,7 @@ void ZAVO_Edge::AddPolygon(ZAVO_EdgeTriangle* aPolygon)
     if (myPolygons[i] == aPolygon)
       aPolygon->MarkChanged();
     else if (myPolygons[i])
-      myPolygons[i]->MarkChangedKeepingOutline();
+      myPolygons[i]->MarkSideChanged();
   }
 }
 
@@ -135,7 +148,7 @@ bool ZAVO_Edge::RemovePolygon(ZAVO_EdgeTriangle* aPolygon, bool aListedFlag)
     aPolygon->MarkChanged();
   else
     aPolygon->MarkChangedKeepingOutline();
-  MarkPolygonsChangedKeepingOutline();
+  MarkPolygonsSideChanged();
   if (!myPolygons[0] && !myPolygons[1] && myContainer)
     myContainer->AddOrphan(this);
   return true;
@@ -253,11 +266,7 @@ void ZAVO_Edge::SwapPoints()
   myPoints[0] = myPoints[1];
   myPoints[1] = locFirst;
   // The same two end points: the polygons' outlines stay as they are.
-  for (int i = 0; i < 2; ++i)
-  {
-    if (myPolygons[i])
-      myPolygons[i]->MarkEndsSwapped();
-  }
+  MarkPolygonsEndsSwapped();
 }
 
 ZAVO_Edge* ZAVO_Edge::SplitAtLine(const KC_Vector2f& anA, const KC_Vector2f& aB, bool aTolerantFlag)

@@ -37,9 +37,10 @@ public:
   bool RemovePolygon(ZAVO_EdgeTriangle* aPolygon, bool aListedFlag = true);
   void Orphan();
   void MarkPolygonsChanged();
-  // MarkChangedKeepingOutline for both polygons: a change that leaves their
-  // own edges and end points as they were.
-  void MarkPolygonsChangedKeepingOutline();
+  // MarkEndsSwapped for both polygons: the edge's end points swapped places.
+  void MarkPolygonsEndsSwapped();
+  // MarkSideChanged for both polygons: the polygon across changed for them.
+  void MarkPolygonsSideChanged();
   bool Contains(const ZAVO_EdgeTriangle* aPolygon) const
   {
     return aPolygon && (myPolygons[0] == aPolygon || myPolygons[1] == aPolygon);
@@ -94,6 +95,10 @@ public:
   ZAVO_EdgeTriangle* myPolygons[2];
   bool myCutMark;
   bool myChangedMark;
+  // The edge's place among the edge records of the polygon on each side, as
+  // that polygon's last records put it: a hint for the clean-up, checked
+  // before use (-1 when never set).
+  int16_t myRecordSlots[2];
   ZAVO_EdgeQuadTreeNode* myNode;
 
   // Book-keeping of the container: the slot in its edge list (-1 when not

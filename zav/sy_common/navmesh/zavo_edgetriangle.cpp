@@ -105,6 +105,7 @@ void ZAVO_EdgeTriangle::Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, Z
   myCleanStamps[1] = 0;
   myCollinearCheckedStamp = 0;
   myRecordStamp = 0;
+  myRecordEdgesStamp = 0;
   myShapeStamp = 0;
   myRecordsChained = false;
   mySortedStamp = 0;
@@ -131,11 +132,47 @@ thread_local uint64_t ZAVO_EdgeTriangle::ourChangeClock = 0;
 namespace
 {
 bool SetChainEnds(ZAVO_EdgeRecord* someRecords, int n);
+
+// The polygon across anEdge from aPolygon (one of its sides), as
+// ZAVO_Edge::GetOtherPolygon finds it; the edge notes anIndex as its place
+// among aPolygon's records.
+inline ZAVO_EdgeTriangle* AcrossFrom(ZAVO_Edge* anEdge, const ZAVO_EdgeTriangle* aPolygon, int anIndex)
+{
+  ZAVO_EdgeTriangle* const locFirst = anEdge->myPolygons[0];
+  ZAVO_EdgeTriangle* const locSecond = anEdge->myPolygons[1];
+  KC_ASSERT_TEXT(locFirst == aPolygon || locSecond == aPolygon,
+                 "(myPolygons[0] == aPolygon) || (myPolygons[1] == aPolygon)");
+  if (locFirst == aPolygon)
+  {
+    anEdge->myRecordSlots[0] = (int16_t)anIndex;
+    return locSecond;
+  }
+  if (locSecond == aPolygon)
+  {
+    anEdge->myRecordSlots[1] = (int16_t)anIndex;
+    return locFirst;
+  }
+  return nullptr;
+}
 }  // namespace
 
 const ZAVO_EdgeRecord* ZAVO_EdgeTriangle::MakeEdgeRecords()
 {
   const int n = myEdges.Count();
+  // Only polygons across changed since the records were made: the rest of
+  // each record, the walk points and the shape stamp hold.
+  if (myRecordStamp != 0 && myRecordEdgesStamp == myChangeStamp && myRecords.Count() == n)
+  {
+    ZAVO_EdgeRecord* locRecords = myRecords.GetBuffer();
+    // From the last, so that an edge listed twice notes its first place.
+    for (int i = n - 1; i >= 0; --i)
+    {
+      ZAVO_EdgeRecord& r = locRecords[i];
+      r.myAcross = AcrossFrom(r.myEdge, this, i);
+    }
+    myRecordStamp = myChangeStamp;
+    return locRecords;
+  }
   // The walk points depend on the edges' end points and stored directions
   // alone: records that held the same ones keep theirs (most often only the
   // polygons across changed). The shape stamp stays while the edges
@@ -146,7 +183,27 @@ const ZAVO_EdgeRecord* ZAVO_EdgeTriangle::MakeEdgeRecords()
     myRecords.Reserve(n + n / 2 + 4);
   myRecords.SetCount(n);
   ZAVO_EdgeRecord* locRecords = myRecords.GetBuffer();
-  for (int i = 0; i < n; ++i)
+  // Records made afresh (the first since the clean-up started, or after a
+  // join) have nothing to compare with.
+  if (!locSameWalk)
+  {
+    for (int i = n - 1; i >= 0; --i)
+    {
+      ZAVO_Edge* e = myEdges[i];
+      ZAVO_EdgeRecord& r = locRecords[i];
+      r.myEdge = e;
+      r.myPoints[0] = e->myPoints[0];
+      r.myPoints[1] = e->myPoints[1];
+      r.myDirection = e->myDirection;
+      r.myAcross = AcrossFrom(e, this, i);
+    }
+    myRecordsChained = SetChainEnds(locRecords, n);
+    myShapeStamp = myChangeStamp;
+    myRecordStamp = myChangeStamp;
+    myRecordEdgesStamp = myChangeStamp;
+    return locRecords;
+  }
+  for (int i = n - 1; i >= 0; --i)
   {
     ZAVO_Edge* e = myEdges[i];
     ZAVO_EdgeRecord& r = locRecords[i];
@@ -158,13 +215,14 @@ const ZAVO_EdgeRecord* ZAVO_EdgeTriangle::MakeEdgeRecords()
     r.myPoints[0] = e->myPoints[0];
     r.myPoints[1] = e->myPoints[1];
     r.myDirection = e->myDirection;
-    r.myAcross = e->GetOtherPolygon(this);
+    r.myAcross = AcrossFrom(e, this, i);
   }
   if (!locSameWalk)
     myRecordsChained = SetChainEnds(locRecords, n);
   if (!locSameShape)
     myShapeStamp = myChangeStamp;
   myRecordStamp = myChangeStamp;
+  myRecordEdgesStamp = myChangeStamp;
   return locRecords;
 }
 
@@ -280,7 +338,9 @@ void ZAVO_EdgeTriangle::MarkChanged()
   }
 }
 
-void ZAVO_EdgeTriangle::MarkChangedKeepingOutline()
+// The stamp step of MarkChangedKeepingOutline, which carries the edge
+// records' own stamp too when only a polygon across changed.
+inline void ZAVO_EdgeTriangle::StepKeepingOutline(bool aSideOnlyFlag)
 {
   // What was found from the edges, their order and their end points as
   // pairs alone holds on: the last sort (order, centre and radius), a
@@ -299,6 +359,8 @@ void ZAVO_EdgeTriangle::MarkChangedKeepingOutline()
     if (myCleanStamps[f] != 0 && locOld <= myCleanStamps[f])
       myCleanStamps[f] = locNew;
   }
+  if (aSideOnlyFlag && myRecordEdgesStamp != 0 && myRecordEdgesStamp == locOld)
+    myRecordEdgesStamp = locNew;
   if (myContainer)
     myContainer->NoteChange();
 }
@@ -308,6 +370,16 @@ void ZAVO_EdgeTriangle::MarkEndsSwapped()
   MarkChangedKeepingOutline();
   myEdgesStamp = myChangeStamp;
   myJoinStamp = myChangeStamp;
+}
+
+void ZAVO_EdgeTriangle::MarkSideChanged()
+{
+  StepKeepingOutline(true);
+}
+
+void ZAVO_EdgeTriangle::MarkChangedKeepingOutline()
+{
+  StepKeepingOutline(false);
 }
 
 void ZAVO_EdgeTriangle::SetContainer(ZAVO_Triangle_Container* aContainer)
@@ -441,6 +513,21 @@ void ZAVO_EdgeTriangle::SortEdges(int aReinsertFlag)
   }
   ComputeRadius();
   mySortedStamp = locInOrder && n <= MAX_EDGES ? myChangeStamp : 0;
+  mySortedCount = n;
+  if (myContainer && myQuadTreeNode)
+    myContainer->ReinsertInQuadTree(this);
+}
+
+void ZAVO_EdgeTriangle::SortEdgesInOrder()
+{
+  const int n = myEdges.Count();
+  if (n > MAX_EDGES || (mySortedStamp != 0 && mySortedStamp == myChangeStamp && mySortedCount == n))
+  {
+    SortEdges(0);
+    return;
+  }
+  ComputeRadius();
+  mySortedStamp = myChangeStamp;
   mySortedCount = n;
   if (myContainer && myQuadTreeNode)
     myContainer->ReinsertInQuadTree(this);
@@ -1162,23 +1249,48 @@ bool IsConvexList(At anAt, int n, const int* someCorners, int aCornerCount)
 namespace
 {
 // The walk points of 3 to MAX_EDGES records that make a closed chain, into
-// the records; false (and nothing set) when they do not.
+// the records (the walk of GetClosedChain); false when they do not. Then
+// the records from the first one that breaks the chain on keep their old
+// walk points: nothing reads the walk points of records that are not a
+// closed chain.
 bool SetChainEnds(ZAVO_EdgeRecord* someRecords, int n)
 {
   if (n < 3 || n > ZAVO_EdgeTriangle::MAX_EDGES)
     return false;
-  ZAVO_OutlineBuffer locBuffer;
-  KC_Vector2f* locPoints = locBuffer.Get();
-  ZAVO_OutlineBuffer locDirectionBuffer;
-  KC_Vector2f* locDirections = locDirectionBuffer.Get();
-  if (!GetClosedChain([someRecords](int i) -> const ZAVO_EdgeRecord& { return someRecords[i]; }, n, locPoints,
-                      locDirections))
+  // The tests of GetClosedChain, written out for points taken from the
+  // record itself: an edge joins the point reached and its far end when
+  // that far end is a number (the point reached matched the other end), or
+  // when it ends at the point reached and its other end is a number.
+  ZAVO_EdgeRecord& locFirst = someRecords[0];
+  const KC_Vector2f& locFirstEnd = locFirst.myPoints[1];
+  const ZAVO_EdgeRecord& locSecond = someRecords[1];
+  const bool locForward = locSecond.myPoints[0] == locFirstEnd || locSecond.myPoints[1] == locFirstEnd;
+  const KC_Vector2f locStart = locForward ? locFirst.myPoints[0] : locFirst.myPoints[1];
+  KC_Vector2f locReached = locForward ? locFirst.myPoints[1] : locFirst.myPoints[0];
+  if (!(locStart == locStart && locReached == locReached) || locStart == locReached)
     return false;
-  for (int i = 0; i < n; ++i)
+  locFirst.myStart = locStart;
+  locFirst.myEnd = locReached;
+  for (int i = 1; i < n - 1; ++i)
   {
-    someRecords[i].myStart = locPoints[i];
-    someRecords[i].myEnd = locPoints[Wrap(i + 1, n)];
+    ZAVO_EdgeRecord& e = someRecords[i];
+    // The far end is the one that is not the point reached so far.
+    const bool locFromFirst = e.myPoints[0] == locReached;
+    const KC_Vector2f locFar = locFromFirst ? e.myPoints[1] : e.myPoints[0];
+    const bool locJoins = locFromFirst ? locFar == locFar : (e.myPoints[1] == locReached && locFar == locFar);
+    if (!locJoins || locReached == locFar)
+      return false;
+    e.myStart = locReached;
+    e.myEnd = locFar;
+    locReached = locFar;
   }
+  ZAVO_EdgeRecord& locLast = someRecords[n - 1];
+  const bool locCloses = (locLast.myPoints[0] == locReached && locLast.myPoints[1] == locStart) ||
+                         (locLast.myPoints[0] == locStart && locLast.myPoints[1] == locReached);
+  if (!locCloses || locReached == locStart)
+    return false;
+  locLast.myStart = locReached;
+  locLast.myEnd = locStart;
   return true;
 }
 

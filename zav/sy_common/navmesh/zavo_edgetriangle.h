@@ -113,6 +113,9 @@ public:
   // its edges found in order: then the order, centre and radius would come
   // out the same, and only the quadtree filing is done again.
   void SortEdgesAgain();
+  // SortEdges for edges known to be in order already (each touches the one
+  // before it): the sort would keep them as they are.
+  void SortEdgesInOrder();
   void ComputeRadius();
   // Leaves every edge; edges left without a polygon are destroyed.
   void Detach();
@@ -191,6 +194,10 @@ public:
   // MarkChangedKeepingOutline for an edge whose two end points swapped
   // places: the outline keeps its points, but not their order in the edge.
   void MarkEndsSwapped();
+  // MarkChangedKeepingOutline for a change of the polygon across one of the
+  // edges alone: the edge records then only need their polygons across read
+  // again.
+  void MarkSideChanged();
   static uint64_t GetChangeClock() { return ourChangeClock; }
   uint64_t myChangeStamp;
   // The change stamp at which the polygon's edges, their order or their end
@@ -250,11 +257,16 @@ public:
   // forgets them when it starts.
   const ZAVO_EdgeRecord* GetEdgeRecords()
   {
-    if (myRecordStamp != 0 && myRecordStamp == myChangeStamp && myRecords.Count() == myEdges.Count())
+    // (A change stamp is never 0: forgotten records never match.)
+    if (myRecordStamp == myChangeStamp && myRecords.Count() == myEdges.Count())
       return myRecords.GetBuffer();
     return MakeEdgeRecords();
   }
-  void ForgetEdgeRecords() { myRecordStamp = 0; }
+  void ForgetEdgeRecords()
+  {
+    myRecordStamp = 0;
+    myRecordEdgesStamp = 0;
+  }
   // Whether the records' walk points are set (valid after GetEdgeRecords).
   bool AreEdgeRecordsChained() const { return myRecordsChained; }
 
@@ -317,8 +329,13 @@ protected:
 
 private:
   const ZAVO_EdgeRecord* MakeEdgeRecords();
+  void StepKeepingOutline(bool aSideOnlyFlag);
   ZAVO_ShelvedArray<ZAVO_EdgeRecord, LIST_SHELF> myRecords;
   uint64_t myRecordStamp;
+  // The change stamp up to which the records hold the polygon's edges, their
+  // end points and stored directions (the polygons across may have changed
+  // since myRecordStamp); 0 when not known.
+  uint64_t myRecordEdgesStamp;
   // The change stamp at which the records last found the edges or their end
   // points other than the records before held them.
   uint64_t myShapeStamp;

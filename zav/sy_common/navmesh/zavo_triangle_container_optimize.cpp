@@ -353,32 +353,37 @@ inline int ClearTurn(const KC_Vector2f& aStart, const KC_Vector2f& v, const KC_V
 // The record of polygon b (its q records, a closed chain) that meets its
 // record of anEdge at point v, and that record's other end; null when b has
 // no record of anEdge or the record does not end at v. aLeaves tells
-// whether b's walk leaves v along anEdge.
-inline const ZAVO_EdgeRecord* RecordMeetingAt(const ZAVO_EdgeRecord* someRecords, int q, const ZAVO_Edge* anEdge,
-                                              const KC_Vector2f& v, KC_Vector2f& aFar, bool& aLeaves)
+// whether b's walk leaves v along anEdge. The record of anEdge is found at
+// the place the edge noted for b's records when it is there.
+inline const ZAVO_EdgeRecord* RecordMeetingAt(const ZAVO_EdgeTriangle* b, const ZAVO_EdgeRecord* someRecords, int q,
+                                              const ZAVO_Edge* anEdge, const KC_Vector2f& v, KC_Vector2f& aFar,
+                                              bool& aLeaves)
 {
-  for (int j = 0; j < q; ++j)
+  int j = anEdge->myRecordSlots[anEdge->myPolygons[0] == b ? 0 : 1];
+  if (!(j >= 0 && j < q && someRecords[j].myEdge == anEdge))
   {
-    const ZAVO_EdgeRecord& r = someRecords[j];
-    if (r.myEdge != anEdge)
-      continue;
-    if (r.myStart == r.myEnd)
+    j = 0;
+    while (j < q && someRecords[j].myEdge != anEdge)
+      ++j;
+    if (j == q)
       return nullptr;
-    if (r.myStart == v)
-    {
-      const ZAVO_EdgeRecord& t = someRecords[j == 0 ? q - 1 : j - 1];
-      aFar = t.myStart;
-      aLeaves = true;
-      return &t;
-    }
-    if (r.myEnd == v)
-    {
-      const ZAVO_EdgeRecord& t = someRecords[j + 1 == q ? 0 : j + 1];
-      aFar = t.myEnd;
-      aLeaves = false;
-      return &t;
-    }
+  }
+  const ZAVO_EdgeRecord& r = someRecords[j];
+  if (r.myStart == r.myEnd)
     return nullptr;
+  if (r.myStart == v)
+  {
+    const ZAVO_EdgeRecord& t = someRecords[j == 0 ? q - 1 : j - 1];
+    aFar = t.myStart;
+    aLeaves = true;
+    return &t;
+  }
+  if (r.myEnd == v)
+  {
+    const ZAVO_EdgeRecord& t = someRecords[j + 1 == q ? 0 : j + 1];
+    aFar = t.myEnd;
+    aLeaves = false;
+    return &t;
   }
   return nullptr;
 }
@@ -399,10 +404,15 @@ inline const ZAVO_EdgeRecord* RecordMeetingAt(const ZAVO_EdgeRecord* someRecords
 // its walk goes along a shared edge against aPolygon's. Two clear turns of
 // opposite sides at such corners where the stored direction changes are
 // turns of the convexity test's runs, which then refuses. The corners at
-// aPolygon's points (and beyond them) are looked at first, then, while only
-// one side was seen, those within the neighbours.
+// aPolygon's points (and beyond them) are looked at first, once around from
+// the one where record aFirstCorner starts, then, while only one side was
+// seen, those within the neighbours. The answer is the same from any start
+// (aPolygon's own clear turns all go one way, and a neighbour's walk reads
+// the same way at both ends of the run it shares); the cost is not: most
+// attempts are refused at the corner where the outline leaves the last
+// neighbour, or soon after it.
 template <int aSetCount>
-bool BendsBothWays(const ZAVO_EdgeTriangle* aPolygon, const ZAVO_EdgeRecord* someOwn, int n,
+bool BendsBothWays(const ZAVO_EdgeTriangle* aPolygon, const ZAVO_EdgeRecord* someOwn, int n, int aFirstCorner,
                    ZAVO_EdgeTriangle* const* someSet, bool aCheckExtent)
 {
   const ZAVO_EdgeRecord* locRecords[3];
@@ -443,9 +453,11 @@ bool BendsBothWays(const ZAVO_EdgeTriangle* aPolygon, const ZAVO_EdgeRecord* som
   // others turn that way too or not clearly, and are not looked at.
   bool locOwnTurnSeen = false;
   // (No neighbour is null: a record without a polygon across has no slot.)
-  int y = locSlot(someOwn[n - 1].myAcross);
-  for (const ZAVO_EdgeRecord *locInAt = someOwn + n - 1, *locOutAt = someOwn, *locEnd = someOwn + n;
-       locOutAt != locEnd; locInAt = locOutAt++)
+  const ZAVO_EdgeRecord* const locEnd = someOwn + n;
+  const ZAVO_EdgeRecord* locOutAt = someOwn + aFirstCorner;
+  const ZAVO_EdgeRecord* locInAt = aFirstCorner == 0 ? locEnd - 1 : locOutAt - 1;
+  int y = locSlot(locInAt->myAcross);
+  for (int c = n; c > 0; --c, locInAt = locOutAt, locOutAt = locOutAt + 1 == locEnd ? someOwn : locOutAt + 1)
   {
     const ZAVO_EdgeRecord& locIn = *locInAt;
     const ZAVO_EdgeRecord& locOut = *locOutAt;
@@ -460,7 +472,7 @@ bool BendsBothWays(const ZAVO_EdgeTriangle* aPolygon, const ZAVO_EdgeRecord* som
     bool locLeaves;
     if (x >= 0)
     {
-      a = RecordMeetingAt(locRecords[x], locCounts[x], locIn.myEdge, v, locFrom, locLeaves);
+      a = RecordMeetingAt(someSet[x], locRecords[x], locCounts[x], locIn.myEdge, v, locFrom, locLeaves);
       if (!a)
         continue;
       // aPolygon's walk comes into v along the shared edge.
@@ -474,8 +486,10 @@ bool BendsBothWays(const ZAVO_EdgeTriangle* aPolygon, const ZAVO_EdgeRecord* som
           continue;
         const KC_Vector2f u = locFrom;
         KC_Vector2f locFar, locNext;
-        const ZAVO_EdgeRecord* g = RecordMeetingAt(locRecords[x], locCounts[x], a->myEdge, u, locFar, locLeaves);
-        const ZAVO_EdgeRecord* f = RecordMeetingAt(locRecords[y], locCounts[y], a->myEdge, u, locNext, locLeaves);
+        const ZAVO_EdgeRecord* g =
+          RecordMeetingAt(someSet[x], locRecords[x], locCounts[x], a->myEdge, u, locFar, locLeaves);
+        const ZAVO_EdgeRecord* f =
+          RecordMeetingAt(someSet[y], locRecords[y], locCounts[y], a->myEdge, u, locNext, locLeaves);
         if (!g || !f || !locKept(g->myAcross) || !locKept(f->myAcross) || g->myDirection == f->myDirection)
           continue;
         const int locTurn = ClearTurn(locFar, u, g->myDirection, locNext);
@@ -490,7 +504,7 @@ bool BendsBothWays(const ZAVO_EdgeTriangle* aPolygon, const ZAVO_EdgeRecord* som
     KC_Vector2f locTo = locOut.myEnd;
     if (y >= 0)
     {
-      b = RecordMeetingAt(locRecords[y], locCounts[y], locOut.myEdge, v, locTo, locLeaves);
+      b = RecordMeetingAt(someSet[y], locRecords[y], locCounts[y], locOut.myEdge, v, locTo, locLeaves);
       if (!b)
         continue;
       locWays[y] = locLeaves ? -1 : 1;
@@ -538,7 +552,6 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
   KC_ASSERT(aNrOfPolygons <= 3);
   if (aNrOfPolygons > 3)
     aNrOfPolygons = 3;
-  MergeScratch& s = GetMergeScratch();
   const int n = myEdges.Count();
   if (n == 0 || n > MAX_MERGED_EDGES)
     return false;
@@ -546,27 +559,41 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
   const bool locOwnChained = AreEdgeRecordsChained();
   // The neighbours to join: without nulls, repeats and this polygon.
   // (At most three: a polygon is a repeat when it is one of the first two.)
+  // Each with its place k among the neighbours given.
   ZAVO_EdgeTriangle* locSet[3] = {nullptr, nullptr, nullptr};
+  int locSetPlaces[3] = {0, 0, 0};
   int locSetCount = 0;
-  for (int k = 0; k < aNrOfPolygons; ++k)
-  {
+  auto locTake = [&](int k) {
     ZAVO_EdgeTriangle* b = someNeighbours[k];
     if (b && b != this && b != locSet[0] && b != locSet[1])
+    {
+      locSetPlaces[locSetCount] = k;
       locSet[locSetCount++] = b;
-  }
+    }
+  };
+  if (aNrOfPolygons > 0)
+    locTake(0);
+  if (aNrOfPolygons > 1)
+    locTake(1);
+  if (aNrOfPolygons > 2)
+    locTake(2);
   if (locSetCount == 0)
     return false;
   // Most attempts bend the wrong way where the pieces meet, which the
   // records show before anything is joined: whatever the order of the
   // joins, the set's outline would bend both ways.
+  // The corners are looked at from where the outline leaves the last
+  // neighbour, along this polygon, to where it comes to the first.
+  const int locFirstCorner = ((anEdgeIndex + locSetPlaces[locSetCount - 1] + 1) % n + n) % n;
   if (locOwnChained && ourCornerTest != 0 &&
-      (locSetCount == 1   ? BendsBothWays<1>(this, locOwn, n, locSet, ourCornerTest < 0)
-       : locSetCount == 2 ? BendsBothWays<2>(this, locOwn, n, locSet, ourCornerTest < 0)
-                          : BendsBothWays<3>(this, locOwn, n, locSet, ourCornerTest < 0)))
+      (locSetCount == 1   ? BendsBothWays<1>(this, locOwn, n, locFirstCorner, locSet, ourCornerTest < 0)
+       : locSetCount == 2 ? BendsBothWays<2>(this, locOwn, n, locFirstCorner, locSet, ourCornerTest < 0)
+                          : BendsBothWays<3>(this, locOwn, n, locFirstCorner, locSet, ourCornerTest < 0)))
   {
     ourRefusedAtConvexity = true;
     return false;
   }
+  MergeScratch& s = GetMergeScratch();
   s.myWorkList = 0;
   s.myWorkCount = n;
   const ZAVO_EdgeRecord** locStart = s.GetWork();
@@ -591,24 +618,15 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
   ZAVO_EdgeTriangle* locJoined[4] = {this, nullptr, nullptr, nullptr};
   ZAVO_EdgeTriangle** locUsed = locJoined + 1;
   int locUsedCount = 0;
-  for (int k = 0; k < aNrOfPolygons; ++k)
+  for (int u = 0; u < locSetCount; ++u)
   {
-    ZAVO_EdgeTriangle* b = someNeighbours[k];
-    if (!b || b == this)
-      continue;
-    bool locAlready = false;
-    for (int u = 0; u < locUsedCount; ++u)
-      locAlready = locAlready || locUsed[u] == b;
-    if (locAlready)
-      continue;
+    ZAVO_EdgeTriangle* b = locSet[u];
     const ZAVO_EdgeRecord* locOther = b->GetEdgeRecords();
-    if (!MergeNeighbourInto(s, locOwn[(anEdgeIndex + k) % n].myEdge, b, locOther, b->GetEdgeCount(),
+    if (!MergeNeighbourInto(s, locOwn[(anEdgeIndex + locSetPlaces[u]) % n].myEdge, b, locOther, b->GetEdgeCount(),
                             b->AreEdgeRecordsChained(), locJoined, locUsedCount + 1))
       return false;
     locUsed[locUsedCount++] = b;
   }
-  if (locUsedCount == 0)
-    return false;
   // A closed chain whose walk would start as the one known does not need
   // walking again: its first edge is walked from its known start unless
   // its second edge also touches that start (then the walk's first step
@@ -644,7 +662,11 @@ bool ZAVO_EdgeTriangle::Merge(ZAVO_EdgeTriangle** someNeighbours, int aNrOfPolyg
     if (!locEdge->Contains(this))
       locEdge->AddPolygon(this);
   }
-  SortEdges(0);
+  // A closed chain known from the records is in order already.
+  if (s.myChainKnown)
+    SortEdgesInOrder();
+  else
+    SortEdges(0);
   for (int i = 0; i < s.myRemoved.Count(); ++i)
   {
     ZAVO_Edge* locEdge = s.myRemoved[i];

@@ -225,6 +225,66 @@ TEST(ZAVO_EdgeTriangle, KeptResultsFollowTheOwnOutlineOnly)
   EXPECT_EQ(navtest::Join(navtest::CheckMesh(q.myPolygons)), "");
 }
 
+// The edge records follow the polygon across each edge when only that
+// changes, and the edge's end points when they change (a turned edge too).
+TEST(ZAVO_EdgeTriangle, EdgeRecordsFollowSidesAndEndPoints)
+{
+  navtest::Mesh m;
+  ZAVO_EdgePolygon* a = AddPolygon(m, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  ZAVO_EdgePolygon* b = AddPolygon(m, {{10, 0}, {20, 0}, {20, 10}, {10, 10}});
+  ZAVO_Edge* s = m.myEdges.FindEdge({10, 0}, {10, 10});
+  ZAVO_Edge* locTop = m.myEdges.FindEdge({10, 10}, {0, 10});
+  ZAVO_Edge* locLeft = m.myEdges.FindEdge({0, 10}, {0, 0});
+  ASSERT_TRUE(s && locTop && locLeft);
+  // Each record as the edge and its sides are now; the walk a closed chain.
+  auto locExpectCurrent = [&](const char* aStep) {
+    SCOPED_TRACE(aStep);
+    const ZAVO_EdgeRecord* r = a->GetEdgeRecords();
+    const int n = a->GetEdgeCount();
+    ASSERT_TRUE(a->AreEdgeRecordsChained());
+    for (int i = 0; i < n; ++i)
+    {
+      const ZAVO_Edge* e = a->GetEdge(i);
+      EXPECT_EQ(r[i].myEdge, e);
+      EXPECT_EQ(r[i].myPoints[0], e->GetFirstEndPoint());
+      EXPECT_EQ(r[i].myPoints[1], e->GetSecondEndPoint());
+      EXPECT_EQ(r[i].myAcross, e->GetOtherPolygon(a));
+      EXPECT_TRUE(e->IsCopy(r[i].myStart, r[i].myEnd));
+      EXPECT_EQ(r[i].myEnd, r[(i + 1) % n].myStart);
+    }
+  };
+  locExpectCurrent("made");
+  int locShared = -1;
+  for (int i = 0; i < a->GetEdgeCount(); ++i)
+    locShared = a->GetEdge(i) == s ? i : locShared;
+  ASSERT_GE(locShared, 0);
+  EXPECT_EQ(a->GetEdgeRecords()[locShared].myAcross, b);
+  s->RemovePolygon(b);
+  EXPECT_EQ(a->GetEdgeRecords()[locShared].myAcross, nullptr);
+  locExpectCurrent("neighbour gone");
+  s->AddPolygon(b);
+  EXPECT_EQ(a->GetEdgeRecords()[locShared].myAcross, b);
+  locExpectCurrent("neighbour back");
+  // The shared edge turns round after the records were read: the record
+  // holds its ends the new way round.
+  const KC_Vector2f locFirst = s->GetFirstEndPoint();
+  s->SwapPoints();
+  EXPECT_EQ(a->GetEdgeRecords()[locShared].myPoints[1], locFirst);
+  locExpectCurrent("edge turned");
+  // A side change, then the corner (0, 10) moves to (0, 20).
+  s->RemovePolygon(b);
+  s->AddPolygon(b);
+  a->GetEdgeRecords();
+  locTop->SetPoints({10, 10}, {0, 20});
+  locLeft->SetPoints({0, 20}, {0, 0});
+  locExpectCurrent("corner moved");
+  bool locCornerSeen = false;
+  const ZAVO_EdgeRecord* r = a->GetEdgeRecords();
+  for (int i = 0; i < a->GetEdgeCount(); ++i)
+    locCornerSeen = locCornerSeen || r[i].myStart == KC_Vector2f(0, 20);
+  EXPECT_TRUE(locCornerSeen);
+}
+
 TEST(ZAVO_EdgePolygon, CutsSplitCutPolygonsAndOthersOnlyTakeTheParts)
 {
   // Two squares side by side; only the left one is in the cut. A vertical
