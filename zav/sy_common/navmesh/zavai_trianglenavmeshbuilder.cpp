@@ -371,18 +371,71 @@ void ZAVAI_TriangleNavMeshBuilder::WriteDebugImage(const char* aStem, int aPathT
   delete locImage;
 }
 
+namespace
+{
+// Four cells side by side: the width of the plain vector registers.
+typedef int CellQuad __attribute__((vector_size(4 * sizeof(int))));
+typedef uint64_t CellQuadPairs __attribute__((vector_size(4 * sizeof(int))));
+
+CellQuad LoadQuad(const int* someCells)
+{
+  CellQuad locQuad;
+  std::memcpy(&locQuad, someCells, sizeof(locQuad));
+  return locQuad;
+}
+
+bool AnyCell(const CellQuad& aMask)
+{
+  const CellQuadPairs p = (CellQuadPairs)aMask;
+  return (p[0] | p[1]) != 0;
+}
+
+// Whether one of the eight corner tests from x on may join a corner: either
+// join needs a blocked and an unblocked cell side by side in both rows.
+bool MayJoinCorners(const int* aRow, const int* aNext, int x)
+{
+  const int k = ZAVAI_TriangleNavMeshBuilder::CELL_BLOCKED;
+  CellQuad locAny = {};
+  for (int h = 0; h < BLOCK_CELLS; h += 4)
+  {
+    const CellQuad locRow = (LoadQuad(aRow + x + h) == k) ^ (LoadQuad(aRow + x + h + 1) == k);
+    const CellQuad locNext = (LoadQuad(aNext + x + h) == k) ^ (LoadQuad(aNext + x + h + 1) == k);
+    locAny |= locRow & locNext;
+  }
+  return AnyCell(locAny);
+}
+
+// Whether one of the eight cells from x on may be lone: a lone cell holds
+// aValue with anOther on its left and its right.
+bool MayBeLone(const int* aRow, int x, int aValue, int anOther)
+{
+  CellQuad locAny = {};
+  for (int h = 0; h < BLOCK_CELLS; h += 4)
+  {
+    const int* c = aRow + x + h;
+    locAny |= (LoadQuad(c) == aValue) & (LoadQuad(c - 1) == anOther) & (LoadQuad(c + 1) == anOther);
+  }
+  return AnyCell(locAny);
+}
+}  // namespace
+
 void ZAVAI_TriangleNavMeshBuilder::CleanPathMap()
 {
   const int G = myGridSize;
   int* t = myTerrainData;
+  // Each pass visits its cells in order and may change cells that later
+  // tests read. Eight tests at a time are first checked for a condition
+  // every change needs, on the cells as they are; where no test of the eight
+  // can meet it, none changes anything and the next eight read the same
+  // cells. Otherwise the eight run one by one.
+  const int locLast = G - 2;
   // Blocked cells touching only at a corner become a solid block.
   const int k = CELL_BLOCKED;
-  for (int z = 1; z <= G - 2; ++z)
+  for (int z = 1; z <= locLast; ++z)
   {
     int* r = t + z * G;
     int* d = r + G;
-    for (int x = 1; x <= G - 2; ++x)
-    {
+    auto locCorner = [&](int x) {
       if (r[x] == k && d[x + 1] == k && r[x + 1] != k && d[x] != k)
       {
         r[x + 1] = k;
@@ -393,7 +446,17 @@ void ZAVAI_TriangleNavMeshBuilder::CleanPathMap()
         r[x] = k;
         d[x + 1] = k;
       }
+    };
+    int x = 1;
+    for (; x + BLOCK_CELLS - 1 <= locLast; x += BLOCK_CELLS)
+    {
+      if (!MayJoinCorners(r, d, x))
+        continue;
+      for (int i = 0; i < BLOCK_CELLS; ++i)
+        locCorner(x + i);
     }
+    for (; x <= locLast; ++x)
+      locCorner(x);
   }
   // Lone cells vanish into their surroundings.
   const int locPasses[2][2] = {{CELL_BLOCKED, CELL_PASSABLE}, {CELL_PASSABLE, CELL_BLOCKED}};
@@ -401,19 +464,28 @@ void ZAVAI_TriangleNavMeshBuilder::CleanPathMap()
   {
     const int a = locPasses[p][0];
     const int b = locPasses[p][1];
-    for (int z = 1; z <= G - 2; ++z)
+    for (int z = 1; z <= locLast; ++z)
     {
       const int* u = t + (z - 1) * G;
       int* r = t + z * G;
       const int* d = r + G;
-      for (int x = 1; x <= G - 2; ++x)
-      {
-        // Alone when all eight neighbours hold the other value; the first
-        // neighbour that does not ends the test.
+      // Alone when all eight neighbours hold the other value; the first
+      // neighbour that does not ends the test.
+      auto locLone = [&](int x) {
         if (r[x] == a && u[x - 1] == b && u[x] == b && u[x + 1] == b && r[x - 1] == b && r[x + 1] == b &&
             d[x - 1] == b && d[x] == b && d[x + 1] == b)
           r[x] = b;
+      };
+      int x = 1;
+      for (; x + BLOCK_CELLS - 1 <= locLast; x += BLOCK_CELLS)
+      {
+        if (!MayBeLone(r, x, a, b))
+          continue;
+        for (int i = 0; i < BLOCK_CELLS; ++i)
+          locLone(x + i);
       }
+      for (; x <= locLast; ++x)
+        locLone(x);
     }
   }
 }
