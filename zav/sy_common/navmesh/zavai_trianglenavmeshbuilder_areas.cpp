@@ -22,9 +22,10 @@ double OrientXZ(const KC_Vector3f& anA, const KC_Vector3f& aB, const KC_Vector3f
   return ((double)aB.z - anA.z) * ((double)aC.x - anA.x) - ((double)aC.z - anA.z) * ((double)aB.x - anA.x);
 }
 
-// Eight cells of a row side by side.
-typedef int CellBlock __attribute__((vector_size(8 * sizeof(int))));
-typedef uint64_t CellPairs __attribute__((vector_size(8 * sizeof(int))));
+// Four cells of a row side by side: the width of the plain vector registers.
+typedef int CellBlock __attribute__((vector_size(4 * sizeof(int))));
+typedef uint64_t CellPairs __attribute__((vector_size(4 * sizeof(int))));
+constexpr int BLOCK_CELLS = 4;
 
 // Cells 0 to aCount - 1 of a row that hold 0 take -1 - their terrain value.
 // False when a terrain value of the row is negative (its mark would not be).
@@ -32,18 +33,21 @@ bool MarkFreeCells(int* someAreas, const int* someValues, int aCount)
 {
   int x = 0;
   CellBlock locSigns = {};
-  for (; x + 8 <= aCount; x += 8)
+  for (; x + 2 * BLOCK_CELLS <= aCount; x += 2 * BLOCK_CELLS)
   {
-    CellBlock a, v;
-    std::memcpy(&a, someAreas + x, sizeof(a));
-    std::memcpy(&v, someValues + x, sizeof(v));
-    const CellBlock m = a == 0;
-    a = (m & (-1 - v)) | (~m & a);
-    locSigns |= v;
-    std::memcpy(someAreas + x, &a, sizeof(a));
+    for (int h = 0; h < 2 * BLOCK_CELLS; h += BLOCK_CELLS)
+    {
+      CellBlock a, v;
+      std::memcpy(&a, someAreas + x + h, sizeof(a));
+      std::memcpy(&v, someValues + x + h, sizeof(v));
+      const CellBlock m = a == 0;
+      a = (m & (-1 - v)) | (~m & a);
+      locSigns |= v;
+      std::memcpy(someAreas + x + h, &a, sizeof(a));
+    }
   }
   int locSign = 0;
-  for (int k = 0; k < 8; ++k)
+  for (int k = 0; k < BLOCK_CELLS; ++k)
     locSign |= locSigns[k];
   for (; x < aCount; ++x)
   {
@@ -58,13 +62,14 @@ bool MarkFreeCells(int* someAreas, const int* someValues, int aCount)
 // no cell holds INT_MIN), else aCount.
 int NextFreeCell(const int* someAreas, int x, int aCount)
 {
-  for (; x + 8 <= aCount; x += 8)
+  for (; x + 2 * BLOCK_CELLS <= aCount; x += 2 * BLOCK_CELLS)
   {
-    CellBlock a;
+    CellBlock a, b;
     std::memcpy(&a, someAreas + x, sizeof(a));
+    std::memcpy(&b, someAreas + x + BLOCK_CELLS, sizeof(b));
     // a <= 0 exactly when a - 1 has its sign bit set.
-    const CellPairs p = (CellPairs)(a - 1);
-    if ((p[0] | p[1] | p[2] | p[3]) & 0x8000000080000000ull)
+    const CellPairs p = (CellPairs)((a - 1) | (b - 1));
+    if ((p[0] | p[1]) & 0x8000000080000000ull)
       break;
   }
   for (; x < aCount; ++x)
@@ -192,58 +197,77 @@ void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int a
     ZAVAI_CellCoordinate* const locCellStart = locCellsFull ? locSpare.myItems.get() : locCells.GetBuffer() + locCellCount;
     ZAVAI_CellCoordinate* t = locCellStart;
     ZAVAI_CellCoordinate* const b = locBorders.myItems.get();
-    while (locTop > 0)
+    bool locStopped = false;
+    while (locTop > 0 && !locStopped)
     {
-      const ZAVAI_CellCoordinate locCell = s[--locTop];
-      const int x = locCell.x;
-      const int z = locCell.z;
-      const int c = z * G + x;
+      ZAVAI_CellCoordinate locCell = s[--locTop];
       // A cell pushed by several neighbours is taken once: its cell entry and
       // border points would otherwise be listed again.
-      if (locAreas[c] == anArea)
+      if (locAreas[locCell.z * G + locCell.x] == anArea)
         continue;
-      if (locBudget == 0)
+      // From a taken cell the walk goes straight on to the cell it would
+      // pop next, known to be free: the one above when it is free (pushed
+      // last, it would be popped at once), else the last one this cell
+      // pushed. The stack holds what it would hold at every cell taken.
+      for (;;)
       {
-        ++locTop;
-        break;
-      }
-      --locBudget;
-      locAreas[c] = anArea;
-      *t++ = locCell;
-      // The neighbours in the order left, right, below, above: an equal free
-      // one is pushed, one of this area is skipped, any other is a border.
-      // Right of the region's last column and above its last row lie the
-      // grid's last column and row, which hold 0; left of column 0 lies the
-      // last column of the row below. Only row 0 has neighbours outside the
-      // grid.
-      auto locVisit = [&](bool anInGrid, int nx, int nz, int aNeighbour, int aSide) __attribute__((always_inline))
-      {
-        if (anInGrid)
+        if (locBudget == 0)
         {
-          const int n = locAreas[aNeighbour];
-          if (n == locFree)
-          {
-            s[locTop++] = ZAVAI_CellCoordinate{nx, nz};
-            return;
-          }
-          if (n == anArea)
-            return;
+          s[locTop++] = locCell;
+          locStopped = true;
+          break;
         }
-        b[locBorderCount++] = ZAVAI_CellCoordinate{x, z * 4 + aSide};
-      };
-      if (z > 0)
-      {
-        locVisit(true, x - 1, z, c - 1, 0);
-        locVisit(true, x + 1, z, c + 1, 1);
-        locVisit(true, x, z - 1, c - G, 2);
-        locVisit(true, x, z + 1, c + G, 3);
-      }
-      else
-      {
-        locVisit(x >= 1, x - 1, z, c - 1, 0);
-        locVisit(true, x + 1, z, c + 1, 1);
-        locVisit(false, x, z - 1, c - G, 2);
-        locVisit(true, x, z + 1, c + G, 3);
+        --locBudget;
+        const int x = locCell.x;
+        const int z = locCell.z;
+        const int c = z * G + x;
+        locAreas[c] = anArea;
+        *t++ = locCell;
+        const size_t locPushed = locTop;
+        // The neighbours in the order left, right, below, above: an equal
+        // free one is pushed, one of this area is skipped, any other is a
+        // border. Right of the region's last column and above its last row
+        // lie the grid's last column and row, which hold 0; left of column 0
+        // lies the last column of the row below. Only row 0 has neighbours
+        // outside the grid.
+        auto locVisit = [&](bool anInGrid, int nx, int nz, int aNeighbour, int aSide) __attribute__((always_inline))
+        {
+          if (anInGrid)
+          {
+            const int n = locAreas[aNeighbour];
+            if (n == locFree)
+            {
+              s[locTop++] = ZAVAI_CellCoordinate{nx, nz};
+              return;
+            }
+            if (n == anArea)
+              return;
+          }
+          b[locBorderCount++] = ZAVAI_CellCoordinate{x, z * 4 + aSide};
+        };
+        if (z > 0)
+        {
+          locVisit(true, x - 1, z, c - 1, 0);
+          locVisit(true, x + 1, z, c + 1, 1);
+          locVisit(true, x, z - 1, c - G, 2);
+        }
+        else
+        {
+          locVisit(x >= 1, x - 1, z, c - 1, 0);
+          locVisit(true, x + 1, z, c + 1, 1);
+          locVisit(false, x, z - 1, c - G, 2);
+        }
+        const int locAbove = locAreas[c + G];
+        if (locAbove == locFree)
+        {
+          locCell = ZAVAI_CellCoordinate{x, z + 1};
+          continue;
+        }
+        if (locAbove != anArea)
+          b[locBorderCount++] = ZAVAI_CellCoordinate{x, z * 4 + 3};
+        if (locTop == locPushed)
+          break;
+        locCell = s[--locTop];
       }
     }
     if (!locCellsFull)
