@@ -91,6 +91,7 @@ void ZAVAI_TriangleNavMeshBuilder::Construct(const char* aFolder, const char* aM
   myPolygons.Init(1000, 1000, false);
   myHulls.Init(1000, 1000, false);
   myBuildings.Init(1000, 1000, false);
+  myCutHull = new ZAVO_Hull();
 }
 
 ZAVAI_TriangleNavMeshBuilder::~ZAVAI_TriangleNavMeshBuilder()
@@ -105,6 +106,7 @@ ZAVAI_TriangleNavMeshBuilder::~ZAVAI_TriangleNavMeshBuilder()
     delete myPolygons[i];
   for (int i = 0; i < myHulls.Count(); ++i)
     delete myHulls[i];
+  delete myCutHull;
 }
 
 void ZAVAI_TriangleNavMeshBuilder::SetDebugImageFolder(const char* aFolder)
@@ -801,7 +803,8 @@ void ZAVAI_TriangleNavMeshBuilder::CutBlockingTriangle(ZAVO_EdgeTriangle* aTrian
   ZAVO_OutlineBuffer locBuffer;
   KC_Vector2f* locPoints = locBuffer.Get();
   const int n = aTriangle->GetPoints(locPoints);
-  ZAVO_Hull locHull;
+  ZAVO_Hull& locHull = *myCutHull;
+  locHull.ClearPoints();
   for (int k = 0; k < n; ++k)
     locHull.AddPoint(locPoints[k]);
   myWalkableContainer->ClearAdded();

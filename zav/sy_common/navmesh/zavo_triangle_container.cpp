@@ -535,13 +535,16 @@ ZAVO_Triangle_Container::ZAVO_Triangle_Container(ZAVO_Edge_Container* anEdgeCont
 ZAVO_Triangle_Container::~ZAVO_Triangle_Container()
 {
   myIsDestroying = true;
+  // The quadtree goes first: its nodes unfile the polygons they hold, so a
+  // dying polygon has no node list to leave.
+  delete myQuadTree;
+  myQuadTree = nullptr;
   for (int i = myTriangles.Count() - 1; i >= 0; --i)
   {
     ZAVO_EdgeTriangle* locPolygon = myTriangles[i];
     if (locPolygon)
       delete locPolygon;
   }
-  delete myQuadTree;
 }
 
 void ZAVO_Triangle_Container::DeleteAllTriangles()
