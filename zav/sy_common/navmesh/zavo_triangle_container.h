@@ -255,9 +255,14 @@ private:
   void CollectOutlineVertices(const ZAVO_Hull& aHull, KC_GrowingArray<KC_Vector2f>& someVertices) const;
   void AddOutlinePolygon(const KC_Vector2f* somePoints, int aCount);
 
-  PolygonList myTriangles;
+  // The long lists of a container that reserves (5000 slots and more) go,
+  // when it dies, onto a shelf of their own for the thread's next reserving
+  // container; a short list goes back to the heap (see the destructor).
+  static constexpr int RESERVED_LIST_SHELF = 16;
+  typedef ZAVO_ShelvedArray<ZAVO_EdgeTriangle*, RESERVED_LIST_SHELF> ReservedPolygonList;
+  ReservedPolygonList myTriangles;
   int myHoleCount;
-  PolygonList myTouchedTriangles;
+  ReservedPolygonList myTouchedTriangles;
   // One bit per touched slot and flag of CleanUpTouched: set whenever the
   // polygon there may not be clean for that flag (a superset).
   std::vector<uint64_t> myTouchedMarks[2];
@@ -274,10 +279,10 @@ private:
   uint64_t myCleanPassClock;
   uint64_t myCleanPassVersion;
   int myCleanPassFlag;
-  PolygonList myAddedTriangles;
+  ReservedPolygonList myAddedTriangles;
   // The lowest emptied slot among the added polygons (-1: none).
   int myAddedFirstHole;
-  PolygonList myDeactivatedTriangles;
+  ReservedPolygonList myDeactivatedTriangles;
   ZAVO_Edge_Container* myEdgeContainer;
   ZAVO_QuadTreeNode* myQuadTree;
   // The region the quadtree was asked to cover (its box before enlarging):
