@@ -517,6 +517,8 @@ void ZAVAI_TriangleNavMeshBuilder::TriangulatePolygons()
     if (locArea->myVertices.Count() >= MAX_NUM_VERTICES)
       continue;
     locTriangulator.Reset();
+    // The room the first append would make, from the list's shelf if it can.
+    locArea->myTriangleIndices.Reserve(locArea->myTriangleIndices.GetIncreaseSize());
     locTriangulator.Triangulate(locArea->myVertices.GetBuffer(), locIdentity.data(), locArea->myVertices.Count(),
                                 locArea->myTriangleIndices);
     locIndexCount += locArea->myTriangleIndices.Count();

@@ -580,7 +580,8 @@ void ZAVAI_TriangleNavMeshBuilder::GeneratePolygon(ZAVAI_TerrainPolygon& aPolygo
   KC_ASSERT(aPolygon.myBorderPoints.Count() != 0);
   aPolygon.myVertices.RemoveAll();
   KC_GrowingArray<KC_Vector2f>& locList = aPolygon.myBorderPoints;
-  KC_GrowingArray<KC_Vector3f>& v = aPolygon.myVertices;
+  // Appended to as the area's own list, which takes a shelved list first.
+  auto& v = aPolygon.myVertices;
   if (locList.Count() == 0)
     return;
   // The walk takes points out of the list and puts some back at its end;
