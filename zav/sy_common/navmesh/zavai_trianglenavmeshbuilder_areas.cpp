@@ -163,8 +163,13 @@ void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int a
   // Three lists the walk writes without a check per item: the stack, the
   // area's cells in the order they are taken, and the borders met (the cell's x,
   // and its z times four plus the side). The walk stops before a cell whose
-  // entries might not fit; the short lists grow and the walk goes on.
-  CellList locStack(1024), locBorders(256), locSpare(64);
+  // entries might not fit; the short lists grow and the walk goes on. The
+  // stack and the border list are scratch lists of the thread, kept at the
+  // size the longest walk gave them.
+  static thread_local CellList ourStack(1024), ourBorders(256), ourSpare(64);
+  CellList& locStack = ourStack;
+  CellList& locBorders = ourBorders;
+  CellList& locSpare = ourSpare;
   size_t locTop = 0, locBorderCount = 0;
   // The cells go straight into the area's list; should it fail to grow, the
   // rest go to a spare list and are not kept, as a failed append would drop them.
