@@ -133,21 +133,23 @@ void ZAVAI_TriangleNavMeshBuilder::CaptureTerrainAreas()
 
 namespace
 {
-// A list of cells in plain memory: growing copies only the items in use and
-// leaves the new slots unset.
-struct CellList
+// A list in plain memory: growing copies only the items in use and leaves
+// the new slots unset.
+template <class T>
+struct ScratchList
 {
-  explicit CellList(size_t aSize) : myItems(new ZAVAI_CellCoordinate[aSize]), mySize(aSize) {}
+  explicit ScratchList(size_t aSize) : myItems(new T[aSize]), mySize(aSize) {}
   void Grow(size_t aUsed)
   {
-    std::unique_ptr<ZAVAI_CellCoordinate[]> locItems(new ZAVAI_CellCoordinate[mySize * 2]);
-    std::memcpy(locItems.get(), myItems.get(), aUsed * sizeof(ZAVAI_CellCoordinate));
+    std::unique_ptr<T[]> locItems(new T[mySize * 2]);
+    std::memcpy(locItems.get(), myItems.get(), aUsed * sizeof(T));
     myItems = std::move(locItems);
     mySize *= 2;
   }
-  std::unique_ptr<ZAVAI_CellCoordinate[]> myItems;
+  std::unique_ptr<T[]> myItems;
   size_t mySize;
 };
+typedef ScratchList<ZAVAI_CellCoordinate> CellList;
 }  // namespace
 
 void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int anArea)
@@ -160,14 +162,15 @@ void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int a
   const int* const locTerrain = myTerrainData;
   // A free cell of the area's value (see CaptureTerrainAreas).
   const int locFree = -1 - locTerrain[aStartZ * G + aStartX];
-  // Three lists the walk writes without a check per item: the stack, the
-  // area's cells in the order they are taken, and the borders met (the cell's x,
-  // and its z times four plus the side). The walk stops before a cell whose
-  // entries might not fit; the short lists grow and the walk goes on. The
-  // stack and the border list are scratch lists of the thread, kept at the
-  // size the longest walk gave them.
-  static thread_local CellList ourStack(1024), ourBorders(256), ourSpare(64);
-  CellList& locStack = ourStack;
+  // Three lists the walk writes without a check per item: the stack (of
+  // cell places z * G + x), the area's cells in the order they are taken,
+  // and the borders met (the cell's x, and its z times four plus the side).
+  // The walk stops before a cell whose entries might not fit; the short
+  // lists grow and the walk goes on. The stack and the border list are
+  // scratch lists of the thread, kept at the size the longest walk gave them.
+  static thread_local ScratchList<int> ourStack(1024);
+  static thread_local CellList ourBorders(256), ourSpare(64);
+  ScratchList<int>& locStack = ourStack;
   CellList& locBorders = ourBorders;
   CellList& locSpare = ourSpare;
   size_t locTop = 0, locBorderCount = 0;
@@ -176,7 +179,11 @@ void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int a
   KC_GrowingArray<ZAVAI_CellCoordinate>& locCells = p.myCells;
   int locCellCount = locCells.Count();
   bool locCellsFull = false;
-  locStack.myItems[locTop++] = ZAVAI_CellCoordinate{aStartX, aStartZ};
+  // The row of a place: (c + 0.5) / G lies at least 0.5 / G from a whole
+  // number, far more than the rounding of the product can move it.
+  const double locInverseG = 1.0 / (double)G;
+  auto locRowOf = [locInverseG](int c) { return (int)(((double)c + 0.5) * locInverseG); };
+  locStack.myItems[locTop++] = aStartZ * G + aStartX;
   while (locTop > 0)
   {
     // The cells this run of the walk may take before a list could run short:
@@ -198,18 +205,20 @@ void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int a
       locBorders.Grow(locBorderCount);
     size_t locBudget =
       std::min(locStackRoom(), std::min(locCellRoom, (locBorders.mySize - locBorderCount) / 4));
-    ZAVAI_CellCoordinate* const s = locStack.myItems.get();
+    int* const s = locStack.myItems.get();
     ZAVAI_CellCoordinate* const locCellStart = locCellsFull ? locSpare.myItems.get() : locCells.GetBuffer() + locCellCount;
     ZAVAI_CellCoordinate* t = locCellStart;
     ZAVAI_CellCoordinate* const b = locBorders.myItems.get();
     bool locStopped = false;
     while (locTop > 0 && !locStopped)
     {
-      ZAVAI_CellCoordinate locCell = s[--locTop];
+      int c = s[--locTop];
       // A cell pushed by several neighbours is taken once: its cell entry and
       // border points would otherwise be listed again.
-      if (locAreas[locCell.z * G + locCell.x] == anArea)
+      if (locAreas[c] == anArea)
         continue;
+      int z = locRowOf(c);
+      int x = c - z * G;
       // From a taken cell the walk goes straight on to the cell it would
       // pop next, known to be free: the one above when it is free (pushed
       // last, it would be popped at once), else the last one this cell
@@ -218,16 +227,13 @@ void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int a
       {
         if (locBudget == 0)
         {
-          s[locTop++] = locCell;
+          s[locTop++] = c;
           locStopped = true;
           break;
         }
         --locBudget;
-        const int x = locCell.x;
-        const int z = locCell.z;
-        const int c = z * G + x;
         locAreas[c] = anArea;
-        *t++ = locCell;
+        *t++ = ZAVAI_CellCoordinate{x, z};
         const size_t locPushed = locTop;
         // The neighbours in the order left, right, below, above: an equal
         // free one is pushed, one of this area is skipped, any other is a
@@ -235,14 +241,14 @@ void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int a
         // lie the grid's last column and row, which hold 0; left of column 0
         // lies the last column of the row below. Only row 0 has neighbours
         // outside the grid.
-        auto locVisit = [&](bool anInGrid, int nx, int nz, int aNeighbour, int aSide) __attribute__((always_inline))
+        auto locVisit = [&](bool anInGrid, int aNeighbour, int aSide) __attribute__((always_inline))
         {
           if (anInGrid)
           {
             const int n = locAreas[aNeighbour];
             if (n == locFree)
             {
-              s[locTop++] = ZAVAI_CellCoordinate{nx, nz};
+              s[locTop++] = aNeighbour;
               return;
             }
             if (n == anArea)
@@ -252,27 +258,30 @@ void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int a
         };
         if (z > 0)
         {
-          locVisit(true, x - 1, z, c - 1, 0);
-          locVisit(true, x + 1, z, c + 1, 1);
-          locVisit(true, x, z - 1, c - G, 2);
+          locVisit(true, c - 1, 0);
+          locVisit(true, c + 1, 1);
+          locVisit(true, c - G, 2);
         }
         else
         {
-          locVisit(x >= 1, x - 1, z, c - 1, 0);
-          locVisit(true, x + 1, z, c + 1, 1);
-          locVisit(false, x, z - 1, c - G, 2);
+          locVisit(x >= 1, c - 1, 0);
+          locVisit(true, c + 1, 1);
+          locVisit(false, c - G, 2);
         }
         const int locAbove = locAreas[c + G];
         if (locAbove == locFree)
         {
-          locCell = ZAVAI_CellCoordinate{x, z + 1};
+          c += G;
+          ++z;
           continue;
         }
         if (locAbove != anArea)
           b[locBorderCount++] = ZAVAI_CellCoordinate{x, z * 4 + 3};
         if (locTop == locPushed)
           break;
-        locCell = s[--locTop];
+        c = s[--locTop];
+        z = locRowOf(c);
+        x = c - z * G;
       }
     }
     if (!locCellsFull)
