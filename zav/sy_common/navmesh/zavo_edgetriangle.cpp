@@ -320,8 +320,12 @@ ZAVO_EdgeTriangle::~ZAVO_EdgeTriangle()
     myContainer->RemoveTriangle(this);
   if (myQuadTreeNode)
     myQuadTreeNode->Remove(this);
+  // Leaving its edges changes this polygon once (its own marks are of no use
+  // after that), and marks the polygon across each edge.
+  if (myEdges.Count() > 0)
+    MarkChanged();
   for (int i = 0; i < myEdges.Count(); ++i)
-    myEdges[i]->RemovePolygon(this);
+    myEdges[i]->RemoveDyingPolygon(this);
   ForgetBentSets();
 }
 
