@@ -642,14 +642,28 @@ void ZAVAI_TriangleNavMeshBuilder::GeneratePolygon(ZAVAI_TerrainPolygon& aPolygo
 void ZAVAI_TriangleNavMeshBuilder::SimplifyPolygon(KC_GrowingArray<KC_Vector3f>& someVertices)
 {
   KC_GrowingArray<KC_Vector3f>& v = someVertices;
-  for (int i = v.Count() - 1; i >= 0 && v.Count() >= 3; --i)
+  // Points on the line through their neighbours go, from the last point to
+  // the first, while three are left. The points above the one tested are
+  // those kept so far, gathered from the top down; the ones below are as
+  // they were. One pass gives what removing each point in place gives.
+  static thread_local std::vector<KC_Vector3f> ourKept;
+  std::vector<KC_Vector3f>& locKept = ourKept;
+  locKept.clear();
+  int j = v.Count() - 1;
+  for (; j >= 0 && j + 1 + (int)locKept.size() >= 3; --j)
   {
-    const int n = v.Count();
-    if (i >= n)
-      continue;
-    if (OrientXZ(v[(i - 1 + n) % n], v[i], v[(i + 1) % n]) == 0.0)
-      v.RemoveAtIndex(i);
+    // The list is v[0 .. j] and then the kept points from the last kept up.
+    const KC_Vector3f& prev = j > 0 ? v[j - 1] : locKept.front();
+    const KC_Vector3f& next = locKept.empty() ? v[0] : locKept.back();
+    if (OrientXZ(prev, v[j], next) != 0.0)
+      locKept.push_back(v[j]);
   }
+  const int locBelow = j + 1;
+  const int locCount = locBelow + (int)locKept.size();
+  KC_Vector3f* const locPoints = v.GetBuffer();
+  for (int k = 0; k < (int)locKept.size(); ++k)
+    locPoints[locBelow + k] = locKept[locKept.size() - 1 - (size_t)k];
+  v.SetCount(locCount);
   for (int i = v.Count() - 1; i >= 0 && v.Count() >= 5; --i)
   {
     const int n = v.Count();
