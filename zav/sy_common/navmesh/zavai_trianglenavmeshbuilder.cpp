@@ -96,6 +96,10 @@ void ZAVAI_TriangleNavMeshBuilder::Construct(const char* aFolder, const char* aM
 
 ZAVAI_TriangleNavMeshBuilder::~ZAVAI_TriangleNavMeshBuilder()
 {
+  // Each mesh's edges serve its own polygons only, and their container goes
+  // right after both meshes.
+  myWalkableContainer->SetEdgesDieWithPolygons();
+  myBlockingContainer->SetEdgesDieWithPolygons();
   delete myWalkableContainer;
   delete myBlockingContainer;
   delete myWalkableEdgeContainer;

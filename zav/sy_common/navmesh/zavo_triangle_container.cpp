@@ -517,7 +517,7 @@ ZAVO_Triangle_Container::ZAVO_Triangle_Container(ZAVO_Edge_Container* anEdgeCont
   : myHoleCount(0), myPassSlot(-1), myPassDeletedBelow(0), myTouchedVersion(0), myCleanPassClock(0),
     myCleanPassVersion(0), myCleanPassFlag(-1), myAddedFirstHole(-1),
     myEdgeContainer(anEdgeContainer), myQuadTree(nullptr), myRegionLow(-1000.0f),
-    myRegionHigh(3000.0f), myIsDestroying(false), myIsLoading(false), myTrackedSlot(-1), myDeletedBefore(0),
+    myRegionHigh(3000.0f), myIsDestroying(false), myEdgesDieWithPolygons(false), myIsLoading(false), myTrackedSlot(-1), myDeletedBefore(0),
     myChangeCount(1), mySearchGraphCount(0), myValidatedCount(0), mySearchGraphUsable(false)
 {
   myLastOptimizeCounts = OptimizeCounts{0, 0, 0, 0};

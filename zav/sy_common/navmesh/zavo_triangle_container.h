@@ -206,6 +206,11 @@ public:
   const ZAVO_QuadTreeNode* GetQuadTree() const { return myQuadTree; }
   bool IsLoading() const { return myIsLoading; }
   bool IsDestroying() const { return myIsDestroying; }
+  // For an owner that deletes the edge container right after this container
+  // and whose edges no other polygon uses: the dying polygons then leave
+  // their edges as they are (nothing reads an edge's sides again).
+  void SetEdgesDieWithPolygons() { myEdgesDieWithPolygons = true; }
+  bool LeavesEdgesAtDeath() const { return myIsDestroying && myEdgesDieWithPolygons; }
   // Every polygon, then the whole mesh; used by the tests and debug checks.
   void DeleteAllTriangles();
 
@@ -290,6 +295,7 @@ private:
   float myRegionLow;
   float myRegionHigh;
   bool myIsDestroying;
+  bool myEdgesDieWithPolygons;
   bool myIsLoading;
   // While a merge sweep tries the polygon in this slot: how many polygons
   // listed before it were deleted.
