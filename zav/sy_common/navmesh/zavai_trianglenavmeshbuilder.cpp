@@ -193,7 +193,8 @@ namespace
 // Eight height samples side by side, for the path map's cell tests.
 constexpr int BLOCK_CELLS = 8;
 typedef uint16_t SampleBlock __attribute__((vector_size(2 * BLOCK_CELLS)));
-typedef int CellBlock __attribute__((vector_size(sizeof(int) * BLOCK_CELLS)));
+typedef int16_t SignedBlock __attribute__((vector_size(2 * BLOCK_CELLS)));
+typedef int CellQuarter __attribute__((vector_size(4 * sizeof(int))));
 
 SampleBlock SameSamples(uint16_t aSample)
 {
@@ -291,13 +292,19 @@ void ZAVAI_TriangleNavMeshBuilder::CreatePathMap(int aPathType, unsigned char* a
   const bool locNoneDry = locDry > 65535;
   const bool locAllSteep = locSteepRise == 0;
   const bool locNoneSteep = locSteepRise > 65535;
-  const SampleBlock locNone = SameSamples(0);
-  const SampleBlock locOne = SameSamples(1);
-  const SampleBlock locTwo = SameSamples(2);
-  const SampleBlock locDryBlock = SameSamples((uint16_t)(locNoneDry || locAllDry ? 0 : locDry));
-  const SampleBlock locRiseBlock = SameSamples((uint16_t)(locNoneSteep || locAllSteep ? 0 : locSteepRise));
-  const SampleBlock locValueBlocks[4] = {SameSamples((uint16_t)locValues[0]), SameSamples((uint16_t)locValues[1]),
-                                         SameSamples((uint16_t)locValues[2]), SameSamples((uint16_t)locValues[3])};
+  // The tests on whole samples run on signed lanes: a sample with its top
+  // bit flipped orders as a signed number as the sample does unsigned, and
+  // the plain vector registers compare and take minima of signed lanes only.
+  const SampleBlock locFlip = SameSamples(0x8000);
+  auto locSigned = [&](const SampleBlock& aBlock) { return (SignedBlock)(aBlock ^ locFlip); };
+  const SignedBlock locAll = (SignedBlock)SameSamples(0xFFFF);
+  const SignedBlock locNoLane = (SignedBlock)SameSamples(0);
+  const SignedBlock locDryBlock = locSigned(SameSamples((uint16_t)(locNoneDry || locAllDry ? 0 : locDry)));
+  const SignedBlock locRiseBlock = locSigned(SameSamples((uint16_t)(locNoneSteep || locAllSteep ? 0 : locSteepRise)));
+  const SignedBlock locValueBlocks[4] = {(SignedBlock)SameSamples((uint16_t)locValues[0]),
+                                         (SignedBlock)SameSamples((uint16_t)locValues[1]),
+                                         (SignedBlock)SameSamples((uint16_t)locValues[2]),
+                                         (SignedBlock)SameSamples((uint16_t)locValues[3])};
   for (int z = 0; z < locCells; ++z)
   {
     const uint16_t* locRow = locSamples + (size_t)z * (size_t)S;
@@ -306,26 +313,28 @@ void ZAVAI_TriangleNavMeshBuilder::CreatePathMap(int aPathType, unsigned char* a
     int x = 0;
     for (; x + BLOCK_CELLS <= locCells; x += BLOCK_CELLS)
     {
-      const SampleBlock a = LoadSamples(locRow + x), b = LoadSamples(locRow + x + 1);
-      const SampleBlock c = LoadSamples(locNext + x), d = LoadSamples(locNext + x + 1);
-      const SampleBlock locLowAB = a < b ? a : b, locLowCD = c < d ? c : d;
-      const SampleBlock locHighAB = a > b ? a : b, locHighCD = c > d ? c : d;
-      const SampleBlock locLow = locLowAB < locLowCD ? locLowAB : locLowCD;
-      const SampleBlock locHigh = locHighAB > locHighCD ? locHighAB : locHighCD;
-      const SampleBlock locUnderWater = locNoneDry  ? locTwo
-                                        : locAllDry ? locNone
-                                                    : (locHigh < locDryBlock ? locTwo : locNone);
-      const SampleBlock locRise = locHigh - locLow;
-      const SampleBlock locSteep = locAllSteep    ? locOne
-                                   : locNoneSteep ? locNone
-                                                  : (locRise >= locRiseBlock ? locOne : locNone);
-      const SampleBlock locKind = locUnderWater + locSteep;
-      const SampleBlock locValue = locKind == locNone  ? locValueBlocks[0]
-                                   : locKind == locOne ? locValueBlocks[1]
-                                   : locKind == locTwo ? locValueBlocks[2]
-                                                       : locValueBlocks[3];
-      const CellBlock locCellValues = __builtin_convertvector(locValue, CellBlock);
-      std::memcpy(locOut + x, &locCellValues, sizeof(locCellValues));
+      const SignedBlock a = locSigned(LoadSamples(locRow + x)), b = locSigned(LoadSamples(locRow + x + 1));
+      const SignedBlock c = locSigned(LoadSamples(locNext + x)), d = locSigned(LoadSamples(locNext + x + 1));
+      const SignedBlock locLowAB = a < b ? a : b, locLowCD = c < d ? c : d;
+      const SignedBlock locHighAB = a > b ? a : b, locHighCD = c > d ? c : d;
+      const SignedBlock locLow = locLowAB < locLowCD ? locLowAB : locLowCD;
+      const SignedBlock locHigh = locHighAB > locHighCD ? locHighAB : locHighCD;
+      // Lanes of -1 where the cell is under water, where it is steep.
+      const SignedBlock locUnderWater =
+        locNoneDry ? locAll : locAllDry ? locNoLane : (SignedBlock)(locHigh < locDryBlock);
+      // The rise as a sample (the flips cancel), flipped again to compare.
+      const SignedBlock locRise = locSigned((SampleBlock)locHigh - (SampleBlock)locLow);
+      const SignedBlock locSteep =
+        locAllSteep ? locAll : locNoneSteep ? locNoLane : (SignedBlock)(locRise >= locRiseBlock);
+      const SignedBlock locDryValue = (locSteep & locValueBlocks[1]) | (~locSteep & locValueBlocks[0]);
+      const SignedBlock locWetValue = (locSteep & locValueBlocks[3]) | (~locSteep & locValueBlocks[2]);
+      const SignedBlock locValue = (locUnderWater & locWetValue) | (~locUnderWater & locDryValue);
+      const CellQuarter locFirst =
+        __builtin_convertvector(__builtin_shufflevector(locValue, locValue, 0, 1, 2, 3), CellQuarter);
+      const CellQuarter locSecond =
+        __builtin_convertvector(__builtin_shufflevector(locValue, locValue, 4, 5, 6, 7), CellQuarter);
+      std::memcpy(locOut + x, &locFirst, sizeof(locFirst));
+      std::memcpy(locOut + x + 4, &locSecond, sizeof(locSecond));
     }
     for (; x < locCells; ++x)
     {
