@@ -93,10 +93,15 @@ void ZAVAI_TriangleNavMeshBuilder::Construct(const char* aFolder, const char* aM
   myPolygons.Init(1000, 1000, false);
   myHulls.Init(1000, 1000, false);
   myBuildings.Init(1000, 1000, false);
+  myCutHull = new ZAVO_Hull();
 }
 
 ZAVAI_TriangleNavMeshBuilder::~ZAVAI_TriangleNavMeshBuilder()
 {
+  // Each mesh's edges serve its own polygons only, and their container goes
+  // right after both meshes.
+  myWalkableContainer->SetEdgesDieWithPolygons();
+  myBlockingContainer->SetEdgesDieWithPolygons();
   delete myWalkableContainer;
   delete myBlockingContainer;
   delete myWalkableEdgeContainer;
@@ -107,6 +112,7 @@ ZAVAI_TriangleNavMeshBuilder::~ZAVAI_TriangleNavMeshBuilder()
     delete myPolygons[i];
   for (int i = 0; i < myHulls.Count(); ++i)
     delete myHulls[i];
+  delete myCutHull;
 }
 
 void ZAVAI_TriangleNavMeshBuilder::SetDebugImageFolder(const char* aFolder)
@@ -201,7 +207,8 @@ namespace
 // Eight height samples side by side, for the path map's cell tests.
 constexpr int BLOCK_CELLS = 8;
 typedef uint16_t SampleBlock __attribute__((vector_size(2 * BLOCK_CELLS)));
-typedef int CellBlock __attribute__((vector_size(sizeof(int) * BLOCK_CELLS)));
+typedef int16_t SignedBlock __attribute__((vector_size(2 * BLOCK_CELLS)));
+typedef int CellQuarter __attribute__((vector_size(4 * sizeof(int))));
 
 SampleBlock SameSamples(uint16_t aSample)
 {
@@ -299,13 +306,19 @@ void ZAVAI_TriangleNavMeshBuilder::CreatePathMap(int aPathType, unsigned char* a
   const bool locNoneDry = locDry > 65535;
   const bool locAllSteep = locSteepRise == 0;
   const bool locNoneSteep = locSteepRise > 65535;
-  const SampleBlock locNone = SameSamples(0);
-  const SampleBlock locOne = SameSamples(1);
-  const SampleBlock locTwo = SameSamples(2);
-  const SampleBlock locDryBlock = SameSamples((uint16_t)(locNoneDry || locAllDry ? 0 : locDry));
-  const SampleBlock locRiseBlock = SameSamples((uint16_t)(locNoneSteep || locAllSteep ? 0 : locSteepRise));
-  const SampleBlock locValueBlocks[4] = {SameSamples((uint16_t)locValues[0]), SameSamples((uint16_t)locValues[1]),
-                                         SameSamples((uint16_t)locValues[2]), SameSamples((uint16_t)locValues[3])};
+  // The tests on whole samples run on signed lanes: a sample with its top
+  // bit flipped orders as a signed number as the sample does unsigned, and
+  // the plain vector registers compare and take minima of signed lanes only.
+  const SampleBlock locFlip = SameSamples(0x8000);
+  auto locSigned = [&](const SampleBlock& aBlock) { return (SignedBlock)(aBlock ^ locFlip); };
+  const SignedBlock locAll = (SignedBlock)SameSamples(0xFFFF);
+  const SignedBlock locNoLane = (SignedBlock)SameSamples(0);
+  const SignedBlock locDryBlock = locSigned(SameSamples((uint16_t)(locNoneDry || locAllDry ? 0 : locDry)));
+  const SignedBlock locRiseBlock = locSigned(SameSamples((uint16_t)(locNoneSteep || locAllSteep ? 0 : locSteepRise)));
+  const SignedBlock locValueBlocks[4] = {(SignedBlock)SameSamples((uint16_t)locValues[0]),
+                                         (SignedBlock)SameSamples((uint16_t)locValues[1]),
+                                         (SignedBlock)SameSamples((uint16_t)locValues[2]),
+                                         (SignedBlock)SameSamples((uint16_t)locValues[3])};
   for (int z = 0; z < locCells; ++z)
   {
     const uint16_t* locRow = locSamples + (size_t)z * (size_t)S;
@@ -314,26 +327,28 @@ void ZAVAI_TriangleNavMeshBuilder::CreatePathMap(int aPathType, unsigned char* a
     int x = 0;
     for (; x + BLOCK_CELLS <= locCells; x += BLOCK_CELLS)
     {
-      const SampleBlock a = LoadSamples(locRow + x), b = LoadSamples(locRow + x + 1);
-      const SampleBlock c = LoadSamples(locNext + x), d = LoadSamples(locNext + x + 1);
-      const SampleBlock locLowAB = a < b ? a : b, locLowCD = c < d ? c : d;
-      const SampleBlock locHighAB = a > b ? a : b, locHighCD = c > d ? c : d;
-      const SampleBlock locLow = locLowAB < locLowCD ? locLowAB : locLowCD;
-      const SampleBlock locHigh = locHighAB > locHighCD ? locHighAB : locHighCD;
-      const SampleBlock locUnderWater = locNoneDry  ? locTwo
-                                        : locAllDry ? locNone
-                                                    : (locHigh < locDryBlock ? locTwo : locNone);
-      const SampleBlock locRise = locHigh - locLow;
-      const SampleBlock locSteep = locAllSteep    ? locOne
-                                   : locNoneSteep ? locNone
-                                                  : (locRise >= locRiseBlock ? locOne : locNone);
-      const SampleBlock locKind = locUnderWater + locSteep;
-      const SampleBlock locValue = locKind == locNone  ? locValueBlocks[0]
-                                   : locKind == locOne ? locValueBlocks[1]
-                                   : locKind == locTwo ? locValueBlocks[2]
-                                                       : locValueBlocks[3];
-      const CellBlock locCellValues = __builtin_convertvector(locValue, CellBlock);
-      std::memcpy(locOut + x, &locCellValues, sizeof(locCellValues));
+      const SignedBlock a = locSigned(LoadSamples(locRow + x)), b = locSigned(LoadSamples(locRow + x + 1));
+      const SignedBlock c = locSigned(LoadSamples(locNext + x)), d = locSigned(LoadSamples(locNext + x + 1));
+      const SignedBlock locLowAB = a < b ? a : b, locLowCD = c < d ? c : d;
+      const SignedBlock locHighAB = a > b ? a : b, locHighCD = c > d ? c : d;
+      const SignedBlock locLow = locLowAB < locLowCD ? locLowAB : locLowCD;
+      const SignedBlock locHigh = locHighAB > locHighCD ? locHighAB : locHighCD;
+      // Lanes of -1 where the cell is under water, where it is steep.
+      const SignedBlock locUnderWater =
+        locNoneDry ? locAll : locAllDry ? locNoLane : (SignedBlock)(locHigh < locDryBlock);
+      // The rise as a sample (the flips cancel), flipped again to compare.
+      const SignedBlock locRise = locSigned((SampleBlock)locHigh - (SampleBlock)locLow);
+      const SignedBlock locSteep =
+        locAllSteep ? locAll : locNoneSteep ? locNoLane : (SignedBlock)(locRise >= locRiseBlock);
+      const SignedBlock locDryValue = (locSteep & locValueBlocks[1]) | (~locSteep & locValueBlocks[0]);
+      const SignedBlock locWetValue = (locSteep & locValueBlocks[3]) | (~locSteep & locValueBlocks[2]);
+      const SignedBlock locValue = (locUnderWater & locWetValue) | (~locUnderWater & locDryValue);
+      const CellQuarter locFirst =
+        __builtin_convertvector(__builtin_shufflevector(locValue, locValue, 0, 1, 2, 3), CellQuarter);
+      const CellQuarter locSecond =
+        __builtin_convertvector(__builtin_shufflevector(locValue, locValue, 4, 5, 6, 7), CellQuarter);
+      std::memcpy(locOut + x, &locFirst, sizeof(locFirst));
+      std::memcpy(locOut + x + 4, &locSecond, sizeof(locSecond));
     }
     for (; x < locCells; ++x)
     {
@@ -385,18 +400,71 @@ void ZAVAI_TriangleNavMeshBuilder::WriteDebugImage(const char* aStem, int aPathT
   delete locImage;
 }
 
+namespace
+{
+// Four cells side by side: the width of the plain vector registers.
+typedef int CellQuad __attribute__((vector_size(4 * sizeof(int))));
+typedef uint64_t CellQuadPairs __attribute__((vector_size(4 * sizeof(int))));
+
+CellQuad LoadQuad(const int* someCells)
+{
+  CellQuad locQuad;
+  std::memcpy(&locQuad, someCells, sizeof(locQuad));
+  return locQuad;
+}
+
+bool AnyCell(const CellQuad& aMask)
+{
+  const CellQuadPairs p = (CellQuadPairs)aMask;
+  return (p[0] | p[1]) != 0;
+}
+
+// Whether one of the eight corner tests from x on may join a corner: either
+// join needs a blocked and an unblocked cell side by side in both rows.
+bool MayJoinCorners(const int* aRow, const int* aNext, int x)
+{
+  const int k = ZAVAI_TriangleNavMeshBuilder::CELL_BLOCKED;
+  CellQuad locAny = {};
+  for (int h = 0; h < BLOCK_CELLS; h += 4)
+  {
+    const CellQuad locRow = (LoadQuad(aRow + x + h) == k) ^ (LoadQuad(aRow + x + h + 1) == k);
+    const CellQuad locNext = (LoadQuad(aNext + x + h) == k) ^ (LoadQuad(aNext + x + h + 1) == k);
+    locAny |= locRow & locNext;
+  }
+  return AnyCell(locAny);
+}
+
+// Whether one of the eight cells from x on may be lone: a lone cell holds
+// aValue with anOther on its left and its right.
+bool MayBeLone(const int* aRow, int x, int aValue, int anOther)
+{
+  CellQuad locAny = {};
+  for (int h = 0; h < BLOCK_CELLS; h += 4)
+  {
+    const int* c = aRow + x + h;
+    locAny |= (LoadQuad(c) == aValue) & (LoadQuad(c - 1) == anOther) & (LoadQuad(c + 1) == anOther);
+  }
+  return AnyCell(locAny);
+}
+}  // namespace
+
 void ZAVAI_TriangleNavMeshBuilder::CleanPathMap()
 {
   const int G = myGridSize;
   int* t = myTerrainData;
+  // Each pass visits its cells in order and may change cells that later
+  // tests read. Eight tests at a time are first checked for a condition
+  // every change needs, on the cells as they are; where no test of the eight
+  // can meet it, none changes anything and the next eight read the same
+  // cells. Otherwise the eight run one by one.
+  const int locLast = G - 2;
   // Blocked cells touching only at a corner become a solid block.
   const int k = CELL_BLOCKED;
-  for (int z = 1; z <= G - 2; ++z)
+  for (int z = 1; z <= locLast; ++z)
   {
     int* r = t + z * G;
     int* d = r + G;
-    for (int x = 1; x <= G - 2; ++x)
-    {
+    auto locCorner = [&](int x) {
       if (r[x] == k && d[x + 1] == k && r[x + 1] != k && d[x] != k)
       {
         r[x + 1] = k;
@@ -407,7 +475,17 @@ void ZAVAI_TriangleNavMeshBuilder::CleanPathMap()
         r[x] = k;
         d[x + 1] = k;
       }
+    };
+    int x = 1;
+    for (; x + BLOCK_CELLS - 1 <= locLast; x += BLOCK_CELLS)
+    {
+      if (!MayJoinCorners(r, d, x))
+        continue;
+      for (int i = 0; i < BLOCK_CELLS; ++i)
+        locCorner(x + i);
     }
+    for (; x <= locLast; ++x)
+      locCorner(x);
   }
   // Lone cells vanish into their surroundings.
   const int locPasses[2][2] = {{CELL_BLOCKED, CELL_PASSABLE}, {CELL_PASSABLE, CELL_BLOCKED}};
@@ -415,19 +493,28 @@ void ZAVAI_TriangleNavMeshBuilder::CleanPathMap()
   {
     const int a = locPasses[p][0];
     const int b = locPasses[p][1];
-    for (int z = 1; z <= G - 2; ++z)
+    for (int z = 1; z <= locLast; ++z)
     {
       const int* u = t + (z - 1) * G;
       int* r = t + z * G;
       const int* d = r + G;
-      for (int x = 1; x <= G - 2; ++x)
-      {
-        // Alone when all eight neighbours hold the other value; the first
-        // neighbour that does not ends the test.
+      // Alone when all eight neighbours hold the other value; the first
+      // neighbour that does not ends the test.
+      auto locLone = [&](int x) {
         if (r[x] == a && u[x - 1] == b && u[x] == b && u[x + 1] == b && r[x - 1] == b && r[x + 1] == b &&
             d[x - 1] == b && d[x] == b && d[x + 1] == b)
           r[x] = b;
+      };
+      int x = 1;
+      for (; x + BLOCK_CELLS - 1 <= locLast; x += BLOCK_CELLS)
+      {
+        if (!MayBeLone(r, x, a, b))
+          continue;
+        for (int i = 0; i < BLOCK_CELLS; ++i)
+          locLone(x + i);
       }
+      for (; x <= locLast; ++x)
+        locLone(x);
     }
   }
 }
@@ -457,6 +544,8 @@ void ZAVAI_TriangleNavMeshBuilder::TriangulatePolygons()
     if (locArea->myVertices.Count() >= MAX_NUM_VERTICES)
       continue;
     locTriangulator.Reset();
+    // The room the first append would make, from the list's shelf if it can.
+    locArea->myTriangleIndices.Reserve(locArea->myTriangleIndices.GetIncreaseSize());
     locTriangulator.Triangulate(locArea->myVertices.GetBuffer(), locIdentity.data(), locArea->myVertices.Count(),
                                 locArea->myTriangleIndices);
     locIndexCount += locArea->myTriangleIndices.Count();
@@ -743,7 +832,8 @@ void ZAVAI_TriangleNavMeshBuilder::CutBlockingTriangle(ZAVO_EdgeTriangle* aTrian
   ZAVO_OutlineBuffer locBuffer;
   KC_Vector2f* locPoints = locBuffer.Get();
   const int n = aTriangle->GetPoints(locPoints);
-  ZAVO_Hull locHull;
+  ZAVO_Hull& locHull = *myCutHull;
+  locHull.ClearPoints();
   for (int k = 0; k < n; ++k)
     locHull.AddPoint(locPoints[k]);
   myWalkableContainer->ClearAdded();

@@ -164,6 +164,9 @@ private:
   int myAreaCount;
   KC_GrowingArray<ZAVAI_TerrainPolygon*> myPolygons;
   KC_GrowingArray<ZAVO_Hull*> myHulls;
+  // The outline of the blocking polygon being cut out of the walkable mesh,
+  // one hull for all of them.
+  ZAVO_Hull* myCutHull;
   BoxList myBuildings;
   ZAVAI_NavMeshTerrain myTerrain;
   char myDebugImageFolder[1000];

@@ -22,9 +22,10 @@ double OrientXZ(const KC_Vector3f& anA, const KC_Vector3f& aB, const KC_Vector3f
   return ((double)aB.z - anA.z) * ((double)aC.x - anA.x) - ((double)aC.z - anA.z) * ((double)aB.x - anA.x);
 }
 
-// Eight cells of a row side by side.
-typedef int CellBlock __attribute__((vector_size(8 * sizeof(int))));
-typedef uint64_t CellPairs __attribute__((vector_size(8 * sizeof(int))));
+// Four cells of a row side by side: the width of the plain vector registers.
+typedef int CellBlock __attribute__((vector_size(4 * sizeof(int))));
+typedef uint64_t CellPairs __attribute__((vector_size(4 * sizeof(int))));
+constexpr int BLOCK_CELLS = 4;
 
 // Cells 0 to aCount - 1 of a row that hold 0 take -1 - their terrain value.
 // False when a terrain value of the row is negative (its mark would not be).
@@ -32,18 +33,21 @@ bool MarkFreeCells(int* someAreas, const int* someValues, int aCount)
 {
   int x = 0;
   CellBlock locSigns = {};
-  for (; x + 8 <= aCount; x += 8)
+  for (; x + 2 * BLOCK_CELLS <= aCount; x += 2 * BLOCK_CELLS)
   {
-    CellBlock a, v;
-    std::memcpy(&a, someAreas + x, sizeof(a));
-    std::memcpy(&v, someValues + x, sizeof(v));
-    const CellBlock m = a == 0;
-    a = (m & (-1 - v)) | (~m & a);
-    locSigns |= v;
-    std::memcpy(someAreas + x, &a, sizeof(a));
+    for (int h = 0; h < 2 * BLOCK_CELLS; h += BLOCK_CELLS)
+    {
+      CellBlock a, v;
+      std::memcpy(&a, someAreas + x + h, sizeof(a));
+      std::memcpy(&v, someValues + x + h, sizeof(v));
+      const CellBlock m = a == 0;
+      a = (m & (-1 - v)) | (~m & a);
+      locSigns |= v;
+      std::memcpy(someAreas + x + h, &a, sizeof(a));
+    }
   }
   int locSign = 0;
-  for (int k = 0; k < 8; ++k)
+  for (int k = 0; k < BLOCK_CELLS; ++k)
     locSign |= locSigns[k];
   for (; x < aCount; ++x)
   {
@@ -58,13 +62,14 @@ bool MarkFreeCells(int* someAreas, const int* someValues, int aCount)
 // no cell holds INT_MIN), else aCount.
 int NextFreeCell(const int* someAreas, int x, int aCount)
 {
-  for (; x + 8 <= aCount; x += 8)
+  for (; x + 2 * BLOCK_CELLS <= aCount; x += 2 * BLOCK_CELLS)
   {
-    CellBlock a;
+    CellBlock a, b;
     std::memcpy(&a, someAreas + x, sizeof(a));
+    std::memcpy(&b, someAreas + x + BLOCK_CELLS, sizeof(b));
     // a <= 0 exactly when a - 1 has its sign bit set.
-    const CellPairs p = (CellPairs)(a - 1);
-    if ((p[0] | p[1] | p[2] | p[3]) & 0x8000000080000000ull)
+    const CellPairs p = (CellPairs)((a - 1) | (b - 1));
+    if ((p[0] | p[1]) & 0x8000000080000000ull)
       break;
   }
   for (; x < aCount; ++x)
@@ -128,21 +133,23 @@ void ZAVAI_TriangleNavMeshBuilder::CaptureTerrainAreas()
 
 namespace
 {
-// A list of cells in plain memory: growing copies only the items in use and
-// leaves the new slots unset.
-struct CellList
+// A list in plain memory: growing copies only the items in use and leaves
+// the new slots unset.
+template <class T>
+struct ScratchList
 {
-  explicit CellList(size_t aSize) : myItems(new ZAVAI_CellCoordinate[aSize]), mySize(aSize) {}
+  explicit ScratchList(size_t aSize) : myItems(new T[aSize]), mySize(aSize) {}
   void Grow(size_t aUsed)
   {
-    std::unique_ptr<ZAVAI_CellCoordinate[]> locItems(new ZAVAI_CellCoordinate[mySize * 2]);
-    std::memcpy(locItems.get(), myItems.get(), aUsed * sizeof(ZAVAI_CellCoordinate));
+    std::unique_ptr<T[]> locItems(new T[mySize * 2]);
+    std::memcpy(locItems.get(), myItems.get(), aUsed * sizeof(T));
     myItems = std::move(locItems);
     mySize *= 2;
   }
-  std::unique_ptr<ZAVAI_CellCoordinate[]> myItems;
+  std::unique_ptr<T[]> myItems;
   size_t mySize;
 };
+typedef ScratchList<ZAVAI_CellCoordinate> CellList;
 }  // namespace
 
 void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int anArea)
@@ -155,18 +162,28 @@ void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int a
   const int* const locTerrain = myTerrainData;
   // A free cell of the area's value (see CaptureTerrainAreas).
   const int locFree = -1 - locTerrain[aStartZ * G + aStartX];
-  // Three lists the walk writes without a check per item: the stack, the
-  // area's cells in the order they are taken, and the borders met (the cell's x,
-  // and its z times four plus the side). The walk stops before a cell whose
-  // entries might not fit; the short lists grow and the walk goes on.
-  CellList locStack(1024), locBorders(256), locSpare(64);
+  // Three lists the walk writes without a check per item: the stack (of
+  // cell places z * G + x), the area's cells in the order they are taken,
+  // and the borders met (the cell's x, and its z times four plus the side).
+  // The walk stops before a cell whose entries might not fit; the short
+  // lists grow and the walk goes on. The stack and the border list are
+  // scratch lists of the thread, kept at the size the longest walk gave them.
+  static thread_local ScratchList<int> ourStack(1024);
+  static thread_local CellList ourBorders(256), ourSpare(64);
+  ScratchList<int>& locStack = ourStack;
+  CellList& locBorders = ourBorders;
+  CellList& locSpare = ourSpare;
   size_t locTop = 0, locBorderCount = 0;
   // The cells go straight into the area's list; should it fail to grow, the
   // rest go to a spare list and are not kept, as a failed append would drop them.
   KC_GrowingArray<ZAVAI_CellCoordinate>& locCells = p.myCells;
   int locCellCount = locCells.Count();
   bool locCellsFull = false;
-  locStack.myItems[locTop++] = ZAVAI_CellCoordinate{aStartX, aStartZ};
+  // The row of a place: (c + 0.5) / G lies at least 0.5 / G from a whole
+  // number, far more than the rounding of the product can move it.
+  const double locInverseG = 1.0 / (double)G;
+  auto locRowOf = [locInverseG](int c) { return (int)(((double)c + 0.5) * locInverseG); };
+  locStack.myItems[locTop++] = aStartZ * G + aStartX;
   while (locTop > 0)
   {
     // The cells this run of the walk may take before a list could run short:
@@ -188,62 +205,83 @@ void ZAVAI_TriangleNavMeshBuilder::FloodFillArea(int aStartX, int aStartZ, int a
       locBorders.Grow(locBorderCount);
     size_t locBudget =
       std::min(locStackRoom(), std::min(locCellRoom, (locBorders.mySize - locBorderCount) / 4));
-    ZAVAI_CellCoordinate* const s = locStack.myItems.get();
+    int* const s = locStack.myItems.get();
     ZAVAI_CellCoordinate* const locCellStart = locCellsFull ? locSpare.myItems.get() : locCells.GetBuffer() + locCellCount;
     ZAVAI_CellCoordinate* t = locCellStart;
     ZAVAI_CellCoordinate* const b = locBorders.myItems.get();
-    while (locTop > 0)
+    bool locStopped = false;
+    while (locTop > 0 && !locStopped)
     {
-      const ZAVAI_CellCoordinate locCell = s[--locTop];
-      const int x = locCell.x;
-      const int z = locCell.z;
-      const int c = z * G + x;
+      int c = s[--locTop];
       // A cell pushed by several neighbours is taken once: its cell entry and
       // border points would otherwise be listed again.
       if (locAreas[c] == anArea)
         continue;
-      if (locBudget == 0)
+      int z = locRowOf(c);
+      int x = c - z * G;
+      // From a taken cell the walk goes straight on to the cell it would
+      // pop next, known to be free: the one above when it is free (pushed
+      // last, it would be popped at once), else the last one this cell
+      // pushed. The stack holds what it would hold at every cell taken.
+      for (;;)
       {
-        ++locTop;
-        break;
-      }
-      --locBudget;
-      locAreas[c] = anArea;
-      *t++ = locCell;
-      // The neighbours in the order left, right, below, above: an equal free
-      // one is pushed, one of this area is skipped, any other is a border.
-      // Right of the region's last column and above its last row lie the
-      // grid's last column and row, which hold 0; left of column 0 lies the
-      // last column of the row below. Only row 0 has neighbours outside the
-      // grid.
-      auto locVisit = [&](bool anInGrid, int nx, int nz, int aNeighbour, int aSide) __attribute__((always_inline))
-      {
-        if (anInGrid)
+        if (locBudget == 0)
         {
-          const int n = locAreas[aNeighbour];
-          if (n == locFree)
-          {
-            s[locTop++] = ZAVAI_CellCoordinate{nx, nz};
-            return;
-          }
-          if (n == anArea)
-            return;
+          s[locTop++] = c;
+          locStopped = true;
+          break;
         }
-        b[locBorderCount++] = ZAVAI_CellCoordinate{x, z * 4 + aSide};
-      };
-      if (z > 0)
-      {
-        locVisit(true, x - 1, z, c - 1, 0);
-        locVisit(true, x + 1, z, c + 1, 1);
-        locVisit(true, x, z - 1, c - G, 2);
-        locVisit(true, x, z + 1, c + G, 3);
-      }
-      else
-      {
-        locVisit(x >= 1, x - 1, z, c - 1, 0);
-        locVisit(true, x + 1, z, c + 1, 1);
-        locVisit(false, x, z - 1, c - G, 2);
-        locVisit(true, x, z + 1, c + G, 3);
+        --locBudget;
+        locAreas[c] = anArea;
+        *t++ = ZAVAI_CellCoordinate{x, z};
+        const size_t locPushed = locTop;
+        // The neighbours in the order left, right, below, above: an equal
+        // free one is pushed, one of this area is skipped, any other is a
+        // border. Right of the region's last column and above its last row
+        // lie the grid's last column and row, which hold 0; left of column 0
+        // lies the last column of the row below. Only row 0 has neighbours
+        // outside the grid.
+        auto locVisit = [&](bool anInGrid, int aNeighbour, int aSide) __attribute__((always_inline))
+        {
+          if (anInGrid)
+          {
+            const int n = locAreas[aNeighbour];
+            if (n == locFree)
+            {
+              s[locTop++] = aNeighbour;
+              return;
+            }
+            if (n == anArea)
+              return;
+          }
+          b[locBorderCount++] = ZAVAI_CellCoordinate{x, z * 4 + aSide};
+        };
+        if (z > 0)
+        {
+          locVisit(true, c - 1, 0);
+          locVisit(true, c + 1, 1);
+          locVisit(true, c - G, 2);
+        }
+        else
+        {
+          locVisit(x >= 1, c - 1, 0);
+          locVisit(true, c + 1, 1);
+          locVisit(false, c - G, 2);
+        }
+        const int locAbove = locAreas[c + G];
+        if (locAbove == locFree)
+        {
+          c += G;
+          ++z;
+          continue;
+        }
+        if (locAbove != anArea)
+          b[locBorderCount++] = ZAVAI_CellCoordinate{x, z * 4 + 3};
+        if (locTop == locPushed)
+          break;
+        c = s[--locTop];
+        z = locRowOf(c);
+        x = c - z * G;
       }
     }
     if (!locCellsFull)
@@ -556,7 +594,8 @@ void ZAVAI_TriangleNavMeshBuilder::GeneratePolygon(ZAVAI_TerrainPolygon& aPolygo
   KC_ASSERT(aPolygon.myBorderPoints.Count() != 0);
   aPolygon.myVertices.RemoveAll();
   KC_GrowingArray<KC_Vector2f>& locList = aPolygon.myBorderPoints;
-  KC_GrowingArray<KC_Vector3f>& v = aPolygon.myVertices;
+  // Appended to as the area's own list, which takes a shelved list first.
+  auto& v = aPolygon.myVertices;
   if (locList.Count() == 0)
     return;
   // The walk takes points out of the list and puts some back at its end;
@@ -603,14 +642,28 @@ void ZAVAI_TriangleNavMeshBuilder::GeneratePolygon(ZAVAI_TerrainPolygon& aPolygo
 void ZAVAI_TriangleNavMeshBuilder::SimplifyPolygon(KC_GrowingArray<KC_Vector3f>& someVertices)
 {
   KC_GrowingArray<KC_Vector3f>& v = someVertices;
-  for (int i = v.Count() - 1; i >= 0 && v.Count() >= 3; --i)
+  // Points on the line through their neighbours go, from the last point to
+  // the first, while three are left. The points above the one tested are
+  // those kept so far, gathered from the top down; the ones below are as
+  // they were. One pass gives what removing each point in place gives.
+  static thread_local std::vector<KC_Vector3f> ourKept;
+  std::vector<KC_Vector3f>& locKept = ourKept;
+  locKept.clear();
+  int j = v.Count() - 1;
+  for (; j >= 0 && j + 1 + (int)locKept.size() >= 3; --j)
   {
-    const int n = v.Count();
-    if (i >= n)
-      continue;
-    if (OrientXZ(v[(i - 1 + n) % n], v[i], v[(i + 1) % n]) == 0.0)
-      v.RemoveAtIndex(i);
+    // The list is v[0 .. j] and then the kept points from the last kept up.
+    const KC_Vector3f& prev = j > 0 ? v[j - 1] : locKept.front();
+    const KC_Vector3f& next = locKept.empty() ? v[0] : locKept.back();
+    if (OrientXZ(prev, v[j], next) != 0.0)
+      locKept.push_back(v[j]);
   }
+  const int locBelow = j + 1;
+  const int locCount = locBelow + (int)locKept.size();
+  KC_Vector3f* const locPoints = v.GetBuffer();
+  for (int k = 0; k < (int)locKept.size(); ++k)
+    locPoints[locBelow + k] = locKept[locKept.size() - 1 - (size_t)k];
+  v.SetCount(locCount);
   for (int i = v.Count() - 1; i >= 0 && v.Count() >= 5; --i)
   {
     const int n = v.Count();

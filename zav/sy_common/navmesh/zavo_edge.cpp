@@ -134,6 +134,19 @@ void ZAVO_Edge::AddPolygon(ZAVO_EdgeTriangle* aPolygon)
   }
 }
 
+void ZAVO_Edge::RemoveDyingPolygon(ZAVO_EdgeTriangle* aPolygon)
+{
+  if (myPolygons[0] == aPolygon)
+    myPolygons[0] = nullptr;
+  else if (myPolygons[1] == aPolygon)
+    myPolygons[1] = nullptr;
+  else
+    return;
+  MarkPolygonsChangedKeepingOutline();
+  if (!myPolygons[0] && !myPolygons[1] && myContainer)
+    myContainer->AddOrphan(this);
+}
+
 bool ZAVO_Edge::RemovePolygon(ZAVO_EdgeTriangle* aPolygon, bool aListedFlag)
 {
   if (!aPolygon)

@@ -35,6 +35,9 @@ public:
   // aListedFlag false: the polygon no longer lists this edge among its own,
   // so its outline stays as it is.
   bool RemovePolygon(ZAVO_EdgeTriangle* aPolygon, bool aListedFlag = true);
+  // RemovePolygon for a polygon that is being destroyed and has marked
+  // itself changed already: only the polygon on the other side is marked.
+  void RemoveDyingPolygon(ZAVO_EdgeTriangle* aPolygon);
   void Orphan();
   void MarkPolygonsChanged();
   // MarkEndsSwapped for both polygons: the edge's end points swapped places.

@@ -248,6 +248,23 @@ void ZAVO_EdgeQuadTreeNode::ShrinkToFit()
 
 // ---- Edge container ----------------------------------------------------------------------
 
+namespace
+{
+// The slots a reserving container gives its edge list and the list beside
+// it, and each of its lists of new and orphaned edges.
+constexpr int RESERVED_LONG_LIST = 15000;
+constexpr int RESERVED_SHORT_LIST = 2000;
+
+// A list shorter than a reserved one (of a container that reserved nothing)
+// goes back to the heap; the others go onto their shelf when they die.
+template <class List>
+void ReleaseReservedList(List& aList, int aReserved)
+{
+  if (aList.GetCapacity() < aReserved)
+    aList.Realloc(0);
+}
+}  // namespace
+
 ZAVO_Edge_Container::ZAVO_Edge_Container(bool aReserveFlag, int aLeafCapacity)
   : myNewHoleCount(0),
     myOrphanHoleCount(0),
@@ -259,11 +276,11 @@ ZAVO_Edge_Container::ZAVO_Edge_Container(bool aReserveFlag, int aLeafCapacity)
 {
   if (aReserveFlag)
   {
-    myEdges.Init(15000, 50000, false);
-    myOrphanSlots.Init(15000, 50000, false);
-    myNewEdges.Init(2000, 2000, false);
-    myNewSerials.Init(2000, 2000, false);
-    myOrphanEdges.Init(2000, 2000, false);
+    myEdges.InitShelved(RESERVED_LONG_LIST, 50000, RESERVED_LONG_LIST);
+    myOrphanSlots.InitShelved(RESERVED_LONG_LIST, 50000, RESERVED_LONG_LIST);
+    myNewEdges.InitShelved(RESERVED_SHORT_LIST, 2000, RESERVED_SHORT_LIST);
+    myNewSerials.InitShelved(RESERVED_SHORT_LIST, 2000, RESERVED_SHORT_LIST);
+    myOrphanEdges.InitShelved(RESERVED_SHORT_LIST, 2000, RESERVED_SHORT_LIST);
   }
   else
   {
@@ -291,6 +308,11 @@ ZAVO_Edge_Container::~ZAVO_Edge_Container()
     }
   }
   delete myQuadTree;
+  ReleaseReservedList(myEdges, RESERVED_LONG_LIST);
+  ReleaseReservedList(myOrphanSlots, RESERVED_LONG_LIST);
+  ReleaseReservedList(myNewEdges, RESERVED_SHORT_LIST);
+  ReleaseReservedList(myNewSerials, RESERVED_SHORT_LIST);
+  ReleaseReservedList(myOrphanEdges, RESERVED_SHORT_LIST);
 }
 
 void ZAVO_Edge_Container::Compact()

@@ -165,19 +165,25 @@ private:
   // Edges made since the last ClearNewEdges, in creation order. A removed
   // edge leaves a hole (a null slot) that is squeezed out before the list is
   // read. The serials stand beside them, ascending, to find an edge's slot.
-  mutable KC_GrowingArray<ZAVO_Edge*> myNewEdges;
-  mutable KC_GrowingArray<uint32_t> myNewSerials;
+  // The lists of a container that reserves go, when it dies, onto shelves
+  // of their own for the thread's next reserving container (one shelf for
+  // the long lists, one for the short ones); lists shorter than the
+  // reserved ones go back to the heap (see the destructor).
+  static constexpr int LONG_LIST_SHELF = 15;
+  static constexpr int SHORT_LIST_SHELF = 14;
+  mutable ZAVO_ShelvedArray<ZAVO_Edge*, SHORT_LIST_SHELF> myNewEdges;
+  mutable ZAVO_ShelvedArray<uint32_t, SHORT_LIST_SHELF> myNewSerials;
   mutable int myNewHoleCount;
   // Edges that lost their last polygon, in that order, possibly more than
   // once; removals leave holes, squeezed out before the list is read.
-  mutable KC_GrowingArray<ZAVO_Edge*> myOrphanEdges;
+  mutable ZAVO_ShelvedArray<ZAVO_Edge*, SHORT_LIST_SHELF> myOrphanEdges;
   mutable int myOrphanHoleCount;
   // Holes (null slots) left by removals are squeezed out before the list is
   // read by index, so its order is always creation order.
-  KC_GrowingArray<ZAVO_Edge*> myEdges;
+  ZAVO_ShelvedArray<ZAVO_Edge*, LONG_LIST_SHELF> myEdges;
   // Beside each listed edge (same place as in myEdges): the orphan-list
   // place of its last copy, -1 when it was never an orphan.
-  mutable KC_GrowingArray<int> myOrphanSlots;
+  mutable ZAVO_ShelvedArray<int, LONG_LIST_SHELF> myOrphanSlots;
   int myHoleCount;
   uint32_t myNextSerial;
   ZAVO_EdgeQuadTreeNode* myQuadTree;

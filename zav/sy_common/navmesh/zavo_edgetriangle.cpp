@@ -399,8 +399,16 @@ ZAVO_EdgeTriangle::~ZAVO_EdgeTriangle()
     myContainer->RemoveTriangle(this);
   if (myQuadTreeNode)
     myQuadTreeNode->Remove(this);
-  for (int i = 0; i < myEdges.Count(); ++i)
-    myEdges[i]->RemovePolygon(this);
+  // Leaving its edges changes this polygon once (its own marks are of no use
+  // after that), and marks the polygon across each edge; edges that die with
+  // the whole mesh are left as they are.
+  if (!(myContainer && myContainer->LeavesEdgesAtDeath()))
+  {
+    if (myEdges.Count() > 0)
+      MarkChanged();
+    for (int i = 0; i < myEdges.Count(); ++i)
+      myEdges[i]->RemoveDyingPolygon(this);
+  }
   ForgetBentSets();
 }
 

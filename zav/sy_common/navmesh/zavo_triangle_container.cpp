@@ -497,12 +497,27 @@ void ZAVO_QuadTreeNode::ShrinkToFit()
 
 // ---- Container -----------------------------------------------------------------------------------
 
+namespace
+{
+// The slots a reserving container gives each of its four polygon lists.
+constexpr int RESERVED_LIST = 5000;
+
+// A list shorter than a reserved one (of a container that reserved nothing)
+// goes back to the heap; the others go onto their shelf when they die.
+template <class List>
+void ReleaseReservedList(List& aList)
+{
+  if (aList.GetCapacity() < RESERVED_LIST)
+    aList.Realloc(0);
+}
+}  // namespace
+
 ZAVO_Triangle_Container::ZAVO_Triangle_Container(ZAVO_Edge_Container* anEdgeContainer, bool aPreallocateFlag,
                                                  int aLeafCapacity)
   : myHoleCount(0), myPassSlot(-1), myPassDeletedBelow(0), myTouchedVersion(0), myCleanPassClock(0),
     myCleanPassVersion(0), myCleanPassFlag(-1), myAddedFirstHole(-1),
     myEdgeContainer(anEdgeContainer), myQuadTree(nullptr), myRegionLow(-1000.0f),
-    myRegionHigh(3000.0f), myIsDestroying(false), myIsLoading(false), myTrackedSlot(-1), myDeletedBefore(0),
+    myRegionHigh(3000.0f), myIsDestroying(false), myEdgesDieWithPolygons(false), myIsLoading(false), myTrackedSlot(-1), myDeletedBefore(0),
     myChangeCount(1), mySearchGraphCount(0), myValidatedCount(0), mySearchGraphUsable(false)
 {
   myLastOptimizeCounts = OptimizeCounts{0, 0, 0, 0};
@@ -515,10 +530,10 @@ ZAVO_Triangle_Container::ZAVO_Triangle_Container(ZAVO_Edge_Container* anEdgeCont
   mySearchGraph.myLinkEdges.Init(0, 4000, false);
   if (aPreallocateFlag)
   {
-    myTriangles.Init(5000, 20000, false);
-    myTouchedTriangles.Init(5000, 1000, false);
-    myAddedTriangles.Init(5000, 1000, false);
-    myDeactivatedTriangles.Init(5000, 1000, false);
+    myTriangles.InitShelved(RESERVED_LIST, 20000, RESERVED_LIST);
+    myTouchedTriangles.InitShelved(RESERVED_LIST, 1000, RESERVED_LIST);
+    myAddedTriangles.InitShelved(RESERVED_LIST, 1000, RESERVED_LIST);
+    myDeactivatedTriangles.InitShelved(RESERVED_LIST, 1000, RESERVED_LIST);
   }
   else
   {
@@ -535,13 +550,20 @@ ZAVO_Triangle_Container::ZAVO_Triangle_Container(ZAVO_Edge_Container* anEdgeCont
 ZAVO_Triangle_Container::~ZAVO_Triangle_Container()
 {
   myIsDestroying = true;
+  // The quadtree goes first: its nodes unfile the polygons they hold, so a
+  // dying polygon has no node list to leave.
+  delete myQuadTree;
+  myQuadTree = nullptr;
   for (int i = myTriangles.Count() - 1; i >= 0; --i)
   {
     ZAVO_EdgeTriangle* locPolygon = myTriangles[i];
     if (locPolygon)
       delete locPolygon;
   }
-  delete myQuadTree;
+  ReleaseReservedList(myTriangles);
+  ReleaseReservedList(myTouchedTriangles);
+  ReleaseReservedList(myAddedTriangles);
+  ReleaseReservedList(myDeactivatedTriangles);
 }
 
 void ZAVO_Triangle_Container::DeleteAllTriangles()

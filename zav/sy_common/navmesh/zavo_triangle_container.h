@@ -206,6 +206,11 @@ public:
   const ZAVO_QuadTreeNode* GetQuadTree() const { return myQuadTree; }
   bool IsLoading() const { return myIsLoading; }
   bool IsDestroying() const { return myIsDestroying; }
+  // For an owner that deletes the edge container right after this container
+  // and whose edges no other polygon uses: the dying polygons then leave
+  // their edges as they are (nothing reads an edge's sides again).
+  void SetEdgesDieWithPolygons() { myEdgesDieWithPolygons = true; }
+  bool LeavesEdgesAtDeath() const { return myIsDestroying && myEdgesDieWithPolygons; }
   // Every polygon, then the whole mesh; used by the tests and debug checks.
   void DeleteAllTriangles();
 
@@ -255,9 +260,14 @@ private:
   void CollectOutlineVertices(const ZAVO_Hull& aHull, KC_GrowingArray<KC_Vector2f>& someVertices) const;
   void AddOutlinePolygon(const KC_Vector2f* somePoints, int aCount);
 
-  PolygonList myTriangles;
+  // The long lists of a container that reserves (5000 slots and more) go,
+  // when it dies, onto a shelf of their own for the thread's next reserving
+  // container; a short list goes back to the heap (see the destructor).
+  static constexpr int RESERVED_LIST_SHELF = 16;
+  typedef ZAVO_ShelvedArray<ZAVO_EdgeTriangle*, RESERVED_LIST_SHELF> ReservedPolygonList;
+  ReservedPolygonList myTriangles;
   int myHoleCount;
-  PolygonList myTouchedTriangles;
+  ReservedPolygonList myTouchedTriangles;
   // One bit per touched slot and flag of CleanUpTouched: set whenever the
   // polygon there may not be clean for that flag (a superset).
   std::vector<uint64_t> myTouchedMarks[2];
@@ -274,10 +284,10 @@ private:
   uint64_t myCleanPassClock;
   uint64_t myCleanPassVersion;
   int myCleanPassFlag;
-  PolygonList myAddedTriangles;
+  ReservedPolygonList myAddedTriangles;
   // The lowest emptied slot among the added polygons (-1: none).
   int myAddedFirstHole;
-  PolygonList myDeactivatedTriangles;
+  ReservedPolygonList myDeactivatedTriangles;
   ZAVO_Edge_Container* myEdgeContainer;
   ZAVO_QuadTreeNode* myQuadTree;
   // The region the quadtree was asked to cover (its box before enlarging):
@@ -285,6 +295,7 @@ private:
   float myRegionLow;
   float myRegionHigh;
   bool myIsDestroying;
+  bool myEdgesDieWithPolygons;
   bool myIsLoading;
   // While a merge sweep tries the polygon in this slot: how many polygons
   // listed before it were deleted.

@@ -146,6 +146,9 @@ void ZAVO_Triangulator::Triangulate(const KC_Vector3f* somePoints, const int* so
   myPoints = somePoints;
   ComputeNormal();
   KC_ASSERT(myNormal.Length2() != 0.0f);
+  myEarKeys.resize((size_t)aCount);
+  for (int i = 0; i < aCount; ++i)
+    myEarKeys[(size_t)i] = EarKey(i);
   while (ClipEar(someOut))
   {
   }
@@ -316,6 +319,13 @@ void ZAVO_Triangulator::ComputeNormal()
   myNormal = KC_Vector3f((float)locNormal.x, (float)locNormal.y, (float)locNormal.z);
 }
 
+double ZAVO_Triangulator::EarKey(int aVertex) const
+{
+  const int n = myVertices.Count();
+  const V3 ac = Sub(ToV3(Point((aVertex + 2) % n)), ToV3(Point(aVertex)));
+  return Dot(ac, ac);
+}
+
 bool ZAVO_Triangulator::ClipEar(KC_GrowingArray<int>& someOut)
 {
   const int n = myVertices.Count();
@@ -339,14 +349,15 @@ bool ZAVO_Triangulator::ClipEar(KC_GrowingArray<int>& someOut)
   // The ear with the shortest closing side whose inside holds no other vertex.
   double locBestKey = 1e30;
   int locBest = -1;
+  const double* const locKeys = myEarKeys.data();
   for (int i = 0; i < n; ++i)
   {
+    const double locKey = locKeys[i];
+    if (!(locKey < locBestKey))
+      continue;
     const int ia = i, ib = (i + 1) % n, ic = (i + 2) % n;
     const V3 a = ToV3(Point(ia)), b = ToV3(Point(ib)), c = ToV3(Point(ic));
     const V3 ac = Sub(c, a);
-    const double locKey = Dot(ac, ac);
-    if (!(locKey < locBestKey))
-      continue;
     if (!(Dot(locNormal, Cross(Sub(b, a), ac)) > 0.0))
       continue;
     if (IsEarBlocked(o, *myGrid, locNormal, i, n, a, b, c, locKey, locUseGrid))
@@ -364,5 +375,13 @@ bool ZAVO_Triangulator::ClipEar(KC_GrowingArray<int>& someOut)
     myGrid->Remove(myVertices[ib], Point(ib));
   myVertices.RemoveAtIndex(ib);
   myPositions.RemoveAtIndex(ib);
+  // Only the ears at the clipped ear's first vertex and the one before it
+  // close over other vertices now.
+  myEarKeys.erase(myEarKeys.begin() + ib);
+  const int m = n - 1;
+  const int locFirst = ia < ib ? ia : ia - 1;
+  myEarKeys[(size_t)locFirst] = EarKey(locFirst);
+  const int locBefore = locFirst > 0 ? locFirst - 1 : m - 1;
+  myEarKeys[(size_t)locBefore] = EarKey(locBefore);
   return true;
 }

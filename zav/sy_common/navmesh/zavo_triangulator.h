@@ -9,6 +9,7 @@
 #include "kc_vector3f.h"
 
 #include <memory>
+#include <vector>
 
 class ZAVO_TriangulatorGrid;
 
@@ -30,9 +31,13 @@ private:
   void ComputeNormal();
   bool ClipEar(KC_GrowingArray<int>& someOut);
   const KC_Vector3f& Point(int aVertex) const { return myPoints[myVertices[aVertex]]; }
+  double EarKey(int aVertex) const;
 
   KC_GrowingArray<int> myVertices;
   KC_GrowingArray<int> myPositions;
+  // Per remaining vertex i: the squared length of the side that would close
+  // the ear (i, i + 1, i + 2).
+  std::vector<double> myEarKeys;
   const KC_Vector3f* myPoints;
   KC_Vector3f myNormal;
   // The remaining vertices of large ground-plane outlines, filed by position.

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
+#include <vector>
 
 using navtest::TestMap;
 
@@ -333,6 +335,59 @@ TEST(ZAVAI_TriangleNavMeshBuilder, CleanPathMapJoinsCornersAndDropsLoneCells)
   b.CleanPathMap();
   EXPECT_EQ(at(0, 5), 2);
   EXPECT_EQ(at(5, 0), 2);
+}
+
+// The three passes as the map compiler states them, cell by cell, on a
+// copy: random grids of several densities, so that joins and lone cells sit
+// at every place in a row, next to each other and in chains where one change
+// makes the next cell's test pass.
+TEST(ZAVAI_TriangleNavMeshBuilder, CleanPathMapMatchesTheCellByCellPasses)
+{
+  TestMap locMap(42);
+  ZAVAI_TriangleNavMeshBuilder b(locMap.Terrain(), "", "map");
+  const int G = b.GetGridSize();
+  ASSERT_EQ(G, 41);
+  int* t = b.GetTerrainDataForEditing();
+  std::mt19937 locRandom(1234);
+  auto locModel = [G](std::vector<int>& v) {
+    auto at = [&](int x, int z) -> int& { return v[(size_t)(z * G + x)]; };
+    for (int z = 1; z <= G - 2; ++z)
+      for (int x = 1; x <= G - 2; ++x)
+      {
+        if (at(x, z) == 2 && at(x + 1, z + 1) == 2 && at(x + 1, z) != 2 && at(x, z + 1) != 2)
+          at(x + 1, z) = at(x, z + 1) = 2;
+        else if (at(x, z) != 2 && at(x + 1, z) == 2 && at(x, z + 1) == 2 && at(x + 1, z + 1) != 2)
+          at(x, z) = at(x + 1, z + 1) = 2;
+      }
+    for (const int a : {2, 1})
+    {
+      const int o = 3 - a;
+      for (int z = 1; z <= G - 2; ++z)
+        for (int x = 1; x <= G - 2; ++x)
+        {
+          bool locAlone = at(x, z) == a;
+          for (int dz = -1; dz <= 1 && locAlone; ++dz)
+            for (int dx = -1; dx <= 1 && locAlone; ++dx)
+              locAlone = (dx == 0 && dz == 0) || at(x + dx, z + dz) == o;
+          if (locAlone)
+            at(x, z) = o;
+        }
+    }
+  };
+  for (const int locPercent : {3, 10, 30, 50, 70, 90, 97})
+  {
+    for (int locRound = 0; locRound < 20; ++locRound)
+    {
+      std::vector<int> locExpected((size_t)(G * G));
+      for (int i = 0; i < G * G; ++i)
+        t[i] = locExpected[(size_t)i] = (int)(locRandom() % 100) < locPercent ? 2 : 1;
+      locModel(locExpected);
+      b.CleanPathMap();
+      for (int i = 0; i < G * G; ++i)
+        ASSERT_EQ(t[i], locExpected[(size_t)i]) << "cell " << i % G << "," << i / G << " density " << locPercent
+                                                << " round " << locRound;
+    }
+  }
 }
 
 // ---- Terrain areas ------------------------------------------------------------------------------------
