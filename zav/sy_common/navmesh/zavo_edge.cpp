@@ -142,7 +142,7 @@ void ZAVO_Edge::RemoveDyingPolygon(ZAVO_EdgeTriangle* aPolygon)
     myPolygons[1] = nullptr;
   else
     return;
-  MarkPolygonsChangedKeepingOutline();
+  MarkPolygonsSideChanged();
   if (!myPolygons[0] && !myPolygons[1] && myContainer)
     myContainer->AddOrphan(this);
 }
