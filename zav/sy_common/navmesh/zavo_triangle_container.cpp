@@ -363,10 +363,11 @@ public:
   {
     if (myEdgeCount < 0)
       return aPolygon->CrossesAnyEdge(myPolygon);
-    const int n = aPolygon->GetEdgeCount();
+    const int n = aPolygon->myEdges.Count();
+    ZAVO_Edge* const* locEdges = aPolygon->myEdges.GetBuffer();
     for (int i = 0; i < n; ++i)
     {
-      const ZAVO_Edge* e = aPolygon->GetEdge(i);
+      const ZAVO_Edge* e = locEdges[i];
       const KC_Vector2f a = e->myPoints[0];
       const double locAbX = (double)e->myPoints[1].x - (double)a.x;
       const double locAbZ = (double)e->myPoints[1].y - (double)a.y;
@@ -379,6 +380,70 @@ public:
       }
     }
     return false;
+  }
+
+  // The overlap test of CollectOverlapping: an edge of aPolygon crosses an
+  // edge of the query polygon, or aPolygon contains the query polygon's
+  // centre, or the query polygon covers aPolygon. When no edges cross, the
+  // two point tests are first asked whether the x ranges keep them apart
+  // (see IsBesideRange), which most polygons near the query are.
+  bool Overlaps(ZAVO_EdgeTriangle* aPolygon) const
+  {
+    if (IsCrossedByAnyEdgeOf(aPolygon))
+      return true;
+    const KC_Vector2f& locCentre = myPolygon->myCentre;
+    double locLow, locHigh;
+    const bool locHasRange = myEdgeCount >= 0 && GetXRange(aPolygon, locLow, locHigh);
+    if (!locHasRange || !IsBesideRange(aPolygon->GetEdgeCount(), locLow, locHigh, locCentre.x))
+    {
+      if (aPolygon->ContainsPoint(locCentre))
+        return true;
+    }
+    // Covers refuses at the first outline point beside the triangle, and
+    // every outline point is an end point of an edge.
+    if (locHasRange && myIsTriangle && (locHigh < myTriangleLowX || locLow > myTriangleHighX))
+      return false;
+    return Covers(aPolygon);
+  }
+
+  // The smallest and largest x of the end points of aPolygon's edges; false
+  // when it has no edge or a coordinate is not a number.
+  static bool GetXRange(const ZAVO_EdgeTriangle* aPolygon, double& aLow, double& aHigh)
+  {
+    const int n = aPolygon->myEdges.Count();
+    if (n <= 0)
+      return false;
+    ZAVO_Edge* const* locEdges = aPolygon->myEdges.GetBuffer();
+    float locLow = locEdges[0]->myPoints[0].x;
+    float locHigh = locLow;
+    float locSum = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+      const float x0 = locEdges[i]->myPoints[0].x;
+      const float x1 = locEdges[i]->myPoints[1].x;
+      locLow = std::min(locLow, std::min(x0, x1));
+      locHigh = std::max(locHigh, std::max(x0, x1));
+      locSum += x0 * 0.0f + x1 * 0.0f;
+    }
+    aLow = locLow;
+    aHigh = locHigh;
+    return locSum == 0.0f;
+  }
+
+  // A polygon of aCount edges whose end points have x from aLow to aHigh
+  // does not contain a point at x. A triangle's test takes only points
+  // within its x range up to a few units of the last place (the argument of
+  // IsBesideTriangle), so the same margin holds; a larger polygon's test
+  // counts an edge only when the point's x lies within the edge's x range,
+  // and then needs no margin; a smaller one contains nothing.
+  static bool IsBesideRange(int aCount, double aLow, double aHigh, double x)
+  {
+    if (aCount < 3)
+      return true;
+    if (aCount > 3)
+      return x < aLow || x > aHigh;
+    const double locMargin = 1e-6 * (1.0 + std::max(std::fabs(aLow), std::fabs(aHigh)));
+    return x < aLow - locMargin || x > aHigh + locMargin;
   }
 
   // Whether a child's subtree may hold polygons the query reaches.
@@ -409,17 +474,19 @@ void CollectOverlappingFrom(const ZAVO_QuadTreeNode* aNode, const QuadTreeQuery&
                             KC_GrowingArray<ZAVO_EdgeTriangle*>& someOut)
 {
   ZAVO_EdgeTriangle* locPolygon = aQuery.GetPolygon();
-  for (int i = 0; i < aNode->myItems.Count(); ++i)
+  // The walk only reads the lists.
+  ZAVO_EdgeTriangle* const* locItems = aNode->myItems.GetBuffer();
+  const int locCount = aNode->myItems.Count();
+  for (int i = 0; i < locCount; ++i)
   {
-    ZAVO_EdgeTriangle* locItem = aNode->myItems[i];
+    ZAVO_EdgeTriangle* locItem = locItems[i];
     if (locItem == locPolygon)
       continue;
     // The bounding circles hold the polygons: apart, they cannot overlap.
     const float locReach = locItem->myRadius + locPolygon->myRadius;
     if ((locItem->myCentre - locPolygon->myCentre).Length2() > locReach * locReach * 1.0001f + 1e-6f)
       continue;
-    if (aQuery.IsCrossedByAnyEdgeOf(locItem) || locItem->ContainsPoint(locPolygon->myCentre) ||
-        aQuery.Covers(locItem))
+    if (aQuery.Overlaps(locItem))
       someOut.AddUnique(locItem);
   }
   if (aNode->myIsLeaf)
@@ -435,9 +502,10 @@ void CollectCoveredFrom(const ZAVO_QuadTreeNode* aNode, const QuadTreeQuery& aQu
                         KC_GrowingArray<ZAVO_EdgeTriangle*>& someOut)
 {
   ZAVO_EdgeTriangle* locPolygon = aQuery.GetPolygon();
+  ZAVO_EdgeTriangle* const* locItems = aNode->myItems.GetBuffer();
   for (int i = aNode->myItems.Count() - 1; i >= 0; --i)
   {
-    ZAVO_EdgeTriangle* locItem = aNode->myItems[i];
+    ZAVO_EdgeTriangle* locItem = locItems[i];
     if (locItem != locPolygon && aQuery.ContainsPoint(locItem->myCentre))
       someOut.Add(locItem);
   }
