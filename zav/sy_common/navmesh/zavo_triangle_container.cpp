@@ -100,9 +100,14 @@ inline bool BoxTakes(float aMinX, float aMinY, float aMaxX, float aMaxY, const K
   return aMinX < p.x - r && p.x + r < aMaxX && aMinY < p.y - r && p.y + r < aMaxY;
 }
 
-// BoxTakes along one axis: the conditions on x alone (or z alone).
+// BoxTakes along one axis: the conditions on x alone (or z alone). With a
+// radius that is not negative the circle's conditions hold the centre's:
+// the rounded c - r is at most c and the rounded c + r at least c.
+template <bool RadiusIsNotNegative>
 inline bool RangeTakes(float aLow, float aHigh, float aCentre, float r)
 {
+  if (RadiusIsNotNegative)
+    return aLow < aCentre - r && aCentre + r < aHigh;
   return !(aCentre < aLow) && !(aCentre > aHigh) && aLow < aCentre - r && aCentre + r < aHigh;
 }
 
@@ -111,21 +116,37 @@ inline bool RangeTakes(float aLow, float aHigh, float aCentre, float r)
 // z conditions; in child order the first row comes first and, within a
 // row, the left column, so the first taking column and the first taking
 // row name the child.
+template <bool RadiusIsNotNegative>
 inline int FirstTakingChild(const ZAVO_QuadTreeNode& aNode, const KC_Vector2f& p, float r)
 {
   const float (*b)[4] = aNode.myChildBoxes;
   int locColumn;
-  if (RangeTakes(b[0][0], b[0][2], p.x, r))
+  if (RangeTakes<RadiusIsNotNegative>(b[0][0], b[0][2], p.x, r))
     locColumn = 0;
-  else if (RangeTakes(b[1][0], b[1][2], p.x, r))
+  else if (RangeTakes<RadiusIsNotNegative>(b[1][0], b[1][2], p.x, r))
     locColumn = 1;
   else
     return 4;
-  if (RangeTakes(b[0][1], b[0][3], p.y, r))
+  if (RangeTakes<RadiusIsNotNegative>(b[0][1], b[0][3], p.y, r))
     return locColumn;
-  if (RangeTakes(b[2][1], b[2][3], p.y, r))
+  if (RangeTakes<RadiusIsNotNegative>(b[2][1], b[2][3], p.y, r))
     return 2 + locColumn;
   return 4;
+}
+
+// The deepest node below aNode (a node that takes the polygon) down the
+// first taking children.
+template <bool RadiusIsNotNegative>
+inline ZAVO_QuadTreeNode* DeepestTakingNode(ZAVO_QuadTreeNode* aNode, const KC_Vector2f& p, float r)
+{
+  while (!aNode->myIsLeaf)
+  {
+    const int i = FirstTakingChild<RadiusIsNotNegative>(*aNode, p, r);
+    if (i == 4)
+      break;
+    aNode = aNode->myChildren[i];
+  }
+  return aNode;
 }
 }  // namespace
 
@@ -137,14 +158,7 @@ bool ZAVO_QuadTreeNode::Insert(ZAVO_EdgeTriangle* aPolygon)
   const float r = aPolygon->myRadius;
   if (!BoxTakes(myMin.x, myMin.y, myMax.x, myMax.y, p, r))
     return false;
-  ZAVO_QuadTreeNode* locNode = this;
-  while (!locNode->myIsLeaf)
-  {
-    const int i = FirstTakingChild(*locNode, p, r);
-    if (i == 4)
-      break;
-    locNode = locNode->myChildren[i];
-  }
+  ZAVO_QuadTreeNode* locNode = r >= 0.0f ? DeepestTakingNode<true>(this, p, r) : DeepestTakingNode<false>(this, p, r);
   return locNode->AddItem(aPolygon);
 }
 
