@@ -729,7 +729,11 @@ void ZAVAI_TriangleNavMeshBuilder::CutBlockingTriangle(ZAVO_EdgeTriangle* aTrian
   ZAVO_OutlineBuffer locBuffer;
   KC_Vector2f* locPoints = locBuffer.Get();
   const int n = aTriangle->GetPoints(locPoints);
-  ZAVO_Hull locHull;
+  // One hull for every cut on this thread: only its points change, and its
+  // lists keep their memory.
+  static thread_local ZAVO_Hull ourHull;
+  ZAVO_Hull& locHull = ourHull;
+  locHull.ClearPoints();
   for (int k = 0; k < n; ++k)
     locHull.AddPoint(locPoints[k]);
   myWalkableContainer->ClearAdded();
