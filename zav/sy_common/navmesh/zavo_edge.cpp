@@ -210,14 +210,24 @@ float ZAVO_Edge::CopyDistance(const KC_Vector2f& anA, const KC_Vector2f& aB) con
   return locCrossed < locStraight ? locCrossed : locStraight;
 }
 
-bool ZAVO_Edge::Validate() const
+namespace
+{
+// Validate's test, here so that the split by a line, which asserts it on
+// every edge it is given, has it without a call.
+inline bool IsListedBySides(const ZAVO_Edge& anEdge)
 {
   for (int i = 0; i < 2; ++i)
   {
-    if (myPolygons[i] && !myPolygons[i]->HasEdge(this))
+    if (anEdge.myPolygons[i] && !anEdge.myPolygons[i]->HasEdge(&anEdge))
       return false;
   }
   return true;
+}
+}  // namespace
+
+bool ZAVO_Edge::Validate() const
+{
+  return IsListedBySides(*this);
 }
 
 bool ZAVO_Edge::ArePolygonsValid() const
@@ -327,7 +337,7 @@ ZAVO_Edge* ZAVO_Edge::SplitAtLine(const KC_Vector2f& anA, const KC_Vector2f& aB,
 
 bool ZAVO_Edge::SplitByLine(const KC_Vector2f& anA, const KC_Vector2f& aB, const KC_Vector2f& aDirection)
 {
-  KC_ASSERT(Validate());
+  KC_ASSERT_TEXT(IsListedBySides(*this), "Validate()");
   if (aDirection == myDirection)
     return false;
   // An edge that no polygon uses any more is waiting to be destroyed; a part
