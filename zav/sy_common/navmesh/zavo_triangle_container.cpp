@@ -926,7 +926,7 @@ void ZAVO_Triangle_Container::CleanUpTouched(bool aMergeFlag)
 {
   const uint64_t locClock = ZAVO_EdgeTriangle::GetChangeClock();
   const int locFlag = aMergeFlag ? 1 : 0;
-  if (myCleanPassFlag == locFlag && myCleanPassClock == locClock && myCleanPassVersion == myTouchedVersion)
+  if (IsCleanPassLeftOut(aMergeFlag, locClock))
     return;
   const uint64_t locVersion = myTouchedVersion;
   // The walk is the one over a list that closes up when a polygon goes: from
