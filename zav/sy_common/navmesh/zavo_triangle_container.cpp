@@ -48,6 +48,8 @@ ZAVO_QuadTreeNode::ZAVO_QuadTreeNode(const KC_Vector2f& aMin, const KC_Vector2f&
   const KC_Vector2f e = (aMax - aMin) * 0.01f;
   myMin = aMin - e;
   myMax = aMax + e;
+  myLargestCoordinate = std::max(std::max(std::fabs((double)myMin.x), std::fabs((double)myMin.y)),
+                                 std::max(std::fabs((double)myMax.x), std::fabs((double)myMax.y)));
 }
 
 ZAVO_QuadTreeNode::~ZAVO_QuadTreeNode()
@@ -330,11 +332,13 @@ public:
   }
 
   // A side of the box crosses an edge of the query polygon.
-  bool CrossesBox(const KC_Vector2f& aMin, const KC_Vector2f& aMax) const
+  bool CrossesBox(const ZAVO_QuadTreeNode* aNode) const
   {
+    const KC_Vector2f& aMin = aNode->myMin;
+    const KC_Vector2f& aMax = aNode->myMax;
     if (myEdgeCount < 0)
       return myPolygon->CrossesBox(aMin, aMax);
-    if (IsApartFromBox(aMin, aMax))
+    if (IsApartFromBox(aMin, aMax, aNode->myLargestCoordinate))
       return false;
     const KC_Vector2f locCorners[5] = {aMin, KC_Vector2f(aMax.x, aMin.y), aMax, KC_Vector2f(aMin.x, aMax.y), aMin};
     double locSideX[4], locSideZ[4];
@@ -361,11 +365,9 @@ public:
   // test's divisor is one rounded product, without cancellation; a crossing
   // it reports lies within a few units of the last place (of the largest
   // coordinate) from both segments. The margin is far wider than that.
-  bool IsApartFromBox(const KC_Vector2f& aMin, const KC_Vector2f& aMax) const
+  bool IsApartFromBox(const KC_Vector2f& aMin, const KC_Vector2f& aMax, double aBoxLargest) const
   {
-    const double locLargest =
-      std::max(myLargest, std::max(std::max(std::fabs((double)aMin.x), std::fabs((double)aMin.y)),
-                                   std::max(std::fabs((double)aMax.x), std::fabs((double)aMax.y))));
+    const double locLargest = std::max(myLargest, aBoxLargest);
     const double locMargin = 1e-6 * (1.0 + locLargest);
     return myHigh[0] < (double)aMin.x - locMargin || myLow[0] > (double)aMax.x + locMargin ||
            myHigh[1] < (double)aMin.y - locMargin || myLow[1] > (double)aMax.y + locMargin;
@@ -464,7 +466,7 @@ public:
   bool ChildPasses(const ZAVO_QuadTreeNode* aChild) const
   {
     return aChild->Holds(myPolygon->myCentre) || ContainsPoint(aChild->myCentre) ||
-           CrossesBox(aChild->myMin, aChild->myMax);
+           CrossesBox(aChild);
   }
 
 private:

@@ -60,6 +60,8 @@ public:
   KC_Vector2f myMin;
   KC_Vector2f myMax;
   KC_Vector2f myCentre;
+  // The largest absolute coordinate of the stored box.
+  double myLargestCoordinate;
   int myLeafCapacity;
 
 private:
