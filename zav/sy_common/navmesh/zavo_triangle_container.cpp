@@ -496,13 +496,12 @@ void CollectOverlappingFrom(const ZAVO_QuadTreeNode* aNode, const QuadTreeQuery&
   for (int i = 0; i < locCount; ++i)
   {
     ZAVO_EdgeTriangle* locItem = locItems[i];
-    if (locItem == locPolygon)
-      continue;
     // The bounding circles hold the polygons: apart, they cannot overlap.
+    // (The asking polygon itself, when listed, passes this test.)
     const float locReach = locItem->myRadius + locPolygon->myRadius;
     if ((locItem->myCentre - locPolygon->myCentre).Length2() > locReach * locReach * 1.0001f + 1e-6f)
       continue;
-    if (aQuery.Overlaps(locItem))
+    if (locItem != locPolygon && aQuery.Overlaps(locItem))
       someOut.AddUnique(locItem);
   }
   if (aNode->myIsLeaf)
@@ -522,7 +521,7 @@ void CollectCoveredFrom(const ZAVO_QuadTreeNode* aNode, const QuadTreeQuery& aQu
   for (int i = aNode->myItems.Count() - 1; i >= 0; --i)
   {
     ZAVO_EdgeTriangle* locItem = locItems[i];
-    if (locItem != locPolygon && aQuery.ContainsPoint(locItem->myCentre))
+    if (aQuery.ContainsPoint(locItem->myCentre) && locItem != locPolygon)
       someOut.Add(locItem);
   }
   if (aNode->myIsLeaf)
