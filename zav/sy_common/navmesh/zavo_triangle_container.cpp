@@ -204,9 +204,14 @@ bool ZAVO_QuadTreeNode::MoveToEnd(ZAVO_EdgeTriangle* aPolygon)
   {
     if (locItems[i] != aPolygon)
       continue;
+    // The shifts are short: a plain loop costs less than a call to move
+    // memory (which the compiler would make of a copying loop).
     for (int k = i; k + 1 < n; ++k)
-      locItems[k] = locItems[k + 1];
-    locItems[n - 1] = aPolygon;
+    {
+      ZAVO_EdgeTriangle* locNext = locItems[k + 1];
+      locItems[k + 1] = aPolygon;
+      locItems[k] = locNext;
+    }
     return true;
   }
   return false;
