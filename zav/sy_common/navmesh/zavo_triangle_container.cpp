@@ -856,6 +856,15 @@ void ZAVO_Triangle_Container::ReinsertUnmovedInQuadTree(ZAVO_EdgeTriangle* aPoly
     FileInQuadTree(aPolygon);
 }
 
+namespace
+{
+// The rare steps of AddTouched, out of its way: room for one more mark word.
+[[gnu::noinline]] void GrowMarks(std::vector<uint64_t>& someMarks, size_t aWords)
+{
+  someMarks.resize(aWords, 0);
+}
+}  // namespace
+
 void ZAVO_Triangle_Container::AddTouched(ZAVO_EdgeTriangle* aPolygon)
 {
   const int locSlot = myTouchedTriangles.Count();
@@ -864,13 +873,14 @@ void ZAVO_Triangle_Container::AddTouched(ZAVO_EdgeTriangle* aPolygon)
   aPolygon->myTouchedSlot = locSlot;
   myTouchedTriangles.Add(aPolygon);
   ++myTouchedVersion;
-  const size_t locWords = (size_t)(locSlot >> 6) + 1;
+  const size_t locWord = (size_t)(locSlot >> 6);
+  const uint64_t locBit = (uint64_t)1 << (locSlot & 63);
   for (int f = 0; f < 2; ++f)
   {
-    if (myTouchedMarks[f].size() < locWords)
-      myTouchedMarks[f].resize(locWords, 0);
+    if (myTouchedMarks[f].size() <= locWord)
+      GrowMarks(myTouchedMarks[f], locWord + 1);
     if (!aPolygon->IsCleanFor(f == 1))
-      myTouchedMarks[f][(size_t)(locSlot >> 6)] |= (uint64_t)1 << (locSlot & 63);
+      myTouchedMarks[f][locWord] |= locBit;
   }
 }
 
