@@ -325,10 +325,24 @@ public:
   {
     if (!myIsTriangle)
       return myPolygon->Covers(aPolygon);
+    // The outline's first two points are the first edge's end points (its
+    // first point alone for a single edge), whatever the polygon: most
+    // polygons that are not covered show it there, before the outline is
+    // made.
+    const int n = aPolygon->myEdges.Count();
+    if (n >= 1)
+    {
+      const ZAVO_Edge* e = aPolygon->myEdges.GetBuffer()[0];
+      for (int k = 0; k < (n >= 2 ? 2 : 1); ++k)
+      {
+        if (IsBesideTriangle(e->myPoints[k]) || !myTriangle.Contains(e->myPoints[k]))
+          return false;
+      }
+    }
     ZAVO_OutlineBuffer locBuffer;
     KC_Vector2f* locPoints = locBuffer.Get();
-    const int n = aPolygon->GetPoints(locPoints);
-    for (int i = 0; i < n; ++i)
+    const int locCount = aPolygon->GetPoints(locPoints);
+    for (int i = 0; i < locCount; ++i)
     {
       if (IsBesideTriangle(locPoints[i]) || !myTriangle.Contains(locPoints[i]))
         return false;
