@@ -863,8 +863,13 @@ void ZAVO_Triangle_Container::ReinsertUnmovedInQuadTree(ZAVO_EdgeTriangle* aPoly
   // node's children and the node takes it, so Insert from the node adds it
   // there again, last, and with the count the node had a leaf has no reason
   // to split: it only moves to the end of its node's list.
-  if (IsFiledAsIs(*aPolygon) && locNode->MoveToEnd(aPolygon))
-    return;
+  // (Last already, it stays where it is.)
+  if (IsFiledAsIs(*aPolygon))
+  {
+    const int n = locNode->myItems.Count();
+    if ((n > 0 && locNode->myItems.GetBuffer()[n - 1] == aPolygon) || locNode->MoveToEnd(aPolygon))
+      return;
+  }
   locNode->Remove(aPolygon);
   if (!locNode->Insert(aPolygon))
     FileInQuadTree(aPolygon);
