@@ -940,7 +940,8 @@ void ZAVO_Triangle_Container::EmptyTouchedSlots(ZAVO_EdgeTriangle* aPolygon)
   KC_ASSERT(locLeft == 0);
 }
 
-int ZAVO_Triangle_Container::HighestMarkedBelow(int aFlag, int anEnd) const
+// Only CleanUpTouched, below, asks: once for every slot it looks at.
+[[gnu::always_inline]] inline int ZAVO_Triangle_Container::HighestMarkedBelow(int aFlag, int anEnd) const
 {
   if (anEnd <= 0)
     return -1;
