@@ -196,10 +196,13 @@ void ZAVO_QuadTreeNode::Remove(ZAVO_EdgeTriangle* aPolygon)
     aPolygon->myQuadTreeNode = nullptr;
 }
 
-bool ZAVO_QuadTreeNode::MoveToEnd(ZAVO_EdgeTriangle* aPolygon)
+namespace
 {
-  ZAVO_EdgeTriangle** locItems = myItems.GetBuffer();
-  const int n = myItems.Count();
+// MoveToEnd's steps, inline here for the re-filing of unmoved polygons.
+inline bool MoveItemToEnd(ZAVO_ShelvedArray<ZAVO_EdgeTriangle*, 4096>& someItems, ZAVO_EdgeTriangle* aPolygon)
+{
+  ZAVO_EdgeTriangle** locItems = someItems.GetBuffer();
+  const int n = someItems.Count();
   for (int i = n - 1; i >= 0; --i)
   {
     if (locItems[i] != aPolygon)
@@ -215,6 +218,12 @@ bool ZAVO_QuadTreeNode::MoveToEnd(ZAVO_EdgeTriangle* aPolygon)
     return true;
   }
   return false;
+}
+}  // namespace
+
+bool ZAVO_QuadTreeNode::MoveToEnd(ZAVO_EdgeTriangle* aPolygon)
+{
+  return MoveItemToEnd(myItems, aPolygon);
 }
 
 ZAVO_EdgeTriangle* ZAVO_QuadTreeNode::Find(const KC_Vector2f& aPoint) const
@@ -692,7 +701,8 @@ ZAVO_EdgeTriangle* ZAVO_Triangle_Container::GetTriangleAt(int anIndex)
   return myTriangles[anIndex];
 }
 
-void ZAVO_Triangle_Container::FileInQuadTree(ZAVO_EdgeTriangle* aPolygon)
+// Asked only in this file; mostly the insertion from the root and no more.
+[[gnu::always_inline]] inline void ZAVO_Triangle_Container::FileInQuadTree(ZAVO_EdgeTriangle* aPolygon)
 {
   if (myQuadTree->Insert(aPolygon))
     return;
@@ -867,7 +877,7 @@ void ZAVO_Triangle_Container::ReinsertUnmovedInQuadTree(ZAVO_EdgeTriangle* aPoly
   if (IsFiledAsIs(*aPolygon))
   {
     const int n = locNode->myItems.Count();
-    if ((n > 0 && locNode->myItems.GetBuffer()[n - 1] == aPolygon) || locNode->MoveToEnd(aPolygon))
+    if ((n > 0 && locNode->myItems.GetBuffer()[n - 1] == aPolygon) || MoveItemToEnd(locNode->myItems, aPolygon))
       return;
   }
   locNode->Remove(aPolygon);
