@@ -360,14 +360,21 @@ public:
   }
 
   // A side of the box crosses an edge of the query polygon.
+  // The box-apart test, which answers most asks, inline; the sides' test
+  // out of line.
   bool CrossesBox(const ZAVO_QuadTreeNode* aNode) const
+  {
+    if (myEdgeCount >= 0 && IsApartFromBox(aNode->myMin, aNode->myMax, aNode->myLargestCoordinate))
+      return false;
+    return CrossesBoxSides(aNode);
+  }
+
+  [[gnu::noinline]] bool CrossesBoxSides(const ZAVO_QuadTreeNode* aNode) const
   {
     const KC_Vector2f& aMin = aNode->myMin;
     const KC_Vector2f& aMax = aNode->myMax;
     if (myEdgeCount < 0)
       return myPolygon->CrossesBox(aMin, aMax);
-    if (IsApartFromBox(aMin, aMax, aNode->myLargestCoordinate))
-      return false;
     const KC_Vector2f locCorners[5] = {aMin, KC_Vector2f(aMax.x, aMin.y), aMax, KC_Vector2f(aMin.x, aMax.y), aMin};
     double locSideX[4], locSideZ[4];
     for (int k = 0; k < 4; ++k)
