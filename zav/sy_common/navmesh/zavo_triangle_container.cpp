@@ -543,8 +543,12 @@ void CollectOverlappingFrom(const ZAVO_QuadTreeNode* aNode, const QuadTreeQuery&
     return;
   for (int i = 0; i < 4; ++i)
   {
-    if (aQuery.ChildPasses(aNode->myChildren[i]))
-      CollectOverlappingFrom(aNode->myChildren[i], aQuery, someOut);
+    // An empty leaf has nothing to give.
+    const ZAVO_QuadTreeNode* locChild = aNode->myChildren[i];
+    if (locChild->myIsLeaf && locChild->myItems.Count() == 0)
+      continue;
+    if (aQuery.ChildPasses(locChild))
+      CollectOverlappingFrom(locChild, aQuery, someOut);
   }
 }
 
@@ -563,8 +567,11 @@ void CollectCoveredFrom(const ZAVO_QuadTreeNode* aNode, const QuadTreeQuery& aQu
     return;
   for (int i = 0; i < 4; ++i)
   {
-    if (aQuery.ChildPasses(aNode->myChildren[i]))
-      CollectCoveredFrom(aNode->myChildren[i], aQuery, someOut);
+    const ZAVO_QuadTreeNode* locChild = aNode->myChildren[i];
+    if (locChild->myIsLeaf && locChild->myItems.Count() == 0)
+      continue;
+    if (aQuery.ChildPasses(locChild))
+      CollectCoveredFrom(locChild, aQuery, someOut);
   }
 }
 }  // namespace
