@@ -7,6 +7,8 @@
 #include "zavo_navgeometry.h"
 #include "zavo_navpool.h"
 
+#include <cmath>
+
 namespace
 {
 typedef ZAVO_NavPool<sizeof(ZAVO_Edge), 40000> EdgePool;
@@ -14,6 +16,30 @@ typedef ZAVO_NavPool<sizeof(ZAVO_Edge), 40000> EdgePool;
 float PointDistance(const KC_Vector2f& anA, const KC_Vector2f& aB)
 {
   return (float)ZAVO_NavGeometry::Distance(anA, aB);
+}
+
+// True when ZAVO_NavGeometry::LineSegmentIntersection(A, B, C, D) finds no
+// crossing because the line meets CD's line outside the segment: the same
+// divisor and parameter worked out the same way, and none of the end-point
+// cases that answer before the parameter is looked at. (False does not say
+// that there is a crossing.) Most edges near a cut line miss it so.
+// Of those cases only D on B needs a test: C on A makes C - A zero and C on
+// B makes it the exact negative of B - A (rounding is symmetric), so the
+// parameter's numerator is zero; D on A makes D - C equal to A - C, so the
+// numerator equals the divisor, and the parameter is 1.
+inline bool LineMissesSegment(const KC_Vector2f& anA, const KC_Vector2f& aB, const KC_Vector2f& aC,
+                              const KC_Vector2f& aD)
+{
+  const double locAbX = (double)aB.x - (double)anA.x, locAbZ = (double)aB.y - (double)anA.y;
+  const double locCdX = (double)aD.x - (double)aC.x, locCdZ = (double)aD.y - (double)aC.y;
+  const double locCaX = (double)anA.x - (double)aC.x, locCaZ = (double)anA.y - (double)aC.y;
+  const double locDen = locCdZ * locAbX - locAbZ * locCdX;
+  if (std::fabs(locDen) == 0.0)
+    return true;
+  const double t = (locAbX * locCaZ - locAbZ * locCaX) / locDen;
+  if (!(t < 0.0 || t > 1.0))
+    return false;
+  return !(aD == aB);
 }
 }  // namespace
 
@@ -210,14 +236,24 @@ float ZAVO_Edge::CopyDistance(const KC_Vector2f& anA, const KC_Vector2f& aB) con
   return locCrossed < locStraight ? locCrossed : locStraight;
 }
 
-bool ZAVO_Edge::Validate() const
+namespace
+{
+// Validate's test, here so that the split by a line, which asserts it on
+// every edge it is given, has it without a call.
+inline bool IsListedBySides(const ZAVO_Edge& anEdge)
 {
   for (int i = 0; i < 2; ++i)
   {
-    if (myPolygons[i] && !myPolygons[i]->HasEdge(this))
+    if (anEdge.myPolygons[i] && !anEdge.myPolygons[i]->HasEdge(&anEdge))
       return false;
   }
   return true;
+}
+}  // namespace
+
+bool ZAVO_Edge::Validate() const
+{
+  return IsListedBySides(*this);
 }
 
 bool ZAVO_Edge::ArePolygonsValid() const
@@ -327,12 +363,14 @@ ZAVO_Edge* ZAVO_Edge::SplitAtLine(const KC_Vector2f& anA, const KC_Vector2f& aB,
 
 bool ZAVO_Edge::SplitByLine(const KC_Vector2f& anA, const KC_Vector2f& aB, const KC_Vector2f& aDirection)
 {
-  KC_ASSERT(Validate());
+  KC_ASSERT_TEXT(IsListedBySides(*this), "Validate()");
   if (aDirection == myDirection)
     return false;
   // An edge that no polygon uses any more is waiting to be destroyed; a part
   // split off it would belong to nobody.
   if (GetPolygonCount() == 0)
+    return false;
+  if (LineMissesSegment(anA, aB, myPoints[0], myPoints[1]))
     return false;
   KC_Vector2f locCross;
   if (!ZAVO_NavGeometry::LineSegmentIntersection(anA, aB, myPoints[0], myPoints[1], locCross))

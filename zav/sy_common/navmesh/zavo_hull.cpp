@@ -179,9 +179,11 @@ bool ZAVO_Hull::ContainsPolygonPoints(const ZAVO_EdgeTriangle* aPolygon) const
 
 bool ZAVO_Hull::CrossesPolygon(const ZAVO_EdgeTriangle* aPolygon) const
 {
-  for (int j = 0; j < aPolygon->GetEdgeCount(); ++j)
+  const int locCount = aPolygon->myEdges.Count();
+  ZAVO_Edge* const* locEdges = aPolygon->myEdges.GetBuffer();
+  for (int j = 0; j < locCount; ++j)
   {
-    const ZAVO_Edge* locEdge = aPolygon->GetEdge(j);
+    const ZAVO_Edge* locEdge = locEdges[j];
     if (CrossesSegment(locEdge->myPoints[0], locEdge->myPoints[1]))
       return true;
   }
@@ -197,9 +199,16 @@ bool ZAVO_Hull::CrossesSegment(const KC_Vector2f& anA, const KC_Vector2f& aB) co
   if (ZAVO_NavGeometry::NavMax(anA.x, aB.x) < myBoundsMin.x || ZAVO_NavGeometry::NavMin(anA.x, aB.x) > myBoundsMax.x ||
       ZAVO_NavGeometry::NavMax(anA.y, aB.y) < myBoundsMin.y || ZAVO_NavGeometry::NavMin(anA.y, aB.y) > myBoundsMax.y)
     return false;
+  // SegmentsCross of each side against AB, with AB's difference taken once.
+  const KC_Vector2f* p = myPoints.GetBuffer();
+  const double locCdX = (double)aB.x - (double)anA.x;
+  const double locCdZ = (double)aB.y - (double)anA.y;
   for (int k = 0; k < n; ++k)
   {
-    if (ZAVO_NavGeometry::SegmentsCross(myPoints[k], myPoints[(k + 1) % n], anA, aB))
+    const KC_Vector2f& c = p[k];
+    const KC_Vector2f& d = p[k + 1 < n ? k + 1 : 0];
+    if (ZAVO_NavGeometry::SegmentsCrossDeltas((double)d.x - (double)c.x, (double)d.y - (double)c.y, locCdX, locCdZ,
+                                              (double)c.x - (double)anA.x, (double)c.y - (double)anA.y))
       return true;
   }
   return false;

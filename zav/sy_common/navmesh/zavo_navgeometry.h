@@ -92,12 +92,16 @@ public:
     if (den == 0.0)
       return false;
     const double r = aCaZ * aCdX - aCaX * aCdZ;
+    // A first parameter outside the segment answers alone (it is not zero
+    // then, so the test for two zeros would not have stopped first).
+    if (den > 0.0 ? !(r >= 0.0 && r <= den) : !(r <= 0.0 && r >= den))
+      return false;
     const double s = aCaZ * anAbX - aCaX * anAbZ;
     if (std::fabs(r) + std::fabs(s) == 0.0)
       return false;
     if (den > 0.0)
-      return r >= 0.0 && r <= den && s >= 0.0 && s <= den;
-    return r <= 0.0 && r >= den && s <= 0.0 && s >= den;
+      return s >= 0.0 && s <= den;
+    return s <= 0.0 && s >= den;
   }
   // The crossing point of two segments, computed from the end nearest to it.
   // Loose accepts parameters within 1e-6 outside [0, 1], strict within 1e-10.

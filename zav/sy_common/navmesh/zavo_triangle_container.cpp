@@ -48,6 +48,8 @@ ZAVO_QuadTreeNode::ZAVO_QuadTreeNode(const KC_Vector2f& aMin, const KC_Vector2f&
   const KC_Vector2f e = (aMax - aMin) * 0.01f;
   myMin = aMin - e;
   myMax = aMax + e;
+  myLargestCoordinate = std::max(std::max(std::fabs((double)myMin.x), std::fabs((double)myMin.y)),
+                                 std::max(std::fabs((double)myMax.x), std::fabs((double)myMax.y)));
 }
 
 ZAVO_QuadTreeNode::~ZAVO_QuadTreeNode()
@@ -100,9 +102,14 @@ inline bool BoxTakes(float aMinX, float aMinY, float aMaxX, float aMaxY, const K
   return aMinX < p.x - r && p.x + r < aMaxX && aMinY < p.y - r && p.y + r < aMaxY;
 }
 
-// BoxTakes along one axis: the conditions on x alone (or z alone).
+// BoxTakes along one axis: the conditions on x alone (or z alone). With a
+// radius that is not negative the circle's conditions hold the centre's:
+// the rounded c - r is at most c and the rounded c + r at least c.
+template <bool RadiusIsNotNegative>
 inline bool RangeTakes(float aLow, float aHigh, float aCentre, float r)
 {
+  if (RadiusIsNotNegative)
+    return aLow < aCentre - r && aCentre + r < aHigh;
   return !(aCentre < aLow) && !(aCentre > aHigh) && aLow < aCentre - r && aCentre + r < aHigh;
 }
 
@@ -111,21 +118,37 @@ inline bool RangeTakes(float aLow, float aHigh, float aCentre, float r)
 // z conditions; in child order the first row comes first and, within a
 // row, the left column, so the first taking column and the first taking
 // row name the child.
+template <bool RadiusIsNotNegative>
 inline int FirstTakingChild(const ZAVO_QuadTreeNode& aNode, const KC_Vector2f& p, float r)
 {
   const float (*b)[4] = aNode.myChildBoxes;
   int locColumn;
-  if (RangeTakes(b[0][0], b[0][2], p.x, r))
+  if (RangeTakes<RadiusIsNotNegative>(b[0][0], b[0][2], p.x, r))
     locColumn = 0;
-  else if (RangeTakes(b[1][0], b[1][2], p.x, r))
+  else if (RangeTakes<RadiusIsNotNegative>(b[1][0], b[1][2], p.x, r))
     locColumn = 1;
   else
     return 4;
-  if (RangeTakes(b[0][1], b[0][3], p.y, r))
+  if (RangeTakes<RadiusIsNotNegative>(b[0][1], b[0][3], p.y, r))
     return locColumn;
-  if (RangeTakes(b[2][1], b[2][3], p.y, r))
+  if (RangeTakes<RadiusIsNotNegative>(b[2][1], b[2][3], p.y, r))
     return 2 + locColumn;
   return 4;
+}
+
+// The deepest node below aNode (a node that takes the polygon) down the
+// first taking children.
+template <bool RadiusIsNotNegative>
+inline ZAVO_QuadTreeNode* DeepestTakingNode(ZAVO_QuadTreeNode* aNode, const KC_Vector2f& p, float r)
+{
+  while (!aNode->myIsLeaf)
+  {
+    const int i = FirstTakingChild<RadiusIsNotNegative>(*aNode, p, r);
+    if (i == 4)
+      break;
+    aNode = aNode->myChildren[i];
+  }
+  return aNode;
 }
 }  // namespace
 
@@ -137,14 +160,7 @@ bool ZAVO_QuadTreeNode::Insert(ZAVO_EdgeTriangle* aPolygon)
   const float r = aPolygon->myRadius;
   if (!BoxTakes(myMin.x, myMin.y, myMax.x, myMax.y, p, r))
     return false;
-  ZAVO_QuadTreeNode* locNode = this;
-  while (!locNode->myIsLeaf)
-  {
-    const int i = FirstTakingChild(*locNode, p, r);
-    if (i == 4)
-      break;
-    locNode = locNode->myChildren[i];
-  }
+  ZAVO_QuadTreeNode* locNode = r >= 0.0f ? DeepestTakingNode<true>(this, p, r) : DeepestTakingNode<false>(this, p, r);
   return locNode->AddItem(aPolygon);
 }
 
@@ -180,20 +196,34 @@ void ZAVO_QuadTreeNode::Remove(ZAVO_EdgeTriangle* aPolygon)
     aPolygon->myQuadTreeNode = nullptr;
 }
 
-bool ZAVO_QuadTreeNode::MoveToEnd(ZAVO_EdgeTriangle* aPolygon)
+namespace
 {
-  ZAVO_EdgeTriangle** locItems = myItems.GetBuffer();
-  const int n = myItems.Count();
+// MoveToEnd's steps, inline here for the re-filing of unmoved polygons.
+inline bool MoveItemToEnd(ZAVO_ShelvedArray<ZAVO_EdgeTriangle*, 4096>& someItems, ZAVO_EdgeTriangle* aPolygon)
+{
+  ZAVO_EdgeTriangle** locItems = someItems.GetBuffer();
+  const int n = someItems.Count();
   for (int i = n - 1; i >= 0; --i)
   {
     if (locItems[i] != aPolygon)
       continue;
+    // The shifts are short: a plain loop costs less than a call to move
+    // memory (which the compiler would make of a copying loop).
     for (int k = i; k + 1 < n; ++k)
-      locItems[k] = locItems[k + 1];
-    locItems[n - 1] = aPolygon;
+    {
+      ZAVO_EdgeTriangle* locNext = locItems[k + 1];
+      locItems[k + 1] = aPolygon;
+      locItems[k] = locNext;
+    }
     return true;
   }
   return false;
+}
+}  // namespace
+
+bool ZAVO_QuadTreeNode::MoveToEnd(ZAVO_EdgeTriangle* aPolygon)
+{
+  return MoveItemToEnd(myItems, aPolygon);
 }
 
 ZAVO_EdgeTriangle* ZAVO_QuadTreeNode::Find(const KC_Vector2f& aPoint) const
@@ -304,10 +334,24 @@ public:
   {
     if (!myIsTriangle)
       return myPolygon->Covers(aPolygon);
+    // The outline's first two points are the first edge's end points (its
+    // first point alone for a single edge), whatever the polygon: most
+    // polygons that are not covered show it there, before the outline is
+    // made.
+    const int n = aPolygon->myEdges.Count();
+    if (n >= 1)
+    {
+      const ZAVO_Edge* e = aPolygon->myEdges.GetBuffer()[0];
+      for (int k = 0; k < (n >= 2 ? 2 : 1); ++k)
+      {
+        if (IsBesideTriangle(e->myPoints[k]) || !myTriangle.Contains(e->myPoints[k]))
+          return false;
+      }
+    }
     ZAVO_OutlineBuffer locBuffer;
     KC_Vector2f* locPoints = locBuffer.Get();
-    const int n = aPolygon->GetPoints(locPoints);
-    for (int i = 0; i < n; ++i)
+    const int locCount = aPolygon->GetPoints(locPoints);
+    for (int i = 0; i < locCount; ++i)
     {
       if (IsBesideTriangle(locPoints[i]) || !myTriangle.Contains(locPoints[i]))
         return false;
@@ -316,12 +360,21 @@ public:
   }
 
   // A side of the box crosses an edge of the query polygon.
-  bool CrossesBox(const KC_Vector2f& aMin, const KC_Vector2f& aMax) const
+  // The box-apart test, which answers most asks, inline; the sides' test
+  // out of line.
+  bool CrossesBox(const ZAVO_QuadTreeNode* aNode) const
   {
+    if (myEdgeCount >= 0 && IsApartFromBox(aNode->myMin, aNode->myMax, aNode->myLargestCoordinate))
+      return false;
+    return CrossesBoxSides(aNode);
+  }
+
+  [[gnu::noinline]] bool CrossesBoxSides(const ZAVO_QuadTreeNode* aNode) const
+  {
+    const KC_Vector2f& aMin = aNode->myMin;
+    const KC_Vector2f& aMax = aNode->myMax;
     if (myEdgeCount < 0)
       return myPolygon->CrossesBox(aMin, aMax);
-    if (IsApartFromBox(aMin, aMax))
-      return false;
     const KC_Vector2f locCorners[5] = {aMin, KC_Vector2f(aMax.x, aMin.y), aMax, KC_Vector2f(aMin.x, aMax.y), aMin};
     double locSideX[4], locSideZ[4];
     for (int k = 0; k < 4; ++k)
@@ -347,11 +400,9 @@ public:
   // test's divisor is one rounded product, without cancellation; a crossing
   // it reports lies within a few units of the last place (of the largest
   // coordinate) from both segments. The margin is far wider than that.
-  bool IsApartFromBox(const KC_Vector2f& aMin, const KC_Vector2f& aMax) const
+  bool IsApartFromBox(const KC_Vector2f& aMin, const KC_Vector2f& aMax, double aBoxLargest) const
   {
-    const double locLargest =
-      std::max(myLargest, std::max(std::max(std::fabs((double)aMin.x), std::fabs((double)aMin.y)),
-                                   std::max(std::fabs((double)aMax.x), std::fabs((double)aMax.y))));
+    const double locLargest = std::max(myLargest, aBoxLargest);
     const double locMargin = 1e-6 * (1.0 + locLargest);
     return myHigh[0] < (double)aMin.x - locMargin || myLow[0] > (double)aMax.x + locMargin ||
            myHigh[1] < (double)aMin.y - locMargin || myLow[1] > (double)aMax.y + locMargin;
@@ -363,10 +414,11 @@ public:
   {
     if (myEdgeCount < 0)
       return aPolygon->CrossesAnyEdge(myPolygon);
-    const int n = aPolygon->GetEdgeCount();
+    const int n = aPolygon->myEdges.Count();
+    ZAVO_Edge* const* locEdges = aPolygon->myEdges.GetBuffer();
     for (int i = 0; i < n; ++i)
     {
-      const ZAVO_Edge* e = aPolygon->GetEdge(i);
+      const ZAVO_Edge* e = locEdges[i];
       const KC_Vector2f a = e->myPoints[0];
       const double locAbX = (double)e->myPoints[1].x - (double)a.x;
       const double locAbZ = (double)e->myPoints[1].y - (double)a.y;
@@ -381,11 +433,75 @@ public:
     return false;
   }
 
+  // The overlap test of CollectOverlapping: an edge of aPolygon crosses an
+  // edge of the query polygon, or aPolygon contains the query polygon's
+  // centre, or the query polygon covers aPolygon. When no edges cross, the
+  // two point tests are first asked whether the x ranges keep them apart
+  // (see IsBesideRange), which most polygons near the query are.
+  bool Overlaps(ZAVO_EdgeTriangle* aPolygon) const
+  {
+    if (IsCrossedByAnyEdgeOf(aPolygon))
+      return true;
+    const KC_Vector2f& locCentre = myPolygon->myCentre;
+    double locLow, locHigh;
+    const bool locHasRange = myEdgeCount >= 0 && GetXRange(aPolygon, locLow, locHigh);
+    if (!locHasRange || !IsBesideRange(aPolygon->GetEdgeCount(), locLow, locHigh, locCentre.x))
+    {
+      if (aPolygon->ContainsPoint(locCentre))
+        return true;
+    }
+    // Covers refuses at the first outline point beside the triangle, and
+    // every outline point is an end point of an edge.
+    if (locHasRange && myIsTriangle && (locHigh < myTriangleLowX || locLow > myTriangleHighX))
+      return false;
+    return Covers(aPolygon);
+  }
+
+  // The smallest and largest x of the end points of aPolygon's edges; false
+  // when it has no edge or a coordinate is not a number.
+  static bool GetXRange(const ZAVO_EdgeTriangle* aPolygon, double& aLow, double& aHigh)
+  {
+    const int n = aPolygon->myEdges.Count();
+    if (n <= 0)
+      return false;
+    ZAVO_Edge* const* locEdges = aPolygon->myEdges.GetBuffer();
+    float locLow = locEdges[0]->myPoints[0].x;
+    float locHigh = locLow;
+    float locSum = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+      const float x0 = locEdges[i]->myPoints[0].x;
+      const float x1 = locEdges[i]->myPoints[1].x;
+      locLow = std::min(locLow, std::min(x0, x1));
+      locHigh = std::max(locHigh, std::max(x0, x1));
+      locSum += x0 * 0.0f + x1 * 0.0f;
+    }
+    aLow = locLow;
+    aHigh = locHigh;
+    return locSum == 0.0f;
+  }
+
+  // A polygon of aCount edges whose end points have x from aLow to aHigh
+  // does not contain a point at x. A triangle's test takes only points
+  // within its x range up to a few units of the last place (the argument of
+  // IsBesideTriangle), so the same margin holds; a larger polygon's test
+  // counts an edge only when the point's x lies within the edge's x range,
+  // and then needs no margin; a smaller one contains nothing.
+  static bool IsBesideRange(int aCount, double aLow, double aHigh, double x)
+  {
+    if (aCount < 3)
+      return true;
+    if (aCount > 3)
+      return x < aLow || x > aHigh;
+    const double locMargin = 1e-6 * (1.0 + std::max(std::fabs(aLow), std::fabs(aHigh)));
+    return x < aLow - locMargin || x > aHigh + locMargin;
+  }
+
   // Whether a child's subtree may hold polygons the query reaches.
   bool ChildPasses(const ZAVO_QuadTreeNode* aChild) const
   {
     return aChild->Holds(myPolygon->myCentre) || ContainsPoint(aChild->myCentre) ||
-           CrossesBox(aChild->myMin, aChild->myMax);
+           CrossesBox(aChild);
   }
 
 private:
@@ -409,25 +525,30 @@ void CollectOverlappingFrom(const ZAVO_QuadTreeNode* aNode, const QuadTreeQuery&
                             KC_GrowingArray<ZAVO_EdgeTriangle*>& someOut)
 {
   ZAVO_EdgeTriangle* locPolygon = aQuery.GetPolygon();
-  for (int i = 0; i < aNode->myItems.Count(); ++i)
+  // The walk only reads the lists.
+  ZAVO_EdgeTriangle* const* locItems = aNode->myItems.GetBuffer();
+  const int locCount = aNode->myItems.Count();
+  for (int i = 0; i < locCount; ++i)
   {
-    ZAVO_EdgeTriangle* locItem = aNode->myItems[i];
-    if (locItem == locPolygon)
-      continue;
+    ZAVO_EdgeTriangle* locItem = locItems[i];
     // The bounding circles hold the polygons: apart, they cannot overlap.
+    // (The asking polygon itself, when listed, passes this test.)
     const float locReach = locItem->myRadius + locPolygon->myRadius;
     if ((locItem->myCentre - locPolygon->myCentre).Length2() > locReach * locReach * 1.0001f + 1e-6f)
       continue;
-    if (aQuery.IsCrossedByAnyEdgeOf(locItem) || locItem->ContainsPoint(locPolygon->myCentre) ||
-        aQuery.Covers(locItem))
+    if (locItem != locPolygon && aQuery.Overlaps(locItem))
       someOut.AddUnique(locItem);
   }
   if (aNode->myIsLeaf)
     return;
   for (int i = 0; i < 4; ++i)
   {
-    if (aQuery.ChildPasses(aNode->myChildren[i]))
-      CollectOverlappingFrom(aNode->myChildren[i], aQuery, someOut);
+    // An empty leaf has nothing to give.
+    const ZAVO_QuadTreeNode* locChild = aNode->myChildren[i];
+    if (locChild->myIsLeaf && locChild->myItems.Count() == 0)
+      continue;
+    if (aQuery.ChildPasses(locChild))
+      CollectOverlappingFrom(locChild, aQuery, someOut);
   }
 }
 
@@ -435,18 +556,22 @@ void CollectCoveredFrom(const ZAVO_QuadTreeNode* aNode, const QuadTreeQuery& aQu
                         KC_GrowingArray<ZAVO_EdgeTriangle*>& someOut)
 {
   ZAVO_EdgeTriangle* locPolygon = aQuery.GetPolygon();
+  ZAVO_EdgeTriangle* const* locItems = aNode->myItems.GetBuffer();
   for (int i = aNode->myItems.Count() - 1; i >= 0; --i)
   {
-    ZAVO_EdgeTriangle* locItem = aNode->myItems[i];
-    if (locItem != locPolygon && aQuery.ContainsPoint(locItem->myCentre))
+    ZAVO_EdgeTriangle* locItem = locItems[i];
+    if (aQuery.ContainsPoint(locItem->myCentre) && locItem != locPolygon)
       someOut.Add(locItem);
   }
   if (aNode->myIsLeaf)
     return;
   for (int i = 0; i < 4; ++i)
   {
-    if (aQuery.ChildPasses(aNode->myChildren[i]))
-      CollectCoveredFrom(aNode->myChildren[i], aQuery, someOut);
+    const ZAVO_QuadTreeNode* locChild = aNode->myChildren[i];
+    if (locChild->myIsLeaf && locChild->myItems.Count() == 0)
+      continue;
+    if (aQuery.ChildPasses(locChild))
+      CollectCoveredFrom(locChild, aQuery, someOut);
   }
 }
 }  // namespace
@@ -612,7 +737,8 @@ ZAVO_EdgeTriangle* ZAVO_Triangle_Container::GetTriangleAt(int anIndex)
   return myTriangles[anIndex];
 }
 
-void ZAVO_Triangle_Container::FileInQuadTree(ZAVO_EdgeTriangle* aPolygon)
+// Asked only in this file; mostly the insertion from the root and no more.
+[[gnu::always_inline]] inline void ZAVO_Triangle_Container::FileInQuadTree(ZAVO_EdgeTriangle* aPolygon)
 {
   if (myQuadTree->Insert(aPolygon))
     return;
@@ -783,12 +909,26 @@ void ZAVO_Triangle_Container::ReinsertUnmovedInQuadTree(ZAVO_EdgeTriangle* aPoly
   // node's children and the node takes it, so Insert from the node adds it
   // there again, last, and with the count the node had a leaf has no reason
   // to split: it only moves to the end of its node's list.
-  if (IsFiledAsIs(*aPolygon) && locNode->MoveToEnd(aPolygon))
-    return;
+  // (Last already, it stays where it is.)
+  if (IsFiledAsIs(*aPolygon))
+  {
+    const int n = locNode->myItems.Count();
+    if ((n > 0 && locNode->myItems.GetBuffer()[n - 1] == aPolygon) || MoveItemToEnd(locNode->myItems, aPolygon))
+      return;
+  }
   locNode->Remove(aPolygon);
   if (!locNode->Insert(aPolygon))
     FileInQuadTree(aPolygon);
 }
+
+namespace
+{
+// The rare steps of AddTouched, out of its way: room for one more mark word.
+[[gnu::noinline]] void GrowMarks(std::vector<uint64_t>& someMarks, size_t aWords)
+{
+  someMarks.resize(aWords, 0);
+}
+}  // namespace
 
 void ZAVO_Triangle_Container::AddTouched(ZAVO_EdgeTriangle* aPolygon)
 {
@@ -798,13 +938,14 @@ void ZAVO_Triangle_Container::AddTouched(ZAVO_EdgeTriangle* aPolygon)
   aPolygon->myTouchedSlot = locSlot;
   myTouchedTriangles.Add(aPolygon);
   ++myTouchedVersion;
-  const size_t locWords = (size_t)(locSlot >> 6) + 1;
+  const size_t locWord = (size_t)(locSlot >> 6);
+  const uint64_t locBit = (uint64_t)1 << (locSlot & 63);
   for (int f = 0; f < 2; ++f)
   {
-    if (myTouchedMarks[f].size() < locWords)
-      myTouchedMarks[f].resize(locWords, 0);
+    if (myTouchedMarks[f].size() <= locWord)
+      GrowMarks(myTouchedMarks[f], locWord + 1);
     if (!aPolygon->IsCleanFor(f == 1))
-      myTouchedMarks[f][(size_t)(locSlot >> 6)] |= (uint64_t)1 << (locSlot & 63);
+      myTouchedMarks[f][locWord] |= locBit;
   }
 }
 
@@ -845,7 +986,8 @@ void ZAVO_Triangle_Container::EmptyTouchedSlots(ZAVO_EdgeTriangle* aPolygon)
   KC_ASSERT(locLeft == 0);
 }
 
-int ZAVO_Triangle_Container::HighestMarkedBelow(int aFlag, int anEnd) const
+// Only CleanUpTouched, below, asks: once for every slot it looks at.
+[[gnu::always_inline]] inline int ZAVO_Triangle_Container::HighestMarkedBelow(int aFlag, int anEnd) const
 {
   if (anEnd <= 0)
     return -1;
@@ -866,7 +1008,7 @@ void ZAVO_Triangle_Container::CleanUpTouched(bool aMergeFlag)
 {
   const uint64_t locClock = ZAVO_EdgeTriangle::GetChangeClock();
   const int locFlag = aMergeFlag ? 1 : 0;
-  if (myCleanPassFlag == locFlag && myCleanPassClock == locClock && myCleanPassVersion == myTouchedVersion)
+  if (IsCleanPassLeftOut(aMergeFlag, locClock))
     return;
   const uint64_t locVersion = myTouchedVersion;
   // The walk is the one over a list that closes up when a polygon goes: from

@@ -60,6 +60,8 @@ public:
   KC_Vector2f myMin;
   KC_Vector2f myMax;
   KC_Vector2f myCentre;
+  // The largest absolute coordinate of the stored box.
+  double myLargestCoordinate;
   int myLeafCapacity;
 
 private:
@@ -187,6 +189,13 @@ public:
   // is clean then. (The clock is the thread's; a cut starts with
   // ClearTouched, so what a pass noted never outlives the cut.)
   void CleanUpTouched(bool aMergeFlag);
+  // CleanUpTouched's first test: true when it would leave the pass out, for
+  // the polygons' change clock as it is now (aClock).
+  bool IsCleanPassLeftOut(bool aMergeFlag, uint64_t aClock) const
+  {
+    return myCleanPassFlag == (aMergeFlag ? 1 : 0) && myCleanPassClock == aClock &&
+           myCleanPassVersion == myTouchedVersion;
+  }
   // The added polygons in the order they were added; a deleted one leaves
   // the list (the list closes up before it is read).
   int GetAddedCount()

@@ -133,8 +133,10 @@ void ZAVO_Triangle_Container::SplitEdges(EdgeList& someEdges, ZAVO_EdgeTriangle*
       for (int i = 0; i < someEdges.Count(); ++i)
       {
         someEdges[i]->SplitByLine(locA, locB, locDirection);
-        // Degenerate pieces go after every split.
-        CleanUpTouched(false);
+        // Degenerate pieces go after every split (a line that split nothing
+        // leaves nothing to do, which the pass's first test tells).
+        if (!IsCleanPassLeftOut(false, ZAVO_EdgeTriangle::GetChangeClock()))
+          CleanUpTouched(false);
       }
       ResetTouchedCutFlags(*this);
       TakeNewCutEdges(*myEdgeContainer, someEdges);
@@ -153,7 +155,8 @@ void ZAVO_Triangle_Container::SplitEdges(EdgeList& someEdges, ZAVO_EdgeTriangle*
       for (int i = 0; i < someEdges.Count(); ++i)
       {
         someEdges[i]->SplitByLine(locA, locB, locDirection);
-        CleanUpTouched(true);
+        if (!IsCleanPassLeftOut(true, ZAVO_EdgeTriangle::GetChangeClock()))
+          CleanUpTouched(true);
       }
       ResetTouchedCutFlags(*this);
       TakeNewCutEdges(*myEdgeContainer, someEdges);

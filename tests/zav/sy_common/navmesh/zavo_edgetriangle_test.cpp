@@ -321,6 +321,46 @@ TEST(ZAVO_EdgePolygon, CutsSplitCutPolygonsAndOthersOnlyTakeTheParts)
   EXPECT_EQ(navtest::Join(navtest::CheckMesh(n.myPolygons)), "");
 }
 
+// A cut line through an end point of an edge crosses it there, whatever the
+// crossing parameter rounds to. With the edge ending on the line's second
+// point and its first point just off the line (coordinates rounded to
+// floats), the parameter works out a little past 1 (1 + 1.5e-8, by double
+// arithmetic on these floats). The crossing is at an end point: the edge is
+// reversed when it is its first point, and nothing is split either way.
+TEST(ZAVO_Edge, LinesThroughAnEndPointCrossTheEdgeThere)
+{
+  const KC_Vector2f a(888.8760986328125f, 216.5577850341797f);
+  const KC_Vector2f b(34.713436126708984f, 703.923583984375f);
+  const KC_Vector2f c(-725.032958984375f, 1137.4176025390625f);
+  const KC_Vector2f locFar(0.0f, 0.0f);
+  struct Case
+  {
+    KC_Vector2f myFirst, mySecond;
+    bool mySwapped;
+  };
+  // Edges ending on B (the rounded case), starting on A, starting on B and
+  // ending on A.
+  const Case locCases[] = {{c, b, false}, {a, c, true}, {b, c, true}, {c, a, false}};
+  for (const Case& k : locCases)
+  {
+    navtest::Mesh m;
+    navtest::AddTriangle(m, k.myFirst, k.mySecond, locFar);
+    ZAVO_Edge* e = m.myEdges.GetOrCreateEdge(k.myFirst, k.mySecond);
+    ASSERT_TRUE(e->myPoints[0] == k.myFirst && e->myPoints[1] == k.mySecond);
+    EXPECT_TRUE(e->SplitByLine(a, b, b - a));
+    EXPECT_EQ(m.myPolygons.GetTriangleCount(), 1);
+    EXPECT_EQ(e->myPoints[0] == k.mySecond, k.mySwapped);
+    EXPECT_EQ(navtest::Join(navtest::CheckMesh(m.myPolygons)), "");
+  }
+  // The same edge moved 5 across the line is not crossed.
+  navtest::Mesh m;
+  const KC_Vector2f locFirst(c.x, c.y + 5.0f), locSecond(b.x, b.y + 5.0f);
+  navtest::AddTriangle(m, locFirst, locSecond, locFar);
+  ZAVO_Edge* e = m.myEdges.GetOrCreateEdge(locFirst, locSecond);
+  EXPECT_FALSE(e->SplitByLine(a, b, b - a));
+  EXPECT_EQ(m.myPolygons.GetTriangleCount(), 1);
+}
+
 // The convexity test looks at named corners first; whatever corners it is
 // given, its verdict must be the one of the whole chain. Chains: convex and
 // bent ones, runs of one line across a corner, lines folding back, and

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using G = ZAVO_NavGeometry;
 
 TEST(ZAVO_NavGeometry, SegmentsCrossIsClosedAndNeverForParallels)
@@ -19,6 +21,11 @@ TEST(ZAVO_NavGeometry, SegmentsCrossIsClosedAndNeverForParallels)
     {{0, 0}, {10, 0}, {5, 0}, {15, 0}, false},     // collinear, overlapping
     {{0, 0}, {10, 0}, {0, 1}, {10, 1}, false},     // parallel
     {{0, 0}, {1, 1}, {3, 0}, {2, 1}, false},       // lines cross beyond both
+    {{0, 0}, {10, 0}, {12, -5}, {12, 5}, false},   // beyond one end of the first only
+    {{0, 0}, {10, 0}, {-2, 5}, {-2, -5}, false},   // before its start, turning the other way
+    {{0, 0}, {10, 0}, {4, -5}, {6, 5}, true},      // both parameters inside
+    {{0, 0}, {10, 0}, {NAN, -5}, {5, 5}, false},   // not a number never crosses
+    {{0, 0}, {10, 0}, {5, -5}, {5, NAN}, false},
   };
   for (const Case& c : locCases)
   {
