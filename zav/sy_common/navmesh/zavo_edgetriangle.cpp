@@ -13,6 +13,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 typedef ZAVO_NavPool<sizeof(ZAVO_EdgeTriangle), 10000> TrianglePool;
@@ -450,23 +454,95 @@ void ZAVO_EdgeTriangle::SortEdgesAgain()
     myContainer->ReinsertUnmovedInQuadTree(this);
 }
 
-// The mean of the 2n end points, summed in double in edge order, each
-// edge's two points first.
+namespace
+{
+// The sums of the x and of the z values of the 2n end points, in double,
+// in edge order, each edge's two points first: (x0 + x1) is added to the
+// running x sum, and so for z. Both lanes of a packed double do what the
+// scalar steps do, in the same order.
+KC_Vector2f MeanOfEndPoints(ZAVO_Edge* const* someEdges, int n)
+{
+#if defined(__SSE2__)
+  __m128d locSum = _mm_setzero_pd();
+  for (int i = 0; i < n; ++i)
+  {
+    const __m128 locPoints = _mm_loadu_ps(&someEdges[i]->myPoints[0].x);
+    const __m128d locFirst = _mm_cvtps_pd(locPoints);
+    const __m128d locSecond = _mm_cvtps_pd(_mm_movehl_ps(locPoints, locPoints));
+    locSum = _mm_add_pd(locSum, _mm_add_pd(locFirst, locSecond));
+  }
+  double locXZ[2];
+  _mm_storeu_pd(locXZ, locSum);
+  const double locX = locXZ[0];
+  const double locZ = locXZ[1];
+#else
+  double locX = 0.0;
+  double locZ = 0.0;
+  for (int i = 0; i < n; ++i)
+  {
+    const ZAVO_Edge* e = someEdges[i];
+    locX += (double)e->myPoints[0].x + (double)e->myPoints[1].x;
+    locZ += (double)e->myPoints[0].y + (double)e->myPoints[1].y;
+  }
+#endif
+  return KC_Vector2f((float)(locX / (2.0 * n)), (float)(locZ / (2.0 * n)));
+}
+
+// The largest squared distance (in double) of an end point from aCentre;
+// 0 when there is none larger. Distances that are not numbers count as
+// none, as the comparison d > best refuses them. The largest of values
+// that are numbers does not depend on the order they are looked at in, so
+// the packed form keeps one running largest per end point and takes the
+// larger of the two at the end.
+double LargestSquaredDistance(ZAVO_Edge* const* someEdges, int n, const KC_Vector2f& aCentre)
+{
+#if defined(__SSE2__)
+  const __m128d locCentre = _mm_set_pd((double)aCentre.y, (double)aCentre.x);
+  __m128d locBest = _mm_setzero_pd();
+  for (int i = 0; i < n; ++i)
+  {
+    const __m128 locPoints = _mm_loadu_ps(&someEdges[i]->myPoints[0].x);
+    const __m128d locFirst = _mm_sub_pd(_mm_cvtps_pd(locPoints), locCentre);
+    const __m128d locSecond = _mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(locPoints, locPoints)), locCentre);
+    const __m128d locFirstSquares = _mm_mul_pd(locFirst, locFirst);
+    const __m128d locSecondSquares = _mm_mul_pd(locSecond, locSecond);
+    // (x0^2 + z0^2, x1^2 + z1^2)
+    const __m128d locDistances = _mm_add_pd(_mm_unpacklo_pd(locFirstSquares, locSecondSquares),
+                                            _mm_unpackhi_pd(locFirstSquares, locSecondSquares));
+    // Per lane: distance > best ? distance : best.
+    locBest = _mm_max_pd(locDistances, locBest);
+  }
+  double locLanes[2];
+  _mm_storeu_pd(locLanes, locBest);
+  return locLanes[1] > locLanes[0] ? locLanes[1] : locLanes[0];
+#else
+  const double locCentreX = aCentre.x;
+  const double locCentreZ = aCentre.y;
+  double locBest = 0.0;
+  for (int i = 0; i < n; ++i)
+  {
+    const ZAVO_Edge* e = someEdges[i];
+    const double locX0 = (double)e->myPoints[0].x - locCentreX;
+    const double locZ0 = (double)e->myPoints[0].y - locCentreZ;
+    const double locX1 = (double)e->myPoints[1].x - locCentreX;
+    const double locZ1 = (double)e->myPoints[1].y - locCentreZ;
+    const double locDistance0 = locX0 * locX0 + locZ0 * locZ0;
+    const double locDistance1 = locX1 * locX1 + locZ1 * locZ1;
+    locBest = locDistance0 > locBest ? locDistance0 : locBest;
+    locBest = locDistance1 > locBest ? locDistance1 : locBest;
+  }
+  return locBest;
+#endif
+}
+}  // namespace
+
+// The mean of the 2n end points.
 void ZAVO_EdgeTriangle::ComputeCentre()
 {
   const int n = myEdges.Count();
   if (n == 0)
     return;
-  ZAVO_Edge* const* locEdges = myEdges.GetBuffer();
-  double locX = 0.0;
-  double locZ = 0.0;
-  for (int i = 0; i < n; ++i)
-  {
-    const ZAVO_Edge* e = locEdges[i];
-    locX += (double)e->myPoints[0].x + (double)e->myPoints[1].x;
-    locZ += (double)e->myPoints[0].y + (double)e->myPoints[1].y;
-  }
-  myCentre = KC_Vector2f((float)(locX / (2.0 * n)), (float)(locZ / (2.0 * n)));
+  myCentre = MeanOfEndPoints(myEdges.GetBuffer(), n);
 }
 
 // The radius is the distance from the centre to the farthest outline point,
@@ -480,24 +556,7 @@ void ZAVO_EdgeTriangle::ComputeRadius()
     myRadius = 0.0f;
     return;
   }
-  ZAVO_Edge* const* locEdges = myEdges.GetBuffer();
-  const double locCentreX = myCentre.x;
-  const double locCentreZ = myCentre.y;
-  // The largest of the squared distances does not depend on the order they
-  // are looked at in.
-  double locBest = 0.0;
-  for (int i = 0; i < n; ++i)
-  {
-    const ZAVO_Edge* e = locEdges[i];
-    const double locX0 = (double)e->myPoints[0].x - locCentreX;
-    const double locZ0 = (double)e->myPoints[0].y - locCentreZ;
-    const double locX1 = (double)e->myPoints[1].x - locCentreX;
-    const double locZ1 = (double)e->myPoints[1].y - locCentreZ;
-    const double locDistance0 = locX0 * locX0 + locZ0 * locZ0;
-    const double locDistance1 = locX1 * locX1 + locZ1 * locZ1;
-    locBest = locDistance0 > locBest ? locDistance0 : locBest;
-    locBest = locDistance1 > locBest ? locDistance1 : locBest;
-  }
+  const double locBest = LargestSquaredDistance(myEdges.GetBuffer(), n, myCentre);
   // A hair more than the exact distance, so rounding never lets a corner out.
   myRadius = (float)(std::sqrt(locBest) * (1.0 + 1e-6) + 1e-5);
 }

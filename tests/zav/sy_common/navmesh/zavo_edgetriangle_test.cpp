@@ -596,3 +596,58 @@ TEST(ZAVO_EdgeTriangle, ShelvedListsComeBackToNewArrays)
   EXPECT_NE(g.GetBuffer(), locLarge);
   EXPECT_EQ(g.GetCapacity(), 8);
 }
+
+TEST(ZAVO_EdgeTriangle, CentreAndRadiusComeFromEveryEndPointInDouble)
+{
+  // Expected values from tests/zav/sy_common/navmesh/radius_oracle.py: the
+  // points rounded to float, the 2n end points summed in double in edge
+  // order, the centre rounded to float, the largest squared distance of an
+  // end point from it in double.
+  struct Case
+  {
+    const char* myName;
+    std::vector<std::pair<std::pair<double, double>, std::pair<double, double>>> myEdges;
+    float myCentreX;
+    float myCentreZ;
+    float myRadius;
+  };
+  const Case locCases[] = {
+    // The far corner is the second end of both its edges.
+    {"far corner as second ends",
+     {{{0.1, 0.2}, {1200.3, -100.7}},
+      {{999.9, 500.55}, {1200.3, -100.7}},
+      {{999.9, 500.55}, {0.35, 499.1}},
+      {{0.35, 499.1}, {0.1, 0.2}}},
+     0x1.1314cep+9f, 0x1.c19334p+7f, 0x1.6b883p+9f},
+    // The far corner is the first end of both its edges; tiny and large
+    // values are summed together.
+    {"far corner as first ends",
+     {{{1e-7, 3.3e-5}, {2048.125, 0.3}}, {{7.77, 1999.9}, {2048.125, 0.3}}, {{1e-7, 3.3e-5}, {7.77, 1999.9}}},
+     0x1.56a63p+9f, 0x1.4d5ddep+9f, 0x1.7b4312p+10f},
+    {"negative pentagon",
+     {{{-3.3, -7.1}, {-1.05, -9.9}},
+      {{-1.05, -9.9}, {2.2, -6.6}},
+      {{2.2, -6.6}, {0.4, -0.3}},
+      {{0.4, -0.3}, {-4.4, -2.7}},
+      {{-4.4, -2.7}, {-3.3, -7.1}}},
+     -0x1.3ae148p+0f, -0x1.547aep+2f, 0x1.51cb06p+2f},
+  };
+  for (const Case& c : locCases)
+  {
+    navtest::Mesh m;
+    std::vector<ZAVO_Edge*> e;
+    for (const auto& locEdge : c.myEdges)
+    {
+      const KC_Vector2f a((float)locEdge.first.first, (float)locEdge.first.second);
+      const KC_Vector2f b((float)locEdge.second.first, (float)locEdge.second.second);
+      e.push_back(new ZAVO_Edge(a, b, &m.myEdges, true));
+    }
+    ZAVO_EdgePolygon* p = new ZAVO_EdgePolygon(e.data(), (int)e.size(), &m.myPolygons, true);
+    ASSERT_EQ(p->GetEdgeCount(), (int)e.size()) << c.myName;
+    for (size_t i = 0; i < e.size(); ++i)
+      ASSERT_EQ(p->GetEdge((int)i), e[i]) << c.myName;
+    EXPECT_EQ(p->GetCentre().x, c.myCentreX) << c.myName;
+    EXPECT_EQ(p->GetCentre().y, c.myCentreZ) << c.myName;
+    EXPECT_EQ(p->GetRadius(), c.myRadius) << c.myName;
+  }
+}
