@@ -1266,12 +1266,64 @@ bool ZAVO_EdgeTriangle::IsConvexRecordList(const ZAVO_EdgeRecord* const* someRec
                       aCornerCount);
 }
 
+namespace
+{
+// Whether two consecutive edges of the closed list (the last one followed
+// by the first) have the same end points.
+bool HasConsecutiveCopies(ZAVO_Edge* const* someEdges, int n)
+{
+  for (int i = 0; i < n; ++i)
+  {
+    if (someEdges[i]->IsCopyOf(someEdges[(i + 1) % n]))
+      return true;
+  }
+  return false;
+}
+}  // namespace
+
+// The last step of IsDegenerateEdgeList, on three or more edges left.
+bool ZAVO_EdgeTriangle::IsDegenerateChain(ZAVO_Edge* const* someEdges, int n)
+{
+  const KC_Vector2f& locDirection = someEdges[0]->myDirection;
+  int locOther = 1;
+  while (locOther < n && someEdges[locOther]->myDirection == locDirection)
+    ++locOther;
+  if (locOther == n)
+    return true;
+  // The outline points one at a time as GetChainPoints builds them, with
+  // its checks: every point collinear with the first two makes the list
+  // degenerate, the first one off their line decides that it is not.
+  const ZAVO_Edge* locFirst = someEdges[0];
+  const bool locForward = someEdges[1]->IsPartOf(locFirst->myPoints[1]);
+  const KC_Vector2f locStart = locForward ? locFirst->myPoints[0] : locFirst->myPoints[1];
+  const KC_Vector2f locSecond = locForward ? locFirst->myPoints[1] : locFirst->myPoints[0];
+  KC_Vector2f locReached = locSecond;
+  bool locCollinear = true;
+  int count = 2;
+  for (int i = 1; i < n - 1; ++i)
+  {
+    KC_ASSERT(someEdges[i]->IsConnected(someEdges[i - 1]));
+    KC_ASSERT(count < MAX_POINTS);
+    if (count >= MAX_POINTS)
+      break;
+    const ZAVO_Edge* e = someEdges[i];
+    locReached = e->myPoints[0] == locReached ? e->myPoints[1] : e->myPoints[0];
+    ++count;
+    if (locCollinear && !AreCollinear(locStart, locSecond, locReached))
+      locCollinear = false;
+  }
+  return locCollinear;
+}
+
 bool ZAVO_EdgeTriangle::IsDegenerateEdgeList(ZAVO_Edge* const* someEdges, int aNrOfEdges)
 {
   if (aNrOfEdges < 3)
     return true;
   if (aNrOfEdges > MAX_EDGES)
     return false;
+  // Nothing to take out: the list is read as it is.
+  if (aNrOfEdges <= 4 || !HasConsecutiveCopies(someEdges, aNrOfEdges))
+    return IsDegenerateChain(someEdges, aNrOfEdges);
   ZAVO_Edge* locEdges[MAX_EDGES];
   int n = aNrOfEdges;
   for (int i = 0; i < n; ++i)
@@ -1298,23 +1350,7 @@ bool ZAVO_EdgeTriangle::IsDegenerateEdgeList(ZAVO_Edge* const* someEdges, int aN
       }
     }
   }
-  bool locSameDirection = true;
-  for (int i = 1; i < n; ++i)
-  {
-    if (!(locEdges[i]->myDirection == locEdges[0]->myDirection))
-      locSameDirection = false;
-  }
-  if (locSameDirection)
-    return true;
-  ZAVO_OutlineBuffer locBuffer;
-  KC_Vector2f* locPoints = locBuffer.Get();
-  const int locCount = GetChainPoints(locEdges, n, locPoints);
-  for (int i = 2; i < locCount; ++i)
-  {
-    if (!AreCollinear(locPoints[0], locPoints[1], locPoints[i]))
-      return false;
-  }
-  return true;
+  return IsDegenerateChain(locEdges, n);
 }
 
 // ---- Cutting ----------------------------------------------------------------------------------------

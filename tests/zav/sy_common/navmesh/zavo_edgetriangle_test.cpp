@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 namespace
 {
@@ -650,4 +651,51 @@ TEST(ZAVO_EdgeTriangle, CentreAndRadiusComeFromEveryEndPointInDouble)
     EXPECT_EQ(p->GetCentre().y, c.myCentreZ) << c.myName;
     EXPECT_EQ(p->GetRadius(), c.myRadius) << c.myName;
   }
+}
+
+TEST(ZAVO_EdgeTriangle, DegenerateEdgeListsAreFlatAfterSpikesGo)
+{
+  // Each list is a closed chain through the points named; a letter pair
+  // written twice in a row is a spike (the same edge there and back).
+  const std::map<char, KC_Vector2f> locPoints = {{'A', {0, 0}}, {'B', {2, 0}}, {'C', {4, 0}},
+                                                 {'D', {4, 3}}, {'E', {1, 5}}, {'F', {6, 0}}};
+  struct Case
+  {
+    const char* myName;
+    std::vector<const char*> myEdges;
+    bool myDegenerate;
+  };
+  const Case locCases[] = {
+    {"triangle", {"AB", "BD", "DA"}, false},
+    {"three points on one line", {"AB", "BC", "CA"}, true},
+    // The spike CD goes, the rest lies on one line.
+    {"spike on a line", {"AB", "BC", "CD", "DC", "CA"}, true},
+    // The same with the spike's two edges last and first.
+    {"spike across the end", {"DC", "CA", "AB", "BC", "CD"}, true},
+    // Four edges keep their spike: D is off the line.
+    {"four edges with a spike", {"AB", "BD", "DB", "BA"}, false},
+    // Only the last point leaves the line.
+    {"last point off the line", {"AB", "BC", "CF", "FE", "EA"}, false},
+    {"too few edges", {"AB", "BA"}, true},
+  };
+  for (const Case& c : locCases)
+  {
+    navtest::Mesh m;
+    std::vector<ZAVO_Edge*> e;
+    for (const char* locName : c.myEdges)
+      e.push_back(new ZAVO_Edge(locPoints.at(locName[0]), locPoints.at(locName[1]), &m.myEdges, true));
+    EXPECT_EQ(ZAVO_EdgeTriangle::IsDegenerateEdgeList(e.data(), (int)e.size()), c.myDegenerate) << c.myName;
+    for (ZAVO_Edge* locEdge : e)
+      delete locEdge;
+  }
+  // Edges made on one line keep its direction: a list whose stored
+  // directions are all the same is degenerate whatever its points.
+  navtest::Mesh m;
+  ZAVO_Edge* s[3] = {new ZAVO_Edge({0, 0}, {2, 0}, {1, 0}, &m.myEdges), new ZAVO_Edge({2, 0}, {1, 1}, {1, 0}, &m.myEdges),
+                     new ZAVO_Edge({1, 1}, {0, 0}, {1, 0}, &m.myEdges)};
+  EXPECT_TRUE(ZAVO_EdgeTriangle::IsDegenerateEdgeList(s, 3));
+  s[2]->myDirection = KC_Vector2f(-1, -1);
+  EXPECT_FALSE(ZAVO_EdgeTriangle::IsDegenerateEdgeList(s, 3));
+  for (ZAVO_Edge* locEdge : s)
+    delete locEdge;
 }
