@@ -121,6 +121,46 @@ void ZAVO_Edge::AddPolygon(ZAVO_EdgeTriangle* aPolygon)
   }
 }
 
+void ZAVO_Edge::AddBuiltPolygon(ZAVO_EdgeTriangle* aPolygon)
+{
+  KC_ASSERT(aPolygon != myPolygons[0]);
+  KC_ASSERT(aPolygon != myPolygons[1]);
+  if (aPolygon == myPolygons[0] || aPolygon == myPolygons[1])
+    return;
+  if (!myPolygons[0])
+  {
+    myPolygons[0] = aPolygon;
+    if (myPolygons[1])
+      myPolygons[1]->MarkChangedKeepingOutline();
+  }
+  else if (!myPolygons[1])
+  {
+    myPolygons[1] = aPolygon;
+    myPolygons[0]->MarkChangedKeepingOutline();
+  }
+  else
+  {
+    KC_ASSERT(0);
+    myPolygons[0]->MarkChangedKeepingOutline();
+    myPolygons[1]->MarkChangedKeepingOutline();
+  }
+}
+
+bool ZAVO_Edge::DropPolygon(ZAVO_EdgeTriangle* aPolygon)
+{
+  if (!aPolygon)
+    return false;
+  if (myPolygons[0] == aPolygon)
+    myPolygons[0] = nullptr;
+  else if (myPolygons[1] == aPolygon)
+    myPolygons[1] = nullptr;
+  else
+    return false;
+  if (!myPolygons[0] && !myPolygons[1] && myContainer)
+    myContainer->AddOrphan(this);
+  return true;
+}
+
 bool ZAVO_Edge::RemovePolygon(ZAVO_EdgeTriangle* aPolygon, bool aListedFlag)
 {
   if (!aPolygon)

@@ -35,6 +35,15 @@ public:
   // aListedFlag false: the polygon no longer lists this edge among its own,
   // so its outline stays as it is.
   bool RemovePolygon(ZAVO_EdgeTriangle* aPolygon, bool aListedFlag = true);
+  // AddPolygon for a polygon being built, which is marked changed once for
+  // all its edges by its constructor: only the polygon on the other side is
+  // marked here.
+  void AddBuiltPolygon(ZAVO_EdgeTriangle* aPolygon);
+  // RemovePolygon for a polygon that is deleted at once and whose edges all
+  // pass to the polygons built in its place (which mark the polygons beside
+  // them as they take the edges): neither polygon is marked. An edge left
+  // with no polygon is an orphan, as with RemovePolygon.
+  bool DropPolygon(ZAVO_EdgeTriangle* aPolygon);
   void Orphan();
   void MarkPolygonsChanged();
   // MarkChangedKeepingOutline for both polygons: a change that leaves their

@@ -375,8 +375,10 @@ void ZAVO_EdgePolygon::ReplaceByHalves(ZAVO_Edge** someFirst, int aFirstCount, Z
   ClearCutState();
   ZAVO_Triangle_Container* locContainer = myContainer;
   const bool locCutMark = myCutMark;
+  // Every edge passes to one of the halves, which mark the polygons beside
+  // them as they take it; this polygon goes before anything looks at it.
   for (int k = 0; k < myEdges.Count(); ++k)
-    myEdges[k]->RemovePolygon(this);
+    myEdges[k]->DropPolygon(this);
   myEdges.RemoveAll();
   delete this;
   ZAVO_EdgePolygon* locParts[2] = {new ZAVO_EdgePolygon(someFirst, aFirstCount, locContainer, true),

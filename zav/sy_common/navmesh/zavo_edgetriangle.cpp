@@ -117,12 +117,13 @@ void ZAVO_EdgeTriangle::Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, Z
   myWalkTurnShape = 0;
   myWalkTurn = 0;
   myEdges.InitShelved(aNrOfEdges, 4, EDGE_LIST_SLOTS);
+  // Marked changed above, once for all its edges.
   for (int i = 0; i < aNrOfEdges; ++i)
   {
     if (!someEdges[i])
       continue;
     myEdges.Add(someEdges[i]);
-    someEdges[i]->AddPolygon(this);
+    someEdges[i]->AddBuiltPolygon(this);
   }
   if (myEdges.Count() > 0)
     SortEdges(0);

@@ -699,3 +699,58 @@ TEST(ZAVO_EdgeTriangle, DegenerateEdgeListsAreFlatAfterSpikesGo)
   for (ZAVO_Edge* locEdge : s)
     delete locEdge;
 }
+
+namespace
+{
+// "" when every record of the polygon names the polygon its edge has on the
+// other side, else the first record that does not.
+std::string StaleAcross(ZAVO_EdgeTriangle* aPolygon)
+{
+  const ZAVO_EdgeRecord* r = aPolygon->GetEdgeRecords();
+  for (int i = 0; i < aPolygon->GetEdgeCount(); ++i)
+  {
+    if (r[i].myEdge != aPolygon->GetEdge(i) || r[i].myAcross != r[i].myEdge->GetOtherPolygon(aPolygon))
+      return "record " + std::to_string(i);
+  }
+  return "";
+}
+}  // namespace
+
+TEST(ZAVO_EdgeTriangle, EdgeRecordsNameThePolygonsBuiltBeside)
+{
+  // A polygon built on the edges of a deleted one is the new neighbour.
+  {
+    navtest::Mesh m;
+    ZAVO_EdgePolygon* a = AddPolygon(m, {{0, 0}, {10, 0}, {10, 10}});
+    ZAVO_EdgePolygon* b = AddPolygon(m, {{0, 0}, {10, 10}, {0, 10}});
+    ZAVO_Edge* e[3] = {b->GetEdge(0), b->GetEdge(1), b->GetEdge(2)};
+    EXPECT_EQ(StaleAcross(a), "");
+    delete b;
+    EXPECT_EQ(StaleAcross(a), "");
+    ZAVO_EdgePolygon* c = new ZAVO_EdgePolygon(e, &m.myPolygons, true);
+    EXPECT_EQ(StaleAcross(a), "");
+    EXPECT_EQ(StaleAcross(c), "");
+  }
+  // A cut polygon replaced by its halves at the second crossing: the square
+  // beside it, which took the split-off part of their shared side at the
+  // first crossing, borders the two halves.
+  {
+    navtest::Mesh m;
+    ZAVO_EdgePolygon* l = AddPolygon(m, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    ZAVO_EdgePolygon* r = AddPolygon(m, {{10, 0}, {20, 0}, {20, 10}, {10, 10}});
+    l->myCutMark = true;
+    const KC_Vector2f a(-5, 5);
+    const KC_Vector2f b(25, 5);
+    const KC_Vector2f d(30, 0);
+    ZAVO_Edge* locShared = m.myEdges.FindEdge({10, 0}, {10, 10});
+    ZAVO_Edge* locLeft = m.myEdges.FindEdge({0, 10}, {0, 0});
+    ASSERT_TRUE(locShared && locLeft);
+    ASSERT_TRUE(locShared->SplitByLine(a, b, d));
+    EXPECT_EQ(m.myPolygons.GetTriangleCount(), 2);
+    EXPECT_EQ(StaleAcross(r), "");
+    ASSERT_TRUE(locLeft->SplitByLine(a, b, d));
+    EXPECT_EQ(m.myPolygons.GetTriangleCount(), 3);
+    EXPECT_EQ(StaleAcross(r), "");
+    EXPECT_EQ(navtest::Join(navtest::CheckMesh(m.myPolygons)), "");
+  }
+}
