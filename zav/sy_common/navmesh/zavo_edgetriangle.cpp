@@ -379,6 +379,51 @@ bool ZAVO_EdgeTriangle::ValidatePolygonIntegrity()
 
 // ---- Edge list ----------------------------------------------------------------------
 
+// SortEdges' ordering steps, for edges found out of order (or too many):
+// kept apart so that the common case, edges in order, needs no room for the
+// work lists.
+void ZAVO_EdgeTriangle::ChainEdges()
+{
+  const int n = myEdges.Count();
+  ZAVO_Edge* locWork[MAX_EDGES];
+  ZAVO_Edge* locBefore[MAX_EDGES];
+  const int locCount = n > MAX_EDGES ? MAX_EDGES : n;
+  for (int i = 0; i < locCount; ++i)
+    locWork[i] = locBefore[i] = myEdges[i];
+  int locRemaining = locCount;
+  myEdges.RemoveAll();
+  myEdges.Add(locWork[0]);
+  for (int i = 1; i < locRemaining; ++i)
+    locWork[i - 1] = locWork[i];
+  --locRemaining;
+  while (locRemaining > 0)
+  {
+    const ZAVO_Edge* locLast = myEdges.GetLast();
+    int locFound = -1;
+    for (int i = 0; i < locRemaining; ++i)
+    {
+      if (locWork[i]->IsConnected(locLast))
+      {
+        locFound = i;
+        break;
+      }
+    }
+    const bool found = locFound >= 0;
+    KC_ASSERT(found);
+    if (!found)
+      break;
+    myEdges.Add(locWork[locFound]);
+    for (int i = locFound + 1; i < locRemaining; ++i)
+      locWork[i - 1] = locWork[i];
+    --locRemaining;
+  }
+  bool locSameOrder = myEdges.Count() == locCount;
+  for (int i = 0; i < locCount && locSameOrder; ++i)
+    locSameOrder = myEdges[i] == locBefore[i];
+  if (!locSameOrder)
+    MarkChanged();
+}
+
 void ZAVO_EdgeTriangle::SortEdges(int aReinsertFlag)
 {
   (void)aReinsertFlag;
@@ -398,45 +443,7 @@ void ZAVO_EdgeTriangle::SortEdges(int aReinsertFlag)
   for (int i = 1; i < n && locInOrder; ++i)
     locInOrder = myEdges[i]->IsConnected(myEdges[i - 1]);
   if (n > 1 && (!locInOrder || n > MAX_EDGES))
-  {
-    ZAVO_Edge* locWork[MAX_EDGES];
-    ZAVO_Edge* locBefore[MAX_EDGES];
-    const int locCount = n > MAX_EDGES ? MAX_EDGES : n;
-    for (int i = 0; i < locCount; ++i)
-      locWork[i] = locBefore[i] = myEdges[i];
-    int locRemaining = locCount;
-    myEdges.RemoveAll();
-    myEdges.Add(locWork[0]);
-    for (int i = 1; i < locRemaining; ++i)
-      locWork[i - 1] = locWork[i];
-    --locRemaining;
-    while (locRemaining > 0)
-    {
-      const ZAVO_Edge* locLast = myEdges.GetLast();
-      int locFound = -1;
-      for (int i = 0; i < locRemaining; ++i)
-      {
-        if (locWork[i]->IsConnected(locLast))
-        {
-          locFound = i;
-          break;
-        }
-      }
-      const bool found = locFound >= 0;
-      KC_ASSERT(found);
-      if (!found)
-        break;
-      myEdges.Add(locWork[locFound]);
-      for (int i = locFound + 1; i < locRemaining; ++i)
-        locWork[i - 1] = locWork[i];
-      --locRemaining;
-    }
-    bool locSameOrder = myEdges.Count() == locCount;
-    for (int i = 0; i < locCount && locSameOrder; ++i)
-      locSameOrder = myEdges[i] == locBefore[i];
-    if (!locSameOrder)
-      MarkChanged();
-  }
+    ChainEdges();
   ComputeRadius();
   mySortedStamp = locInOrder && n <= MAX_EDGES ? myChangeStamp : 0;
   mySortedCount = n;
@@ -550,13 +557,13 @@ void ZAVO_EdgeTriangle::ComputeCentre()
 // so that the circle the quadtree files the polygon by holds all of it.
 void ZAVO_EdgeTriangle::ComputeRadius()
 {
-  ComputeCentre();
   const int n = myEdges.Count();
   if (n == 0)
   {
     myRadius = 0.0f;
     return;
   }
+  myCentre = MeanOfEndPoints(myEdges.GetBuffer(), n);
   const double locBest = LargestSquaredDistance(myEdges.GetBuffer(), n, myCentre);
   // A hair more than the exact distance, so rounding never lets a corner out.
   myRadius = (float)(std::sqrt(locBest) * (1.0 + 1e-6) + 1e-5);
@@ -1316,15 +1323,10 @@ bool ZAVO_EdgeTriangle::IsDegenerateChain(ZAVO_Edge* const* someEdges, int n)
   return locCollinear;
 }
 
-bool ZAVO_EdgeTriangle::IsDegenerateEdgeList(ZAVO_Edge* const* someEdges, int aNrOfEdges)
+// IsDegenerateEdgeList for more than four edges with consecutive copies:
+// pairs of them are taken out of a copy of the list first.
+bool ZAVO_EdgeTriangle::IsDegenerateWithCopies(ZAVO_Edge* const* someEdges, int aNrOfEdges)
 {
-  if (aNrOfEdges < 3)
-    return true;
-  if (aNrOfEdges > MAX_EDGES)
-    return false;
-  // Nothing to take out: the list is read as it is.
-  if (aNrOfEdges <= 4 || !HasConsecutiveCopies(someEdges, aNrOfEdges))
-    return IsDegenerateChain(someEdges, aNrOfEdges);
   ZAVO_Edge* locEdges[MAX_EDGES];
   int n = aNrOfEdges;
   for (int i = 0; i < n; ++i)
@@ -1352,6 +1354,18 @@ bool ZAVO_EdgeTriangle::IsDegenerateEdgeList(ZAVO_Edge* const* someEdges, int aN
     }
   }
   return IsDegenerateChain(locEdges, n);
+}
+
+bool ZAVO_EdgeTriangle::IsDegenerateEdgeList(ZAVO_Edge* const* someEdges, int aNrOfEdges)
+{
+  if (aNrOfEdges < 3)
+    return true;
+  if (aNrOfEdges > MAX_EDGES)
+    return false;
+  // Nothing to take out: the list is read as it is.
+  if (aNrOfEdges <= 4 || !HasConsecutiveCopies(someEdges, aNrOfEdges))
+    return IsDegenerateChain(someEdges, aNrOfEdges);
+  return IsDegenerateWithCopies(someEdges, aNrOfEdges);
 }
 
 // ---- Cutting ----------------------------------------------------------------------------------------

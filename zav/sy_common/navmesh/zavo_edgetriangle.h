@@ -308,6 +308,8 @@ protected:
 private:
   const ZAVO_EdgeRecord* MakeEdgeRecords();
   static bool IsDegenerateChain(ZAVO_Edge* const* someEdges, int aNrOfEdges);
+  [[gnu::noinline]] void ChainEdges();
+  [[gnu::noinline]] static bool IsDegenerateWithCopies(ZAVO_Edge* const* someEdges, int aNrOfEdges);
   ZAVO_ShelvedArray<ZAVO_EdgeRecord, LIST_SHELF> myRecords;
   uint64_t myRecordStamp;
   // The change stamp at which the records last found the edges or their end
