@@ -121,7 +121,7 @@ void ZAVO_Edge::AddPolygon(ZAVO_EdgeTriangle* aPolygon)
   }
 }
 
-void ZAVO_Edge::AddBuiltPolygon(ZAVO_EdgeTriangle* aPolygon)
+void ZAVO_Edge::AddMarkedPolygon(ZAVO_EdgeTriangle* aPolygon)
 {
   KC_ASSERT(aPolygon != myPolygons[0]);
   KC_ASSERT(aPolygon != myPolygons[1]);

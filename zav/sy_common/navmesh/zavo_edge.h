@@ -35,10 +35,11 @@ public:
   // aListedFlag false: the polygon no longer lists this edge among its own,
   // so its outline stays as it is.
   bool RemovePolygon(ZAVO_EdgeTriangle* aPolygon, bool aListedFlag = true);
-  // AddPolygon for a polygon being built, which is marked changed once for
-  // all its edges by its constructor: only the polygon on the other side is
-  // marked here.
-  void AddBuiltPolygon(ZAVO_EdgeTriangle* aPolygon);
+  // AddPolygon for a polygon its caller marks changed for this edge (a
+  // polygon being built marks itself once for all its edges, InsertSplitEdge
+  // marks the polygon it puts the edge in): only the polygon on the other
+  // side is marked here.
+  void AddMarkedPolygon(ZAVO_EdgeTriangle* aPolygon);
   // RemovePolygon for a polygon that is deleted at once and whose edges all
   // pass to the polygons built in its place (which mark the polygons beside
   // them as they take the edges): neither polygon is marked. An edge left

@@ -155,6 +155,17 @@ void ZAVO_EdgePolygon::MergeCollinearEdges()
     myCollinearCheckedStamp = myChangeStamp;
 }
 
+// The part split off anEdge goes in next to it; the polygon is marked
+// changed as it goes in, and only the polygon on the part's other side is
+// marked as the part takes this one.
+void ZAVO_EdgePolygon::TakeSplitPart(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge)
+{
+  if (InsertSplitEdge(anEdge, aNewEdge))
+    aNewEdge->AddMarkedPolygon(this);
+  else
+    aNewEdge->AddPolygon(this);
+}
+
 bool ZAVO_EdgePolygon::SplitAtEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const KC_Vector2f& aDirection)
 {
   // Outside the running cut the polygon only takes over the split-off part.
@@ -162,8 +173,7 @@ bool ZAVO_EdgePolygon::SplitAtEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const
   {
     if (aNewEdge)
     {
-      InsertSplitEdge(anEdge, aNewEdge);
-      aNewEdge->AddPolygon(this);
+      TakeSplitPart(anEdge, aNewEdge);
       KC_ASSERT(mySecondCut == false);
       SortEdges(1);
     }
@@ -181,8 +191,7 @@ bool ZAVO_EdgePolygon::SplitAtEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const
     mySecondCut = true;
     if (aNewEdge)
     {
-      InsertSplitEdge(anEdge, aNewEdge);
-      aNewEdge->AddPolygon(this);
+      TakeSplitPart(anEdge, aNewEdge);
       SortEdges(1);
       myFirstCutBare = false;
     }
@@ -210,8 +219,7 @@ bool ZAVO_EdgePolygon::SplitAtEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const
   else if (aNewEdge->IsCopy(locCross, myLastCutPosition) || anEdge->IsPartOf(myLastCutPosition))
   {
     // The cut runs along one of the two parts: nothing to split.
-    InsertSplitEdge(anEdge, aNewEdge);
-    aNewEdge->AddPolygon(this);
+    TakeSplitPart(anEdge, aNewEdge);
     SortEdges(1);
     ClearCutState();
     return true;
@@ -318,8 +326,7 @@ bool ZAVO_EdgePolygon::SplitInTwo(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const 
     // The walk never met the first crossing again: nothing to split along.
     if (aNewEdge)
     {
-      InsertSplitEdge(anEdge, aNewEdge);
-      aNewEdge->AddPolygon(this);
+      TakeSplitPart(anEdge, aNewEdge);
     }
     SortEdges(0);
     ClearCutState();
@@ -360,8 +367,7 @@ bool ZAVO_EdgePolygon::KeepUnsplit(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge)
     ClearCutState();
     return true;
   }
-  InsertSplitEdge(anEdge, aNewEdge);
-  aNewEdge->AddPolygon(this);
+  TakeSplitPart(anEdge, aNewEdge);
   SortEdges(0);
   ClearCutState();
   return false;

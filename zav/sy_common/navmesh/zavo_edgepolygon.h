@@ -37,6 +37,7 @@ public:
 
 private:
   void ClearCutState();
+  void TakeSplitPart(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge);
   bool SplitInTwo(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const KC_Vector2f& aDirection);
   bool KeepUnsplit(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge);
   void ReplaceByHalves(ZAVO_Edge** someFirst, int aFirstCount, ZAVO_Edge** someSecond, int aSecondCount,

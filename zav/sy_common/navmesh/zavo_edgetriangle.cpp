@@ -123,7 +123,7 @@ void ZAVO_EdgeTriangle::Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, Z
     if (!someEdges[i])
       continue;
     myEdges.Add(someEdges[i]);
-    someEdges[i]->AddBuiltPolygon(this);
+    someEdges[i]->AddMarkedPolygon(this);
   }
   if (myEdges.Count() > 0)
     SortEdges(0);
@@ -611,12 +611,12 @@ bool ZAVO_EdgeTriangle::InsertEdgeAfter(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge)
   return true;
 }
 
-void ZAVO_EdgeTriangle::InsertSplitEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aSplitEdge)
+bool ZAVO_EdgeTriangle::InsertSplitEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aSplitEdge)
 {
   const int n = myEdges.Count();
   const int locIndex = myEdges.Find(anEdge);
   if (locIndex < 0 || !aSplitEdge)
-    return;
+    return false;
   const KC_Vector2f& locFar = aSplitEdge->GetSecondEndPoint();
   ZAVO_Edge* locNext = myEdges[(locIndex + 1) % n];
   ZAVO_Edge* locPrevious = myEdges[(locIndex - 1 + n) % n];
@@ -631,6 +631,7 @@ void ZAVO_EdgeTriangle::InsertSplitEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aSplitEdge
               (myEdges[(locIndex - 1 + myEdges.Count()) % myEdges.Count()]->IsPartOf(anEdge->GetSecondEndPoint())));
     myEdges.InsertItemAtIndex(locIndex + 1, aSplitEdge);
   }
+  return true;
 }
 
 void ZAVO_EdgeTriangle::Detach()

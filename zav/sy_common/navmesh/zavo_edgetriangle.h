@@ -123,7 +123,9 @@ public:
   float GetRadius() const { return myRadius; }
   bool CrossesBox(const KC_Vector2f& aMin, const KC_Vector2f& aMax) const;
   bool IsFlat() const;
-  void InsertSplitEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aSplitEdge);
+  // False when anEdge is not one of the polygon's (nothing is inserted and
+  // nothing marked).
+  bool InsertSplitEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aSplitEdge);
   int GetEdgeCount() const { return myEdges.Count(); }
   ZAVO_Edge* GetEdge(int anIndex) const { return myEdges[anIndex]; }
   ZAVO_Triangle_Container* GetContainer() const { return myContainer; }
