@@ -179,11 +179,14 @@ bool ZAVO_EdgePolygon::SplitAtEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const
     }
     return true;
   }
-  if (myContainer)
-    myContainer->AddTouched(this);
+  // Touched: listed among the container's touched polygons, unless it is
+  // split in two, which deletes it and so would take it off the list again.
+  ZAVO_Triangle_Container* locContainer = myContainer;
   const KC_Vector2f locCross = anEdge->GetSecondEndPoint();
   if (!mySecondCut)
   {
+    if (locContainer)
+      locContainer->AddTouched(this);
     myLastToSplit = anEdge;
     myLastNewEdge = aNewEdge;
     myFirstCutDirection = aDirection;
@@ -204,14 +207,16 @@ bool ZAVO_EdgePolygon::SplitAtEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const
   if (!aNewEdge)
   {
     if (myLastCutPosition == locCross)
-      return true;
-    if (FindEdgeBetween(myEdges, myLastCutPosition, locCross) || anEdge->IsPartOf(myLastCutPosition))
     {
-      ClearCutState();
+      if (locContainer)
+        locContainer->AddTouched(this);
       return true;
     }
-    if (myFirstCutBare && myEdges.Count() < 4)
+    if (FindEdgeBetween(myEdges, myLastCutPosition, locCross) || anEdge->IsPartOf(myLastCutPosition) ||
+        (myFirstCutBare && myEdges.Count() < 4))
     {
+      if (locContainer)
+        locContainer->AddTouched(this);
       ClearCutState();
       return true;
     }
@@ -219,12 +224,20 @@ bool ZAVO_EdgePolygon::SplitAtEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const
   else if (aNewEdge->IsCopy(locCross, myLastCutPosition) || anEdge->IsPartOf(myLastCutPosition))
   {
     // The cut runs along one of the two parts: nothing to split.
+    if (locContainer)
+      locContainer->AddTouched(this);
     TakeSplitPart(anEdge, aNewEdge);
     SortEdges(1);
     ClearCutState();
     return true;
   }
-  return SplitInTwo(anEdge, aNewEdge, aDirection);
+  // The list changes nothing that SplitInTwo reads, so a polygon that stays
+  // is listed after it as well as before.
+  bool locKept = true;
+  const bool locResult = SplitInTwo(anEdge, aNewEdge, aDirection, locKept);
+  if (locKept && locContainer)
+    locContainer->AddTouched(this);
+  return locResult;
 }
 
 namespace
@@ -290,7 +303,8 @@ void CollectHalves(ZAVO_Edge* const* someEdges, int n, int i, int aStep, const K
 }
 }  // namespace
 
-bool ZAVO_EdgePolygon::SplitInTwo(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const KC_Vector2f& aDirection)
+bool ZAVO_EdgePolygon::SplitInTwo(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const KC_Vector2f& aDirection,
+                                  bool& aKeptFlag)
 {
   if (aNewEdge)
     InsertSplitEdge(anEdge, aNewEdge);
@@ -352,6 +366,7 @@ bool ZAVO_EdgePolygon::SplitInTwo(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const 
     delete locMiddle;
     return KeepUnsplit(anEdge, aNewEdge);
   }
+  aKeptFlag = false;
   ReplaceByHalves(h.myFirst, h.myFirstCount, h.mySecond, h.mySecondCount, locMiddle);
   return true;
 }

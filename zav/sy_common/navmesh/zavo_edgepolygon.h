@@ -38,7 +38,9 @@ public:
 private:
   void ClearCutState();
   void TakeSplitPart(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge);
-  bool SplitInTwo(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const KC_Vector2f& aDirection);
+  // aKeptFlag is cleared when the polygon was replaced by its halves (and
+  // deleted).
+  bool SplitInTwo(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const KC_Vector2f& aDirection, bool& aKeptFlag);
   bool KeepUnsplit(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge);
   void ReplaceByHalves(ZAVO_Edge** someFirst, int aFirstCount, ZAVO_Edge** someSecond, int aSecondCount,
                        ZAVO_Edge* aMiddle);

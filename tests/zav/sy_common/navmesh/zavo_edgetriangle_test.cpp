@@ -754,3 +754,53 @@ TEST(ZAVO_EdgeTriangle, EdgeRecordsNameThePolygonsBuiltBeside)
     EXPECT_EQ(navtest::Join(navtest::CheckMesh(m.myPolygons)), "");
   }
 }
+
+namespace
+{
+int TouchedListings(const ZAVO_Triangle_Container& aContainer, const ZAVO_EdgeTriangle* aPolygon)
+{
+  int locCount = 0;
+  for (int i = 0; i < aContainer.GetTouchedCount(); ++i)
+    locCount += aContainer.GetTouched(i) == aPolygon ? 1 : 0;
+  return locCount;
+}
+}  // namespace
+
+TEST(ZAVO_EdgePolygon, EveryCrossingListsTheCutPolygonUnlessItSplits)
+{
+  // A rectangle whose bottom is two edges on one line, in the cut. The
+  // lines x = 2 and x = 7 cross the two bottom edges: the second crossing
+  // would cut off a piece without area, so the polygon stays whole, keeps
+  // the new parts and is listed once for each crossing. The line z = 5 then
+  // splits it: the halves are listed, the polygon (deleted) is not.
+  navtest::Mesh m;
+  ZAVO_EdgePolygon* p = AddPolygon(m, {{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}});
+  p->myCutMark = true;
+  m.myPolygons.ClearTouched();
+  ZAVO_Edge* locLeft = m.myEdges.FindEdge({0, 0}, {5, 0});
+  ZAVO_Edge* locRight = m.myEdges.FindEdge({5, 0}, {10, 0});
+  ASSERT_TRUE(locLeft && locRight);
+  ASSERT_TRUE(locLeft->SplitByLine({2, -5}, {2, 15}, {0, 20}));
+  EXPECT_EQ(TouchedListings(m.myPolygons, p), 1);
+  ASSERT_TRUE(locRight->SplitByLine({7, -5}, {7, 15}, {0, 20}));
+  ASSERT_EQ(m.myPolygons.GetTriangleCount(), 1);
+  EXPECT_EQ(m.myPolygons.GetTriangleAt(0), p);
+  EXPECT_EQ(p->GetEdgeCount(), 7);
+  EXPECT_FALSE(p->mySecondCut);
+  EXPECT_EQ(TouchedListings(m.myPolygons, p), 2);
+  m.myPolygons.ClearTouched();
+  ZAVO_Edge* locSide = m.myEdges.FindEdge({10, 0}, {10, 10});
+  ZAVO_Edge* locOther = m.myEdges.FindEdge({0, 10}, {0, 0});
+  ASSERT_TRUE(locSide && locOther);
+  ASSERT_TRUE(locSide->SplitByLine({-5, 5}, {15, 5}, {20, 0}));
+  EXPECT_EQ(TouchedListings(m.myPolygons, p), 1);
+  ASSERT_TRUE(locOther->SplitByLine({-5, 5}, {15, 5}, {20, 0}));
+  ASSERT_EQ(m.myPolygons.GetTriangleCount(), 2);
+  EXPECT_EQ(TouchedListings(m.myPolygons, nullptr) + TouchedListings(m.myPolygons, m.myPolygons.GetTriangleAt(0)) +
+              TouchedListings(m.myPolygons, m.myPolygons.GetTriangleAt(1)),
+            m.myPolygons.GetTouchedCount());
+  EXPECT_EQ(TouchedListings(m.myPolygons, m.myPolygons.GetTriangleAt(0)), 1);
+  EXPECT_EQ(TouchedListings(m.myPolygons, m.myPolygons.GetTriangleAt(1)), 1);
+  EXPECT_EQ(navtest::Join(navtest::CheckMesh(m.myPolygons)), "");
+  EXPECT_NEAR(navtest::TotalArea(m.myPolygons), 100.0, 1e-9);
+}
