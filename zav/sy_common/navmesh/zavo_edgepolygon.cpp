@@ -283,9 +283,14 @@ void CollectHalves(ZAVO_Edge* const* someEdges, int n, int i, int aStep, const K
   someHalves.mySecondCount = 0;
   someHalves.myFirst[someHalves.myFirstCount++] = anEdge;
   int locIndex = i;
+  // The next place in the walking direction, round the list.
+  auto locStep = [n, aStep](int anIndex) {
+    anIndex += aStep;
+    return anIndex == n ? 0 : anIndex < 0 ? n - 1 : anIndex;
+  };
   for (int k = 1; k < n; ++k)
   {
-    locIndex = (locIndex + aStep + n) % n;
+    locIndex = locStep(locIndex);
     ZAVO_Edge* locEdge = someEdges[locIndex];
     KC_ASSERT(locEdge->IsConnected(someHalves.myFirst[someHalves.myFirstCount - 1]) == true);
     someHalves.myFirst[someHalves.myFirstCount++] = locEdge;
@@ -294,7 +299,7 @@ void CollectHalves(ZAVO_Edge* const* someEdges, int n, int i, int aStep, const K
   }
   for (int k = 1; k < n; ++k)
   {
-    locIndex = (locIndex + aStep + n) % n;
+    locIndex = locStep(locIndex);
     ZAVO_Edge* locEdge = someEdges[locIndex];
     if (locEdge == anEdge)
       break;
@@ -306,19 +311,32 @@ void CollectHalves(ZAVO_Edge* const* someEdges, int n, int i, int aStep, const K
 bool ZAVO_EdgePolygon::SplitInTwo(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const KC_Vector2f& aDirection,
                                   bool& aKeptFlag)
 {
-  if (aNewEdge)
-    InsertSplitEdge(anEdge, aNewEdge);
-  const int n = myEdges.Count();
+  // The walks read the edges with the split-off part in its place; the
+  // polygon's own list only takes it when the polygon stays (each way of
+  // staying marks the polygon changed then, and one split in two is
+  // deleted).
+  const int locSlot = aNewEdge ? GetSplitEdgeSlot(anEdge, aNewEdge) : -1;
+  const int n = myEdges.Count() + (locSlot >= 0 ? 1 : 0);
   if (n > MAX_EDGES)
   {
+    if (locSlot >= 0)
+      InsertSplitEdge(anEdge, aNewEdge);
     ClearCutState();
     return true;
   }
   ZAVO_Edge* locWork[MAX_EDGES];
-  for (int k = 0; k < n; ++k)
-    locWork[k] = myEdges[k];
-  if (aNewEdge)
-    myEdges.RemoveItem(aNewEdge);
+  {
+    ZAVO_Edge* const* locOwn = myEdges.GetBuffer();
+    int k = 0;
+    for (int j = 0; j < myEdges.Count(); ++j)
+    {
+      if (j == locSlot)
+        locWork[k++] = aNewEdge;
+      locWork[k++] = locOwn[j];
+    }
+    if (locSlot == myEdges.Count())
+      locWork[k++] = aNewEdge;
+  }
 
   const int i = IndexOfEdge(locWork, n, anEdge);
   if (i < 0)

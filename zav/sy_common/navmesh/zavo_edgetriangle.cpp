@@ -611,26 +611,31 @@ bool ZAVO_EdgeTriangle::InsertEdgeAfter(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge)
   return true;
 }
 
-bool ZAVO_EdgeTriangle::InsertSplitEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aSplitEdge)
+int ZAVO_EdgeTriangle::GetSplitEdgeSlot(const ZAVO_Edge* anEdge, const ZAVO_Edge* aSplitEdge) const
 {
   const int n = myEdges.Count();
-  const int locIndex = myEdges.Find(anEdge);
+  const int locIndex = myEdges.Find(const_cast<ZAVO_Edge*>(anEdge));
   if (locIndex < 0 || !aSplitEdge)
-    return false;
+    return -1;
   const KC_Vector2f& locFar = aSplitEdge->GetSecondEndPoint();
-  ZAVO_Edge* locNext = myEdges[(locIndex + 1) % n];
-  ZAVO_Edge* locPrevious = myEdges[(locIndex - 1 + n) % n];
-  MarkChanged();
+  const ZAVO_Edge* locNext = myEdges[(locIndex + 1) % n];
+  const ZAVO_Edge* locPrevious = myEdges[(locIndex - 1 + n) % n];
   if (locNext != anEdge && locNext->IsPartOf(locFar))
-    myEdges.InsertItemAtIndex(locIndex + 1, aSplitEdge);
-  else if (locPrevious != anEdge && locPrevious->IsPartOf(locFar))
-    myEdges.InsertItemAtIndex(locIndex, aSplitEdge);
-  else
-  {
-    KC_ASSERT((myEdges[(locIndex + 1) % myEdges.Count()]->IsPartOf(aSplitEdge->GetFirstEndPoint())) &&
-              (myEdges[(locIndex - 1 + myEdges.Count()) % myEdges.Count()]->IsPartOf(anEdge->GetSecondEndPoint())));
-    myEdges.InsertItemAtIndex(locIndex + 1, aSplitEdge);
-  }
+    return locIndex + 1;
+  if (locPrevious != anEdge && locPrevious->IsPartOf(locFar))
+    return locIndex;
+  KC_ASSERT((myEdges[(locIndex + 1) % myEdges.Count()]->IsPartOf(aSplitEdge->GetFirstEndPoint())) &&
+            (myEdges[(locIndex - 1 + myEdges.Count()) % myEdges.Count()]->IsPartOf(anEdge->GetSecondEndPoint())));
+  return locIndex + 1;
+}
+
+bool ZAVO_EdgeTriangle::InsertSplitEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aSplitEdge)
+{
+  const int locSlot = GetSplitEdgeSlot(anEdge, aSplitEdge);
+  if (locSlot < 0)
+    return false;
+  MarkChanged();
+  myEdges.InsertItemAtIndex(locSlot, aSplitEdge);
   return true;
 }
 

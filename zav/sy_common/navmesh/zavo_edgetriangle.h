@@ -126,6 +126,9 @@ public:
   // False when anEdge is not one of the polygon's (nothing is inserted and
   // nothing marked).
   bool InsertSplitEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aSplitEdge);
+  // Where InsertSplitEdge puts the split-off edge: its index in the longer
+  // list; -1 when it puts nothing.
+  int GetSplitEdgeSlot(const ZAVO_Edge* anEdge, const ZAVO_Edge* aSplitEdge) const;
   int GetEdgeCount() const { return myEdges.Count(); }
   ZAVO_Edge* GetEdge(int anIndex) const { return myEdges[anIndex]; }
   ZAVO_Triangle_Container* GetContainer() const { return myContainer; }
