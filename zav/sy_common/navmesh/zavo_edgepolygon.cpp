@@ -123,10 +123,11 @@ void ZAVO_EdgePolygon::MergeCollinearEdges()
   {
     locFound = false;
     const int n = myEdges.Count();
+    ZAVO_Edge* const* locEdges = myEdges.GetBuffer();
     for (int i = 0; i < n; ++i)
     {
-      ZAVO_Edge* e = myEdges[i];
-      ZAVO_Edge* f = myEdges[(i + 1) % n];
+      ZAVO_Edge* e = locEdges[i];
+      ZAVO_Edge* f = locEdges[i + 1 < n ? i + 1 : 0];
       if (!e->IsCopyOf(f))
         continue;
       e->RemovePolygon(this);

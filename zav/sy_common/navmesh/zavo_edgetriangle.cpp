@@ -1288,7 +1288,7 @@ bool HasConsecutiveCopies(ZAVO_Edge* const* someEdges, int n)
 {
   for (int i = 0; i < n; ++i)
   {
-    if (someEdges[i]->IsCopyOf(someEdges[(i + 1) % n]))
+    if (someEdges[i]->IsCopyOf(someEdges[i + 1 < n ? i + 1 : 0]))
       return true;
   }
   return false;
@@ -1470,11 +1470,11 @@ void ZAVO_EdgeTriangle::MergeCollinearEdges()
   {
     locFound = false;
     const int n = myEdges.Count();
+    ZAVO_Edge* const* locEdges = myEdges.GetBuffer();
     for (int i = 0; i < n; ++i)
     {
-      const int j = (i + 1) % n;
-      ZAVO_Edge* e = myEdges[i];
-      ZAVO_Edge* f = myEdges[j];
+      ZAVO_Edge* e = locEdges[i];
+      ZAVO_Edge* f = locEdges[i + 1 < n ? i + 1 : 0];
       if (!e->IsCopyOf(f))
         continue;
       e->RemovePolygon(this);
