@@ -440,8 +440,9 @@ void ZAVO_EdgeTriangle::SortEdges(int aReinsertFlag)
   // taken: when every edge touches the one before it, that is the order the
   // edges have already.
   bool locInOrder = true;
+  ZAVO_Edge* const* locEdges = myEdges.GetBuffer();
   for (int i = 1; i < n && locInOrder; ++i)
-    locInOrder = myEdges[i]->IsConnected(myEdges[i - 1]);
+    locInOrder = locEdges[i]->IsConnected(locEdges[i - 1]);
   if (n > 1 && (!locInOrder || n > MAX_EDGES))
     ChainEdges();
   ComputeRadius();
