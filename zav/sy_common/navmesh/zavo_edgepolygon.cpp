@@ -13,10 +13,11 @@ typedef ZAVO_NavPool<sizeof(ZAVO_EdgePolygon), 10000> PolygonPool;
 ZAVO_Edge* FindEdgeBetween(const KC_GrowingArray<ZAVO_Edge*>& someEdges, const KC_Vector2f& anA,
                            const KC_Vector2f& aB)
 {
+  ZAVO_Edge* const* locEdges = someEdges.GetBuffer();
   for (int i = 0; i < someEdges.Count(); ++i)
   {
-    if (someEdges[i]->IsCopy(anA, aB))
-      return someEdges[i];
+    if (locEdges[i]->IsCopy(anA, aB))
+      return locEdges[i];
   }
   return nullptr;
 }
@@ -417,8 +418,9 @@ void ZAVO_EdgePolygon::ReplaceByHalves(ZAVO_Edge** someFirst, int aFirstCount, Z
   const bool locCutMark = myCutMark;
   // Every edge passes to one of the halves, which mark the polygons beside
   // them as they take it; this polygon goes before anything looks at it.
+  ZAVO_Edge* const* locEdges = myEdges.GetBuffer();
   for (int k = 0; k < myEdges.Count(); ++k)
-    myEdges[k]->DropPolygon(this);
+    locEdges[k]->DropPolygon(this);
   myEdges.RemoveAll();
   delete this;
   ZAVO_EdgePolygon* locParts[2] = {new ZAVO_EdgePolygon(someFirst, aFirstCount, locContainer, true),

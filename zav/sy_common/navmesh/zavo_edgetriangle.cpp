@@ -619,8 +619,9 @@ int ZAVO_EdgeTriangle::GetSplitEdgeSlot(const ZAVO_Edge* anEdge, const ZAVO_Edge
   if (locIndex < 0 || !aSplitEdge)
     return -1;
   const KC_Vector2f& locFar = aSplitEdge->GetSecondEndPoint();
-  const ZAVO_Edge* locNext = myEdges[(locIndex + 1) % n];
-  const ZAVO_Edge* locPrevious = myEdges[(locIndex - 1 + n) % n];
+  ZAVO_Edge* const* locEdges = myEdges.GetBuffer();
+  const ZAVO_Edge* locNext = locEdges[locIndex + 1 < n ? locIndex + 1 : 0];
+  const ZAVO_Edge* locPrevious = locEdges[locIndex > 0 ? locIndex - 1 : n - 1];
   if (locNext != anEdge && locNext->IsPartOf(locFar))
     return locIndex + 1;
   if (locPrevious != anEdge && locPrevious->IsPartOf(locFar))
