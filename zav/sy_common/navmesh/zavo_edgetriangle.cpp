@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -33,25 +32,55 @@ float UnsetCoordinate()
 
 namespace
 {
-struct OutlinePool
+// The buffers of this thread, lent in nesting order. The table needs no
+// initialising when a thread starts (it is all zeros), so lending a buffer
+// reads it directly; the owner below, which frees the buffers when the
+// thread ends, is looked at only when a buffer is made. Nesting deeper than
+// the table gets buffers of its own.
+constexpr int OUTLINE_TABLE = 32;
+struct OutlineTable
 {
-  std::vector<std::unique_ptr<KC_Vector2f[]>> myBuffers;
-  size_t myDepth = 0;
+  KC_Vector2f* myBuffers[OUTLINE_TABLE];
+  int myCount;
+  int myDepth;
 };
-thread_local OutlinePool ourOutlinePool;
+thread_local OutlineTable ourOutlineTable;
+
+struct OutlineTableOwner
+{
+  bool myOwning = false;
+  ~OutlineTableOwner()
+  {
+    OutlineTable& t = ourOutlineTable;
+    for (int i = 0; i < t.myCount; ++i)
+      delete[] t.myBuffers[i];
+    t.myCount = 0;
+  }
+};
+thread_local OutlineTableOwner ourOutlineTableOwner;
 }  // namespace
 
 ZAVO_OutlineBuffer::ZAVO_OutlineBuffer()
 {
-  OutlinePool& p = ourOutlinePool;
-  if (p.myDepth == p.myBuffers.size())
-    p.myBuffers.emplace_back(new KC_Vector2f[ZAVO_EdgeTriangle::MAX_POINTS]);
-  myPoints = p.myBuffers[p.myDepth++].get();
+  OutlineTable& t = ourOutlineTable;
+  const int locDepth = t.myDepth++;
+  if (locDepth >= OUTLINE_TABLE)
+  {
+    myPoints = new KC_Vector2f[ZAVO_EdgeTriangle::MAX_POINTS];
+    return;
+  }
+  if (locDepth == t.myCount)
+  {
+    ourOutlineTableOwner.myOwning = true;
+    t.myBuffers[t.myCount++] = new KC_Vector2f[ZAVO_EdgeTriangle::MAX_POINTS];
+  }
+  myPoints = t.myBuffers[locDepth];
 }
 
 ZAVO_OutlineBuffer::~ZAVO_OutlineBuffer()
 {
-  --ourOutlinePool.myDepth;
+  if (--ourOutlineTable.myDepth >= OUTLINE_TABLE)
+    delete[] myPoints;
 }
 
 void* ZAVO_EdgeTriangle::operator new(size_t aSize)

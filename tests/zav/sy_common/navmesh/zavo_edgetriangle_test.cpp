@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 
 namespace
 {
@@ -803,4 +804,41 @@ TEST(ZAVO_EdgePolygon, EveryCrossingListsTheCutPolygonUnlessItSplits)
   EXPECT_EQ(TouchedListings(m.myPolygons, m.myPolygons.GetTriangleAt(1)), 1);
   EXPECT_EQ(navtest::Join(navtest::CheckMesh(m.myPolygons)), "");
   EXPECT_NEAR(navtest::TotalArea(m.myPolygons), 100.0, 1e-9);
+}
+
+TEST(ZAVO_EdgeTriangle, OutlineBuffersNestAtAnyDepth)
+{
+  // Buffers lent while others are out are distinct and keep what was
+  // written to them, beyond the depth the lending table holds too; lent
+  // again at the same depths, the table's buffers come back.
+  const int DEPTH = 40;
+  auto locLend = [](std::vector<std::unique_ptr<ZAVO_OutlineBuffer>>& someBuffers) {
+    for (int i = 0; i < DEPTH; ++i)
+    {
+      someBuffers.emplace_back(new ZAVO_OutlineBuffer());
+      KC_Vector2f* p = someBuffers.back()->Get();
+      p[0] = KC_Vector2f((float)i, 0.0f);
+      p[ZAVO_EdgeTriangle::MAX_POINTS - 1] = KC_Vector2f(0.0f, (float)i);
+    }
+  };
+  auto locGiveBack = [](std::vector<std::unique_ptr<ZAVO_OutlineBuffer>>& someBuffers) {
+    while (!someBuffers.empty())
+      someBuffers.pop_back();
+  };
+  std::vector<std::unique_ptr<ZAVO_OutlineBuffer>> b;
+  locLend(b);
+  std::vector<KC_Vector2f*> locFirst;
+  for (int i = 0; i < DEPTH; ++i)
+  {
+    EXPECT_EQ(b[i]->Get()[0], KC_Vector2f((float)i, 0.0f)) << i;
+    EXPECT_EQ(b[i]->Get()[ZAVO_EdgeTriangle::MAX_POINTS - 1], KC_Vector2f(0.0f, (float)i)) << i;
+    for (int j = 0; j < i; ++j)
+      EXPECT_NE(b[i]->Get(), b[j]->Get()) << i << " " << j;
+    locFirst.push_back(b[i]->Get());
+  }
+  locGiveBack(b);
+  locLend(b);
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(b[i]->Get(), locFirst[i]) << i;
+  locGiveBack(b);
 }
