@@ -118,6 +118,23 @@ void ZAVO_EdgePolygon::MergeCollinearEdges()
 {
   if (IsCollinearSearchCurrent())
     return;
+  // Most searches find no pair: they are done without the joining steps.
+  const int n = myEdges.Count();
+  ZAVO_Edge* const* locEdges = myEdges.GetBuffer();
+  bool locAny = false;
+  for (int i = 0; i < n && n >= 5 && !locAny; ++i)
+    locAny = locEdges[i]->IsCopyOf(locEdges[i + 1 < n ? i + 1 : 0]);
+  if (!locAny)
+  {
+    myCollinearCheckedStamp = myChangeStamp;
+    return;
+  }
+  JoinCopies();
+}
+
+// MergeCollinearEdges once a pair of consecutive copies is there.
+void ZAVO_EdgePolygon::JoinCopies()
+{
   bool locChanged = false;
   bool locFound = true;
   while (locFound && myEdges.Count() >= 5)

@@ -38,6 +38,7 @@ public:
 private:
   void ClearCutState();
   void TakeSplitPart(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge);
+  [[gnu::noinline]] void JoinCopies();
   // aKeptFlag is cleared when the polygon was replaced by its halves (and
   // deleted).
   bool SplitInTwo(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const KC_Vector2f& aDirection, bool& aKeptFlag);
