@@ -363,11 +363,13 @@ ZAVO_EdgeTriangle::~ZAVO_EdgeTriangle()
 
 bool ZAVO_EdgeTriangle::Validate()
 {
-  for (int i = 0; i < myEdges.Count(); ++i)
+  ZAVO_Edge* const* locEdges = myEdges.GetBuffer();
+  const int n = myEdges.Count();
+  for (int i = 0; i < n; ++i)
   {
     // The edge's own check, knowing that this polygon lists it: only the
     // polygon on its other side is looked up.
-    const ZAVO_Edge* e = myEdges[i];
+    const ZAVO_Edge* e = locEdges[i];
     const bool locSideHasEdge = e->myPolygons[0] == this   ? !e->myPolygons[1] || e->myPolygons[1]->HasEdge(e)
                                 : e->myPolygons[1] == this ? !e->myPolygons[0] || e->myPolygons[0]->HasEdge(e)
                                                            : e->Validate();
@@ -387,17 +389,18 @@ bool ZAVO_EdgeTriangle::ValidatePolygonIntegrity()
     return true;
   if (n < 3)
     return false;
-  KC_ASSERT(myEdges[1]->IsConnected(myEdges[0]));
-  KC_ASSERT(myEdges[1]->IsConnected(myEdges[2]));
-  KC_ASSERT(myEdges[2]->IsConnected(myEdges[0]));
-  KC_ASSERT(myEdges[0]->Contains(this));
-  KC_ASSERT(myEdges[1]->Contains(this));
-  KC_ASSERT(myEdges[2]->Contains(this));
+  ZAVO_Edge* const* e = myEdges.GetBuffer();
+  KC_ASSERT_TEXT(e[1]->IsConnected(e[0]), "myEdges[1]->IsConnected(myEdges[0])");
+  KC_ASSERT_TEXT(e[1]->IsConnected(e[2]), "myEdges[1]->IsConnected(myEdges[2])");
+  KC_ASSERT_TEXT(e[2]->IsConnected(e[0]), "myEdges[2]->IsConnected(myEdges[0])");
+  KC_ASSERT_TEXT(e[0]->Contains(this), "myEdges[0]->Contains(this)");
+  KC_ASSERT_TEXT(e[1]->Contains(this), "myEdges[1]->Contains(this)");
+  KC_ASSERT_TEXT(e[2]->Contains(this), "myEdges[2]->Contains(this)");
   for (int i = 0; i < 3; ++i)
   {
-    const ZAVO_Edge* locPrevious = myEdges[(i + 2) % 3];
-    const ZAVO_Edge* locEdge = myEdges[i];
-    const ZAVO_Edge* locNext = myEdges[(i + 1) % 3];
+    const ZAVO_Edge* locPrevious = e[i == 0 ? 2 : i - 1];
+    const ZAVO_Edge* locEdge = e[i];
+    const ZAVO_Edge* locNext = e[i == 2 ? 0 : i + 1];
     if (!locEdge->IsConnected(locPrevious))
       return false;
     if (!locNext->IsPartOf(locEdge->GetMyUnConnectedPoint(locPrevious)))

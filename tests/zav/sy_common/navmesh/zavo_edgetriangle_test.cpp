@@ -842,3 +842,39 @@ TEST(ZAVO_EdgeTriangle, OutlineBuffersNestAtAnyDepth)
     EXPECT_EQ(b[i]->Get(), locFirst[i]) << i;
   locGiveBack(b);
 }
+
+TEST(ZAVO_EdgeTriangle, TriangleIntegrityNamesTheBrokenLink)
+{
+  // A sound triangle passes without a word; one that an edge no longer
+  // lists, or whose edges no longer close, fails with the check that saw it.
+  navtest::Mesh m;
+  ZAVO_EdgePolygon* t = navtest::AddTriangle(m, {0, 0}, {10, 0}, {0, 10});
+  {
+    ZavAssertCatcher locCatcher;
+    EXPECT_TRUE(t->ValidatePolygonIntegrity());
+    EXPECT_EQ(locCatcher.Count(), 0);
+  }
+  ZAVO_Edge* locSecond = t->GetEdge(1);
+  {
+    ZavAssertCatcher locCatcher;
+    locSecond->RemovePolygon(t);
+    EXPECT_TRUE(t->ValidatePolygonIntegrity());
+    ASSERT_EQ(locCatcher.Count(), 1);
+    EXPECT_EQ(locCatcher.Expressions()[0], "myEdges[1]->Contains(this)");
+    locSecond->AddPolygon(t);
+  }
+  {
+    // The third edge is moved away from the first corner.
+    ZavAssertCatcher locCatcher;
+    ZAVO_Edge* locThird = t->GetEdge(2);
+    const KC_Vector2f locA = locThird->GetFirstEndPoint();
+    const KC_Vector2f locB = locThird->GetSecondEndPoint();
+    const bool locTouchesFirst = t->GetEdge(0)->IsPartOf(locA);
+    locThird->SetPoints(locTouchesFirst ? KC_Vector2f(-5, -5) : locA, locTouchesFirst ? locB : KC_Vector2f(-5, -5));
+    EXPECT_FALSE(t->ValidatePolygonIntegrity());
+    ASSERT_GE(locCatcher.Count(), 1);
+    EXPECT_EQ(locCatcher.Expressions()[0], "myEdges[2]->IsConnected(myEdges[0])");
+    locThird->SetPoints(locA, locB);
+  }
+  EXPECT_TRUE(t->ValidatePolygonIntegrity());
+}
