@@ -764,8 +764,10 @@ int ZAVO_EdgeTriangle::GetPoints(KC_Vector2f* someOutPoints) const
 
 void ZAVO_EdgeTriangle::GetTriangleVertices(KC_Vector2f someOutPoints[3]) const
 {
-  const ZAVO_Edge* locFirst = myEdges[0];
-  const ZAVO_Edge* locSecond = myEdges[1];
+  // With fewer than two edges the list's checked reads report it.
+  const bool locTwo = myEdges.Count() >= 2;
+  const ZAVO_Edge* locFirst = locTwo ? myEdges.GetBuffer()[0] : myEdges[0];
+  const ZAVO_Edge* locSecond = locTwo ? myEdges.GetBuffer()[1] : myEdges[1];
   someOutPoints[0] = locFirst->myPoints[0];
   someOutPoints[1] = locFirst->myPoints[1];
   someOutPoints[2] = locFirst->IsPartOf(locSecond->myPoints[0]) ? locSecond->myPoints[1] : locSecond->myPoints[0];
@@ -836,10 +838,12 @@ bool ZAVO_EdgeTriangle::ContainsPoint(const KC_Vector2f& aPoint)
   if (myEdges.Count() < 3)
     return false;
   int locCrossings = 0;
-  for (int i = 0; i < myEdges.Count(); ++i)
+  ZAVO_Edge* const* locEdges = myEdges.GetBuffer();
+  const int n = myEdges.Count();
+  for (int i = 0; i < n; ++i)
   {
-    const KC_Vector2f& a = myEdges[i]->myPoints[0];
-    const KC_Vector2f& b = myEdges[i]->myPoints[1];
+    const KC_Vector2f& a = locEdges[i]->myPoints[0];
+    const KC_Vector2f& b = locEdges[i]->myPoints[1];
     const double locOrient = ZAVO_NavGeometry::Orient(a, b, aPoint);
     if (locOrient == 0.0 && aPoint.x >= ZAVO_NavGeometry::NavMin(a.x, b.x) &&
         aPoint.x <= ZAVO_NavGeometry::NavMax(a.x, b.x) && aPoint.y >= ZAVO_NavGeometry::NavMin(a.y, b.y) &&
