@@ -146,13 +146,30 @@ void ZAVO_EdgeTriangle::Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, Z
   myWalkTurnShape = 0;
   myWalkTurn = 0;
   myEdges.InitShelved(aNrOfEdges, 4, EDGE_LIST_SLOTS);
-  // Marked changed above, once for all its edges.
-  for (int i = 0; i < aNrOfEdges; ++i)
+  // Marked changed above, once for all its edges. The list has room for
+  // all of them.
+  if (myEdges.GetCapacity() >= aNrOfEdges)
   {
-    if (!someEdges[i])
-      continue;
-    myEdges.Add(someEdges[i]);
-    someEdges[i]->AddMarkedPolygon(this);
+    ZAVO_Edge** locList = myEdges.GetBuffer();
+    int locCount = 0;
+    for (int i = 0; i < aNrOfEdges; ++i)
+    {
+      if (!someEdges[i])
+        continue;
+      locList[locCount++] = someEdges[i];
+      someEdges[i]->AddMarkedPolygon(this);
+    }
+    myEdges.SetCount(locCount);
+  }
+  else
+  {
+    for (int i = 0; i < aNrOfEdges; ++i)
+    {
+      if (!someEdges[i])
+        continue;
+      myEdges.Add(someEdges[i]);
+      someEdges[i]->AddMarkedPolygon(this);
+    }
   }
   if (myEdges.Count() > 0)
     SortEdges(0);
