@@ -250,8 +250,10 @@ bool ZAVO_EdgePolygon::SplitAtEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const
     ClearCutState();
     return true;
   }
-  // The list changes nothing that SplitInTwo reads, so a polygon that stays
-  // is listed after it as well as before.
+  // A polygon that stays is listed after SplitInTwo, which reads nothing of
+  // the list: the listing gets the marks it would have got before (marking
+  // a changed polygon reaches all its listings, and a changed polygon is
+  // listed as not clean).
   bool locKept = true;
   const bool locResult = SplitInTwo(anEdge, aNewEdge, aDirection, locKept);
   if (locKept && locContainer)
