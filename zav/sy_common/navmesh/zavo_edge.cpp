@@ -173,6 +173,46 @@ void ZAVO_Edge::RemoveDyingPolygon(ZAVO_EdgeTriangle* aPolygon)
     myContainer->AddOrphan(this);
 }
 
+void ZAVO_Edge::AddMarkedPolygon(ZAVO_EdgeTriangle* aPolygon)
+{
+  KC_ASSERT(aPolygon != myPolygons[0]);
+  KC_ASSERT(aPolygon != myPolygons[1]);
+  if (aPolygon == myPolygons[0] || aPolygon == myPolygons[1])
+    return;
+  if (!myPolygons[0])
+  {
+    myPolygons[0] = aPolygon;
+    if (myPolygons[1])
+      myPolygons[1]->MarkSideChanged();
+  }
+  else if (!myPolygons[1])
+  {
+    myPolygons[1] = aPolygon;
+    myPolygons[0]->MarkSideChanged();
+  }
+  else
+  {
+    KC_ASSERT(0);
+    myPolygons[0]->MarkSideChanged();
+    myPolygons[1]->MarkSideChanged();
+  }
+}
+
+bool ZAVO_Edge::DropPolygon(ZAVO_EdgeTriangle* aPolygon)
+{
+  if (!aPolygon)
+    return false;
+  if (myPolygons[0] == aPolygon)
+    myPolygons[0] = nullptr;
+  else if (myPolygons[1] == aPolygon)
+    myPolygons[1] = nullptr;
+  else
+    return false;
+  if (!myPolygons[0] && !myPolygons[1] && myContainer)
+    myContainer->AddOrphan(this);
+  return true;
+}
+
 bool ZAVO_Edge::RemovePolygon(ZAVO_EdgeTriangle* aPolygon, bool aListedFlag)
 {
   if (!aPolygon)

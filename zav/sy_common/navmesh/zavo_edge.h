@@ -38,6 +38,16 @@ public:
   // RemovePolygon for a polygon that is being destroyed and has marked
   // itself changed already: only the polygon on the other side is marked.
   void RemoveDyingPolygon(ZAVO_EdgeTriangle* aPolygon);
+  // AddPolygon for a polygon its caller marks changed for this edge (a
+  // polygon being built marks itself once for all its edges, InsertSplitEdge
+  // marks the polygon it puts the edge in): only the polygon on the other
+  // side is marked here.
+  void AddMarkedPolygon(ZAVO_EdgeTriangle* aPolygon);
+  // RemovePolygon for a polygon that is deleted at once and whose edges all
+  // pass to the polygons built in its place (which mark the polygons beside
+  // them as they take the edges): neither polygon is marked. An edge left
+  // with no polygon is an orphan, as with RemovePolygon.
+  bool DropPolygon(ZAVO_EdgeTriangle* aPolygon);
   void Orphan();
   void MarkPolygonsChanged();
   // MarkEndsSwapped for both polygons: the edge's end points swapped places.

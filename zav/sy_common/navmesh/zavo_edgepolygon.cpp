@@ -13,10 +13,11 @@ typedef ZAVO_NavPool<sizeof(ZAVO_EdgePolygon), 10000> PolygonPool;
 ZAVO_Edge* FindEdgeBetween(const KC_GrowingArray<ZAVO_Edge*>& someEdges, const KC_Vector2f& anA,
                            const KC_Vector2f& aB)
 {
+  ZAVO_Edge* const* locEdges = someEdges.GetBuffer();
   for (int i = 0; i < someEdges.Count(); ++i)
   {
-    if (someEdges[i]->IsCopy(anA, aB))
-      return someEdges[i];
+    if (locEdges[i]->IsCopy(anA, aB))
+      return locEdges[i];
   }
   return nullptr;
 }
@@ -117,16 +118,34 @@ void ZAVO_EdgePolygon::MergeCollinearEdges()
 {
   if (IsCollinearSearchCurrent())
     return;
+  // Most searches find no pair: they are done without the joining steps.
+  const int n = myEdges.Count();
+  ZAVO_Edge* const* locEdges = myEdges.GetBuffer();
+  bool locAny = false;
+  for (int i = 0; i < n && n >= 5 && !locAny; ++i)
+    locAny = locEdges[i]->IsCopyOf(locEdges[i + 1 < n ? i + 1 : 0]);
+  if (!locAny)
+  {
+    myCollinearCheckedStamp = myChangeStamp;
+    return;
+  }
+  JoinCopies();
+}
+
+// MergeCollinearEdges once a pair of consecutive copies is there.
+void ZAVO_EdgePolygon::JoinCopies()
+{
   bool locChanged = false;
   bool locFound = true;
   while (locFound && myEdges.Count() >= 5)
   {
     locFound = false;
     const int n = myEdges.Count();
+    ZAVO_Edge* const* locEdges = myEdges.GetBuffer();
     for (int i = 0; i < n; ++i)
     {
-      ZAVO_Edge* e = myEdges[i];
-      ZAVO_Edge* f = myEdges[(i + 1) % n];
+      ZAVO_Edge* e = locEdges[i];
+      ZAVO_Edge* f = locEdges[i + 1 < n ? i + 1 : 0];
       if (!e->IsCopyOf(f))
         continue;
       e->RemovePolygon(this);
@@ -155,6 +174,17 @@ void ZAVO_EdgePolygon::MergeCollinearEdges()
     myCollinearCheckedStamp = myChangeStamp;
 }
 
+// The part split off anEdge goes in next to it; the polygon is marked
+// changed as it goes in, and only the polygon on the part's other side is
+// marked as the part takes this one.
+void ZAVO_EdgePolygon::TakeSplitPart(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge)
+{
+  if (InsertSplitEdge(anEdge, aNewEdge))
+    aNewEdge->AddMarkedPolygon(this);
+  else
+    aNewEdge->AddPolygon(this);
+}
+
 bool ZAVO_EdgePolygon::SplitAtEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const KC_Vector2f& aDirection)
 {
   // Outside the running cut the polygon only takes over the split-off part.
@@ -162,18 +192,20 @@ bool ZAVO_EdgePolygon::SplitAtEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const
   {
     if (aNewEdge)
     {
-      InsertSplitEdge(anEdge, aNewEdge);
-      aNewEdge->AddPolygon(this);
+      TakeSplitPart(anEdge, aNewEdge);
       KC_ASSERT(mySecondCut == false);
       SortEdges(1);
     }
     return true;
   }
-  if (myContainer)
-    myContainer->AddTouched(this);
+  // Touched: listed among the container's touched polygons, unless it is
+  // split in two, which deletes it and so would take it off the list again.
+  ZAVO_Triangle_Container* locContainer = myContainer;
   const KC_Vector2f locCross = anEdge->GetSecondEndPoint();
   if (!mySecondCut)
   {
+    if (locContainer)
+      locContainer->AddTouched(this);
     myLastToSplit = anEdge;
     myLastNewEdge = aNewEdge;
     myFirstCutDirection = aDirection;
@@ -181,8 +213,7 @@ bool ZAVO_EdgePolygon::SplitAtEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const
     mySecondCut = true;
     if (aNewEdge)
     {
-      InsertSplitEdge(anEdge, aNewEdge);
-      aNewEdge->AddPolygon(this);
+      TakeSplitPart(anEdge, aNewEdge);
       SortEdges(1);
       myFirstCutBare = false;
     }
@@ -195,14 +226,16 @@ bool ZAVO_EdgePolygon::SplitAtEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const
   if (!aNewEdge)
   {
     if (myLastCutPosition == locCross)
-      return true;
-    if (FindEdgeBetween(myEdges, myLastCutPosition, locCross) || anEdge->IsPartOf(myLastCutPosition))
     {
-      ClearCutState();
+      if (locContainer)
+        locContainer->AddTouched(this);
       return true;
     }
-    if (myFirstCutBare && myEdges.Count() < 4)
+    if (FindEdgeBetween(myEdges, myLastCutPosition, locCross) || anEdge->IsPartOf(myLastCutPosition) ||
+        (myFirstCutBare && myEdges.Count() < 4))
     {
+      if (locContainer)
+        locContainer->AddTouched(this);
       ClearCutState();
       return true;
     }
@@ -210,13 +243,22 @@ bool ZAVO_EdgePolygon::SplitAtEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const
   else if (aNewEdge->IsCopy(locCross, myLastCutPosition) || anEdge->IsPartOf(myLastCutPosition))
   {
     // The cut runs along one of the two parts: nothing to split.
-    InsertSplitEdge(anEdge, aNewEdge);
-    aNewEdge->AddPolygon(this);
+    if (locContainer)
+      locContainer->AddTouched(this);
+    TakeSplitPart(anEdge, aNewEdge);
     SortEdges(1);
     ClearCutState();
     return true;
   }
-  return SplitInTwo(anEdge, aNewEdge, aDirection);
+  // A polygon that stays is listed after SplitInTwo, which reads nothing of
+  // the list: the listing gets the marks it would have got before (marking
+  // a changed polygon reaches all its listings, and a changed polygon is
+  // listed as not clean).
+  bool locKept = true;
+  const bool locResult = SplitInTwo(anEdge, aNewEdge, aDirection, locKept);
+  if (locKept && locContainer)
+    locContainer->AddTouched(this);
+  return locResult;
 }
 
 namespace
@@ -262,9 +304,14 @@ void CollectHalves(ZAVO_Edge* const* someEdges, int n, int i, int aStep, const K
   someHalves.mySecondCount = 0;
   someHalves.myFirst[someHalves.myFirstCount++] = anEdge;
   int locIndex = i;
+  // The next place in the walking direction, round the list.
+  auto locStep = [n, aStep](int anIndex) {
+    anIndex += aStep;
+    return anIndex == n ? 0 : anIndex < 0 ? n - 1 : anIndex;
+  };
   for (int k = 1; k < n; ++k)
   {
-    locIndex = (locIndex + aStep + n) % n;
+    locIndex = locStep(locIndex);
     ZAVO_Edge* locEdge = someEdges[locIndex];
     KC_ASSERT(locEdge->IsConnected(someHalves.myFirst[someHalves.myFirstCount - 1]) == true);
     someHalves.myFirst[someHalves.myFirstCount++] = locEdge;
@@ -273,7 +320,7 @@ void CollectHalves(ZAVO_Edge* const* someEdges, int n, int i, int aStep, const K
   }
   for (int k = 1; k < n; ++k)
   {
-    locIndex = (locIndex + aStep + n) % n;
+    locIndex = locStep(locIndex);
     ZAVO_Edge* locEdge = someEdges[locIndex];
     if (locEdge == anEdge)
       break;
@@ -282,21 +329,35 @@ void CollectHalves(ZAVO_Edge* const* someEdges, int n, int i, int aStep, const K
 }
 }  // namespace
 
-bool ZAVO_EdgePolygon::SplitInTwo(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const KC_Vector2f& aDirection)
+bool ZAVO_EdgePolygon::SplitInTwo(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const KC_Vector2f& aDirection,
+                                  bool& aKeptFlag)
 {
-  if (aNewEdge)
-    InsertSplitEdge(anEdge, aNewEdge);
-  const int n = myEdges.Count();
+  // The walks read the edges with the split-off part in its place; the
+  // polygon's own list only takes it when the polygon stays (each way of
+  // staying marks the polygon changed then, and one split in two is
+  // deleted).
+  const int locSlot = aNewEdge ? GetSplitEdgeSlot(anEdge, aNewEdge) : -1;
+  const int n = myEdges.Count() + (locSlot >= 0 ? 1 : 0);
   if (n > MAX_EDGES)
   {
+    if (locSlot >= 0)
+      InsertSplitEdge(anEdge, aNewEdge);
     ClearCutState();
     return true;
   }
   ZAVO_Edge* locWork[MAX_EDGES];
-  for (int k = 0; k < n; ++k)
-    locWork[k] = myEdges[k];
-  if (aNewEdge)
-    myEdges.RemoveItem(aNewEdge);
+  {
+    ZAVO_Edge* const* locOwn = myEdges.GetBuffer();
+    int k = 0;
+    for (int j = 0; j < myEdges.Count(); ++j)
+    {
+      if (j == locSlot)
+        locWork[k++] = aNewEdge;
+      locWork[k++] = locOwn[j];
+    }
+    if (locSlot == myEdges.Count())
+      locWork[k++] = aNewEdge;
+  }
 
   const int i = IndexOfEdge(locWork, n, anEdge);
   if (i < 0)
@@ -318,8 +379,7 @@ bool ZAVO_EdgePolygon::SplitInTwo(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const 
     // The walk never met the first crossing again: nothing to split along.
     if (aNewEdge)
     {
-      InsertSplitEdge(anEdge, aNewEdge);
-      aNewEdge->AddPolygon(this);
+      TakeSplitPart(anEdge, aNewEdge);
     }
     SortEdges(0);
     ClearCutState();
@@ -345,6 +405,7 @@ bool ZAVO_EdgePolygon::SplitInTwo(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const 
     delete locMiddle;
     return KeepUnsplit(anEdge, aNewEdge);
   }
+  aKeptFlag = false;
   ReplaceByHalves(h.myFirst, h.myFirstCount, h.mySecond, h.mySecondCount, locMiddle);
   return true;
 }
@@ -360,8 +421,7 @@ bool ZAVO_EdgePolygon::KeepUnsplit(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge)
     ClearCutState();
     return true;
   }
-  InsertSplitEdge(anEdge, aNewEdge);
-  aNewEdge->AddPolygon(this);
+  TakeSplitPart(anEdge, aNewEdge);
   SortEdges(0);
   ClearCutState();
   return false;
@@ -375,8 +435,11 @@ void ZAVO_EdgePolygon::ReplaceByHalves(ZAVO_Edge** someFirst, int aFirstCount, Z
   ClearCutState();
   ZAVO_Triangle_Container* locContainer = myContainer;
   const bool locCutMark = myCutMark;
+  // Every edge passes to one of the halves, which mark the polygons beside
+  // them as they take it; this polygon goes before anything looks at it.
+  ZAVO_Edge* const* locEdges = myEdges.GetBuffer();
   for (int k = 0; k < myEdges.Count(); ++k)
-    myEdges[k]->RemovePolygon(this);
+    locEdges[k]->DropPolygon(this);
   myEdges.RemoveAll();
   delete this;
   ZAVO_EdgePolygon* locParts[2] = {new ZAVO_EdgePolygon(someFirst, aFirstCount, locContainer, true),

@@ -37,7 +37,11 @@ public:
 
 private:
   void ClearCutState();
-  bool SplitInTwo(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const KC_Vector2f& aDirection);
+  void TakeSplitPart(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge);
+  [[gnu::noinline]] void JoinCopies();
+  // aKeptFlag is cleared when the polygon was replaced by its halves (and
+  // deleted).
+  bool SplitInTwo(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge, const KC_Vector2f& aDirection, bool& aKeptFlag);
   bool KeepUnsplit(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge);
   void ReplaceByHalves(ZAVO_Edge** someFirst, int aFirstCount, ZAVO_Edge** someSecond, int aSecondCount,
                        ZAVO_Edge* aMiddle);

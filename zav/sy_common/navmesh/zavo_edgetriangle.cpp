@@ -10,8 +10,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -29,25 +32,55 @@ float UnsetCoordinate()
 
 namespace
 {
-struct OutlinePool
+// The buffers of this thread, lent in nesting order. The table needs no
+// initialising when a thread starts (it is all zeros), so lending a buffer
+// reads it directly; the owner below, which frees the buffers when the
+// thread ends, is looked at only when a buffer is made. Nesting deeper than
+// the table gets buffers of its own.
+constexpr int OUTLINE_TABLE = 32;
+struct OutlineTable
 {
-  std::vector<std::unique_ptr<KC_Vector2f[]>> myBuffers;
-  size_t myDepth = 0;
+  KC_Vector2f* myBuffers[OUTLINE_TABLE];
+  int myCount;
+  int myDepth;
 };
-thread_local OutlinePool ourOutlinePool;
+thread_local OutlineTable ourOutlineTable;
+
+struct OutlineTableOwner
+{
+  bool myOwning = false;
+  ~OutlineTableOwner()
+  {
+    OutlineTable& t = ourOutlineTable;
+    for (int i = 0; i < t.myCount; ++i)
+      delete[] t.myBuffers[i];
+    t.myCount = 0;
+  }
+};
+thread_local OutlineTableOwner ourOutlineTableOwner;
 }  // namespace
 
 ZAVO_OutlineBuffer::ZAVO_OutlineBuffer()
 {
-  OutlinePool& p = ourOutlinePool;
-  if (p.myDepth == p.myBuffers.size())
-    p.myBuffers.emplace_back(new KC_Vector2f[ZAVO_EdgeTriangle::MAX_POINTS]);
-  myPoints = p.myBuffers[p.myDepth++].get();
+  OutlineTable& t = ourOutlineTable;
+  const int locDepth = t.myDepth++;
+  if (locDepth >= OUTLINE_TABLE)
+  {
+    myPoints = new KC_Vector2f[ZAVO_EdgeTriangle::MAX_POINTS];
+    return;
+  }
+  if (locDepth == t.myCount)
+  {
+    ourOutlineTableOwner.myOwning = true;
+    t.myBuffers[t.myCount++] = new KC_Vector2f[ZAVO_EdgeTriangle::MAX_POINTS];
+  }
+  myPoints = t.myBuffers[locDepth];
 }
 
 ZAVO_OutlineBuffer::~ZAVO_OutlineBuffer()
 {
-  --ourOutlinePool.myDepth;
+  if (--ourOutlineTable.myDepth >= OUTLINE_TABLE)
+    delete[] myPoints;
 }
 
 void* ZAVO_EdgeTriangle::operator new(size_t aSize)
@@ -114,12 +147,30 @@ void ZAVO_EdgeTriangle::Construct(ZAVO_Edge* const* someEdges, int aNrOfEdges, Z
   myWalkTurnShape = 0;
   myWalkTurn = 0;
   myEdges.InitShelved(aNrOfEdges, 4, EDGE_LIST_SLOTS);
-  for (int i = 0; i < aNrOfEdges; ++i)
+  // Marked changed above, once for all its edges. The list has room for
+  // all of them.
+  if (myEdges.GetCapacity() >= aNrOfEdges)
   {
-    if (!someEdges[i])
-      continue;
-    myEdges.Add(someEdges[i]);
-    someEdges[i]->AddPolygon(this);
+    ZAVO_Edge** locList = myEdges.GetBuffer();
+    int locCount = 0;
+    for (int i = 0; i < aNrOfEdges; ++i)
+    {
+      if (!someEdges[i])
+        continue;
+      locList[locCount++] = someEdges[i];
+      someEdges[i]->AddMarkedPolygon(this);
+    }
+    myEdges.SetCount(locCount);
+  }
+  else
+  {
+    for (int i = 0; i < aNrOfEdges; ++i)
+    {
+      if (!someEdges[i])
+        continue;
+      myEdges.Add(someEdges[i]);
+      someEdges[i]->AddMarkedPolygon(this);
+    }
   }
   if (myEdges.Count() > 0)
     SortEdges(0);
@@ -416,11 +467,13 @@ ZAVO_EdgeTriangle::~ZAVO_EdgeTriangle()
 
 bool ZAVO_EdgeTriangle::Validate()
 {
-  for (int i = 0; i < myEdges.Count(); ++i)
+  ZAVO_Edge* const* locEdges = myEdges.GetBuffer();
+  const int n = myEdges.Count();
+  for (int i = 0; i < n; ++i)
   {
     // The edge's own check, knowing that this polygon lists it: only the
     // polygon on its other side is looked up.
-    const ZAVO_Edge* e = myEdges[i];
+    const ZAVO_Edge* e = locEdges[i];
     const bool locSideHasEdge = e->myPolygons[0] == this   ? !e->myPolygons[1] || e->myPolygons[1]->HasEdge(e)
                                 : e->myPolygons[1] == this ? !e->myPolygons[0] || e->myPolygons[0]->HasEdge(e)
                                                            : e->Validate();
@@ -440,17 +493,18 @@ bool ZAVO_EdgeTriangle::ValidatePolygonIntegrity()
     return true;
   if (n < 3)
     return false;
-  KC_ASSERT(myEdges[1]->IsConnected(myEdges[0]));
-  KC_ASSERT(myEdges[1]->IsConnected(myEdges[2]));
-  KC_ASSERT(myEdges[2]->IsConnected(myEdges[0]));
-  KC_ASSERT(myEdges[0]->Contains(this));
-  KC_ASSERT(myEdges[1]->Contains(this));
-  KC_ASSERT(myEdges[2]->Contains(this));
+  ZAVO_Edge* const* e = myEdges.GetBuffer();
+  KC_ASSERT_TEXT(e[1]->IsConnected(e[0]), "myEdges[1]->IsConnected(myEdges[0])");
+  KC_ASSERT_TEXT(e[1]->IsConnected(e[2]), "myEdges[1]->IsConnected(myEdges[2])");
+  KC_ASSERT_TEXT(e[2]->IsConnected(e[0]), "myEdges[2]->IsConnected(myEdges[0])");
+  KC_ASSERT_TEXT(e[0]->Contains(this), "myEdges[0]->Contains(this)");
+  KC_ASSERT_TEXT(e[1]->Contains(this), "myEdges[1]->Contains(this)");
+  KC_ASSERT_TEXT(e[2]->Contains(this), "myEdges[2]->Contains(this)");
   for (int i = 0; i < 3; ++i)
   {
-    const ZAVO_Edge* locPrevious = myEdges[(i + 2) % 3];
-    const ZAVO_Edge* locEdge = myEdges[i];
-    const ZAVO_Edge* locNext = myEdges[(i + 1) % 3];
+    const ZAVO_Edge* locPrevious = e[i == 0 ? 2 : i - 1];
+    const ZAVO_Edge* locEdge = e[i];
+    const ZAVO_Edge* locNext = e[i == 2 ? 0 : i + 1];
     if (!locEdge->IsConnected(locPrevious))
       return false;
     if (!locNext->IsPartOf(locEdge->GetMyUnConnectedPoint(locPrevious)))
@@ -460,6 +514,51 @@ bool ZAVO_EdgeTriangle::ValidatePolygonIntegrity()
 }
 
 // ---- Edge list ----------------------------------------------------------------------
+
+// SortEdges' ordering steps, for edges found out of order (or too many):
+// kept apart so that the common case, edges in order, needs no room for the
+// work lists.
+void ZAVO_EdgeTriangle::ChainEdges()
+{
+  const int n = myEdges.Count();
+  ZAVO_Edge* locWork[MAX_EDGES];
+  ZAVO_Edge* locBefore[MAX_EDGES];
+  const int locCount = n > MAX_EDGES ? MAX_EDGES : n;
+  for (int i = 0; i < locCount; ++i)
+    locWork[i] = locBefore[i] = myEdges[i];
+  int locRemaining = locCount;
+  myEdges.RemoveAll();
+  myEdges.Add(locWork[0]);
+  for (int i = 1; i < locRemaining; ++i)
+    locWork[i - 1] = locWork[i];
+  --locRemaining;
+  while (locRemaining > 0)
+  {
+    const ZAVO_Edge* locLast = myEdges.GetLast();
+    int locFound = -1;
+    for (int i = 0; i < locRemaining; ++i)
+    {
+      if (locWork[i]->IsConnected(locLast))
+      {
+        locFound = i;
+        break;
+      }
+    }
+    const bool found = locFound >= 0;
+    KC_ASSERT(found);
+    if (!found)
+      break;
+    myEdges.Add(locWork[locFound]);
+    for (int i = locFound + 1; i < locRemaining; ++i)
+      locWork[i - 1] = locWork[i];
+    --locRemaining;
+  }
+  bool locSameOrder = myEdges.Count() == locCount;
+  for (int i = 0; i < locCount && locSameOrder; ++i)
+    locSameOrder = myEdges[i] == locBefore[i];
+  if (!locSameOrder)
+    MarkChanged();
+}
 
 void ZAVO_EdgeTriangle::SortEdges(int aReinsertFlag)
 {
@@ -477,48 +576,11 @@ void ZAVO_EdgeTriangle::SortEdges(int aReinsertFlag)
   // taken: when every edge touches the one before it, that is the order the
   // edges have already.
   bool locInOrder = true;
+  ZAVO_Edge* const* locEdges = myEdges.GetBuffer();
   for (int i = 1; i < n && locInOrder; ++i)
-    locInOrder = myEdges[i]->IsConnected(myEdges[i - 1]);
+    locInOrder = locEdges[i]->IsConnected(locEdges[i - 1]);
   if (n > 1 && (!locInOrder || n > MAX_EDGES))
-  {
-    ZAVO_Edge* locWork[MAX_EDGES];
-    ZAVO_Edge* locBefore[MAX_EDGES];
-    const int locCount = n > MAX_EDGES ? MAX_EDGES : n;
-    for (int i = 0; i < locCount; ++i)
-      locWork[i] = locBefore[i] = myEdges[i];
-    int locRemaining = locCount;
-    myEdges.RemoveAll();
-    myEdges.Add(locWork[0]);
-    for (int i = 1; i < locRemaining; ++i)
-      locWork[i - 1] = locWork[i];
-    --locRemaining;
-    while (locRemaining > 0)
-    {
-      const ZAVO_Edge* locLast = myEdges.GetLast();
-      int locFound = -1;
-      for (int i = 0; i < locRemaining; ++i)
-      {
-        if (locWork[i]->IsConnected(locLast))
-        {
-          locFound = i;
-          break;
-        }
-      }
-      const bool found = locFound >= 0;
-      KC_ASSERT(found);
-      if (!found)
-        break;
-      myEdges.Add(locWork[locFound]);
-      for (int i = locFound + 1; i < locRemaining; ++i)
-        locWork[i - 1] = locWork[i];
-      --locRemaining;
-    }
-    bool locSameOrder = myEdges.Count() == locCount;
-    for (int i = 0; i < locCount && locSameOrder; ++i)
-      locSameOrder = myEdges[i] == locBefore[i];
-    if (!locSameOrder)
-      MarkChanged();
-  }
+    ChainEdges();
   ComputeRadius();
   mySortedStamp = locInOrder && n <= MAX_EDGES ? myChangeStamp : 0;
   mySortedCount = n;
@@ -552,45 +614,74 @@ void ZAVO_EdgeTriangle::SortEdgesAgain()
     myContainer->ReinsertUnmovedInQuadTree(this);
 }
 
-// The mean of the 2n end points, summed in double in edge order, each
-// edge's two points first.
-void ZAVO_EdgeTriangle::ComputeCentre()
+namespace
 {
-  const int n = myEdges.Count();
-  if (n == 0)
-    return;
-  ZAVO_Edge* const* locEdges = myEdges.GetBuffer();
+// The sums of the x and of the z values of the 2n end points, in double,
+// in edge order, each edge's two points first: (x0 + x1) is added to the
+// running x sum, and so for z. Both lanes of a packed double do what the
+// scalar steps do, in the same order.
+KC_Vector2f MeanOfEndPoints(ZAVO_Edge* const* someEdges, int n)
+{
+#if defined(__SSE2__)
+  __m128d locSum = _mm_setzero_pd();
+  for (int i = 0; i < n; ++i)
+  {
+    const __m128 locPoints = _mm_loadu_ps(&someEdges[i]->myPoints[0].x);
+    const __m128d locFirst = _mm_cvtps_pd(locPoints);
+    const __m128d locSecond = _mm_cvtps_pd(_mm_movehl_ps(locPoints, locPoints));
+    locSum = _mm_add_pd(locSum, _mm_add_pd(locFirst, locSecond));
+  }
+  double locXZ[2];
+  _mm_storeu_pd(locXZ, locSum);
+  const double locX = locXZ[0];
+  const double locZ = locXZ[1];
+#else
   double locX = 0.0;
   double locZ = 0.0;
   for (int i = 0; i < n; ++i)
   {
-    const ZAVO_Edge* e = locEdges[i];
+    const ZAVO_Edge* e = someEdges[i];
     locX += (double)e->myPoints[0].x + (double)e->myPoints[1].x;
     locZ += (double)e->myPoints[0].y + (double)e->myPoints[1].y;
   }
-  myCentre = KC_Vector2f((float)(locX / (2.0 * n)), (float)(locZ / (2.0 * n)));
+#endif
+  return KC_Vector2f((float)(locX / (2.0 * n)), (float)(locZ / (2.0 * n)));
 }
 
-// The radius is the distance from the centre to the farthest outline point,
-// so that the circle the quadtree files the polygon by holds all of it.
-void ZAVO_EdgeTriangle::ComputeRadius()
+// The largest squared distance (in double) of an end point from aCentre;
+// 0 when there is none larger. Distances that are not numbers count as
+// none, as the comparison d > best refuses them. The largest of values
+// that are numbers does not depend on the order they are looked at in, so
+// the packed form keeps one running largest per end point and takes the
+// larger of the two at the end.
+double LargestSquaredDistance(ZAVO_Edge* const* someEdges, int n, const KC_Vector2f& aCentre)
 {
-  ComputeCentre();
-  const int n = myEdges.Count();
-  if (n == 0)
+#if defined(__SSE2__)
+  const __m128d locCentre = _mm_set_pd((double)aCentre.y, (double)aCentre.x);
+  __m128d locBest = _mm_setzero_pd();
+  for (int i = 0; i < n; ++i)
   {
-    myRadius = 0.0f;
-    return;
+    const __m128 locPoints = _mm_loadu_ps(&someEdges[i]->myPoints[0].x);
+    const __m128d locFirst = _mm_sub_pd(_mm_cvtps_pd(locPoints), locCentre);
+    const __m128d locSecond = _mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(locPoints, locPoints)), locCentre);
+    const __m128d locFirstSquares = _mm_mul_pd(locFirst, locFirst);
+    const __m128d locSecondSquares = _mm_mul_pd(locSecond, locSecond);
+    // (x0^2 + z0^2, x1^2 + z1^2)
+    const __m128d locDistances = _mm_add_pd(_mm_unpacklo_pd(locFirstSquares, locSecondSquares),
+                                            _mm_unpackhi_pd(locFirstSquares, locSecondSquares));
+    // Per lane: distance > best ? distance : best.
+    locBest = _mm_max_pd(locDistances, locBest);
   }
-  ZAVO_Edge* const* locEdges = myEdges.GetBuffer();
-  const double locCentreX = myCentre.x;
-  const double locCentreZ = myCentre.y;
-  // The largest of the squared distances does not depend on the order they
-  // are looked at in.
+  double locLanes[2];
+  _mm_storeu_pd(locLanes, locBest);
+  return locLanes[1] > locLanes[0] ? locLanes[1] : locLanes[0];
+#else
+  const double locCentreX = aCentre.x;
+  const double locCentreZ = aCentre.y;
   double locBest = 0.0;
   for (int i = 0; i < n; ++i)
   {
-    const ZAVO_Edge* e = locEdges[i];
+    const ZAVO_Edge* e = someEdges[i];
     const double locX0 = (double)e->myPoints[0].x - locCentreX;
     const double locZ0 = (double)e->myPoints[0].y - locCentreZ;
     const double locX1 = (double)e->myPoints[1].x - locCentreX;
@@ -600,6 +691,32 @@ void ZAVO_EdgeTriangle::ComputeRadius()
     locBest = locDistance0 > locBest ? locDistance0 : locBest;
     locBest = locDistance1 > locBest ? locDistance1 : locBest;
   }
+  return locBest;
+#endif
+}
+}  // namespace
+
+// The mean of the 2n end points.
+void ZAVO_EdgeTriangle::ComputeCentre()
+{
+  const int n = myEdges.Count();
+  if (n == 0)
+    return;
+  myCentre = MeanOfEndPoints(myEdges.GetBuffer(), n);
+}
+
+// The radius is the distance from the centre to the farthest outline point,
+// so that the circle the quadtree files the polygon by holds all of it.
+void ZAVO_EdgeTriangle::ComputeRadius()
+{
+  const int n = myEdges.Count();
+  if (n == 0)
+  {
+    myRadius = 0.0f;
+    return;
+  }
+  myCentre = MeanOfEndPoints(myEdges.GetBuffer(), n);
+  const double locBest = LargestSquaredDistance(myEdges.GetBuffer(), n, myCentre);
   // A hair more than the exact distance, so rounding never lets a corner out.
   myRadius = (float)(std::sqrt(locBest) * (1.0 + 1e-6) + 1e-5);
 }
@@ -646,26 +763,33 @@ bool ZAVO_EdgeTriangle::InsertEdgeAfter(ZAVO_Edge* anEdge, ZAVO_Edge* aNewEdge)
   return true;
 }
 
-void ZAVO_EdgeTriangle::InsertSplitEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aSplitEdge)
+int ZAVO_EdgeTriangle::GetSplitEdgeSlot(const ZAVO_Edge* anEdge, const ZAVO_Edge* aSplitEdge) const
 {
   const int n = myEdges.Count();
-  const int locIndex = myEdges.Find(anEdge);
+  const int locIndex = myEdges.Find(const_cast<ZAVO_Edge*>(anEdge));
   if (locIndex < 0 || !aSplitEdge)
-    return;
+    return -1;
   const KC_Vector2f& locFar = aSplitEdge->GetSecondEndPoint();
-  ZAVO_Edge* locNext = myEdges[(locIndex + 1) % n];
-  ZAVO_Edge* locPrevious = myEdges[(locIndex - 1 + n) % n];
-  MarkChanged();
+  ZAVO_Edge* const* locEdges = myEdges.GetBuffer();
+  const ZAVO_Edge* locNext = locEdges[locIndex + 1 < n ? locIndex + 1 : 0];
+  const ZAVO_Edge* locPrevious = locEdges[locIndex > 0 ? locIndex - 1 : n - 1];
   if (locNext != anEdge && locNext->IsPartOf(locFar))
-    myEdges.InsertItemAtIndex(locIndex + 1, aSplitEdge);
-  else if (locPrevious != anEdge && locPrevious->IsPartOf(locFar))
-    myEdges.InsertItemAtIndex(locIndex, aSplitEdge);
-  else
-  {
-    KC_ASSERT((myEdges[(locIndex + 1) % myEdges.Count()]->IsPartOf(aSplitEdge->GetFirstEndPoint())) &&
-              (myEdges[(locIndex - 1 + myEdges.Count()) % myEdges.Count()]->IsPartOf(anEdge->GetSecondEndPoint())));
-    myEdges.InsertItemAtIndex(locIndex + 1, aSplitEdge);
-  }
+    return locIndex + 1;
+  if (locPrevious != anEdge && locPrevious->IsPartOf(locFar))
+    return locIndex;
+  KC_ASSERT((myEdges[(locIndex + 1) % myEdges.Count()]->IsPartOf(aSplitEdge->GetFirstEndPoint())) &&
+            (myEdges[(locIndex - 1 + myEdges.Count()) % myEdges.Count()]->IsPartOf(anEdge->GetSecondEndPoint())));
+  return locIndex + 1;
+}
+
+bool ZAVO_EdgeTriangle::InsertSplitEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aSplitEdge)
+{
+  const int locSlot = GetSplitEdgeSlot(anEdge, aSplitEdge);
+  if (locSlot < 0)
+    return false;
+  MarkChanged();
+  myEdges.InsertItemAtIndex(locSlot, aSplitEdge);
+  return true;
 }
 
 void ZAVO_EdgeTriangle::Detach()
@@ -759,8 +883,10 @@ int ZAVO_EdgeTriangle::GetPoints(KC_Vector2f* someOutPoints) const
 
 void ZAVO_EdgeTriangle::GetTriangleVertices(KC_Vector2f someOutPoints[3]) const
 {
-  const ZAVO_Edge* locFirst = myEdges[0];
-  const ZAVO_Edge* locSecond = myEdges[1];
+  // With fewer than two edges the list's checked reads report it.
+  const bool locTwo = myEdges.Count() >= 2;
+  const ZAVO_Edge* locFirst = locTwo ? myEdges.GetBuffer()[0] : myEdges[0];
+  const ZAVO_Edge* locSecond = locTwo ? myEdges.GetBuffer()[1] : myEdges[1];
   someOutPoints[0] = locFirst->myPoints[0];
   someOutPoints[1] = locFirst->myPoints[1];
   someOutPoints[2] = locFirst->IsPartOf(locSecond->myPoints[0]) ? locSecond->myPoints[1] : locSecond->myPoints[0];
@@ -831,10 +957,12 @@ bool ZAVO_EdgeTriangle::ContainsPoint(const KC_Vector2f& aPoint)
   if (myEdges.Count() < 3)
     return false;
   int locCrossings = 0;
-  for (int i = 0; i < myEdges.Count(); ++i)
+  ZAVO_Edge* const* locEdges = myEdges.GetBuffer();
+  const int n = myEdges.Count();
+  for (int i = 0; i < n; ++i)
   {
-    const KC_Vector2f& a = myEdges[i]->myPoints[0];
-    const KC_Vector2f& b = myEdges[i]->myPoints[1];
+    const KC_Vector2f& a = locEdges[i]->myPoints[0];
+    const KC_Vector2f& b = locEdges[i]->myPoints[1];
     const double locOrient = ZAVO_NavGeometry::Orient(a, b, aPoint);
     if (locOrient == 0.0 && aPoint.x >= ZAVO_NavGeometry::NavMin(a.x, b.x) &&
         aPoint.x <= ZAVO_NavGeometry::NavMax(a.x, b.x) && aPoint.y >= ZAVO_NavGeometry::NavMin(a.y, b.y) &&
@@ -1334,12 +1462,59 @@ bool ZAVO_EdgeTriangle::IsConvexRecordList(const ZAVO_EdgeRecord* const* someRec
                       aCornerCount);
 }
 
-bool ZAVO_EdgeTriangle::IsDegenerateEdgeList(ZAVO_Edge* const* someEdges, int aNrOfEdges)
+namespace
 {
-  if (aNrOfEdges < 3)
+// Whether two consecutive edges of the closed list (the last one followed
+// by the first) have the same end points.
+bool HasConsecutiveCopies(ZAVO_Edge* const* someEdges, int n)
+{
+  for (int i = 0; i < n; ++i)
+  {
+    if (someEdges[i]->IsCopyOf(someEdges[i + 1 < n ? i + 1 : 0]))
+      return true;
+  }
+  return false;
+}
+}  // namespace
+
+// The last step of IsDegenerateEdgeList, on three or more edges left.
+bool ZAVO_EdgeTriangle::IsDegenerateChain(ZAVO_Edge* const* someEdges, int n)
+{
+  const KC_Vector2f& locDirection = someEdges[0]->myDirection;
+  int locOther = 1;
+  while (locOther < n && someEdges[locOther]->myDirection == locDirection)
+    ++locOther;
+  if (locOther == n)
     return true;
-  if (aNrOfEdges > MAX_EDGES)
-    return false;
+  // The outline points one at a time as GetChainPoints builds them, with
+  // its checks: every point collinear with the first two makes the list
+  // degenerate, the first one off their line decides that it is not.
+  const ZAVO_Edge* locFirst = someEdges[0];
+  const bool locForward = someEdges[1]->IsPartOf(locFirst->myPoints[1]);
+  const KC_Vector2f locStart = locForward ? locFirst->myPoints[0] : locFirst->myPoints[1];
+  const KC_Vector2f locSecond = locForward ? locFirst->myPoints[1] : locFirst->myPoints[0];
+  KC_Vector2f locReached = locSecond;
+  bool locCollinear = true;
+  int count = 2;
+  for (int i = 1; i < n - 1; ++i)
+  {
+    KC_ASSERT(someEdges[i]->IsConnected(someEdges[i - 1]));
+    KC_ASSERT(count < MAX_POINTS);
+    if (count >= MAX_POINTS)
+      break;
+    const ZAVO_Edge* e = someEdges[i];
+    locReached = e->myPoints[0] == locReached ? e->myPoints[1] : e->myPoints[0];
+    ++count;
+    if (locCollinear && !AreCollinear(locStart, locSecond, locReached))
+      locCollinear = false;
+  }
+  return locCollinear;
+}
+
+// IsDegenerateEdgeList for more than four edges with consecutive copies:
+// pairs of them are taken out of a copy of the list first.
+bool ZAVO_EdgeTriangle::IsDegenerateWithCopies(ZAVO_Edge* const* someEdges, int aNrOfEdges)
+{
   ZAVO_Edge* locEdges[MAX_EDGES];
   int n = aNrOfEdges;
   for (int i = 0; i < n; ++i)
@@ -1366,23 +1541,19 @@ bool ZAVO_EdgeTriangle::IsDegenerateEdgeList(ZAVO_Edge* const* someEdges, int aN
       }
     }
   }
-  bool locSameDirection = true;
-  for (int i = 1; i < n; ++i)
-  {
-    if (!(locEdges[i]->myDirection == locEdges[0]->myDirection))
-      locSameDirection = false;
-  }
-  if (locSameDirection)
+  return IsDegenerateChain(locEdges, n);
+}
+
+bool ZAVO_EdgeTriangle::IsDegenerateEdgeList(ZAVO_Edge* const* someEdges, int aNrOfEdges)
+{
+  if (aNrOfEdges < 3)
     return true;
-  ZAVO_OutlineBuffer locBuffer;
-  KC_Vector2f* locPoints = locBuffer.Get();
-  const int locCount = GetChainPoints(locEdges, n, locPoints);
-  for (int i = 2; i < locCount; ++i)
-  {
-    if (!AreCollinear(locPoints[0], locPoints[1], locPoints[i]))
-      return false;
-  }
-  return true;
+  if (aNrOfEdges > MAX_EDGES)
+    return false;
+  // Nothing to take out: the list is read as it is.
+  if (aNrOfEdges <= 4 || !HasConsecutiveCopies(someEdges, aNrOfEdges))
+    return IsDegenerateChain(someEdges, aNrOfEdges);
+  return IsDegenerateWithCopies(someEdges, aNrOfEdges);
 }
 
 // ---- Cutting ----------------------------------------------------------------------------------------
@@ -1481,11 +1652,11 @@ void ZAVO_EdgeTriangle::MergeCollinearEdges()
   {
     locFound = false;
     const int n = myEdges.Count();
+    ZAVO_Edge* const* locEdges = myEdges.GetBuffer();
     for (int i = 0; i < n; ++i)
     {
-      const int j = (i + 1) % n;
-      ZAVO_Edge* e = myEdges[i];
-      ZAVO_Edge* f = myEdges[j];
+      ZAVO_Edge* e = locEdges[i];
+      ZAVO_Edge* f = locEdges[i + 1 < n ? i + 1 : 0];
       if (!e->IsCopyOf(f))
         continue;
       e->RemovePolygon(this);

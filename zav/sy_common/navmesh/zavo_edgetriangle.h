@@ -126,7 +126,12 @@ public:
   float GetRadius() const { return myRadius; }
   bool CrossesBox(const KC_Vector2f& aMin, const KC_Vector2f& aMax) const;
   bool IsFlat() const;
-  void InsertSplitEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aSplitEdge);
+  // False when anEdge is not one of the polygon's (nothing is inserted and
+  // nothing marked).
+  bool InsertSplitEdge(ZAVO_Edge* anEdge, ZAVO_Edge* aSplitEdge);
+  // Where InsertSplitEdge puts the split-off edge: its index in the longer
+  // list; -1 when it puts nothing.
+  int GetSplitEdgeSlot(const ZAVO_Edge* anEdge, const ZAVO_Edge* aSplitEdge) const;
   int GetEdgeCount() const { return myEdges.Count(); }
   ZAVO_Edge* GetEdge(int anIndex) const { return myEdges[anIndex]; }
   ZAVO_Triangle_Container* GetContainer() const { return myContainer; }
@@ -330,6 +335,9 @@ protected:
 private:
   const ZAVO_EdgeRecord* MakeEdgeRecords();
   void StepKeepingOutline(bool aSideOnlyFlag);
+  static bool IsDegenerateChain(ZAVO_Edge* const* someEdges, int aNrOfEdges);
+  [[gnu::noinline]] void ChainEdges();
+  [[gnu::noinline]] static bool IsDegenerateWithCopies(ZAVO_Edge* const* someEdges, int aNrOfEdges);
   ZAVO_ShelvedArray<ZAVO_EdgeRecord, LIST_SHELF> myRecords;
   uint64_t myRecordStamp;
   // The change stamp up to which the records hold the polygon's edges, their

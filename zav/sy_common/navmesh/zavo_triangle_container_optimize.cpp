@@ -695,10 +695,11 @@ bool ZAVO_EdgeTriangle::RemoveIfDegenerate()
 bool ZAVO_EdgeTriangle::RemoveIfPairedEdges()
 {
   const int n = myEdges.Count();
+  ZAVO_Edge* const* locEdges = myEdges.GetBuffer();
   int locPairs = 0;
   for (int i = 0; i < n; ++i)
   {
-    if (myEdges[i]->IsCopyOf(myEdges[(i + 1) % n]))
+    if (locEdges[i]->IsCopyOf(locEdges[i + 1 < n ? i + 1 : 0]))
     {
       ++locPairs;
       ++i;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <memory>
 
 namespace
 {
@@ -695,4 +697,284 @@ TEST(ZAVO_EdgeTriangle, ShelvedListsComeBackToNewArrays)
   ASSERT_NE(g.GetBuffer(), nullptr);
   EXPECT_NE(g.GetBuffer(), locLarge);
   EXPECT_EQ(g.GetCapacity(), 8);
+}
+
+TEST(ZAVO_EdgeTriangle, CentreAndRadiusComeFromEveryEndPointInDouble)
+{
+  // Expected values from tests/zav/sy_common/navmesh/radius_oracle.py: the
+  // points rounded to float, the 2n end points summed in double in edge
+  // order, the centre rounded to float, the largest squared distance of an
+  // end point from it in double.
+  struct Case
+  {
+    const char* myName;
+    std::vector<std::pair<std::pair<double, double>, std::pair<double, double>>> myEdges;
+    float myCentreX;
+    float myCentreZ;
+    float myRadius;
+  };
+  const Case locCases[] = {
+    // The far corner is the second end of both its edges.
+    {"far corner as second ends",
+     {{{0.1, 0.2}, {1200.3, -100.7}},
+      {{999.9, 500.55}, {1200.3, -100.7}},
+      {{999.9, 500.55}, {0.35, 499.1}},
+      {{0.35, 499.1}, {0.1, 0.2}}},
+     0x1.1314cep+9f, 0x1.c19334p+7f, 0x1.6b883p+9f},
+    // The far corner is the first end of both its edges; tiny and large
+    // values are summed together.
+    {"far corner as first ends",
+     {{{1e-7, 3.3e-5}, {2048.125, 0.3}}, {{7.77, 1999.9}, {2048.125, 0.3}}, {{1e-7, 3.3e-5}, {7.77, 1999.9}}},
+     0x1.56a63p+9f, 0x1.4d5ddep+9f, 0x1.7b4312p+10f},
+    {"negative pentagon",
+     {{{-3.3, -7.1}, {-1.05, -9.9}},
+      {{-1.05, -9.9}, {2.2, -6.6}},
+      {{2.2, -6.6}, {0.4, -0.3}},
+      {{0.4, -0.3}, {-4.4, -2.7}},
+      {{-4.4, -2.7}, {-3.3, -7.1}}},
+     -0x1.3ae148p+0f, -0x1.547aep+2f, 0x1.51cb06p+2f},
+  };
+  for (const Case& c : locCases)
+  {
+    navtest::Mesh m;
+    std::vector<ZAVO_Edge*> e;
+    for (const auto& locEdge : c.myEdges)
+    {
+      const KC_Vector2f a((float)locEdge.first.first, (float)locEdge.first.second);
+      const KC_Vector2f b((float)locEdge.second.first, (float)locEdge.second.second);
+      e.push_back(new ZAVO_Edge(a, b, &m.myEdges, true));
+    }
+    ZAVO_EdgePolygon* p = new ZAVO_EdgePolygon(e.data(), (int)e.size(), &m.myPolygons, true);
+    ASSERT_EQ(p->GetEdgeCount(), (int)e.size()) << c.myName;
+    for (size_t i = 0; i < e.size(); ++i)
+      ASSERT_EQ(p->GetEdge((int)i), e[i]) << c.myName;
+    EXPECT_EQ(p->GetCentre().x, c.myCentreX) << c.myName;
+    EXPECT_EQ(p->GetCentre().y, c.myCentreZ) << c.myName;
+    EXPECT_EQ(p->GetRadius(), c.myRadius) << c.myName;
+  }
+}
+
+TEST(ZAVO_EdgeTriangle, DegenerateEdgeListsAreFlatAfterSpikesGo)
+{
+  // Each list is a closed chain through the points named; a letter pair
+  // written twice in a row is a spike (the same edge there and back).
+  const std::map<char, KC_Vector2f> locPoints = {{'A', {0, 0}}, {'B', {2, 0}}, {'C', {4, 0}},
+                                                 {'D', {4, 3}}, {'E', {1, 5}}, {'F', {6, 0}}};
+  struct Case
+  {
+    const char* myName;
+    std::vector<const char*> myEdges;
+    bool myDegenerate;
+  };
+  const Case locCases[] = {
+    {"triangle", {"AB", "BD", "DA"}, false},
+    {"three points on one line", {"AB", "BC", "CA"}, true},
+    // The spike CD goes, the rest lies on one line.
+    {"spike on a line", {"AB", "BC", "CD", "DC", "CA"}, true},
+    // The same with the spike's two edges last and first.
+    {"spike across the end", {"DC", "CA", "AB", "BC", "CD"}, true},
+    // Four edges keep their spike: D is off the line.
+    {"four edges with a spike", {"AB", "BD", "DB", "BA"}, false},
+    // Only the last point leaves the line.
+    {"last point off the line", {"AB", "BC", "CF", "FE", "EA"}, false},
+    {"too few edges", {"AB", "BA"}, true},
+  };
+  for (const Case& c : locCases)
+  {
+    navtest::Mesh m;
+    std::vector<ZAVO_Edge*> e;
+    for (const char* locName : c.myEdges)
+      e.push_back(new ZAVO_Edge(locPoints.at(locName[0]), locPoints.at(locName[1]), &m.myEdges, true));
+    EXPECT_EQ(ZAVO_EdgeTriangle::IsDegenerateEdgeList(e.data(), (int)e.size()), c.myDegenerate) << c.myName;
+    for (ZAVO_Edge* locEdge : e)
+      delete locEdge;
+  }
+  // Edges made on one line keep its direction: a list whose stored
+  // directions are all the same is degenerate whatever its points.
+  navtest::Mesh m;
+  ZAVO_Edge* s[3] = {new ZAVO_Edge({0, 0}, {2, 0}, {1, 0}, &m.myEdges), new ZAVO_Edge({2, 0}, {1, 1}, {1, 0}, &m.myEdges),
+                     new ZAVO_Edge({1, 1}, {0, 0}, {1, 0}, &m.myEdges)};
+  EXPECT_TRUE(ZAVO_EdgeTriangle::IsDegenerateEdgeList(s, 3));
+  s[2]->myDirection = KC_Vector2f(-1, -1);
+  EXPECT_FALSE(ZAVO_EdgeTriangle::IsDegenerateEdgeList(s, 3));
+  for (ZAVO_Edge* locEdge : s)
+    delete locEdge;
+}
+
+namespace
+{
+// "" when every record of the polygon names the polygon its edge has on the
+// other side, else the first record that does not.
+std::string StaleAcross(ZAVO_EdgeTriangle* aPolygon)
+{
+  const ZAVO_EdgeRecord* r = aPolygon->GetEdgeRecords();
+  for (int i = 0; i < aPolygon->GetEdgeCount(); ++i)
+  {
+    if (r[i].myEdge != aPolygon->GetEdge(i) || r[i].myAcross != r[i].myEdge->GetOtherPolygon(aPolygon))
+      return "record " + std::to_string(i);
+  }
+  return "";
+}
+}  // namespace
+
+TEST(ZAVO_EdgeTriangle, EdgeRecordsNameThePolygonsBuiltBeside)
+{
+  // A polygon built on the edges of a deleted one is the new neighbour.
+  {
+    navtest::Mesh m;
+    ZAVO_EdgePolygon* a = AddPolygon(m, {{0, 0}, {10, 0}, {10, 10}});
+    ZAVO_EdgePolygon* b = AddPolygon(m, {{0, 0}, {10, 10}, {0, 10}});
+    ZAVO_Edge* e[3] = {b->GetEdge(0), b->GetEdge(1), b->GetEdge(2)};
+    EXPECT_EQ(StaleAcross(a), "");
+    delete b;
+    EXPECT_EQ(StaleAcross(a), "");
+    ZAVO_EdgePolygon* c = new ZAVO_EdgePolygon(e, &m.myPolygons, true);
+    EXPECT_EQ(StaleAcross(a), "");
+    EXPECT_EQ(StaleAcross(c), "");
+  }
+  // A cut polygon replaced by its halves at the second crossing: the square
+  // beside it, which took the split-off part of their shared side at the
+  // first crossing, borders the two halves.
+  {
+    navtest::Mesh m;
+    ZAVO_EdgePolygon* l = AddPolygon(m, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    ZAVO_EdgePolygon* r = AddPolygon(m, {{10, 0}, {20, 0}, {20, 10}, {10, 10}});
+    l->myCutMark = true;
+    const KC_Vector2f a(-5, 5);
+    const KC_Vector2f b(25, 5);
+    const KC_Vector2f d(30, 0);
+    ZAVO_Edge* locShared = m.myEdges.FindEdge({10, 0}, {10, 10});
+    ZAVO_Edge* locLeft = m.myEdges.FindEdge({0, 10}, {0, 0});
+    ASSERT_TRUE(locShared && locLeft);
+    ASSERT_TRUE(locShared->SplitByLine(a, b, d));
+    EXPECT_EQ(m.myPolygons.GetTriangleCount(), 2);
+    EXPECT_EQ(StaleAcross(r), "");
+    ASSERT_TRUE(locLeft->SplitByLine(a, b, d));
+    EXPECT_EQ(m.myPolygons.GetTriangleCount(), 3);
+    EXPECT_EQ(StaleAcross(r), "");
+    EXPECT_EQ(navtest::Join(navtest::CheckMesh(m.myPolygons)), "");
+  }
+}
+
+namespace
+{
+int TouchedListings(const ZAVO_Triangle_Container& aContainer, const ZAVO_EdgeTriangle* aPolygon)
+{
+  int locCount = 0;
+  for (int i = 0; i < aContainer.GetTouchedCount(); ++i)
+    locCount += aContainer.GetTouched(i) == aPolygon ? 1 : 0;
+  return locCount;
+}
+}  // namespace
+
+TEST(ZAVO_EdgePolygon, EveryCrossingListsTheCutPolygonUnlessItSplits)
+{
+  // A rectangle whose bottom is two edges on one line, in the cut. The
+  // lines x = 2 and x = 7 cross the two bottom edges: the second crossing
+  // would cut off a piece without area, so the polygon stays whole, keeps
+  // the new parts and is listed once for each crossing. The line z = 5 then
+  // splits it: the halves are listed, the polygon (deleted) is not.
+  navtest::Mesh m;
+  ZAVO_EdgePolygon* p = AddPolygon(m, {{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}});
+  p->myCutMark = true;
+  m.myPolygons.ClearTouched();
+  ZAVO_Edge* locLeft = m.myEdges.FindEdge({0, 0}, {5, 0});
+  ZAVO_Edge* locRight = m.myEdges.FindEdge({5, 0}, {10, 0});
+  ASSERT_TRUE(locLeft && locRight);
+  ASSERT_TRUE(locLeft->SplitByLine({2, -5}, {2, 15}, {0, 20}));
+  EXPECT_EQ(TouchedListings(m.myPolygons, p), 1);
+  ASSERT_TRUE(locRight->SplitByLine({7, -5}, {7, 15}, {0, 20}));
+  ASSERT_EQ(m.myPolygons.GetTriangleCount(), 1);
+  EXPECT_EQ(m.myPolygons.GetTriangleAt(0), p);
+  EXPECT_EQ(p->GetEdgeCount(), 7);
+  EXPECT_FALSE(p->mySecondCut);
+  EXPECT_EQ(TouchedListings(m.myPolygons, p), 2);
+  m.myPolygons.ClearTouched();
+  ZAVO_Edge* locSide = m.myEdges.FindEdge({10, 0}, {10, 10});
+  ZAVO_Edge* locOther = m.myEdges.FindEdge({0, 10}, {0, 0});
+  ASSERT_TRUE(locSide && locOther);
+  ASSERT_TRUE(locSide->SplitByLine({-5, 5}, {15, 5}, {20, 0}));
+  EXPECT_EQ(TouchedListings(m.myPolygons, p), 1);
+  ASSERT_TRUE(locOther->SplitByLine({-5, 5}, {15, 5}, {20, 0}));
+  ASSERT_EQ(m.myPolygons.GetTriangleCount(), 2);
+  EXPECT_EQ(TouchedListings(m.myPolygons, nullptr) + TouchedListings(m.myPolygons, m.myPolygons.GetTriangleAt(0)) +
+              TouchedListings(m.myPolygons, m.myPolygons.GetTriangleAt(1)),
+            m.myPolygons.GetTouchedCount());
+  EXPECT_EQ(TouchedListings(m.myPolygons, m.myPolygons.GetTriangleAt(0)), 1);
+  EXPECT_EQ(TouchedListings(m.myPolygons, m.myPolygons.GetTriangleAt(1)), 1);
+  EXPECT_EQ(navtest::Join(navtest::CheckMesh(m.myPolygons)), "");
+  EXPECT_NEAR(navtest::TotalArea(m.myPolygons), 100.0, 1e-9);
+}
+
+TEST(ZAVO_EdgeTriangle, OutlineBuffersNestAtAnyDepth)
+{
+  // Buffers lent while others are out are distinct and keep what was
+  // written to them, beyond the depth the lending table holds too; lent
+  // again at the same depths, the table's buffers come back.
+  const int DEPTH = 40;
+  auto locLend = [](std::vector<std::unique_ptr<ZAVO_OutlineBuffer>>& someBuffers) {
+    for (int i = 0; i < DEPTH; ++i)
+    {
+      someBuffers.emplace_back(new ZAVO_OutlineBuffer());
+      KC_Vector2f* p = someBuffers.back()->Get();
+      p[0] = KC_Vector2f((float)i, 0.0f);
+      p[ZAVO_EdgeTriangle::MAX_POINTS - 1] = KC_Vector2f(0.0f, (float)i);
+    }
+  };
+  auto locGiveBack = [](std::vector<std::unique_ptr<ZAVO_OutlineBuffer>>& someBuffers) {
+    while (!someBuffers.empty())
+      someBuffers.pop_back();
+  };
+  std::vector<std::unique_ptr<ZAVO_OutlineBuffer>> b;
+  locLend(b);
+  std::vector<KC_Vector2f*> locFirst;
+  for (int i = 0; i < DEPTH; ++i)
+  {
+    EXPECT_EQ(b[i]->Get()[0], KC_Vector2f((float)i, 0.0f)) << i;
+    EXPECT_EQ(b[i]->Get()[ZAVO_EdgeTriangle::MAX_POINTS - 1], KC_Vector2f(0.0f, (float)i)) << i;
+    for (int j = 0; j < i; ++j)
+      EXPECT_NE(b[i]->Get(), b[j]->Get()) << i << " " << j;
+    locFirst.push_back(b[i]->Get());
+  }
+  locGiveBack(b);
+  locLend(b);
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(b[i]->Get(), locFirst[i]) << i;
+  locGiveBack(b);
+}
+
+TEST(ZAVO_EdgeTriangle, TriangleIntegrityNamesTheBrokenLink)
+{
+  // A sound triangle passes without a word; one that an edge no longer
+  // lists, or whose edges no longer close, fails with the check that saw it.
+  navtest::Mesh m;
+  ZAVO_EdgePolygon* t = navtest::AddTriangle(m, {0, 0}, {10, 0}, {0, 10});
+  {
+    ZavAssertCatcher locCatcher;
+    EXPECT_TRUE(t->ValidatePolygonIntegrity());
+    EXPECT_EQ(locCatcher.Count(), 0);
+  }
+  ZAVO_Edge* locSecond = t->GetEdge(1);
+  {
+    ZavAssertCatcher locCatcher;
+    locSecond->RemovePolygon(t);
+    EXPECT_TRUE(t->ValidatePolygonIntegrity());
+    ASSERT_EQ(locCatcher.Count(), 1);
+    EXPECT_EQ(locCatcher.Expressions()[0], "myEdges[1]->Contains(this)");
+    locSecond->AddPolygon(t);
+  }
+  {
+    // The third edge is moved away from the first corner.
+    ZavAssertCatcher locCatcher;
+    ZAVO_Edge* locThird = t->GetEdge(2);
+    const KC_Vector2f locA = locThird->GetFirstEndPoint();
+    const KC_Vector2f locB = locThird->GetSecondEndPoint();
+    const bool locTouchesFirst = t->GetEdge(0)->IsPartOf(locA);
+    locThird->SetPoints(locTouchesFirst ? KC_Vector2f(-5, -5) : locA, locTouchesFirst ? locB : KC_Vector2f(-5, -5));
+    EXPECT_FALSE(t->ValidatePolygonIntegrity());
+    ASSERT_GE(locCatcher.Count(), 1);
+    EXPECT_EQ(locCatcher.Expressions()[0], "myEdges[2]->IsConnected(myEdges[0])");
+    locThird->SetPoints(locA, locB);
+  }
+  EXPECT_TRUE(t->ValidatePolygonIntegrity());
 }
