@@ -140,24 +140,10 @@ void ZAVO_Edge::MarkPolygonsSideChanged()
 
 void ZAVO_Edge::AddPolygon(ZAVO_EdgeTriangle* aPolygon)
 {
-  KC_ASSERT(aPolygon != myPolygons[0]);
-  KC_ASSERT(aPolygon != myPolygons[1]);
-  if (aPolygon == myPolygons[0] || aPolygon == myPolygons[1])
-    return;
-  if (!myPolygons[0])
-    myPolygons[0] = aPolygon;
-  else if (!myPolygons[1])
-    myPolygons[1] = aPolygon;
-  else
-    KC_ASSERT(0);
-  // The polygon on the other side keeps its own edges as they were.
-  for (int i = 0; i < 2; ++i)
-  {
-    if (myPolygons[i] == aPolygon)
-      aPolygon->MarkChanged();
-    else if (myPolygons[i])
-      myPolygons[i]->MarkSideChanged();
-  }
+  // The polygon changes with its new edge; the one on the other side keeps
+  // its own edges as they were.
+  if (AddMarkedPolygon(aPolygon))
+    aPolygon->MarkChanged();
 }
 
 void ZAVO_Edge::RemoveDyingPolygon(ZAVO_EdgeTriangle* aPolygon)
@@ -173,29 +159,29 @@ void ZAVO_Edge::RemoveDyingPolygon(ZAVO_EdgeTriangle* aPolygon)
     myContainer->AddOrphan(this);
 }
 
-void ZAVO_Edge::AddMarkedPolygon(ZAVO_EdgeTriangle* aPolygon)
+bool ZAVO_Edge::AddMarkedPolygon(ZAVO_EdgeTriangle* aPolygon)
 {
   KC_ASSERT(aPolygon != myPolygons[0]);
   KC_ASSERT(aPolygon != myPolygons[1]);
   if (aPolygon == myPolygons[0] || aPolygon == myPolygons[1])
-    return;
+    return false;
   if (!myPolygons[0])
   {
     myPolygons[0] = aPolygon;
     if (myPolygons[1])
       myPolygons[1]->MarkSideChanged();
+    return true;
   }
-  else if (!myPolygons[1])
+  if (!myPolygons[1])
   {
     myPolygons[1] = aPolygon;
     myPolygons[0]->MarkSideChanged();
+    return true;
   }
-  else
-  {
-    KC_ASSERT(0);
-    myPolygons[0]->MarkSideChanged();
-    myPolygons[1]->MarkSideChanged();
-  }
+  KC_ASSERT(0);
+  myPolygons[0]->MarkSideChanged();
+  myPolygons[1]->MarkSideChanged();
+  return false;
 }
 
 bool ZAVO_Edge::DropPolygon(ZAVO_EdgeTriangle* aPolygon)

@@ -41,8 +41,9 @@ public:
   // AddPolygon for a polygon its caller marks changed for this edge (a
   // polygon being built marks itself once for all its edges, InsertSplitEdge
   // marks the polygon it puts the edge in): only the polygon on the other
-  // side is marked here.
-  void AddMarkedPolygon(ZAVO_EdgeTriangle* aPolygon);
+  // side is marked here. False when the polygon was not added (it was
+  // there already, or both sides are taken).
+  bool AddMarkedPolygon(ZAVO_EdgeTriangle* aPolygon);
   // RemovePolygon for a polygon that is deleted at once and whose edges all
   // pass to the polygons built in its place (which mark the polygons beside
   // them as they take the edges): neither polygon is marked. An edge left
