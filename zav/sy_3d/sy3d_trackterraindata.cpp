@@ -20,9 +20,13 @@ namespace
   const int locConsoleFlags = 3;
   const char* const locDefaultMaterial = "GROUND_DEFAULT";
 
-  // The console variables of a type, by its material.
-  const char* const locVariableNames[4] = {"Tracks.%s.myCrudBuildup", "Tracks.%s.myDiffuseIntensity",
-                                           "Tracks.%s.myBumpIntensity", "Tracks.%s.myCrudColor"};
+  // The console variables of a type, "Tracks.<material>.<member>".
+  const char* const locVariableMembers[4] = {"myCrudBuildup", "myDiffuseIntensity", "myBumpIntensity", "myCrudColor"};
+
+  void locVariableName(char (&aName)[160], const char* aMaterial, int aMember)
+  {
+    snprintf(aName, sizeof(aName), "Tracks.%s.%s", aMaterial, locVariableMembers[aMember]);
+  }
 
   // A type leaves the console before its record is freed, so no variable
   // outlives the values it is bound to.
@@ -33,9 +37,9 @@ namespace
     if (!aType->myMaterial.IsEmpty())
     {
       char locName[160];
-      for (const char* locFormat : locVariableNames)
+      for (int k = 0; k < 4; ++k)
       {
-        snprintf(locName, sizeof(locName), locFormat, aType->myMaterial.GetString());
+        locVariableName(locName, aType->myMaterial.GetString(), k);
         SY3D_Console::Remove(locName);
       }
     }
@@ -138,13 +142,13 @@ bool SY3D_TrackTerrainData::Load(const Zek& aDocument)
       myDefaultType = locType;
     char locName[160];
     const char* locNameText = locType->myMaterial.GetString();
-    snprintf(locName, sizeof(locName), locVariableNames[0], locNameText);
+    locVariableName(locName, locNameText, 0);
     SY3D_Console::AddFloatVariable(locName, &locType->myCrudBuildup, locConsoleFlags);
-    snprintf(locName, sizeof(locName), locVariableNames[1], locNameText);
+    locVariableName(locName, locNameText, 1);
     SY3D_Console::AddFloatVariable(locName, &locType->myDiffuseIntensity, locConsoleFlags);
-    snprintf(locName, sizeof(locName), locVariableNames[2], locNameText);
+    locVariableName(locName, locNameText, 2);
     SY3D_Console::AddFloatVariable(locName, &locType->myBumpIntensity, locConsoleFlags);
-    snprintf(locName, sizeof(locName), locVariableNames[3], locNameText);
+    locVariableName(locName, locNameText, 3);
     SY3D_Console::AddVector3Variable(locName, reinterpret_cast<KC_Vector3f*>(locType->myCrudColor), locConsoleFlags);
   }
   myLoadedFlag = true;

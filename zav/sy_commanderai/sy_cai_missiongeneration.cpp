@@ -470,9 +470,9 @@ void SY_CAI_MilitaryBrain::GetArtilleryTargetCandidates(CAI_GrowingArray<KC_Vect
   for (const SY_CAI_Zone* v : d.myNeutralVictoryLocations)
   {
     const SY_CAI_MiniZone* locPoint = nullptr;
-    for (const SY_CAI_MiniZone* p : v->myMiniZones)
-      if (p->myOwnerTeam != 0 && p->myOwnerTeam != myTeam)
-        locPoint = p;
+    for (const SY_CAI_MiniZone* z : v->myMiniZones)
+      if (z->myOwnerTeam != 0 && z->myOwnerTeam != myTeam)
+        locPoint = z;
     if (!locPoint)
       continue;
     bool locSeen = false;

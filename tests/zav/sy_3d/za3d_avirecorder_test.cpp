@@ -112,8 +112,9 @@ TEST(ZA3D_AVIRecorder, TgaFramesCountInTheRecordingsName)
 TEST(ZA3D_AVIRecorder, TheConsoleSetsTheRecordersSwitches)
 {
   const bool locOwnConsole = !SY3D_Console::Exists();
-  if (locOwnConsole)
+  if (locOwnConsole) {
     ASSERT_TRUE(SY3D_Console::Create("", "", nullptr));
+  }
   {
     ZA3D_AVIRecorder locRecorder;
     ASSERT_FALSE(locRecorder.myTgaFlag);

@@ -134,8 +134,8 @@ NodeList myChilds
     }
     static SY_CAI_TroopRequest Request()
     {
-      SY_CAI_TroopRequest r;
-      std::memset(&r, 0, sizeof(r));
+      SY_CAI_TroopRequest r{};
+      r.myPosition = KC_Vector3f(0, 0, 0);
       r.myNumbersFactor = 1;
       return r;
     }

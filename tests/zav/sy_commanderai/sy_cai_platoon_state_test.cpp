@@ -1038,7 +1038,9 @@ TEST_F(StateFixture, HealingTargetIsTheLowestRatingBelowOne)
   int locId = 370;
   for (const Ally& a : locAllyData)
   {
-    SY_CAI_GameUnit* u = fx.Add(locId++, T_TANK, 2, 1, locId, false, a.myHealth);
+    // Each ally a squad of its own, numbered as the unit.
+    const int locUnitId = locId++;
+    SY_CAI_GameUnit* u = fx.Add(locUnitId, T_TANK, 2, 1, locUnitId, false, a.myHealth);
     ASSERT_NE(u, nullptr);
     u->SetPosition(KC_Vector3f(a.myX, 0, 700));
     fx.myData.RegisterUnit(u, SY_CAI_CommanderAI_Data::STANDING_ALLY);

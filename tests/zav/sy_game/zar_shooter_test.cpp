@@ -2260,8 +2260,9 @@ TEST_F(ZarShooterTest, AFiringPositionNeedsAClearLineToAUnitAndALineThatMeetsAnA
     else
       EXPECT_NEAR(g.z, c.myExpectedZ, 0.01f);
     s->StopAttack(true);
-    if (locWall)
+    if (locWall) {
       ASSERT_TRUE(myHarness->myGame->GetBuildings().RemoveBuilding(locWall.get()));
+    }
     x += 300.0f;
   }
 

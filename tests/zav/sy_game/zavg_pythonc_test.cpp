@@ -913,12 +913,13 @@ TEST_F(ZavgPythonCTest, MoveUnitsLaysOutOnTheBotsContainer)
   SY_AIPlayerContainer* locBots = locServer.SetUpBots(&h->myMission, &locWorld);
   ASSERT_NE(locBots, nullptr);
   locBots->SetFormationGround(&locGround);
-  const char* locPlaces = "[(q._Position__x, q._Position__z) for q in zavg.MoveUnits(ids, P(600, 0, 600), P(0, 0, 1), %d, 10.0)]";
-  char locLine[200];
-  std::snprintf(locLine, sizeof(locLine), locPlaces, 1);
-  EXPECT_EQ(Eval(locLine), "[(651.0, 600.0), (641.0, 600.0), (651.0, 610.0)]");
-  std::snprintf(locLine, sizeof(locLine), locPlaces, 2);
-  EXPECT_EQ(Eval(locLine), "[(651.0, 600.0), (661.0, 600.0), (641.0, 600.0)]");
+  // The places the units of the formation (1 or 2) are sent to.
+  const auto locPlaces = [](int aFormation) {
+    return "[(q._Position__x, q._Position__z) for q in zavg.MoveUnits(ids, P(600, 0, 600), P(0, 0, 1), " +
+           std::to_string(aFormation) + ", 10.0)]";
+  };
+  EXPECT_EQ(Eval(locPlaces(1).c_str()), "[(651.0, 600.0), (641.0, 600.0), (651.0, 610.0)]");
+  EXPECT_EQ(Eval(locPlaces(2).c_str()), "[(651.0, 600.0), (661.0, 600.0), (641.0, 600.0)]");
   EXPECT_GT(locGround.myQuestions, 0);
   // Still places only: nothing was ordered.
   EXPECT_EQ(locBots->GetMoveOrders().Count(), 0);

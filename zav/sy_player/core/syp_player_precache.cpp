@@ -66,10 +66,10 @@ bool SYP_Player::PrecacheUnitType(const SYCO_UnitType& aType)
     for (int j = 0; j < locNumAbilities; ++j)
     {
       const Zek* locAbility = locAbilities->GetMember((unsigned)j);
-      const char* locModel = locAbility && locAbility->IsType("CloudAbility") ? locAbility->GetMemberValue("myKRB", 2)
-                                                                              : nullptr;
-      if (locModel && locModel[0])
-        locWorld->PrecacheKRB(locModel, true, true);
+      const char* locAreaModel =
+        locAbility && locAbility->IsType("CloudAbility") ? locAbility->GetMemberValue("myKRB", 2) : nullptr;
+      if (locAreaModel && locAreaModel[0])
+        locWorld->PrecacheKRB(locAreaModel, true, true);
     }
   }
   return true;

@@ -25,9 +25,9 @@ public:
     NUM_BUY_SLOTS = 10,
     NUM_CART_SLOTS = 9,
     CART_SIZE = 32,
-    COLOUR_NORMAL = 0xFF7F7F7F,
-    COLOUR_NOT_ALLOWED = 0xFF7F0000,
   };
+  static constexpr uint32_t COLOUR_NORMAL = 0xFF7F7F7F;
+  static constexpr uint32_t COLOUR_NOT_ALLOWED = 0xFF7F0000;
   struct CartEntry
   {
     SYCO_UnitType* myType = nullptr;

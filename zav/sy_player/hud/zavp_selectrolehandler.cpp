@@ -88,12 +88,13 @@ bool ZAVP_SelectRoleHandler::Activate()
   for (int i = 0; i < NUM_ROWS; ++i)
   {
     Row& r = myRows[i];
-    const char* const locPatterns[] = {"myButton_RoleBG%03u", "myButton_Role%03u", "myLabel_Role%03u",
-                                       "myLabel_DescriptionRole%03u", "myLabel_RecommendedRole%03u"};
+    // "<stem>" and the row in three digits.
+    const char* const locStems[] = {"myButton_RoleBG", "myButton_Role", "myLabel_Role", "myLabel_DescriptionRole",
+                                    "myLabel_RecommendedRole"};
     KG_Widget** locSlots[] = {&r.myBackground, &r.myButton, &r.myLabel, &r.myDescription, &r.myRecommended};
     for (int k = 0; k < 5; ++k)
     {
-      snprintf(locName, sizeof(locName), locPatterns[k], unsigned(i));
+      snprintf(locName, sizeof(locName), "%s%03u", locStems[k], unsigned(i));
       locGood = (*locSlots[k] = FindWidget(myGui, locName)) && locGood;
     }
   }

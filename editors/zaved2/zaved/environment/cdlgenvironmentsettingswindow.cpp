@@ -137,7 +137,7 @@ bool CDlgEnvironmentSettingsWindow::Create(UI_Window aParent)
       {
         locPage->myShowMessage = myDialog.myShowMessage;
         locCloudMade = myWaterWindow.Create(aParent, locPage->GetAdvancedDialog()) && locCloudMade;
-        locPage->myAdvancedSinkOf = [this](int anIndex) { return myWaterWindow.GetSink(anIndex); };
+        locPage->myAdvancedSinkOf = [this](int aControl) { return myWaterWindow.GetSink(aControl); };
         locPage->myShowAdvancedDialog = [this](bool aShowFlag) { myWaterWindow.Show(aShowFlag); };
       }
     return &mySink;

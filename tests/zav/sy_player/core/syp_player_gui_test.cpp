@@ -111,6 +111,7 @@
 #include <memory>
 #include <mutex>
 #include <regex>
+#include <cstring>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -807,8 +808,9 @@ TEST_F(PlayerGuiTest, TheBuildingTogglesDrawTheBoxesAndTheModelNames)
     myPlayer->DrawDebugTools();
     EXPECT_EQ(locRender->GetQueuedDebugLineVertexCount() - locBefore, w.myLineVertices) << w.myBuildings << w.myInfo;
     ASSERT_EQ(locNames.myTexts.size(), w.myNames) << w.myBuildings << w.myInfo;
-    if (w.myNames)
+    if (w.myNames) {
       EXPECT_EQ(locNames.myTexts[0], "houses/mill.krb");
+    }
   }
   SYP_UnitServices::ourDebugDrawer = nullptr;
   myPlayer.reset();
@@ -1997,17 +1999,18 @@ TEST_F(PlayerGuiTest, PagesWithTheirWidgetsGetTheMatchScreensAndTheCartStartsOpe
   std::vector<std::string> locNames = {"myButton_SetDropzone", "myButton_Deploy",    "myButton_ChangeRole",
                                        "myButton_Faction",     "myPlate_ChangeRole", "myPlate_Faction"};
   char locName[64];
+  // Each stem with the number, the last of the first list in three digits.
   for (int i = 0; i < 10; ++i)
-    for (const char* f : {"myButton_Tab%d", "myPlate_Tab%d", "myButton_Buy%d", "myPlate_Buy%d",
-                          "myText_AllUnitsPrices%d", "myTextLabel_LimitedUnitAmountLeft%03d"})
+    for (const char* f : {"myButton_Tab", "myPlate_Tab", "myButton_Buy", "myPlate_Buy", "myText_AllUnitsPrices",
+                          "myTextLabel_LimitedUnitAmountLeft"})
     {
-      snprintf(locName, sizeof(locName), f, i);
+      snprintf(locName, sizeof(locName), "%s%0*d", f, strcmp(f, "myTextLabel_LimitedUnitAmountLeft") ? 0 : 3, i);
       locNames.push_back(locName);
     }
   for (int i = 0; i < 9; ++i)
-    for (const char* f : {"myButton_Ordered%d", "myPlate_Ordered%d", "myTextLabel_OrderedUnitCount%d"})
+    for (const char* f : {"myButton_Ordered", "myPlate_Ordered", "myTextLabel_OrderedUnitCount"})
     {
-      snprintf(locName, sizeof(locName), f, i);
+      snprintf(locName, sizeof(locName), "%s%d", f, i);
       locNames.push_back(locName);
     }
   for (const std::string& n : locNames)

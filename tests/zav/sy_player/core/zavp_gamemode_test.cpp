@@ -178,8 +178,9 @@ TEST_F(GameModeTest, TheMatchTimeRunsFromTheClockStartAndStopsAtGameOver)
   for (const auto& c : locCases)
   {
     KI_Time::ourCurrentTime = c.myNow;
-    if (c.myType >= 0)
+    if (c.myType >= 0) {
       EXPECT_TRUE(m->SetGameModeData(c.myType, c.myValue));
+    }
     EXPECT_FLOAT_EQ(m->GetMatchTime(), c.myExpected) << "at " << c.myNow;
   }
   // A clock started after the game ended counts nothing.

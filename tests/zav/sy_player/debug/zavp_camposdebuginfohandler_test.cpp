@@ -287,8 +287,9 @@ TEST_F(CamPosDebugInfoTest, ThePageFollowsTheFiltersAndTheCamera)
     Click(s.myWidget, s.myCheck);
     EXPECT_EQ(myHandler->GetCurrentIndex(), s.myIndex);
     EXPECT_EQ(Label(), s.myLabel);
-    if (s.myCameraX != 0.0f)
+    if (s.myCameraX != 0.0f) {
       EXPECT_FLOAT_EQ(myServices.myPosition.x, s.myCameraX);
+    }
   }
   // The one fixed report: its box is checked and it may be confirmed away.
   EXPECT_TRUE(W<KG_CheckBox>("myCheckBox_Fixed")->IsChecked());

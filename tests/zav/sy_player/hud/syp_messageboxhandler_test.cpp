@@ -730,8 +730,9 @@ TEST_F(MessageBoxTest, APortraitMovieShowsWithItsCaptionAndFollowsThePause)
   EXPECT_EQ(Narrow(static_cast<KG_TextLabel*>(W("myText_PortraitText"))->GetText()), "Captain");
   // The portrait pauses with the game time and hides with the pause still.
   const bool locOwnTimer = !KI_Time::GetInstance();
-  if (locOwnTimer)
+  if (locOwnTimer) {
     ASSERT_TRUE(KI_Time::Create());
+  }
   KI_Time::SetPaused(true);
   At(100.5f);
   EXPECT_TRUE(locVideo->IsPaused());

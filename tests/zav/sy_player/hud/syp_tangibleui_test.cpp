@@ -1324,8 +1324,9 @@ TEST_F(TangibleUIMarkerTest, AMissingOrUnloadableMarkerFileFailsTheSetUpAndLeave
     std::unique_ptr<SYP_TangibleUI> locUI(Make(c.myGroup, c.myBuilding));
     EXPECT_EQ(locUI, nullptr);
     EXPECT_EQ(SYP_TangibleUI::GetInstance(), nullptr);
-    if (c.myError)
+    if (c.myError) {
       EXPECT_EQ(locCapture.CountErrors(c.myError), 1);
+    }
     EXPECT_EQ(myWorld->myProjectiles.Count(), locBefore);
   }
 }

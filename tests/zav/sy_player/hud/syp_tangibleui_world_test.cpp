@@ -123,8 +123,9 @@ TEST_F(TangibleUIWorldTest, TheSegmentTargetNamesTheBuildingHitAndKnowsOtherObje
     EXPECT_EQ(locTarget.myKind, c.myKind) << c.myWhat;
     EXPECT_EQ(locTarget.myBuilding, c.myBuilding) << c.myWhat;
     EXPECT_EQ(locTarget.myUnit, int(SYP_TangibleUI::NO_UNIT)) << c.myWhat;
-    if (c.myHit == SYP_TangibleUI::OrderWorld::HIT_OBJECT)
+    if (c.myHit == SYP_TangibleUI::OrderWorld::HIT_OBJECT) {
       EXPECT_NEAR(locHit.x, c.myHitX, 1e-3f) << c.myWhat;
+    }
   }
   // The plain test agrees on the kinds.
   KC_Vector3f locHit;

@@ -798,10 +798,10 @@ TEST_F(MatchScreenTest, FullRolesAreDisabledTheLeastTakenRecommendedAndAClickAsk
                                        "myPlate_BannerBG",    "myCheckBox_ESLFreeRole", "myLabel_ESLFreeRole"};
   char n[64];
   for (int i = 0; i < 10; ++i)
-    for (const char* f : {"myButton_RoleBG%03u", "myButton_Role%03u", "myLabel_Role%03u", "myLabel_DescriptionRole%03u",
-                          "myLabel_RecommendedRole%03u"})
+    for (const char* f : {"myButton_RoleBG", "myButton_Role", "myLabel_Role", "myLabel_DescriptionRole",
+                          "myLabel_RecommendedRole"})
     {
-      snprintf(n, sizeof(n), f, unsigned(i));
+      snprintf(n, sizeof(n), "%s%03u", f, unsigned(i));
       locNames.push_back(n);
     }
   AddPage("SelectRole", locNames);

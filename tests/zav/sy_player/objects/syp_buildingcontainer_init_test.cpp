@@ -293,8 +293,8 @@ namespace
                            const Zek* someAddons)
   {
     std::string locNames;
-    for (unsigned i = 0; someAddons && i < someAddons->GetNumMembers(); ++i)
-      if (const Zek* a = someAddons->GetMember(i))
+    for (int i = 0; someAddons && i < someAddons->GetNumMembers(); ++i)
+      if (const Zek* a = someAddons->GetMember((unsigned)i))
         locNames += std::string(a->GetMemberValue("myAddonPropName", 2) ? a->GetMemberValue("myAddonPropName", 2)
                                                                          : "?") + " ";
     ourAddons.push_back(locNames);

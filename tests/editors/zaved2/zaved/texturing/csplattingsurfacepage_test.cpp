@@ -372,8 +372,9 @@ TEST_F(SurfacePageTest, SliderMovesMarkTheMapModified)
     const int locModified = myFixture.myEvents.Count(ZE_MAP_MODIFIED);
     myPage->OnSliderMoved(c.mySlider, c.myPosition);
     // The test map's surfaces lack the detail and auto-prop intensities.
-    if (myDialog.myCurrentSurface->FindMember(c.myMember))
+    if (myDialog.myCurrentSurface->FindMember(c.myMember)) {
       EXPECT_EQ(Value(c.myMember), c.myStored) << c.mySlider;
+    }
     EXPECT_EQ(myFixture.myEvents.Count(ZE_MAP_MODIFIED), locModified + 1) << c.mySlider;
   }
   EXPECT_EQ(std::string(myPage->GetText(S::IDC_SIDE_DIR_TEXT)), "90\u00B0");
