@@ -84,18 +84,6 @@ namespace
     }
     return true;
   }
-
-  // Whether aFolder ("" for the working folder) holds an entry spelled
-  // exactly aName.
-  bool IsExactEntry(const std::string& aFolder, const std::string& aName)
-  {
-    std::string locPath = aFolder;
-    if (!locPath.empty() && locPath.back() != '/')
-      locPath += '/';
-    locPath += aName;
-    OS_FileStat locStat;
-    return OS_FileStatPath(locPath.c_str(), &locStat);
-  }
 }
 
 bool KF_DiskPath::Resolve(const char* aPath, KC_String& anOut, OS_FileStat* aStat)
@@ -132,19 +120,18 @@ bool KF_DiskPath::Resolve(const char* aPath, KC_String& anOut, OS_FileStat* aSta
     locPos = locEnd + 1;
     if (locName.empty())
       continue;
-    std::string locOnDisk;
+    std::string locFolder = locBase;
+    if (!locFolder.empty() && locFolder.back() != '/')
+      locFolder += '/';
     // A name spelled as on disk is the one a listing would prefer: it is
-    // taken without listing the folder (which may be large and change often).
-    if (locFound && locName != "." && locName != ".." && IsExactEntry(locBase, locName))
-      locOnDisk = locName;
-    else if (!locFound || locName == "." || locName == ".." || !locFindInFolder(locBase, locName, locOnDisk))
-    {
-      locFound = locFound && (locName == "." || locName == "..");
-      locOnDisk = locName;
-    }
-    if (!locBase.empty() && locBase.back() != '/')
-      locBase += '/';
-    locBase += locOnDisk;
+    // taken by one status query, without listing the folder (which may be
+    // large and change often). Past a missing component the rest is kept as
+    // written.
+    std::string locOnDisk = locName;
+    if (locFound && locName != "." && locName != "..")
+      locFound = OS_FileStatPath((locFolder + locName).c_str(), nullptr) ||
+                 locFindInFolder(locBase, locName, locOnDisk);
+    locBase = locFolder + locOnDisk;
   }
   if (locPath.back() == '/' && !locBase.empty() && locBase.back() != '/')
     locBase += '/';

@@ -163,7 +163,7 @@ bool KF_WriteBatch::Commit()
     bool locDone = true;
     switch (locEntry.myKind)
     {
-    case KIND_TEMP: locDone = OS_FileRename(locEntry.myContent, locEntry.myTarget); break;
+    case KIND_TEMP:
     case KIND_MOVED: locDone = OS_FileRename(locEntry.myContent, locEntry.myTarget); break;
     case KIND_DELETED: locDone = OS_FileRemove(locEntry.myTarget) || !OS_FileStatPath(locEntry.myTarget, nullptr); break;
     }
