@@ -254,15 +254,6 @@ namespace
 // it, and each of its lists of new and orphaned edges.
 constexpr int RESERVED_LONG_LIST = 15000;
 constexpr int RESERVED_SHORT_LIST = 2000;
-
-// A list shorter than a reserved one (of a container that reserved nothing)
-// goes back to the heap; the others go onto their shelf when they die.
-template <class List>
-void ReleaseReservedList(List& aList, int aReserved)
-{
-  if (aList.GetCapacity() < aReserved)
-    aList.Realloc(0);
-}
 }  // namespace
 
 ZAVO_Edge_Container::ZAVO_Edge_Container(bool aReserveFlag, int aLeafCapacity)
@@ -308,11 +299,11 @@ ZAVO_Edge_Container::~ZAVO_Edge_Container()
     }
   }
   delete myQuadTree;
-  ReleaseReservedList(myEdges, RESERVED_LONG_LIST);
-  ReleaseReservedList(myOrphanSlots, RESERVED_LONG_LIST);
-  ReleaseReservedList(myNewEdges, RESERVED_SHORT_LIST);
-  ReleaseReservedList(myNewSerials, RESERVED_SHORT_LIST);
-  ReleaseReservedList(myOrphanEdges, RESERVED_SHORT_LIST);
+  myEdges.ReleaseIfShorterThan(RESERVED_LONG_LIST);
+  myOrphanSlots.ReleaseIfShorterThan(RESERVED_LONG_LIST);
+  myNewEdges.ReleaseIfShorterThan(RESERVED_SHORT_LIST);
+  myNewSerials.ReleaseIfShorterThan(RESERVED_SHORT_LIST);
+  myOrphanEdges.ReleaseIfShorterThan(RESERVED_SHORT_LIST);
 }
 
 void ZAVO_Edge_Container::Compact()

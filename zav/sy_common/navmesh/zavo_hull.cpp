@@ -96,11 +96,12 @@ bool ZAVO_Hull::IsInside(const KC_Vector2f& aPoint) const
   UpdateBounds();
   if (aPoint.x < myBoundsMin.x || aPoint.x > myBoundsMax.x || aPoint.y < myBoundsMin.y || aPoint.y > myBoundsMax.y)
     return false;
-  static const float locRays[5][2] = {
+  constexpr int locRayCount = 5;
+  static const float locRays[locRayCount][2] = {
     {1.0f, 1000000.0f}, {2.0f, -1000000.0f}, {1000000.0f, 3.0f}, {-1000000.0f, 4.0f}, {-1000000.0f, -1000000.0f}};
   const KC_Vector2f* p = myPoints.GetBuffer();
   int locInsideVotes = 0;
-  for (int r = 0; r < 5; ++r)
+  for (int r = 0; r < locRayCount; ++r)
   {
     const KC_Vector2f locEnd(aPoint.x + locRays[r][0], aPoint.y + locRays[r][1]);
     // A side whose box lies a unit or more clear of the ray's box and that is
@@ -145,13 +146,13 @@ bool ZAVO_Hull::IsInside(const KC_Vector2f& aPoint) const
     }
     if (locCount & 1)
       ++locInsideVotes;
-    // Three of the five rays decide; the rest cannot change the outcome.
-    if (locInsideVotes >= 3)
+    // A majority of the rays decides; the rest cannot change the outcome.
+    if (2 * locInsideVotes > locRayCount)
       return true;
-    if (locInsideVotes + (4 - r) < 3)
+    if (2 * (locInsideVotes + locRayCount - 1 - r) < locRayCount)
       return false;
   }
-  return locInsideVotes >= 3;
+  return 2 * locInsideVotes > locRayCount;
 }
 
 bool ZAVO_Hull::ContainsHull(const ZAVO_Hull& anOther) const

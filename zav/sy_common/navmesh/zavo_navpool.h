@@ -121,6 +121,15 @@ public:
   ZAVO_ShelvedArray(const ZAVO_ShelvedArray&) = delete;
   ZAVO_ShelvedArray& operator=(const ZAVO_ShelvedArray&) = delete;
 
+  // A list shorter than aSlots (of an owner that reserved nothing, too
+  // short for the shelf's takers) goes back to the heap now; a longer one
+  // goes onto the shelf when the array dies.
+  void ReleaseIfShorterThan(int aSlots)
+  {
+    if (this->GetCapacity() < aSlots)
+      this->Realloc(0);
+  }
+
   // Init (byte-copy mode) of a fresh array with room for at least
   // aNrOfItems and never fewer than aSmallest slots.
   bool InitShelved(int aNrOfItems, int anItemIncreaseSize, int aSmallest)

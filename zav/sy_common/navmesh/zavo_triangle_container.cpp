@@ -198,7 +198,9 @@ void ZAVO_QuadTreeNode::Remove(ZAVO_EdgeTriangle* aPolygon)
 
 namespace
 {
-// MoveToEnd's steps, inline here for the re-filing of unmoved polygons.
+// What removing the polygon from a node's list and adding it again does: it
+// goes to the end, the others keep their order. False (nothing done) when
+// the polygon is not listed.
 inline bool MoveItemToEnd(ZAVO_ShelvedArray<ZAVO_EdgeTriangle*, 4096>& someItems, ZAVO_EdgeTriangle* aPolygon)
 {
   ZAVO_EdgeTriangle** locItems = someItems.GetBuffer();
@@ -220,11 +222,6 @@ inline bool MoveItemToEnd(ZAVO_ShelvedArray<ZAVO_EdgeTriangle*, 4096>& someItems
   return false;
 }
 }  // namespace
-
-bool ZAVO_QuadTreeNode::MoveToEnd(ZAVO_EdgeTriangle* aPolygon)
-{
-  return MoveItemToEnd(myItems, aPolygon);
-}
 
 ZAVO_EdgeTriangle* ZAVO_QuadTreeNode::Find(const KC_Vector2f& aPoint) const
 {
@@ -312,7 +309,7 @@ public:
   {
     if (!myIsTriangle)
       return myPolygon->ContainsPoint(aPoint);
-    return !IsBesideTriangle(aPoint) && myTriangle.Contains(aPoint);
+    return TriangleHolds(aPoint);
   }
 
   // The point lies clearly left or right of the triangle's x range, where
@@ -329,6 +326,12 @@ public:
     return x < myTriangleLowX || x > myTriangleHighX;
   }
 
+  // The query triangle's point test, refusing first by the x range.
+  bool TriangleHolds(const KC_Vector2f& aPoint) const
+  {
+    return !IsBesideTriangle(aPoint) && myTriangle.Contains(aPoint);
+  }
+
   // Every outline point of aPolygon lies in the query polygon.
   bool Covers(ZAVO_EdgeTriangle* aPolygon) const
   {
@@ -339,21 +342,23 @@ public:
     // polygons that are not covered show it there, before the outline is
     // made.
     const int n = aPolygon->myEdges.Count();
+    const int locFirstPoints = n >= 2 ? 2 : n;
     if (n >= 1)
     {
       const ZAVO_Edge* e = aPolygon->myEdges.GetBuffer()[0];
-      for (int k = 0; k < (n >= 2 ? 2 : 1); ++k)
+      for (int k = 0; k < locFirstPoints; ++k)
       {
-        if (IsBesideTriangle(e->myPoints[k]) || !myTriangle.Contains(e->myPoints[k]))
+        if (!TriangleHolds(e->myPoints[k]))
           return false;
       }
     }
+    // The rest of the outline after the points already taken.
     ZAVO_OutlineBuffer locBuffer;
     KC_Vector2f* locPoints = locBuffer.Get();
     const int locCount = aPolygon->GetPoints(locPoints);
-    for (int i = 0; i < locCount; ++i)
+    for (int i = std::min(locFirstPoints, locCount); i < locCount; ++i)
     {
-      if (IsBesideTriangle(locPoints[i]) || !myTriangle.Contains(locPoints[i]))
+      if (!TriangleHolds(locPoints[i]))
         return false;
     }
     return true;
@@ -458,7 +463,7 @@ public:
   }
 
   // The smallest and largest x of the end points of aPolygon's edges; false
-  // when it has no edge or a coordinate is not a number.
+  // when it has no edge or a coordinate is not finite.
   static bool GetXRange(const ZAVO_EdgeTriangle* aPolygon, double& aLow, double& aHigh)
   {
     const int n = aPolygon->myEdges.Count();
@@ -497,9 +502,12 @@ public:
     return x < aLow - locMargin || x > aHigh + locMargin;
   }
 
-  // Whether a child's subtree may hold polygons the query reaches.
+  // Whether a child's subtree may hold polygons the query reaches (an empty
+  // leaf has nothing to give).
   bool ChildPasses(const ZAVO_QuadTreeNode* aChild) const
   {
+    if (aChild->myIsLeaf && aChild->myItems.Count() == 0)
+      return false;
     return aChild->Holds(myPolygon->myCentre) || ContainsPoint(aChild->myCentre) ||
            CrossesBox(aChild);
   }
@@ -543,10 +551,7 @@ void CollectOverlappingFrom(const ZAVO_QuadTreeNode* aNode, const QuadTreeQuery&
     return;
   for (int i = 0; i < 4; ++i)
   {
-    // An empty leaf has nothing to give.
     const ZAVO_QuadTreeNode* locChild = aNode->myChildren[i];
-    if (locChild->myIsLeaf && locChild->myItems.Count() == 0)
-      continue;
     if (aQuery.ChildPasses(locChild))
       CollectOverlappingFrom(locChild, aQuery, someOut);
   }
@@ -568,8 +573,6 @@ void CollectCoveredFrom(const ZAVO_QuadTreeNode* aNode, const QuadTreeQuery& aQu
   for (int i = 0; i < 4; ++i)
   {
     const ZAVO_QuadTreeNode* locChild = aNode->myChildren[i];
-    if (locChild->myIsLeaf && locChild->myItems.Count() == 0)
-      continue;
     if (aQuery.ChildPasses(locChild))
       CollectCoveredFrom(locChild, aQuery, someOut);
   }
@@ -626,15 +629,6 @@ namespace
 {
 // The slots a reserving container gives each of its four polygon lists.
 constexpr int RESERVED_LIST = 5000;
-
-// A list shorter than a reserved one (of a container that reserved nothing)
-// goes back to the heap; the others go onto their shelf when they die.
-template <class List>
-void ReleaseReservedList(List& aList)
-{
-  if (aList.GetCapacity() < RESERVED_LIST)
-    aList.Realloc(0);
-}
 }  // namespace
 
 ZAVO_Triangle_Container::ZAVO_Triangle_Container(ZAVO_Edge_Container* anEdgeContainer, bool aPreallocateFlag,
@@ -685,10 +679,10 @@ ZAVO_Triangle_Container::~ZAVO_Triangle_Container()
     if (locPolygon)
       delete locPolygon;
   }
-  ReleaseReservedList(myTriangles);
-  ReleaseReservedList(myTouchedTriangles);
-  ReleaseReservedList(myAddedTriangles);
-  ReleaseReservedList(myDeactivatedTriangles);
+  myTriangles.ReleaseIfShorterThan(RESERVED_LIST);
+  myTouchedTriangles.ReleaseIfShorterThan(RESERVED_LIST);
+  myAddedTriangles.ReleaseIfShorterThan(RESERVED_LIST);
+  myDeactivatedTriangles.ReleaseIfShorterThan(RESERVED_LIST);
 }
 
 void ZAVO_Triangle_Container::DeleteAllTriangles()

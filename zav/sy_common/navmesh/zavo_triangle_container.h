@@ -34,10 +34,6 @@ public:
   bool MakeChildren(bool aRootFlag);
   bool Insert(ZAVO_EdgeTriangle* aPolygon);
   void Remove(ZAVO_EdgeTriangle* aPolygon);
-  // What Remove followed by adding the polygon here again does: it goes to
-  // the end of the list, the others keep their order. False (nothing done)
-  // when the polygon is not listed here.
-  bool MoveToEnd(ZAVO_EdgeTriangle* aPolygon);
   ZAVO_EdgeTriangle* Find(const KC_Vector2f& aPoint) const;
   void CollectOverlapping(ZAVO_EdgeTriangle* aPolygon, KC_GrowingArray<ZAVO_EdgeTriangle*>& someOut) const;
   void CollectCovered(ZAVO_EdgeTriangle* aPolygon, KC_GrowingArray<ZAVO_EdgeTriangle*>& someOut) const;
