@@ -187,13 +187,9 @@ bool ZAVAI_TriangleNavMeshBuilder::WriteMeshes(int aFileIndex)
   bool locResult = myWalkableContainer->Write(locPath);
   std::snprintf(locPath, sizeof(locPath), "%s%s_path%i.p3b", myFolder, myMapName, aFileIndex);
   locResult = myBlockingContainer->Write(locPath) && locResult;
-  if (locOwnBatch)
-  {
-    if (locResult && !locOwnBatch->HasFailed())
-      locResult = locOwnBatch->Commit();
-    else
-      locOwnBatch->Discard();
-  }
+  // A batch that ends without its commit leaves the old files as they were.
+  if (locOwnBatch && locResult && !locOwnBatch->HasFailed())
+    locResult = locOwnBatch->Commit();
   if (!locResult)
     KC_ERROR("ZAVAI_TriangleNavMeshBuilder: the navigation meshes of path file %d could not be written to \"%s\"",
              aFileIndex, myFolder);

@@ -148,15 +148,8 @@ void ZAVO_Edge::AddPolygon(ZAVO_EdgeTriangle* aPolygon)
 
 void ZAVO_Edge::RemoveDyingPolygon(ZAVO_EdgeTriangle* aPolygon)
 {
-  if (myPolygons[0] == aPolygon)
-    myPolygons[0] = nullptr;
-  else if (myPolygons[1] == aPolygon)
-    myPolygons[1] = nullptr;
-  else
-    return;
-  MarkPolygonsSideChanged();
-  if (!myPolygons[0] && !myPolygons[1] && myContainer)
-    myContainer->AddOrphan(this);
+  if (DropPolygon(aPolygon))
+    MarkPolygonsSideChanged();
 }
 
 bool ZAVO_Edge::AddMarkedPolygon(ZAVO_EdgeTriangle* aPolygon)
@@ -201,21 +194,13 @@ bool ZAVO_Edge::DropPolygon(ZAVO_EdgeTriangle* aPolygon)
 
 bool ZAVO_Edge::RemovePolygon(ZAVO_EdgeTriangle* aPolygon, bool aListedFlag)
 {
-  if (!aPolygon)
-    return false;
-  if (myPolygons[0] == aPolygon)
-    myPolygons[0] = nullptr;
-  else if (myPolygons[1] == aPolygon)
-    myPolygons[1] = nullptr;
-  else
+  if (!DropPolygon(aPolygon))
     return false;
   if (aListedFlag)
     aPolygon->MarkChanged();
   else
     aPolygon->MarkChangedKeepingOutline();
   MarkPolygonsSideChanged();
-  if (!myPolygons[0] && !myPolygons[1] && myContainer)
-    myContainer->AddOrphan(this);
   return true;
 }
 

@@ -566,7 +566,7 @@ void ZAVO_EdgeTriangle::SortEdges(int aReinsertFlag)
   const int n = myEdges.Count();
   // Unchanged since a sort that found the edges in order: they are in order
   // still, and the centre and radius would come out the same.
-  if (mySortedStamp != 0 && mySortedStamp == myChangeStamp && mySortedCount == n)
+  if (IsSortCurrent())
   {
     if (myContainer && myQuadTreeNode)
       myContainer->ReinsertInQuadTree(this);
@@ -591,7 +591,7 @@ void ZAVO_EdgeTriangle::SortEdges(int aReinsertFlag)
 void ZAVO_EdgeTriangle::SortEdgesInOrder()
 {
   const int n = myEdges.Count();
-  if (n > MAX_EDGES || (mySortedStamp != 0 && mySortedStamp == myChangeStamp && mySortedCount == n))
+  if (n > MAX_EDGES || IsSortCurrent())
   {
     SortEdges(0);
     return;
@@ -605,7 +605,7 @@ void ZAVO_EdgeTriangle::SortEdgesInOrder()
 
 void ZAVO_EdgeTriangle::SortEdgesAgain()
 {
-  if (mySortedStamp == 0 || mySortedStamp != myChangeStamp || mySortedCount != myEdges.Count())
+  if (!IsSortCurrent())
   {
     SortEdges(0);
     return;
@@ -715,7 +715,7 @@ void ZAVO_EdgeTriangle::ComputeRadius()
     myRadius = 0.0f;
     return;
   }
-  myCentre = MeanOfEndPoints(myEdges.GetBuffer(), n);
+  ZAVO_EdgeTriangle::ComputeCentre();
   const double locBest = LargestSquaredDistance(myEdges.GetBuffer(), n, myCentre);
   // A hair more than the exact distance, so rounding never lets a corner out.
   myRadius = (float)(std::sqrt(locBest) * (1.0 + 1e-6) + 1e-5);

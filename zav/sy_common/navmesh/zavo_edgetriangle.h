@@ -189,8 +189,9 @@ public:
   // Change stamps for the clean-up: the stamp moves on whenever the
   // polygon's edges, their order or the edges' sides and end points change.
   // A merge attempt with 1, 2 or 3 neighbours that failed for every edge
-  // keeps the clock it failed at; while neither the polygon nor any
-  // neighbour has changed since, the attempt would fail again.
+  // keeps the clock it failed at; while the polygon keeps its edges
+  // (myEdgesStamp) and each edge of the attempt the polygon across it had
+  // then, the attempt would fail again (the merge sweep's MergeStillFails).
   void MarkChanged();
   // MarkChanged for a change that leaves the polygon's own edges, their
   // order and their end points (either way round) as they are: the polygon
@@ -300,9 +301,9 @@ public:
   };
   // Whether a merge attempt of this polygon (its records current) with the
   // neighbours someJoined (those Merge would join: no nulls, repeats or the
-  // polygon itself, in their order) joins a set found bent. aKey is set for NoteBent when the
-  // attempt can be kept (the polygon's records make a closed chain around
-  // some area), else aKeyed is false.
+  // polygon itself, in their order) joins a set found bent. aKey is set for
+  // NoteBent when the attempt can be kept (the polygon's records make a
+  // closed chain around some area), else aKeyed is false.
   // Inline: its one caller, the merge sweep, knows how many neighbours
   // an attempt has when compiled.
   [[gnu::always_inline]] inline bool IsKnownBent(ZAVO_EdgeTriangle* const someJoined[3], BentSetKey& aKey,
@@ -348,8 +349,16 @@ private:
   // points other than the records before held them.
   uint64_t myShapeStamp;
   bool myRecordsChained;
+  // The change stamp of the last sort that found the edges in order (0 when
+  // none), and their number then.
   uint64_t mySortedStamp;
   int mySortedCount;
+  // Unchanged since such a sort: the edges are in order still, and centre
+  // and radius would come out the same.
+  bool IsSortCurrent() const
+  {
+    return mySortedStamp != 0 && mySortedStamp == myChangeStamp && mySortedCount == myEdges.Count();
+  }
   // The bent sets this polygon keeps (BENT_SETS of them, allocated with the
   // first), and the way its walk turns as found for its shape stamp
   // myWalkTurnShape (0 when not found yet).
