@@ -12,7 +12,7 @@
 
 ZAVO_EdgeQuadTreeNode::ZAVO_EdgeQuadTreeNode(const KC_Vector2f& aMin, const KC_Vector2f& aMax, int aLeafCapacity,
                                              bool aRootFlag)
-  : myIsLeaf(!aRootFlag), myLeafCapacity(aLeafCapacity), myChildGrid(false), myParent(nullptr)
+  : myIsLeaf(!aRootFlag), myLeafCapacity(aLeafCapacity), myParent(nullptr)
 {
   for (int i = 0; i < 4; ++i)
     myChildren[i] = nullptr;
@@ -45,10 +45,13 @@ bool ZAVO_EdgeQuadTreeNode::MakeChildren()
     myChildren[i]->myParent = this;
   }
   myIsLeaf = false;
+  // The children's boxes make a grid: 0 and 2 share their x range, as do 1
+  // and 3, and 0 and 1 their z range, as do 2 and 3 (each bound is the same
+  // expression for both).
   const ZAVO_EdgeQuadTreeNode* const* k = myChildren;
-  myChildGrid = k[0]->myMin.x == k[2]->myMin.x && k[0]->myMax.x == k[2]->myMax.x && k[1]->myMin.x == k[3]->myMin.x &&
-                k[1]->myMax.x == k[3]->myMax.x && k[0]->myMin.y == k[1]->myMin.y && k[0]->myMax.y == k[1]->myMax.y &&
-                k[2]->myMin.y == k[3]->myMin.y && k[2]->myMax.y == k[3]->myMax.y;
+  KC_ASSERT(k[0]->myMin.x == k[2]->myMin.x && k[0]->myMax.x == k[2]->myMax.x && k[1]->myMin.x == k[3]->myMin.x &&
+            k[1]->myMax.x == k[3]->myMax.x && k[0]->myMin.y == k[1]->myMin.y && k[0]->myMax.y == k[1]->myMax.y &&
+            k[2]->myMin.y == k[3]->myMin.y && k[2]->myMax.y == k[3]->myMax.y);
   const float locGridX[4] = {k[0]->myMin.x, k[0]->myMax.x, k[1]->myMin.x, k[1]->myMax.x};
   const float locGridZ[4] = {k[0]->myMin.y, k[0]->myMax.y, k[2]->myMin.y, k[2]->myMax.y};
   for (int i = 0; i < 4; ++i)
@@ -71,31 +74,16 @@ bool ZAVO_EdgeQuadTreeNode::Insert(ZAVO_Edge* anEdge)
   while (!locNode->myIsLeaf)
   {
     ZAVO_EdgeQuadTreeNode* locNext = nullptr;
-    if (locNode->myChildGrid)
-    {
-      // Holds of both end points, one range at a time.
-      const float* x = locNode->myGridX;
-      const float* z = locNode->myGridZ;
-      const bool locLowX = locFirst.x >= x[0] && locFirst.x <= x[1] && locSecond.x >= x[0] && locSecond.x <= x[1];
-      const bool locHighX = locFirst.x >= x[2] && locFirst.x <= x[3] && locSecond.x >= x[2] && locSecond.x <= x[3];
-      const bool locLowZ = locFirst.y >= z[0] && locFirst.y <= z[1] && locSecond.y >= z[0] && locSecond.y <= z[1];
-      const bool locHighZ = locFirst.y >= z[2] && locFirst.y <= z[3] && locSecond.y >= z[2] && locSecond.y <= z[3];
-      const int locChild = locLowZ && locLowX ? 0 : locLowZ && locHighX ? 1 : locHighZ && locLowX ? 2 : locHighZ && locHighX ? 3 : -1;
-      if (locChild >= 0)
-        locNext = locNode->myChildren[locChild];
-    }
-    else
-    {
-      for (int i = 0; i < 4; ++i)
-      {
-        ZAVO_EdgeQuadTreeNode* locChild = locNode->myChildren[i];
-        if (locChild && locChild->Holds(locFirst) && locChild->Holds(locSecond))
-        {
-          locNext = locChild;
-          break;
-        }
-      }
-    }
+    // Holds of both end points, one range of the children's grid at a time.
+    const float* x = locNode->myGridX;
+    const float* z = locNode->myGridZ;
+    const bool locLowX = locFirst.x >= x[0] && locFirst.x <= x[1] && locSecond.x >= x[0] && locSecond.x <= x[1];
+    const bool locHighX = locFirst.x >= x[2] && locFirst.x <= x[3] && locSecond.x >= x[2] && locSecond.x <= x[3];
+    const bool locLowZ = locFirst.y >= z[0] && locFirst.y <= z[1] && locSecond.y >= z[0] && locSecond.y <= z[1];
+    const bool locHighZ = locFirst.y >= z[2] && locFirst.y <= z[3] && locSecond.y >= z[2] && locSecond.y <= z[3];
+    const int locChild = locLowZ && locLowX ? 0 : locLowZ && locHighX ? 1 : locHighZ && locLowX ? 2 : locHighZ && locHighX ? 3 : -1;
+    if (locChild >= 0)
+      locNext = locNode->myChildren[locChild];
     if (!locNext)
       break;
     locNode = locNext;

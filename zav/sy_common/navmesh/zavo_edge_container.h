@@ -52,9 +52,8 @@ private:
   // The children's boxes as a two by two grid, copied here so that a descent
   // reads one node a level: children 0 and 2 share the x range
   // myGridX[0..1], 1 and 3 the range myGridX[2..3]; 0 and 1 share the z
-  // range myGridZ[0..1], 2 and 3 the range myGridZ[2..3]. Set when the
-  // children's boxes came out so (they are made from equal sizes).
-  bool myChildGrid;
+  // range myGridZ[0..1], 2 and 3 the range myGridZ[2..3] (MakeChildren
+  // makes them so).
   float myGridX[4];
   float myGridZ[4];
   // Null at the root.
