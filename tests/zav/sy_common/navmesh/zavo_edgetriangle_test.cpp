@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -17,6 +18,14 @@ ZAVO_EdgePolygon* AddPolygon(navtest::Mesh& m, const std::vector<KC_Vector2f>& s
   for (size_t i = 0; i < somePoints.size(); ++i)
     e.push_back(m.myEdges.GetOrCreateEdge(somePoints[i], somePoints[(i + 1) % somePoints.size()]));
   return new ZAVO_EdgePolygon(e.data(), (int)e.size(), &m.myPolygons, true);
+}
+
+// Two 10 by 10 squares side by side, sharing the edge x = 10: the left one
+// first.
+std::pair<ZAVO_EdgePolygon*, ZAVO_EdgePolygon*> AddTwoSquares(navtest::Mesh& m)
+{
+  ZAVO_EdgePolygon* locLeft = AddPolygon(m, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  return {locLeft, AddPolygon(m, {{10, 0}, {20, 0}, {20, 10}, {10, 10}})};
 }
 }  // namespace
 
@@ -172,8 +181,7 @@ TEST(ZAVO_EdgeTriangle, DegeneratePiecesGoAndSpikesAreRemoved)
 TEST(ZAVO_EdgeTriangle, KeptResultsFollowTheOwnOutlineOnly)
 {
   navtest::Mesh m;
-  ZAVO_EdgePolygon* a = AddPolygon(m, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
-  ZAVO_EdgePolygon* b = AddPolygon(m, {{10, 0}, {20, 0}, {20, 10}, {10, 10}});
+  const auto [a, b] = AddTwoSquares(m);
   ZAVO_Edge* s = m.myEdges.FindEdge({10, 0}, {10, 10});
   ZAVO_Edge* locTop = m.myEdges.FindEdge({10, 10}, {0, 10});
   ZAVO_Edge* locLeft = m.myEdges.FindEdge({0, 10}, {0, 0});
@@ -232,8 +240,7 @@ TEST(ZAVO_EdgeTriangle, KeptResultsFollowTheOwnOutlineOnly)
 TEST(ZAVO_EdgeTriangle, EdgeRecordsFollowSidesAndEndPoints)
 {
   navtest::Mesh m;
-  ZAVO_EdgePolygon* a = AddPolygon(m, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
-  ZAVO_EdgePolygon* b = AddPolygon(m, {{10, 0}, {20, 0}, {20, 10}, {10, 10}});
+  const auto [a, b] = AddTwoSquares(m);
   ZAVO_Edge* s = m.myEdges.FindEdge({10, 0}, {10, 10});
   ZAVO_Edge* locTop = m.myEdges.FindEdge({10, 10}, {0, 10});
   ZAVO_Edge* locLeft = m.myEdges.FindEdge({0, 10}, {0, 0});
@@ -294,8 +301,7 @@ TEST(ZAVO_EdgePolygon, CutsSplitCutPolygonsAndOthersOnlyTakeTheParts)
   // split-off parts of edges it shares (none here), and a line through both
   // splits only the marked one.
   navtest::Mesh m;
-  ZAVO_EdgePolygon* l = AddPolygon(m, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
-  ZAVO_EdgePolygon* r = AddPolygon(m, {{10, 0}, {20, 0}, {20, 10}, {10, 10}});
+  const auto [l, r] = AddTwoSquares(m);
   l->myCutMark = true;
   // A horizontal line z = 5 through both squares.
   KC_GrowingArray<ZAVO_Edge*> locEdges(16, 16, false);
@@ -837,8 +843,7 @@ TEST(ZAVO_EdgeTriangle, EdgeRecordsNameThePolygonsBuiltBeside)
   // first crossing, borders the two halves.
   {
     navtest::Mesh m;
-    ZAVO_EdgePolygon* l = AddPolygon(m, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
-    ZAVO_EdgePolygon* r = AddPolygon(m, {{10, 0}, {20, 0}, {20, 10}, {10, 10}});
+    const auto [l, r] = AddTwoSquares(m);
     l->myCutMark = true;
     const KC_Vector2f a(-5, 5);
     const KC_Vector2f b(25, 5);
